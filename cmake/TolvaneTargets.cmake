@@ -1,0 +1,58 @@
+# How every deliverable is declared.
+#
+# A library's sources are the .cpp files under its folder. Its include path is its own folder only,
+# and it links PRIVATE exactly the libraries of its deliverable line, so the compiler refuses a header
+# of a library that the line does not allow: the link graph is enforced, not just written down.
+# A target appears once its folder holds a source file.
+
+set(TOLVANE_TEST_ENV "QT_QPA_PLATFORM=offscreen")
+
+# tolvane_library(NAME DIR dir [SHARED|MODULE] [LINKS lib...] [PUBLIC_LINKS lib...] [PRIVATE_LINKS lib...])
+#   LINKS         the deliverables this one may use (headers and symbols)
+#   PUBLIC_LINKS  dependencies whose headers appear in this library's own headers
+#   PRIVATE_LINKS third-party libraries used only inside the .cpp files
+function(tolvane_library name)
+  cmake_parse_arguments(ARG "MODULE" "DIR" "LINKS;PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+  if(ARG_MODULE)
+    add_library(${name} MODULE ${sources} ${headers})
+  else()
+    add_library(${name} SHARED ${sources} ${headers})
+  endif()
+  target_include_directories(${name} PUBLIC ${ARG_DIR})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_LINKS} ${ARG_PRIVATE_LINKS})
+  set_property(GLOBAL APPEND PROPERTY TOLVANE_LIBRARIES ${name})
+  set_property(TARGET ${name} PROPERTY TOLVANE_LINKS ${ARG_LINKS})
+endfunction()
+
+# tolvane_tests(NAME DIR dir LIBRARY lib [LINKS lib...])
+# One GoogleTest executable per library. It links the library under test and every library that
+# library may use, so tests can build fixtures from the layers below.
+function(tolvane_tests name)
+  cmake_parse_arguments(ARG "" "DIR;LIBRARY" "LINKS" ${ARGN})
+  if(NOT TARGET ${ARG_LIBRARY})
+    return()
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  get_target_property(libLinks ${ARG_LIBRARY} TOLVANE_LINKS)
+  if(NOT libLinks)
+    set(libLinks "")
+  endif()
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARY} ${libLinks} ${ARG_LINKS} TestSupport)
+  target_compile_definitions(${name} PRIVATE TOLVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/data")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "${TOLVANE_TEST_ENV}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
