@@ -180,6 +180,9 @@ TEST_F(ObjectTest, MethodsAreInheritedAndReplaceable)
     });
     ASSERT_TRUE(old) << "replacing answers the implementation the class used before, inherited or not";
     EXPECT_TRUE(sub.definesMethod(ping));
+    EXPECT_EQ(sub.definingClass(ping), &sub);
+    EXPECT_EQ(base.definingClass(ping), &base);
+    EXPECT_EQ(base.definingClass(Selector("pong")), nullptr);
     EXPECT_TRUE(base.implementation(ping)) << "the superclass keeps its own";
     sub.implementation(ping)(*makeRef<Counted>(), {});
     EXPECT_EQ(calls, 1);
@@ -188,8 +191,7 @@ TEST_F(ObjectTest, MethodsAreInheritedAndReplaceable)
 TEST_F(ObjectTest, PerformRunsMethodsAndRaisesForUnknownSelectors)
 {
     Selector bump("bump:");
-    Counted::staticClass();
-    const_cast<Class&>(Counted::staticClass()).addMethod(bump, [](Object& self, const Arguments& args) {
+    Counted::staticClass().addMethod(bump, [](Object& self, const Arguments& args) {
         auto& counted = static_cast<Counted&>(self);
         counted.value += int(args.size());
         return Ref<Object>::retain(&self);

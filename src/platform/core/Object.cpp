@@ -125,13 +125,13 @@ bool Class::isSubclassOf(const Class& other) const noexcept
     return false;
 }
 
-void Class::addMethod(Selector selector, Implementation implementation)
+void Class::addMethod(Selector selector, Implementation implementation) const
 {
     std::unique_lock lock(methodTablesMutex());
     d->methods[selector] = std::move(implementation);
 }
 
-Class::Implementation Class::replaceMethod(Selector selector, Implementation implementation)
+Class::Implementation Class::replaceMethod(Selector selector, Implementation implementation) const
 {
     Implementation previous = this->implementation(selector);
     std::unique_lock lock(methodTablesMutex());
@@ -156,6 +156,16 @@ bool Class::definesMethod(Selector selector) const
     return d->methods.count(selector) != 0;
 }
 
+const Class* Class::definingClass(Selector selector) const
+{
+    std::shared_lock lock(methodTablesMutex());
+    for (const Class* cls = this; cls; cls = cls->m_superclass) {
+        if (cls->d->methods.count(selector))
+            return cls;
+    }
+    return nullptr;
+}
+
 std::vector<Selector> Class::methodSelectors() const
 {
     std::shared_lock lock(methodTablesMutex());
@@ -167,7 +177,7 @@ std::vector<Selector> Class::methodSelectors() const
     return result;
 }
 
-void Class::setFactory(Factory factory)
+void Class::setFactory(Factory factory) const
 {
     std::unique_lock lock(methodTablesMutex());
     d->factory = std::move(factory);

@@ -249,18 +249,21 @@ public:
     const Class* superclass() const noexcept { return m_superclass; }
     bool isSubclassOf(const Class& other) const noexcept;
 
-    void addMethod(Selector selector, Implementation implementation);
+    // Method tables are run-time state of a class record, so they can change through a const Class.
+    void addMethod(Selector selector, Implementation implementation) const;
     /// Puts a new implementation in this class's own table and answers the one that this class
     /// used before (its own or an inherited one; empty when there was none).
-    Implementation replaceMethod(Selector selector, Implementation implementation);
+    Implementation replaceMethod(Selector selector, Implementation implementation) const;
     /// The implementation that instances of this class run, searching superclasses; empty if none.
     Implementation implementation(Selector selector) const;
     /// Whether this class's own table (not a superclass's) defines the selector.
     bool definesMethod(Selector selector) const;
+    /// The class in this class's chain whose own table defines the selector, or null.
+    const Class* definingClass(Selector selector) const;
     bool instancesRespondTo(Selector selector) const { return bool(implementation(selector)); }
     std::vector<Selector> methodSelectors() const;
 
-    void setFactory(Factory factory);
+    void setFactory(Factory factory) const;
     /// A new instance made by the factory, or null when the class has none.
     Ref<Object> createInstance() const;
 
