@@ -13,10 +13,7 @@ KeyValue::KeyValue(const QString& key, Ref<Object> value) : key(String::make(key
 
 Ref<Dictionary> Dictionary::make(std::initializer_list<KeyValue> entries)
 {
-    Ref<Dictionary> dictionary = Ref<Dictionary>::adopt(new Dictionary());
-    for (const KeyValue& entry : entries)
-        dictionary->store(entry.key, entry.value, "initWithObjects:forKeys:count:");
-    return dictionary;
+    return make(std::vector<KeyValue>(entries));
 }
 
 Ref<Dictionary> Dictionary::make(const std::vector<KeyValue>& entries)

@@ -6,10 +6,7 @@ TV_DEFINE_CLASS(MutableDictionary, Dictionary)
 
 Ref<MutableDictionary> MutableDictionary::make(std::initializer_list<KeyValue> entries)
 {
-    Ref<MutableDictionary> dictionary = Ref<MutableDictionary>::adopt(new MutableDictionary());
-    for (const KeyValue& entry : entries)
-        dictionary->setObject(entry.value, entry.key);
-    return dictionary;
+    return make(std::vector<KeyValue>(entries));
 }
 
 Ref<MutableDictionary> MutableDictionary::make(const std::vector<KeyValue>& entries)

@@ -6,10 +6,7 @@ TV_DEFINE_CLASS(MutableSet, Set)
 
 Ref<MutableSet> MutableSet::make(std::initializer_list<Ref<Object>> objects)
 {
-    Ref<MutableSet> set = Ref<MutableSet>::adopt(new MutableSet());
-    for (const Ref<Object>& object : objects)
-        set->addObject(object);
-    return set;
+    return make(std::vector<Ref<Object>>(objects));
 }
 
 Ref<MutableSet> MutableSet::make(const std::vector<Ref<Object>>& objects)

@@ -9,10 +9,7 @@ TV_DEFINE_CLASS(Set, Object)
 
 Ref<Set> Set::make(std::initializer_list<Ref<Object>> objects)
 {
-    Ref<Set> set = Ref<Set>::adopt(new Set());
-    for (const Ref<Object>& object : objects)
-        set->store(object, "initWithObjects:count:");
-    return set;
+    return make(std::vector<Ref<Object>>(objects));
 }
 
 Ref<Set> Set::make(const std::vector<Ref<Object>>& objects)
