@@ -19,6 +19,22 @@ enum class ArgType { Unused, Int, Long, LongLong, IntMax, Size, PtrDiff, Double,
 
 constexpr int NoArgument = -1;
 
+/// A length modifier's letter, what it means alone, and what it means doubled ("hh", "ll").
+struct LengthLetter {
+    char16_t letter;
+    Length single;
+    Length doubled;
+};
+constexpr LengthLetter lengthLetters[] = {
+    {u'h', Length::Short, Length::Char},
+    {u'l', Length::Long, Length::LongLong},
+    {u'q', Length::LongLong, Length::None},
+    {u'j', Length::IntMax, Length::None},
+    {u'z', Length::Size, Length::None},
+    {u't', Length::PtrDiff, Length::None},
+    {u'L', Length::LongDouble, Length::None},
+};
+
 struct Directive {
     qsizetype literalStart = 0; // the text before the directive starts here
     qsizetype start = 0;        // the '%'
@@ -164,36 +180,16 @@ ParsedFormat parse(QStringView format)
                 d.precision = std::max(0, readNumber(format, i));
             }
         }
-        auto peek = [&](char16_t c) { return i < format.size() && format[i] == c; };
-        if (peek('h')) {
+        for (const LengthLetter& letter : lengthLetters) {
+            if (i >= format.size() || format[i] != letter.letter)
+                continue;
             ++i;
-            d.length = Length::Short;
-            if (peek('h')) {
+            d.length = letter.single;
+            if (letter.doubled != Length::None && i < format.size() && format[i] == letter.letter) {
                 ++i;
-                d.length = Length::Char;
+                d.length = letter.doubled;
             }
-        } else if (peek('l')) {
-            ++i;
-            d.length = Length::Long;
-            if (peek('l')) {
-                ++i;
-                d.length = Length::LongLong;
-            }
-        } else if (peek('q')) {
-            ++i;
-            d.length = Length::LongLong;
-        } else if (peek('j')) {
-            ++i;
-            d.length = Length::IntMax;
-        } else if (peek('z')) {
-            ++i;
-            d.length = Length::Size;
-        } else if (peek('t')) {
-            ++i;
-            d.length = Length::PtrDiff;
-        } else if (peek('L')) {
-            ++i;
-            d.length = Length::LongDouble;
+            break;
         }
         if (i >= format.size()) {
             // A format that ends inside a directive: the rest is copied as it stands.
