@@ -233,32 +233,32 @@ private:
 template <class T>
 QString printC(const Directive& d, int width, int precision, const char* conversion, T value)
 {
-    QByteArray spec("%");
+    QByteArray cFormat("%");
     if (d.minus)
-        spec += '-';
+        cFormat += '-';
     if (d.plus)
-        spec += '+';
+        cFormat += '+';
     if (d.space)
-        spec += ' ';
+        cFormat += ' ';
     if (d.hash)
-        spec += '#';
+        cFormat += '#';
     if (d.zero)
-        spec += '0';
+        cFormat += '0';
     if (width >= 0)
-        spec += QByteArray::number(width);
+        cFormat += QByteArray::number(width);
     if (precision >= 0)
-        spec += '.' + QByteArray::number(precision);
-    spec += conversion;
+        cFormat += '.' + QByteArray::number(precision);
+    cFormat += conversion;
 
     CLocaleScope scope;
     char small[128];
-    const int needed = std::snprintf(small, sizeof small, spec.constData(), value);
+    const int needed = std::snprintf(small, sizeof small, cFormat.constData(), value);
     if (needed < 0)
         return {};
     if (needed < int(sizeof small))
         return QString::fromLatin1(small, needed);
     QByteArray big(needed + 1, Qt::Uninitialized);
-    std::snprintf(big.data(), big.size(), spec.constData(), value);
+    std::snprintf(big.data(), big.size(), cFormat.constData(), value);
     return QString::fromLatin1(big.constData(), needed);
 }
 
