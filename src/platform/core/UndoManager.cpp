@@ -27,8 +27,6 @@ std::vector<Ref<UndoManager>>& waitingManagers()
     return managers;
 }
 
-bool gEndsAfterRunLoopIterations = false;
-
 } // namespace
 
 TV_DEFINE_CLASS(UndoManager, Object)
@@ -166,16 +164,6 @@ void UndoManager::endTopLevelGroupings()
     }
     if (failure)
         std::rethrow_exception(failure);
-}
-
-void UndoManager::setEndsTopLevelGroupingsAfterRunLoopIterations(bool afterIterations)
-{
-    gEndsAfterRunLoopIterations = afterIterations;
-}
-
-bool UndoManager::endsTopLevelGroupingsAfterRunLoopIterations()
-{
-    return gEndsAfterRunLoopIterations;
 }
 
 void UndoManager::postCheckpointNotification()

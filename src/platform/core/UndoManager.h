@@ -32,9 +32,7 @@ extern const QString DidRedoChange;      // "NSUndoManagerDidRedoChangeNotificat
 /// groups-by-event is on and no group is open, that opens a group and puts the manager on the
 /// list of managers whose group closes at the end of the current top-level event; the run loop's
 /// end-of-event hook calls `endTopLevelGroupings()`, which runs `processEndOfEvent()` on each
-/// (a manager on the list is retained until then). With
-/// `setEndsTopLevelGroupingsAfterRunLoopIterations(true)` the closing is instead a perform on the
-/// current run loop, in the manager's run-loop modes.
+/// (a manager on the list is retained until then).
 ///
 /// Main thread only, like the events it groups.
 class UndoManager : public Object {
@@ -101,8 +99,6 @@ public:
     /// Closes the automatic group of every manager waiting for the end of the event. A manager
     /// that registers meanwhile waits for the next end of event.
     static void endTopLevelGroupings();
-    static void setEndsTopLevelGroupingsAfterRunLoopIterations(bool afterIterations);
-    static bool endsTopLevelGroupingsAfterRunLoopIterations();
 
 protected:
     UndoManager();
