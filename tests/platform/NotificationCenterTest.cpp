@@ -42,7 +42,7 @@ const Selector& noteChanged()
 {
     static const Selector selector("noteChanged:");
     static const bool added = [] {
-        const_cast<Class&>(Listener::staticClass()).addMethod(selector, [](Object& self, const Arguments& arguments) {
+        Listener::staticClass().addMethod(selector, [](Object& self, const Arguments& arguments) {
             static_cast<Listener&>(self).received.push_back(objectCast<Notification>(arguments.at(0)));
             return Ref<Object>();
         });
@@ -251,7 +251,7 @@ TEST(NotificationCenterTest, SenderMayPostAboutItselfFromItsDestructor)
 // them to the previous implementations while on.
 TEST(NotificationCenterTest, PostStepCanBeSwitchedOffForEveryCentre)
 {
-    auto& cls = const_cast<Class&>(NotificationCenter::staticClass());
+    const Class& cls = NotificationCenter::staticClass();
     const Selector selectors[] = {Selector("postNotification:"), Selector("postNotificationName:object:"),
         Selector("postNotificationName:object:userInfo:")};
     bool off = true;

@@ -126,7 +126,7 @@ public:
     {
         static const Selector selector("setTitle:");
         static const bool added = [] {
-            const_cast<Class&>(Page::staticClass()).addMethod(selector, [](Object& self, const Arguments& arguments) {
+            Page::staticClass().addMethod(selector, [](Object& self, const Arguments& arguments) {
                 static_cast<Page&>(self).setTitle(objectCast<String>(arguments.at(0)));
                 return Ref<Object>();
             });

@@ -7,7 +7,7 @@
 // intrusive, thread-safe reference count. A new object starts with a count of 1 that belongs to
 // whoever made it, so an object never exists without an owner:
 //
-//     Ref<String> name = makeRef<String>(u"Home"_s);   // the count is 1 and `name` holds it
+//     Ref<String> name = String::make(QStringLiteral("Home")); // the count is 1 and `name` holds it
 //     Ref<Object> other = name;                        // 2: copying a Ref retains
 //     other.reset();                                   // 1 again
 //
