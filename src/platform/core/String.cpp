@@ -1,0 +1,58 @@
+#include "String.h"
+
+#include "Exception.h"
+#include "MutableString.h"
+
+#include <QHashFunctions>
+
+TV_DEFINE_CLASS(String, Object)
+
+Ref<String> String::make(const QString& text)
+{
+    return Ref<String>::adopt(new String(text.isNull() ? QStringLiteral("") : text));
+}
+
+char16_t String::characterAtIndex(qsizetype index) const
+{
+    if (index < 0 || index >= m_text.size()) {
+        raiseException(ExceptionName::Range,
+            QStringLiteral("-[%1 characterAtIndex:]: Range or index out of bounds").arg(className()));
+    }
+    return m_text.at(index).unicode();
+}
+
+QString String::substringWithRange(Range range) const
+{
+    if (range.end() > std::uint64_t(m_text.size())) {
+        raiseException(ExceptionName::Range,
+            QStringLiteral("-[%1 substringWithRange:]: Range or index out of bounds").arg(className()));
+    }
+    return m_text.mid(range.location, range.length);
+}
+
+ComparisonResult String::compare(const String& other) const noexcept
+{
+    const int result = QString::compare(m_text, other.m_text, Qt::CaseSensitive);
+    return result < 0 ? ComparisonResult::Ascending : (result > 0 ? ComparisonResult::Descending : ComparisonResult::Same);
+}
+
+bool String::isEqual(const Object* other) const
+{
+    const auto* string = dynamic_cast<const String*>(other);
+    return string && string->m_text == m_text;
+}
+
+std::size_t String::hash() const
+{
+    return qHash(m_text);
+}
+
+Ref<Object> String::copy() const
+{
+    return Ref<Object>::retain(const_cast<String*>(this));
+}
+
+Ref<Object> String::mutableCopy() const
+{
+    return MutableString::make(m_text);
+}
