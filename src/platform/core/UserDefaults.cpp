@@ -5,6 +5,7 @@
 #include "Data.h"
 #include "Dictionary.h"
 #include "MutableDictionary.h"
+#include "NotificationCenter.h"
 #include "Number.h"
 #include "PropertyList.h"
 #include "String.h"
@@ -58,8 +59,6 @@ Ref<Object> argumentValue(const QString& text)
     }
     return String::make(text);
 }
-
-void postDidChange(UserDefaults* defaults);
 
 } // namespace
 
@@ -327,12 +326,7 @@ bool UserDefaults::synchronize()
     return true;
 }
 
-void UserDefaults::changed() { postDidChange(this); }
-
-namespace {
-void postDidChange(UserDefaults* defaults)
+void UserDefaults::changed()
 {
-    // Posting lands with the notification centre.
-    (void)defaults;
+    NotificationCenter::defaultCenter().postNotificationName(DidChangeNotification, this);
 }
-} // namespace
