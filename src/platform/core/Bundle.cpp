@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 
 #include <mutex>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -25,10 +26,8 @@ struct Registry {
     QMap<QString, Ref<Bundle>> byPath;     // canonical folder path → bundle
     QMap<QString, Ref<Bundle>> byLibrary;  // library name → bundle
     Ref<Bundle> main;
-    QStringList roots;
-    bool rootsSet = false;
-    QStringList languages;
-    bool languagesSet = false;
+    std::optional<QStringList> roots;     // made on first use
+    std::optional<QStringList> languages; // made on first use
 };
 
 Registry& registry()
@@ -101,11 +100,9 @@ QStringList Bundle::resourceRoots()
 {
     Registry& r = registry();
     std::lock_guard guard(r.lock);
-    if (!r.rootsSet) {
+    if (!r.roots)
         r.roots = defaultRoots();
-        r.rootsSet = true;
-    }
-    return r.roots;
+    return *r.roots;
 }
 
 void Bundle::setResourceRoots(const QStringList& roots)
@@ -113,7 +110,6 @@ void Bundle::setResourceRoots(const QStringList& roots)
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     r.roots = roots;
-    r.rootsSet = true;
     r.byLibrary.clear();
 }
 
@@ -183,11 +179,9 @@ QStringList Bundle::preferredLanguages()
 {
     Registry& r = registry();
     std::lock_guard guard(r.lock);
-    if (!r.languagesSet) {
+    if (!r.languages)
         r.languages = QLocale::system().uiLanguages();
-        r.languagesSet = true;
-    }
-    return r.languages;
+    return *r.languages;
 }
 
 void Bundle::setPreferredLanguages(const QStringList& languages)
@@ -195,7 +189,6 @@ void Bundle::setPreferredLanguages(const QStringList& languages)
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     r.languages = languages;
-    r.languagesSet = true;
 }
 
 QString Bundle::bundlePath() const { return d->path; }

@@ -129,7 +129,7 @@ bool parseReal(const QString& raw, double& value)
     return ok;
 }
 
-class XmlReader {
+class XmlReader : public FirstError {
 public:
     explicit XmlReader(const Builder& builder) : m_builder(builder) {}
 
@@ -180,15 +180,7 @@ public:
         return fail(u"unknown element <%1>"_s.arg(name));
     }
 
-    QString error() const { return m_error; }
-
 private:
-    Ref<Object> fail(const QString& message)
-    {
-        if (m_error.isEmpty())
-            m_error = message;
-        return nullptr;
-    }
 
     Ref<Object> integer(const QString& raw)
     {
@@ -222,7 +214,6 @@ private:
     }
 
     const Builder& m_builder;
-    QString m_error;
 };
 
 } // namespace

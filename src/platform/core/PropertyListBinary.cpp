@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace PropertyList::detail {
 namespace {
 
-class BinaryReader {
+class BinaryReader : public FirstError {
 public:
     BinaryReader(const QByteArray& bytes, const Builder& builder)
         : m_data(reinterpret_cast<const unsigned char*>(bytes.constData())), m_size(quint64(bytes.size())),
@@ -45,15 +45,7 @@ public:
         return object(topObject, 0);
     }
 
-    QString error() const { return m_error; }
-
 private:
-    Ref<Object> fail(const QString& message)
-    {
-        if (m_error.isEmpty())
-            m_error = message;
-        return nullptr;
-    }
 
     static quint64 bigEndian(const unsigned char* p, unsigned size)
     {
@@ -246,7 +238,6 @@ private:
     quint64 m_objectCount = 0;
     quint64 m_objectsEnd = 0;
     std::vector<bool> m_visiting;
-    QString m_error;
 };
 
 } // namespace

@@ -42,6 +42,21 @@ Ref<Object> readBinary(const QByteArray& bytes, const Builder& builder, QString*
 /// strings file.
 Ref<Object> readText(const QString& text, bool braceless, const Builder& builder, QString* errorMessage);
 
+/// Keeps the first error a reader meets; the readers stop at it, so it is the cause.
+class FirstError {
+public:
+    Ref<Object> fail(const QString& message)
+    {
+        if (m_error.isEmpty())
+            m_error = message;
+        return nullptr;
+    }
+    const QString& error() const noexcept { return m_error; }
+
+private:
+    QString m_error;
+};
+
 inline void setError(QString* errorMessage, const QString& message)
 {
     if (errorMessage)
