@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Object.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Dictionary;
+
+/// A folder of resources: one per library, one for the program (the main bundle), and any
+/// folder opened by path. The folder holds the resources directly: "Info.plist", "Defaults.plist",
+/// strings files and images, with localized ones in "<language>.lproj/" folders.
+///
+/// Where a library's folder is found: each root of `resourceRoots()` in turn, taking the first
+/// that has a folder named after the library. The roots are `<prefix>/share/tolvane`, where
+/// `<prefix>/lib` is the folder of the loaded platform library (an installed program), then the
+/// source tree's `resources` folder (a program run from its build tree).
+///
+/// Bundles are made once and kept for the process; their answers are cached and thread-safe.
+class Bundle : public Object {
+    TV_OBJECT(Bundle)
+public:
+    /// The bundle of a library ("Basalt"), or null when no root holds its folder.
+    static Ref<Bundle> forLibrary(const QString& libraryName);
+    /// A bundle already made (by forLibrary, main or withPath) whose identifier is this one.
+    static Ref<Bundle> forIdentifier(const QString& identifier);
+    /// The program's bundle: the folder named after the executable in a resource root, else the
+    /// executable's own folder. Never null.
+    static Ref<Bundle> main();
+    /// The bundle of the folder at the path, or null when there is no such folder.
+    static Ref<Bundle> withPath(const QString& path);
+
+    static QStringList resourceRoots();
+    /// Replaces the roots that libraries are looked for in (tests use fixture folders); later
+    /// lookups of libraries not made yet use the new roots.
+    static void setResourceRoots(const QStringList& roots);
+    /// The user's languages, most preferred first ("fr-CA", "fr", "en"), from the system locale
+    /// unless set.
+    static QStringList preferredLanguages();
+    static void setPreferredLanguages(const QStringList& languages);
+
+    QString bundlePath() const;
+    /// The folder resources are looked up in; the bundle's own folder.
+    QString resourcePath() const;
+    /// "CFBundleIdentifier" of the info dictionary, or a null QString.
+    QString identifier() const;
+    /// The contents of "Info.plist"; an empty dictionary when it is missing or unreadable.
+    Ref<Dictionary> infoDictionary() const;
+    /// The value of a key, localized by the "InfoPlist" strings table when it has the key.
+    Ref<Object> objectForInfoDictionaryKey(const QString& key) const;
+
+    /// The localizations the bundle has: the names of its ".lproj" folders.
+    QStringList localizations() const;
+    /// The bundle's localizations in the order they are tried: the preferred languages it has,
+    /// then "en" and "English".
+    QStringList preferredLocalizations() const;
+
+    /// The path of a resource file, or a null QString. `type` is the extension without the dot
+    /// (or empty when `name` carries it); `subfolder` is relative to the resource folder (or to
+    /// a ".lproj" folder). With no localization, the preferred localizations are tried, then the
+    /// unlocalized file; with one, that localization, then the unlocalized file.
+    QString pathForResource(const QString& name, const QString& type, const QString& subfolder = {},
+                            const QString& localization = {}) const;
+    /// Every resource of the type (all files for an empty type) in the subfolder: the
+    /// unlocalized ones and those of the first preferred localization, sorted by path; a
+    /// localized file hides an unlocalized one of the same name.
+    QStringList pathsForResources(const QString& type, const QString& subfolder = {}) const;
+    /// The image file of that name, trying the common image types when the name has none.
+    QString pathForImageResource(const QString& name) const;
+
+    /// The text of a key in a strings table ("Localizable" when the table is empty) of the first
+    /// preferred localization that has the table. Without an entry: the value when it is not
+    /// empty, else the key.
+    QString localizedString(const QString& key, const QString& value = {}, const QString& table = {}) const;
+
+protected:
+    ~Bundle() override;
+
+private:
+    explicit Bundle(const QString& path);
+    Ref<Dictionary> stringsTable(const QString& table) const;
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,267 @@
+#include "Array.h"
+#include "Data.h"
+#include "Date.h"
+#include "Dictionary.h"
+#include "MutableArray.h"
+#include "MutableDictionary.h"
+#include "MutableString.h"
+#include "Number.h"
+#include "PropertyList.h"
+#include "String.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(TOLVANE_TEST_DATA_DIR "/") + QString::fromUtf8(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+Ref<Dictionary> everyKind()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 100; ++i)
+        bytes.append(char(i * 7));
+    return Dictionary::make({
+        {"text", String::make(u"a < b & c > \"d\" caf\u00e9 \u2019"_s)},
+        {"empty", String::make(u""_s)},
+        {"integer", Number::fromInt(-42)},
+        {"big", Number::fromUnsignedLongLong(18446744073709551615ull)},
+        {"real", Number::fromDouble(0.1)},
+        {"float", Number::fromFloat(0.1f)},
+        {"yes", Number::fromBool(true)},
+        {"no", Number::fromBool(false)},
+        {"date", Date::make(252875289.0)},
+        {"data", Data::make(bytes)},
+        {"nothing", Data::make(QByteArray())},
+        {"list", Array::make({String::make(u"x"_s), Array::make(), Dictionary::make()})},
+        {"nested", Dictionary::make({{"inner", Number::fromLongLong(1LL << 40)}})},
+    });
+}
+
+} // namespace
+
+TEST(PropertyListTest, XmlRoundTripKeepsEveryKind)
+{
+    Ref<Dictionary> original = everyKind();
+    QString error;
+    const QByteArray xml = PropertyList::toXmlData(original.get(), &error);
+    ASSERT_FALSE(xml.isNull()) << error.toStdString();
+    PropertyList::Format format{};
+    Ref<Dictionary> read = objectCast<Dictionary>(PropertyList::fromData(xml, PropertyList::Mutability::Immutable, &format, &error));
+    ASSERT_TRUE(read) << error.toStdString();
+    EXPECT_EQ(format, PropertyList::Format::Xml);
+    EXPECT_TRUE(read->isEqual(original.get()));
+    // Booleans stay booleans, not the integers 1 and 0, and the unsigned maximum survives.
+    EXPECT_TRUE(read->numberForKey(u"yes"_s)->isBool());
+    EXPECT_FALSE(read->numberForKey(u"integer"_s)->isBool());
+    EXPECT_EQ(read->numberForKey(u"big"_s)->unsignedLongLongValue(), 18446744073709551615ull);
+    EXPECT_EQ(read->stringForKey(u"empty"_s), u""_s);
+    // Writing what was read gives the same bytes.
+    EXPECT_EQ(PropertyList::toXmlData(read.get()), xml);
+}
+
+TEST(PropertyListTest, WritesTheExactXmlLayout)
+{
+    Ref<Dictionary> plist = Dictionary::make({
+        {"b", Array::make({Number::fromInt(1), Number::fromBool(true), String::make(u""_s)})},
+        {"a", String::make(u"x & <y>"_s)},
+        {"c", Data::make(QByteArray("\x00\x01\x02", 3))},
+        {"d", Dictionary::make()},
+        {"e", Number::fromFloat(0.1f)},
+        {"f", Date::make(0)},
+    });
+    const QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<plist version=\"1.0\">\n"
+                                "<dict>\n"
+                                "\t<key>a</key>\n"
+                                "\t<string>x &amp; &lt;y&gt;</string>\n"
+                                "\t<key>b</key>\n"
+                                "\t<array>\n"
+                                "\t\t<integer>1</integer>\n"
+                                "\t\t<true/>\n"
+                                "\t\t<string></string>\n"
+                                "\t</array>\n"
+                                "\t<key>c</key>\n"
+                                "\t<data>\n"
+                                "\tAAEC\n"
+                                "\t</data>\n"
+                                "\t<key>d</key>\n"
+                                "\t<dict/>\n"
+                                "\t<key>e</key>\n"
+                                "\t<real>0.10000000149011612</real>\n"
+                                "\t<key>f</key>\n"
+                                "\t<date>2001-01-01T00:00:00Z</date>\n"
+                                "</dict>\n"
+                                "</plist>\n";
+    EXPECT_EQ(PropertyList::toXmlData(plist.get()), expected);
+}
+
+TEST(PropertyListTest, RefusesWhatIsNotAPropertyList)
+{
+    QString error;
+    Ref<Dictionary> numberKey = Dictionary::make({{Number::fromInt(1), String::make(u"v"_s)}});
+    EXPECT_TRUE(PropertyList::toXmlData(numberKey.get(), &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+    Ref<Array> control = Array::make({String::make(u"bell \a"_s)});
+    EXPECT_TRUE(PropertyList::toXmlData(control.get()).isNull());
+    EXPECT_FALSE(PropertyList::isValid(nullptr));
+}
+
+TEST(PropertyListTest, MutabilityOptionChoosesTheKinds)
+{
+    const QByteArray xml = "<plist version=\"1.0\"><dict><key>k</key><array><string>s</string></array></dict></plist>";
+    using M = PropertyList::Mutability;
+    Ref<Object> immutable = PropertyList::fromData(xml, M::Immutable);
+    EXPECT_FALSE(objectCast<MutableDictionary>(immutable));
+    Ref<Object> containers = PropertyList::fromData(xml, M::MutableContainers);
+    ASSERT_TRUE(objectCast<MutableDictionary>(containers));
+    Ref<Array> list = objectCast<Dictionary>(containers)->arrayForKey(u"k"_s);
+    EXPECT_TRUE(objectCast<MutableArray>(list));
+    EXPECT_FALSE(objectCast<MutableString>(list->objectAtIndex(0)));
+    Ref<Object> leaves = PropertyList::fromData(xml, M::MutableContainersAndLeaves);
+    EXPECT_TRUE(objectCast<MutableString>(objectCast<Dictionary>(leaves)->arrayForKey(u"k"_s)->objectAtIndex(0)));
+}
+
+TEST(PropertyListTest, BadXmlAnswersNullWithAMessage)
+{
+    const char* cases[] = {
+        "<plist><dict><key>a</key></dict></plist>",              // key without a value
+        "<plist><dict><string>a</string></dict></plist>",         // value without a key
+        "<plist><integer>12x</integer></plist>",
+        "<plist><real>fast</real></plist>",
+        "<plist><date>yesterday</date></plist>",
+        "<plist><data>!!!</data></plist>",
+        "<plist><widget/></plist>",
+        "<plist><array><string>open</array></plist>",            // not well-formed
+        "<?xml version=\"1.0\"?><plist></plist>",                  // no value
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        QString error;
+        EXPECT_FALSE(PropertyList::fromData(QByteArray(text), PropertyList::Mutability::Immutable, nullptr, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+// sample.bplist was written once with Python's plistlib (binary format, sorted keys) from:
+// {'name': 'Tolvane', 'count': 42, 'negative': -7, 'ok': True, 'no': False, 'ratio': 1.5,
+//  'when': datetime(2009, 1, 5, 19, 8, 9), 'bytes': b'\x00\x01\xfe',
+//  'list': ['café ’', [], {}], 'big': 2**63}
+TEST(PropertyListTest, ReadsABinaryPropertyList)
+{
+    PropertyList::Format format{};
+    QString error;
+    Ref<Dictionary> plist = objectCast<Dictionary>(
+        PropertyList::fromData(fixture("sample.bplist"), PropertyList::Mutability::Immutable, &format, &error));
+    ASSERT_TRUE(plist) << error.toStdString();
+    EXPECT_EQ(format, PropertyList::Format::Binary);
+    const double when = double(QDateTime(QDate(2009, 1, 5), QTime(19, 8, 9), QTimeZone::utc()).toSecsSinceEpoch())
+        - Date::UnixTimeOfReferenceDate;
+    Ref<Dictionary> expected = Dictionary::make({
+        {"name", String::make(u"Tolvane"_s)},
+        {"count", Number::fromInt(42)},
+        {"negative", Number::fromInt(-7)},
+        {"ok", Number::fromBool(true)},
+        {"no", Number::fromBool(false)},
+        {"ratio", Number::fromDouble(1.5)},
+        {"when", Date::make(when)},
+        {"bytes", Data::make(QByteArray("\x00\x01\xfe", 3))},
+        {"list", Array::make({String::make(u"caf\u00e9 \u2019"_s), Array::make(), Dictionary::make()})},
+        {"big", Number::fromUnsignedLongLong(9223372036854775808ull)},
+    });
+    EXPECT_TRUE(plist->isEqual(expected.get())) << plist->description().toStdString();
+    EXPECT_TRUE(plist->numberForKey(u"ok"_s)->isBool());
+}
+
+TEST(PropertyListTest, DamagedBinaryNeverCrashes)
+{
+    const QByteArray good = fixture("sample.bplist");
+    // Every truncation that still looks binary, and every single-byte change of the trailer and
+    // offset table.
+    for (qsizetype length = 6; length < good.size(); ++length)
+        EXPECT_FALSE(PropertyList::fromData(good.left(length))) << length;
+    for (qsizetype at = good.size() - 48; at < good.size(); ++at) {
+        QByteArray bad = good;
+        bad[at] = char(bad[at] ^ 0xFF);
+        (void)PropertyList::fromData(bad); // must not crash; a valid reading is allowed
+    }
+    // An array whose only element is itself.
+    QByteArray loop = "bplist00";
+    loop += QByteArray("\xA1\x00", 2);   // object 0 at offset 8: array [object 0]
+    loop += QByteArray("\x08", 1);       // offset table at 10
+    loop += QByteArray(6, '\0');
+    loop += QByteArray("\x01\x01", 2);   // offset and reference sizes
+    loop += QByteArray("\0\0\0\0\0\0\0\x01", 8);
+    loop += QByteArray(8, '\0');
+    loop += QByteArray("\0\0\0\0\0\0\0\x0A", 8);
+    QString error;
+    EXPECT_FALSE(PropertyList::fromData(loop, PropertyList::Mutability::Immutable, nullptr, &error));
+    EXPECT_TRUE(error.contains(u"itself"_s)) << error.toStdString();
+}
+
+TEST(PropertyListTest, ReadsTheTextForm)
+{
+    Ref<Object> value = PropertyList::fromText(u"{ list = (a, \"b c\", <00ff>); inner = { k = v; }; }"_s);
+    Ref<Dictionary> expected = Dictionary::make({
+        {"list", Array::make({String::make(u"a"_s), String::make(u"b c"_s), Data::make(QByteArray("\x00\xff", 2))})},
+        {"inner", Dictionary::make({{"k", String::make(u"v"_s)}})},
+    });
+    ASSERT_TRUE(value);
+    EXPECT_TRUE(value->isEqual(expected.get()));
+    for (const QString& bad : {u"(a, b"_s, u"{ k = v }"_s, u"<0f"_s, u"\"open"_s, u"/* open"_s}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_FALSE(PropertyList::fromText(bad));
+    }
+}
+
+TEST(PropertyListTest, ReadsStringsFilesInEveryEncoding)
+{
+    const QString text = u"/* a comment */\n"
+                         "\"plain\" = \"Hello\";\n"
+                         "// a line comment\n"
+                         "\"escapes\" = \"line\\nnext\\ttab \\\"quoted\\\" back\\\\slash \\U2019\";\n"
+                         "\"caf\u00e9\" = \"\u00e9t\u00e9\";\n"
+                         "\"shorthand\";\n"_s;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+    for (QChar c : text) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    const Case cases[] = {{"UTF-16 LE", le}, {"UTF-16 BE", be}, {"UTF-8", text.toUtf8()},
+                          {"UTF-8 with BOM", "\xEF\xBB\xBF" + text.toUtf8()}};
+    Ref<Dictionary> expected = Dictionary::make({
+        {"plain", String::make(u"Hello"_s)},
+        {"escapes", String::make(u"line\nnext\ttab \"quoted\" back\\slash \u2019"_s)},
+        {u"caf\u00e9"_s, String::make(u"\u00e9t\u00e9"_s)},
+        {"shorthand", String::make(u"shorthand"_s)},
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        Ref<Dictionary> read = PropertyList::fromStringsData(c.bytes, &error);
+        ASSERT_TRUE(read) << error.toStdString();
+        EXPECT_TRUE(read->isEqual(expected.get())) << read->description().toStdString();
+    }
+}
+
+TEST(PropertyListTest, StringsFileErrorsNameTheLine)
+{
+    QString error;
+    EXPECT_FALSE(PropertyList::fromStringsData("\"a\" = \"b\";\n\"c\" = \"d\"\n\"e\" = \"f\";\n", &error));
+    EXPECT_TRUE(error.contains(u"line 3"_s)) << error.toStdString();
+    EXPECT_TRUE(PropertyList::fromStringsData(QByteArray())->isEmpty());
+}
