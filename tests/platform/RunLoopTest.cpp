@@ -2,7 +2,9 @@
 
 #include "Exception.h"
 
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -90,14 +92,25 @@ TEST_F(RunLoopTest, ItemsWaitUntilOneOfTheirModesRuns)
     EXPECT_THROW(loop.runMode(RunLoopMode::Common, QDeadlineTimer(0)), Exception);
 }
 
+TEST_F(RunLoopTest, AnyQtLoopOfTheThreadRunsTheDefaultMode)
+{
+    loop.performSelector(kRecord, a.get(), tag("ordered").get(), 0, {RunLoopMode::Default});
+    loop.performAfterDelay(a.get(), kRecord, tag("delayed").get(), 0);
+    QEventLoop plain;
+    QTimer::singleShot(20, &plain, &QEventLoop::quit);
+    plain.exec();
+    EXPECT_EQ(log, (QStringList{"ordered", "delayed"}));
+}
+
 TEST_F(RunLoopTest, RepeatingTimerFiresUntilInvalidated)
 {
     int fired = 0;
     Ref<Timer> timer = Timer::schedule(0.002, true, [&](Timer& self) {
-        if (++fired == 3)
-            self.invalidate();
+        if (++fired < 3)
+            return;
+        self.invalidate();
+        loop.performAfterDelay([this] { loop.stop(); }, 0.01);
     });
-    loop.performAfterDelay([this] { loop.stop(); }, 0.05);
     runUntilStopped();
     EXPECT_EQ(fired, 3);
     EXPECT_FALSE(timer->isValid());
@@ -213,10 +226,10 @@ TEST_F(RunLoopTest, StopEndsOnlyTheInnermostRun)
             loop.performAfterDelay([this] { loop.stop(); }, 0);
             loop.runUntilDate(QDeadlineTimer(5000));
             log.append(QStringLiteral("inner ended"));
+            loop.performAfterDelay(note("outer still ran"), 0);
+            loop.performAfterDelay([this] { loop.stop(); }, 0);
         },
         0);
-    loop.performAfterDelay(note("outer still ran"), 0.01);
-    loop.performAfterDelay([this] { loop.stop(); }, 0.02);
     runUntilStopped();
     EXPECT_EQ(log, (QStringList{"inner ended", "outer still ran"}));
 }
@@ -318,14 +331,15 @@ TEST_F(RunLoopTest, ExceptionInCalloutIsLoggedAndLoopGoesOn)
     ::testing::internal::CaptureStderr();
     loop.performAfterDelay([] { raiseException(ExceptionName::Generic, QStringLiteral("boom in a perform")); }, 0);
     loop.performSelector(Selector("noSuchMethod:"), a.get(), nullptr, 0, {RunLoopMode::Default});
+    loop.performAfterDelay(note("after"), 0);
     int ticks = 0;
     Ref<Timer> timer = Timer::schedule(0.001, true, [&](Timer& self) {
-        if (++ticks == 2)
+        if (++ticks == 2) {
             self.invalidate();
+            loop.stop();
+        }
         throw std::runtime_error("timer failed");
     });
-    loop.performAfterDelay(note("after"), 0.02);
-    loop.performAfterDelay([this] { loop.stop(); }, 0.03);
     runUntilStopped();
     const std::string errors = ::testing::internal::GetCapturedStderr();
 

@@ -119,6 +119,21 @@ RunLoop::RunLoop(Thread& thread) : d(std::make_unique<Private>(thread))
     d->engine.setSingleShot(true);
     d->engine.setTimerType(Qt::PreciseTimer);
     QObject::connect(&d->engine, &QTimer::timeout, &d->engine, [this] { fireDueTimers(); });
+    hookDispatcher();
+}
+
+void RunLoop::hookDispatcher()
+{
+    if (d->hooked)
+        return;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return; // a thread Qt did not start has none until its first event loop
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &d->engine, [this] { passEnded(); },
+        Qt::DirectConnection);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &d->engine, [this] { leaveWaiting(); },
+        Qt::DirectConnection);
+    d->hooked = true;
 }
 
 RunLoop::~RunLoop()
@@ -157,15 +172,7 @@ void RunLoop::runMode(const QString& mode, QDeadlineTimer until)
         raiseException(ExceptionName::InvalidArgument, QStringLiteral("a run loop cannot run in the common modes, only in one of them"));
 
     QEventLoop loop; // makes the thread's event dispatcher if it has none yet
-    if (!d->hooked) {
-        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &d->engine, [this] { passEnded(); },
-                Qt::DirectConnection);
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &d->engine, [this] { leaveWaiting(); },
-                Qt::DirectConnection);
-            d->hooked = true;
-        }
-    }
+    hookDispatcher();
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
@@ -183,6 +190,8 @@ void RunLoop::runMode(const QString& mode, QDeadlineTimer until)
         }
         ~Frame()
         {
+            // A run that ends ends its wait too, so its observers hear the wake before it returns.
+            runLoop.leaveWaiting();
             runLoop.d->modeStack.pop_back();
             runLoop.d->runs.pop_back();
             runLoop.modeChanged();

@@ -113,6 +113,7 @@ private:
 
     explicit RunLoop(Thread& thread);
 
+    void hookDispatcher();
     bool runsIn(const QStringList& modes, const QString& mode) const;
     void modeChanged();
     void removeTimer(Timer* timer);
