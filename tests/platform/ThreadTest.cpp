@@ -1,0 +1,183 @@
+#include "Thread.h"
+
+#include "ConditionLock.h"
+#include "RunLoop.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+/// Tells a condition lock when it dies, and on which thread.
+class Sentinel : public Object {
+    TV_OBJECT(Sentinel)
+public:
+    Sentinel(ConditionLock& lock, std::atomic<QThread*>& diedOn) : lock(lock), diedOn(diedOn) {}
+    ConditionLock& lock;
+    std::atomic<QThread*>& diedOn;
+
+protected:
+    ~Sentinel() override
+    {
+        diedOn = QThread::currentThread();
+        lock.lock();
+        lock.unlockWithCondition(1);
+    }
+};
+TV_DEFINE_CLASS(Sentinel, Object)
+
+constexpr int kBound = 5000; // milliseconds; only reached when something is broken
+
+} // namespace
+
+TEST(ThreadTest, PerformOnMainThreadFromWorkerWithAndWithoutWait)
+{
+    std::atomic<int> value{0};
+    std::atomic<bool> ranOnMain{false};
+    std::atomic<int> seenAfterWait{-1};
+    ConditionLock posted(0);
+
+    Thread::detach([&] {
+        EXPECT_FALSE(Thread::isMainThread());
+        performOnMainThread([&] { value = 1; }, false);
+        posted.lock();
+        posted.unlockWithCondition(1);
+        performOnMainThread(
+            [&] {
+                ranOnMain = Thread::isMainThread();
+                value = 2;
+            },
+            true);
+        seenAfterWait = value.load();
+        performOnMainThread([] { RunLoop::current().stop(); }, false);
+    });
+
+    ASSERT_TRUE(posted.lockWhenCondition(1, QDeadlineTimer(kBound)));
+    posted.unlock();
+    EXPECT_EQ(value, 0) << "work sent without waiting runs only when the main loop runs";
+    RunLoop::current().runUntilDate(QDeadlineTimer(kBound));
+    EXPECT_TRUE(ranOnMain);
+    EXPECT_EQ(seenAfterWait, 2) << "the worker went on only after its work had run";
+}
+
+TEST(ThreadTest, PerformOnOwnThreadRunsAtOnceOnlyWhenWaiting)
+{
+    bool ran = false;
+    performOnMainThread([&] { ran = true; }, true);
+    EXPECT_TRUE(ran);
+
+    ran = false;
+    performOnMainThread([&] { ran = true; }, false);
+    EXPECT_FALSE(ran);
+    RunLoop::current().runUntilDate(QDeadlineTimer(0));
+    EXPECT_TRUE(ran);
+}
+
+TEST(ThreadTest, SentWorkWaitsForACommonMode)
+{
+    bool ran = false;
+    performOnMainThread([&] { ran = true; }, false);
+    RunLoop::current().runMode(QStringLiteral("TestPrivateMode"), QDeadlineTimer(10));
+    EXPECT_FALSE(ran);
+    RunLoop::current().runMode(RunLoopMode::EventTracking, QDeadlineTimer(10));
+    EXPECT_TRUE(ran);
+}
+
+TEST(ThreadTest, DetachedThreadServesWorkInOrderUntilStoppedAndThenDropsIt)
+{
+    ConditionLock ended(0);
+    std::atomic<QThread*> diedOn{nullptr};
+    QStringList done; // touched only on the worker until it has ended
+    QThread* worker = nullptr;
+
+    Ref<Thread> thread = Thread::detach([&] {
+        worker = QThread::currentThread();
+        Thread::current()->threadDictionary().insert(QStringLiteral("sentinel"), makeRef<Sentinel>(ended, diedOn));
+        RunLoop::current().run();
+        done.append(QStringLiteral("run returned"));
+    });
+    EXPECT_FALSE(Thread::current()->threadDictionary().contains(QStringLiteral("sentinel")));
+
+    performOnThread(*thread, [&] { done.append(QStringLiteral("first")); }, false);
+    performOnThread(*thread, [&] { done.append(QStringLiteral("second")); }, true);
+    performOnThread(*thread, [] { RunLoop::current().stop(); }, false);
+
+    ASSERT_TRUE(ended.lockWhenCondition(1, QDeadlineTimer(kBound))) << "the thread's dictionary went when it ended";
+    ended.unlock();
+    EXPECT_EQ(done, (QStringList{"first", "second", "run returned"}));
+    EXPECT_EQ(diedOn.load(), worker) << "what a thread owns dies on that thread";
+
+    bool ran = false;
+    performOnThread(*thread, [&] { ran = true; }, true); // returns: an ended thread drops its work
+    EXPECT_FALSE(ran);
+}
+
+TEST(ThreadTest, AnyThreadHasItsOwnThreadAndDictionary)
+{
+    const QString key = QStringLiteral("ThreadTest key");
+    Ref<Thread> main = Thread::current();
+    EXPECT_TRUE(Thread::isMainThread());
+    EXPECT_EQ(main, Thread::mainThread());
+    main->threadDictionary().insert(key, Ref<Object>(Thread::mainThread()));
+
+    ConditionLock died(0);
+    std::atomic<QThread*> diedOn{nullptr};
+    std::atomic<QThread*> worker{nullptr};
+    bool sawMainValue = true;
+    bool gotMainThread = true;
+    std::thread([&] {
+        Ref<Thread> self = Thread::current();
+        gotMainThread = self == Thread::mainThread() || Thread::isMainThread();
+        sawMainValue = self->threadDictionary().contains(key);
+        worker = QThread::currentThread();
+        self->threadDictionary().insert(key, makeRef<Sentinel>(died, diedOn));
+    }).join();
+
+    EXPECT_FALSE(gotMainThread);
+    EXPECT_FALSE(sawMainValue);
+    EXPECT_EQ(died.condition(), 1) << "a thread's dictionary goes when the thread ends";
+    EXPECT_EQ(diedOn.load(), worker.load());
+    main->threadDictionary().remove(key);
+}
+
+TEST(ConditionLockTest, HandsOverBetweenThreadsByCondition)
+{
+    ConditionLock lock(0);
+    int shared = 0; // guarded by the lock
+    std::thread worker([&] {
+        for (int round = 0; round < 3; ++round) {
+            lock.lockWhenCondition(1);
+            shared += 100;
+            lock.unlockWithCondition(2);
+        }
+    });
+    for (int round = 0; round < 3; ++round) {
+        lock.lock();
+        shared = round;
+        lock.unlockWithCondition(1);
+        ASSERT_TRUE(lock.lockWhenCondition(2, QDeadlineTimer(kBound)));
+        EXPECT_EQ(shared, round + 100);
+        lock.unlockWithCondition(0);
+    }
+    worker.join();
+
+    EXPECT_FALSE(lock.lockWhenCondition(7, QDeadlineTimer(10))) << "no thread sets condition 7";
+    EXPECT_FALSE(lock.tryLockWhenCondition(7));
+    ASSERT_TRUE(lock.tryLockWhenCondition(0));
+    bool triedAgain = true;
+    bool waitedInVain = true;
+    std::thread([&] {
+        triedAgain = lock.tryLock();
+        waitedInVain = lock.lock(QDeadlineTimer(10));
+    }).join();
+    EXPECT_FALSE(triedAgain) << "the lock is held, whatever the condition";
+    EXPECT_FALSE(waitedInVain);
+    lock.unlockWithCondition(5);
+    EXPECT_EQ(lock.condition(), 5);
+    EXPECT_TRUE(lock.tryLock());
+    lock.unlock();
+}
