@@ -166,8 +166,9 @@ TEST_F(ObjectTest, SelectorsAreInterned)
 
 TEST_F(ObjectTest, MethodsAreInheritedAndReplaceable)
 {
-    static Class base("RuntimeTestBase", &Object::staticClass());
-    static Class sub("RuntimeTestSub", &base);
+    Class base("RuntimeTestBase", &Object::staticClass());
+    Class sub("RuntimeTestSub", &base);
+    EXPECT_EQ(Class::named(QStringLiteral("RuntimeTestSub")), &sub);
     Selector ping("ping");
     base.addMethod(ping, [](Object&, const Arguments&) { return Ref<Object>(makeRef<Counted>()); });
     EXPECT_TRUE(sub.instancesRespondTo(ping));
@@ -186,6 +187,15 @@ TEST_F(ObjectTest, MethodsAreInheritedAndReplaceable)
     EXPECT_TRUE(base.implementation(ping)) << "the superclass keeps its own";
     sub.implementation(ping)(*makeRef<Counted>(), {});
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ObjectTest, ALocalClassLeavesTheRegistryWhenItGoes)
+{
+    {
+        Class local("RuntimeTestLocal", &Object::staticClass());
+        EXPECT_EQ(Class::named(QStringLiteral("RuntimeTestLocal")), &local);
+    }
+    EXPECT_EQ(Class::named(QStringLiteral("RuntimeTestLocal")), nullptr);
 }
 
 TEST_F(ObjectTest, PerformRunsMethodsAndRaisesForUnknownSelectors)

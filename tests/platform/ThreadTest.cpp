@@ -1,6 +1,7 @@
 #include "Thread.h"
 
 #include "ConditionLock.h"
+#include "MutableDictionary.h"
 #include "RunLoop.h"
 
 #include <QThread>
@@ -96,11 +97,11 @@ TEST(ThreadTest, DetachedThreadServesWorkInOrderUntilStoppedAndThenDropsIt)
 
     Ref<Thread> thread = Thread::detach([&] {
         worker = QThread::currentThread();
-        Thread::current()->threadDictionary().insert(QStringLiteral("sentinel"), makeRef<Sentinel>(ended, diedOn));
+        Thread::current()->threadDictionary().setObject(makeRef<Sentinel>(ended, diedOn), QStringLiteral("sentinel"));
         RunLoop::current().run();
         done.append(QStringLiteral("run returned"));
     });
-    EXPECT_FALSE(Thread::current()->threadDictionary().contains(QStringLiteral("sentinel")));
+    EXPECT_FALSE(Thread::current()->threadDictionary().objectForKey(QStringLiteral("sentinel")));
 
     performOnThread(*thread, [&] { done.append(QStringLiteral("first")); }, false);
     performOnThread(*thread, [&] { done.append(QStringLiteral("second")); }, true);
@@ -122,7 +123,7 @@ TEST(ThreadTest, AnyThreadHasItsOwnThreadAndDictionary)
     Ref<Thread> main = Thread::current();
     EXPECT_TRUE(Thread::isMainThread());
     EXPECT_EQ(main, Thread::mainThread());
-    main->threadDictionary().insert(key, Ref<Object>(Thread::mainThread()));
+    main->threadDictionary().setObject(Thread::mainThread(), key);
 
     ConditionLock died(0);
     std::atomic<QThread*> diedOn{nullptr};
@@ -132,16 +133,16 @@ TEST(ThreadTest, AnyThreadHasItsOwnThreadAndDictionary)
     std::thread([&] {
         Ref<Thread> self = Thread::current();
         gotMainThread = self == Thread::mainThread() || Thread::isMainThread();
-        sawMainValue = self->threadDictionary().contains(key);
+        sawMainValue = bool(self->threadDictionary().objectForKey(key));
         worker = QThread::currentThread();
-        self->threadDictionary().insert(key, makeRef<Sentinel>(died, diedOn));
+        self->threadDictionary().setObject(makeRef<Sentinel>(died, diedOn), key);
     }).join();
 
     EXPECT_FALSE(gotMainThread);
     EXPECT_FALSE(sawMainValue);
     EXPECT_EQ(died.condition(), 1) << "a thread's dictionary goes when the thread ends";
     EXPECT_EQ(diedOn.load(), worker.load());
-    main->threadDictionary().remove(key);
+    main->threadDictionary().removeObjectForKey(key);
 }
 
 TEST(ConditionLockTest, HandsOverBetweenThreadsByCondition)

@@ -116,6 +116,18 @@ Class::Class(const char* name, const Class* superclass)
     registry.byName.emplace(m_name, this);
 }
 
+Class::~Class()
+{
+    ClassRegistry& registry = classRegistry();
+    {
+        std::unique_lock lock(registry.mutex);
+        auto it = registry.byName.find(m_name);
+        if (it != registry.byName.end() && it->second == this)
+            registry.byName.erase(it);
+    }
+    delete d;
+}
+
 bool Class::isSubclassOf(const Class& other) const noexcept
 {
     for (const Class* cls = this; cls; cls = cls->m_superclass) {

@@ -241,7 +241,11 @@ public:
     using Implementation = std::function<Ref<Object>(Object& self, const Arguments& arguments)>;
     using Factory = std::function<Ref<Object>()>;
 
+    /// Registers the class under its name; the first class of a name keeps it.
     Class(const char* name, const Class* superclass);
+    /// Classes normally live for the process; one that goes (a test's local class) leaves the
+    /// registry.
+    ~Class();
     Class(const Class&) = delete;
     Class& operator=(const Class&) = delete;
 

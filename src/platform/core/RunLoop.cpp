@@ -1,6 +1,6 @@
 #include "RunLoop.h"
 
-#include "CaughtCall.h"
+#include "ExceptionGuard.h"
 #include "Exception.h"
 #include "Thread.h"
 
@@ -292,7 +292,7 @@ void RunLoop::fireDueTimers()
         // callout invalidates the timer.
         Timer::Callback callback = timer->m_callback;
         if (callback)
-            detail::runCaught([&] { callback(*timer); });
+            runGuarded([&] { callback(*timer); }, "run loop dispatch");
         if (!timer->m_repeats)
             timer->invalidate();
     }
@@ -436,7 +436,7 @@ void RunLoop::callObserver(RunLoopObserver& observer, RunLoopObserver::Activity 
         return;
     RunLoopObserver::Callback callback = observer.m_callback;
     if (callback)
-        detail::runCaught([&] { callback(observer, activity); });
+        runGuarded([&] { callback(observer, activity); }, "run loop dispatch");
     if (!observer.m_repeats)
         observer.invalidate();
 }
@@ -451,7 +451,7 @@ void RunLoop::passEnded()
         for (const auto& [id, hook] : hooks) {
             const auto& live = endOfEventHooks().hooks;
             if (std::any_of(live.begin(), live.end(), [id = id](const auto& h) { return h.first == id; }))
-                detail::runCaught(hook);
+                runGuarded(hook, "run loop dispatch");
         }
     }
 
@@ -474,7 +474,7 @@ void RunLoop::passEnded()
             break;
         Private::OrderedPerform perform = std::move(*best);
         d->ordered.erase(best);
-        detail::runCaught([&] { performWithArgument(perform.target.get(), perform.selector, perform.argument.get()); });
+        runGuarded([&] { performWithArgument(perform.target.get(), perform.selector, perform.argument.get()); }, "run loop dispatch");
     }
 
     d->waiting = true;

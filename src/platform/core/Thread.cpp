@@ -1,6 +1,7 @@
 #include "Thread.h"
 
-#include "CaughtCall.h"
+#include "ExceptionGuard.h"
+#include "MutableDictionary.h"
 #include "RunLoop.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ struct Thread::Private {
     QObject* waker = nullptr; // lives on the thread and is gone once it has ended
     std::atomic<bool> finished{false};
     std::unique_ptr<RunLoop> runLoop;
-    ThreadDictionary dictionary;
+    Ref<MutableDictionary> dictionary = MutableDictionary::make();
 
     void postDrain()
     {
@@ -98,7 +99,7 @@ Ref<Thread> Thread::detach(std::function<void()> body)
     Ref<Thread> thread = Ref<Thread>::adopt(new Thread(nullptr));
     QThread* qthread = QThread::create([thread, body = std::move(body)] {
         tCurrent.thread = thread;
-        detail::runCaught(body);
+        runGuarded(body, "thread dispatch");
         thread->end();
         tCurrent.thread.reset();
     });
@@ -111,9 +112,9 @@ Ref<Thread> Thread::detach(std::function<void()> body)
     return thread;
 }
 
-ThreadDictionary& Thread::threadDictionary()
+MutableDictionary& Thread::threadDictionary()
 {
-    return d->dictionary;
+    return *d->dictionary;
 }
 
 bool Thread::isFinished() const
@@ -131,7 +132,7 @@ RunLoop& Thread::runLoop()
 void Thread::send(std::function<void()> work, bool wait)
 {
     if (wait && current().get() == this) {
-        detail::runCaught(work);
+        runGuarded(work, "thread dispatch");
         return;
     }
     std::shared_ptr<std::promise<void>> done;
@@ -162,7 +163,7 @@ void Thread::runSentWork(const std::function<bool()>& mayRun)
             work = std::move(d->queue.front());
             d->queue.pop_front();
         }
-        detail::runCaught(work.call);
+        runGuarded(work.call, "thread dispatch");
         if (work.done)
             work.done->set_value();
     }
@@ -190,8 +191,8 @@ void Thread::end()
     }
     // What the thread owns dies on the thread: first its values, which may still use the run
     // loop as they go, then the run loop.
-    ThreadDictionary dictionary = std::move(d->dictionary);
-    dictionary.clear();
+    Ref<MutableDictionary> dictionary = std::exchange(d->dictionary, MutableDictionary::make());
+    dictionary.reset();
     d->runLoop.reset();
     delete waker;
     d->finished = true;

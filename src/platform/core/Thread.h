@@ -2,17 +2,14 @@
 
 #include "Object.h"
 
-#include <QHash>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class MutableDictionary;
 class QThread;
 class RunLoop;
-
-/// Per-thread values that the thread owns, dropped on that thread when it ends.
-using ThreadDictionary = QHash<QString, Ref<Object>>;
 
 /// A thread of the program: the main thread, one started with `detach()`, or any other thread
 /// that asked for `current()`. Each has its run loop, its dictionary, and a queue through which
@@ -32,8 +29,9 @@ public:
     /// body is caught, written to standard error, and ends the thread.
     static Ref<Thread> detach(std::function<void()> body);
 
-    /// This thread's dictionary. Use it from the thread itself.
-    ThreadDictionary& threadDictionary();
+    /// This thread's dictionary of values that the thread owns, dropped on the thread itself when
+    /// it ends. Use it from the thread itself.
+    MutableDictionary& threadDictionary();
     /// Whether the thread has ended.
     bool isFinished() const;
 
