@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "NotificationCenter.h"
+#include "RunLoop.h"
 #include "String.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +335,18 @@ TEST_F(UndoManagerTest, GroupsByEventOpensAtFirstRegistrationAndClosesAtEndOfEve
     EXPECT_EQ(titleOf(*page), QStringLiteral("b"));
     EXPECT_EQ(manager->refCount(), 1);
     EXPECT_EQ(manager->groupingLevel(), 0);
+
+    // Driven by the real loop: registrations made inside one event close with that event.
+    RunLoop& loop = RunLoop::current();
+    loop.performAfterDelay([&] {
+        page->setTitle(String::make(QStringLiteral("x")));
+        page->setTitle(String::make(QStringLiteral("y")));
+    }, 0);
+    loop.performAfterDelay([&] { loop.stop(); }, 0.01);
+    loop.runUntilDate(QDeadlineTimer(5000));
+    EXPECT_EQ(manager->groupingLevel(), 0) << "the end of the event closed its group";
+    ASSERT_EQ(manager->undoHistory.steps.size(), 2u);
+    EXPECT_EQ(manager->undoHistory.steps[1].records.size(), 2u);
 
     manager->setGroupsByEvent(false);
     const QString reason = reasonOf([&] { page->setTitle(String::make(QStringLiteral("d"))); });

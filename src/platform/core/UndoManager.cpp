@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "NotificationCenter.h"
+#include "RunLoop.h"
 
 #include <algorithm>
 #include <exception>
@@ -36,7 +37,7 @@ void InvocationRecorder::perform(Selector selector, Arguments arguments) const
     m_manager->forwardInvocation(selector, std::move(arguments));
 }
 
-UndoManager::UndoManager() : m_runLoopModes{QStringLiteral("kCFRunLoopDefaultMode")} {}
+UndoManager::UndoManager() : m_runLoopModes{RunLoopMode::Default} {}
 
 UndoManager::~UndoManager() = default;
 
@@ -124,6 +125,9 @@ void UndoManager::prepareEventGrouping()
 
 void UndoManager::scheduleEndOfEvent()
 {
+    // The run loop closes the waiting groups at the end of every top-level event; the hook is
+    // installed with the first group that waits for it and stays for the process.
+    [[maybe_unused]] static const int hook = RunLoop::addEndOfEventHook([] { UndoManager::endTopLevelGroupings(); });
     auto& managers = waitingManagers();
     if (std::none_of(managers.begin(), managers.end(), [this](const Ref<UndoManager>& m) { return m.get() == this; }))
         managers.push_back(Ref<UndoManager>::retain(this));
