@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "ExceptionGuard.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,34 +19,11 @@
 
 namespace {
 
-/// Collects the log's lines for the length of a test.
-class CapturedLog {
-public:
-    CapturedLog()
-    {
-        m_previous = setLogSink([this](const QString& line) {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_lines.append(line);
-        });
-    }
-    ~CapturedLog() { setLogSink(std::move(m_previous)); }
-    QStringList lines()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
-    }
+using testsupport::CapturedLog;
 
-private:
-    LogSink m_previous;
-    std::mutex m_mutex;
-    QStringList m_lines;
-};
-
-/// The message part of a line: what follows "date process[pid] ", without the line feed.
 QString messageOf(const QString& line)
 {
-    const qsizetype start = line.indexOf(QStringLiteral("] "));
-    return line.mid(start + 2).chopped(1);
+    return testsupport::messageOfLogLine(line);
 }
 
 } // namespace

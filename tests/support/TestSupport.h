@@ -1,0 +1,50 @@
+#pragma once
+
+// Helpers that the test executables of every library share.
+
+#include "Log.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+
+namespace testsupport {
+
+/// Collects the log's lines for the length of a test.
+class CapturedLog {
+public:
+    CapturedLog();
+    ~CapturedLog();
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+
+    /// Whole lines, date to line feed.
+    QStringList lines() const;
+    /// The message part of each line: what follows "date process[pid] ", without the line feed.
+    QStringList messages() const;
+
+private:
+    LogSink m_previous;
+    mutable std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+/// The message part of one log line.
+QString messageOfLogLine(const QString& line);
+
+/// Test executables run as a unit-test harness: a failed expectation reported to the assertion
+/// handler raises an "AssertionFailure" exception, so tests can expect it. Inside this scope the
+/// handler behaves as it does in the program (logs, then lets the caller go on).
+class AssertionsAsInProgram {
+public:
+    AssertionsAsInProgram();
+    ~AssertionsAsInProgram();
+    AssertionsAsInProgram(const AssertionsAsInProgram&) = delete;
+    AssertionsAsInProgram& operator=(const AssertionsAsInProgram&) = delete;
+};
+
+/// Registers (or removes) the class whose presence tells the assertion handler that a harness runs.
+void setTestHarnessPresent(bool present);
+
+} // namespace testsupport
