@@ -121,7 +121,15 @@ bool KRUUndoStack::popAndInvoke(KRUUndoManager& manager)
                     explicit Scope(KRUUndoManager* current) { KRUUndoManager::setCurrentUndoManager(current); }
                     ~Scope() { KRUUndoManager::setCurrentUndoManager(nullptr); }
                 } scope(&manager);
-                record->invoke(manager.currentSession());
+                try {
+                    record->invoke(manager.currentSession());
+                } catch (...) {
+                    // Close again the groups this replay opened, so that the records not yet
+                    // replayed stay a balanced step instead of an open group nobody can close.
+                    for (; depth > 0; --depth)
+                        markEnd();
+                    throw;
+                }
             }
             invoked = true;
         }

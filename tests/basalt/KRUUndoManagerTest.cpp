@@ -435,3 +435,35 @@ TEST_F(KRUUndoManagerTest, DescriptionShowsBothStacks)
     EXPECT_TRUE(text.startsWith(QStringLiteral("(KRUUndoManager*) 0x")));
     EXPECT_TRUE(text.contains(QStringLiteral(" (enabled)\nRedo stack:\nCount: 0 calculatedCount: 0\nUndo stack:\n")));
 }
+
+TEST_F(KRUUndoManagerTest, FailingRecordLeavesTheManagerUsable)
+{
+    UndoProbe::staticClass().addMethod(Selector("fail:"), [](Object&, const Arguments&) -> Ref<Object> {
+        raiseException(ExceptionName::Generic, QStringLiteral("record failed"));
+    });
+    const Ref<UndoProbe> probe = UndoProbe::make(QStringLiteral("p"));
+    manager->registerUndo(probe.get(), Selector("fail:"), nullptr);
+    endEvent();
+    EXPECT_EQ(reasonOf([&] { manager->undo(); }), QStringLiteral("record failed"));
+    EXPECT_FALSE(manager->isUndoing());
+    EXPECT_EQ(manager->groupingLevel(), 0);
+
+    // Work goes on: the next edit lands on the undo stack and undoes normally.
+    const Ref<TitledThing> page = TitledThing::make(manager.get());
+    page->setTitle(QStringLiteral("a"));
+    endEvent();
+    manager->undo();
+    EXPECT_EQ(page->title(), QString());
+    EXPECT_TRUE(manager->canRedo());
+}
+
+TEST_F(KRUUndoManagerTest, MessagesTheManagerAnswersArePerformedNotRecorded)
+{
+    const Ref<UndoProbe> probe = UndoProbe::make();
+    AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    manager->prepareWithInvocationTarget(probe.get())
+        .perform(Selector("setPendingActionNameForUndo:"), {String::make(QStringLiteral("Named"))});
+    EXPECT_EQ(KRUUndoManager::pendingActionName(), QStringLiteral("Named"));
+    EXPECT_FALSE(manager->canUndo());
+}
