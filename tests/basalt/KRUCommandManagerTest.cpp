@@ -21,19 +21,19 @@ namespace {
 class AppendCommand : public KRUCommand {
     TV_OBJECT(AppendCommand)
 public:
-    static Ref<AppendCommand> make(QString* text, const QString& piece)
+    static Ref<AppendCommand> make(QString* text, const QString& fragment)
     {
-        return Ref<AppendCommand>::adopt(new AppendCommand(text, piece));
+        return Ref<AppendCommand>::adopt(new AppendCommand(text, fragment));
     }
 
     void perform() override
     {
-        *m_text += m_piece;
+        *m_text += m_fragment;
         if (inside)
             inside();
     }
-    void undo() override { m_text->chop(m_piece.size()); }
-    void redo() override { *m_text += m_piece; }
+    void undo() override { m_text->chop(m_fragment.size()); }
+    void redo() override { *m_text += m_fragment; }
     void willPerformCommand() override { ++willPerforms; }
     void didPerformCommand() override { ++didPerforms; }
 
@@ -49,9 +49,9 @@ public:
     std::function<void()> inside;
 
 private:
-    AppendCommand(QString* text, const QString& piece) : KRUCommand(piece, nullptr), m_text(text), m_piece(piece) {}
+    AppendCommand(QString* text, const QString& fragment) : KRUCommand(fragment, nullptr), m_text(text), m_fragment(fragment) {}
     QString* m_text;
-    QString m_piece;
+    QString m_fragment;
 };
 TV_DEFINE_CLASS(AppendCommand, KRUCommand)
 
