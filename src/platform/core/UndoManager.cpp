@@ -28,9 +28,43 @@ std::vector<Ref<UndoManager>>& waitingManagers()
     return managers;
 }
 
+bool& endsAfterRunLoopIterations()
+{
+    static bool afterIterations = false;
+    return afterIterations;
+}
+
+// The order at which the run loop closes undo groups, among its other ordered performs.
+constexpr unsigned CloseUndoGroupsOrder = 350000;
+
+const Selector& processEndOfEventSelector()
+{
+    static const Selector selector("_processEndOfEventNotification:");
+    return selector;
+}
+
 } // namespace
 
-TV_DEFINE_CLASS(UndoManager, Object)
+const Class& UndoManager::staticClass()
+{
+    // Closing an automatic group through the run loop is an ordered perform, so it is a method.
+    static const Class* record = [] {
+        auto* cls = new Class("UndoManager", &Object::staticClass());
+        cls->addMethod(processEndOfEventSelector(), [](Object& self, const Arguments&) -> Ref<Object> {
+            static_cast<UndoManager&>(self).processEndOfEvent();
+            return nullptr;
+        });
+        return cls;
+    }();
+    return *record;
+}
+
+const Class& UndoManager::objectClass() const
+{
+    return staticClass();
+}
+
+[[maybe_unused]] static const Class& undoManagerRegistration = UndoManager::staticClass();
 
 void InvocationRecorder::perform(Selector selector, Arguments arguments) const
 {
@@ -127,6 +161,10 @@ void UndoManager::scheduleEndOfEvent()
 {
     // The run loop closes the waiting groups at the end of every top-level event; the hook is
     // installed with the first group that waits for it and stays for the process.
+    if (endsAfterRunLoopIterations()) {
+        RunLoop::current().performSelector(processEndOfEventSelector(), this, nullptr, CloseUndoGroupsOrder, m_runLoopModes);
+        return;
+    }
     [[maybe_unused]] static const int hook = RunLoop::addEndOfEventHook([] { UndoManager::endTopLevelGroupings(); });
     auto& managers = waitingManagers();
     if (std::none_of(managers.begin(), managers.end(), [this](const Ref<UndoManager>& m) { return m.get() == this; }))
@@ -136,6 +174,8 @@ void UndoManager::scheduleEndOfEvent()
 void UndoManager::withdrawEventGrouping()
 {
     m_eventGroupOpen = false;
+    // Withdrawn both ways: the switch may have changed since the closing was scheduled.
+    RunLoop::current().cancelPerformSelector(processEndOfEventSelector(), this, nullptr);
     auto& managers = waitingManagers();
     auto it = std::find_if(managers.begin(), managers.end(), [this](const Ref<UndoManager>& m) { return m.get() == this; });
     if (it == managers.end())
@@ -168,6 +208,16 @@ void UndoManager::endTopLevelGroupings()
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void UndoManager::setEndsTopLevelGroupingsAfterRunLoopIterations(bool afterIterations)
+{
+    endsAfterRunLoopIterations() = afterIterations;
+}
+
+bool UndoManager::endsTopLevelGroupingsAfterRunLoopIterations()
+{
+    return endsAfterRunLoopIterations();
 }
 
 void UndoManager::postCheckpointNotification()

@@ -99,6 +99,11 @@ public:
     /// Closes the automatic group of every manager waiting for the end of the event. A manager
     /// that registers meanwhile waits for the next end of event.
     static void endTopLevelGroupings();
+    /// One switch for the process: when on, each manager closes its automatic group through an
+    /// ordered run-loop perform (order 350000, in its run-loop modes) instead of waiting for the
+    /// end of the event. Groups already waiting keep the way they were scheduled.
+    static void setEndsTopLevelGroupingsAfterRunLoopIterations(bool afterIterations);
+    static bool endsTopLevelGroupingsAfterRunLoopIterations();
 
 protected:
     UndoManager();
