@@ -135,7 +135,8 @@ TEST(KRUArrayAdditionsTest, SetFiltersAnswerTheReceiverWhenNothingIsDropped)
 TEST(KRUArrayAdditionsTest, ContainedMeansTheSetsOwnTest)
 {
     const Ref<Array> abc = letters(QStringLiteral("abc"));
-    const Ref<KRUMutablePointerSet> identity = KRUMutablePointerSet::make({str("a"), abc->objectAtIndex(1)});
+    const Ref<String> stranger = str("a"); // the set does not keep its members alive
+    const Ref<KRUMutablePointerSet> identity = KRUMutablePointerSet::make({stranger, abc->objectAtIndex(1)});
     EXPECT_EQ(describe(arrayWithoutObjectsInSet(*abc, identity.get()).get()), list(QStringLiteral("ac")))
         << "an equal stranger in an identity set drops nothing";
     EXPECT_EQ(describe(arrayWithObjectsInSet(*abc, identity.get()).get()), list(QStringLiteral("b")));
