@@ -240,9 +240,8 @@ Ref<Array> arrayByAddingNonContainedObjectsFromArray(const Array& array, const A
         ++first;
     if (first == others.size())
         return retainedSelf(array);
-    std::vector<Ref<Object>> objects;
+    std::vector<Ref<Object>> objects = array.objects();
     objects.reserve(array.count() + others.size() - first);
-    objects = array.objects();
     for (std::size_t index = first; index < others.size(); ++index) {
         // Only the receiver is asked, so an element it lacks comes as often as the other array has it.
         if (!array.containsObject(others[index].get()))

@@ -129,15 +129,18 @@ TEST(KRUObjectAdditionsTest, BundleOfTheClassesLibrary)
 {
     EXPECT_EQ(bundle(*Responder::make(QStringLiteral("r"))).get(), Bundle::main().get())
         << "a class of the program is in the main bundle";
+    EXPECT_EQ(bundle(*KRUPair::make()).get(), Bundle::forLibrary(QStringLiteral("Basalt")).get());
 
-    // A class of Basalt is in Basalt's bundle.
+    // A class of the platform library is in that library's bundle, once it has a resource folder.
+    // (No other code asks for that bundle, so the one made here from a passing folder harms nobody.)
     QTemporaryDir root;
-    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Basalt")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("PlatformCore")));
     const QStringList roots = Bundle::resourceRoots();
     Bundle::setResourceRoots(QStringList{root.path()} + roots);
-    const Ref<Bundle> basalt = bundle(*KRUPair::make());
-    const Ref<Bundle> expected = Bundle::forLibrary(QStringLiteral("Basalt"));
+    const Ref<Bundle> platform = bundle(*str("s"));
+    const Ref<Bundle> expected = Bundle::forLibrary(QStringLiteral("PlatformCore"));
     Bundle::setResourceRoots(roots);
     ASSERT_TRUE(expected);
-    EXPECT_EQ(basalt.get(), expected.get());
+    EXPECT_EQ(platform.get(), expected.get());
+    EXPECT_NE(platform.get(), Bundle::main().get());
 }
