@@ -8,6 +8,8 @@
 /// set, and copies keep the member behaviour.
 class KRUMutablePointerSet : public MutableSet {
 public:
+    /// The set does not keep the objects alive: a temporary given here is gone, and dangling, once
+    /// the statement ends.
     static Ref<KRUMutablePointerSet> make(std::initializer_list<Ref<Object>> objects = {});
     static Ref<KRUMutablePointerSet> make(const std::vector<Ref<Object>>& objects);
     /// Room for that many members is prepared when the capacity exceeds 4.

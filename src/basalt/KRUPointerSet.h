@@ -11,6 +11,8 @@
 /// below yields an identity set. Copies keep the member behaviour.
 class KRUPointerSet : public Set {
 public:
+    /// The set does not keep the objects alive: a temporary given here is gone, and dangling, once
+    /// the statement ends.
     static Ref<KRUPointerSet> make(std::initializer_list<Ref<Object>> objects = {});
     static Ref<KRUPointerSet> make(const std::vector<Ref<Object>>& objects);
     /// The objects of a C array. A null object raises NSInvalidArgumentException ("*** -[KRUPointerSet
