@@ -134,6 +134,7 @@ KRUNumberFormatter::KRUNumberFormatter(const Locale* locale) : d(std::make_uniqu
     d->percentageFormatters = KRUCreateArrayOfPercentageFormattersForLocale(d->locale.get());
     d->scientificFormatters = KRUCreateArrayOfScientificFormattersForLocale(d->locale.get());
     d->fractionFormatter = makeFormatter(d->localeId, PlatformNumberFormatter::DecimalStyle);
+    KRUNumberFormatterSetBogusExponentSymbol(*d->fractionFormatter);
 
     d->currencyString = makeFormatter(d->localeId, PlatformNumberFormatter::CurrencyStyle)->format();
     d->percentageString = makeFormatter(d->localeId, PlatformNumberFormatter::PercentStyle)->format();

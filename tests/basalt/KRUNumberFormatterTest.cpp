@@ -123,6 +123,8 @@ TEST_F(KRUNumberFormatterTest, ParsesEachKindOfNumber)
         {"-1 1/2", true, -0.5, 4, ""},
         {"3/4", true, 0.75, 4, ""},
         {"1/0", false, 0, -999, ""},
+        {"1E2/4", false, 0, -999, ""},
+        {"2.5 1/2", false, 0, -999, ""},
         {"1/", false, 0, -999, ""},
         {"abc", false, 0, -999, ""},
         {"12abc", false, 0, -999, ""},
@@ -147,6 +149,28 @@ TEST_F(KRUNumberFormatterTest, ParsesEachKindOfNumber)
             EXPECT_TRUE(p.pattern.isNull());
         }
     }
+}
+
+TEST_F(KRUNumberFormatterTest, ParsesForAGivenLocale)
+{
+    Ref<Locale> german = Locale::make(QStringLiteral("de_DE"));
+    double value = 0;
+    std::int32_t type = 0;
+    QString pattern;
+    QString code;
+    EXPECT_TRUE(KRUGetNumberValueAndTypeFromString(QStringLiteral("1.234,5"), german.get(), &value, &type, &pattern,
+                                                   &code));
+    EXPECT_EQ(value, 1234.5);
+    EXPECT_EQ(type, 0);
+    EXPECT_TRUE(KRUGetNumberValueAndTypeFromString(QString::fromUtf8("12,50 \xe2\x82\xac"), german.get(), &value,
+                                                   &type, &pattern, &code));
+    EXPECT_EQ(value, 12.5);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(code, QStringLiteral("EUR"));
+    EXPECT_EQ(KRUCurrencyCodesForLocale(german.get(), QStringLiteral("CHF")),
+              (QStringList{"EUR", "USD", "JPY", "GBP", "EUR", "CHF"}));
+    EXPECT_EQ(KRUNumberFormatterGroupingSizeForLocale(Locale::make(QStringLiteral("hi_IN")).get()), 3);
+    EXPECT_FALSE(KRUGetNumberValueAndTypeFromString(QString(), nullptr, &value, &type, &pattern, &code));
 }
 
 TEST_F(KRUNumberFormatterTest, DecimalParsersRefuseExponents)
