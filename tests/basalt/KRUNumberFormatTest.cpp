@@ -322,6 +322,25 @@ TEST_F(KRUNumberFormatTest, CustomInterstitialTextAndPaddedDigits)
         QStringLiteral("0000"), QString(), false, -1, 1.0, {}, nullptr, 0, 4, 0, 1, 0, false, QString());
     EXPECT_EQ(padded->stringFromDouble(42), QStringLiteral("  42"));
     EXPECT_EQ(padded->stringFromDouble(12345), QStringLiteral("12345"));
+
+    // "0.0??": decimals beyond the first are padded with spaces instead of zeros.
+    Ref<KRUNumberFormat> aligned = KRUNumberFormat::createCustomFormat(
+        QStringLiteral("0.000"), QString(), false, -1, 1.0, {}, nullptr, 4, 0, 3, 1, 1, false, QString());
+    EXPECT_EQ(aligned->stringFromDouble(1.5), QStringLiteral("1.5  "));
+    EXPECT_EQ(aligned->stringFromDouble(1.25), QStringLiteral("1.25 "));
+    EXPECT_EQ(aligned->stringFromDouble(1.125), QStringLiteral("1.125"));
+    const QStringList alignedTokens = aligned->customNumberFormatTokens();
+    ASSERT_EQ(alignedTokens.size(), 3);
+    EXPECT_EQ(alignedTokens[1], KRUCustomNumberFormatDecimalTokenRepresentedString(1, QStringLiteral("0")));
+    EXPECT_EQ(alignedTokens[2], KRUCustomNumberFormatDecimalTokenRepresentedString(2, QStringLiteral("?")));
+}
+
+TEST_F(KRUNumberFormatTest, CustomScientificTokenSkipsItsExponentDigits)
+{
+    const QStringList tokens = custom(QStringLiteral("0.00E+00"))->customNumberFormatTokens();
+    ASSERT_EQ(tokens.size(), 3);
+    EXPECT_EQ(tokens[2], token(KRUCustomNumberFormatTokenTypeScale, QStringLiteral("E")));
+    EXPECT_EQ(custom(QStringLiteral("0.00E+00"))->stringFromDouble(1234.5), QStringLiteral("1.23E+03"));
 }
 
 TEST_F(KRUNumberFormatTest, MissingCustomPatternIsReported)
