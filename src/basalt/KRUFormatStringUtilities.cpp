@@ -89,7 +89,7 @@ QString KRUPositiveSubpatternOfNumberFormatPattern(const QString& pattern)
 QString KRUNegativeSubpatternOfNumberFormatPattern(const QString& pattern)
 {
     const int separator = KRUIndexOfNumberFormatSubpatternSeparator(pattern);
-    return separator < 0 ? QString(QLatin1String("")) : pattern.mid(separator + 1);
+    return separator < 0 ? QStringLiteral("") : pattern.mid(separator + 1);
 }
 
 int KRUIndexOfFirstNonPrefixCharacterInNumberFormatSubpattern(const QString& subpattern)
@@ -130,7 +130,7 @@ QString KRUNumberPortionOfNumberFormatSubpattern(const QString& subpattern)
 {
     const int first = KRUIndexOfFirstNonPrefixCharacterInNumberFormatSubpattern(subpattern);
     if (first < 0)
-        return QString(QLatin1String(""));
+        return QStringLiteral("");
     const int last = KRUIndexOfLastNonSuffixCharacterInNumberFormatSubpattern(subpattern);
     return subpattern.mid(first, last - first + 1);
 }

@@ -747,7 +747,7 @@ QString KRUNumberFormatterStringFromDoubleWithFormat(double value, std::int32_t,
         }
     }
     if (suppressMinusSign)
-        formatter.setMinusSign(QString(QLatin1String("")));
+        formatter.setMinusSign(QStringLiteral(""));
     formatter.setUsesGroupingSeparator(useGrouping);
     if (isStandardPattern)
         formatter.setMinimumIntegerDigits(1);
