@@ -4,177 +4,154 @@
 
 namespace {
 
-bool isEscaped(const std::vector<Range>& escaped, qsizetype index)
+bool isEscaped(const std::vector<Range>& ranges, qsizetype index)
 {
-    for (const Range& range : escaped) {
+    for (const Range& range : ranges) {
         if (range.contains(std::uint32_t(index)))
             return true;
     }
     return false;
 }
 
-std::int32_t firstUnescapedSymbol(const QString& subpattern, const std::vector<Range>& escaped)
+bool isNumberSymbol(QChar ch)
 {
-    for (qsizetype i = 0; i < subpattern.size(); ++i) {
-        if (numberSymbols().contains(subpattern.at(i).unicode()) && !isEscaped(escaped, i))
-            return std::int32_t(i);
-    }
-    return -1;
-}
-
-std::int32_t lastUnescapedSymbol(const QString& subpattern, const std::vector<Range>& escaped)
-{
-    for (qsizetype i = subpattern.size() - 1; i >= 0; --i) {
-        if (numberSymbols().contains(subpattern.at(i).unicode()) && !isEscaped(escaped, i))
-            return std::int32_t(i);
-    }
-    return -1;
+    return KRUNumberFormatNumberSymbols().contains(ch);
 }
 
 } // namespace
 
-std::vector<Range> createRangesOfEscapedCharactersInNumberFormatPattern(const QString& pattern)
+const QString& KRUNumberFormatNumberSymbols()
+{
+    static const QString symbols = QStringLiteral("0123456789#@");
+    return symbols;
+}
+
+std::vector<Range> KRUCreateRangesOfEscapedCharactersInNumberFormatPattern(const QString& pattern)
 {
     std::vector<Range> ranges;
     qsizetype from = 0;
-    for (;;) {
-        const qsizetype quote = pattern.indexOf(u'\'', from);
-        if (quote < 0)
+    const qsizetype length = pattern.size();
+    while (from < length) {
+        const qsizetype open = pattern.indexOf(QLatin1Char('\''), from);
+        if (open < 0)
             break;
-        const qsizetype closing = quote + 1 < pattern.size() ? pattern.indexOf(u'\'', quote + 1) : -1;
-        if (closing < 0) {
-            ranges.push_back({std::uint32_t(quote), std::uint32_t(pattern.size() - quote)});
+        const qsizetype close = open + 1 < length ? pattern.indexOf(QLatin1Char('\''), open + 1) : -1;
+        if (close < 0) {
+            ranges.push_back(Range::make(std::uint32_t(open), std::uint32_t(length - open)));
             break;
         }
-        ranges.push_back({std::uint32_t(quote), std::uint32_t(closing - quote + 1)});
-        from = closing + 1;
+        ranges.push_back(Range::makeFirstLast(std::uint32_t(open), std::uint32_t(close)));
+        from = close + 1;
     }
     return ranges;
 }
 
-QString stringByRemovingEscapedCharactersFromNumberFormatPattern(const QString& pattern)
+QString KRUStringByRemovingEscapedCharactersFromNumberFormatPattern(const QString& pattern)
 {
-    const std::vector<Range> escaped = createRangesOfEscapedCharactersInNumberFormatPattern(pattern);
-    if (escaped.empty())
+    const std::vector<Range> ranges = KRUCreateRangesOfEscapedCharactersInNumberFormatPattern(pattern);
+    if (ranges.empty())
         return pattern;
     QString result = pattern;
-    qsizetype removed = 0;
-    for (const Range& range : escaped) {
-        result.remove(qsizetype(range.location) - removed, range.length);
+    std::uint32_t removed = 0;
+    for (const Range& range : ranges) {
+        result.remove(range.location - removed, range.length);
         removed += range.length;
     }
     return result;
 }
 
-bool isNumberFormatPattern(const QString& pattern)
+bool KRUIsNumberFormatPattern(const QString& pattern)
 {
-    const QString plain = stringByRemovingEscapedCharactersFromNumberFormatPattern(pattern);
-    for (QChar c : plain) {
-        if (numberSymbols().contains(c.unicode()))
+    const QString bare = KRUStringByRemovingEscapedCharactersFromNumberFormatPattern(pattern);
+    for (QChar ch : bare) {
+        if (isNumberSymbol(ch))
             return true;
     }
     return false;
 }
 
-std::int32_t indexOfNumberFormatSubpatternSeparator(const QString& pattern)
+int KRUIndexOfNumberFormatSubpatternSeparator(const QString& pattern)
 {
-    const std::vector<Range> escaped = createRangesOfEscapedCharactersInNumberFormatPattern(pattern);
-    for (qsizetype index = pattern.indexOf(u';'); index >= 0; index = pattern.indexOf(u';', index + 1)) {
-        if (!isEscaped(escaped, index))
-            return std::int32_t(index);
+    const std::vector<Range> ranges = KRUCreateRangesOfEscapedCharactersInNumberFormatPattern(pattern);
+    for (qsizetype i = pattern.indexOf(QLatin1Char(';')); i >= 0; i = pattern.indexOf(QLatin1Char(';'), i + 1)) {
+        if (!isEscaped(ranges, i))
+            return int(i);
     }
     return -1;
 }
 
-QString positiveSubpatternOfNumberFormatPattern(const QString& pattern)
+QString KRUPositiveSubpatternOfNumberFormatPattern(const QString& pattern)
 {
-    const std::int32_t separator = indexOfNumberFormatSubpatternSeparator(pattern);
+    const int separator = KRUIndexOfNumberFormatSubpatternSeparator(pattern);
     return separator < 0 ? pattern : pattern.left(separator);
 }
 
-QString negativeSubpatternOfNumberFormatPattern(const QString& pattern)
+QString KRUNegativeSubpatternOfNumberFormatPattern(const QString& pattern)
 {
-    const std::int32_t separator = indexOfNumberFormatSubpatternSeparator(pattern);
-    return separator < 0 ? QString(u""_qs) : pattern.mid(separator + 1);
+    const int separator = KRUIndexOfNumberFormatSubpatternSeparator(pattern);
+    return separator < 0 ? QString(QLatin1String("")) : pattern.mid(separator + 1);
 }
 
-const CharacterSet& numberSymbols()
+int KRUIndexOfFirstNonPrefixCharacterInNumberFormatSubpattern(const QString& subpattern)
 {
-    static const CharacterSet symbols = CharacterSet::fromString(QStringLiteral("0123456789#@"));
-    return symbols;
+    const std::vector<Range> ranges = KRUCreateRangesOfEscapedCharactersInNumberFormatPattern(subpattern);
+    for (qsizetype i = 0; i < subpattern.size(); ++i) {
+        if (isNumberSymbol(subpattern.at(i)) && !isEscaped(ranges, i))
+            return int(i);
+    }
+    KRU_CFAIL("invalid number format subpattern");
+    return -1;
 }
 
-std::int32_t indexOfFirstNonPrefixCharacterInNumberFormatSubpattern(const QString& subpattern)
+int KRUIndexOfLastNonSuffixCharacterInNumberFormatSubpattern(const QString& subpattern)
 {
-    const std::int32_t index = firstUnescapedSymbol(subpattern, createRangesOfEscapedCharactersInNumberFormatPattern(subpattern));
-    KRU_CASSERT(index >= 0, "invalid number format subpattern");
-    return index;
+    const std::vector<Range> ranges = KRUCreateRangesOfEscapedCharactersInNumberFormatPattern(subpattern);
+    for (qsizetype i = subpattern.size() - 1; i >= 0; --i) {
+        if (isNumberSymbol(subpattern.at(i)) && !isEscaped(ranges, i))
+            return int(i);
+    }
+    KRU_CFAIL("invalid number format subpattern");
+    return -1;
 }
 
-std::int32_t indexOfLastNonSuffixCharacterInNumberFormatSubpattern(const QString& subpattern)
+QString KRUPrefixOfNumberFormatSubpattern(const QString& subpattern)
 {
-    const std::int32_t index = lastUnescapedSymbol(subpattern, createRangesOfEscapedCharactersInNumberFormatPattern(subpattern));
-    KRU_CASSERT(index >= 0, "invalid number format subpattern");
-    return index;
+    const int first = KRUIndexOfFirstNonPrefixCharacterInNumberFormatSubpattern(subpattern);
+    return first < 0 ? subpattern : subpattern.left(first);
 }
 
-QString prefixOfNumberFormatSubpattern(const QString& subpattern)
+QString KRUSuffixOfNumberFormatSubpattern(const QString& subpattern)
 {
-    const std::int32_t first = indexOfFirstNonPrefixCharacterInNumberFormatSubpattern(subpattern);
-    return first < 0 ? QString(u""_qs) : subpattern.left(first);
+    const int last = KRUIndexOfLastNonSuffixCharacterInNumberFormatSubpattern(subpattern);
+    return last < 0 ? subpattern : subpattern.mid(last + 1);
 }
 
-QString suffixOfNumberFormatSubpattern(const QString& subpattern)
+QString KRUNumberPortionOfNumberFormatSubpattern(const QString& subpattern)
 {
-    const std::int32_t last = indexOfLastNonSuffixCharacterInNumberFormatSubpattern(subpattern);
-    return subpattern.mid(last + 1);
-}
-
-QString numberPortionOfNumberFormatSubpattern(const QString& subpattern)
-{
-    const std::int32_t first = indexOfFirstNonPrefixCharacterInNumberFormatSubpattern(subpattern);
-    const std::int32_t last = indexOfLastNonSuffixCharacterInNumberFormatSubpattern(subpattern);
-    if (first < 0 || last < first)
-        return QString(u""_qs);
+    const int first = KRUIndexOfFirstNonPrefixCharacterInNumberFormatSubpattern(subpattern);
+    if (first < 0)
+        return QString(QLatin1String(""));
+    const int last = KRUIndexOfLastNonSuffixCharacterInNumberFormatSubpattern(subpattern);
     return subpattern.mid(first, last - first + 1);
 }
 
-QString createStringBySubstitutingCharactersCFNumberFormatterDoesntUnderstand(const QString& text)
+QString KRUCreateStringBySubstitutingCharactersCFNumberFormatterDoesntUnderstand(const QString& text)
 {
-    const auto minus = [](QChar c) { return c == QChar(0x2212) || c == QChar(0xFE63) || c == QChar(0xFF0D); };
-    const auto plus = [](QChar c) { return c == QChar(0xFE62) || c == QChar(0xFF0B); };
-    qsizetype first = 0;
-    while (first < text.size() && !minus(text.at(first)) && !plus(text.at(first)))
-        ++first;
-    if (first == text.size())
-        return text;
     QString result = text;
-    for (qsizetype i = first; i < result.size(); ++i) {
-        if (minus(result.at(i)))
-            result[i] = u'-';
-        else if (plus(result.at(i)))
-            result[i] = u'+';
+    for (QChar& ch : result) {
+        switch (ch.unicode()) {
+        case 0x2212:
+        case 0xFE63:
+        case 0xFF0D:
+            ch = QLatin1Char('-');
+            break;
+        case 0xFE62:
+        case 0xFF0B:
+            ch = QLatin1Char('+');
+            break;
+        default:
+            break;
+        }
     }
     return result;
-}
-
-QString stringByReplacing4DigitYearStringWith2DigitYearString(const QString& format)
-{
-    QString result = format;
-    result.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
-    return result;
-}
-
-QString stringByReplacing2DigitYearStringWith4DigitYearString(const QString& format)
-{
-    QString result = format;
-    result.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return result;
-}
-
-QString formatMenuItemTitleFromFormatName(const QString& name)
-{
-    if (name.size() <= 55)
-        return name;
-    return name.left(27) + QChar(0x2026) + name.right(27);
 }

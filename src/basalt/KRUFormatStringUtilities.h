@@ -1,45 +1,43 @@
 #pragma once
+// Reading number-format patterns: subpatterns separated by ";", literal text between single
+// quotes, and the number symbols 0 to 9, "#" and "@". Every search skips quoted text.
 
-// Reading number-format patterns in the platform formatter's syntax: subpatterns separated by
-// ";", literal text between single quotes, the number symbols 0 to 9, "#" and "@".
-
-#include "CharacterSet.h"
 #include "Range.h"
 
 #include <QString>
 
-#include <cstdint>
 #include <vector>
 
-/// The literal stretches of the pattern, quotes included, in order; empty when there is no quote.
-/// An unmatched quote runs to the end; "''" is a stretch of two.
-std::vector<Range> createRangesOfEscapedCharactersInNumberFormatPattern(const QString& pattern);
-QString stringByRemovingEscapedCharactersFromNumberFormatPattern(const QString& pattern);
-/// Whether the pattern, outside literal text, holds a number symbol.
-bool isNumberFormatPattern(const QString& pattern);
-/// The first ";" outside literal text, or -1.
-std::int32_t indexOfNumberFormatSubpatternSeparator(const QString& pattern);
-QString positiveSubpatternOfNumberFormatPattern(const QString& pattern);
-/// The text after the separator, or "" when there is none.
-QString negativeSubpatternOfNumberFormatPattern(const QString& pattern);
-/// "0123456789#@".
-const CharacterSet& numberSymbols();
-/// The first (last) number symbol outside literal text; -1, reported, when there is none.
-std::int32_t indexOfFirstNonPrefixCharacterInNumberFormatSubpattern(const QString& subpattern);
-std::int32_t indexOfLastNonSuffixCharacterInNumberFormatSubpattern(const QString& subpattern);
-/// The text before the first number symbol ("" when there is none).
-QString prefixOfNumberFormatSubpattern(const QString& subpattern);
-/// The text after the last number symbol (all of it when there is none).
-QString suffixOfNumberFormatSubpattern(const QString& subpattern);
-/// From the first to the last number symbol ("" when there is none).
-QString numberPortionOfNumberFormatSubpattern(const QString& subpattern);
-/// The text with the minus and plus look-alikes the number parser does not take (U+2212,
-/// U+FE63, U+FF0D; U+FE62, U+FF0B) made "-" and "+".
-QString createStringBySubstitutingCharactersCFNumberFormatterDoesntUnderstand(const QString& text);
+/// The number symbols "0123456789#@", as the characters of a string.
+const QString& KRUNumberFormatNumberSymbols();
 
-/// Every "yyyy" made "yy".
-QString stringByReplacing4DigitYearStringWith2DigitYearString(const QString& format);
-/// Every "yy" made "yyyy".
-QString stringByReplacing2DigitYearStringWith4DigitYearString(const QString& format);
-/// The name when it is at most 55 units long; otherwise its first 27, "…" and its last 27.
-QString formatMenuItemTitleFromFormatName(const QString& name);
+/// The quoted stretches of the pattern in order: each from a single quote to and including the
+/// next one; an unmatched quote runs to the end. Two quotes in a row form a range of length 2.
+/// Empty when the pattern has no quote.
+std::vector<Range> KRUCreateRangesOfEscapedCharactersInNumberFormatPattern(const QString& pattern);
+/// The pattern without its quoted stretches (quotes included).
+QString KRUStringByRemovingEscapedCharactersFromNumberFormatPattern(const QString& pattern);
+/// Whether the pattern holds a number symbol outside quoted text.
+bool KRUIsNumberFormatPattern(const QString& pattern);
+
+/// The index of the first ";" outside quoted text, or -1.
+int KRUIndexOfNumberFormatSubpatternSeparator(const QString& pattern);
+QString KRUPositiveSubpatternOfNumberFormatPattern(const QString& pattern);
+/// The text after the separator; empty when there is none.
+QString KRUNegativeSubpatternOfNumberFormatPattern(const QString& pattern);
+
+/// The index of the first number symbol outside quoted text. A subpattern without one is reported
+/// ("invalid number format subpattern") and answers -1.
+int KRUIndexOfFirstNonPrefixCharacterInNumberFormatSubpattern(const QString& subpattern);
+/// The index of the last number symbol outside quoted text, with the same report and -1.
+int KRUIndexOfLastNonSuffixCharacterInNumberFormatSubpattern(const QString& subpattern);
+/// The text before the first number symbol; the whole subpattern when there is none.
+QString KRUPrefixOfNumberFormatSubpattern(const QString& subpattern);
+/// The text after the last number symbol; the whole subpattern when there is none.
+QString KRUSuffixOfNumberFormatSubpattern(const QString& subpattern);
+/// From the first to the last number symbol, both included; empty when there is none.
+QString KRUNumberPortionOfNumberFormatSubpattern(const QString& subpattern);
+
+/// The text with U+2212, U+FE63 and U+FF0D made "-" and U+FE62 and U+FF0B made "+", which the
+/// number parser reads only in their ASCII forms. Text without them comes back unchanged.
+QString KRUCreateStringBySubstitutingCharactersCFNumberFormatterDoesntUnderstand(const QString& text);

@@ -1,60 +1,58 @@
 #include "KRUFormatStringUtilities.h"
 
+#include "Exception.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-using testsupport::AssertionsAsInProgram;
-using testsupport::CapturedLog;
-
-TEST(KRUFormatStringUtilitiesTest, EscapedRangesAndSubpatterns)
+TEST(KRUFormatStringUtilitiesTest, FindsSubpatternsOutsideQuotes)
 {
-    EXPECT_EQ(createRangesOfEscapedCharactersInNumberFormatPattern(QStringLiteral("#'a;b'0''x'y")),
-              std::vector<Range>({{1, 5}, {7, 2}, {10, 2}}));
-    EXPECT_TRUE(createRangesOfEscapedCharactersInNumberFormatPattern(QStringLiteral("#,##0")).empty());
-    EXPECT_EQ(stringByRemovingEscapedCharactersFromNumberFormatPattern(QStringLiteral("'Total' #,##0 'pc'")),
-              QStringLiteral(" #,##0 "));
-
     const QString pattern = QStringLiteral("#,##0.00;(#,##0.00)");
-    EXPECT_EQ(indexOfNumberFormatSubpatternSeparator(pattern), 8);
-    EXPECT_EQ(positiveSubpatternOfNumberFormatPattern(pattern), QStringLiteral("#,##0.00"));
-    EXPECT_EQ(negativeSubpatternOfNumberFormatPattern(pattern), QStringLiteral("(#,##0.00)"));
-    EXPECT_EQ(indexOfNumberFormatSubpatternSeparator(QStringLiteral("0';'0")), -1);
-    EXPECT_EQ(negativeSubpatternOfNumberFormatPattern(QStringLiteral("0';'0")), QString(u""_qs));
-    EXPECT_TRUE(isNumberFormatPattern(QStringLiteral("'x'@")));
-    EXPECT_FALSE(isNumberFormatPattern(QStringLiteral("'12' pcs")));
+    EXPECT_EQ(KRUIndexOfNumberFormatSubpatternSeparator(pattern), 8);
+    EXPECT_EQ(KRUPositiveSubpatternOfNumberFormatPattern(pattern), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(KRUNegativeSubpatternOfNumberFormatPattern(pattern), QStringLiteral("(#,##0.00)"));
+    const QString quoted = QStringLiteral("0' ; '0");
+    EXPECT_EQ(KRUIndexOfNumberFormatSubpatternSeparator(quoted), -1);
+    EXPECT_EQ(KRUPositiveSubpatternOfNumberFormatPattern(quoted), quoted);
+    EXPECT_EQ(KRUNegativeSubpatternOfNumberFormatPattern(quoted), QString());
 }
 
-TEST(KRUFormatStringUtilitiesTest, PrefixSuffixAndNumberPortion)
+TEST(KRUFormatStringUtilitiesTest, EscapedRanges)
 {
-    const QString subpattern = QStringLiteral("'EUR 2' #,##0 'net'");
-    EXPECT_EQ(prefixOfNumberFormatSubpattern(subpattern), QStringLiteral("'EUR 2' "));
-    EXPECT_EQ(numberPortionOfNumberFormatSubpattern(subpattern), QStringLiteral("#,##0"));
-    EXPECT_EQ(suffixOfNumberFormatSubpattern(subpattern), QStringLiteral(" 'net'"));
-
-    AssertionsAsInProgram inProgram;
-    CapturedLog log;
-    EXPECT_EQ(indexOfFirstNonPrefixCharacterInNumberFormatSubpattern(QStringLiteral("'9' only")), -1);
-    EXPECT_EQ(indexOfLastNonSuffixCharacterInNumberFormatSubpattern(QStringLiteral("'9' only")), -1);
-    EXPECT_EQ(suffixOfNumberFormatSubpattern(QStringLiteral("none")), QStringLiteral("none"));
-    ASSERT_EQ(log.messages().size(), 3);
-    EXPECT_TRUE(log.messages()[0].endsWith(QStringLiteral("\ninvalid number format subpattern")));
+    const std::vector<Range> ranges = KRUCreateRangesOfEscapedCharactersInNumberFormatPattern(QStringLiteral("a'b'c''d'e"));
+    ASSERT_EQ(ranges.size(), 3u);
+    EXPECT_EQ(ranges[0], Range::make(1, 3));
+    EXPECT_EQ(ranges[1], Range::make(5, 2));
+    EXPECT_EQ(ranges[2], Range::make(8, 2)); // unmatched: to the end
+    EXPECT_TRUE(KRUCreateRangesOfEscapedCharactersInNumberFormatPattern(QStringLiteral("0.00")).empty());
+    EXPECT_EQ(KRUStringByRemovingEscapedCharactersFromNumberFormatPattern(QStringLiteral("'12'#'x'")), QStringLiteral("#"));
+    EXPECT_FALSE(KRUIsNumberFormatPattern(QStringLiteral("'123'")));
+    EXPECT_TRUE(KRUIsNumberFormatPattern(QStringLiteral("'123'@")));
 }
 
-TEST(KRUFormatStringUtilitiesTest, MinusAndPlusLookAlikes)
+TEST(KRUFormatStringUtilitiesTest, PrefixNumberPortionAndSuffix)
 {
-    EXPECT_EQ(createStringBySubstitutingCharactersCFNumberFormatterDoesntUnderstand(QStringLiteral("\u22125 \uFF0B3 \uFE63")),
-              QStringLiteral("-5 +3 -"));
-    const QString plain = QStringLiteral("-5");
-    EXPECT_EQ(createStringBySubstitutingCharactersCFNumberFormatterDoesntUnderstand(plain), plain);
+    const QString sub = QStringLiteral("'EUR 1' #,##0 x");
+    EXPECT_EQ(KRUPrefixOfNumberFormatSubpattern(sub), QStringLiteral("'EUR 1' "));
+    EXPECT_EQ(KRUNumberPortionOfNumberFormatSubpattern(sub), QStringLiteral("#,##0"));
+    EXPECT_EQ(KRUSuffixOfNumberFormatSubpattern(sub), QStringLiteral(" x"));
 }
 
-TEST(KRUFormatStringUtilitiesTest, YearWidthAndMenuTitles)
+TEST(KRUFormatStringUtilitiesTest, SubpatternWithoutNumberSymbolIsReported)
 {
-    EXPECT_EQ(stringByReplacing4DigitYearStringWith2DigitYearString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("dd.MM.yy"));
-    EXPECT_EQ(stringByReplacing2DigitYearStringWith4DigitYearString(QStringLiteral("yyyy")), QStringLiteral("yyyyyyyy"));
-    const QString fiftyFive(55, u'a');
-    EXPECT_EQ(formatMenuItemTitleFromFormatName(fiftyFive), fiftyFive);
-    const QString name = QString(27, u'b') + QStringLiteral("XY") + QString(27, u'c');
-    EXPECT_EQ(formatMenuItemTitleFromFormatName(name), QString(27, u'b') + QChar(0x2026) + QString(27, u'c'));
+    EXPECT_THROW(KRUIndexOfFirstNonPrefixCharacterInNumberFormatSubpattern(QStringLiteral("'12'")), Exception);
+    testsupport::AssertionsAsInProgram asInProgram;
+    testsupport::CapturedLog log;
+    EXPECT_EQ(KRUIndexOfFirstNonPrefixCharacterInNumberFormatSubpattern(QStringLiteral("'12'")), -1);
+    EXPECT_EQ(KRUIndexOfLastNonSuffixCharacterInNumberFormatSubpattern(QStringLiteral("abc")), -1);
+    EXPECT_TRUE(log.messages().join('\n').contains(QStringLiteral("invalid number format subpattern")));
+}
+
+TEST(KRUFormatStringUtilitiesTest, SubstitutesSignsTheParserDoesNotRead)
+{
+    const QString text = QString(QChar(0x2212)) + QStringLiteral("5") + QChar(0xFE62) + QChar(0xFF0D) + QChar(0xFE63) +
+                         QChar(0xFF0B);
+    EXPECT_EQ(KRUCreateStringBySubstitutingCharactersCFNumberFormatterDoesntUnderstand(text), QStringLiteral("-5+--+"));
+    EXPECT_EQ(KRUCreateStringBySubstitutingCharactersCFNumberFormatterDoesntUnderstand(QStringLiteral("-1")),
+              QStringLiteral("-1"));
 }

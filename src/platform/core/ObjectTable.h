@@ -54,6 +54,8 @@ public:
     bool empty() const noexcept { return m_entries.empty(); }
     const_iterator begin() const noexcept { return m_entries.begin(); }
     const_iterator end() const noexcept { return m_entries.end(); }
+    /// Prepares the index for that many keys without rehashing on the way.
+    void reserve(std::size_t count) { m_index.reserve(count); }
 
     const Entry* find(const Object* key) const
     {
