@@ -9,7 +9,6 @@
 #include "Date.h"
 #include "Dictionary.h"
 #include "Notification.h"
-#include "NotificationCenter.h"
 #include "PropertyList.h"
 #include "String.h"
 
@@ -58,9 +57,9 @@ QStringList stringsOfArray(const Array* array)
     return strings;
 }
 
-QStringList infoList(const QString& localeIdentifier, const QString& key)
+QStringList infoList(const Locale* locale, const QString& key)
 {
-    const Ref<Dictionary> info = KRUDateFormatterCopyDateTimeFormatInfoDictionaryForLocale(localeIdentifier);
+    const Ref<Dictionary> info = KRUDateFormatterCopyDateTimeFormatInfoDictionaryForLocale(locale);
     return info ? stringsOfArray(info->arrayForKey(key).get()) : QStringList();
 }
 
@@ -88,12 +87,12 @@ constexpr unsigned kTimeUnits = KRUGregorianUnitsHours | KRUGregorianUnitsMinute
 
 // Locale and time-zone services.
 
-QString KRUCopyCurrentLocaleWithGregorianCalendar()
+Ref<Locale> KRUCopyCurrentLocaleWithGregorianCalendar()
 {
-    const QString current = platformlocale::currentLocaleIdentifier();
-    if (platformlocale::calendarIdentifier(current) == QLatin1String("gregorian"))
+    Ref<Locale> current = Locale::current();
+    if (platformlocale::calendarIdentifier(current->identifier()) == QLatin1String("gregorian"))
         return current;
-    return platformlocale::identifierWithGregorianCalendar(current);
+    return Locale::make(platformlocale::identifierWithGregorianCalendar(current->identifier()));
 }
 
 const QTimeZone& KRUGetGMTTimeZone()
@@ -109,30 +108,17 @@ const QTimeZone& KRUGetGMTTimeZone()
     return zone;
 }
 
-void KRURegisterLocaleChangeObserver(Object* observer, Selector selector)
-{
-    NotificationCenter::defaultCenter().addObserver(observer, selector,
-                                                    platformlocale::currentLocaleDidChangeNotificationName(), nullptr);
-}
-
-void KRURemoveLocaleChangeObserver(Object* observer)
-{
-    NotificationCenter::defaultCenter().removeObserver(
-        observer, platformlocale::currentLocaleDidChangeNotificationName(), nullptr);
-}
-
 // Patterns.
 
 QString KRUDateFormatterCopyFormatStringForDateAndTimeStyles(int dateStyle, int timeStyle)
 {
-    return patternForStyles(KRUCopyCurrentLocaleWithGregorianCalendar(), dateStyle, timeStyle);
+    return patternForStyles(KRUCopyCurrentLocaleWithGregorianCalendar()->identifier(), dateStyle, timeStyle);
 }
 
-Ref<Dictionary> KRUDateFormatterCopyDateTimeFormatInfoDictionaryForLocale(const QString& localeIdentifier)
+Ref<Dictionary> KRUDateFormatterCopyDateTimeFormatInfoDictionaryForLocale(const Locale* locale)
 {
-    const QString locale =
-        localeIdentifier.isNull() ? platformlocale::currentLocaleIdentifier() : localeIdentifier;
-    QString identifier = platformlocale::canonicalIdentifier(locale);
+    const Ref<Locale> chosen = locale ? Ref<Locale>::retain(const_cast<Locale*>(locale)) : Locale::current();
+    QString identifier = platformlocale::canonicalIdentifier(chosen->identifier());
     const qsizetype keywords = identifier.indexOf(QLatin1Char('@'));
     if (keywords >= 0)
         identifier.truncate(keywords);
@@ -143,7 +129,7 @@ Ref<Dictionary> KRUDateFormatterCopyDateTimeFormatInfoDictionaryForLocale(const 
     if (bundle && !identifier.isEmpty())
         path = bundle->pathForResource(identifier, QStringLiteral("plist"), folder);
     if (path.isNull() && bundle) {
-        const char* code = resourceCodeOfOrdering(KRUDateComponentOrderingForLocale(locale));
+        const char* code = resourceCodeOfOrdering(KRUDateComponentOrderingForLocale(chosen->identifier()));
         path = bundle->pathForResource(QStringLiteral("fallback-%1").arg(QLatin1String(code)),
                                        QStringLiteral("plist"), folder);
     }
@@ -154,14 +140,14 @@ Ref<Dictionary> KRUDateFormatterCopyDateTimeFormatInfoDictionaryForLocale(const 
     return objectCast<Dictionary>(PropertyList::readFile(path));
 }
 
-QStringList KRUCreateArrayOfDateFormatStringsForLocale(const QString& localeIdentifier)
+QStringList KRUCreateArrayOfDateFormatStringsForLocale(const Locale* locale)
 {
-    return infoList(localeIdentifier, KRUDateFormatterDateTimeFormatInfoAcceptedDateFormats);
+    return infoList(locale, KRUDateFormatterDateTimeFormatInfoAcceptedDateFormats);
 }
 
-QStringList KRUCreateArrayOfTimeFormatStringsForLocale(const QString& localeIdentifier)
+QStringList KRUCreateArrayOfTimeFormatStringsForLocale(const Locale* locale)
 {
-    return infoList(localeIdentifier, KRUDateFormatterDateTimeFormatInfoAcceptedTimeFormats);
+    return infoList(locale, KRUDateFormatterDateTimeFormatInfoAcceptedTimeFormats);
 }
 
 // Formatting.
@@ -289,9 +275,11 @@ KRUDateComponentOrdering KRUDateComponentOrderingForCurrentLocale()
 
 KRUDateFormatter::KRUDateFormatter()
     : mLocale(KRUCopyCurrentLocaleWithGregorianCalendar()),
-      mDateOnlyFormatString(patternForStyles(mLocale, KRUDateFormatterMediumStyle, KRUDateFormatterNoStyle)),
-      mTimeOnlyFormatString(patternForStyles(mLocale, KRUDateFormatterNoStyle, KRUDateFormatterShortStyle)),
-      mFullDateFormatter(std::make_unique<PlatformDateFormatter>(mLocale, PlatformDateFormatter::FullStyle,
+      mDateOnlyFormatString(
+          patternForStyles(mLocale->identifier(), KRUDateFormatterMediumStyle, KRUDateFormatterNoStyle)),
+      mTimeOnlyFormatString(
+          patternForStyles(mLocale->identifier(), KRUDateFormatterNoStyle, KRUDateFormatterShortStyle)),
+      mFullDateFormatter(std::make_unique<PlatformDateFormatter>(mLocale->identifier(), PlatformDateFormatter::FullStyle,
                                                                  PlatformDateFormatter::FullStyle))
 {
     mFullDateFormatter->setTimeZoneGMT();
@@ -315,7 +303,8 @@ QString KRUDateFormatter::stringFromDate(const Date* date, const QString& format
     auto found = mDateFormatterCache.find(format);
     if (found == mDateFormatterCache.end()) {
         auto formatter =
-            std::make_unique<PlatformDateFormatter>(mLocale, PlatformDateFormatter::NoStyle, PlatformDateFormatter::NoStyle);
+            std::make_unique<PlatformDateFormatter>(mLocale->identifier(), PlatformDateFormatter::NoStyle,
+                                                    PlatformDateFormatter::NoStyle);
         formatter->setTimeZoneGMT();
         formatter->setPattern(format);
         found = mDateFormatterCache.emplace(format, std::move(formatter)).first;
@@ -359,7 +348,7 @@ void KRUDateFormatter::datePreferencesChanged(Notification*)
 
 QStringList KRUDateFormatter::supportedDateFormats()
 {
-    QStringList formats = infoList(QString(), KRUDateFormatterDateTimeFormatInfoDisplayedDateFormats);
+    QStringList formats = infoList(nullptr, KRUDateFormatterDateTimeFormatInfoDisplayedDateFormats);
     for (int style : {KRUDateFormatterShortStyle, KRUDateFormatterMediumStyle, KRUDateFormatterLongStyle,
                       KRUDateFormatterFullStyle}) {
         const QString pattern = KRUDateFormatterCopyFormatStringForDateAndTimeStyles(style, KRUDateFormatterNoStyle);
@@ -375,7 +364,7 @@ QStringList KRUDateFormatter::supportedTimeFormats()
         KRUDateFormatterCopyFormatStringForDateAndTimeStyles(KRUDateFormatterNoStyle, KRUDateFormatterShortStyle);
     const QString mediumPattern =
         KRUDateFormatterCopyFormatStringForDateAndTimeStyles(KRUDateFormatterNoStyle, KRUDateFormatterMediumStyle);
-    QStringList formats = infoList(QString(), KRUDateFormatterDateTimeFormatInfoDisplayedTimeFormats);
+    QStringList formats = infoList(nullptr, KRUDateFormatterDateTimeFormatInfoDisplayedTimeFormats);
     for (const QString& pattern : {shortPattern, mediumPattern}) {
         QString padded = pattern;
         padded.replace(QLatin1String("h"), QLatin1String("hh")).replace(QLatin1String("H"), QLatin1String("HH"));

@@ -4,9 +4,12 @@
 // text, and the functions that find which calendar fields a pattern shows.
 //
 // Every formatter made here for a pattern works in GMT: a date stands for the calendar fields it
-// shows, read and written against GMT, never shifted by the user's zone. Locales are carried as
-// identifiers; a null identifier means the current locale.
+// shows, read and written against GMT, never shifted by the user's zone. A null locale means the
+// current locale.
 
+#include "KRULocaleServices.h"
+
+#include "Locale.h"
 #include "Object.h"
 
 #include <QString>
@@ -60,12 +63,9 @@ enum KRUDateComponentOrdering : int {
 // Locale and time-zone services.
 
 /// The current locale, with its calendar set to the Gregorian calendar when it uses another.
-QString KRUCopyCurrentLocaleWithGregorianCalendar();
+Ref<Locale> KRUCopyCurrentLocaleWithGregorianCalendar();
 /// The process's GMT zone (offset 0), made on first use.
 const QTimeZone& KRUGetGMTTimeZone();
-/// Adds the observer's selector (which takes the notification) for changes of the current locale.
-void KRURegisterLocaleChangeObserver(Object* observer, Selector selector);
-void KRURemoveLocaleChangeObserver(Object* observer);
 
 // Patterns of the platform's styles and of the locale's lists.
 
@@ -73,10 +73,10 @@ void KRURemoveLocaleChangeObserver(Object* observer);
 QString KRUDateFormatterCopyFormatStringForDateAndTimeStyles(int dateStyle, int timeStyle);
 /// The date-time format information of the locale (null: the current one), or null when neither
 /// the locale's list nor the fallback list of its day-month-year order exists.
-Ref<Dictionary> KRUDateFormatterCopyDateTimeFormatInfoDictionaryForLocale(const QString& localeIdentifier);
+Ref<Dictionary> KRUDateFormatterCopyDateTimeFormatInfoDictionaryForLocale(const Locale* locale);
 /// The "AcceptedDateFormats" and "AcceptedTimeFormats" of the locale's information.
-QStringList KRUCreateArrayOfDateFormatStringsForLocale(const QString& localeIdentifier);
-QStringList KRUCreateArrayOfTimeFormatStringsForLocale(const QString& localeIdentifier);
+QStringList KRUCreateArrayOfDateFormatStringsForLocale(const Locale* locale);
+QStringList KRUCreateArrayOfTimeFormatStringsForLocale(const Locale* locale);
 
 // Formatting.
 
@@ -131,7 +131,7 @@ protected:
     ~KRUDateFormatter() override;
 
 private:
-    QString mLocale;
+    Ref<Locale> mLocale;
     QString mDateOnlyFormatString;
     QString mTimeOnlyFormatString;
     std::unique_ptr<PlatformDateFormatter> mFullDateFormatter;

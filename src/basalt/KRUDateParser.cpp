@@ -5,6 +5,7 @@
 #include "KRUDateFormatter.h"
 #include "PlatformDateFormatter.h"
 #include "PlatformLocale.h"
+#include "PlatformNumberFormatter.h"
 
 #include "Date.h"
 #include "Notification.h"
@@ -30,17 +31,17 @@ KRUDateParser* sDefaultParser = nullptr;
     return true;
 }();
 
-QString localeOrCurrent(const QString& localeIdentifier)
+Ref<Locale> localeOrCurrent(const Locale* locale)
 {
-    return localeIdentifier.isNull() ? KRUCopyCurrentLocaleWithGregorianCalendar() : localeIdentifier;
+    return locale ? Ref<Locale>::retain(const_cast<Locale*>(locale)) : KRUCopyCurrentLocaleWithGregorianCalendar();
 }
 
 } // namespace
 
-Ref<Date> KRUCreateDateFromStringTryingFormats(const QString& text, const QString& localeIdentifier,
+Ref<Date> KRUCreateDateFromStringTryingFormats(const QString& text, const Locale* locale,
                                                const QStringList& formats, QString* successfulFormatString)
 {
-    PlatformDateFormatter formatter(localeOrCurrent(localeIdentifier), PlatformDateFormatter::NoStyle,
+    PlatformDateFormatter formatter(localeOrCurrent(locale)->identifier(), PlatformDateFormatter::NoStyle,
                                     PlatformDateFormatter::NoStyle);
     formatter.setLenient(false);
     formatter.setTimeZoneGMT();
@@ -56,45 +57,46 @@ Ref<Date> KRUCreateDateFromStringTryingFormats(const QString& text, const QStrin
     return nullptr;
 }
 
-Ref<Date> KRUCreateDateFromString(const QString& text, const QString& localeIdentifier,
-                                  QString* successfulFormatString)
+Ref<Date> KRUCreateDateFromString(const QString& text, const Locale* locale, QString* successfulFormatString)
 {
-    return KRUCreateDateFromStringWithPreferredFormat(text, localeIdentifier, QString(), successfulFormatString, false);
+    return KRUCreateDateFromStringWithPreferredFormat(text, locale, QString(), successfulFormatString, false);
 }
 
-Ref<Date> KRUCreateDateFromStringWithPreferredFormat(const QString& text, const QString& localeIdentifier,
+Ref<Date> KRUCreateDateFromStringWithPreferredFormat(const QString& text, const Locale* locale,
                                                      const QString& preferredFormatString,
                                                      QString* successfulFormatString, bool tryAggressiveFormats)
 {
-    if (localeIdentifier.isNull()) {
+    if (!locale) {
         return KRUDateParser::parserForDefaultLocale().createDateFromString(text, preferredFormatString,
                                                                             successfulFormatString, tryAggressiveFormats);
     }
-    const Ref<KRUDateParser> parser = KRUDateParser::create(localeIdentifier);
+    const Ref<KRUDateParser> parser = KRUDateParser::create(locale);
     return parser->createDateFromString(text, preferredFormatString, successfulFormatString, tryAggressiveFormats);
 }
 
 KRUDateParser& KRUDateParser::parserForDefaultLocale()
 {
     if (!sDefaultParser) {
-        sDefaultParser = new KRUDateParser(QString());
+        sDefaultParser = new KRUDateParser(nullptr);
         KRURegisterLocaleChangeObserver(sDefaultParser, kDatePreferencesChanged);
     }
     return *sDefaultParser;
 }
 
-Ref<KRUDateParser> KRUDateParser::create(const QString& localeIdentifier)
+Ref<KRUDateParser> KRUDateParser::create(const Locale* locale)
 {
-    return Ref<KRUDateParser>::adopt(new KRUDateParser(localeIdentifier));
+    return Ref<KRUDateParser>::adopt(new KRUDateParser(locale));
 }
 
-KRUDateParser::KRUDateParser(const QString& localeIdentifier) : mLocale(localeOrCurrent(localeIdentifier))
+KRUDateParser::KRUDateParser(const Locale* locale) : mLocale(localeOrCurrent(locale))
 {
-    mIsJapaneseLocale = platformlocale::countryCode(mLocale).compare(QLatin1String("JP"), Qt::CaseInsensitive) == 0 &&
-                        platformlocale::languageCode(mLocale).compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0;
+    const QString identifier = mLocale->identifier();
+    mIsJapaneseLocale =
+        platformlocale::countryCode(identifier).compare(QLatin1String("JP"), Qt::CaseInsensitive) == 0 &&
+        platformlocale::languageCode(identifier).compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0;
 
-    const QStringList dates = KRUCreateArrayOfDateFormatStringsForLocale(mLocale);
-    const QStringList times = KRUCreateArrayOfTimeFormatStringsForLocale(mLocale);
+    const QStringList dates = KRUCreateArrayOfDateFormatStringsForLocale(mLocale.get());
+    const QStringList times = KRUCreateArrayOfTimeFormatStringsForLocale(mLocale.get());
     QStringList formats;
     for (const QString& date : dates) {
         formats.append(date);
@@ -110,7 +112,7 @@ KRUDateParser::KRUDateParser(const QString& localeIdentifier) : mLocale(localeOr
         for (int timeStyle = PlatformDateFormatter::NoStyle; timeStyle <= PlatformDateFormatter::FullStyle; ++timeStyle) {
             if (dateStyle == PlatformDateFormatter::NoStyle && timeStyle == PlatformDateFormatter::NoStyle)
                 continue;
-            PlatformDateFormatter styled(mLocale, PlatformDateFormatter::Style(dateStyle),
+            PlatformDateFormatter styled(identifier, PlatformDateFormatter::Style(dateStyle),
                                          PlatformDateFormatter::Style(timeStyle));
             formats.append(styled.pattern());
         }
@@ -126,11 +128,11 @@ KRUDateParser::KRUDateParser(const QString& localeIdentifier) : mLocale(localeOr
             continue;
         KRUDateFormatCategory* category = categoryMap.value(initialPattern);
         if (!category) {
-            mFormatCategories.push_back(KRUDateFormatCategory::create(initialPattern, mLocale));
+            mFormatCategories.push_back(KRUDateFormatCategory::create(initialPattern, identifier));
             category = mFormatCategories.back().get();
             categoryMap.insert(initialPattern, category);
         }
-        category->addSeparator(separator, format, mLocale);
+        category->addSeparator(separator, format, identifier);
     }
 }
 
@@ -181,7 +183,7 @@ Ref<Date> KRUDateParser::createDateFromString(const QString& text, const QString
 {
     if (text.isEmpty())
         return nullptr;
-    const QString halfWidth = platformlocale::fullwidthToHalfwidth(text);
+    const QString halfWidth = PlatformCurrency::fullwidthToHalfwidth(text);
 
     Ref<Date> date;
     if (!preferredFormatString.isEmpty()) {
@@ -191,12 +193,13 @@ Ref<Date> KRUDateParser::createDateFromString(const QString& text, const QString
             if (!portion.isEmpty())
                 formats.append(portion);
         }
-        date = KRUCreateDateFromStringTryingFormats(halfWidth, mLocale, formats, successfulFormatString);
+        date = KRUCreateDateFromStringTryingFormats(halfWidth, mLocale.get(), formats, successfulFormatString);
     }
     for (std::size_t i = 0; !date && i < mFormatCategories.size(); ++i)
         date = mFormatCategories[i]->createDateFromString(halfWidth, mIsJapaneseLocale, successfulFormatString);
     if (!date && tryAggressiveFormats)
-        date = KRUCreateDateFromStringTryingFormats(halfWidth, mLocale, {QStringLiteral("yy")}, successfulFormatString);
+        date = KRUCreateDateFromStringTryingFormats(halfWidth, mLocale.get(), {QStringLiteral("yy")},
+                                                    successfulFormatString);
     return date;
 }
 

@@ -5,10 +5,11 @@
 // them by their first field and the character after it, so that a parse tries only the patterns
 // that can match. Every pattern is read strictly, against the whole text, in GMT.
 //
-// Locales are identifiers; a null identifier means the current locale in the Gregorian calendar.
+// A null locale means the current locale in the Gregorian calendar.
 // The functions answer null when no pattern reads the whole text, and leave the successful-pattern
 // place untouched then.
 
+#include "Locale.h"
 #include "Object.h"
 
 #include <QString>
@@ -21,12 +22,12 @@ class KRUDateFormatCategory;
 class Notification;
 
 /// Tries the patterns in order with one strict formatter of the locale.
-Ref<Date> KRUCreateDateFromStringTryingFormats(const QString& text, const QString& localeIdentifier,
+Ref<Date> KRUCreateDateFromStringTryingFormats(const QString& text, const Locale* locale,
                                                const QStringList& formats, QString* successfulFormatString);
 /// The parse of the locale's parser (the shared one for the current locale).
-Ref<Date> KRUCreateDateFromString(const QString& text, const QString& localeIdentifier,
+Ref<Date> KRUCreateDateFromString(const QString& text, const Locale* locale,
                                   QString* successfulFormatString);
-Ref<Date> KRUCreateDateFromStringWithPreferredFormat(const QString& text, const QString& localeIdentifier,
+Ref<Date> KRUCreateDateFromStringWithPreferredFormat(const QString& text, const Locale* locale,
                                                      const QString& preferredFormatString,
                                                      QString* successfulFormatString, bool tryAggressiveFormats);
 
@@ -35,7 +36,7 @@ class KRUDateParser : public Object {
 public:
     /// The shared parser of the current locale; rebuilt after the current locale changes.
     static KRUDateParser& parserForDefaultLocale();
-    static Ref<KRUDateParser> create(const QString& localeIdentifier = {});
+    static Ref<KRUDateParser> create(const Locale* locale = nullptr);
 
     Ref<Date> createDateFromString(const QString& text, QString* successfulFormatString) const;
     /// The preferred pattern (and its date and time portions) first, then the categories; with
@@ -43,7 +44,7 @@ public:
     Ref<Date> createDateFromString(const QString& text, const QString& preferredFormatString,
                                    QString* successfulFormatString, bool tryAggressiveFormats) const;
 
-    QString localeIdentifier() const { return mLocale; }
+    const Locale& locale() const { return *mLocale; }
     std::size_t categoryCount() const { return mFormatCategories.size(); }
 
     /// Splits a pattern into its first field (with any literal before it) and the character that
@@ -52,11 +53,11 @@ public:
     void datePreferencesChanged(Notification* notification);
 
 protected:
-    explicit KRUDateParser(const QString& localeIdentifier);
+    explicit KRUDateParser(const Locale* locale);
     ~KRUDateParser() override;
 
 private:
     std::vector<Ref<KRUDateFormatCategory>> mFormatCategories;
-    QString mLocale;
+    Ref<Locale> mLocale;
     bool mIsJapaneseLocale = false;
 };

@@ -1,17 +1,15 @@
 #include "PlatformLocale.h"
 
-#include <QLocale>
+#include "Locale.h"
 
 #include <unicode/calendar.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
-#include <unicode/translit.h>
 #include <unicode/unistr.h>
 
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 namespace platformlocale {
 
@@ -57,13 +55,7 @@ constexpr double kUnixTimeOfReferenceDate = 978307200.0;
 
 QString currentLocaleIdentifier()
 {
-    // The process's default locale: the user's, unless the program (or a test) chose another.
-    return QLocale().name();
-}
-
-QString currentLocaleDidChangeNotificationName()
-{
-    return QStringLiteral("kCFLocaleCurrentLocaleDidChangeNotification");
+    return Locale::current()->identifier();
 }
 
 QString canonicalIdentifier(const QString& identifier)
@@ -143,25 +135,6 @@ QString defaultTimeZoneIdentifier()
     icu::UnicodeString id;
     zone->getID(id);
     return fromUnicode(id);
-}
-
-QString fullwidthToHalfwidth(const QString& text)
-{
-    static std::once_flag once;
-    static icu::Transliterator* transform = nullptr;
-    static std::mutex lock;
-    std::call_once(once, [] {
-        UErrorCode status = U_ZERO_ERROR;
-        transform = icu::Transliterator::createInstance("Fullwidth-Halfwidth", UTRANS_FORWARD, status);
-        if (U_FAILURE(status))
-            transform = nullptr;
-    });
-    if (!transform)
-        return text;
-    icu::UnicodeString unicode = toUnicode(text);
-    std::lock_guard<std::mutex> guard(lock);
-    transform->transliterate(unicode);
-    return fromUnicode(unicode);
 }
 
 } // namespace platformlocale

@@ -10,10 +10,8 @@
 
 namespace platformlocale {
 
-/// The identifier of the user's current locale, read afresh on every call.
+/// The identifier of the current locale, read afresh on every call.
 QString currentLocaleIdentifier();
-/// The name of the notification posted when the current locale changes.
-QString currentLocaleDidChangeNotificationName();
 
 /// The locale identifier in canonical form ("en-us" → "en_US"), keywords kept.
 QString canonicalIdentifier(const QString& identifier);
@@ -40,8 +38,5 @@ GregorianFields fieldsOfMoment(double secondsSinceReferenceDate, const QString& 
 double momentOfFields(const GregorianFields& fields, const QString& zoneIdentifier = {});
 /// The identifier of the user's default time zone.
 QString defaultTimeZoneIdentifier();
-
-/// Full-width forms (digits, Latin letters, punctuation) turned into their half-width forms.
-QString fullwidthToHalfwidth(const QString& text);
 
 } // namespace platformlocale

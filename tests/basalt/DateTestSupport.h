@@ -2,11 +2,9 @@
 
 // Pins the current locale for the length of a test and tells the formatters that cache it.
 
-#include "PlatformLocale.h"
+#include "Locale.h"
 
-#include "NotificationCenter.h"
-
-#include <QLocale>
+#include <QString>
 
 #include <ostream>
 
@@ -25,29 +23,18 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace datetest {
 
-inline void announceLocaleChange()
-{
-    NotificationCenter::defaultCenter().postNotificationName(platformlocale::currentLocaleDidChangeNotificationName(),
-                                                             nullptr);
-}
-
 class PinnedLocale {
 public:
-    explicit PinnedLocale(const char* name = "en_US") : m_previous(QLocale())
+    explicit PinnedLocale(const char* name = "en_US") : m_previous(Locale::current())
     {
-        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-        announceLocaleChange();
+        Locale::setCurrent(Locale::make(QString::fromLatin1(name)));
     }
-    ~PinnedLocale()
-    {
-        QLocale::setDefault(m_previous);
-        announceLocaleChange();
-    }
+    ~PinnedLocale() { Locale::setCurrent(m_previous); }
     PinnedLocale(const PinnedLocale&) = delete;
     PinnedLocale& operator=(const PinnedLocale&) = delete;
 
 private:
-    QLocale m_previous;
+    Ref<Locale> m_previous;
 };
 
 /// Seconds since 1 January 2001 GMT of a moment given in GMT.

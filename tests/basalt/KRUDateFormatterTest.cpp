@@ -54,12 +54,12 @@ TEST(KRUDateFormatterTest, ForcesTheGregorianCalendar)
 {
     {
         PinnedLocale locale("th_TH");
-        EXPECT_EQ(KRUCopyCurrentLocaleWithGregorianCalendar(), QStringLiteral("th_TH@calendar=gregorian"));
+        EXPECT_EQ(KRUCopyCurrentLocaleWithGregorianCalendar()->identifier(), QStringLiteral("th_TH@calendar=gregorian"));
         EXPECT_EQ(KRUDateFormatterStringFromDateWithFormat(Date::make(gmt(2009, 3, 4)).get(), QStringLiteral("yyyy")),
                   QStringLiteral("2009"));
     }
     PinnedLocale locale("en_US");
-    EXPECT_EQ(KRUCopyCurrentLocaleWithGregorianCalendar(), QStringLiteral("en_US"));
+    EXPECT_EQ(KRUCopyCurrentLocaleWithGregorianCalendar()->identifier(), QStringLiteral("en_US"));
 }
 
 TEST(KRUDateFormatterTest, StylePatternsOfTheLocale)
@@ -169,13 +169,13 @@ TEST(KRUDateFormatterTest, ComponentOrderingOfLocales)
 
 TEST(KRUDateFormatterTest, FormatInformationFallsBackByOrdering)
 {
-    const QStringList us = KRUCreateArrayOfDateFormatStringsForLocale(QStringLiteral("en_US"));
+    const QStringList us = KRUCreateArrayOfDateFormatStringsForLocale(Locale::make(QStringLiteral("en_US")).get());
     EXPECT_EQ(us.first(), QStringLiteral("M/d/yy"));
     // No list of its own: the day-month-year fallback.
-    const QStringList german = KRUCreateArrayOfDateFormatStringsForLocale(QStringLiteral("de_DE@calendar=gregorian"));
+    const QStringList german = KRUCreateArrayOfDateFormatStringsForLocale(Locale::make(QStringLiteral("de_DE@calendar=gregorian")).get());
     EXPECT_TRUE(german.contains(QStringLiteral("d.M.yyyy")));
-    EXPECT_FALSE(KRUCreateArrayOfTimeFormatStringsForLocale(QStringLiteral("ja_JP")).isEmpty());
-    const Ref<Dictionary> info = KRUDateFormatterCopyDateTimeFormatInfoDictionaryForLocale(QStringLiteral("en-us"));
+    EXPECT_FALSE(KRUCreateArrayOfTimeFormatStringsForLocale(Locale::make(QStringLiteral("ja_JP")).get()).isEmpty());
+    const Ref<Dictionary> info = KRUDateFormatterCopyDateTimeFormatInfoDictionaryForLocale(Locale::make(QStringLiteral("en-us")).get());
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->arrayForKey(KRUDateFormatterDateTimeFormatInfoDisplayedTimeFormats));
 }

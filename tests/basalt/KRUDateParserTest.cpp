@@ -17,7 +17,7 @@ namespace {
 
 double parsed(const QString& text, QString* pattern = nullptr)
 {
-    const Ref<Date> date = KRUCreateDateFromString(text, QString(), pattern);
+    const Ref<Date> date = KRUCreateDateFromString(text, nullptr, pattern);
     return date ? date->timeIntervalSinceReferenceDate() : -1.0;
 }
 
@@ -69,7 +69,7 @@ TEST(KRUDateParserTest, RefusesTextThatNoPatternReadsWhole)
     QString pattern = QStringLiteral("untouched");
     for (const char* text : {"3/4/2009x", "3/4/2009 ", "13/45/2009", "hello", "", "4.3.2009", "1:30 PM tomorrow"}) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(KRUCreateDateFromString(QString::fromUtf8(text), QString(), &pattern));
+        EXPECT_FALSE(KRUCreateDateFromString(QString::fromUtf8(text), nullptr, &pattern));
     }
     EXPECT_EQ(pattern, QStringLiteral("untouched"));
 }
@@ -88,14 +88,14 @@ TEST(KRUDateParserTest, DefaultParserFollowsTheCurrentLocale)
 TEST(KRUDateParserTest, GivenLocaleGetsItsOwnParser)
 {
     PinnedLocale locale("en_US");
-    const Ref<Date> date = KRUCreateDateFromString(QStringLiteral("4/3/2009"), QStringLiteral("en_GB"), nullptr);
+    const Ref<Date> date = KRUCreateDateFromString(QStringLiteral("4/3/2009"), Locale::make(QStringLiteral("en_GB")).get(), nullptr);
     ASSERT_TRUE(date);
     EXPECT_EQ(date->timeIntervalSinceReferenceDate(), gmt(2009, 3, 4));
 }
 
 TEST(KRUDateParserTest, JapaneseLocaleAcceptsLatinMarkers)
 {
-    const Ref<KRUDateParser> parser = KRUDateParser::create(QStringLiteral("ja_JP"));
+    const Ref<KRUDateParser> parser = KRUDateParser::create(Locale::make(QStringLiteral("ja_JP")).get());
     const QDate today = QDate::currentDate();
     const Ref<Date> date = parser->createDateFromString(QStringLiteral("1:30 PM"), nullptr);
     ASSERT_TRUE(date);
@@ -105,7 +105,7 @@ TEST(KRUDateParserTest, JapaneseLocaleAcceptsLatinMarkers)
     EXPECT_EQ(japanese->timeIntervalSinceReferenceDate(), gmt(2009, 3, 4));
 
     // Other locales keep their own markers only.
-    const Ref<KRUDateParser> german = KRUDateParser::create(QStringLiteral("de_DE"));
+    const Ref<KRUDateParser> german = KRUDateParser::create(Locale::make(QStringLiteral("de_DE")).get());
     EXPECT_FALSE(german->createDateFromString(QStringLiteral("1:30 nachm."), nullptr));
 }
 
@@ -114,14 +114,14 @@ TEST(KRUDateParserTest, PreferredPatternAndAggressiveYear)
     PinnedLocale locale;
     QString pattern;
     const Ref<Date> date = KRUCreateDateFromStringWithPreferredFormat(
-        QStringLiteral("4/3/09"), QString(), QStringLiteral("d/M/yy H:mm"), &pattern, false);
+        QStringLiteral("4/3/09"), nullptr, QStringLiteral("d/M/yy H:mm"), &pattern, false);
     ASSERT_TRUE(date);
     EXPECT_EQ(date->timeIntervalSinceReferenceDate(), gmt(2009, 3, 4)); // the preferred day-month order won
     EXPECT_EQ(pattern, QStringLiteral("d/M/yy"));
 
-    EXPECT_FALSE(KRUCreateDateFromStringWithPreferredFormat(QStringLiteral("09"), QString(), QString(), nullptr, false));
+    EXPECT_FALSE(KRUCreateDateFromStringWithPreferredFormat(QStringLiteral("09"), nullptr, QString(), nullptr, false));
     const Ref<Date> year =
-        KRUCreateDateFromStringWithPreferredFormat(QStringLiteral("09"), QString(), QString(), &pattern, true);
+        KRUCreateDateFromStringWithPreferredFormat(QStringLiteral("09"), nullptr, QString(), &pattern, true);
     ASSERT_TRUE(year);
     EXPECT_EQ(year->timeIntervalSinceReferenceDate(), gmt(2009, 1, 1));
     EXPECT_EQ(pattern, QStringLiteral("yy"));
@@ -131,7 +131,7 @@ TEST(KRUDateParserTest, TryingFormatsInOrder)
 {
     QString pattern;
     const Ref<Date> date = KRUCreateDateFromStringTryingFormats(
-        QStringLiteral("2009-03-04"), QStringLiteral("en_US"),
+        QStringLiteral("2009-03-04"), Locale::make(QStringLiteral("en_US")).get(),
         {QStringLiteral("yyyy"), QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-MM")}, &pattern);
     ASSERT_TRUE(date);
     EXPECT_EQ(date->timeIntervalSinceReferenceDate(), gmt(2009, 3, 4));
