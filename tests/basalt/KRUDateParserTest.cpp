@@ -95,7 +95,12 @@ TEST(KRUDateParserTest, GivenLocaleGetsItsOwnParser)
 
 TEST(KRUDateParserTest, JapaneseLocaleAcceptsLatinMarkers)
 {
-    const Ref<KRUDateParser> parser = KRUDateParser::create(Locale::make(QStringLiteral("ja_JP")).get());
+    const Ref<Locale> japan = Locale::make(QStringLiteral("ja_JP"));
+    // The locale's own markers are not the Latin ones...
+    EXPECT_FALSE(KRUCreateDateFromStringTryingFormats(QStringLiteral("1:30 PM"), japan.get(), {QStringLiteral("h:mm a")},
+                                                      nullptr));
+    // ...but its parser accepts them too.
+    const Ref<KRUDateParser> parser = KRUDateParser::create(japan.get());
     const QDate today = QDate::currentDate();
     const Ref<Date> date = parser->createDateFromString(QStringLiteral("1:30 PM"), nullptr);
     ASSERT_TRUE(date);
