@@ -94,8 +94,10 @@ TEST(GeometryTest, RangeFunctions)
     };
     const Case cases[] = {
         {{0, 5}, {3, 5}, {3, 2}, {0, 8}},
-        {{0, 5}, {5, 5}, {0, 0}, {0, 10}},
+        {{0, 5}, {5, 5}, {5, 0}, {0, 10}},
+        {{0, 5}, {6, 5}, {0, 0}, {0, 11}},
         {{5, 0}, {10, 2}, {0, 0}, {5, 7}},
+        {{3, 0}, {0, 10}, {3, 0}, {0, 10}},
         {{0xFFFFFFF0u, 0x20}, {0xFFFFFFF8u, 4}, {0xFFFFFFF8u, 4}, {0xFFFFFFF0u, 0x20}},
     };
     for (const Case& c : cases) {

@@ -30,13 +30,14 @@ struct Range {
     constexpr bool operator==(const Range&) const noexcept = default;
 };
 
-/// The indexes both ranges hold. When they do not overlap the result is {0, 0}, as the platform
-/// answers, not a range at either location; an empty range overlaps nothing.
+/// The indexes both ranges hold. When one range ends strictly before the other starts the result
+/// is {0, 0}, as the platform answers; ranges that only touch give an empty range at the touching
+/// point ({0, 5} and {5, 3} give {5, 0}), and so does an empty range inside the other.
 constexpr Range intersectionRange(Range a, Range b) noexcept
 {
     const std::uint64_t first = std::max<std::uint64_t>(a.location, b.location);
     const std::uint64_t last = std::min(a.end(), b.end());
-    if (last <= first)
+    if (last < first)
         return {0, 0};
     return {std::uint32_t(first), std::uint32_t(last - first)};
 }

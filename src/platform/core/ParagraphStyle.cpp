@@ -1,0 +1,47 @@
+#include "ParagraphStyle.h"
+
+#include "TextBlock.h"
+
+#include <functional>
+
+TV_DEFINE_CLASS(ParagraphStyle, Object)
+TV_DEFINE_CLASS(MutableParagraphStyle, ParagraphStyle)
+
+Ref<ParagraphStyle> ParagraphStyle::make(std::vector<Ref<TextBlock>> textBlocks)
+{
+    return Ref<ParagraphStyle>::adopt(new ParagraphStyle(std::move(textBlocks)));
+}
+
+bool ParagraphStyle::isEqual(const Object* other) const
+{
+    const auto* style = objectCast<const ParagraphStyle>(other);
+    if (!style || style->m_textBlocks.size() != m_textBlocks.size())
+        return false;
+    for (std::size_t i = 0; i < m_textBlocks.size(); ++i) {
+        if (style->m_textBlocks[i].get() != m_textBlocks[i].get())
+            return false;
+    }
+    return true;
+}
+
+std::size_t ParagraphStyle::hash() const
+{
+    return m_textBlocks.size();
+}
+
+Ref<Object> ParagraphStyle::copy() const
+{
+    if (isMemberOfClass(ParagraphStyle::staticClass()))
+        return Ref<Object>::retain(const_cast<ParagraphStyle*>(this));
+    return ParagraphStyle::make(m_textBlocks);
+}
+
+Ref<Object> ParagraphStyle::mutableCopy() const
+{
+    return MutableParagraphStyle::make(m_textBlocks);
+}
+
+Ref<MutableParagraphStyle> MutableParagraphStyle::make(std::vector<Ref<TextBlock>> textBlocks)
+{
+    return Ref<MutableParagraphStyle>::adopt(new MutableParagraphStyle(std::move(textBlocks)));
+}

@@ -1,0 +1,182 @@
+#include "KRUDateParser.h"
+
+#include "DateTestSupport.h"
+#include "KRUDateFormatter.h"
+#include "TestSupport.h"
+
+#include "Date.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+using datetest::gmt;
+using datetest::PinnedLocale;
+
+namespace {
+
+double parsed(const QString& text, QString* pattern = nullptr)
+{
+    const Ref<Date> date = KRUCreateDateFromString(text, nullptr, pattern);
+    return date ? date->timeIntervalSinceReferenceDate() : -1.0;
+}
+
+} // namespace
+
+TEST(KRUDateParserTest, ReadsTheAcceptedPatternsOfTheLocale)
+{
+    PinnedLocale locale;
+    const int year = QDate::currentDate().year();
+    struct Case {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"3/4/2009", gmt(2009, 3, 4)},
+        {"3/4/09", gmt(2009, 3, 4)},
+        {"3/4/09 1:30 PM", gmt(2009, 3, 4, 13, 30)},
+        {"3/4/2009 13:30:15", gmt(2009, 3, 4, 13, 30, 15)},
+        {"March 4, 2009", gmt(2009, 3, 4)},
+        {"Mar 4 2009", gmt(2009, 3, 4)},
+        {"4 March 2009", gmt(2009, 3, 4)},
+        {"Wednesday, March 4, 2009", gmt(2009, 3, 4)},
+        {"2009-3-4", gmt(2009, 3, 4)},
+        {"3/2009", gmt(2009, 3, 1)},
+        {"7/4", gmt(year, 7, 4)},
+        // The platform's own style, with its narrow no-break space before the marker.
+        {"3/4/09, 1:30\u202FPM", gmt(2009, 3, 4, 13, 30)},
+        // Full-width digits and separators from an East Asian input method.
+        {"\uFF13/\uFF14/\uFF12\uFF10\uFF10\uFF19", gmt(2009, 3, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parsed(QString::fromUtf8(c.text)), c.expected);
+    }
+}
+
+TEST(KRUDateParserTest, TimesTakeTodaysDate)
+{
+    PinnedLocale locale;
+    const QDate today = QDate::currentDate();
+    QString pattern;
+    EXPECT_EQ(parsed(QStringLiteral("13:45"), &pattern), gmt(today.year(), today.month(), today.day(), 13, 45));
+    EXPECT_EQ(pattern, QStringLiteral("H:mm"));
+    EXPECT_EQ(parsed(QStringLiteral("9:05 am")), gmt(today.year(), today.month(), today.day(), 9, 5));
+}
+
+TEST(KRUDateParserTest, RefusesTextThatNoPatternReadsWhole)
+{
+    PinnedLocale locale;
+    QString pattern = QStringLiteral("untouched");
+    for (const char* text : {"3/4/2009x", "3/4/2009 ", "13/45/2009", "hello", "", "4.3.2009", "1:30 PM tomorrow"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(KRUCreateDateFromString(QString::fromUtf8(text), nullptr, &pattern));
+    }
+    EXPECT_EQ(pattern, QStringLiteral("untouched"));
+}
+
+TEST(KRUDateParserTest, DefaultParserFollowsTheCurrentLocale)
+{
+    {
+        PinnedLocale locale("de_DE");
+        EXPECT_EQ(parsed(QStringLiteral("4.3.2009")), gmt(2009, 3, 4));
+    }
+    PinnedLocale locale("en_US");
+    EXPECT_EQ(parsed(QStringLiteral("4.3.2009")), -1.0);
+    EXPECT_EQ(parsed(QStringLiteral("4/3/2009")), gmt(2009, 4, 3));
+}
+
+TEST(KRUDateParserTest, GivenLocaleGetsItsOwnParser)
+{
+    PinnedLocale locale("en_US");
+    const Ref<Date> date = KRUCreateDateFromString(QStringLiteral("4/3/2009"), Locale::make(QStringLiteral("en_GB")).get(), nullptr);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->timeIntervalSinceReferenceDate(), gmt(2009, 3, 4));
+}
+
+TEST(KRUDateParserTest, JapaneseLocaleAcceptsLatinMarkers)
+{
+    const Ref<Locale> japan = Locale::make(QStringLiteral("ja_JP"));
+    // The locale's own markers are not the Latin ones...
+    EXPECT_FALSE(KRUCreateDateFromStringTryingFormats(QStringLiteral("1:30 PM"), japan.get(), {QStringLiteral("h:mm a")},
+                                                      nullptr));
+    // ...but its parser accepts them too.
+    const Ref<KRUDateParser> parser = KRUDateParser::create(japan.get());
+    const QDate today = QDate::currentDate();
+    const Ref<Date> date = parser->createDateFromString(QStringLiteral("1:30 PM"), nullptr);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->timeIntervalSinceReferenceDate(), gmt(today.year(), today.month(), today.day(), 13, 30));
+    const Ref<Date> japanese = parser->createDateFromString(QStringLiteral("2009/3/4"), nullptr);
+    ASSERT_TRUE(japanese);
+    EXPECT_EQ(japanese->timeIntervalSinceReferenceDate(), gmt(2009, 3, 4));
+
+    // Other locales keep their own markers only.
+    const Ref<KRUDateParser> german = KRUDateParser::create(Locale::make(QStringLiteral("de_DE")).get());
+    EXPECT_FALSE(german->createDateFromString(QStringLiteral("1:30 nachm."), nullptr));
+}
+
+TEST(KRUDateParserTest, PreferredPatternAndAggressiveYear)
+{
+    PinnedLocale locale;
+    QString pattern;
+    const Ref<Date> date = KRUCreateDateFromStringWithPreferredFormat(
+        QStringLiteral("4/3/09"), nullptr, QStringLiteral("d/M/yy H:mm"), &pattern, false);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->timeIntervalSinceReferenceDate(), gmt(2009, 3, 4)); // the preferred day-month order won
+    EXPECT_EQ(pattern, QStringLiteral("d/M/yy"));
+
+    EXPECT_FALSE(KRUCreateDateFromStringWithPreferredFormat(QStringLiteral("09"), nullptr, QString(), nullptr, false));
+    const Ref<Date> year =
+        KRUCreateDateFromStringWithPreferredFormat(QStringLiteral("09"), nullptr, QString(), &pattern, true);
+    ASSERT_TRUE(year);
+    EXPECT_EQ(year->timeIntervalSinceReferenceDate(), gmt(2009, 1, 1));
+    EXPECT_EQ(pattern, QStringLiteral("yy"));
+}
+
+TEST(KRUDateParserTest, TryingFormatsInOrder)
+{
+    QString pattern;
+    const Ref<Date> date = KRUCreateDateFromStringTryingFormats(
+        QStringLiteral("2009-03-04"), Locale::make(QStringLiteral("en_US")).get(),
+        {QStringLiteral("yyyy"), QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-MM")}, &pattern);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->timeIntervalSinceReferenceDate(), gmt(2009, 3, 4));
+    EXPECT_EQ(pattern, QStringLiteral("yyyy-MM-dd"));
+}
+
+TEST(KRUDateParserTest, SplitsPatternsAtTheirFirstField)
+{
+    struct Case {
+        const char* format;
+        const char* initial;
+        char16_t separator;
+    } cases[] = {
+        {"M/d/yy", "M", u'/'},
+        {"MMM d, yyyy", "MMM", u' '},
+        {"yyyy'\u5E74'M'\u6708'd'\u65E5'", "yyyy", u'\u5E74'}, // a quoted literal files under its first character
+        {"yyyy\"x\"", "yyyy", u'x'},
+        {"'le' d MMMM", "'le' d", u' '},
+        {"HHmm", "HHmm", 0},
+        {"'-'", "'-'", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        QString initial;
+        char16_t separator = 1;
+        KRUDateParser::parseFormat(QString::fromUtf8(c.format), &initial, &separator);
+        EXPECT_EQ(initial, QString::fromUtf8(c.initial));
+        EXPECT_EQ(separator, c.separator);
+    }
+
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    QString initial;
+    char16_t separator = 1;
+    KRUDateParser::parseFormat(QStringLiteral("yyyy'"), &initial, &separator);
+    KRUDateParser::parseFormat(QStringLiteral("yyyy''"), &initial, &separator);
+    EXPECT_EQ(separator, u'\'');
+    KRUDateParser::parseFormat(QString(), &initial, &separator);
+    const QString messages = log.messages().join(u'\n');
+    EXPECT_TRUE(messages.contains(QStringLiteral("No character following single quote")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Two single quotes in a row")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Zero length date format")));
+}
