@@ -253,7 +253,7 @@ Ref<Object> convertedArgument(const Ref<Object>& object, const QString& type)
 
 void KRUUndoManager::registerUndo(Object* target, Selector selector, const Ref<Object>* arguments, unsigned argumentCount)
 {
-    const std::optional<MethodSignature> signature = MethodSignature::forTarget(target, selector);
+    const Ref<MethodSignature> signature = MethodSignature::forTarget(target, selector);
     if (!signature) {
         raiseException(ExceptionName::InternalInconsistency,
             QStringLiteral("Could not get a signature for selector %1").arg(selector.name()));

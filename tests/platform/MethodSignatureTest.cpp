@@ -31,7 +31,7 @@ TEST(MethodSignatureTest, DeclaredTypesAreInheritedAndUndeclaredOnesAreObjects)
     MethodSignature::declare(Shape::staticClass(), moveBy, {QStringLiteral("{Point}"), QStringLiteral("c")});
 
     const Ref<Square> square = Square::make();
-    const std::optional<MethodSignature> signature = MethodSignature::forTarget(square.get(), moveBy);
+    const Ref<MethodSignature> signature = MethodSignature::forTarget(square.get(), moveBy);
     ASSERT_TRUE(signature);
     EXPECT_EQ(signature->numberOfArguments(), 4);
     EXPECT_EQ(signature->argumentType(0), QStringLiteral("@"));
@@ -40,7 +40,7 @@ TEST(MethodSignatureTest, DeclaredTypesAreInheritedAndUndeclaredOnesAreObjects)
     EXPECT_EQ(signature->argumentType(3), QStringLiteral("c"));
     EXPECT_EQ(signature->argumentType(4), QString());
 
-    const std::optional<MethodSignature> plain = MethodSignature::forTarget(square.get(), rename);
+    const Ref<MethodSignature> plain = MethodSignature::forTarget(square.get(), rename);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->argumentType(2), QStringLiteral("@"));
 

@@ -1,6 +1,7 @@
 #include "Array.h"
 
 #include "CollectionDescription.h"
+#include "CollectionValidation.h"
 #include "Exception.h"
 #include "MutableArray.h"
 #include "String.h"
@@ -18,6 +19,7 @@ std::vector<Ref<Object>> checkedMembers(std::vector<Ref<Object>> objects, const 
             raiseException(ExceptionName::InvalidArgument,
                 QStringLiteral("*** -[%1 initWithObjects:count:]: attempt to insert nil object").arg(QLatin1String(className)));
         }
+        detail::validateCollectionMember(object.get(), Array::staticClass());
     }
     return objects;
 }

@@ -3,6 +3,7 @@
 #include "Object.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <memory>
@@ -32,6 +33,14 @@ public:
     /// The bundle of the folder at the path, or null when there is no such folder.
     static Ref<Bundle> withPath(const QString& path);
 
+    /// The bundle of the library that defines the class (found from the shared library its
+    /// record lives in); the main bundle for a class of the program itself, or of a library
+    /// without a resource folder.
+    static Ref<Bundle> forClass(const Class& cls);
+    /// The bundles of the libraries loaded in the process, in load order: every loaded shared
+    /// library `lib<Name>.so` whose resource folder `<Name>` a root holds.
+    static QList<Ref<Bundle>> allFrameworks();
+
     static QStringList resourceRoots();
     /// Replaces the roots that libraries are looked for in (tests use fixture folders); later
     /// lookups of libraries not made yet use the new roots.
@@ -44,6 +53,9 @@ public:
     QString bundlePath() const;
     /// The folder resources are looked up in; the bundle's own folder.
     QString resourcePath() const;
+    /// The folder that holds the libraries shipped with this bundle's program: the resource root
+    /// this bundle's folder lies in, or a null QString when it lies in none.
+    QString privateFrameworksPath() const;
     /// "CFBundleIdentifier" of the info dictionary, or a null QString.
     QString identifier() const;
     /// The contents of "Info.plist"; an empty dictionary when it is missing or unreadable.

@@ -2,6 +2,7 @@
 
 #include "Array.h"
 #include "CollectionDescription.h"
+#include "CollectionValidation.h"
 #include "Exception.h"
 #include "MutableDictionary.h"
 #include "Number.h"
@@ -31,6 +32,8 @@ void Dictionary::store(Ref<Object> key, Ref<Object> value, const char* selector)
             QStringLiteral("*** -[%1 %2]: attempt to insert nil %3")
                 .arg(className(), QLatin1String(selector), key ? QStringLiteral("value") : QStringLiteral("key")));
     }
+    if (!m_table.behaviour().byIdentity)
+        detail::validateCollectionMember(key.get(), objectClass());
     m_table.insert(key.get(), std::move(value));
 }
 

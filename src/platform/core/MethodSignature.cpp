@@ -6,20 +6,43 @@
 #include <mutex>
 #include <utility>
 
+TV_DEFINE_CLASS(MethodSignature, Object)
+
 namespace {
+
+using Key = std::pair<const Class*, const void*>; // (class, selector)
 
 struct Declarations {
     std::mutex mutex;
-    std::map<std::pair<const Class*, const void*>, QStringList> types;
+    std::map<Key, QStringList> argumentTypes;
+    std::map<Key, QByteArray> returnTypes;
 };
 
 Declarations& declarations()
 {
-    static Declarations table;
-    return table;
+    static Declarations* table = new Declarations; // lives for the process, like the classes
+    return *table;
+}
+
+QStringList objects(int count)
+{
+    QStringList types;
+    for (int index = 0; index < count; ++index)
+        types.append(QStringLiteral("@"));
+    return types;
 }
 
 } // namespace
+
+Ref<MethodSignature> MethodSignature::make(QByteArray returnType, int argumentCount)
+{
+    return make(std::move(returnType), objects(argumentCount));
+}
+
+Ref<MethodSignature> MethodSignature::make(QByteArray returnType, QStringList argumentTypes)
+{
+    return Ref<MethodSignature>::adopt(new MethodSignature(std::move(returnType), std::move(argumentTypes)));
+}
 
 void MethodSignature::declare(const Class& cls, Selector selector, const QStringList& argumentTypes)
 {
@@ -32,26 +55,45 @@ void MethodSignature::declare(const Class& cls, Selector selector, const QString
     }
     Declarations& table = declarations();
     std::lock_guard lock(table.mutex);
-    table.types[{&cls, selector.key()}] = argumentTypes;
+    table.argumentTypes[{&cls, selector.key()}] = argumentTypes;
 }
 
-std::optional<MethodSignature> MethodSignature::forTarget(const Object* target, Selector selector)
+void MethodSignature::setReturnType(const Class& cls, Selector selector, QByteArray returnType)
 {
-    if (!target || selector.isNull() || !target->respondsToSelector(selector))
-        return std::nullopt;
     Declarations& table = declarations();
-    {
-        std::lock_guard lock(table.mutex);
-        for (const Class* cls = &target->objectClass(); cls; cls = cls->superclass()) {
-            auto it = table.types.find({cls, selector.key()});
-            if (it != table.types.end())
-                return MethodSignature(it->second);
+    std::lock_guard lock(table.mutex);
+    table.returnTypes[{&cls, selector.key()}] = std::move(returnType);
+}
+
+Ref<MethodSignature> MethodSignature::instanceMethodSignature(const Class& cls, Selector selector)
+{
+    if (selector.isNull())
+        return nullptr;
+    const Class* definer = cls.definingClass(selector);
+    if (!definer)
+        return nullptr;
+    Declarations& table = declarations();
+    std::lock_guard lock(table.mutex);
+    QStringList arguments = objects(selector.argumentCount());
+    for (const Class* each = &cls; each; each = each->superclass()) {
+        auto it = table.argumentTypes.find({each, selector.key()});
+        if (it != table.argumentTypes.end()) {
+            arguments = it->second;
+            break;
         }
     }
-    QStringList objects;
-    for (int index = 0; index < selector.argumentCount(); ++index)
-        objects.append(QStringLiteral("@"));
-    return MethodSignature(objects);
+    QByteArray returnType = QByteArrayLiteral("@");
+    auto it = table.returnTypes.find({definer, selector.key()});
+    if (it != table.returnTypes.end())
+        returnType = it->second;
+    return make(std::move(returnType), std::move(arguments));
+}
+
+Ref<MethodSignature> MethodSignature::forTarget(const Object* target, Selector selector)
+{
+    if (!target || selector.isNull() || !target->respondsToSelector(selector))
+        return nullptr;
+    return instanceMethodSignature(target->objectClass(), selector);
 }
 
 QString MethodSignature::argumentType(int index) const

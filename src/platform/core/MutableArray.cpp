@@ -1,5 +1,6 @@
 #include "MutableArray.h"
 
+#include "CollectionValidation.h"
 #include "Exception.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ Ref<MutableArray> MutableArray::make(std::vector<Ref<Object>> objects)
 void MutableArray::addObject(Ref<Object> object)
 {
     raiseIfNil(object, className(), "addObject:");
+    detail::validateCollectionMember(object.get(), objectClass());
     m_objects.push_back(std::move(object));
 }
 
@@ -48,6 +50,7 @@ void MutableArray::addObjectsFromArray(const Array& other)
 void MutableArray::insertObject(Ref<Object> object, std::size_t index)
 {
     raiseIfNil(object, className(), "insertObject:atIndex:");
+    detail::validateCollectionMember(object.get(), objectClass());
     if (index != m_objects.size())
         raiseIfOutOfBounds(index, "insertObject:atIndex:");
     m_objects.insert(m_objects.begin() + std::ptrdiff_t(index), std::move(object));
@@ -90,6 +93,7 @@ void MutableArray::removeObjectIdenticalTo(const Object* object)
 void MutableArray::replaceObjectAtIndex(std::size_t index, Ref<Object> object)
 {
     raiseIfNil(object, className(), "replaceObjectAtIndex:withObject:");
+    detail::validateCollectionMember(object.get(), objectClass());
     raiseIfOutOfBounds(index, "replaceObjectAtIndex:withObject:");
     std::swap(m_objects[index], object);
 }

@@ -2,6 +2,7 @@
 
 #include "Array.h"
 #include "CollectionDescription.h"
+#include "CollectionValidation.h"
 #include "Exception.h"
 #include "MutableSet.h"
 
@@ -31,6 +32,8 @@ void Set::store(const Ref<Object>& object, const char* selector)
         raiseException(ExceptionName::InvalidArgument,
             QStringLiteral("*** -[%1 %2]: attempt to insert nil").arg(className(), QLatin1String(selector)));
     }
+    if (!m_table.behaviour().byIdentity)
+        detail::validateCollectionMember(object.get(), objectClass());
     if (!m_table.find(object.get()))
         m_table.insert(object.get(), 1);
 }

@@ -1,0 +1,3 @@
+#include "KRUNotSubclassed.h"
+
+TV_DEFINE_CLASS(KRUNotSubclassed, Object)

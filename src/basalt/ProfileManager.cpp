@@ -1,0 +1,143 @@
+#include "ProfileManager.h"
+
+#include "TaskInfo.h"
+
+#include "AssertionHandler.h"
+#include "Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+TV_DEFINE_CLASS(ProfileManager, Object)
+
+#define PROFILE_FAILURE(description) report(__func__, __LINE__, description)
+
+ProfileManager::ProfileManager()
+{
+    startProfiling();
+}
+
+ProfileManager::~ProfileManager() = default;
+
+ProfileManager& ProfileManager::sharedProfileManager()
+{
+    static ProfileManager* const shared = new ProfileManager; // lives for the process
+    return *shared;
+}
+
+Ref<ProfileManager> ProfileManager::init()
+{
+    return Ref<ProfileManager>::adopt(new ProfileManager);
+}
+
+void ProfileManager::report(const char* method, int line, const char* description) const
+{
+    AssertionHandler::currentHandler().handleFailureInMethod(Selector(method), this, QStringLiteral(__FILE__), line,
+                                                             QString::fromUtf8(description));
+}
+
+void ProfileManager::clear()
+{
+    logString(QStringLiteral("Clearing profiling tasks"));
+    mProfileTaskArray.clear();
+}
+
+void ProfileManager::writeProfilingInfo()
+{
+    double total = 0.0;
+    for (const Ref<TaskInfo>& task : mProfileTaskArray)
+        total += task->exclusiveTime();
+    std::vector<Ref<TaskInfo>> byTime = mProfileTaskArray;
+    std::stable_sort(byTime.begin(), byTime.end(),
+                     [](const Ref<TaskInfo>& a, const Ref<TaskInfo>& b) { return a->comparator(*b) < 0; });
+    std::fprintf(stderr, "\nTotal Time: %g seconds\n", total / 1000000.0);
+    std::fprintf(stderr, "Exclusive\t\t Inclusive\t\t Calls\t Name\n");
+    for (const Ref<TaskInfo>& task : byTime) {
+        std::fprintf(stderr, "% 6.2f%%\t\t% 6.2f%%\t% 10d\t %s\n", task->exclusiveTime() / total * 100.0,
+                     task->inclusiveTime() / total * 100.0, task->calls(), task->name());
+    }
+    std::fprintf(stderr, "\n\n");
+    std::fflush(stderr);
+    mProfileTaskArray.clear();
+}
+
+void ProfileManager::addTime(double microseconds, const char* taskName)
+{
+    if (microseconds < 0.0 || std::isnan(microseconds))
+        PROFILE_FAILURE("Negative time in profile task");
+    const double descendants = popDescendantsTime();
+    addToDescendantsTime(microseconds); // this task is nested time of its parent
+    if (descendants < 0.0 || std::isnan(descendants))
+        PROFILE_FAILURE("Negative time in profile task descendants");
+    TaskInfo& task = *mProfileTaskArray[std::size_t(findTask(taskName))];
+    task.setInclusiveTime(task.inclusiveTime() + microseconds);
+    task.setExclusiveTime(task.exclusiveTime() + microseconds - descendants);
+    task.incrementCalls();
+}
+
+int ProfileManager::findTask(const char* taskName)
+{
+    if (mProfileTaskArray.empty()) {
+        addTask(taskName, 0);
+        return 0;
+    }
+    auto nameAt = [this](int index) { return mProfileTaskArray[std::size_t(index)]->name(); };
+    int low = 0;
+    int high = int(mProfileTaskArray.size()) - 1;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        const int order = std::strcmp(taskName, nameAt(middle));
+        if (order == 0)
+            return middle;
+        if (order < 0)
+            high = middle;
+        else
+            low = middle;
+    }
+    int order = std::strcmp(taskName, nameAt(low));
+    if (order == 0)
+        return low;
+    if (order < 0) {
+        addTask(taskName, low);
+        return low;
+    }
+    order = std::strcmp(taskName, nameAt(high));
+    if (order == 0)
+        return high;
+    if (order < 0) {
+        addTask(taskName, high);
+        return high;
+    }
+    addTask(taskName, high + 1);
+    return high + 1;
+}
+
+void ProfileManager::addTask(const char* taskName, int index)
+{
+    for (const Ref<TaskInfo>& task : mProfileTaskArray) {
+        if (task->name() == taskName)
+            PROFILE_FAILURE("Task being added a second time");
+    }
+    mProfileTaskArray.insert(mProfileTaskArray.begin() + index, TaskInfo::init(taskName));
+}
+
+void ProfileManager::pushDescendantsTime()
+{
+    if (mStackTop >= StackDepth - 1)
+        PROFILE_FAILURE("Too many pushes in profiling code");
+    mDescendantsTimeStack[++mStackTop] = 0.0;
+}
+
+double ProfileManager::popDescendantsTime()
+{
+    if (mStackTop <= 0)
+        PROFILE_FAILURE("Too many pops in profiling code");
+    return mDescendantsTimeStack[mStackTop--];
+}
+
+void ProfileManager::addToDescendantsTime(double microseconds)
+{
+    mDescendantsTimeStack[mStackTop] += microseconds;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Geometry.h"
+#include "Object.h"
+
+#include <QImage>
+#include <QString>
+
+/// A picture with a size in points, held as one bitmap. Images can be registered under a name
+/// for the life of the process, so that code that asks for the same name again shares one image.
+///
+/// Thread-safe: the registry is behind a lock and an image does not change once made.
+class Image : public Object {
+    TV_OBJECT(Image)
+public:
+    /// An image of the bitmap, its size in points being the bitmap's size in pixels; null for a
+    /// null bitmap.
+    static Ref<Image> make(const QImage& bitmap);
+    /// The image in the file, or null when the file cannot be read as an image.
+    static Ref<Image> fromFile(const QString& path);
+
+    /// The image registered under the name, or null. Only the registry is searched.
+    static Ref<Image> named(const QString& name);
+    /// Registers the image under the name, for the life of the process. Answers false, and
+    /// registers nothing, when another image already holds the name or the name is empty.
+    bool setName(const QString& name);
+    /// The name the image is registered under, or a null QString.
+    QString name() const;
+
+    Size size() const noexcept { return m_size; }
+    QImage bitmap() const { return m_bitmap; }
+
+protected:
+    ~Image() override = default;
+
+private:
+    explicit Image(const QImage& bitmap);
+
+    QImage m_bitmap;
+    Size m_size;
+    QString m_name;
+};

@@ -1,0 +1,69 @@
+#include "KRUImageAdditions.h"
+
+#include "Bundle.h"
+#include "Dictionary.h"
+#include "Image.h"
+#include "PropertyList.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// A bundle with an identifier and one square image "badge" of the given side.
+Ref<Bundle> bundleWithBadge(const QTemporaryDir& folder, const QString& identifier, int side)
+{
+    const QString path = folder.filePath(identifier);
+    EXPECT_TRUE(QDir().mkpath(path));
+    const Ref<Object> info = PropertyList::fromText(u"{ CFBundleIdentifier = \""_s + identifier + u"\"; }"_s);
+    EXPECT_TRUE(PropertyList::writeFile(info.get(), path + u"/Info.plist"_s));
+    QImage bitmap(side, side, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(0xff336699);
+    EXPECT_TRUE(bitmap.save(path + u"/badge.png"_s));
+    return Bundle::withPath(path);
+}
+
+} // namespace
+
+TEST(KRUImageAdditionsTest, EachBundleKeepsItsOwnImageOfAName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const Ref<Bundle> first = bundleWithBadge(folder, u"com.vantor.first"_s, 2);
+    const Ref<Bundle> second = bundleWithBadge(folder, u"com.vantor.second"_s, 3);
+
+    const Ref<Image> a = imageNamedInBundle(u"badge"_s, first.get());
+    const Ref<Image> b = imageNamedInBundle(u"badge"_s, second.get());
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(a->size(), Size::make(2, 2));
+    EXPECT_EQ(b->size(), Size::make(3, 3));
+    EXPECT_EQ(Image::named(u"com.vantor.first.badge"_s), a);
+    EXPECT_EQ(Image::named(u"com.vantor.second.badge"_s), b);
+    EXPECT_EQ(imageNamedInBundle(u"badge"_s, first.get()), a); // found in the registry again
+    EXPECT_FALSE(imageNamedInBundle(u"missing"_s, first.get()));
+
+    // Without a bundle the bare name is the key, and only the registry is asked.
+    EXPECT_FALSE(imageNamedInBundle(u"badge"_s, nullptr));
+    const Ref<Image> bare = kruInitWithCGImage(QImage(4, 1, QImage::Format_ARGB32_Premultiplied));
+    ASSERT_TRUE(bare);
+    ASSERT_TRUE(bare->setName(u"badge"_s));
+    EXPECT_EQ(imageNamedInBundle(u"badge"_s, nullptr), bare);
+    EXPECT_EQ(imageNamedInBundle(u"badge"_s, first.get()), a);
+}
+
+TEST(KRUImageAdditionsTest, ImageFromABitmapTakesItsPixelSize)
+{
+    QImage bitmap(5, 7, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(0xff000000);
+    const Ref<Image> image = kruInitWithCGImage(bitmap);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), Size::make(5, 7));
+    EXPECT_EQ(image->bitmap().pixel(4, 6), 0xff000000u);
+    EXPECT_FALSE(kruInitWithCGImage(QImage()));
+}
