@@ -1,6 +1,6 @@
 #include "KRULocalization.h"
 
-#include "KRUAssert.h"
+#include "KRUAssertionHandler.h"
 
 #include "Array.h"
 #include "Dictionary.h"
@@ -9,6 +9,18 @@
 #include "String.h"
 
 const QString KRULocalizableKey = QStringLiteral("_LOCALIZABLE_");
+
+namespace {
+
+// Reports name the conversion by its fixed source name and line numbers, which stay the same when
+// this file is edited.
+void report(const char* function, int line, const char* description)
+{
+    KRUAssertionHandler::currentHandler().handleFailureInFunction(
+        QString::fromUtf8(function), QStringLiteral("src/basalt/KRULocalization"), line, QString::fromUtf8(description));
+}
+
+} // namespace
 
 Ref<Object> KRULocalizedPList(const Ref<Object>& plist)
 {
@@ -47,7 +59,7 @@ Ref<Object> KRULocalizedPList(const Ref<Object>& plist)
     else if (objectCast<Array>(localizable.get()))
         appended = MutableArray::make();
     else
-        KRU_CFAIL("KRULocalizedPList() - unexpected type");
+        report(__PRETTY_FUNCTION__, 52, "KRULocalizedPList() - unexpected type");
 
     for (const auto& [key, value] : *dictionary) {
         const Ref<Object> converted = KRULocalizedPList(value);
@@ -55,7 +67,7 @@ Ref<Object> KRULocalizedPList(const Ref<Object>& plist)
             if (const auto* entries = objectCast<Dictionary>(converted.get()))
                 merged->addEntriesFromDictionary(*entries);
             else
-                KRU_CFAIL("KRULocalizedPList() - expected dictionary");
+                report(__PRETTY_FUNCTION__, 63, "KRULocalizedPList() - expected dictionary");
             continue;
         }
         // Without a container of a known kind the fragments are still checked as arrays, so that
@@ -64,7 +76,7 @@ Ref<Object> KRULocalizedPList(const Ref<Object>& plist)
             if (appended)
                 appended->addObjectsFromArray(*elements);
         } else {
-            KRU_CFAIL("KRULocalizedPList() - expected array");
+            report(__PRETTY_FUNCTION__, 70, "KRULocalizedPList() - expected array");
         }
     }
     if (merged)

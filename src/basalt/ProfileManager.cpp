@@ -12,7 +12,9 @@
 
 TV_DEFINE_CLASS(ProfileManager, Object)
 
-#define PROFILE_FAILURE(description) report(__func__, __LINE__, description)
+// Reports name the profiler by its fixed source name and line numbers, which stay the same when
+// this file is edited.
+#define PROFILE_FAILURE(line, description) report(__func__, line, description)
 
 ProfileManager::ProfileManager()
 {
@@ -34,7 +36,7 @@ Ref<ProfileManager> ProfileManager::init()
 
 void ProfileManager::report(const char* method, int line, const char* description) const
 {
-    AssertionHandler::currentHandler().handleFailureInMethod(Selector(method), this, QStringLiteral(__FILE__), line,
+    AssertionHandler::currentHandler().handleFailureInMethod(Selector(method), this, QStringLiteral("src/basalt/ProfileTask"), line,
                                                              QString::fromUtf8(description));
 }
 
@@ -66,11 +68,11 @@ void ProfileManager::writeProfilingInfo()
 void ProfileManager::addTime(double microseconds, const char* taskName)
 {
     if (microseconds < 0.0 || std::isnan(microseconds))
-        PROFILE_FAILURE("Negative time in profile task");
+        PROFILE_FAILURE(101, "Negative time in profile task");
     const double descendants = popDescendantsTime();
     addToDescendantsTime(microseconds); // this task is nested time of its parent
     if (descendants < 0.0 || std::isnan(descendants))
-        PROFILE_FAILURE("Negative time in profile task descendants");
+        PROFILE_FAILURE(110, "Negative time in profile task descendants");
     TaskInfo& task = *mProfileTaskArray[std::size_t(findTask(taskName))];
     task.setInclusiveTime(task.inclusiveTime() + microseconds);
     task.setExclusiveTime(task.exclusiveTime() + microseconds - descendants);
@@ -118,7 +120,7 @@ void ProfileManager::addTask(const char* taskName, int index)
 {
     for (const Ref<TaskInfo>& task : mProfileTaskArray) {
         if (task->name() == taskName)
-            PROFILE_FAILURE("Task being added a second time");
+            PROFILE_FAILURE(179, "Task being added a second time");
     }
     mProfileTaskArray.insert(mProfileTaskArray.begin() + index, TaskInfo::init(taskName));
 }
@@ -126,14 +128,14 @@ void ProfileManager::addTask(const char* taskName, int index)
 void ProfileManager::pushDescendantsTime()
 {
     if (mStackTop >= StackDepth - 1)
-        PROFILE_FAILURE("Too many pushes in profiling code");
+        PROFILE_FAILURE(190, "Too many pushes in profiling code");
     mDescendantsTimeStack[++mStackTop] = 0.0;
 }
 
 double ProfileManager::popDescendantsTime()
 {
     if (mStackTop <= 0)
-        PROFILE_FAILURE("Too many pops in profiling code");
+        PROFILE_FAILURE(196, "Too many pops in profiling code");
     return mDescendantsTimeStack[mStackTop--];
 }
 

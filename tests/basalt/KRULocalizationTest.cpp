@@ -110,6 +110,24 @@ TEST(KRULocalizationTest, ReportsFragmentsOfTheWrongKindAndGoesOn)
         ASSERT_FALSE(log.messages().isEmpty());
         EXPECT_TRUE(log.messages().first().contains(u"Function: Ref<Object> KRULocalizedPList("_s))
             << log.messages().first().toStdString();
-        EXPECT_TRUE(log.messages().first().contains(u"File: src/basalt/KRULocalization"_s));
+        EXPECT_TRUE(log.messages().first().contains(u"File: src/basalt/KRULocalization\n Line #: "_s));
+    }
+
+    // Each report has its own fixed line.
+    struct Line {
+        const char* input;
+        const char* line;
+    } lines[] = {
+        {R"({ "_LOCALIZABLE_" = text; other = text; })", "52"},
+        {R"({ "_LOCALIZABLE_" = { k = v; }; other = text; })", "63"},
+        {R"({ "_LOCALIZABLE_" = (a); other = text; })", "70"},
+    };
+    for (const Line& l : lines) {
+        SCOPED_TRACE(l.input);
+        CapturedLog log;
+        KRULocalizedPList(plist(l.input));
+        ASSERT_FALSE(log.messages().isEmpty());
+        EXPECT_TRUE(log.messages().first().contains(u"\n Line #: "_s + QLatin1StringView(l.line) + u"\nKRULocalizedPList()"_s))
+            << log.messages().first().toStdString();
     }
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 using testsupport::CapturedLog;
 
@@ -132,4 +134,24 @@ TEST(KRUMemoryTest, OpenAndImportLimits)
     EXPECT_EQ(log.messages(),
               QStringList({u"Not enough memory to open a document with 1000001 cells on a machine with 768 MB of RAM"_s,
                            u"Not enough memory to import a document with 1000001 cells on a machine with 768 MB of RAM"_s}));
+}
+
+TEST(KRUMemoryDeathTest, IgnoringMemoryChecksAnswersYesForAnySize)
+{
+    // The switch is read once per process, so it is set in a fresh child before anything asks.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            UserDefaults::standard().setBool(true, u"IgnoreMemoryChecks"_s);
+            const bool answers = ignoreMemoryChecks() && isThereEnoughMemory(0xFFFFFFFFu, 1e12)
+                && isThereEnoughMemoryToImport(0xFFFFFFFFu, 1e12);
+            UserDefaults::standard().removeObjectForKey(u"IgnoreMemoryChecks"_s);
+            std::exit(answers && ignoreMemoryChecks() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // Without the switch, a document of that size is refused here.
+    if (!ignoreMemoryChecks() && KRUMemoryTotalPageCount() > 0) {
+        CapturedLog log;
+        EXPECT_FALSE(isThereEnoughMemoryToImport(0xFFFFFFFFu, 1e12));
+    }
 }

@@ -135,7 +135,7 @@ TEST_F(ProfileManagerTest, MisuseRaisesThroughThePlatformHandler)
     const Ref<ProfileManager> manager = ProfileManager::init();
     auto [reason, line] = failure([&] { manager->popDescendantsTime(); });
     EXPECT_EQ(reason, u"Too many pops in profiling code"_s);
-    EXPECT_TRUE(line.startsWith(u"*** Assertion failure in -[ProfileManager popDescendantsTime], src/basalt/ProfileManager.cpp:"_s))
+    EXPECT_EQ(line, u"*** Assertion failure in -[ProfileManager popDescendantsTime], src/basalt/ProfileTask:196"_s)
         << line.toStdString();
 
     manager->pushDescendantsTime();
