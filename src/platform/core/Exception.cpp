@@ -10,6 +10,7 @@ const QString FileHandleOperation = QStringLiteral("NSFileHandleOperationExcepti
 const QString CharacterConversion = QStringLiteral("NSCharacterConversionException");
 const QString InvalidArchiveOperation = QStringLiteral("NSInvalidArchiveOperationException");
 const QString InvalidUnarchiveOperation = QStringLiteral("NSInvalidUnarchiveOperationException");
+const QString InconsistentArchive = QStringLiteral("NSInconsistentArchiveException");
 const QString ParseError = QStringLiteral("NSParseErrorException");
 const QString ObjectNotAvailable = QStringLiteral("NSObjectNotAvailableException");
 const QString DestinationInvalid = QStringLiteral("NSDestinationInvalidException");

@@ -1,0 +1,231 @@
+#include "Archiver.h"
+#include "Coding.h"
+#include "Unarchiver.h"
+
+#include "CountedSet.h"
+#include "Date.h"
+#include "Exception.h"
+#include "MutableArray.h"
+#include "MutableData.h"
+#include "MutableDictionary.h"
+#include "MutableSet.h"
+#include "MutableString.h"
+#include "Null.h"
+#include "Number.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// A class that codes itself: a float, an int, one byte that only version 1 writes, and an object.
+class Sample : public Object, public Coding {
+    TV_OBJECT(Sample)
+public:
+    static Ref<Sample> make(float angle, int radius, bool enabled, Ref<Object> color)
+    {
+        auto sample = Ref<Sample>::adopt(new Sample);
+        sample->angle = angle;
+        sample->radius = radius;
+        sample->enabled = enabled;
+        sample->color = std::move(color);
+        return sample;
+    }
+    void encodeWithCoder(Coder& coder) const override
+    {
+        coder.encodeFloat(angle);
+        coder.encodeInt(radius);
+        if (writtenVersion > 0)
+            coder.encodeChar(enabled ? 1 : 0);
+        coder.encodeObject(color.get());
+    }
+    static Ref<Object> decode(Coder& coder)
+    {
+        const float angle = coder.decodeFloat();
+        const int radius = coder.decodeInt();
+        // Streams of version 0 have no flag: such samples are enabled.
+        const bool enabled = coder.versionForClassName(u"Sample"_s) == 0 ? true : coder.decodeChar() != 0;
+        return make(angle, radius, enabled, coder.decodeObject());
+    }
+
+    static int writtenVersion;
+    float angle = 0;
+    int radius = 0;
+    bool enabled = false;
+    Ref<Object> color;
+};
+int Sample::writtenVersion = 1;
+TV_DEFINE_CLASS(Sample, Object)
+[[maybe_unused]] const bool sampleCoding = Coding::registerClass(Sample::staticClass(), 1, &Sample::decode);
+
+/// Codes itself but is read back as a Sample.
+class SampleStandIn : public Sample {
+    TV_OBJECT(SampleStandIn)
+public:
+    const Class* classForCoder() const override { return &Sample::staticClass(); }
+};
+TV_DEFINE_CLASS(SampleStandIn, Sample)
+
+/// Adopts the protocol, but no decoder is registered for it.
+class Unregistered : public Object, public Coding {
+    TV_OBJECT(Unregistered)
+public:
+    void encodeWithCoder(Coder& coder) const override { coder.encodeInt(7); }
+};
+TV_DEFINE_CLASS(Unregistered, Object)
+
+/// Neither codes itself nor is a platform value.
+class Plain : public Object {
+    TV_OBJECT(Plain)
+};
+TV_DEFINE_CLASS(Plain, Object)
+
+Ref<Object> roundTrip(const Object* object)
+{
+    return Unarchiver::unarchiveObjectWithData(Archiver::archivedDataWithRootObject(object));
+}
+
+template <class Call>
+QString raisedName(Call call)
+{
+    try {
+        call();
+    } catch (const Exception& exception) {
+        return exception.name();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(ArchiverTest, PlatformValuesComeBackEqualAndOfTheirKind)
+{
+    const Ref<Object> values[] = {
+        String::make(u"t\u00e9xt"_s), MutableString::make(u"m"_s), Number::fromBool(true), Number::fromChar(-3),
+        Number::fromUnsignedShort(65535), Number::fromInt(-70000), Number::fromUnsignedInt(4000000000u),
+        Number::fromLongLong(-(1ll << 40)), Number::fromUnsignedLongLong(~0ull), Number::fromFloat(0.1f),
+        Number::fromDouble(-2.5e300), DecimalNumber::fromString(u"123.45"_s), Data::make("\0\1\2"_ba),
+        MutableData::make("x"_ba), Date::make(123456.75), Null::ref(),
+        Array::make({str(u"a"_s), Number::fromInt(1)}), MutableArray::make({str(u"b"_s)}),
+        Dictionary::make({{"k", Array::make({Null::ref()})}}), MutableDictionary::make({{"m", str(u"v"_s)}}),
+        Set::make({str(u"s"_s), str(u"t"_s)}), MutableSet::make({Number::fromInt(5)}),
+    };
+    for (const Ref<Object>& value : values) {
+        SCOPED_TRACE(value->className().toStdString() + " " + value->description().toStdString());
+        const Ref<Object> read = roundTrip(value.get());
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->isEqual(value.get()));
+        EXPECT_EQ(read->className(), value->className());
+        if (const auto* number = objectCast<Number>(value.get())) {
+            EXPECT_EQ(objectCast<Number>(read.get())->type(), number->type());
+        }
+    }
+    const Ref<Object> nan = roundTrip(Number::fromDouble(std::nan("")).get());
+    EXPECT_TRUE(std::isnan(objectCast<Number>(nan.get())->doubleValue()));
+    EXPECT_FALSE(roundTrip(nullptr));
+}
+
+TEST(ArchiverTest, SharedObjectsStayShared)
+{
+    const Ref<String> shared = str(u"shared"_s);
+    const Ref<Array> array = Array::make({shared, shared, Array::make({shared})});
+    const Ref<Array> read = objectCast<Array>(roundTrip(array.get()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->objectAtIndex(0).get(), read->objectAtIndex(1).get());
+    EXPECT_EQ(objectCast<Array>(read->objectAtIndex(2))->objectAtIndex(0).get(), read->objectAtIndex(0).get());
+
+    // Equal but distinct objects stay two.
+    const Ref<Array> twins = objectCast<Array>(roundTrip(Array::make({str(u"x"_s), str(u"x"_s)}).get()));
+    EXPECT_NE(twins->objectAtIndex(0).get(), twins->objectAtIndex(1).get());
+}
+
+TEST(ArchiverTest, ClassesCodeThemselvesWithTheirVersion)
+{
+    const Ref<Sample> sample = Sample::make(0.5f, 3, false, str(u"red"_s));
+    const Ref<Sample> read = objectCast<Sample>(roundTrip(sample.get()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->angle, 0.5f);
+    EXPECT_EQ(read->radius, 3);
+    EXPECT_FALSE(read->enabled);
+    EXPECT_TRUE(read->color->isEqual(str(u"red"_s).get()));
+
+    // A stream written by version 0 of the class, which had no flag.
+    Sample::writtenVersion = 0;
+    Coding::registerClass(Sample::staticClass(), 0, &Sample::decode);
+    const QByteArray old = Archiver::archivedDataWithRootObject(sample.get());
+    Sample::writtenVersion = 1;
+    Coding::registerClass(Sample::staticClass(), 1, &Sample::decode);
+    const Ref<Sample> oldRead = objectCast<Sample>(Unarchiver::unarchiveObjectWithData(old));
+    ASSERT_TRUE(oldRead);
+    EXPECT_TRUE(oldRead->enabled);
+
+    // A class may be written as another.
+    const Ref<Object> standIn = roundTrip(makeRef<SampleStandIn>().get());
+    EXPECT_EQ(standIn->className(), u"Sample"_s);
+}
+
+TEST(ArchiverTest, WhatCannotBeWrittenRaises)
+{
+    EXPECT_EQ(raisedName([] { Archiver::archivedDataWithRootObject(makeRef<Plain>().get()); }),
+              ExceptionName::InvalidArchiveOperation);
+    EXPECT_EQ(raisedName([] { Archiver::archivedDataWithRootObject(CountedSet::make().get()); }),
+              ExceptionName::InvalidArchiveOperation);
+    const Ref<MutableArray> cycle = MutableArray::make();
+    cycle->addObject(cycle);
+    EXPECT_EQ(raisedName([&] { Archiver::archivedDataWithRootObject(cycle.get()); }),
+              ExceptionName::InvalidArchiveOperation);
+    cycle->removeAllObjects();
+}
+
+TEST(ArchiverTest, DamagedArchivesRaiseAndNeverCrash)
+{
+    const QByteArray good = Archiver::archivedDataWithRootObject(
+        Dictionary::make({{"k", Array::make({Number::fromInt(1), Sample::make(1, 2, true, nullptr)})}}).get());
+    ASSERT_TRUE(Unarchiver::unarchiveObjectWithData(good));
+    // Every cut, and every single damaged byte, either reads or raises the archive's exception.
+    for (qsizetype length = 0; length < good.size(); ++length) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(raisedName([&] { Unarchiver::unarchiveObjectWithData(good.left(length)); }),
+                  ExceptionName::InconsistentArchive);
+    }
+    for (qsizetype index = 0; index < good.size(); ++index) {
+        for (char byte : {char(0), char(0x7f), char(0xff)}) {
+            QByteArray damaged = good;
+            damaged[index] = byte;
+            const QString raised = raisedName([&] { Unarchiver::unarchiveObjectWithData(damaged); });
+            EXPECT_TRUE(raised.isNull() || raised == ExceptionName::InconsistentArchive) << raised.toStdString();
+        }
+    }
+    EXPECT_EQ(raisedName([&] { Unarchiver::unarchiveObjectWithData(good + "x"); }), ExceptionName::InconsistentArchive);
+    EXPECT_EQ(raisedName([] { Unarchiver::unarchiveObjectWithData("not an archive"_ba); }),
+              ExceptionName::InconsistentArchive);
+}
+
+TEST(ArchiverTest, ReadingOtherTypesOrAnUnknownClassRaises)
+{
+    const QByteArray unregistered = Archiver::archivedDataWithRootObject(makeRef<Unregistered>().get());
+    EXPECT_EQ(raisedName([&] { Unarchiver::unarchiveObjectWithData(unregistered); }), ExceptionName::InconsistentArchive);
+
+    // Read with the sample's decoder, which asks for a float first, the int written there fails.
+    Coding::registerClass(Unregistered::staticClass(), 0, &Sample::decode);
+    EXPECT_EQ(raisedName([&] { Unarchiver::unarchiveObjectWithData(unregistered); }), ExceptionName::InconsistentArchive);
+
+    // A decoder that reads less than was written is caught too.
+    Coding::registerClass(Unregistered::staticClass(), 0, [](Coder&) -> Ref<Object> { return makeRef<Plain>(); });
+    EXPECT_EQ(raisedName([&] { Unarchiver::unarchiveObjectWithData(unregistered); }), ExceptionName::InconsistentArchive);
+    Coding::registerClass(Unregistered::staticClass(), 0, [](Coder& coder) -> Ref<Object> {
+        coder.decodeInt();
+        return makeRef<Plain>();
+    });
+    EXPECT_TRUE(objectCast<Plain>(Unarchiver::unarchiveObjectWithData(unregistered)));
+
+    // Deep nesting is refused rather than read until the stack runs out.
+    Ref<Object> nested = Null::ref();
+    for (int level = 0; level < 3000; ++level)
+        nested = Array::make({nested});
+    const QByteArray deep = Archiver::archivedDataWithRootObject(nested.get());
+    EXPECT_EQ(raisedName([&] { Unarchiver::unarchiveObjectWithData(deep); }), ExceptionName::InconsistentArchive);
+}
