@@ -1,6 +1,10 @@
 #include "KRUMutablePair.h"
 
+#include "Coder.h"
+
 TV_DEFINE_CLASS(KRUMutablePair, KRUPair)
+[[maybe_unused]] static const bool mutablePairCoding = Coding::registerClass(
+    KRUMutablePair::staticClass(), 0, [](Coder& coder) -> Ref<Object> { return KRUMutablePair::withCoder(coder); });
 
 Ref<KRUMutablePair> KRUMutablePair::make()
 {
@@ -15,4 +19,10 @@ Ref<KRUMutablePair> KRUMutablePair::make(const Ref<Object>& first, const Ref<Obj
 Ref<KRUMutablePair> KRUMutablePair::withPair(const KRUPair& pair)
 {
     return make(pair.first(), pair.second());
+}
+
+Ref<KRUMutablePair> KRUMutablePair::withCoder(Coder& coder)
+{
+    Ref<Object> first = coder.decodeObject();
+    return make(first, coder.decodeObject());
 }

@@ -17,6 +17,8 @@ public:
     /// A new KRUMutablePair holding copies of the elements.
     Ref<Object> copy() const override { return mutableCopy(); }
 
+    static Ref<KRUMutablePair> withCoder(Coder& coder);
+
 private:
     using KRUPair::KRUPair;
 };

@@ -3,7 +3,11 @@
 #include "Format.h"
 #include "KRUMutablePair.h"
 
+#include "Coder.h"
+
 TV_DEFINE_CLASS(KRUPair, Object)
+[[maybe_unused]] static const bool pairCoding =
+    Coding::registerClass(KRUPair::staticClass(), 0, [](Coder& coder) -> Ref<Object> { return KRUPair::withCoder(coder); });
 
 namespace {
 Ref<Object> copyOf(const Object* element)
@@ -92,4 +96,16 @@ Ref<Object> KRUPair::copy() const
 Ref<Object> KRUPair::mutableCopy() const
 {
     return KRUMutablePair::make(copyOf(m_first), copyOf(m_second));
+}
+
+void KRUPair::encodeWithCoder(Coder& coder) const
+{
+    coder.encodeObject(m_first);
+    coder.encodeObject(m_second);
+}
+
+Ref<KRUPair> KRUPair::withCoder(Coder& coder)
+{
+    Ref<Object> first = coder.decodeObject();
+    return make(first, coder.decodeObject());
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Coding.h"
 #include "Object.h"
 
 /// Two objects held together, either of them possibly nil. Pairs compare, hash and copy by value,
 /// so they can be members of sets and keys of dictionaries. Both elements are owned. A KRUPair does
-/// not change after it is made; KRUMutablePair sets its elements later.
-class KRUPair : public Object {
+/// not change after it is made; KRUMutablePair sets its elements later. Pairs code with the
+/// platform's sequential coder: first, then second, as two objects.
+class KRUPair : public Object, public Coding {
     TV_OBJECT(KRUPair)
 public:
     /// A pair of nil and nil.
@@ -28,6 +30,10 @@ public:
     Ref<Object> copy() const override;
     /// A new KRUMutablePair holding copies of the elements.
     Ref<Object> mutableCopy() const override;
+
+    void encodeWithCoder(Coder& coder) const override;
+    /// A pair of the receiving class made of the next two objects of the coder.
+    static Ref<KRUPair> withCoder(Coder& coder);
 
 protected:
     enum class SecondOwnership { Retained, NotRetained };

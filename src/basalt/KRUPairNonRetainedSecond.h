@@ -16,6 +16,9 @@ public:
     static Ref<KRUPairNonRetainedSecond> withPair(const KRUPair& pair);
 
     Ref<Object> copy() const override;
+    /// Archived as a plain KRUPair: a second read back from an archive has no other owner, so
+    /// the pair read back must own it.
+    const Class* classForCoder() const override { return &KRUPair::staticClass(); }
 
 private:
     KRUPairNonRetainedSecond(const Ref<Object>& first, Object* second);

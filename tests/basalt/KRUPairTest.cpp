@@ -2,10 +2,13 @@
 #include "KRUPair.h"
 #include "KRUPairNonRetainedSecond.h"
 
+#include "Archiver.h"
+#include "Array.h"
 #include "MutableDictionary.h"
 #include "MutableSet.h"
 #include "MutableString.h"
 #include "String.h"
+#include "Unarchiver.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +194,36 @@ TEST(KRUPairTest, WithPairTakesTheSameObjects)
         EXPECT_EQ(pair->second().get(), b.get());
     }
     EXPECT_EQ(&madeFrom[2]->objectClass(), &KRUPairNonRetainedSecond::staticClass());
+}
+
+TEST(KRUPairTest, CodesFirstThenSecondWithTheSequentialCoder)
+{
+    const Ref<String> shared = str("s");
+    const Ref<KRUPair> pairs[] = {KRUPair::make(str("a"), shared), KRUMutablePair::make(shared, nullptr)};
+    for (const Ref<KRUPair>& pair : pairs) {
+        SCOPED_TRACE(pair->className().toStdString());
+        const Ref<KRUPair> read = objectCast<KRUPair>(Unarchiver::unarchiveObjectWithData(
+            Archiver::archivedDataWithRootObject(pair.get())));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->className(), pair->className());
+        EXPECT_TRUE(objectsEqual(read->first().get(), pair->first().get()));
+        EXPECT_TRUE(objectsEqual(read->second().get(), pair->second().get()));
+    }
+
+    // The two elements are two objects in sequence: a pair of the same object twice reads back so.
+    const Ref<KRUPair> twice = objectCast<KRUPair>(Unarchiver::unarchiveObjectWithData(
+        Archiver::archivedDataWithRootObject(KRUPair::make(shared, shared).get())));
+    EXPECT_EQ(twice->first().get(), twice->second().get());
+
+    // A pair that does not own its second reads back as one that does, so the second lives.
+    Ref<String> second = str("kept");
+    const QByteArray archive =
+        Archiver::archivedDataWithRootObject(KRUPairNonRetainedSecond::make(str("f"), second.get()).get());
+    second.reset();
+    const Ref<KRUPair> owning = objectCast<KRUPair>(Unarchiver::unarchiveObjectWithData(archive));
+    ASSERT_TRUE(owning);
+    EXPECT_EQ(&owning->objectClass(), &KRUPair::staticClass());
+    ASSERT_TRUE(owning->second());
+    EXPECT_EQ(owning->second()->refCount(), 2) << "the pair's own count and this Ref";
+    EXPECT_EQ(owning->second()->description(), QStringLiteral("kept"));
 }
