@@ -98,6 +98,12 @@ TEST(KRURegularExpressionTest, EqualityIgnoresOptions)
     EXPECT_FALSE(a->isEqual(c.get()));
     EXPECT_FALSE(a->isEqual(nullptr));
     EXPECT_EQ(a->copy().get(), a.get());
+
+    // The empty expression, as a plain init makes it, compiles and matches the empty text.
+    const Ref<KRURegularExpression> empty = KRURegularExpression::create(QString());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->numberOfSubexpressions(), 0u);
+    EXPECT_EQ(empty->matchedRangeForString(QStringLiteral("abc"), {1, 2}, nullptr, 0), Range(1, 0));
 }
 
 TEST(KRURegularExpressionTest, AsciiBytesWithALossByte)
