@@ -1,7 +1,11 @@
 #include "KRUCustomNumberFormatAdditions.h"
 
 #include "KRUAssert.h"
+#include "KRULocaleServices.h"
 #include "KRUNumberFormatter.h"
+#include "PlatformNumberFormatter.h"
+
+#include "Locale.h"
 
 #include "StringNumbers.h"
 
@@ -126,4 +130,65 @@ QString KRUFormatStringFromCustomNumberFormatScaleToken(const QString& token)
 QChar KRUSpaceCharacterInCustomNumberFormatSpaceToken(const QString& token)
 {
     return token.size() > 2 ? token.at(2) : QChar();
+}
+
+namespace {
+
+// A decimal formatter of the current locale, for its separators.
+std::unique_ptr<PlatformNumberFormatter> currentLocaleFormatter()
+{
+    return PlatformNumberFormatter::create(KRUGetCurrentLocale()->identifier(), PlatformNumberFormatter::DecimalStyle);
+}
+
+} // namespace
+
+QString KRUStringByInsertingFormatGroupingSeparators(const QString& text)
+{
+    const std::int32_t groupSize = KRUNumberFormatterGroupingSizeForLocale(nullptr);
+    QString result;
+    qsizetype placed = 0;
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        result.prepend(text.at(i));
+        ++placed;
+        if (i > 0 && groupSize != 0 && placed % groupSize == 0)
+            result.prepend(QLatin1Char(','));
+    }
+    return result;
+}
+
+QString KRUCustomNumberFormatIntegerTokenDisplayString(std::int32_t count, bool separator, const QString& digitString)
+{
+    const std::int32_t groupSize = KRUNumberFormatterGroupingSizeForLocale(nullptr);
+    QString groupingSeparator;
+    if (separator && groupSize != 0) {
+        const std::unique_ptr<PlatformNumberFormatter> formatter = currentLocaleFormatter();
+        groupingSeparator = formatter ? formatter->groupingSeparator() : QStringLiteral(",");
+    }
+    QString result;
+    for (std::int32_t copy = 0; copy < count; ++copy) {
+        const std::int32_t toCome = count - copy;
+        if (copy > 0 && !groupingSeparator.isEmpty() && toCome % groupSize == 0)
+            result += groupingSeparator;
+        result += digitString;
+    }
+    return result;
+}
+
+QString KRUCustomNumberFormatIntegerFormatString(std::int32_t count, const QString& digitString)
+{
+    return digitString.repeated(std::max(count, 0));
+}
+
+QString KRUCustomNumberFormatDecimalTokenDisplayString(std::int32_t count, const QString& digitString)
+{
+    const std::unique_ptr<PlatformNumberFormatter> formatter = currentLocaleFormatter();
+    const QString decimalSeparator = formatter ? formatter->decimalSeparator() : QStringLiteral(".");
+    return decimalSeparator + digitString.repeated(std::max(count, 0));
+}
+
+QString KRUCustomNumberFormatDecimalFormatString(std::int32_t count, const QString& digitString,
+                                                 bool includeDecimalSeparator)
+{
+    return (includeDecimalSeparator ? QStringLiteral(".") : QStringLiteral("")) +
+           digitString.repeated(std::max(count, 0));
 }

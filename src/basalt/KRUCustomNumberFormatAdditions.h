@@ -53,3 +53,17 @@ std::int32_t KRUFractionAccuracyFromCustomNumberFormatFractionToken(const QStrin
 QChar KRUScaleCharacterInCustomNumberFormatScaleToken(const QString& token);
 QString KRUFormatStringFromCustomNumberFormatScaleToken(const QString& token);
 QChar KRUSpaceCharacterInCustomNumberFormatSpaceToken(const QString& token);
+
+/// The text with "," put between digit groups counted from the right, the group size being the
+/// current locale's (no separators when it has no grouping): "1234567" gives "1,234,567".
+QString KRUStringByInsertingFormatGroupingSeparators(const QString& text);
+/// The digit string `count` times, with the current locale's grouping separator between groups
+/// (counted from the right) when `separator` is set: what the custom-format sheet shows.
+QString KRUCustomNumberFormatIntegerTokenDisplayString(std::int32_t count, bool separator, const QString& digitString);
+/// The digit string `count` times.
+QString KRUCustomNumberFormatIntegerFormatString(std::int32_t count, const QString& digitString);
+/// The current locale's decimal separator, then the digit string `count` times.
+QString KRUCustomNumberFormatDecimalTokenDisplayString(std::int32_t count, const QString& digitString);
+/// "." when asked, then the digit string `count` times.
+QString KRUCustomNumberFormatDecimalFormatString(std::int32_t count, const QString& digitString,
+                                                 bool includeDecimalSeparator);

@@ -84,6 +84,14 @@ Range KRURegularExpression::matchedRangeForString(const QString& string, Range r
                                                   std::uint32_t count) const
 {
     const QByteArray bytes = getBytesForString(string, '?');
+    // The matcher reads the bytes up to the range's end: a range past the string is cut at its
+    // end, so that a caller's stale range never reads beyond the text.
+    if (range.location != Range::NotFound) {
+        const std::uint32_t length = std::uint32_t(bytes.size());
+        const std::uint32_t start = std::min(range.location, length);
+        const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t(range.location) + range.length, length);
+        range = {start, std::uint32_t(end - start)};
+    }
     return matchedRangeForCString(bytes.constData(), range, subexpressionRanges, count);
 }
 

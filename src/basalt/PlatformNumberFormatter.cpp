@@ -216,6 +216,11 @@ QString PlatformNumberFormatter::decimalSeparator() const
     return d->symbol(UNUM_DECIMAL_SEPARATOR_SYMBOL);
 }
 
+void PlatformNumberFormatter::setDecimalSeparator(const QString& separator)
+{
+    d->setSymbol(UNUM_DECIMAL_SEPARATOR_SYMBOL, separator);
+}
+
 QString PlatformNumberFormatter::groupingSeparator() const
 {
     return d->symbol(UNUM_GROUPING_SEPARATOR_SYMBOL);

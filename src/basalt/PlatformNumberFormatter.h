@@ -48,6 +48,7 @@ public:
     QString minusSign() const;
     void setMinusSign(const QString& sign);
     QString decimalSeparator() const;
+    void setDecimalSeparator(const QString& separator);
     QString groupingSeparator() const;
     QString percentSymbol() const;
     QString currencySymbol() const;

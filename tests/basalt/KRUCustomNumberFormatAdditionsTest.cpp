@@ -51,3 +51,26 @@ TEST(KRUCustomNumberFormatAdditionsTest, WrongTypesAreReported)
     EXPECT_EQ(KRUNumberOfDigitsInCustomNumberFormatDecimalToken(sentinel + QStringLiteral("I000")), 2);
     EXPECT_TRUE(log.messages().join('\n').contains(QStringLiteral("Wrong token type!")));
 }
+
+TEST(KRUCustomNumberFormatAdditionsTest, GroupsAndSeparatorsOfTheCurrentLocale)
+{
+    Locale::setCurrent(Locale::make(QStringLiteral("en_US")));
+    EXPECT_EQ(KRUStringByInsertingFormatGroupingSeparators(QStringLiteral("1234567")), QStringLiteral("1,234,567"));
+    EXPECT_EQ(KRUStringByInsertingFormatGroupingSeparators(QStringLiteral("123")), QStringLiteral("123"));
+    EXPECT_EQ(KRUStringByInsertingFormatGroupingSeparators(QStringLiteral("1234")), QStringLiteral("1,234"));
+    EXPECT_EQ(KRUStringByInsertingFormatGroupingSeparators(QString()), QStringLiteral(""));
+    EXPECT_EQ(KRUCustomNumberFormatIntegerTokenDisplayString(7, true, QStringLiteral("0")), QStringLiteral("0,000,000"));
+    EXPECT_EQ(KRUCustomNumberFormatIntegerTokenDisplayString(3, true, QStringLiteral("#")), QStringLiteral("###"));
+    EXPECT_EQ(KRUCustomNumberFormatIntegerTokenDisplayString(7, false, QStringLiteral("#")), QStringLiteral("#######"));
+    EXPECT_EQ(KRUCustomNumberFormatIntegerFormatString(4, QStringLiteral("#")), QStringLiteral("####"));
+    EXPECT_EQ(KRUCustomNumberFormatDecimalTokenDisplayString(2, QStringLiteral("0")), QStringLiteral(".00"));
+    EXPECT_EQ(KRUCustomNumberFormatDecimalFormatString(2, QStringLiteral("0"), true), QStringLiteral(".00"));
+    EXPECT_EQ(KRUCustomNumberFormatDecimalFormatString(2, QStringLiteral("#"), false), QStringLiteral("##"));
+
+    Locale::setCurrent(Locale::make(QStringLiteral("de_DE")));
+    EXPECT_EQ(KRUCustomNumberFormatIntegerTokenDisplayString(4, true, QStringLiteral("0")), QStringLiteral("0.000"));
+    EXPECT_EQ(KRUCustomNumberFormatDecimalTokenDisplayString(1, QStringLiteral("#")), QStringLiteral(",#"));
+    // The pattern form keeps the pattern's own separators whatever the locale.
+    EXPECT_EQ(KRUStringByInsertingFormatGroupingSeparators(QStringLiteral("1234")), QStringLiteral("1,234"));
+    Locale::setCurrent(Locale::make(QStringLiteral("en_US")));
+}

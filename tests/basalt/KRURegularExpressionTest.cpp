@@ -74,6 +74,9 @@ TEST(KRURegularExpressionTest, SearchRangeIsCountedFromTheStart)
     const Ref<KRURegularExpression> any = KRURegularExpression::create(QStringLiteral("\\?b"));
     ASSERT_TRUE(any);
     EXPECT_EQ(any->matchedRangeForString(QStringLiteral("aéb"), {0, 3}, nullptr, 0), Range(1, 2));
+    // A range past the end of a string is cut at the end instead of reading beyond the text.
+    EXPECT_EQ(expression->matchedRangeForString(QStringLiteral("x ab"), {2, 100}, nullptr, 0), Range(2, 2));
+    EXPECT_EQ(expression->matchedRangeForString(QStringLiteral("x ab"), {50, 10}, nullptr, 0), none);
 }
 
 TEST(KRURegularExpressionTest, InvalidPatternAnswersNullAndLogs)
@@ -95,6 +98,12 @@ TEST(KRURegularExpressionTest, EqualityIgnoresOptions)
     EXPECT_FALSE(a->isEqual(c.get()));
     EXPECT_FALSE(a->isEqual(nullptr));
     EXPECT_EQ(a->copy().get(), a.get());
+
+    // The empty expression, as a plain init makes it, compiles and matches the empty text.
+    const Ref<KRURegularExpression> empty = KRURegularExpression::create(QString());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->numberOfSubexpressions(), 0u);
+    EXPECT_EQ(empty->matchedRangeForString(QStringLiteral("abc"), {1, 2}, nullptr, 0), Range(1, 0));
 }
 
 TEST(KRURegularExpressionTest, AsciiBytesWithALossByte)

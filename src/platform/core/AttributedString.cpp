@@ -17,6 +17,7 @@ const QString ParagraphStyle = QStringLiteral("NSParagraphStyle");
 const QString Link = QStringLiteral("NSLink");
 const QString ForegroundColor = QStringLiteral("NSColor");
 const QString UnderlineStyle = QStringLiteral("NSUnderline");
+const QString Font = QStringLiteral("NSFont");
 } // namespace AttributeName
 
 TV_DEFINE_CLASS(AttributedString, Object)

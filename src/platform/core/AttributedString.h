@@ -18,6 +18,7 @@ extern const QString ParagraphStyle;  // "NSParagraphStyle"
 extern const QString Link;            // "NSLink"
 extern const QString ForegroundColor; // "NSColor"
 extern const QString UnderlineStyle;  // "NSUnderline"
+extern const QString Font;            // "NSFont"
 } // namespace AttributeName
 
 /// Text with attributes: a string and, for every character, a dictionary of attributes. Runs of
