@@ -180,3 +180,18 @@ TEST(KRUDateParserTest, SplitsPatternsAtTheirFirstField)
     EXPECT_TRUE(messages.contains(QStringLiteral("Two single quotes in a row")));
     EXPECT_TRUE(messages.contains(QStringLiteral("Zero length date format")));
 }
+
+TEST(KRUDateParserTest, WrongReceiverOfTheChangeIsReportedAndTheDefaultParserStillGoes)
+{
+    PinnedLocale locale;
+    const Ref<KRUDateParser> shared = Ref<KRUDateParser>::retain(&KRUDateParser::parserForDefaultLocale());
+    const Ref<KRUDateParser> other = KRUDateParser::create(Locale::make(QStringLiteral("en_US")).get());
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    other->datePreferencesChanged(nullptr);
+    EXPECT_TRUE(log.messages().join(u'\n').contains(
+        QStringLiteral("Registered wrong date parser for date preference change notification")));
+    EXPECT_NE(&KRUDateParser::parserForDefaultLocale(), shared.get());
+    // The parser made afresh reads as the old one did.
+    EXPECT_EQ(parsed(QStringLiteral("3/4/2009")), gmt(2009, 3, 4));
+}
