@@ -192,6 +192,19 @@ TEST_F(KRUNumberFormatTest, WritesFractions)
     }
 }
 
+TEST_F(KRUNumberFormatTest, FractionTextReadsBackAsItsValue)
+{
+    for (double value : {2.5, -2.25, -0.5, 0.75, -3.0}) {
+        SCOPED_TRACE(value);
+        const QString text = standard(4, 0, 0, false, -1)->stringFromDouble(value);
+        double read = 0;
+        std::int32_t type = -1;
+        ASSERT_TRUE(KRUGetNumberValueAndTypeFromString(text, nullptr, &read, &type, nullptr, nullptr))
+            << text.toStdString();
+        EXPECT_EQ(read, value);
+    }
+}
+
 TEST_F(KRUNumberFormatTest, WritesAnyBaseAndTwosComplement)
 {
     struct Case {

@@ -120,7 +120,9 @@ TEST_F(KRUNumberFormatterTest, ParsesEachKindOfNumber)
         {"45 %", true, 0.45, 2, ""},
         {"1.5E3", true, 1500, 3, ""},
         {"1 1/2", true, 1.5, 4, ""},
-        {"-1 1/2", true, -0.5, 4, ""},
+        {"-1 1/2", true, -1.5, 4, ""}, // the whole part's sign covers the fraction
+        {"-0 1/2", true, -0.5, 4, ""},
+        {"-2 3/4", true, -2.75, 4, ""},
         {"3/4", true, 0.75, 4, ""},
         {"1/0", false, 0, -999, ""},
         {"1E2/4", false, 0, -999, ""},
