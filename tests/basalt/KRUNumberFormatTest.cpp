@@ -140,6 +140,33 @@ TEST_F(KRUNumberFormatTest, DecimalPlacesAndDerivedFormats)
               QStringLiteral("2.00 kg"));
 }
 
+TEST_F(KRUNumberFormatTest, FactoriesWithScaleSuffixAndName)
+{
+    Ref<KRUNumberFormat> thousands =
+        KRUNumberFormat::create(0, QStringLiteral("#,##0"), 0, QString(), false, 0, true, -1, 0.001, true,
+                                QStringLiteral("Thousands"));
+    EXPECT_TRUE(thousands->isCustom());
+    EXPECT_EQ(thousands->formatName(), QStringLiteral("Thousands"));
+    EXPECT_EQ(thousands->base(), 10);
+    EXPECT_TRUE(thousands->suffixString().isEmpty());
+    EXPECT_EQ(thousands->stringFromDouble(1234567), QStringLiteral("1,235"));
+    EXPECT_EQ(thousands->customNumberFormatTokens().last(), token(KRUCustomNumberFormatTokenTypeScale, QStringLiteral("K")));
+
+    Ref<KRUNumberFormat> full = KRUNumberFormat::create(0, QString(), 1, QString(), false, 2, true, -1,
+                                                        QStringLiteral(" m"), 1.0, 16, 4, false, false,
+                                                        QStringLiteral("Metres"));
+    EXPECT_FALSE(full->isCustom());
+    EXPECT_EQ(full->formatName(), QStringLiteral("Metres"));
+    EXPECT_EQ(full->base(), 16);
+    EXPECT_EQ(full->basePlaces(), 4);
+    EXPECT_FALSE(full->baseUseMinusSign());
+    EXPECT_EQ(full->chartLabelStringFromDouble(-2.5), QStringLiteral("(2.5) m"));
+    // Derived formats carry the suffix, the radix fields and the name over.
+    Ref<KRUNumberFormat> radixOfIt = asFormat(full->numberFormatBySettingValueType(5));
+    EXPECT_EQ(radixOfIt->stringFromDouble(255), QStringLiteral("00FF"));
+    EXPECT_EQ(asFormat(full->numberFormatBySettingDecimalPlaces(0))->formatName(), QStringLiteral("Metres"));
+}
+
 TEST_F(KRUNumberFormatTest, EqualityIgnoresTheSettableFlags)
 {
     Ref<KRUNumberFormat> a = standard(0, 2);
