@@ -985,6 +985,11 @@ QString KRUNumberFormat::baseStringFromDouble(double value) const
     }
 
     QString digits;
+    // Tally marks take one character per unit: beyond the longest text a format pads to, the value
+    // is written in decimal rather than as a text of billions of marks.
+    constexpr unsigned long long kMostTallyMarks = 65535;
+    if (b == 1 && v > kMostTallyMarks)
+        return QString();
     if (b == 1) {
         unsigned long long p = 1;
         do {

@@ -261,6 +261,9 @@ TEST_F(KRUNumberFormatTest, WritesAnyBaseAndTwosComplement)
     }
     // Beyond 64-bit integers the value is written in decimal, in scientific notation.
     EXPECT_EQ(radix(16, 0, true)->stringFromDouble(3e20), QStringLiteral("3E20"));
+    // Tally marks stop at 65535 marks; a larger value is written in decimal.
+    EXPECT_EQ(radix(1, 0, true)->stringFromDouble(65535).size(), 65535);
+    EXPECT_EQ(radix(1, 0, true)->stringFromDouble(1e6), QStringLiteral("1,000,000"));
 }
 
 TEST_F(KRUNumberFormatTest, UnsupportedBasesAreReported)
