@@ -1,8 +1,12 @@
 #include "KRUFormatStringUtilities.h"
 #include "KRUNumberFormatter.h"
 
+#include "Dictionary.h"
 #include "Locale.h"
 #include "NotificationCenter.h"
+#include "Number.h"
+#include "String.h"
+#include "UserDefaults.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +86,19 @@ TEST_F(KRUNumberFormatterTest, UserVisibleCurrenciesPutTheLocalesFirstWhenMissin
     codes = KRUNumberFormatter::userVisibleCurrencyCodes();
     ASSERT_EQ(codes.size(), 26);
     EXPECT_EQ(codes.first(), QStringLiteral("CZK"));
+}
+
+TEST_F(KRUNumberFormatterTest, CompleteCurrencyListOnRequest)
+{
+    const QString domain = QStringLiteral("KRUNumberFormatterTest");
+    UserDefaults::standard().setVolatileDomain(
+        *Dictionary::make({{str("KRTDefaultsShowCompleteCurrencyList"), Number::fromBool(true)}}), domain);
+    const QStringList codes = KRUNumberFormatter::userVisibleCurrencyCodes();
+    UserDefaults::standard().removeVolatileDomain(domain);
+    EXPECT_GT(codes.size(), 100);
+    EXPECT_TRUE(codes.contains(QStringLiteral("ZAR")));
+    EXPECT_TRUE(codes.contains(QStringLiteral("KWD")));
+    EXPECT_EQ(KRUNumberFormatter::userVisibleCurrencyCodes().size(), 25);
 }
 
 TEST_F(KRUNumberFormatterTest, TransformsPatternsForNegativeStyles)
