@@ -1,10 +1,15 @@
 #include "KRUCustomNumberFormatAdditions.h"
+#include "KRULog.h"
 #include "KRUNumberFormat.h"
 #include "KRUNumberFormatter.h"
 
+#include "Dictionary.h"
 #include "Exception.h"
 #include "Locale.h"
+#include "Number.h"
+#include "String.h"
 #include "TestSupport.h"
+#include "UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -376,6 +381,22 @@ TEST_F(KRUNumberFormatTest, CustomInterstitialTextAndPaddedDigits)
     ASSERT_EQ(alignedTokens.size(), 3);
     EXPECT_EQ(alignedTokens[1], KRUCustomNumberFormatDecimalTokenRepresentedString(1, QStringLiteral("0")));
     EXPECT_EQ(alignedTokens[2], KRUCustomNumberFormatDecimalTokenRepresentedString(2, QStringLiteral("?")));
+}
+
+TEST_F(KRUNumberFormatTest, UnexpectedPatternCharacterBecomesLiteralText)
+{
+    // The message is a warning: let warnings through for the length of the test.
+    const QString domain = QStringLiteral("KRUNumberFormatTest");
+    UserDefaults::standard().setVolatileDomain(*Dictionary::make({{str(KRULOG_LEVEL), Number::fromInt(10)}}), domain);
+    KRUResetLogLevelCache();
+    testsupport::CapturedLog log;
+    const QStringList tokens = custom(QStringLiteral("0x"))->customNumberFormatTokens();
+    UserDefaults::standard().removeVolatileDomain(domain);
+    KRUResetLogLevelCache();
+    ASSERT_EQ(tokens.size(), 2);
+    EXPECT_EQ(tokens[1], QStringLiteral("x"));
+    EXPECT_TRUE(log.messages().join('\n').contains(
+        QStringLiteral("Unexpected character encountered in format pattern while generating custom format tokens!")));
 }
 
 TEST_F(KRUNumberFormatTest, CustomScientificTokenSkipsItsExponentDigits)
