@@ -41,6 +41,7 @@ TEST(KRUDateParserTest, ReadsTheAcceptedPatternsOfTheLocale)
         {"Wednesday, March 4, 2009", gmt(2009, 3, 4)},
         {"2009-3-4", gmt(2009, 3, 4)},
         {"3/2009", gmt(2009, 3, 1)},
+        {"03/2009", gmt(2009, 3, 1)},
         {"7/4", gmt(year, 7, 4)},
         // The platform's own style, with its narrow no-break space before the marker.
         {"3/4/09, 1:30\u202FPM", gmt(2009, 3, 4, 13, 30)},
@@ -50,6 +51,25 @@ TEST(KRUDateParserTest, ReadsTheAcceptedPatternsOfTheLocale)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parsed(QString::fromUtf8(c.text)), c.expected);
+    }
+}
+
+TEST(KRUDateParserTest, EveryAcceptedPatternReadsItsOwnText)
+{
+    // en_US has its own lists; the others read the fallback lists of their day-month-year order.
+    for (const char* name : {"en_US", "de_DE", "en_GB", "fr_FR", "ja_JP", "zh_CN"}) {
+        PinnedLocale locale(name);
+        const Ref<Locale> current = Locale::make(QString::fromLatin1(name));
+        const Ref<Date> moment = Date::make(gmt(2009, 3, 4, 13, 5, 6));
+        QStringList patterns = KRUCreateArrayOfDateFormatStringsForLocale(current.get());
+        patterns += KRUCreateArrayOfTimeFormatStringsForLocale(current.get());
+        ASSERT_GT(patterns.size(), 10);
+        for (const QString& pattern : patterns) {
+            const QString text = KRUDateFormatterStringFromDateWithFormat(moment.get(), pattern);
+            SCOPED_TRACE((QString::fromLatin1(name) + u' ' + pattern + QStringLiteral(" -> ") + text).toStdString());
+            const Ref<Date> expected = KRUCreateDateWithGregorianUnitsSetToDefaultValue(moment.get(), pattern);
+            EXPECT_EQ(parsed(text), expected->timeIntervalSinceReferenceDate());
+        }
     }
 }
 
