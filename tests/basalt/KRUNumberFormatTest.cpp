@@ -224,6 +224,37 @@ TEST_F(KRUNumberFormatTest, WritesFractions)
     }
 }
 
+TEST_F(KRUNumberFormatTest, WrittenNumbersReadBackWithTheirType)
+{
+    struct Case {
+        Ref<KRUNumberFormat> format;
+        std::int32_t type;
+    };
+    const Case cases[] = {
+        {standard(0, 2), 0},
+        {standard(0, 2, 2), 0},
+        {standard(1), 1},
+        {standard(1, 2, 2), 1},
+        {KRUNumberFormat::create(1, QString(), 2, QStringLiteral("EUR"), false, 0, true, -1), 1},
+        {KRUNumberFormat::create(1, QString(), 0, QStringLiteral("JPY"), false, 0, true, -1), 1},
+        {standard(2, 2), 2},
+        {standard(3, 4), 3},
+        {standard(4, 0, 0, false, -1), 4},
+    };
+    for (const Case& c : cases) {
+        for (double value : {1234.5, -12.25, 0.5}) {
+            const QString text = c.format->stringFromDouble(value);
+            SCOPED_TRACE(text.toStdString());
+            double read = 0;
+            std::int32_t type = -1;
+            ASSERT_TRUE(KRUGetNumberValueAndTypeFromString(text, nullptr, &read, &type, nullptr, nullptr));
+            EXPECT_EQ(type, c.type);
+            const double shown = c.format->currencyCode() == QLatin1String("JPY") ? std::round(value) : value;
+            EXPECT_DOUBLE_EQ(read, shown);
+        }
+    }
+}
+
 TEST_F(KRUNumberFormatTest, FractionTextReadsBackAsItsValue)
 {
     for (double value : {2.5, -2.25, -0.5, 0.75, -3.0}) {
