@@ -43,10 +43,11 @@ private:
 
 /// Puts the whole test executable in one time zone that is not GMT, before any test runs, so that
 /// the user's zone (today's date, short date-time text, calendar dates) differs from the GMT every
-/// pattern formatter works in, wherever the tests run. Registered once, by the date formatter tests.
+/// pattern formatter works in, wherever the tests run. The zone keeps no daylight-saving time, so
+/// "n days ago" is always n calendar days ago. Registered once, by the date formatter tests.
 class PinnedTimeZoneEnvironment : public ::testing::Environment {
 public:
-    static constexpr const char* kZone = "America/New_York";
+    static constexpr const char* kZone = "America/Bogota";
     void SetUp() override
     {
         setenv("TZ", kZone, 1);
