@@ -43,8 +43,10 @@ TEST(KRUDateParserTest, ReadsTheAcceptedPatternsOfTheLocale)
         {"3/2009", gmt(2009, 3, 1)},
         {"03/2009", gmt(2009, 3, 1)},
         {"7/4", gmt(year, 7, 4)},
-        // The platform's own style, with its narrow no-break space before the marker.
+        // The platform's own style, with its narrow no-break space before the marker, and as typed.
         {"3/4/09, 1:30\u202FPM", gmt(2009, 3, 4, 13, 30)},
+        {"3/4/09, 1:30 PM", gmt(2009, 3, 4, 13, 30)},
+        {"Mar 4, 2009, 1:30:15 PM", gmt(2009, 3, 4, 13, 30, 15)},
         // Full-width digits and separators from an East Asian input method.
         {"\uFF13/\uFF14/\uFF12\uFF10\uFF10\uFF19", gmt(2009, 3, 4)},
     };
