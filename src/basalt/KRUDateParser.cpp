@@ -114,7 +114,14 @@ KRUDateParser::KRUDateParser(const Locale* locale) : mLocale(localeOrCurrent(loc
                 continue;
             PlatformDateFormatter styled(identifier, PlatformDateFormatter::Style(dateStyle),
                                          PlatformDateFormatter::Style(timeStyle));
-            formats.append(styled.pattern());
+            const QString pattern = styled.pattern();
+            formats.append(pattern);
+            // The platform writes no-break spaces (before AM/PM, between date and time) that
+            // nobody types: the same pattern with plain spaces is accepted too.
+            QString typed = pattern;
+            typed.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
+            if (typed != pattern)
+                formats.append(typed);
         }
     }
 

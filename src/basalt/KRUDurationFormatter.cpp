@@ -60,21 +60,26 @@ std::array<UnitTexts, kUnitCount>& unitTexts()
     return texts;
 }
 
-// The character sets of the tokenizer, made once; the separators are the current locale's when
-// first made.
+// The character sets of the tokenizer. The number separators are the current locale's; they are
+// read again after the current locale changes, as the number parser they feed reads the new one.
 struct CharacterSets {
+    unsigned generation = 0;
+    bool made = false;
     QString numberSeparators; // the locale's decimal and grouping separators
 };
 
 const CharacterSets& characterSets()
 {
-    static const CharacterSets sets = [] {
-        CharacterSets made;
+    static CharacterSets sets;
+    const unsigned generation = kru_detail::currentLocaleGeneration();
+    if (!sets.made || sets.generation != generation) {
+        sets.numberSeparators.clear();
         if (auto formatter = PlatformNumberFormatter::create(KRUGetCurrentLocale()->identifier(),
                                                              PlatformNumberFormatter::DecimalStyle))
-            made.numberSeparators = formatter->decimalSeparator() + formatter->groupingSeparator();
-        return made;
-    }();
+            sets.numberSeparators = formatter->decimalSeparator() + formatter->groupingSeparator();
+        sets.generation = generation;
+        sets.made = true;
+    }
     return sets;
 }
 

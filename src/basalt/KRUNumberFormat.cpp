@@ -178,6 +178,43 @@ Ref<KRUNumberFormat> KRUNumberFormat::create(std::int32_t valueType, const QStri
     return create(d);
 }
 
+Ref<KRUNumberFormat> KRUNumberFormat::create(std::int32_t valueType, const QString& formatString,
+                                             std::uint16_t decimalPlaces, const QString& currencyCode,
+                                             bool useAccountingStyle, std::int32_t negativeStyle,
+                                             bool showThousandsSeparator, std::int32_t fractionAccuracy,
+                                             double scaleFactor, bool isCustom, const QString& formatName)
+{
+    return create(valueType, formatString, decimalPlaces, currencyCode, useAccountingStyle, negativeStyle,
+                  showThousandsSeparator, fractionAccuracy, QString(), scaleFactor, 10, 0, true, isCustom, formatName);
+}
+
+Ref<KRUNumberFormat> KRUNumberFormat::create(std::int32_t valueType, const QString& formatString,
+                                             std::uint16_t decimalPlaces, const QString& currencyCode,
+                                             bool useAccountingStyle, std::int32_t negativeStyle,
+                                             bool showThousandsSeparator, std::int32_t fractionAccuracy,
+                                             const QString& suffixString, double scaleFactor, std::uint16_t base,
+                                             std::uint16_t basePlaces, bool baseUseMinusSign, bool isCustom,
+                                             const QString& formatName)
+{
+    Definition d;
+    d.valueType = valueType;
+    d.formatString = formatString;
+    d.decimalPlaces = decimalPlaces;
+    d.currencyCode = currencyCode;
+    d.useAccountingStyle = useAccountingStyle;
+    d.negativeStyle = negativeStyle;
+    d.showThousandsSeparator = showThousandsSeparator;
+    d.fractionAccuracy = fractionAccuracy;
+    d.suffixString = suffixString;
+    d.scaleFactor = scaleFactor;
+    d.base = base;
+    d.basePlaces = basePlaces;
+    d.baseUseMinusSign = baseUseMinusSign;
+    d.isCustom = isCustom;
+    d.formatName = formatName;
+    return create(d);
+}
+
 Ref<KRUNumberFormat> KRUNumberFormat::createCustomFormat(
     const QString& formatString, const QString& currencyCode, bool showThousandsSeparator,
     std::int32_t fractionAccuracy, double scaleFactor, const QStringList& interstitialStrings,
@@ -948,6 +985,11 @@ QString KRUNumberFormat::baseStringFromDouble(double value) const
     }
 
     QString digits;
+    // Tally marks take one character per unit: beyond the longest text a format pads to, the value
+    // is written in decimal rather than as a text of billions of marks.
+    constexpr unsigned long long kMostTallyMarks = 65535;
+    if (b == 1 && v > kMostTallyMarks)
+        return QString();
     if (b == 1) {
         unsigned long long p = 1;
         do {

@@ -59,6 +59,19 @@ public:
                                        const QString& currencyCode, bool useAccountingStyle, std::int32_t negativeStyle,
                                        bool showThousandsSeparator, std::int32_t fractionAccuracy, std::uint16_t base,
                                        std::uint16_t basePlaces, bool baseUseMinusSign);
+    /// With a scale, the custom flag and a name: no suffix, base 10, no custom fields.
+    static Ref<KRUNumberFormat> create(std::int32_t valueType, const QString& formatString, std::uint16_t decimalPlaces,
+                                       const QString& currencyCode, bool useAccountingStyle, std::int32_t negativeStyle,
+                                       bool showThousandsSeparator, std::int32_t fractionAccuracy, double scaleFactor,
+                                       bool isCustom, const QString& formatName);
+    /// Every field but those of token formats (no interstitial texts, zero widths and counts, not
+    /// a text format); the derived formats are made this way.
+    static Ref<KRUNumberFormat> create(std::int32_t valueType, const QString& formatString, std::uint16_t decimalPlaces,
+                                       const QString& currencyCode, bool useAccountingStyle, std::int32_t negativeStyle,
+                                       bool showThousandsSeparator, std::int32_t fractionAccuracy,
+                                       const QString& suffixString, double scaleFactor, std::uint16_t base,
+                                       std::uint16_t basePlaces, bool baseUseMinusSign, bool isCustom,
+                                       const QString& formatName);
     static Ref<KRUNumberFormat> createCustomFormat(
         const QString& formatString, const QString& currencyCode, bool showThousandsSeparator,
         std::int32_t fractionAccuracy, double scaleFactor, const QStringList& interstitialStrings,

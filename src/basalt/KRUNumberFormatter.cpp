@@ -511,6 +511,7 @@ bool KRUNumberFormatter::fractionFromString(const QString& text, double* value)
     const QString left = text.left(slash).trimmed();
     const QString right = text.mid(slash + 1).trimmed();
     double whole = 0;
+    bool negativeWhole = false;
     QString numeratorText = left;
     const qsizetype space = left.indexOf(QLatin1Char(' '));
     if (space >= 0) {
@@ -519,7 +520,9 @@ bool KRUNumberFormatter::fractionFromString(const QString& text, double* value)
             return false;
         if (std::fabs(wholeRead - std::round(wholeRead)) > 1e-05)
             return false;
-        whole = std::floor(wholeRead + 1e-05);
+        // "-1 1/2" is minus one and a half, as the fraction writer writes -1.5; "-0 1/2" is -0.5.
+        negativeWhole = std::signbit(wholeRead);
+        whole = negativeWhole ? -std::floor(-wholeRead + 1e-05) : std::floor(wholeRead + 1e-05);
         numeratorText = left.mid(space + 1);
     }
     double numerator = 0;
@@ -530,7 +533,7 @@ bool KRUNumberFormatter::fractionFromString(const QString& text, double* value)
         return false;
     if (denominator == 0)
         return false;
-    const double result = whole + numerator / denominator;
+    const double result = negativeWhole ? whole - numerator / denominator : whole + numerator / denominator;
     if (std::isinf(result) || std::isnan(result))
         return false;
     if (value)

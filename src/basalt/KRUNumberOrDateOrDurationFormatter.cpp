@@ -24,13 +24,21 @@ Ref<KRUNumberOrDateOrDurationFormatter> KRUNumberOrDateOrDurationFormatter::crea
     return Ref<KRUNumberOrDateOrDurationFormatter>::adopt(new KRUNumberOrDateOrDurationFormatter());
 }
 
-KRUNumberOrDateOrDurationFormatter::KRUNumberOrDateOrDurationFormatter()
-    : mNumberFormatter(PlatformNumberFormatter::create(KRUGetCurrentLocale()->identifier(), PlatformNumberFormatter::NoStyle))
+KRUNumberOrDateOrDurationFormatter::KRUNumberOrDateOrDurationFormatter() = default;
+
+PlatformNumberFormatter* KRUNumberOrDateOrDurationFormatter::numberFormatter() const
 {
+    const unsigned generation = kru_detail::currentLocaleGeneration();
+    if (mNumberFormatter && mLocaleGeneration == generation)
+        return mNumberFormatter.get();
+    mNumberFormatter =
+        PlatformNumberFormatter::create(KRUGetCurrentLocale()->identifier(), PlatformNumberFormatter::NoStyle);
+    mLocaleGeneration = generation;
     // Up to nine fraction digits and a leading minus. The number library's patterns have no
     // section of their own for zero, which stringForObjectValue writes as "0" itself.
     if (mNumberFormatter)
         mNumberFormatter->setFormat(QStringLiteral("#.#########;-#.#########"));
+    return mNumberFormatter.get();
 }
 
 KRUNumberOrDateOrDurationFormatter::~KRUNumberOrDateOrDurationFormatter() = default;
@@ -39,9 +47,10 @@ QString KRUNumberOrDateOrDurationFormatter::stringForObjectValue(const Object* v
 {
     if (const auto* number = dynamic_cast<const Number*>(value)) {
         const double v = number->doubleValue();
-        if (v == 0.0 || !mNumberFormatter)
+        PlatformNumberFormatter* formatter = v == 0.0 ? nullptr : numberFormatter();
+        if (!formatter)
             return v == 0.0 ? QStringLiteral("0") : QString::number(v, 'g', 15);
-        return mNumberFormatter->stringFromDouble(v);
+        return formatter->stringFromDouble(v);
     }
     if (const auto* date = dynamic_cast<const Date*>(value)) {
         const double seconds = date->timeIntervalSinceReferenceDate();

@@ -24,5 +24,9 @@ protected:
     ~KRUNumberOrDateOrDurationFormatter() override;
 
 private:
-    std::unique_ptr<PlatformNumberFormatter> mNumberFormatter;
+    /// The number formatter of the current locale, made again when the locale has changed.
+    PlatformNumberFormatter* numberFormatter() const;
+
+    mutable std::unique_ptr<PlatformNumberFormatter> mNumberFormatter;
+    mutable unsigned mLocaleGeneration = 0;
 };

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
 #include <ostream>
 
 /// Shows strings readably in failed expectations, with characters outside ASCII escaped.
@@ -35,6 +39,20 @@ public:
 
 private:
     Ref<Locale> m_previous;
+};
+
+/// Puts the whole test executable in one time zone that is not GMT, before any test runs, so that
+/// the user's zone (today's date, short date-time text, calendar dates) differs from the GMT every
+/// pattern formatter works in, wherever the tests run. The zone keeps no daylight-saving time, so
+/// "n days ago" is always n calendar days ago. Registered once, by the date formatter tests.
+class PinnedTimeZoneEnvironment : public ::testing::Environment {
+public:
+    static constexpr const char* kZone = "America/Bogota";
+    void SetUp() override
+    {
+        setenv("TZ", kZone, 1);
+        tzset();
+    }
 };
 
 /// Seconds since 1 January 2001 GMT of a moment given in GMT.

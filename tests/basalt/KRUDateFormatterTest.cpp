@@ -2,6 +2,7 @@
 
 #include "DateTestSupport.h"
 #include "KRUDateFormat.h"
+#include "PlatformLocale.h"
 #include "TestSupport.h"
 
 #include "Date.h"
@@ -22,6 +23,17 @@ double datetest::gmt(int year, int month, int day, int hour, int minute, double 
 
 using datetest::gmt;
 using datetest::PinnedLocale;
+
+namespace {
+[[maybe_unused]] ::testing::Environment* const sPinnedTimeZone =
+    ::testing::AddGlobalTestEnvironment(new datetest::PinnedTimeZoneEnvironment);
+} // namespace
+
+TEST(KRUDateFormatterTest, TestsRunInAZoneThatIsNotGMT)
+{
+    EXPECT_EQ(platformlocale::defaultTimeZoneIdentifier(), QString::fromLatin1(datetest::PinnedTimeZoneEnvironment::kZone));
+    EXPECT_NE(QDateTime(QDate(2009, 1, 1), QTime(12, 0)).offsetFromUtc(), 0);
+}
 
 TEST(KRUDateFormatterTest, FormatsPatternsInGMT)
 {

@@ -41,15 +41,37 @@ TEST(KRUDateParserTest, ReadsTheAcceptedPatternsOfTheLocale)
         {"Wednesday, March 4, 2009", gmt(2009, 3, 4)},
         {"2009-3-4", gmt(2009, 3, 4)},
         {"3/2009", gmt(2009, 3, 1)},
+        {"03/2009", gmt(2009, 3, 1)},
         {"7/4", gmt(year, 7, 4)},
-        // The platform's own style, with its narrow no-break space before the marker.
+        // The platform's own style, with its narrow no-break space before the marker, and as typed.
         {"3/4/09, 1:30\u202FPM", gmt(2009, 3, 4, 13, 30)},
+        {"3/4/09, 1:30 PM", gmt(2009, 3, 4, 13, 30)},
+        {"Mar 4, 2009, 1:30:15 PM", gmt(2009, 3, 4, 13, 30, 15)},
         // Full-width digits and separators from an East Asian input method.
         {"\uFF13/\uFF14/\uFF12\uFF10\uFF10\uFF19", gmt(2009, 3, 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parsed(QString::fromUtf8(c.text)), c.expected);
+    }
+}
+
+TEST(KRUDateParserTest, EveryAcceptedPatternReadsItsOwnText)
+{
+    // en_US has its own lists; the others read the fallback lists of their day-month-year order.
+    for (const char* name : {"en_US", "de_DE", "en_GB", "fr_FR", "ja_JP", "zh_CN"}) {
+        PinnedLocale locale(name);
+        const Ref<Locale> current = Locale::make(QString::fromLatin1(name));
+        const Ref<Date> moment = Date::make(gmt(2009, 3, 4, 13, 5, 6));
+        QStringList patterns = KRUCreateArrayOfDateFormatStringsForLocale(current.get());
+        patterns += KRUCreateArrayOfTimeFormatStringsForLocale(current.get());
+        ASSERT_GT(patterns.size(), 10);
+        for (const QString& pattern : patterns) {
+            const QString text = KRUDateFormatterStringFromDateWithFormat(moment.get(), pattern);
+            SCOPED_TRACE((QString::fromLatin1(name) + u' ' + pattern + QStringLiteral(" -> ") + text).toStdString());
+            const Ref<Date> expected = KRUCreateDateWithGregorianUnitsSetToDefaultValue(moment.get(), pattern);
+            EXPECT_EQ(parsed(text), expected->timeIntervalSinceReferenceDate());
+        }
     }
 }
 
@@ -179,4 +201,19 @@ TEST(KRUDateParserTest, SplitsPatternsAtTheirFirstField)
     EXPECT_TRUE(messages.contains(QStringLiteral("No character following single quote")));
     EXPECT_TRUE(messages.contains(QStringLiteral("Two single quotes in a row")));
     EXPECT_TRUE(messages.contains(QStringLiteral("Zero length date format")));
+}
+
+TEST(KRUDateParserTest, WrongReceiverOfTheChangeIsReportedAndTheDefaultParserStillGoes)
+{
+    PinnedLocale locale;
+    const Ref<KRUDateParser> shared = Ref<KRUDateParser>::retain(&KRUDateParser::parserForDefaultLocale());
+    const Ref<KRUDateParser> other = KRUDateParser::create(Locale::make(QStringLiteral("en_US")).get());
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    other->datePreferencesChanged(nullptr);
+    EXPECT_TRUE(log.messages().join(u'\n').contains(
+        QStringLiteral("Registered wrong date parser for date preference change notification")));
+    EXPECT_NE(&KRUDateParser::parserForDefaultLocale(), shared.get());
+    // The parser made afresh reads as the old one did.
+    EXPECT_EQ(parsed(QStringLiteral("3/4/2009")), gmt(2009, 3, 4));
 }

@@ -98,6 +98,20 @@ TEST(KRUDurationFormatterTest, ParsesTypedDurations)
     }
 }
 
+TEST(KRUDurationFormatterTest, NumbersFollowTheCurrentLocalesSeparators)
+{
+    double seconds = 0;
+    {
+        PinnedLocale locale("en_US");
+        ASSERT_TRUE(KRUDurationFormatterTimeIntervalFromString(QStringLiteral("1.5 h"), &seconds, nullptr, nullptr));
+        EXPECT_EQ(seconds, 5400);
+    }
+    // Swiss German groups with a right single quotation mark, which English does not use.
+    PinnedLocale locale("de_CH");
+    ASSERT_TRUE(KRUDurationFormatterTimeIntervalFromString(QString::fromUtf8("1\u2019000 s"), &seconds, nullptr, nullptr));
+    EXPECT_EQ(seconds, 1000);
+}
+
 TEST(KRUDurationFormatterTest, RefusesTextThatIsNoDuration)
 {
     PinnedLocale locale;

@@ -1,10 +1,15 @@
 #include "KRUCustomNumberFormatAdditions.h"
+#include "KRULog.h"
 #include "KRUNumberFormat.h"
 #include "KRUNumberFormatter.h"
 
+#include "Dictionary.h"
 #include "Exception.h"
 #include "Locale.h"
+#include "Number.h"
+#include "String.h"
 #include "TestSupport.h"
+#include "UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +145,33 @@ TEST_F(KRUNumberFormatTest, DecimalPlacesAndDerivedFormats)
               QStringLiteral("2.00 kg"));
 }
 
+TEST_F(KRUNumberFormatTest, FactoriesWithScaleSuffixAndName)
+{
+    Ref<KRUNumberFormat> thousands =
+        KRUNumberFormat::create(0, QStringLiteral("#,##0"), 0, QString(), false, 0, true, -1, 0.001, true,
+                                QStringLiteral("Thousands"));
+    EXPECT_TRUE(thousands->isCustom());
+    EXPECT_EQ(thousands->formatName(), QStringLiteral("Thousands"));
+    EXPECT_EQ(thousands->base(), 10);
+    EXPECT_TRUE(thousands->suffixString().isEmpty());
+    EXPECT_EQ(thousands->stringFromDouble(1234567), QStringLiteral("1,235"));
+    EXPECT_EQ(thousands->customNumberFormatTokens().last(), token(KRUCustomNumberFormatTokenTypeScale, QStringLiteral("K")));
+
+    Ref<KRUNumberFormat> full = KRUNumberFormat::create(0, QString(), 1, QString(), false, 2, true, -1,
+                                                        QStringLiteral(" m"), 1.0, 16, 4, false, false,
+                                                        QStringLiteral("Metres"));
+    EXPECT_FALSE(full->isCustom());
+    EXPECT_EQ(full->formatName(), QStringLiteral("Metres"));
+    EXPECT_EQ(full->base(), 16);
+    EXPECT_EQ(full->basePlaces(), 4);
+    EXPECT_FALSE(full->baseUseMinusSign());
+    EXPECT_EQ(full->chartLabelStringFromDouble(-2.5), QStringLiteral("(2.5) m"));
+    // Derived formats carry the suffix, the radix fields and the name over.
+    Ref<KRUNumberFormat> radixOfIt = asFormat(full->numberFormatBySettingValueType(5));
+    EXPECT_EQ(radixOfIt->stringFromDouble(255), QStringLiteral("00FF"));
+    EXPECT_EQ(asFormat(full->numberFormatBySettingDecimalPlaces(0))->formatName(), QStringLiteral("Metres"));
+}
+
 TEST_F(KRUNumberFormatTest, EqualityIgnoresTheSettableFlags)
 {
     Ref<KRUNumberFormat> a = standard(0, 2);
@@ -192,6 +224,50 @@ TEST_F(KRUNumberFormatTest, WritesFractions)
     }
 }
 
+TEST_F(KRUNumberFormatTest, WrittenNumbersReadBackWithTheirType)
+{
+    struct Case {
+        Ref<KRUNumberFormat> format;
+        std::int32_t type;
+    };
+    const Case cases[] = {
+        {standard(0, 2), 0},
+        {standard(0, 2, 2), 0},
+        {standard(1), 1},
+        {standard(1, 2, 2), 1},
+        {KRUNumberFormat::create(1, QString(), 2, QStringLiteral("EUR"), false, 0, true, -1), 1},
+        {KRUNumberFormat::create(1, QString(), 0, QStringLiteral("JPY"), false, 0, true, -1), 1},
+        {standard(2, 2), 2},
+        {standard(3, 4), 3},
+        {standard(4, 0, 0, false, -1), 4},
+    };
+    for (const Case& c : cases) {
+        for (double value : {1234.5, -12.25, 0.5}) {
+            const QString text = c.format->stringFromDouble(value);
+            SCOPED_TRACE(text.toStdString());
+            double read = 0;
+            std::int32_t type = -1;
+            ASSERT_TRUE(KRUGetNumberValueAndTypeFromString(text, nullptr, &read, &type, nullptr, nullptr));
+            EXPECT_EQ(type, c.type);
+            const double shown = c.format->currencyCode() == QLatin1String("JPY") ? std::round(value) : value;
+            EXPECT_DOUBLE_EQ(read, shown);
+        }
+    }
+}
+
+TEST_F(KRUNumberFormatTest, FractionTextReadsBackAsItsValue)
+{
+    for (double value : {2.5, -2.25, -0.5, 0.75, -3.0}) {
+        SCOPED_TRACE(value);
+        const QString text = standard(4, 0, 0, false, -1)->stringFromDouble(value);
+        double read = 0;
+        std::int32_t type = -1;
+        ASSERT_TRUE(KRUGetNumberValueAndTypeFromString(text, nullptr, &read, &type, nullptr, nullptr))
+            << text.toStdString();
+        EXPECT_EQ(read, value);
+    }
+}
+
 TEST_F(KRUNumberFormatTest, WritesAnyBaseAndTwosComplement)
 {
     struct Case {
@@ -221,6 +297,9 @@ TEST_F(KRUNumberFormatTest, WritesAnyBaseAndTwosComplement)
     }
     // Beyond 64-bit integers the value is written in decimal, in scientific notation.
     EXPECT_EQ(radix(16, 0, true)->stringFromDouble(3e20), QStringLiteral("3E20"));
+    // Tally marks stop at 65535 marks; a larger value is written in decimal.
+    EXPECT_EQ(radix(1, 0, true)->stringFromDouble(65535).size(), 65535);
+    EXPECT_EQ(radix(1, 0, true)->stringFromDouble(1e6), QStringLiteral("1,000,000"));
 }
 
 TEST_F(KRUNumberFormatTest, UnsupportedBasesAreReported)
@@ -333,6 +412,22 @@ TEST_F(KRUNumberFormatTest, CustomInterstitialTextAndPaddedDigits)
     ASSERT_EQ(alignedTokens.size(), 3);
     EXPECT_EQ(alignedTokens[1], KRUCustomNumberFormatDecimalTokenRepresentedString(1, QStringLiteral("0")));
     EXPECT_EQ(alignedTokens[2], KRUCustomNumberFormatDecimalTokenRepresentedString(2, QStringLiteral("?")));
+}
+
+TEST_F(KRUNumberFormatTest, UnexpectedPatternCharacterBecomesLiteralText)
+{
+    // The message is a warning: let warnings through for the length of the test.
+    const QString domain = QStringLiteral("KRUNumberFormatTest");
+    UserDefaults::standard().setVolatileDomain(*Dictionary::make({{str(KRULOG_LEVEL), Number::fromInt(10)}}), domain);
+    KRUResetLogLevelCache();
+    testsupport::CapturedLog log;
+    const QStringList tokens = custom(QStringLiteral("0x"))->customNumberFormatTokens();
+    UserDefaults::standard().removeVolatileDomain(domain);
+    KRUResetLogLevelCache();
+    ASSERT_EQ(tokens.size(), 2);
+    EXPECT_EQ(tokens[1], QStringLiteral("x"));
+    EXPECT_TRUE(log.messages().join('\n').contains(
+        QStringLiteral("Unexpected character encountered in format pattern while generating custom format tokens!")));
 }
 
 TEST_F(KRUNumberFormatTest, CustomScientificTokenSkipsItsExponentDigits)

@@ -1,8 +1,12 @@
 #include "KRUFormatStringUtilities.h"
 #include "KRUNumberFormatter.h"
 
+#include "Dictionary.h"
 #include "Locale.h"
 #include "NotificationCenter.h"
+#include "Number.h"
+#include "String.h"
+#include "UserDefaults.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +88,19 @@ TEST_F(KRUNumberFormatterTest, UserVisibleCurrenciesPutTheLocalesFirstWhenMissin
     EXPECT_EQ(codes.first(), QStringLiteral("CZK"));
 }
 
+TEST_F(KRUNumberFormatterTest, CompleteCurrencyListOnRequest)
+{
+    const QString domain = QStringLiteral("KRUNumberFormatterTest");
+    UserDefaults::standard().setVolatileDomain(
+        *Dictionary::make({{str("KRTDefaultsShowCompleteCurrencyList"), Number::fromBool(true)}}), domain);
+    const QStringList codes = KRUNumberFormatter::userVisibleCurrencyCodes();
+    UserDefaults::standard().removeVolatileDomain(domain);
+    EXPECT_GT(codes.size(), 100);
+    EXPECT_TRUE(codes.contains(QStringLiteral("ZAR")));
+    EXPECT_TRUE(codes.contains(QStringLiteral("KWD")));
+    EXPECT_EQ(KRUNumberFormatter::userVisibleCurrencyCodes().size(), 25);
+}
+
 TEST_F(KRUNumberFormatterTest, TransformsPatternsForNegativeStyles)
 {
     const QString pattern = QStringLiteral("#,##0.00");
@@ -120,7 +137,9 @@ TEST_F(KRUNumberFormatterTest, ParsesEachKindOfNumber)
         {"45 %", true, 0.45, 2, ""},
         {"1.5E3", true, 1500, 3, ""},
         {"1 1/2", true, 1.5, 4, ""},
-        {"-1 1/2", true, -0.5, 4, ""},
+        {"-1 1/2", true, -1.5, 4, ""}, // the whole part's sign covers the fraction
+        {"-0 1/2", true, -0.5, 4, ""},
+        {"-2 3/4", true, -2.75, 4, ""},
         {"3/4", true, 0.75, 4, ""},
         {"1/0", false, 0, -999, ""},
         {"1E2/4", false, 0, -999, ""},

@@ -37,6 +37,18 @@ TEST(KRUNumberOrDateOrDurationFormatterTest, ShowsEachKindOfValue)
     EXPECT_TRUE(formatter->stringForObjectValue(nullptr).isNull());
 }
 
+TEST(KRUNumberOrDateOrDurationFormatterTest, NumbersFollowTheCurrentLocale)
+{
+    const Ref<KRUNumberOrDateOrDurationFormatter> formatter = KRUNumberOrDateOrDurationFormatter::create();
+    const Ref<Number> number = Number::fromDouble(1234.5);
+    {
+        PinnedLocale locale("en_US");
+        EXPECT_EQ(formatter->stringForObjectValue(number.get()), QStringLiteral("1234.5"));
+    }
+    PinnedLocale locale("de_DE");
+    EXPECT_EQ(formatter->stringForObjectValue(number.get()), QStringLiteral("1234,5"));
+}
+
 TEST(KRUNumberOrDateOrDurationFormatterTest, ReadsADateANumberOrADuration)
 {
     PinnedLocale locale;
