@@ -115,7 +115,8 @@ void KRUNotificationCollector::removeNotification(const Notification* notificati
 {
     if (!notification)
         return;
-    std::erase_if(mNotifications, [notification](const Ref<Notification>& kept) { return kept->isEqual(notification); });
+    std::erase_if(mNotifications,
+        [notification](const Ref<Notification>& kept) { return kept->isEqual(notification); });
 }
 
 void KRUNotificationCollector::removeAllNotifications()

@@ -52,7 +52,8 @@ void KRUProgressContext::setClockForTesting(std::function<double()> clock)
 
 KRUProgressContext* KRUProgressContext::contextForCurrentThread()
 {
-    return objectCast<KRUProgressContext>(Thread::current()->threadDictionary().objectForKey(threadDictionaryKey()).get());
+    const Ref<Object> context = Thread::current()->threadDictionary().objectForKey(threadDictionaryKey());
+    return objectCast<KRUProgressContext>(context.get());
 }
 
 KRUProgressStage* KRUProgressContext::stageForCurrentThread()

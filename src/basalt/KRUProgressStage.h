@@ -29,7 +29,8 @@ public:
     void setNextSubStageParentSize(double size) noexcept { m_nextSubStageParentSize = size; }
 
 protected:
-    KRUProgressStage(double totalSteps, double stepsInParent, Ref<KRUProgressStage> parent, KRUProgressContext* context);
+    KRUProgressStage(double totalSteps, double stepsInParent, Ref<KRUProgressStage> parent,
+        KRUProgressContext* context);
     ~KRUProgressStage() override;
 
 private:

@@ -134,7 +134,8 @@ void KRUUIDNamespace::p_unnoteObject(Object* object, KRUUID* uid)
 
 Object* KRUUIDNamespace::objectForUID(const KRUUID* uid) const
 {
-    KRU_ASSERT(!uid || uid->uidNamespace() == this, "KRUUIDNamespace %p asked for an object for uid %p, which was in namespace %p",
+    KRU_ASSERT(!uid || uid->uidNamespace() == this,
+        "KRUUIDNamespace %p asked for an object for uid %p, which was in namespace %p",
         static_cast<const void*>(this), static_cast<const void*>(uid),
         static_cast<const void*>(uid ? uid->uidNamespace() : nullptr));
     return KRUUIDManager::objectForUID(uid);
