@@ -467,3 +467,38 @@ TEST_F(KRUUndoManagerTest, MessagesTheManagerAnswersArePerformedNotRecorded)
     EXPECT_EQ(KRUUndoManager::pendingActionName(), QStringLiteral("Named"));
     EXPECT_FALSE(manager->canUndo());
 }
+
+TEST_F(KRUUndoManagerTest, RunLoopClosesEachEventsGroupAtItsEnd)
+{
+    // No explicit end of event here: the run loop's end-of-event hook closes the groups.
+    const Ref<TitledThing> page = TitledThing::make(manager.get(), QStringLiteral("start"));
+    RunLoop& loop = RunLoop::current();
+    int levelInEvent = -1;
+    loop.performAfterDelay(
+        [&] {
+            page->setTitle(QStringLiteral("a"));
+            page->setTitle(QStringLiteral("b"));
+            levelInEvent = manager->groupingLevel();
+            loop.stop();
+        },
+        0);
+    loop.runUntilDate(QDeadlineTimer(5000));
+    loop.runUntilDate(QDeadlineTimer(0));
+    EXPECT_EQ(levelInEvent, 1);
+    EXPECT_EQ(manager->groupingLevel(), 0) << "the event's group was closed when the event ended";
+
+    loop.performAfterDelay(
+        [&] {
+            page->setTitle(QStringLiteral("c"));
+            loop.stop();
+        },
+        0);
+    loop.runUntilDate(QDeadlineTimer(5000));
+    loop.runUntilDate(QDeadlineTimer(0));
+    EXPECT_EQ(manager->groupingLevel(), 0);
+    manager->undo();
+    EXPECT_EQ(page->title(), QStringLiteral("b")) << "the second event was a step of its own";
+    manager->undo();
+    EXPECT_EQ(page->title(), QStringLiteral("start"));
+    EXPECT_FALSE(manager->canUndo());
+}
