@@ -1,7 +1,9 @@
 #include "KRURegularExpression.h"
 
+#include "Coder.h"
 #include "Data.h"
 #include "Log.h"
+#include "String.h"
 
 #include <QHashFunctions>
 
@@ -11,6 +13,14 @@
 #include <vector>
 
 TV_DEFINE_CLASS(KRURegularExpression, Object)
+
+namespace {
+constexpr std::int32_t CodingVersion = 1;
+}
+
+[[maybe_unused]] static const bool regularExpressionCoding = Coding::registerClass(
+    KRURegularExpression::staticClass(), CodingVersion,
+    [](Coder& coder) -> Ref<Object> { return KRURegularExpression::withCoder(coder); });
 
 struct KRURegularExpression::Compiled {
     regex_t expression{};
@@ -132,4 +142,23 @@ Ref<Data> _createASCIIData(const QString& string, char lossByte, Range range)
     if (bytes.size() < qsizetype(range.length))
         logMessage("*** %s: Unexpected string conversion error", "_createASCIIData");
     return Data::make(bytes);
+}
+
+Ref<KRURegularExpression> KRURegularExpression::withCoder(Coder& coder)
+{
+    // The text is read before the version is judged, so a refused expression leaves the rest of
+    // the archive readable.
+    const Ref<String> text = objectCast<String>(coder.decodeObject());
+    const std::int32_t version = coder.versionForClassName(QStringLiteral("KRURegularExpression"));
+    if (version > CodingVersion) {
+        logMessage("%s: class version %u cannot read instances archived with version %u",
+                   "-[KRURegularExpression initWithCoder:]", unsigned(CodingVersion), unsigned(version));
+        return nullptr;
+    }
+    return create(text ? text->string() : QString());
+}
+
+void KRURegularExpression::encodeWithCoder(Coder& coder) const
+{
+    coder.encodeObject(str(m_expressionString).get());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Coding.h"
 #include "Object.h"
 #include "Range.h"
 
@@ -9,11 +10,13 @@
 #include <cstdint>
 #include <memory>
 
+class Coder;
 class Data;
 
 /// One compiled POSIX regular expression, matched against ASCII bytes or strings. Immutable.
-/// Options are used only for compiling: two expressions with the same text are equal.
-class KRURegularExpression : public Object {
+/// Options are used only for compiling: two expressions with the same text are equal, and an
+/// archive keeps only the text (class version 1).
+class KRURegularExpression : public Object, public Coding {
     TV_OBJECT(KRURegularExpression)
 public:
     enum Option : std::uint32_t {
@@ -48,6 +51,11 @@ public:
     /// The string's characters as ASCII bytes, every other character as `lossByte`; one byte per
     /// UTF-16 unit.
     static QByteArray getBytesForString(const QString& string, char lossByte);
+
+    /// The expression archived by `encodeWithCoder`, compiled with the default options; null (and
+    /// logged) for an archive of a later class version or a text that no longer compiles.
+    static Ref<KRURegularExpression> withCoder(Coder& coder);
+    void encodeWithCoder(Coder& coder) const override;
 
     bool isEqual(const Object* other) const override;
     std::size_t hash() const override;

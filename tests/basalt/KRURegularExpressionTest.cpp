@@ -1,6 +1,9 @@
 #include "KRURegularExpression.h"
 
+#include "Archiver.h"
 #include "Data.h"
+#include "String.h"
+#include "Unarchiver.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -111,4 +114,35 @@ TEST(KRURegularExpressionTest, AsciiBytesWithALossByte)
     EXPECT_EQ(KRURegularExpression::getBytesForString(QStringLiteral("aé€b"), '#'), QByteArray("a##b"));
     EXPECT_EQ(_createASCIIData(QStringLiteral("xaéb"), '_', {1, 3})->bytes(), QByteArray("a_b"));
     EXPECT_FALSE(_createASCIIData(QStringLiteral("abc"), '_', {1, 0}));
+}
+
+TEST(KRURegularExpressionTest, ArchiveKeepsTheTextAndCompilesWithDefaultOptions)
+{
+    const Ref<KRURegularExpression> archived =
+        KRURegularExpression::create(QStringLiteral("^a(b+)c"), KRURegularExpression::KRURegularExpressionCaseInsensitive);
+    ASSERT_TRUE(archived);
+    const Ref<KRURegularExpression> read = objectCast<KRURegularExpression>(
+        Unarchiver::unarchiveObjectWithData(Archiver::archivedDataWithRootObject(archived.get())));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->expressionString(), QStringLiteral("^a(b+)c"));
+    EXPECT_EQ(read->numberOfSubexpressions(), 1u);
+    // The options were not archived: the case-insensitive original matches "ABC", the copy does not.
+    const QString upper = QStringLiteral("ABC");
+    EXPECT_EQ(archived->matchedRangeForString(upper, Range{0, 3}, nullptr, 0).location, 0u);
+    EXPECT_EQ(read->matchedRangeForString(upper, Range{0, 3}, nullptr, 0).location, Range::NotFound);
+}
+
+TEST(KRURegularExpressionTest, ArchiveOfALaterClassVersionIsRefused)
+{
+    const auto decoder = Coding::decoderForClassName(QStringLiteral("KRURegularExpression"));
+    ASSERT_TRUE(decoder);
+    Coding::registerClass(KRURegularExpression::staticClass(), 2, decoder);
+    const QByteArray archive =
+        Archiver::archivedDataWithRootObject(KRURegularExpression::create(QStringLiteral("x+")).get());
+    Coding::registerClass(KRURegularExpression::staticClass(), 1, decoder);
+
+    testsupport::CapturedLog log;
+    EXPECT_FALSE(Unarchiver::unarchiveObjectWithData(archive));
+    EXPECT_EQ(log.messages(), QStringList{QStringLiteral(
+        "-[KRURegularExpression initWithCoder:]: class version 1 cannot read instances archived with version 2")});
 }
