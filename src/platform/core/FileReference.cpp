@@ -69,7 +69,7 @@ OSStatus resolve(const FSRef& ref, QString* path, struct stat* info)
     // inode numbers are not those that stat reports.
     while (const dirent* entry = ::readdir(directory)) {
         struct stat candidate;
-        if (::fstatat(::dirfd(directory), entry->d_name, &candidate, 0) != 0)
+        if (::fstatat(::dirfd(directory), entry->d_name, &candidate, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (std::uint64_t(candidate.st_dev) != ref.device || std::uint64_t(candidate.st_ino) != ref.inode)
             continue;
