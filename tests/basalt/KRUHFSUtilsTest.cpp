@@ -1,9 +1,12 @@
 #include "KRUHFSUtils.h"
 
+#include "KRULog.h"
 #include "TestSupport.h"
 
 #include "Data.h"
 #include "Exception.h"
+#include "String.h"
+#include "UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,21 @@ struct stat statOf(const QString& path)
     EXPECT_EQ(::lstat(fs(path).constData(), &info), 0) << path.toStdString();
     return info;
 }
+
+/// Lets messages up to the level through for the length of a test.
+class ScopedLogLevel {
+public:
+    explicit ScopedLogLevel(int level)
+    {
+        UserDefaults::standard().setObject(String::make(QString::number(level)), KRULOG_LEVEL);
+        KRUResetLogLevelCache();
+    }
+    ~ScopedLogLevel()
+    {
+        UserDefaults::standard().removeObjectForKey(KRULOG_LEVEL);
+        KRUResetLogLevelCache();
+    }
+};
 
 } // namespace
 
@@ -374,6 +392,7 @@ TEST(KRUHFSUtilsTest, ComparePaths)
     ASSERT_EQ(::symlink("a", fs(folder.filePath(QStringLiteral("to-a"))).constData()), 0);
     EXPECT_EQ(KRUComparePaths(a, folder.filePath(QStringLiteral("to-a"))), 0);
     EXPECT_EQ(KRUComparePaths(a, b), FileStatus::ReferencesDiffer);
+    const ScopedLogLevel warnings(10);
     testsupport::CapturedLog log;
     const QString none = folder.filePath(QStringLiteral("none"));
     EXPECT_EQ(KRUComparePaths(a, none), FileStatus::FileNotFound);
