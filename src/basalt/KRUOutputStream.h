@@ -2,11 +2,9 @@
 
 // See KRUInputStream.h for how the stream protocols fit together.
 
-#include "Object.h"
+#include "KRUInputStream.h"
 
 #include <cstdint>
-
-class KRUInputStream;
 
 /// A sink of bytes. Offsets count from the stream's own start.
 class KRUOutputStream : public Object {
