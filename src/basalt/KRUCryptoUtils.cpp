@@ -5,6 +5,7 @@
 #include "KRUCryptor.h"
 #include "KRULog.h"
 #include "KRUMemoryInputStream.h"
+#include "KRUMemoryOutputStream.h"
 
 #include "Data.h"
 #include "Dictionary.h"
@@ -80,6 +81,45 @@ QByteArray KRUCryptoUtils::sha256HashFromData(const QByteArray& data)
 QByteArray KRUCryptoUtils::sha256HashFromString(const QString& string)
 {
     return sha256HashFromData(string.toUtf8());
+}
+
+QByteArray KRUCryptoUtils::generatePassphraseVerifierForKey(KRUCryptoKey* key)
+{
+    if (!key || key->keyType() != KRUCryptoKey::Aes128KeyType) {
+        KRU_CFAIL("Unsupported key type");
+        return QByteArray();
+    }
+    Ref<MutableData> data = MutableData::make();
+    Ref<KRUMemoryOutputStream> stream = KRUMemoryOutputStream::create(data);
+    unsigned char header[8];
+    qToLittleEndian<std::uint16_t>(kEncryptionVersion, header);
+    qToLittleEndian<std::uint16_t>(kVerifierFormat, header + 2);
+    qToLittleEndian<std::uint32_t>(key->iterationCount(), header + 4);
+    stream->writeBuffer(header, sizeof header);
+
+    unsigned char iv[kBlockSize];
+    if (!generateRandomDataInBuffer(iv, kBlockSize))
+        return QByteArray();
+    stream->writeBuffer(iv, kBlockSize);
+    Ref<KRUCryptor> cryptor = KRUCryptor::create(key, KRUCryptor::Encrypt, iv, kBlockSize);
+    if (!cryptor)
+        return QByteArray();
+
+    unsigned char random[kVerifierRandomLength];
+    if (!generateRandomDataInBuffer(random, kVerifierRandomLength))
+        return QByteArray();
+    Ref<Error> error;
+    if (!cryptor->cryptDataFromBuffer(random, kVerifierRandomLength, stream.get(), false, &error))
+        KRURaiseCryptorFailure(error);
+    const QByteArray digest =
+        sha256HashFromData(QByteArray::fromRawData(reinterpret_cast<const char*>(random), kVerifierRandomLength));
+    if (digest.size() != int(kDigestLength)) {
+        KRULog(1, "CC_SHA256 failed");
+        return QByteArray();
+    }
+    if (!cryptor->cryptDataFromBuffer(digest.constData(), kDigestLength, stream.get(), true, &error))
+        KRURaiseCryptorFailure(error);
+    return data->bytes();
 }
 
 bool KRUCryptoUtils::checkKey(KRUCryptoKey* key, const QByteArray& passphraseVerifier)
