@@ -1,6 +1,5 @@
 #include "KRUMoveableFileOutputStream.h"
 
-#include "KRUAssert.h"
 #include "KRUExceptionAdditions.h"
 #include "KRUFileInputStream.h"
 #include "KRUHFSUtils.h"
@@ -32,10 +31,6 @@ KRUMoveableFileOutputStream::~KRUMoveableFileOutputStream()
 
 void KRUMoveableFileOutputStream::writeBuffer(const void* buffer, std::uint32_t size)
 {
-    if (mFd < 0) {
-        KRU_FAIL("Using a closed stream");
-        return;
-    }
     const char* next = static_cast<const char*>(buffer);
     std::uint32_t missing = size;
     while (missing > 0) {

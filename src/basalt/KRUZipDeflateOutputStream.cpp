@@ -20,9 +20,9 @@ struct KRUZipDeflateOutputStream::Private {
     ~Private()
     {
         if (initialised) {
+            // A stream that was never finished answers a data error: its bytes were discarded.
             const int result = deflateEnd(&mDeflateStream);
-            // Ending a stream that was never finished answers a data error; that is no fault.
-            if (result != Z_OK && result != Z_DATA_ERROR)
+            if (result != Z_OK)
                 KRULog(1, "deflateEnd() failed: %s", mDeflateStream.msg ? mDeflateStream.msg : zError(result));
         }
         std::free(mOutBuffer);

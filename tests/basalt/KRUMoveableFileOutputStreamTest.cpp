@@ -72,7 +72,9 @@ TEST(KRUMoveableFileOutputStreamTest, AMoveOntoAnExistingFileFailsAndLeavesTheSt
     EXPECT_EQ(stream->path(), path);
     EXPECT_EQ(fileContents(taken), QByteArray("keep me"));
     EXPECT_EQ(fileContents(path), QByteArray("abc"));
-    EXPECT_EQ(raisedBy([&] { stream->writeBuffer("d", 1); }).name, QStringLiteral("AssertionFailure"));
+    const Raised raised = raisedBy([&] { stream->writeBuffer("d", 1); });
+    EXPECT_EQ(raised.name, QStringLiteral("KRUWriteError"));
+    EXPECT_EQ(raised.reason, QStringLiteral("Could not write: Bad file descriptor"));
 }
 
 TEST(KRUMoveableFileOutputStreamTest, ReadsBackWhatWasWrittenWithoutMovingTheWritePosition)

@@ -116,3 +116,19 @@ TEST(KRUZipDeflateOutputStreamTest, WritingAfterTheEndIsReportedAndCompressesNot
     EXPECT_FALSE(stream->canSeek());
     EXPECT_FALSE(stream->inputStream());
 }
+
+TEST(KRUZipDeflateOutputStreamTest, AStreamDestroyedUnfinishedLogsTheDiscardedData)
+{
+    testsupport::CapturedLog log;
+    {
+        Ref<KRUZipDeflateOutputStream> stream = KRUZipDeflateOutputStream::create(RecordingOutputStream::create());
+        stream->writeBuffer("lost", 4);
+    }
+    ASSERT_EQ(log.messages().size(), 1);
+    EXPECT_TRUE(log.messages()[0].startsWith(QStringLiteral("deflateEnd() failed: "))) << log.messages()[0].toStdString();
+    {
+        Ref<KRUZipDeflateOutputStream> stream = KRUZipDeflateOutputStream::create(RecordingOutputStream::create());
+        stream->close();
+    }
+    EXPECT_EQ(log.messages().size(), 1);
+}
