@@ -17,7 +17,7 @@ class Array;
 class KRAError;
 class KRAErrorHandlerStackFrame;
 class KRAErrorManager;
-class KRAUIDNamespace;
+#include "KRAUIDNamespace.h"
 class MutableDictionary;
 
 /// Save types of an archiver.

@@ -17,7 +17,7 @@ class KRAChildUnarchiveHandler;
 class KRAError;
 class KRAErrorHandlerStackFrame;
 class KRAErrorManager;
-class KRAUIDNamespace;
+#include "KRAUIDNamespace.h"
 class MutableDictionary;
 
 /// Turns the index XML of a document back into the object graph: each element is mapped to the
