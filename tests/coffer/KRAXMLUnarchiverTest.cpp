@@ -31,7 +31,8 @@ protected:
     QStringList errorNames() const
     {
         QStringList names;
-        for (const Ref<Object>& error : *m_unarchiver->errors())
+        const Ref<Array> errors = m_unarchiver->errors();
+        for (const Ref<Object>& error : *errors)
             names.append(objectCast<KRAError>(error.get())->name());
         return names;
     }
@@ -174,8 +175,9 @@ TEST_F(KRAXMLUnarchiverTest, FailedInitialisersYieldNothingAndLeaveNoRegistratio
 
 TEST_F(KRAXMLUnarchiverTest, ClassWithoutDecodingRaises)
 {
-    read("");
-    EXPECT_THROW(m_unarchiver->createObjectOfClass(&KRAError::staticClass(), m_unarchiver->rootNode()), Exception);
+    read("<kr:thing kra:ID=\"t-0\"/>");
+    xmlNodePtr thing = xmlFirstElementChild(m_unarchiver->rootNode());
+    EXPECT_THROW(m_unarchiver->createObjectOfClass(&KRAError::staticClass(), thing), Exception);
 }
 
 TEST_F(KRAXMLUnarchiverTest, KindOfClassFindsTheFirstMatchingChild)
