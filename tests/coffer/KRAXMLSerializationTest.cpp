@@ -5,6 +5,8 @@
 #include "KRAXMLSerialization.h"
 #include "KRAXMLStreamingChildEncodeProvider.h"
 
+#include "KRUMemoryOutputStream.h"
+
 #include "MutableData.h"
 #include "UserDefaults.h"
 
@@ -143,6 +145,18 @@ TEST_F(KRAXMLSerializationTest, FilesAreWrittenCompressedWhenTheDocumentSaysSo)
     EXPECT_EQ(serialize(reread.doc), text());
     EXPECT_EQ(kraxmlSaveFormatFile(packedPath.constData(), nullptr, true), -1);
     EXPECT_EQ(kraxmlSaveFormatFileEnc(packedPath.constData(), m_doc->doc, "no-such-encoding", true), -1);
+}
+
+TEST_F(KRAXMLSerializationTest, WritesIntoAnOutputStreamThatStaysOpen)
+{
+    xmlNewChild(m_root, nullptr, BAD_CAST "child", nullptr);
+    Ref<MutableData> data = MutableData::make();
+    Ref<KRUMemoryOutputStream> stream = KRUMemoryOutputStream::create(data);
+    const int written = kraxmlWriteDocToKRUOutputStream(m_doc->doc, stream.get(), true);
+    EXPECT_EQ(data->bytes(), text());
+    EXPECT_EQ(written, int(text().size()));
+    stream->writeBuffer("more", 4);
+    EXPECT_TRUE(data->bytes().endsWith("more"));
 }
 
 TEST_F(KRAXMLSerializationTest, NodeDumpUsesLibxmlsOwnWriter)

@@ -6,9 +6,12 @@
 #include "KRAUIDNamespace.h"
 #include "KRAXMLUnarchiver.h"
 
+#include "KRUMemoryDataRepresentation.h"
+
 #include "TestSupport.h"
 
 #include "Array.h"
+#include "Data.h"
 #include "Exception.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +56,20 @@ TEST_F(KRAXMLUnarchiverTest, ForwardReferenceResolvesToTheSameObjectAndRepostsIt
     EXPECT_EQ(child(0)->initMoreCalls, 1);
     // Reported when decoded through the reference, and again where the element is reached.
     EXPECT_EQ(errorNames(), QStringList({QStringLiteral("Warned"), QStringLiteral("Warned")}));
+}
+
+TEST_F(KRAXMLUnarchiverTest, ReadsAnIndexParsedFromADataRepresentation)
+{
+    Ref<TestItem> original = TestItem::make(QStringLiteral("from bytes"), 3);
+    original->children = {TestItem::make(QStringLiteral("child"))};
+    Ref<KRUMemoryDataRepresentation> bytes = KRUMemoryDataRepresentation::create(Data::make(archive(original.get())));
+    DocumentHolder index(bytes->xmlDocument());
+    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), index.doc);
+    Ref<TestItem> read = objectCast<TestItem>(unarchiver->createObjectOfClass(&TestItem::staticClass(), unarchiver->rootNode()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->title, QStringLiteral("from bytes"));
+    ASSERT_EQ(read->children.size(), 1u);
+    EXPECT_EQ(objectCast<TestItem>(read->children[0])->title, QStringLiteral("child"));
 }
 
 TEST_F(KRAXMLUnarchiverTest, TwoElementsWithOneIdentifierYieldOneObject)
