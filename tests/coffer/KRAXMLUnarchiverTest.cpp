@@ -126,7 +126,8 @@ TEST_F(KRAXMLUnarchiverTest, LongReferenceChainsStopAtTheDepthLimit)
             + "\"/></kr:item>";
     read(body);
     ASSERT_TRUE(m_root);
-    EXPECT_TRUE(errorNames().contains(QStringLiteral("Reference cycle")));
+    EXPECT_TRUE(errorNames().contains(QStringLiteral("Objects nested too deeply")));
+    EXPECT_FALSE(errorNames().contains(QStringLiteral("Reference cycle")));
 }
 
 TEST_F(KRAXMLUnarchiverTest, KRClassAndDeprecatedNames)
