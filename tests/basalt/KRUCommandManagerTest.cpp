@@ -5,6 +5,7 @@
 #include "KRUUndoManager.h"
 
 #include "String.h"
+#include "ScopedLogLevel.h"
 #include "TestSupport.h"
 #include "UserDefaults.h"
 
@@ -150,13 +151,12 @@ TEST_F(KRUCommandManagerTest, NestingIsReportedAndStillRuns)
 
 TEST_F(KRUCommandManagerTest, ChangingTheCurrentCommandIsLogged)
 {
-    UserDefaults::standard().setObject(String::make(QStringLiteral("100")), KRULOG_LEVEL);
-    KRUResetLogLevelCache();
     CapturedLog log;
-    commands->setCurrentCommand(AppendCommand::make(&text, QStringLiteral("First")));
-    commands->setCurrentCommand(AppendCommand::make(&text, QStringLiteral("Second")));
-    UserDefaults::standard().removeObjectForKey(KRULOG_LEVEL);
-    KRUResetLogLevelCache();
+    {
+        ScopedLogLevel informational(100);
+        commands->setCurrentCommand(AppendCommand::make(&text, QStringLiteral("First")));
+        commands->setCurrentCommand(AppendCommand::make(&text, QStringLiteral("Second")));
+    }
     ASSERT_EQ(log.messages().size(), 1);
     EXPECT_TRUE(log.messages()[0].endsWith(QStringLiteral("Changing current command from First to Second")))
         << log.messages()[0].toStdString();

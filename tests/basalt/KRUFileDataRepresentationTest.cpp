@@ -9,6 +9,7 @@
 
 #include "Data.h"
 #include "Exception.h"
+#include "StreamTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,25 +23,13 @@
 #include <unistd.h>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using streamtest::fileContents;
+using streamtest::writeFile;
 
-QByteArray fileContents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
+/// Everything the stream holds; the stream is closed afterwards.
 QByteArray readAll(const Ref<KRUInputStream>& stream)
 {
-    QByteArray result;
-    char buffer[1000];
-    while (const std::uint32_t got = stream->readToBuffer(buffer, sizeof buffer))
-        result.append(buffer, int(got));
+    const QByteArray result = streamtest::readAll(*stream, 1000);
     stream->close();
     return result;
 }

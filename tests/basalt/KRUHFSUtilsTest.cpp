@@ -1,6 +1,7 @@
 #include "KRUHFSUtils.h"
 
 #include "KRULog.h"
+#include "ScopedLogLevel.h"
 #include "TestSupport.h"
 
 #include "Data.h"
@@ -51,20 +52,6 @@ struct stat statOf(const QString& path)
     return info;
 }
 
-/// Lets messages up to the level through for the length of a test.
-class ScopedLogLevel {
-public:
-    explicit ScopedLogLevel(int level)
-    {
-        UserDefaults::standard().setObject(String::make(QString::number(level)), KRULOG_LEVEL);
-        KRUResetLogLevelCache();
-    }
-    ~ScopedLogLevel()
-    {
-        UserDefaults::standard().removeObjectForKey(KRULOG_LEVEL);
-        KRUResetLogLevelCache();
-    }
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "KRULog.h"
 
+#include "ScopedLogLevel.h"
 #include "TestSupport.h"
 #include "UserDefaults.h"
 
@@ -18,20 +19,6 @@ namespace {
 
 constexpr std::uint64_t MB = 1u << 20;
 
-/// Writes informational messages for the length of a test.
-class InformationalLogging {
-public:
-    InformationalLogging()
-    {
-        UserDefaults::standard().setInteger(100, KRULOG_LEVEL);
-        KRUResetLogLevelCache();
-    }
-    ~InformationalLogging()
-    {
-        UserDefaults::standard().removeObjectForKey(KRULOG_LEVEL);
-        KRUResetLogLevelCache();
-    }
-};
 
 } // namespace
 
@@ -95,7 +82,7 @@ TEST(KRUMemoryTest, FiguresOfAMachine)
 
 TEST(KRUMemoryTest, OpenAndImportLimits)
 {
-    InformationalLogging informational;
+    ScopedLogLevel informational(100);
     struct Case {
         std::uint64_t megabytes;
         std::uint32_t cells;

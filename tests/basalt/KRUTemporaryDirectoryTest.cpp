@@ -6,6 +6,7 @@
 #include "String.h"
 #include "UserDefaults.h"
 
+#include "ScopedLogLevel.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,20 +34,6 @@ mode_t permissions(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
-/// Lets warnings through for the length of a test.
-class ScopedLogLevel {
-public:
-    explicit ScopedLogLevel(int level)
-    {
-        UserDefaults::standard().setObject(String::make(QString::number(level)), KRULOG_LEVEL);
-        KRUResetLogLevelCache();
-    }
-    ~ScopedLogLevel()
-    {
-        UserDefaults::standard().removeObjectForKey(KRULOG_LEVEL);
-        KRUResetLogLevelCache();
-    }
-};
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
