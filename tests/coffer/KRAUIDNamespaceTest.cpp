@@ -88,6 +88,19 @@ TEST_F(KRAUIDNamespaceTest, RegisteringANameOfAnotherObjectFailsTheAssertion)
     EXPECT_THROW(m_ns->registerName("shared-0", b.get(), false), Exception);
 }
 
+TEST_F(KRAUIDNamespaceTest, ConsistencyCheckReportsANameTakenOverByAnotherObject)
+{
+    Ref<TestItem> a = TestItem::make();
+    Ref<TestItem> b = TestItem::make();
+    m_ns->registerName("shared-0", a.get(), false);
+    testsupport::AssertionsAsInProgram inProgram;
+    m_ns->registerName("shared-0", b.get(), false);
+    EXPECT_EQ(m_ns->objectForName("shared-0"), b.get());
+    testsupport::CapturedLog log;
+    m_ns->checkDebug();
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("NameKeyHashSet and ObjectHashMap out of sync")));
+}
+
 TEST_F(KRAUIDNamespaceTest, RecordsOfAnotherNamespaceFindNothing)
 {
     Ref<TestItem> item = TestItem::make();

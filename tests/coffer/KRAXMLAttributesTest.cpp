@@ -56,8 +56,9 @@ TEST_F(KRAXMLAttributesTest, BooleanSpellings)
         setRaw("flag", c.text);
         bool value = false;
         EXPECT_EQ(kraxmlGetBoolNoNsProp(m_node, "flag", &value), c.value >= 0);
-        if (c.value >= 0)
+        if (c.value >= 0) {
             EXPECT_EQ(value, c.value == 1);
+        }
         EXPECT_EQ(kraxmlBoolNoNsPropDefault(m_node, "flag", true), c.value >= 0 ? c.value == 1 : true);
     }
     kraxmlSetBoolNsProp(m_node, KRANamespace, "flag", true);
@@ -126,14 +127,20 @@ TEST_F(KRAXMLAttributesTest, FloatingText)
         double value = 0;
         const bool converts = kraxmlXmlCharToDouble(c.text, &value);
         EXPECT_EQ(converts, c.kind != 0);
-        if (c.kind == 1)
+        switch (c.kind) {
+        case 1:
             EXPECT_TRUE(std::isinf(value) && value > 0);
-        if (c.kind == 2)
+            break;
+        case 2:
             EXPECT_TRUE(std::isinf(value) && value < 0);
-        if (c.kind == 3)
+            break;
+        case 3:
             EXPECT_TRUE(std::isnan(value));
-        if (c.kind == 4)
+            break;
+        case 4:
             EXPECT_EQ(value, 2.5);
+            break;
+        }
     }
     char buffer[64];
     EXPECT_EQ(kraxmlDoubleToXmlChar(std::nan(""), buffer, sizeof buffer), 3);
