@@ -281,7 +281,7 @@ bool KREFileAlias::pathIsInAnyTrash(const QString& path)
     if (!userTrash.isEmpty() && KRUDirectoryContainsPath(userTrash, real) && real != userTrash)
         return true;
 
-    // A volume's own trash, as the desktop's trash specification names it.
+    // A volume's own trash, in the freedesktop.org layout: ".Trash-<uid>" or ".Trash/<uid>" at its top.
     const QString uid = QString::number(::getuid());
     const QStringList components = real.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i + 1 < components.size(); ++i) {
