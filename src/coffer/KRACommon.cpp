@@ -1,6 +1,8 @@
 #include "KRACommon.h"
 
 #include "KRArchivingUtils.h"
+#include "KREData.h"
+#include "KREFileAlias.h"
 
 #include "KRUConditionalNumberFormat.h"
 #include "KRUDateFormat.h"
@@ -81,6 +83,7 @@ void registerDefaultMappings()
     kraxmlRegisterClassNamePair(MutableIndexSet::staticClass(), "mutable-index-set");
     kraxmlRegisterClassNamePair(Color::staticClass(), "color");
     kraxmlRegisterClassNamePair(Null::staticClass(), "null");
+    KREData::registerForArchiving();
     kraxmlRegisterClassToNameMapping(Value::staticClass(), "value");
     kraxmlRegisterClassNamePair(MutableSet::staticClass(), "mutable-set");
     kraxmlRegisterDowngradeClassToNameMapping(MutableSet::staticClass(), "NSMutableSet", KRA07MinimumDocumentVersion);
@@ -112,6 +115,7 @@ void KRAInit()
 
     xmlXPathInit();
     registerDefaultMappings();
+    KREFileAlias::installFactory();
 }
 
 bool KRAHasBeenInitialized()

@@ -136,6 +136,10 @@ public:
     xmlDocPtr orphanXmlDocument();
     const QString& outputPath() const { return m_outputPath; }
     const QStringList& filesWritten() const { return m_filesWritten; }
+    /// Records a file written into the package, under `pathForSavingDocumentData` of its path.
+    void wroteFileAtPath(const QString& path) { m_filesWritten.append(pathForSavingDocumentData(path)); }
+    /// The form in which a package path is recorded; the path itself here.
+    virtual QString pathForSavingDocumentData(const QString& path) const { return path; }
     QString finalDocumentPath() const { return m_finalDocumentPath; }
     void setFinalDocumentPath(const QString& path) { m_finalDocumentPath = path; }
     void disableStreamingArchiving() { m_disableStreamingArchiving = true; }

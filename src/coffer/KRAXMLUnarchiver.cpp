@@ -11,8 +11,13 @@
 #include "KRAXMLAttributes.h"
 #include "KRAXMLCoding.h"
 #include "KRArchivingUtils.h"
+#include "KREDataManager.h"
+#include "KREPathFunctions.h"
 
+#include "KRUCryptoKey.h"
+#include "KRUFileDataRepresentation.h"
 #include "KRULog.h"
+#include "KRUStringPathExtensions.h"
 
 #include "Array.h"
 #include "Exception.h"
@@ -82,6 +87,8 @@ struct KRAXMLUnarchiver::Private {
     // Elements whose first decoding phase is running: meeting one again is a cycle.
     std::unordered_set<xmlNodePtr> decoding;
     int depth = 0;
+    Ref<KREDataManager> dataManager;
+    QString pathPrefixForForcingAppRelativeData;
 };
 
 Ref<KRAXMLUnarchiver> KRAXMLUnarchiver::create(const QString& path, xmlDocPtr indexXml,
@@ -493,4 +500,52 @@ bool KRAXMLUnarchiver::documentMightBeVolatile() const
         return false;
     const QString folder = QFileInfo(QDir::cleanPath(m_path)).path();
     return QFileInfo(folder).suffix().compare(QStringLiteral("mimeattach"), Qt::CaseInsensitive) == 0;
+}
+
+// ---- data files ---------------------------------------------------------------------------------
+
+KREDataManager* KRAXMLUnarchiver::dataManager() const
+{
+    return d->dataManager.get();
+}
+
+void KRAXMLUnarchiver::setDataManager(Ref<KREDataManager> manager)
+{
+    d->dataManager = std::move(manager);
+}
+
+void KRAXMLUnarchiver::setForceAppRelativeDataWithPathPrefix(const QString& prefix)
+{
+    d->pathPrefixForForcingAppRelativeData = prefix;
+}
+
+QString KRAXMLUnarchiver::pathPrefixForForcingAppRelativeData() const
+{
+    return d->pathPrefixForForcingAppRelativeData;
+}
+
+Ref<KRUDataRepresentation> KRAXMLUnarchiver::dataRepresentationForDocumentPath(const QString& path)
+{
+    if (path.isNull())
+        return nullptr;
+    const QString relative = pathForLoadingDocumentData(path);
+    if (relative.isNull() || m_path.isEmpty() || !QFileInfo(m_path).isDir())
+        return nullptr;
+    const QString fullPath = kre::appendingPathComponent(m_path, relative);
+    // The boundary holds after links are resolved: a link inside the package must not lead the
+    // reading of a data file elsewhere.
+    const QString base = m_baseBundlePath.isEmpty() ? m_path : m_baseBundlePath;
+    const QString fromBase = stringWithPathRelativeTo(fullPath, base, true);
+    if (fromBase.isNull() || !kre::isPathConfinedToFolder(base, fromBase)) {
+        KRULog(1, "Denied loading data from path outside of document bundle: %@", fullPath);
+        return nullptr;
+    }
+    return KRUFileDataRepresentation::create(fullPath);
+}
+
+Ref<KRUDataRepresentation> KRAXMLUnarchiver::dataRepresentationForDocumentPath(const QString& path,
+                                                                              std::int64_t archivedDataLength)
+{
+    Q_UNUSED(archivedDataLength); // only encrypted entries need it, and protected packages are not read here
+    return dataRepresentationForDocumentPath(path);
 }

@@ -14,6 +14,8 @@
 
 class Array;
 class KRAChildUnarchiveHandler;
+class KREDataManager;
+class KRUDataRepresentation;
 class KRAError;
 class KRAErrorHandlerStackFrame;
 class KRAErrorManager;
@@ -116,6 +118,21 @@ public:
     const QString& baseBundlePath() const { return m_baseBundlePath; }
     /// Whether the package lies directly in a mail attachment folder (extension "mimeattach").
     bool documentMightBeVolatile() const;
+
+    // Data files of the package
+
+    /// The owner of the data files read; the data files of a document register with it.
+    KREDataManager* dataManager() const;
+    void setDataManager(Ref<KREDataManager> manager);
+    /// Where a data file of the package is looked for; here the path itself.
+    virtual QString pathForLoadingDocumentData(const QString& path) { return path; }
+    /// The bytes of a data file of a folder package, or null: for a null path, and for a path that
+    /// leads outside the package (or the base bundle) once its links are resolved. Packages that
+    /// are single zip files are not read here.
+    Ref<KRUDataRepresentation> dataRepresentationForDocumentPath(const QString& path);
+    Ref<KRUDataRepresentation> dataRepresentationForDocumentPath(const QString& path, std::int64_t archivedDataLength);
+    void setForceAppRelativeDataWithPathPrefix(const QString& prefix);
+    QString pathPrefixForForcingAppRelativeData() const;
 
 protected:
     KRAXMLUnarchiver(const QString& path, Ref<KRAUIDNamespace> uidNamespace, bool isMixedVersionDocument);
