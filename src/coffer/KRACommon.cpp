@@ -1,5 +1,6 @@
 #include "KRACommon.h"
 
+#include "KRAValueCodings.h"
 #include "KRArchivingUtils.h"
 
 #include "KRUConditionalNumberFormat.h"
@@ -112,6 +113,7 @@ void KRAInit()
 
     xmlXPathInit();
     registerDefaultMappings();
+    kraRegisterValueCodings();
 }
 
 bool KRAHasBeenInitialized()

@@ -1,5 +1,7 @@
 #include "KRAXMLCoding.h"
 
+#include "KRAXMLCodingAddition.h"
+
 #include "Color.h"
 #include "Null.h"
 #include "Number.h"
@@ -25,6 +27,8 @@ const Class& kraClassForCoder(const Object& object)
 {
     if (const KRAXMLCoding* coding = kraxmlCodingOf(&object))
         return coding->classForCoder();
+    if (const KRAXMLCodingAddition* addition = kraxmlCodingAdditionForClass(object.objectClass()))
+        return addition->classForCoder(object);
     return object.objectClass();
 }
 
