@@ -1,5 +1,6 @@
 #include "KRACommon.h"
 
+#include "KRANSValuePlaceholder.h"
 #include "KRAValueCodings.h"
 #include "KRArchivingUtils.h"
 
@@ -11,6 +12,7 @@
 #include "KRUNumberFormat.h"
 #include "KRUPointerKeyDictionary.h"
 
+#include "BezierPath.h"
 #include "Color.h"
 #include "Dictionary.h"
 #include "IndexSet.h"
@@ -83,6 +85,9 @@ void registerDefaultMappings()
     kraxmlRegisterClassNamePair(Color::staticClass(), "color");
     kraxmlRegisterClassNamePair(Null::staticClass(), "null");
     kraxmlRegisterClassToNameMapping(Value::staticClass(), "value");
+    kraxmlRegisterNameToClassMapping("value", KRANSValuePlaceholder::staticClass());
+    kraxmlRegisterClassNamePair(BezierPath::staticClass(), "bezier");
+    kraxmlRegisterDowngradeClassToNameMapping(BezierPath::staticClass(), "NSBezierPath", KRA07MinimumDocumentVersion);
     kraxmlRegisterClassNamePair(MutableSet::staticClass(), "mutable-set");
     kraxmlRegisterDowngradeClassToNameMapping(MutableSet::staticClass(), "NSMutableSet", KRA07MinimumDocumentVersion);
     kraxmlRegisterNameToClassMapping("general-number-format", KRUNumberFormat::staticClass());

@@ -2,6 +2,8 @@
 
 #include "KRAXMLCodingAddition.h"
 
+#include "KRANSValuePlaceholder.h"
+
 #include "Color.h"
 #include "Null.h"
 #include "Number.h"
@@ -36,5 +38,5 @@ bool kraxmlClassTakesNoIdentifier(const Class& cls)
 {
     return cls.isSubclassOf(Color::staticClass()) || cls.isSubclassOf(Null::staticClass())
         || cls.isSubclassOf(Value::staticClass()) || cls.isSubclassOf(Number::staticClass())
-        || cls.isSubclassOf(String::staticClass());
+        || cls.isSubclassOf(String::staticClass()) || cls.isSubclassOf(KRANSValuePlaceholder::staticClass());
 }

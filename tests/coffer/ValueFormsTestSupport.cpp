@@ -5,7 +5,10 @@
 #include "KRArchivingUtils.h"
 #include "KRAXMLSerialization.h"
 
+#include "NSDateStandIn.h"
+
 #include "Array.h"
+#include "CalendarDate.h"
 #include "Number.h"
 #include "String.h"
 
@@ -26,6 +29,11 @@ void ensureValueNames()
             kraxmlRegisterClassNamePair(Number::staticClass(), "number");
         if (!kraxmlClassForName("string"))
             kraxmlRegisterClassNamePair(String::staticClass(), "string");
+        if (!kraxmlClassForName("date")) {
+            kraxmlRegisterClassToNameMapping(Date::staticClass(), "date");
+            kraxmlRegisterClassToNameMapping(CalendarDate::staticClass(), "date");
+            kraxmlRegisterNameToClassMapping("date", NSDateStandIn::staticClass());
+        }
     });
 }
 
