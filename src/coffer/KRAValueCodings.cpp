@@ -12,6 +12,11 @@
 #include "KRASetAdditions.h"
 #include "KRAStringAdditions.h"
 #include "KRAValueAdditions.h"
+#include "KRUConditionalNumberFormatKRAAdditions.h"
+#include "KRUDateFormatKRAAdditions.h"
+#include "KRUDurationFormatKRAAdditions.h"
+#include "KRUDurationKRAAdditions.h"
+#include "KRUNumberFormatKRAAdditions.h"
 
 void kraRegisterValueCodings()
 {
@@ -27,4 +32,9 @@ void kraRegisterValueCodings()
     kraRegisterBezierPathCoding();
     kraRegisterAffineTransformCoding();
     kraRegisterDateCoding();
+    kraRegisterNumberFormatCoding();
+    kraRegisterConditionalNumberFormatCoding();
+    kraRegisterDateFormatCoding();
+    kraRegisterDurationFormatCoding();
+    kraRegisterDurationCoding();
 }
