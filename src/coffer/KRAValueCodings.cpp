@@ -16,6 +16,7 @@
 #include "KRUDateFormatKRAAdditions.h"
 #include "KRUDurationFormatKRAAdditions.h"
 #include "KRUDurationKRAAdditions.h"
+#include "KRUMatrixKRAAdditions.h"
 #include "KRUNumberFormatKRAAdditions.h"
 
 void kraRegisterValueCodings()
@@ -37,4 +38,5 @@ void kraRegisterValueCodings()
     kraRegisterDateFormatCoding();
     kraRegisterDurationFormatCoding();
     kraRegisterDurationCoding();
+    kraRegisterMatrixCoding();
 }
