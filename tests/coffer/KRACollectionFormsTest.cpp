@@ -6,10 +6,12 @@
 #include "KRAMutableStringAdditions.h"
 #include "KRAStringAdditions.h"
 
+#include "KRUPair.h"
 #include "KRUPointerKeyDictionary.h"
 
 #include "TestSupport.h"
 
+#include "Exception.h"
 #include "MutableArray.h"
 #include "MutableDictionary.h"
 #include "MutableIndexSet.h"
@@ -162,6 +164,20 @@ TEST_F(KRACollectionFormsTest, ArrayMemberThatFailsFailsTheArrayUnlessToleranceI
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->isEqual(Array::make({str("TestItem-9")}).get()));
     unarchiver.clearMetadataForKey(kKRANoteBadArrayComponentsInMetadataRatherThanFailing);
+}
+
+TEST_F(KRACollectionFormsTest, MembersWithoutCodingAreReportedBeforeTheArchiverRefusesThem)
+{
+    testsupport::AssertionsAsInProgram asInProgram;
+    testsupport::CapturedLog log;
+    Ref<Array> array = Array::make({str("fine"), KRUPair::make(str("a"), str("b"))});
+    EXPECT_THROW(forms.write(array.get()), Exception);
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral(", but KRUPair doesn't conform to KRAXMLCoding")))
+        << log.messages().join(u'\n').toStdString();
+
+    Ref<Dictionary> dictionary = Dictionary::make({{"pair", KRUPair::make(str("a"), str("b"))}});
+    EXPECT_THROW(forms.write(dictionary.get()), Exception);
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("didn't implement KRAXMLCoding.")));
 }
 
 TEST_F(KRACollectionFormsTest, IndexSetWritesItsRunsAsText)
