@@ -48,6 +48,12 @@ TEST_F(KRACollectionFormsTest, ArrayWritesEachMemberInOrder)
     EXPECT_TRUE(objectCast<Number>(back->objectAtIndex(3))->isBool());
     // Every "d" number, an ordinary double too, reads back as a decimal of its written digits.
     EXPECT_TRUE(objectCast<DecimalNumber>(back->objectAtIndex(4).get()));
+    // Decimals write under their own name and read back through the number's form.
+    const QByteArray again = forms.write(back.get());
+    EXPECT_TRUE(again.contains("<kr:decimal-number kra:number=\"0.1\" kra:type=\"d\"/>")) << again.constData();
+    Ref<Array> decimalBack = objectCast<Array>(forms.read(again, &Array::staticClass()));
+    ASSERT_TRUE(decimalBack);
+    EXPECT_TRUE(decimalBack->isEqual(back.get()));
     EXPECT_EQ(objectCast<Number>(back->objectAtIndex(5))->type(), Number::Type::Float);
 }
 
