@@ -1,5 +1,7 @@
 #include "KRACommon.h"
 
+#include "KRANSValuePlaceholder.h"
+#include "KRAValueCodings.h"
 #include "KRArchivingUtils.h"
 #include "KREData.h"
 #include "KREFileAlias.h"
@@ -12,6 +14,7 @@
 #include "KRUNumberFormat.h"
 #include "KRUPointerKeyDictionary.h"
 
+#include "BezierPath.h"
 #include "Color.h"
 #include "Dictionary.h"
 #include "IndexSet.h"
@@ -85,6 +88,9 @@ void registerDefaultMappings()
     kraxmlRegisterClassNamePair(Null::staticClass(), "null");
     KREData::registerForArchiving();
     kraxmlRegisterClassToNameMapping(Value::staticClass(), "value");
+    kraxmlRegisterNameToClassMapping("value", KRANSValuePlaceholder::staticClass());
+    kraxmlRegisterClassNamePair(BezierPath::staticClass(), "bezier");
+    kraxmlRegisterDowngradeClassToNameMapping(BezierPath::staticClass(), "NSBezierPath", KRA07MinimumDocumentVersion);
     kraxmlRegisterClassNamePair(MutableSet::staticClass(), "mutable-set");
     kraxmlRegisterDowngradeClassToNameMapping(MutableSet::staticClass(), "NSMutableSet", KRA07MinimumDocumentVersion);
     kraxmlRegisterNameToClassMapping("general-number-format", KRUNumberFormat::staticClass());
@@ -116,6 +122,7 @@ void KRAInit()
     xmlXPathInit();
     registerDefaultMappings();
     KREFileAlias::installFactory();
+    kraRegisterValueCodings();
 }
 
 bool KRAHasBeenInitialized()
