@@ -1,0 +1,177 @@
+#include "KRUCryptoUtils.h"
+
+#include "KRUAssert.h"
+#include "KRUCryptoKey.h"
+#include "KRUCryptor.h"
+#include "KRULog.h"
+#include "KRUMemoryInputStream.h"
+#include "KRUMemoryOutputStream.h"
+
+#include "Data.h"
+#include "Dictionary.h"
+#include "Error.h"
+#include "MutableData.h"
+
+#include <QStringDecoder>
+#include <QtEndian>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <climits>
+
+namespace {
+constexpr std::uint16_t kEncryptionVersion = 1;
+constexpr std::uint16_t kVerifierFormat = 1;
+constexpr std::uint32_t kBlockSize = 16;
+constexpr std::uint32_t kVerifierRandomLength = 32;
+constexpr std::uint32_t kDigestLength = 32;
+
+/// Reads exactly `size` bytes, or answers false.
+bool readExactly(KRUInputStream& stream, void* buffer, std::uint32_t size)
+{
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::uint32_t total = 0;
+    while (total < size) {
+        const std::uint32_t got = stream.readToBuffer(bytes + total, size - total);
+        if (got == 0)
+            return false;
+        total += got;
+    }
+    return true;
+}
+} // namespace
+
+bool KRUCryptoUtils::generateRandomDataInBuffer(void* buffer, std::uint32_t length)
+{
+    if (!buffer || length == 0 || length > std::uint32_t(INT_MAX))
+        return false;
+    return RAND_bytes(static_cast<unsigned char*>(buffer), int(length)) == 1;
+}
+
+std::uint32_t KRUCryptoUtils::ivLengthForKey(const KRUCryptoKey* key)
+{
+    return key && key->keyType() == KRUCryptoKey::Aes128KeyType ? kBlockSize : 0;
+}
+
+QByteArray KRUCryptoUtils::encodePassphraseHint(const QString& hint)
+{
+    return hint.toUtf8();
+}
+
+QString KRUCryptoUtils::decodePassphraseHint(const QByteArray& data)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString hint = decoder(data);
+    if (decoder.hasError())
+        return QString();
+    return hint.isNull() ? QStringLiteral("") : hint;
+}
+
+QByteArray KRUCryptoUtils::sha256HashFromData(const QByteArray& data)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!EVP_Digest(data.constData(), std::size_t(data.size()), digest, &length, EVP_sha256(), nullptr)
+        || length != kDigestLength)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(digest), int(length));
+}
+
+QByteArray KRUCryptoUtils::sha256HashFromString(const QString& string)
+{
+    return sha256HashFromData(string.toUtf8());
+}
+
+QByteArray KRUCryptoUtils::generatePassphraseVerifierForKey(KRUCryptoKey* key)
+{
+    if (!key || key->keyType() != KRUCryptoKey::Aes128KeyType) {
+        KRU_CFAIL("Unsupported key type");
+        return QByteArray();
+    }
+    Ref<MutableData> data = MutableData::make();
+    Ref<KRUMemoryOutputStream> stream = KRUMemoryOutputStream::create(data);
+    unsigned char header[8];
+    qToLittleEndian<std::uint16_t>(kEncryptionVersion, header);
+    qToLittleEndian<std::uint16_t>(kVerifierFormat, header + 2);
+    qToLittleEndian<std::uint32_t>(key->iterationCount(), header + 4);
+    stream->writeBuffer(header, sizeof header);
+
+    unsigned char iv[kBlockSize];
+    if (!generateRandomDataInBuffer(iv, kBlockSize))
+        return QByteArray();
+    stream->writeBuffer(iv, kBlockSize);
+    Ref<KRUCryptor> cryptor = KRUCryptor::create(key, KRUCryptor::Encrypt, iv, kBlockSize);
+    if (!cryptor)
+        return QByteArray();
+
+    unsigned char random[kVerifierRandomLength];
+    if (!generateRandomDataInBuffer(random, kVerifierRandomLength))
+        return QByteArray();
+    Ref<Error> error;
+    if (!cryptor->cryptDataFromBuffer(random, kVerifierRandomLength, stream.get(), false, &error))
+        KRURaiseCryptorFailure(error);
+    const QByteArray digest =
+        sha256HashFromData(QByteArray::fromRawData(reinterpret_cast<const char*>(random), kVerifierRandomLength));
+    if (digest.size() != int(kDigestLength)) {
+        KRULog(1, "CC_SHA256 failed");
+        return QByteArray();
+    }
+    if (!cryptor->cryptDataFromBuffer(digest.constData(), kDigestLength, stream.get(), true, &error))
+        KRURaiseCryptorFailure(error);
+    return data->bytes();
+}
+
+bool KRUCryptoUtils::checkKey(KRUCryptoKey* key, const QByteArray& passphraseVerifier)
+{
+    if (!key)
+        return false;
+    Ref<KRUMemoryInputStream> stream = KRUMemoryInputStream::create(Data::make(passphraseVerifier));
+    unsigned char field[4];
+    if (!readExactly(*stream, field, 2) || qFromLittleEndian<std::uint16_t>(field) != kEncryptionVersion)
+        return false;
+    if (!readExactly(*stream, field, 2) || qFromLittleEndian<std::uint16_t>(field) != kVerifierFormat)
+        return false;
+    if (!readExactly(*stream, field, 4) || qFromLittleEndian<std::uint32_t>(field) != key->iterationCount())
+        return false;
+    unsigned char iv[kBlockSize];
+    if (!readExactly(*stream, iv, kBlockSize))
+        return false;
+    Ref<KRUCryptor> cryptor = KRUCryptor::create(key, KRUCryptor::Decrypt, iv, kBlockSize);
+    if (!cryptor)
+        return false;
+
+    // Ask for what is missing of the 64 bytes until nothing comes; the last request, for 0
+    // bytes, checks the final block and its padding.
+    unsigned char plain[kVerifierRandomLength + kDigestLength];
+    std::uint32_t total = 0;
+    std::uint32_t got = 0;
+    do {
+        Ref<Error> error;
+        if (!cryptor->cryptDataFromStream(stream.get(), plain + total, sizeof plain - total, &got, &error))
+            return false;
+        total += got;
+    } while (got > 0);
+    if (total != sizeof plain)
+        return false;
+    const QByteArray digest = sha256HashFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(plain), kVerifierRandomLength));
+    return digest.size() == int(kDigestLength)
+        && digest == QByteArray::fromRawData(reinterpret_cast<const char*>(plain + kVerifierRandomLength), kDigestLength);
+}
+
+bool KRUCryptoUtils::isEncryptionVersionAndFormatSupportedInPassphraseVerifier(const QByteArray& passphraseVerifier)
+{
+    if (passphraseVerifier.size() < 4)
+        return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(passphraseVerifier.constData());
+    return qFromLittleEndian<std::uint16_t>(bytes) == kEncryptionVersion
+        && qFromLittleEndian<std::uint16_t>(bytes + 2) == kVerifierFormat;
+}
+
+std::uint32_t KRUCryptoUtils::iterationCountFromPassphraseVerifier(const QByteArray& passphraseVerifier)
+{
+    if (!isEncryptionVersionAndFormatSupportedInPassphraseVerifier(passphraseVerifier) || passphraseVerifier.size() < 8)
+        return 0;
+    return qFromLittleEndian<std::uint32_t>(reinterpret_cast<const unsigned char*>(passphraseVerifier.constData()) + 4);
+}

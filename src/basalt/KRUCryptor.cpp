@@ -1,0 +1,199 @@
+#include "KRUCryptor.h"
+
+#include "KRUAssert.h"
+#include "KRUCryptoKey.h"
+#include "KRUInputStream.h"
+#include "KRULog.h"
+#include "KRUOutputStream.h"
+
+#include "Dictionary.h"
+#include "Error.h"
+#include "Exception.h"
+#include "Format.h"
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+TV_DEFINE_CLASS(KRUCryptor, Object)
+
+namespace {
+constexpr std::uint32_t kBlockSize = 16;
+
+/// The cipher library's code for the last failure, taking it off the thread's error queue.
+int cipherStatus()
+{
+    const unsigned long code = ERR_get_error();
+    ERR_clear_error();
+    return code ? int(code) : -1;
+}
+} // namespace
+
+void KRURaiseCryptorFailure(const Ref<Error>& error)
+{
+    raiseException(ExceptionName::Generic,
+                   formatted("KRUCryptor failed. %@: %@", error ? error->localizedDescription() : QString(),
+                             error ? error->localizedFailureReason() : QString()));
+}
+
+KRUCryptor::KRUCryptor(Ref<KRUCryptoKey> key, int operation, evp_cipher_ctx_st* context)
+    : mOperation(operation)
+    , mKey(std::move(key))
+    , mCryptHandle(context)
+    // Input of one work buffer, then room for its output: up to a block more than went in.
+    , mBuffer(std::size_t(WorkBufferSize) * 2 + kBlockSize * 2)
+{
+}
+
+KRUCryptor::~KRUCryptor()
+{
+    EVP_CIPHER_CTX_free(mCryptHandle);
+}
+
+Ref<KRUCryptor> KRUCryptor::create(KRUCryptoKey* key, int operation, const void* iv, std::uint32_t ivLength)
+{
+    if (!key || key->keyType() != KRUCryptoKey::Aes128KeyType || !iv || ivLength != kBlockSize
+        || (operation != Encrypt && operation != Decrypt)) {
+        KRULog(1, "Got CSSM error %d trying to create crypt handle.", -1);
+        return nullptr;
+    }
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    if (!context) {
+        KRULog(1, "Got CSSM error %d trying to create crypt handle.", cipherStatus());
+        return nullptr;
+    }
+    if (!EVP_CipherInit_ex(context, EVP_aes_128_cbc(), nullptr, key->key(), static_cast<const unsigned char*>(iv),
+                           operation == Encrypt ? 1 : 0)
+        || !EVP_CIPHER_CTX_set_padding(context, 1)) {
+        KRULog(1, "Got CSSM error %d trying to init handle for crypt.", cipherStatus());
+        EVP_CIPHER_CTX_free(context);
+        return nullptr;
+    }
+    return Ref<KRUCryptor>::adopt(new KRUCryptor(Ref<KRUCryptoKey>::retain(key), operation, context));
+}
+
+bool KRUCryptor::failWithCipherError(Ref<Error>* error)
+{
+    const int status = cipherStatus();
+    if (error)
+        *error = Error::create(ErrorDomain::OSStatus, status);
+    return false;
+}
+
+bool KRUCryptor::cryptDataFromBuffer(const void* buffer, std::uint32_t length, KRUOutputStream* stream, bool finished,
+                                     Ref<Error>* error)
+{
+    return cryptDataFromBuffer(buffer, length, stream, finished, nullptr, error);
+}
+
+bool KRUCryptor::cryptDataFromBuffer(const void* buffer, std::uint32_t length, KRUOutputStream* stream, bool finished,
+                                     std::uint32_t* crc32, Ref<Error>* error)
+{
+    KRU_ASSERT(mOperation == Encrypt, "Decryption to stream not supported");
+    KRU_ASSERT(!mFinished, "The encryption has already been finished.");
+    if (mOperation != Encrypt || mFinished || !stream)
+        return false;
+    unsigned char* output = mBuffer.data();
+    const auto writeOut = [&](int count) {
+        if (count <= 0)
+            return;
+        stream->writeBuffer(output, std::uint32_t(count));
+        if (crc32)
+            *crc32 = std::uint32_t(::crc32(*crc32, output, uInt(count)));
+    };
+    const auto* input = static_cast<const unsigned char*>(buffer);
+    std::uint32_t remaining = input ? length : 0;
+    while (remaining > 0) {
+        const std::uint32_t chunk = std::min(remaining, WorkBufferSize);
+        int produced = 0;
+        if (!EVP_EncryptUpdate(mCryptHandle, output, &produced, input, int(chunk)))
+            return failWithCipherError(error);
+        writeOut(produced);
+        input += chunk;
+        remaining -= chunk;
+    }
+    if (finished) {
+        mFinished = true;
+        int produced = 0;
+        if (!EVP_EncryptFinal_ex(mCryptHandle, output, &produced))
+            return failWithCipherError(error);
+        writeOut(produced);
+    }
+    return true;
+}
+
+void KRUCryptor::keepOutput(const unsigned char* bytes, std::uint32_t length)
+{
+    KRU_ASSERT(mOutputBlockBufferAvailable == 0, "Output block buffer should be empty");
+    length = std::min<std::uint32_t>(length, kBlockSize - std::min(mOutputBlockBufferAvailable, kBlockSize));
+    std::memcpy(mOutputBlockBuffer + mOutputBlockBufferAvailable, bytes, length);
+    mOutputBlockBufferAvailable += length;
+}
+
+bool KRUCryptor::cryptDataFromStream(KRUInputStream* stream, void* buffer, std::uint32_t length,
+                                     std::uint32_t* bytesRead, Ref<Error>* error)
+{
+    KRU_ASSERT(mOperation == Decrypt, "Encryption from stream not supported");
+    if (bytesRead)
+        *bytesRead = 0;
+    if (mOperation != Decrypt)
+        return false;
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::uint32_t delivered = 0;
+
+    // What did not fit last time goes first, oldest bytes first.
+    if (mOutputBlockBufferAvailable > 0 && length > 0) {
+        const std::uint32_t count = std::min(length, mOutputBlockBufferAvailable);
+        std::memcpy(out, mOutputBlockBuffer, count);
+        std::memmove(mOutputBlockBuffer, mOutputBlockBuffer + count, mOutputBlockBufferAvailable - count);
+        mOutputBlockBufferAvailable -= count;
+        delivered = count;
+    }
+    if (mFinished) {
+        if (bytesRead)
+            *bytesRead = delivered;
+        return true;
+    }
+
+    unsigned char* input = mBuffer.data();
+    unsigned char* plain = mBuffer.data() + WorkBufferSize;
+    bool exhausted = false;
+    while (delivered < length) {
+        const std::uint32_t want = std::min(length - delivered, WorkBufferSize);
+        const std::uint32_t got = stream ? stream->readToBuffer(input, want) : 0;
+        if (got == 0) {
+            exhausted = true;
+            break;
+        }
+        int produced = 0;
+        if (!EVP_DecryptUpdate(mCryptHandle, plain, &produced, input, int(got)))
+            return failWithCipherError(error);
+        const std::uint32_t count = std::min(std::uint32_t(produced), length - delivered);
+        std::memcpy(out + delivered, plain, count);
+        delivered += count;
+        if (std::uint32_t(produced) > count)
+            keepOutput(plain + count, std::uint32_t(produced) - count);
+    }
+    if (delivered > 0 && !exhausted) {
+        if (bytesRead)
+            *bytesRead = delivered;
+        return true;
+    }
+
+    // Nothing came (a request for 0 bytes included) or the source ran dry: the last block.
+    mFinished = true;
+    int produced = 0;
+    if (!EVP_DecryptFinal_ex(mCryptHandle, plain, &produced))
+        return failWithCipherError(error);
+    const std::uint32_t count = std::min(std::uint32_t(produced), length - delivered);
+    std::memcpy(out + delivered, plain, count);
+    delivered += count;
+    if (std::uint32_t(produced) > count)
+        keepOutput(plain + count, std::uint32_t(produced) - count);
+    if (bytesRead)
+        *bytesRead = delivered;
+    return true;
+}

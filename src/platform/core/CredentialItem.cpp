@@ -1,0 +1,3 @@
+#include "CredentialItem.h"
+
+TV_DEFINE_CLASS(CredentialItem, Object)
