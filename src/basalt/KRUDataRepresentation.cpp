@@ -46,10 +46,10 @@ Ref<KRUBufferedInputStreamProtocol> KRUDataRepresentation::bufferedInputStreamWi
 std::size_t KRUDataRepresentation::hash() const
 {
     if (mHasHash.load(std::memory_order_acquire) || !isReadable())
-        return mHash;
+        return mHash.load(std::memory_order_relaxed);
     std::lock_guard guard(mLock);
     if (mHasHash.load(std::memory_order_relaxed))
-        return mHash;
+        return mHash.load(std::memory_order_relaxed);
     const std::int64_t length = dataLength();
     const Ref<KRUInputStream> stream = inputStream();
     std::uint8_t buffer[4096 + 8];
@@ -57,9 +57,10 @@ std::size_t KRUDataRepresentation::hash() const
     // The length follows the bytes read, most significant byte first.
     for (int i = 0; i < 8; ++i)
         buffer[read + std::uint32_t(i)] = std::uint8_t(std::uint64_t(length) >> (56 - 8 * i));
-    mHash = KRUHash(buffer, std::int32_t(read + 8));
+    const std::uint32_t hash = KRUHash(buffer, std::int32_t(read + 8));
+    mHash.store(hash, std::memory_order_relaxed);
     mHasHash.store(true, std::memory_order_release);
-    return mHash;
+    return hash;
 }
 
 bool KRUDataRepresentation::isEqual(const Object* object) const

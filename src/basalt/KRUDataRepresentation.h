@@ -58,6 +58,6 @@ protected:
 
 private:
     mutable std::atomic<bool> mHasHash{false};
-    mutable std::uint32_t mHash = 0;
+    mutable std::atomic<std::uint32_t> mHash{0};
     mutable std::recursive_mutex mLock;
 };

@@ -405,8 +405,16 @@ OSStatus KRUHFSRenameUnicode(const FSRef& ref, const QString& newName, FSRef* ne
     const QString newPath = QFileInfo(path).dir().filePath(component);
     if (newPath != path
         && ::renameat2(AT_FDCWD, encoded(path).constData(), AT_FDCWD, encoded(newPath).constData(), RENAME_NOREPLACE)
-            != 0)
-        return FileStatus::fromErrno(errno);
+            != 0) {
+        if (errno != EINVAL)
+            return FileStatus::fromErrno(errno);
+        // A file system without the flag: refuse an existing name by looking first.
+        struct stat existing;
+        if (::lstat(encoded(newPath).constData(), &existing) == 0)
+            return FileStatus::DuplicateName;
+        if (::rename(encoded(path).constData(), encoded(newPath).constData()) != 0)
+            return FileStatus::fromErrno(errno);
+    }
     if (newRef)
         return itemRef(newPath, newRef);
     return FileStatus::NoError;

@@ -371,6 +371,9 @@ TEST(KRUHFSUtilsTest, NamesTurnColonsIntoSlashesForTheFileManager)
     ASSERT_EQ(KRUHFSRenameUnicode(ref, QStringLiteral("a:b"), &renamed), 0);
     EXPECT_EQ(contents(folder.filePath(QStringLiteral("a:b"))), QByteArray("x"));
     EXPECT_EQ(KRUHFSRefToPath(renamed), folder.filePath(QStringLiteral("a:b")));
+    writeFile(folder.filePath(QStringLiteral("taken")), "y");
+    EXPECT_EQ(KRUHFSRenameUnicode(renamed, QStringLiteral("taken")), FileStatus::DuplicateName);
+    EXPECT_EQ(contents(folder.filePath(QStringLiteral("taken"))), QByteArray("y"));
 
     FSRef folderRef;
     ASSERT_EQ(KRUHFSPathToFSRef(folder.path(), &folderRef), 0);

@@ -65,11 +65,11 @@ OSStatus resolve(const FSRef& ref, QString* path, struct stat* info)
     if (!directory)
         return FileStatus::FileNotFound;
     OSStatus status = FileStatus::FileNotFound;
+    // Every entry is asked for its inode: on some file systems (overlays) the directory's own
+    // inode numbers are not those that stat reports.
     while (const dirent* entry = ::readdir(directory)) {
-        if (entry->d_ino != ref.inode)
-            continue;
         struct stat candidate;
-        if (::fstatat(::dirfd(directory), entry->d_name, &candidate, 0) != 0)
+        if (::fstatat(::dirfd(directory), entry->d_name, &candidate, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (std::uint64_t(candidate.st_dev) != ref.device || std::uint64_t(candidate.st_ino) != ref.inode)
             continue;
