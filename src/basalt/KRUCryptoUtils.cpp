@@ -1,6 +1,8 @@
 #include "KRUCryptoUtils.h"
 
 #include "KRUAssert.h"
+#include "KRUBufferedInputStreamProtocol.h"
+#include "KRUDataRepresentation.h"
 #include "KRUCryptoKey.h"
 #include "KRUCryptor.h"
 #include "KRULog.h"
@@ -19,6 +21,8 @@
 #include <openssl/rand.h>
 
 #include <climits>
+#include <limits>
+#include <memory>
 
 namespace {
 constexpr std::uint16_t kEncryptionVersion = 1;
@@ -81,6 +85,31 @@ QByteArray KRUCryptoUtils::sha256HashFromData(const QByteArray& data)
 QByteArray KRUCryptoUtils::sha256HashFromString(const QString& string)
 {
     return sha256HashFromData(string.toUtf8());
+}
+
+QByteArray KRUCryptoUtils::sha256HashFromStorage(const KRUDataRepresentation* storage)
+{
+    if (!storage)
+        return QByteArray();
+    Ref<KRUBufferedInputStreamProtocol> stream = storage->bufferedInputStream();
+    if (!stream)
+        return QByteArray();
+    stream->disableSystemCaching();
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> owner(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    EVP_MD_CTX* context = owner.get();
+    bool ok = context && EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+    const std::uint8_t* bytes = nullptr;
+    while (ok) {
+        const std::uint32_t count = stream->readToOwnBuffer(&bytes, std::numeric_limits<std::uint32_t>::max());
+        if (count == 0)
+            break;
+        ok = EVP_DigestUpdate(context, bytes, count);
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    ok = ok && EVP_DigestFinal_ex(context, digest, &length) && length == kDigestLength;
+    stream->close();
+    return ok ? QByteArray(reinterpret_cast<const char*>(digest), int(length)) : QByteArray();
 }
 
 QByteArray KRUCryptoUtils::generatePassphraseVerifierForKey(KRUCryptoKey* key)

@@ -40,6 +40,9 @@ public:
     static QByteArray sha256HashFromData(const QByteArray& data);
     /// The digest of the string's UTF-8 bytes.
     static QByteArray sha256HashFromString(const QString& string);
+    /// The digest of a representation's content, read once through its buffered stream with the
+    /// system's caching off; empty also when it cannot be read.
+    static QByteArray sha256HashFromStorage(const KRUDataRepresentation* storage);
 
     /// A new verifier for the key, or an empty QByteArray when there are no random bytes or no
     /// digest. Raises NSGenericException when the cipher fails.
