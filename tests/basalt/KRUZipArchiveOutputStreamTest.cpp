@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <libxml/tree.h>
+#include <libxml/xmlIO.h>
+#include <libxml/xmlsave.h>
 #include <zlib.h>
 
 using namespace streamtest;
@@ -371,4 +374,47 @@ TEST(KRUZipArchiveOutputStreamTest, MovesItsFileAndTellsTheDosTime)
     EXPECT_LE((dos >> 21) & 0xF, 12u);
     EXPECT_LE((dos >> 11) & 0x1F, 23u);
     EXPECT_EQ(KRUZipArchiveOutputStream::approximateBytesForEntryHeaderWithName(QStringLiteral("é")), 32u);
+}
+
+TEST(KRUZipArchiveOutputStreamTest, ResetStartsAnEmptyArchiveInTheSameFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("reset.zip"));
+    Ref<KRUZipArchiveOutputStream> archive = KRUZipArchiveOutputStream::create(path);
+    for (const char* name : {"a", "b"}) {
+        archive->beginEntryWithName(QString::fromLatin1(name), false, 100);
+        archive->writeBuffer(pattern(100).constData(), 100);
+    }
+    archive->removeEntryWithName(QStringLiteral("a"));
+    archive->beginEntryWithName(QStringLiteral("c"), true, 100);
+    archive->writeBuffer(pattern(100).constData(), 60);
+    archive->reset();
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    EXPECT_EQ(archive->freeBytes(), 0u);
+    EXPECT_TRUE(archive->entryNames().isEmpty());
+    archive->beginEntryWithName(QStringLiteral("d"), false, 3);
+    archive->writeBuffer("ddd", 3);
+    archive->close();
+    const Ref<KRUZipArchive> reading = KRUZipArchive::create(path, false);
+    EXPECT_EQ(reading->allEntryNames(), QStringList{QStringLiteral("d")});
+    EXPECT_EQ(entryData(*reading, QStringLiteral("d")), QByteArray("ddd"));
+}
+
+TEST(KRUZipArchiveOutputStreamTest, LibXml2WritesADocumentIntoTheCurrentEntry)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("xml.zip"));
+    Ref<KRUZipArchiveOutputStream> archive = KRUZipArchiveOutputStream::create(path);
+    archive->beginUnknownSizeEntryWithName(QStringLiteral("index.xml"), true);
+    xmlDocPtr document = xmlNewDoc(BAD_CAST "1.0");
+    xmlDocSetRootElement(document, xmlNewNode(nullptr, BAD_CAST "site"));
+    xmlOutputBufferPtr output =
+        xmlOutputBufferCreateIO(KRUZipXmlOutputWriteCallback, KRUZipXmlOutputCloseCallback, archive.get(), nullptr);
+    ASSERT_GT(xmlSaveFormatFileTo(output, document, "UTF-8", 0), 0);
+    xmlFreeDoc(document);
+    archive->close();
+
+    EXPECT_TRUE(unzipTestPasses(path));
+    EXPECT_EQ(entryData(*KRUZipArchive::create(path, false), QStringLiteral("index.xml")),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<site/>\n"));
 }
