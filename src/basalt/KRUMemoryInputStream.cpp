@@ -23,6 +23,8 @@ Ref<KRUMemoryInputStream> KRUMemoryInputStream::create(const Ref<Data>& data)
 {
     if (!data)
         return nullptr;
+    if (std::uint64_t(data->length()) > 0xFFFFFFFFu)
+        raiseException(ExceptionName::InvalidArgument, QStringLiteral("Bad data range."));
     return create(data, 0, std::uint32_t(data->length()));
 }
 

@@ -11,7 +11,7 @@ class KRUMemoryInputStream : public KRUBufferedInputStreamProtocol {
 public:
     /// Null for null data. A range beyond the data raises NSInvalidArgumentException "Bad data range.".
     static Ref<KRUMemoryInputStream> create(const Ref<Data>& data, std::uint32_t offset, std::uint32_t length);
-    /// The whole data.
+    /// The whole data, which must be shorter than 4 GiB.
     static Ref<KRUMemoryInputStream> create(const Ref<Data>& data);
 
     std::int64_t offset() const override;
