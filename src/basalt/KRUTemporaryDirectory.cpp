@@ -285,9 +285,10 @@ QString KRUTemporaryDirectory::fileName() const
         return QString();
     struct stat held;
     struct stat atPath;
-    if (::fstat(mFolderDescriptor, &held) != 0 || ::stat(link.c_str(), &atPath) != 0 || held.st_dev != atPath.st_dev
+    // Removed behind our back, or a link put in its place: either way the path is not the folder.
+    if (::fstat(mFolderDescriptor, &held) != 0 || ::lstat(link.c_str(), &atPath) != 0 || held.st_dev != atPath.st_dev
         || held.st_ino != atPath.st_ino)
-        return QString(); // removed behind our back
+        return QString();
     return QFile::decodeName(QByteArray::fromStdString(link.native()));
 }
 

@@ -1,6 +1,10 @@
 #include "KRUTemporaryDirectory.h"
 
 #include "KRUHFSUtils.h"
+#include "KRULog.h"
+
+#include "String.h"
+#include "UserDefaults.h"
 
 #include "TestSupport.h"
 
@@ -28,6 +32,21 @@ mode_t permissions(const QString& path)
     struct stat info;
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
+
+/// Lets warnings through for the length of a test.
+class ScopedLogLevel {
+public:
+    explicit ScopedLogLevel(int level)
+    {
+        UserDefaults::standard().setObject(String::make(QString::number(level)), KRULOG_LEVEL);
+        KRUResetLogLevelCache();
+    }
+    ~ScopedLogLevel()
+    {
+        UserDefaults::standard().removeObjectForKey(KRULOG_LEVEL);
+        KRUResetLogLevelCache();
+    }
+};
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -177,4 +196,24 @@ TEST(KRUTemporaryDirectoryTest, OnAnotherVolumeTheFolderIsMadeAtThatVolumesRoot)
     }
     if (!sharedExisted)
         QDir(shared).removeRecursively();
+}
+
+TEST(KRUTemporaryDirectoryTest, FolderRemovedBehindItsBackIsNotLookedForByPath)
+{
+    ScopedLogLevel warnings(10);
+    testsupport::CapturedLog log;
+    {
+        Ref<KRUTemporaryDirectory> directory = KRUTemporaryDirectory::create();
+        ASSERT_TRUE(directory);
+        const QString path = directory->fileName();
+        ASSERT_TRUE(QDir(path).removeRecursively());
+        // Something else now at the old place is not the folder, and is left alone.
+        ASSERT_TRUE(QDir().mkdir(path));
+        EXPECT_TRUE(directory->fileName().isNull());
+        directory = nullptr;
+        EXPECT_TRUE(QFileInfo(path).isDir());
+        QDir().rmdir(path);
+    }
+    EXPECT_TRUE(log.messages().contains(
+        QStringLiteral("KRUTemporaryDirectory: Could not resolve temp FSRef to a path to remove.")));
 }
