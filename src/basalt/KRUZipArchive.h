@@ -30,7 +30,7 @@ struct KRUZipEndOfCentralDirectory {
 /// private extra fields.
 ///
 /// Opening raises what it cannot accept: KRUZipException "KRUZipEndOfCentralDirectoryError",
-/// "KRUZipCentralDirectoryError", "KRUZipCentralFileHeaderError" or "KRUZipFilenameError", or a
+/// "KRUZipCentralDirectoryError" or "KRUZipCentralFileHeaderError", or a
 /// plain Exception "KRUZipArchiveError" when a record lies outside the archive.
 ///
 /// Entries keep the archive's bytes alive, so they may outlive it. After opening only the key

@@ -99,7 +99,7 @@ std::uint32_t KRUZipInflateInputStream::readToBuffer(void* buffer, std::uint32_t
     const std::uint32_t produced = size - z.avail_out;
     if (produced > 0)
         mCalculatedCrc = std::uint32_t(crc32(mCalculatedCrc, static_cast<const Bytef*>(buffer), produced));
-    if (produced == 0)
+    if (produced == 0 && size > 0)
         mReachedEnd = true;
     if (mIsFromZip && !mHasCheckedCrc && (d->sawStreamEnd || std::uint64_t(z.total_out) >= mExpectedLength))
         checkCrc();
