@@ -14,7 +14,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 using namespace streamtest;
 using namespace ziptest;
@@ -230,4 +234,86 @@ TEST(KRUZipArchiveTest, RecognisesArchivesByTheirFirstFourBytes)
         EXPECT_EQ(KRUZipArchive::isZipArchiveAtPath(path), c.isZip);
     }
     EXPECT_FALSE(KRUZipArchive::isZipArchiveAtPath(folder.filePath(QStringLiteral("missing"))));
+}
+
+namespace {
+
+/// The archive with an extra field inserted into its first central header.
+QByteArray withCentralExtraField(QByteArray zip, const QByteArray& extra)
+{
+    const qsizetype central = centralHeaderOffsets(zip).front();
+    const qsizetype at = central + 46 + get16(zip, central + 28) + get16(zip, central + 30);
+    zip.insert(at, extra);
+    put16(zip, central + 30, std::uint16_t(get16(zip, central + 30) + extra.size()));
+    const qsizetype end = endRecordOffset(zip);
+    put32(zip, end + 12, get32(zip, end + 12) + std::uint32_t(extra.size()));
+    return zip;
+}
+
+QByteArray zip64Block(const std::vector<std::uint64_t>& values)
+{
+    QByteArray block(4 + 8 * qsizetype(values.size()), '\0');
+    put16(block, 0, 1);
+    put16(block, 2, std::uint16_t(8 * values.size()));
+    for (std::size_t index = 0; index < values.size(); ++index)
+        qToLittleEndian<quint64>(values[index], block.data() + 4 + 8 * qsizetype(index));
+    return block;
+}
+
+} // namespace
+
+TEST(KRUZipArchiveTest, HeaderFieldsOfAllOnesTakeTheirValuesFromTheZip64ExtraField)
+{
+    const QByteArray bytes = pattern(500);
+    QByteArray zip = writeArchiveToMemory({{QStringLiteral("big"), bytes}});
+    const qsizetype central = centralHeaderOffsets(zip).front();
+    put32(zip, central + 20, 0xFFFFFFFFu);
+    put32(zip, central + 24, 0xFFFFFFFFu);
+    put32(zip, central + 42, 0xFFFFFFFFu);
+
+    const Ref<KRUZipArchive> archive = openMemory(withCentralExtraField(zip, zip64Block({500, 500, 0})));
+    const Ref<KRUZipEntry> entry = archive->entryWithName(QStringLiteral("big"));
+    EXPECT_EQ(entry->uncompressedSize(), 500u);
+    EXPECT_EQ(entry->compressedSize(), 500u);
+    EXPECT_EQ(entry->offset(), 0u);
+    EXPECT_EQ(entry->data()->bytes(), bytes);
+
+    struct Case {
+        std::vector<std::uint64_t> values;
+        const char* reason;
+    } cases[] = {
+        {{}, "Not enough room for Zip64 uncompressed size"},
+        {{500}, "Not enough room for Zip64 compressed size"},
+        {{500, 500}, "Not enough room for Zip64 offset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const Failure failure = openingFailure(withCentralExtraField(zip, zip64Block(c.values)));
+        EXPECT_EQ(failure.name, QStringLiteral("KRUZipCentralFileHeaderError"));
+        EXPECT_EQ(failure.reason, QString::fromLatin1(c.reason));
+    }
+}
+
+TEST(KRUZipArchiveTest, EntriesOfOneArchiveReadFromSeveralThreads)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("threads.zip"));
+    std::vector<EntrySpec> specs;
+    for (int index = 0; index < 8; ++index)
+        specs.push_back({QString::number(index), pattern(40000, index), index % 2 == 0});
+    writeArchiveFile(path, specs);
+    const Ref<KRUZipArchive> archive = KRUZipArchive::create(path, false);
+    std::vector<std::thread> threads;
+    std::atomic<int> matches{0};
+    for (int thread = 0; thread < 4; ++thread) {
+        threads.emplace_back([&] {
+            for (const EntrySpec& spec : specs) {
+                if (archive->entryWithName(spec.name)->data()->bytes() == spec.bytes)
+                    ++matches;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(matches.load(), 4 * 8);
 }
