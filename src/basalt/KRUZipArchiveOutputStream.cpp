@@ -16,7 +16,9 @@
 #include "KRUZipFreeSpaceEntry.h"
 #include "KRUZipOutputEntry.h"
 
+#include "Exception.h"
 #include "Format.h"
+#include "Log.h"
 
 #include <zlib.h>
 
@@ -59,7 +61,14 @@ std::uint32_t KRUZipCurrentDosTime()
 
 int KRUZipXmlOutputWriteCallback(void* context, const char* buffer, int length)
 {
-    static_cast<KRUZipArchiveOutputStream*>(context)->writeBuffer(buffer, std::uint32_t(length));
+    // An exception must not unwind through libxml2's C frames; the writer takes -1 as a failed
+    // write and its save call reports the failure.
+    try {
+        static_cast<KRUZipArchiveOutputStream*>(context)->writeBuffer(buffer, std::uint32_t(length));
+    } catch (const Exception& exception) {
+        logString(QStringLiteral("Exception while writing XML: %1").arg(exception.reason()));
+        return -1;
+    }
     return length;
 }
 

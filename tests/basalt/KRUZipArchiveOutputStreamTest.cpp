@@ -418,3 +418,15 @@ TEST(KRUZipArchiveOutputStreamTest, LibXml2WritesADocumentIntoTheCurrentEntry)
     EXPECT_EQ(entryData(*KRUZipArchive::create(path, false), QStringLiteral("index.xml")),
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<site/>\n"));
 }
+
+TEST(KRUZipArchiveOutputStreamTest, AFailedWriteFromLibXml2IsLoggedAndReportedAsAWriteError)
+{
+    QTemporaryDir folder;
+    Ref<KRUZipArchiveOutputStream> archive = KRUZipArchiveOutputStream::create(folder.filePath(QStringLiteral("x.zip")));
+    testsupport::CapturedLog log;
+    EXPECT_EQ(KRUZipXmlOutputWriteCallback(archive.get(), "<a/>", 4), -1) << "no current entry";
+    EXPECT_EQ(log.messages(), QStringList{QStringLiteral(
+                                  "Exception while writing XML: -writeBuffer:size: called when current entry is nil")});
+    EXPECT_EQ(KRUZipXmlOutputCloseCallback(archive.get()), 0);
+    archive->close();
+}
