@@ -77,7 +77,7 @@ TEST(KRUZipArchiveOutputStreamTest, OneStoredEntryOnAFileHasTheExactLayout)
 
 TEST(KRUZipArchiveOutputStreamTest, AnOutputThatCannotSeekGetsDataDescriptors)
 {
-    const QByteArray zip = writeArchiveToMemory({{QStringLiteral("a"), "abc"}, {QStringLiteral("b.txt"), pattern(5000), true}});
+    const QByteArray zip = writeArchiveToMemory({{QStringLiteral("a"), "abc"}, {QStringLiteral("b.txt"), pattern(600000), true}});
 
     EXPECT_EQ(get16(zip, 6), 0x0008);
     EXPECT_EQ(get32(zip, 14), 0u);
@@ -96,7 +96,7 @@ TEST(KRUZipArchiveOutputStreamTest, AnOutputThatCannotSeekGetsDataDescriptors)
 
     const Ref<KRUZipArchive> archive = KRUZipArchive::create(Data::make(zip), false);
     EXPECT_EQ(entryData(*archive, QStringLiteral("a")), QByteArray("abc"));
-    EXPECT_EQ(entryData(*archive, QStringLiteral("b.txt")), pattern(5000));
+    EXPECT_EQ(entryData(*archive, QStringLiteral("b.txt")), pattern(600000));
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("stream.zip"));

@@ -70,7 +70,7 @@ TEST(KRUZipArchiveTest, ReadsArchivesMadeByTheZipCommand)
     const QString root = folder.filePath(QStringLiteral("Doc"));
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Data")));
     const QByteArray text = QByteArray("compressible text ").repeated(2000);
-    const QByteArray noise = pattern(70000);
+    const QByteArray noise = pattern(600000);
     writeFile(root + QStringLiteral("/index.xml"), text);
     writeFile(root + QStringLiteral("/Data/noise.bin"), noise);
     writeFile(root + QStringLiteral("/Data/empty"), QByteArray());
