@@ -298,17 +298,17 @@ TEST(KRUZipArchiveTest, EntriesOfOneArchiveReadFromSeveralThreads)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("threads.zip"));
-    std::vector<EntrySpec> specs;
+    std::vector<TestEntry> entries;
     for (int index = 0; index < 8; ++index)
-        specs.push_back({QString::number(index), pattern(40000, index), index % 2 == 0});
-    writeArchiveFile(path, specs);
+        entries.push_back({QString::number(index), pattern(40000, index), index % 2 == 0});
+    writeArchiveFile(path, entries);
     const Ref<KRUZipArchive> archive = KRUZipArchive::create(path, false);
     std::vector<std::thread> threads;
     std::atomic<int> matches{0};
     for (int thread = 0; thread < 4; ++thread) {
         threads.emplace_back([&] {
-            for (const EntrySpec& spec : specs) {
-                if (archive->entryWithName(spec.name)->data()->bytes() == spec.bytes)
+            for (const TestEntry& entry : entries) {
+                if (archive->entryWithName(entry.name)->data()->bytes() == entry.bytes)
                     ++matches;
             }
         });

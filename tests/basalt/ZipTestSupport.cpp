@@ -16,9 +16,9 @@
 namespace ziptest {
 
 namespace {
-void writeEntries(KRUZipArchiveOutputStream& archive, const std::vector<EntrySpec>& entries)
+void writeEntries(KRUZipArchiveOutputStream& archive, const std::vector<TestEntry>& entries)
 {
-    for (const EntrySpec& entry : entries) {
+    for (const TestEntry& entry : entries) {
         archive.beginEntryWithName(entry.name, entry.compressed, std::uint64_t(entry.bytes.size()));
         archive.writeBuffer(entry.bytes.constData(), std::uint32_t(entry.bytes.size()));
     }
@@ -26,7 +26,7 @@ void writeEntries(KRUZipArchiveOutputStream& archive, const std::vector<EntrySpe
 }
 } // namespace
 
-QByteArray writeArchiveFile(const QString& path, const std::vector<EntrySpec>& entries)
+QByteArray writeArchiveFile(const QString& path, const std::vector<TestEntry>& entries)
 {
     writeEntries(*KRUZipArchiveOutputStream::create(path), entries);
     QFile file(path);
@@ -34,7 +34,7 @@ QByteArray writeArchiveFile(const QString& path, const std::vector<EntrySpec>& e
     return file.readAll();
 }
 
-QByteArray writeArchiveToMemory(const std::vector<EntrySpec>& entries)
+QByteArray writeArchiveToMemory(const std::vector<TestEntry>& entries)
 {
     const Ref<MutableData> data = MutableData::make();
     writeEntries(*KRUZipArchiveOutputStream::createWithOutputStream(KRUMemoryOutputStream::create(data)), entries);

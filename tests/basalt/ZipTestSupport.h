@@ -12,16 +12,16 @@
 
 namespace ziptest {
 
-struct EntrySpec {
+struct TestEntry {
     QString name;
     QByteArray bytes;
     bool compressed = false;
 };
 
 /// An archive of the entries written into a file at the path; answers the file's bytes.
-QByteArray writeArchiveFile(const QString& path, const std::vector<EntrySpec>& entries);
+QByteArray writeArchiveFile(const QString& path, const std::vector<TestEntry>& entries);
 /// The same written into memory, which cannot seek (data descriptors).
-QByteArray writeArchiveToMemory(const std::vector<EntrySpec>& entries);
+QByteArray writeArchiveToMemory(const std::vector<TestEntry>& entries);
 
 /// Runs a program and answers its exit code (-1 when it could not run); output goes to `output`.
 int run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr,
