@@ -101,6 +101,13 @@ TEST(KRUZipArchiveTest, ReadsArchivesMadeByTheZipCommand)
         EXPECT_EQ(collapsed->entryWithName(QStringLiteral("index.xml"))->data()->bytes(), text);
     }
     EXPECT_TRUE(KRUZipArchive::isZipArchiveAtPath(deflated));
+
+    // Input from a pipe: zip writes a local zip64 field and zip64 end records beside the classic ones.
+    const QString streamed = folder.filePath(QStringLiteral("streamed.zip"));
+    const QString command = QStringLiteral("printf 'from a pipe' | zip -q ") + streamed + QStringLiteral(" -");
+    ASSERT_EQ(run(QStringLiteral("sh"), {QStringLiteral("-c"), command}), 0);
+    EXPECT_EQ(KRUZipArchive::create(streamed, false)->entryWithName(QStringLiteral("-"))->data()->bytes(),
+              QByteArray("from a pipe"));
 }
 
 TEST(KRUZipArchiveTest, FindsTheEndRecordBehindAComment)
