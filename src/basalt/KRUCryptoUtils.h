@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Object.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 
+class KRUBufferedInputStream;
 class KRUCryptoKey;
 class KRUDataRepresentation;
 
@@ -43,6 +46,11 @@ public:
     /// The digest of a representation's content, read once through its buffered stream with the
     /// system's caching off; empty also when it cannot be read.
     static QByteArray sha256HashFromStorage(const KRUDataRepresentation* storage);
+    /// The plaintext of a whole encrypted file, inflated when it is deflated; null when the file
+    /// cannot be read. (Defined with the inflating stream, KRUZipInflateInputStream.cpp.)
+    static Ref<KRUBufferedInputStream> retainedBufferedInputStreamForDecryptingFile(const QString& path,
+                                                                                   const Ref<KRUCryptoKey>& key,
+                                                                                   bool isDeflated);
 
     /// A new verifier for the key, or an empty QByteArray when there are no random bytes or no
     /// digest. Raises NSGenericException when the cipher fails.

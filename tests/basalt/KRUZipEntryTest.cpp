@@ -1,0 +1,187 @@
+#include "KRUZipEntry.h"
+
+#include "KRUBufferedInputStream.h"
+#include "KRUCryptoInputStream.h"
+#include "KRUCryptoKey.h"
+#include "KRUCryptoOutputStream.h"
+#include "KRUCryptoUtils.h"
+#include "KRUFileOutputStream.h"
+#include "KRUInputStream.h"
+#include "KRUZipArchive.h"
+#include "KRUZipArchiveOutputStream.h"
+#include "KRUZipDeflateOutputStream.h"
+#include "KRUZipInflateInputStream.h"
+#include "StreamTestSupport.h"
+#include "TestSupport.h"
+#include "ZipTestSupport.h"
+
+#include "Data.h"
+#include "MutableData.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace streamtest;
+using namespace ziptest;
+
+namespace {
+
+Ref<KRUZipEntry> onlyEntry(const QByteArray& zip)
+{
+    const Ref<KRUZipArchive> archive = KRUZipArchive::create(Data::make(zip), false);
+    return archive->entryWithName(archive->allEntryNames().value(0));
+}
+
+} // namespace
+
+TEST(KRUZipEntryTest, AnEntryWhoseDataDoesNotMatchItsCrcIsReported)
+{
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "deflated" : "stored");
+        QByteArray zip = writeArchiveToMemory({{QStringLiteral("a"), pattern(1000), compressed}});
+        const qsizetype central = centralHeaderOffsets(zip).front();
+        put32(zip, central + 16, get32(zip, central + 16) ^ 1);
+        const Ref<KRUZipEntry> entry = onlyEntry(zip);
+        const Raised raised = raisedBy([&] { entry->data(); });
+        EXPECT_EQ(raised.name, QStringLiteral("KRUZipCrcError"));
+        EXPECT_TRUE(raised.reason.startsWith(QStringLiteral("CRC-32 mismatch"))) << raised.reason.toStdString();
+        // The same through a stream read in small pieces: the mismatch shows with the last bytes.
+        const Ref<KRUInputStream> stream = entry->inputStream();
+        EXPECT_EQ(raisedBy([&] { readAll(*stream, 100); }).name, QStringLiteral("KRUZipCrcError"));
+    }
+}
+
+TEST(KRUZipEntryTest, PrivateMethodNumbersReadLikeTheStandardOnes)
+{
+    struct Case {
+        bool compressed;
+        std::uint16_t method;
+    } cases[] = {{false, 25451}, {true, 25452}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        QByteArray zip = writeArchiveToMemory({{QStringLiteral("a"), pattern(3000), c.compressed}});
+        put16(zip, centralHeaderOffsets(zip).front() + 10, c.method);
+        const Ref<KRUZipEntry> entry = onlyEntry(zip);
+        EXPECT_EQ(entry->isCompressed(), c.compressed);
+        EXPECT_EQ(entry->data()->bytes(), pattern(3000));
+    }
+}
+
+TEST(KRUZipEntryTest, ADamagedLocalHeaderMakesTheEntryUnreadableOnce)
+{
+    QByteArray zip = writeArchiveToMemory({{QStringLiteral("a"), "abc"}});
+    zip[0] = 'X';
+    const Ref<KRUZipEntry> entry = onlyEntry(zip);
+    testsupport::CapturedLog log;
+    EXPECT_FALSE(entry->isReadable());
+    EXPECT_FALSE(entry->inputStream());
+    EXPECT_FALSE(entry->isReadable());
+    EXPECT_EQ(log.messages().filter(QStringLiteral("Local file header record signature not found")).size(), 1);
+}
+
+TEST(KRUZipEntryTest, InflatingUsesABufferNoLargerThanTheEntryAndEndsCleanly)
+{
+    const Ref<KRUZipEntry> small = onlyEntry(writeArchiveToMemory({{QStringLiteral("s"), pattern(5000), true}}));
+    const Ref<KRUZipInflateInputStream> stream = objectCast<KRUZipInflateInputStream>(small->inputStream());
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->outBufferSize(), 5000u);
+    const std::uint8_t* bytes = nullptr;
+    EXPECT_EQ(stream->readToOwnBuffer(&bytes, 0), 5000u);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes), 5000), pattern(5000));
+    EXPECT_EQ(stream->offset(), 5000);
+    EXPECT_EQ(stream->readToOwnBuffer(&bytes, 0), 0u);
+    EXPECT_TRUE(stream->hasReachedEnd());
+
+    const Ref<KRUZipEntry> empty = onlyEntry(writeArchiveToMemory({{QStringLiteral("e"), QByteArray(), true}}));
+    const Ref<KRUZipInflateInputStream> emptyStream = objectCast<KRUZipInflateInputStream>(empty->inputStream());
+    char buffer[16];
+    EXPECT_EQ(emptyStream->readToBuffer(buffer, sizeof buffer), 0u);
+    EXPECT_TRUE(emptyStream->hasReachedEnd());
+    EXPECT_EQ(empty->data()->bytes(), QByteArray());
+}
+
+TEST(KRUZipEntryTest, ATruncatedDeflateStreamFailsWithZlibsBufferError)
+{
+    QByteArray zip = writeArchiveToMemory({{QStringLiteral("t"), pattern(20000), true}});
+    const qsizetype central = centralHeaderOffsets(zip).front();
+    put32(zip, central + 20, get32(zip, central + 20) / 2);
+    const Raised raised = raisedBy([&] { onlyEntry(zip)->data(); });
+    EXPECT_EQ(raised.name, QStringLiteral("KRUZipInflateError"));
+    EXPECT_EQ(raised.reason, QStringLiteral("inflate() failed: -5"));
+}
+
+TEST(KRUZipEntryTest, PlainEntriesKeepTheirLengthAndTellTheirPlaceInTheFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("p.zip"));
+    writeArchiveFile(path, {{QStringLiteral("name"), "stored bytes"}});
+    const Ref<KRUZipArchive> archive = KRUZipArchive::create(path, false);
+    const Ref<KRUZipEntry> entry = archive->entryWithName(QStringLiteral("name"));
+    {
+        testsupport::AssertionsAsInProgram asInProgram;
+        testsupport::CapturedLog log;
+        entry->setDataLength(5);
+        EXPECT_EQ(entry->dataLength(), 12);
+        EXPECT_FALSE(log.messages().filter(QStringLiteral("unencrypted zip entry")).isEmpty());
+    }
+    EXPECT_TRUE(entry->isBackedByFile());
+    EXPECT_EQ(entry->backingFilePath(), path);
+    EXPECT_EQ(entry->backingFileDataOffset(), 34u);
+    EXPECT_EQ(entry->encodedLength(), 12);
+
+    const QString copy = folder.filePath(QStringLiteral("copy"));
+    writeFile(copy, QByteArray(100, 'o'));
+    entry->copyToFile(copy);
+    EXPECT_EQ(fileContents(copy), QByteArray("stored bytes"));
+
+    const Ref<KRUZipEntry> inMemory = onlyEntry(fileContents(path));
+    EXPECT_FALSE(inMemory->isBackedByFile());
+    EXPECT_EQ(raisedBy([&] { inMemory->backingFilePath(); }).name, QStringLiteral("AssertionFailure"));
+}
+
+TEST(KRUZipEntryTest, EncryptedEntriesGiveTheDecryptingStreamOrAnInflatingOneOverIt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("e.zip"));
+    const Ref<KRUCryptoKey> key = KRUCryptoKey::createAes128KeyFromPassphrase("pw", 2, 10);
+    {
+        Ref<KRUZipArchiveOutputStream> archive = KRUZipArchiveOutputStream::create(path, key);
+        archive->beginEntryWithName(QStringLiteral("s"), false, 10);
+        archive->writeBuffer("0123456789", 10);
+        archive->beginEntryWithName(QStringLiteral("d"), true, 10);
+        archive->writeBuffer("0123456789", 10);
+        archive->close();
+    }
+    const Ref<KRUZipArchive> archive = KRUZipArchive::create(path, false);
+    archive->setCryptoKey(key);
+    const Ref<KRUZipEntry> stored = archive->entryWithName(QStringLiteral("s"), 10);
+    const Ref<KRUZipEntry> deflated = archive->entryWithName(QStringLiteral("d"), 10);
+    EXPECT_TRUE(stored->isEncrypted());
+    EXPECT_EQ(stored->encodedLength(), 10 + 48 - 10);
+    EXPECT_TRUE(objectCast<KRUCryptoInputStream>(stored->inputStream()));
+    EXPECT_TRUE(objectCast<KRUZipInflateInputStream>(deflated->inputStream()));
+    EXPECT_EQ(stored->data()->bytes(), QByteArray("0123456789"));
+    EXPECT_EQ(deflated->data()->bytes(), QByteArray("0123456789"));
+}
+
+TEST(KRUZipEntryTest, DecryptsAndInflatesAWholeFileOutsideAnArchive)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("file.enc"));
+    const Ref<KRUCryptoKey> key = KRUCryptoKey::createAes128KeyFromPassphrase("pw", 2, 10);
+    const QByteArray plain = QByteArray("plain text ").repeated(5000);
+    for (const bool deflated : {false, true}) {
+        SCOPED_TRACE(deflated ? "deflated" : "stored");
+        Ref<KRUOutputStream> stream = KRUCryptoOutputStream::createForEncryption(KRUFileOutputStream::create(path), key);
+        if (deflated)
+            stream = KRUZipDeflateOutputStream::create(stream);
+        stream->writeBuffer(plain.constData(), std::uint32_t(plain.size()));
+        stream->close();
+        const Ref<KRUBufferedInputStream> reading =
+            KRUCryptoUtils::retainedBufferedInputStreamForDecryptingFile(path, key, deflated);
+        ASSERT_TRUE(reading);
+        EXPECT_EQ(readAll(*reading, 7000), plain);
+    }
+    EXPECT_FALSE(KRUCryptoUtils::retainedBufferedInputStreamForDecryptingFile(folder.filePath(QStringLiteral("none")), key, false));
+}
