@@ -183,9 +183,15 @@ bool copyFile(const QString& sourcePath, const struct stat& info, const QString&
     }
     const QString fork;
     bool ok = true;
-    const int source = ::open(encoded(sourcePath).constData(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, and only a plain file: a pipe would wait for a writer forever and a
+    // device such as /dev/zero would never end.
+    const int source = ::open(encoded(sourcePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened;
     if (source < 0) {
         KRULog(1, "Couldn't open source fork \"%@\" of %@: %d", fork, sourcePath, FileStatus::fromErrno(errno));
+        ok = false;
+    } else if (::fstat(source, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        KRULog(1, "Couldn't open source fork \"%@\" of %@: %d", fork, sourcePath, FileStatus::BadParameter);
         ok = false;
     }
     if (ok)

@@ -309,6 +309,21 @@ TEST(KRUHFSUtilsTest, FailedCopyRemovesWhatItMade)
     ::close(socket);
 }
 
+// A pipe would block the copy until somebody writes to it; it fails the copy at once instead.
+TEST(KRUHFSUtilsTest, CopyOfAFolderWithAPipeFailsWithoutWaiting)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("Source"));
+    ASSERT_TRUE(QDir().mkpath(source));
+    writeFile(source + QStringLiteral("/a"), "a");
+    ASSERT_EQ(::mkfifo(fs(source + QStringLiteral("/pipe")).constData(), 0600), 0);
+    const QString destination = folder.filePath(QStringLiteral("Copy"));
+    testsupport::CapturedLog log;
+    EXPECT_FALSE(KRUHFSCopyPathToPath(source, destination));
+    EXPECT_FALSE(QFileInfo::exists(destination));
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Couldn't open source fork \"\" of %1/pipe: -50").arg(source)));
+}
+
 // A long name that the file system takes is copied under that name.
 TEST(KRUHFSUtilsTest, CopyKeepsLongNames)
 {
