@@ -721,6 +721,10 @@ OSStatus KRUHFSReplaceFile(const FSRef& folder, const QString& newFileName, cons
         KRULog(1, "KRUHFSReplaceFile() got error %d getting FSRef for file %@", oldStatus, oldFileName);
         return oldStatus;
     }
+    // Both names the very same entry: the exchange would change nothing and the deletion that
+    // follows it would remove the only copy.
+    if (oldStatus == FileStatus::NoError && newFile.path == oldFile.path)
+        return FileStatus::NoError;
     if (oldStatus == FileStatus::NoError) {
         const OSStatus exchanged = FSExchangeObjects(newFile, oldFile);
         if (exchanged == FileStatus::NoError) {

@@ -241,6 +241,17 @@ TEST(KRUHFSUtilsTest, ReplaceFileExchangesAndRemovesTheOldContents)
               QStringList{QStringLiteral("KRUHFSReplaceFile() got error -43 getting FSRef for file missing")});
 }
 
+TEST(KRUHFSUtilsTest, ReplacingAFileByItselfKeepsIt)
+{
+    QTemporaryDir folder;
+    FSRef folderRef;
+    ASSERT_EQ(KRUHFSPathToFSRef(folder.path(), &folderRef), 0);
+    const QString document = folder.filePath(QStringLiteral("Document"));
+    writeFile(document, "the only copy");
+    EXPECT_EQ(KRUHFSReplaceFile(folderRef, QStringLiteral("Document"), QStringLiteral("Document")), 0);
+    EXPECT_EQ(contents(document), QByteArray("the only copy"));
+}
+
 TEST(KRUHFSUtilsTest, CopyKeepsForksPermissionsAndDates)
 {
     QTemporaryDir folder;
