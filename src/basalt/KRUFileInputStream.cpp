@@ -32,7 +32,9 @@ Ref<KRUFileInputStream> KRUFileInputStream::createWithPath(const QString& path, 
 {
     if (path.isNull() || ::access(QFile::encodeName(path).constData(), R_OK) != 0)
         return nullptr;
-    const int descriptor = KRUOpen(path, O_RDONLY, 0);
+    // Without blocking: opening a pipe put where a file was expected would otherwise wait for a
+    // writer forever. Reads of plain files are not affected.
+    const int descriptor = KRUOpen(path, O_RDONLY | O_NONBLOCK, 0);
     try {
         return create(descriptor, offset, length);
     } catch (...) {

@@ -183,9 +183,15 @@ bool copyFile(const QString& sourcePath, const struct stat& info, const QString&
     }
     const QString fork;
     bool ok = true;
-    const int source = ::open(encoded(sourcePath).constData(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, and only a plain file: a pipe would wait for a writer forever and a
+    // device such as /dev/zero would never end.
+    const int source = ::open(encoded(sourcePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened;
     if (source < 0) {
         KRULog(1, "Couldn't open source fork \"%@\" of %@: %d", fork, sourcePath, FileStatus::fromErrno(errno));
+        ok = false;
+    } else if (::fstat(source, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        KRULog(1, "Couldn't open source fork \"%@\" of %@: %d", fork, sourcePath, FileStatus::BadParameter);
         ok = false;
     }
     if (ok)
@@ -715,6 +721,10 @@ OSStatus KRUHFSReplaceFile(const FSRef& folder, const QString& newFileName, cons
         KRULog(1, "KRUHFSReplaceFile() got error %d getting FSRef for file %@", oldStatus, oldFileName);
         return oldStatus;
     }
+    // Both names the very same entry: the exchange would change nothing and the deletion that
+    // follows it would remove the only copy.
+    if (oldStatus == FileStatus::NoError && newFile.path == oldFile.path)
+        return FileStatus::NoError;
     if (oldStatus == FileStatus::NoError) {
         const OSStatus exchanged = FSExchangeObjects(newFile, oldFile);
         if (exchanged == FileStatus::NoError) {

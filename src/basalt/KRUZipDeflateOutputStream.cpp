@@ -105,6 +105,12 @@ Ref<KRUOutputStream> KRUZipDeflateOutputStream::closeLocalStream()
     if (d->isClosed())
         return mOutputStream;
     z_stream& z = d->mDeflateStream;
+    // The last write may have filled the buffer exactly; deflate refuses to finish into no room.
+    if (z.avail_out == 0) {
+        mOutputStream->writeBuffer(d->mOutBuffer, KRUZipDeflateBufferSize);
+        z.next_out = d->mOutBuffer;
+        z.avail_out = KRUZipDeflateBufferSize;
+    }
     int result = Z_OK;
     do {
         result = deflate(&z, Z_FINISH);

@@ -10,6 +10,8 @@
 
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 using namespace streamtest;
 
 TEST(KRUCGDataConsumerUtilsTest, DataConsumerAppendsAndKeepsTheData)
@@ -65,4 +67,19 @@ TEST(KRUCGDataConsumerUtilsTest, FileConsumerFailures)
                                           "/nonexistent-folder/out.pdf"),
                            QStringLiteral("Couldn't create file handle for writing to path: /nonexistent-folder/out.pdf")}));
     EXPECT_EQ(KRUPutBytesForDirectToFileCGConsumer(nullptr, "x", 1), 0u);
+}
+
+TEST(KRUCGDataConsumerUtilsTest, AFileThatTakesNoBytesMakesThePutFail)
+{
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    testsupport::CapturedLog log;
+    {
+        Ref<DataConsumer> consumer = KRUCreateDirectToFileDataConsumer(QStringLiteral("/dev/full"));
+        ASSERT_TRUE(consumer);
+        // Fewer bytes than given tells the writer its output failed.
+        EXPECT_EQ(consumer->putBytes("lost", 4), 0u);
+    }
+    ASSERT_FALSE(log.messages().isEmpty());
+    EXPECT_TRUE(log.messages().first().startsWith(QStringLiteral("KRUPutBytesForDirectToFileCGConsumer: ")));
 }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace streamtest;
@@ -70,6 +71,17 @@ TEST(KRUFileInputStreamTest, AFileTruncatedBehindTheStreamRaises)
     const Raised raised = raisedBy([&] { stream->readToBuffer(buffer, 1000); });
     EXPECT_EQ(raised.name, QStringLiteral("KRUPReadError"));
     EXPECT_TRUE(raised.reason.startsWith(QStringLiteral("Could not pread: "))) << raised.reason.toStdString();
+}
+
+TEST(KRUFileInputStreamTest, APipeInPlaceOfAFileRaisesInsteadOfWaiting)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    Ref<KRUFileInputStream> stream = KRUFileInputStream::createWithPath(path, 0, 10);
+    ASSERT_TRUE(stream);
+    char buffer[10];
+    EXPECT_EQ(raisedBy([&] { stream->readToBuffer(buffer, 10); }).name, QStringLiteral("KRUPReadError"));
 }
 
 TEST(KRUFileInputStreamTest, BadRangesRaiseAndLeaveTheDescriptorToTheCaller)

@@ -241,6 +241,17 @@ TEST(KRUHFSUtilsTest, ReplaceFileExchangesAndRemovesTheOldContents)
               QStringList{QStringLiteral("KRUHFSReplaceFile() got error -43 getting FSRef for file missing")});
 }
 
+TEST(KRUHFSUtilsTest, ReplacingAFileByItselfKeepsIt)
+{
+    QTemporaryDir folder;
+    FSRef folderRef;
+    ASSERT_EQ(KRUHFSPathToFSRef(folder.path(), &folderRef), 0);
+    const QString document = folder.filePath(QStringLiteral("Document"));
+    writeFile(document, "the only copy");
+    EXPECT_EQ(KRUHFSReplaceFile(folderRef, QStringLiteral("Document"), QStringLiteral("Document")), 0);
+    EXPECT_EQ(contents(document), QByteArray("the only copy"));
+}
+
 TEST(KRUHFSUtilsTest, CopyKeepsForksPermissionsAndDates)
 {
     QTemporaryDir folder;
@@ -307,6 +318,21 @@ TEST(KRUHFSUtilsTest, FailedCopyRemovesWhatItMade)
     ASSERT_FALSE(log.messages().isEmpty());
     EXPECT_EQ(log.messages().last(), QStringLiteral("Copy failed; removing %1").arg(destination));
     ::close(socket);
+}
+
+// A pipe would block the copy until somebody writes to it; it fails the copy at once instead.
+TEST(KRUHFSUtilsTest, CopyOfAFolderWithAPipeFailsWithoutWaiting)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("Source"));
+    ASSERT_TRUE(QDir().mkpath(source));
+    writeFile(source + QStringLiteral("/a"), "a");
+    ASSERT_EQ(::mkfifo(fs(source + QStringLiteral("/pipe")).constData(), 0600), 0);
+    const QString destination = folder.filePath(QStringLiteral("Copy"));
+    testsupport::CapturedLog log;
+    EXPECT_FALSE(KRUHFSCopyPathToPath(source, destination));
+    EXPECT_FALSE(QFileInfo::exists(destination));
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Couldn't open source fork \"\" of %1/pipe: -50").arg(source)));
 }
 
 // A long name that the file system takes is copied under that name.

@@ -132,3 +132,25 @@ TEST(KRUZipDeflateOutputStreamTest, AStreamDestroyedUnfinishedLogsTheDiscardedDa
     }
     EXPECT_EQ(log.messages().size(), 1);
 }
+
+TEST(KRUZipDeflateOutputStreamTest, ClosesWhenTheLastWriteFilledTheBufferExactly)
+{
+    // Written a byte at a time, the buffer is flushed at the start of the write after the one
+    // that filled it; that tells how many bytes leave the buffer exactly full.
+    const QByteArray input = pattern(400000, 7);
+    Ref<RecordingOutputStream> probe = RecordingOutputStream::create();
+    Ref<KRUZipDeflateOutputStream> probing = KRUZipDeflateOutputStream::create(probe);
+    qsizetype fillingCount = 0;
+    for (qsizetype at = 0; at < input.size() && fillingCount == 0; ++at) {
+        probing->writeBuffer(input.constData() + at, 1);
+        if (!probe->writes.empty())
+            fillingCount = at; // the bytes before this one filled the buffer
+    }
+    ASSERT_GT(fillingCount, 0);
+
+    Ref<RecordingOutputStream> beneath = RecordingOutputStream::create();
+    Ref<KRUZipDeflateOutputStream> stream = KRUZipDeflateOutputStream::create(beneath);
+    stream->writeBuffer(input.constData(), std::uint32_t(fillingCount));
+    stream->close();
+    EXPECT_EQ(rawInflate(beneath->bytes, fillingCount), input.left(fillingCount));
+}
