@@ -8,6 +8,7 @@
 
 #include "String.h"
 #include "UserDefaults.h"
+#include "ScopedLogLevel.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -17,22 +18,7 @@
 
 namespace kretest {
 
-/// Lets messages up to the level through for the length of a test.
-class ScopedLogLevel {
-public:
-    explicit ScopedLogLevel(int level)
-    {
-        UserDefaults::standard().setObject(String::make(QString::number(level)), KRULOG_LEVEL);
-        KRUResetLogLevelCache();
-    }
-    ~ScopedLogLevel()
-    {
-        UserDefaults::standard().removeObjectForKey(KRULOG_LEVEL);
-        KRUResetLogLevelCache();
-    }
-    ScopedLogLevel(const ScopedLogLevel&) = delete;
-    ScopedLogLevel& operator=(const ScopedLogLevel&) = delete;
-};
+using ::ScopedLogLevel;
 
 /// A document at a path, in a folder package unless told otherwise.
 class TestHost : public KREDataManagerHost {

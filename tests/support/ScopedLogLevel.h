@@ -7,6 +7,7 @@
 
 #include <QString>
 
+/// For the test executables of Basalt and the libraries above it.
 /// Sets the process log level ("KRULogLevel") for the length of a scope, so a test can see the
 /// messages of that level and below; the level cache is reset on the way in and out.
 class ScopedLogLevel {
