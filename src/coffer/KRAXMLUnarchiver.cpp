@@ -383,6 +383,11 @@ void KRAXMLUnarchiver::unarchiveChildrenOfNode(xmlNodePtr node, KRAChildUnarchiv
     }
 }
 
+void KRAXMLUnarchiver::addStreamedElementName(const char* name)
+{
+    kraAddStreamedElementName(name);
+}
+
 // ---- deprecated names ---------------------------------------------------------------------------
 
 void KRAXMLUnarchiver::addDeprecatedClassNames(const std::set<std::string>& names)
