@@ -1,5 +1,6 @@
 #include "KRAXMLCoding.h"
 
+#include "Coding.h"
 #include "Color.h"
 #include "Null.h"
 #include "Number.h"
@@ -25,6 +26,11 @@ const Class& kraClassForCoder(const Object& object)
 {
     if (const KRAXMLCoding* coding = kraxmlCodingOf(&object))
         return coding->classForCoder();
+    // The platform's own class for coding stands for the object in every archive.
+    if (const auto* platformCoding = dynamic_cast<const Coding*>(&object)) {
+        if (const Class* cls = platformCoding->classForCoder())
+            return *cls;
+    }
     return object.objectClass();
 }
 
