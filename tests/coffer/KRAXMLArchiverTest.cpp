@@ -196,6 +196,12 @@ TEST_F(KRAXMLArchiverTest, RootTakesTheDefaultNamespaceFrameWithoutANamespace)
     gKRAXMLNS_STACK_TOP = frame.previous;
     ASSERT_TRUE(node->ns);
     EXPECT_STREQ(reinterpret_cast<const char*>(node->ns->href), "urn:test:site");
+    // The frame's namespace is declared on the root, so the document reads back with its version.
+    const QByteArray text = serialize(archiver->xmlDocument());
+    EXPECT_TRUE(text.contains(" xmlns:sf=\"urn:test:site\" sf:version=\"92008102400\"")) << text.constData();
+    auto document = parse(text);
+    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), document->doc);
+    EXPECT_EQ(unarchiver->documentVersion(), KRACurrentArchivedVersions.documentVersion);
     xmlFreeNs(vocabulary);
 }
 
