@@ -60,6 +60,8 @@ Ref<SpecialItem> SpecialItem::make(const QString& title)
 void TestItem::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
 {
     versionWritten = version;
+    if (title == QStringLiteral("warn"))
+        archiver.reportError(QStringLiteral("Warned"), QStringLiteral("An item said warn"), 0);
     if (!title.isEmpty())
         kraxmlSetNSStringNsPropOrRaise(node, KeyrackNamespace, "title", title);
     kraxmlSetLongNsPropDefaultOrRaise(node, KeyrackNamespace, "count", count, 0);

@@ -126,6 +126,18 @@ TEST_F(KRAXMLArchiverTest, VersionPerClassMapGivesEncodersTheirOwnVersion)
     EXPECT_TRUE(serialize(archiver->xmlDocument()).contains("<kr:old-special "));
 }
 
+TEST_F(KRAXMLArchiverTest, ErrorsOfAnObjectAreReportedAgainWhereItIsReferenced)
+{
+    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);
+    Ref<TestItem> root = TestItem::make();
+    Ref<TestItem> warning = TestItem::make(QStringLiteral("warn"));
+    root->children = {warning, TestItem::make(), warning};
+    archiver->encodeObjectAsRootNodeNamed(root.get(), "document", KeyrackNamespace);
+    // Once where the object is written, once where the reference to it is.
+    ASSERT_EQ(archiver->errors()->count(), 2u);
+    EXPECT_TRUE(serialize(archiver->xmlDocument()).contains("<kr:item-ref kra:IDREF=\"TestItem-1\"/>"));
+}
+
 TEST_F(KRAXMLArchiverTest, EncoderIsWrittenInTheObjectsPlaceAndReferencesPointAtIt)
 {
     Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);
