@@ -87,9 +87,12 @@ Ref<Object> TestItem::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNod
     return Ref<Object>::retain(this);
 }
 
-bool TestItem::initMoreWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr)
+bool TestItem::initMoreWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node)
 {
     ++initMoreCalls;
+    const QString laterID = kraxmlNSStringNsPropDefault(node, KeyrackNamespace, "later", QString());
+    if (!laterID.isEmpty())
+        later = unarchiver.objectForID(laterID.toUtf8().constData(), &TestItem::staticClass(), true);
     return title != QStringLiteral("refuse-more");
 }
 

@@ -33,6 +33,9 @@ public:
     QString title;
     std::int32_t count = 0;
     std::vector<Ref<Object>> children;
+    /// Resolved in the second phase from the identifier in kr:later, as model classes resolve
+    /// references to objects outside their own element.
+    Ref<Object> later;
     KRAVersion versionRead = 0;
     KRAVersion versionWritten = 0;
     int initMoreCalls = 0;
