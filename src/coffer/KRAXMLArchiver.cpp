@@ -122,11 +122,13 @@ xmlNodePtr KRAXMLArchiver::encodeObjectAsRootNodeNamed(Object* object, const cha
     xmlNodePtr root = createRootNodeNamed(name, rootNs);
     if (!root)
         return nullptr;
-    if (ns) {
-        // A vocabulary already declared with the same URI needs no second declaration.
-        const xmlNsPtr declared = xmlSearchNs(m_doc, root, ns->prefix);
-        const bool sameDeclaration = declared && xmlStrEqual(declared->href, ns->href);
-        if (!sameDeclaration && !xmlNewNs(root, ns->href, ns->prefix))
+    if (rootNs) {
+        // The root's namespace is declared on it, also when it came from the default-namespace
+        // stack: a prefix without declaration would make the document unreadable. A vocabulary
+        // already declared with the same URI needs no second declaration.
+        const xmlNsPtr declared = xmlSearchNs(m_doc, root, rootNs->prefix);
+        const bool sameDeclaration = declared && xmlStrEqual(declared->href, rootNs->href);
+        if (!sameDeclaration && !xmlNewNs(root, rootNs->href, rootNs->prefix))
             raiseException(ExceptionName::Generic, formatted("-[%@ %s]: Could not place namespace on node",
                                                              objectClass().name(), __func__));
     }

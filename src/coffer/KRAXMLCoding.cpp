@@ -4,6 +4,7 @@
 
 #include "KRANSValuePlaceholder.h"
 
+#include "Coding.h"
 #include "Color.h"
 #include "Null.h"
 #include "Number.h"
@@ -31,6 +32,11 @@ const Class& kraClassForCoder(const Object& object)
         return coding->classForCoder();
     if (const KRAXMLCodingAddition* addition = kraxmlCodingAdditionForClass(object.objectClass()))
         return addition->classForCoder(object);
+    // The platform's own class for coding stands for the object in every archive.
+    if (const auto* platformCoding = dynamic_cast<const Coding*>(&object)) {
+        if (const Class* cls = platformCoding->classForCoder())
+            return *cls;
+    }
     return object.objectClass();
 }
 

@@ -470,11 +470,12 @@ void kraxhtmlNodeDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlNodePtr
             if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
                 const xmlChar* content = child->content ? child->content : BAD_CAST "";
                 if (isStyle && !xmlStrchr(content, '<') && !xmlStrchr(content, '>') && !xmlStrchr(content, '&'))
-                    kraxmlNodeDumpOutputInternal(buffer, doc, child, 0, false, encoding);
+                    kraxhtmlNodeDumpOutput(buffer, doc, child, 0, false, encoding);
                 else
                     writeCDataSections(buffer, content);
             } else {
-                kraxmlNodeDumpOutputInternal(buffer, doc, child, 0, false, encoding);
+                // Elements inside a script or style still follow the XHTML rules, unindented.
+                kraxhtmlNodeDumpOutput(buffer, doc, child, 0, false, encoding);
             }
         }
     } else if (node->children) {

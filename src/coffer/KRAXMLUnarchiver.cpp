@@ -194,19 +194,18 @@ Ref<Object> KRAXMLUnarchiver::createObjectOfClass(const Class* cls, xmlNodePtr n
                     0);
         return nullptr;
     }
+    // The depth counts every decoding still running, second phases included, so that a chain of
+    // references resolved one inside the other is bounded however it is reached.
+    struct DepthScope {
+        Private& p;
+        explicit DepthScope(Private& p) : p(p) { ++p.depth; }
+        ~DepthScope() { --p.depth; }
+    } depthScope(*d);
     struct DecodingScope {
         Private& p;
         xmlNodePtr node;
-        DecodingScope(Private& p, xmlNodePtr node) : p(p), node(node)
-        {
-            p.decoding.insert(node);
-            ++p.depth;
-        }
-        ~DecodingScope()
-        {
-            p.decoding.erase(node);
-            --p.depth;
-        }
+        DecodingScope(Private& p, xmlNodePtr node) : p(p), node(node) { p.decoding.insert(node); }
+        ~DecodingScope() { p.decoding.erase(node); }
     };
     std::optional<DecodingScope> scope(std::in_place, *d, node);
 
@@ -390,6 +389,11 @@ void KRAXMLUnarchiver::unarchiveChildrenOfNode(xmlNodePtr node, KRAChildUnarchiv
         handler.handleNode(child, *this, version);
         child = next;
     }
+}
+
+void KRAXMLUnarchiver::addStreamedElementName(const char* name)
+{
+    kraAddStreamedElementName(name);
 }
 
 // ---- deprecated names ---------------------------------------------------------------------------

@@ -98,6 +98,9 @@ public:
     void setErrorHandler(Ref<Object> handler);
     KRAErrorManager& errorManager() const { return *m_errorManager; }
 
+    /// Adds an element name whose children the streaming parser skips (kraAddStreamedElementName).
+    static void addStreamedElementName(const char* name);
+
     // Deprecated element names, process-wide, filled during start-up
 
     static void addDeprecatedClassNames(const std::set<std::string>& names);

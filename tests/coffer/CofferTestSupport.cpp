@@ -60,6 +60,8 @@ Ref<SpecialItem> SpecialItem::make(const QString& title)
 void TestItem::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
 {
     versionWritten = version;
+    if (title == QStringLiteral("warn"))
+        archiver.reportError(QStringLiteral("Warned"), QStringLiteral("An item said warn"), 0);
     if (!title.isEmpty())
         kraxmlSetNSStringNsPropOrRaise(node, KeyrackNamespace, "title", title);
     kraxmlSetLongNsPropDefaultOrRaise(node, KeyrackNamespace, "count", count, 0);
@@ -85,9 +87,12 @@ Ref<Object> TestItem::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNod
     return Ref<Object>::retain(this);
 }
 
-bool TestItem::initMoreWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr)
+bool TestItem::initMoreWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node)
 {
     ++initMoreCalls;
+    const QString laterID = kraxmlNSStringNsPropDefault(node, KeyrackNamespace, "later", QString());
+    if (!laterID.isEmpty())
+        later = unarchiver.objectForID(laterID.toUtf8().constData(), &TestItem::staticClass(), true);
     return title != QStringLiteral("refuse-more");
 }
 

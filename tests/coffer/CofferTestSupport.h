@@ -22,7 +22,7 @@ namespace coffertest {
 void ensureArchiving();
 
 /// A model object with a string and an integer attribute and object children. It records the
-/// version it was read by, reports an error while it is read when its title is "warn", and
+/// version it was read by, reports an error while it is written or read when its title is "warn", and
 /// refuses to be read when its title is "refuse".
 class TestItem : public Object, public KRAXMLCoding {
     TV_OBJECT(TestItem)
@@ -33,6 +33,9 @@ public:
     QString title;
     std::int32_t count = 0;
     std::vector<Ref<Object>> children;
+    /// Resolved in the second phase from the identifier in kr:later, as model classes resolve
+    /// references to objects outside their own element.
+    Ref<Object> later;
     KRAVersion versionRead = 0;
     KRAVersion versionWritten = 0;
     int initMoreCalls = 0;

@@ -4,6 +4,8 @@
 #include "KRAUIDManager.h"
 #include "KRAUIDNamespace.h"
 
+#include "KRUPairNonRetainedSecond.h"
+
 #include "TestSupport.h"
 
 #include "Exception.h"
@@ -30,6 +32,14 @@ TEST_F(KRAUIDNamespaceTest, CountersStartAtZeroPerBase)
     // Asking again answers the same record.
     EXPECT_EQ(m_ns->retrieveOrCreateUIDForObject(objects[1].get()), m_ns->uidForObject(objects[1].get()));
     EXPECT_EQ(KRAUIDManager::objectForNamespace(*m_ns, "TestItem-1"), objects[1].get());
+}
+
+TEST_F(KRAUIDNamespaceTest, BaseIsTheClassForCoding)
+{
+    // This pair answers the plain pair as its class for coding.
+    Ref<Object> first = TestItem::make();
+    Ref<KRUPairNonRetainedSecond> pair = KRUPairNonRetainedSecond::make(first, first.get());
+    EXPECT_STREQ(m_ns->retrieveOrCreateUIDForObject(pair.get())->name, "KRUPair-0");
 }
 
 TEST_F(KRAUIDNamespaceTest, NamesReadFromADocumentAreTaken)

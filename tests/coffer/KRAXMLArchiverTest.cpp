@@ -126,6 +126,18 @@ TEST_F(KRAXMLArchiverTest, VersionPerClassMapGivesEncodersTheirOwnVersion)
     EXPECT_TRUE(serialize(archiver->xmlDocument()).contains("<kr:old-special "));
 }
 
+TEST_F(KRAXMLArchiverTest, ErrorsOfAnObjectAreReportedAgainWhereItIsReferenced)
+{
+    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);
+    Ref<TestItem> root = TestItem::make();
+    Ref<TestItem> warning = TestItem::make(QStringLiteral("warn"));
+    root->children = {warning, TestItem::make(), warning};
+    archiver->encodeObjectAsRootNodeNamed(root.get(), "document", KeyrackNamespace);
+    // Once where the object is written, once where the reference to it is.
+    ASSERT_EQ(archiver->errors()->count(), 2u);
+    EXPECT_TRUE(serialize(archiver->xmlDocument()).contains("<kr:item-ref kra:IDREF=\"TestItem-1\"/>"));
+}
+
 TEST_F(KRAXMLArchiverTest, EncoderIsWrittenInTheObjectsPlaceAndReferencesPointAtIt)
 {
     Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);
@@ -196,6 +208,12 @@ TEST_F(KRAXMLArchiverTest, RootTakesTheDefaultNamespaceFrameWithoutANamespace)
     gKRAXMLNS_STACK_TOP = frame.previous;
     ASSERT_TRUE(node->ns);
     EXPECT_STREQ(reinterpret_cast<const char*>(node->ns->href), "urn:test:site");
+    // The frame's namespace is declared on the root, so the document reads back with its version.
+    const QByteArray text = serialize(archiver->xmlDocument());
+    EXPECT_TRUE(text.contains(" xmlns:sf=\"urn:test:site\" sf:version=\"92008102400\"")) << text.constData();
+    auto document = parse(text);
+    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), document->doc);
+    EXPECT_EQ(unarchiver->documentVersion(), KRACurrentArchivedVersions.documentVersion);
     xmlFreeNs(vocabulary);
 }
 

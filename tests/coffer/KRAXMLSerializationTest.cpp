@@ -111,13 +111,16 @@ TEST_F(KRAXMLSerializationTest, XhtmlRules)
                           "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
                           "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
                           "<html><body><br/><p/><img name=\"pic\"/><input checked=\"\"/>"
-                          "<p lang=\"en\">x</p><script>if (a &lt; b) {}</script></body></html>");
+                          "<p lang=\"en\">x</p><script>if (a &lt; b) {}</script>"
+                          "<style>p {}</style><style><br/>a &gt; b</style></body></html>");
     const QByteArray written = serialize(document->doc, false);
     EXPECT_TRUE(written.contains("<html xmlns=\"http://www.w3.org/1999/xhtml\">")) << written.constData();
     EXPECT_TRUE(written.contains("<br /><p></p><img name=\"pic\" id=\"pic\" /><input checked=\"checked\" />"))
         << written.constData();
     EXPECT_TRUE(written.contains("<p lang=\"en\" xml:lang=\"en\">x</p>")) << written.constData();
     EXPECT_TRUE(written.contains("<script><![CDATA[if (a < b) {}]]></script>")) << written.constData();
+    // Style text without markup characters stays plain; elements inside keep the XHTML rules.
+    EXPECT_TRUE(written.contains("<style>p {}</style><style><br /><![CDATA[a > b]]></style>")) << written.constData();
     EXPECT_TRUE(written.contains("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
                                  "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"));
 }

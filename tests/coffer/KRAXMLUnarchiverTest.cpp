@@ -130,6 +130,25 @@ TEST_F(KRAXMLUnarchiverTest, LongReferenceChainsStopAtTheDepthLimit)
     EXPECT_FALSE(errorNames().contains(QStringLiteral("Reference cycle")));
 }
 
+TEST_F(KRAXMLUnarchiverTest, ReferencesResolvedInTheSecondPhaseStopAtTheDepthLimit)
+{
+    // Each element resolves the next one after it has been registered: the objects are decoded
+    // one inside the other's second phase.
+    QByteArray body;
+    for (int i = 0; i < 1500; ++i)
+        body += "<kr:item kra:ID=\"s-" + QByteArray::number(i) + "\" kr:later=\"s-" + QByteArray::number(i + 1)
+            + "\"/>";
+    read(body);
+    ASSERT_TRUE(m_root);
+    EXPECT_TRUE(errorNames().contains(QStringLiteral("Objects nested too deeply")));
+    // A short chain resolves whole.
+    read("<kr:item kra:ID=\"t-0\" kr:later=\"t-1\"/><kr:item kra:ID=\"t-1\" kr:later=\"t-0\"/>");
+    ASSERT_EQ(m_root->children.size(), 2u);
+    EXPECT_EQ(child(0)->later.get(), child(1));
+    EXPECT_EQ(child(1)->later.get(), child(0));
+    EXPECT_TRUE(m_unarchiver->errors()->count() == 0) << errorNames().join(u',').toStdString();
+}
+
 TEST_F(KRAXMLUnarchiverTest, KRClassAndDeprecatedNames)
 {
     testsupport::CapturedLog log;

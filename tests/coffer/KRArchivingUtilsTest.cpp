@@ -3,6 +3,7 @@
 #include "KRAArchivingConfiguration.h"
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
+#include "KRAXMLUnarchiver.h"
 
 #include "TestSupport.h"
 
@@ -131,9 +132,12 @@ TEST_F(KRArchivingUtilsTest, StreamedNamesNeedStreamingParse)
     EXPECT_EQ(kraStreamedElementNames().size(), before);
     configuration.setSupportsStreamingParse(true);
     kraAddStreamedElementName("streamed-while-on");
+    KRAXMLUnarchiver::addStreamedElementName("streamed-through-the-unarchiver");
     configuration.setSupportsStreamingParse(false);
-    ASSERT_EQ(kraStreamedElementNames().size(), before + 1);
-    EXPECT_EQ(kraStreamedElementNames().back(), "streamed-while-on");
+    KRAXMLUnarchiver::addStreamedElementName("streamed-through-the-unarchiver-while-off");
+    ASSERT_EQ(kraStreamedElementNames().size(), before + 2);
+    EXPECT_EQ(kraStreamedElementNames()[before], "streamed-while-on");
+    EXPECT_EQ(kraStreamedElementNames().back(), "streamed-through-the-unarchiver");
 }
 
 TEST_F(KRArchivingUtilsTest, DefaultPackageType)
