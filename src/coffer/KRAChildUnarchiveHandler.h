@@ -1,0 +1,14 @@
+#pragma once
+
+#include "KRAVersion.h"
+
+#include <libxml/tree.h>
+
+class KRAXMLUnarchiver;
+
+/// Takes the children of an element one by one (`KRAXMLUnarchiver::unarchiveChildrenOfNode`).
+class KRAChildUnarchiveHandler {
+public:
+    virtual ~KRAChildUnarchiveHandler() = default;
+    virtual void handleNode(xmlNodePtr node, KRAXMLUnarchiver& unarchiver, KRAVersion version) = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+// Helpers shared by the files of the archiving library; not part of its interface.
+
+#include <libxml/tree.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+namespace kraxml_detail {
+/// kraxmlHashString over a text that need not be terminated.
+std::uint32_t hashBytes(std::string_view text);
+
+/// Heterogeneous hashing and equality for tables keyed by name or identifier text.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return hashBytes(text); }
+};
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+
+inline const char* text(const xmlChar* value)
+{
+    return reinterpret_cast<const char*>(value);
+}
+inline const char* prefixOf(xmlNsPtr ns)
+{
+    return ns && ns->prefix ? text(ns->prefix) : "";
+}
+inline const char* uriOf(xmlNsPtr ns)
+{
+    return ns && ns->href ? text(ns->href) : "";
+}
+inline const char* nameOf(xmlNodePtr node)
+{
+    return node && node->name ? text(node->name) : "";
+}
+/// The attribute's own text in the namespace URI (null for none), not a DTD default; an empty
+/// value counts as absent when `emptyIsAbsent`.
+QByteArray attributeText(xmlNodePtr node, const char* name, const char* uri, bool emptyIsAbsent = false);
+} // namespace kraxml_detail

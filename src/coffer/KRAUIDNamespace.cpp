@@ -1,0 +1,314 @@
+#include "KRAUIDNamespace.h"
+
+#include "KRAInternal.h"
+#include "KRAXMLCoding.h"
+
+#include "KRUAssert.h"
+#include "KRULog.h"
+
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+TV_DEFINE_CLASS(KRAUIDNamespace, Object)
+
+namespace {
+
+struct NameEntry {
+    Ref<Object> object;
+    std::uint32_t hash = 0;
+    KRAUID uid;
+    std::string name;
+};
+
+struct ObjectEntry {
+    Ref<Object> object; // retained while the object is in the table
+    NameEntry* entry = nullptr;
+};
+
+} // namespace
+
+struct KRAUIDNamespace::Tables {
+    explicit Tables(KRAUIDNamespace* owner) : owner(owner)
+    {
+        names.reserve(100);
+        objects.reserve(100);
+        baseNumbers.reserve(100);
+    }
+    NameEntry* find(std::string_view name) const
+    {
+        auto it = names.find(name);
+        return it == names.end() ? nullptr : it->second.get();
+    }
+    NameEntry* findOrMake(const char* name)
+    {
+        if (NameEntry* entry = find(name))
+            return entry;
+        auto entry = std::make_unique<NameEntry>();
+        entry->name = name;
+        entry->hash = kraxml_detail::hashBytes(entry->name);
+        entry->uid.uidNamespace = owner;
+        entry->uid.name = entry->name.c_str();
+        NameEntry* raw = entry.get();
+        names.emplace(std::string_view(raw->name), std::move(entry));
+        return raw;
+    }
+
+    // Records name their owner, so that they stay valid however short-lived a view over the
+    // tables is.
+    KRAUIDNamespace* owner;
+    std::unordered_map<std::string_view, std::unique_ptr<NameEntry>, kraxml_detail::NameHash, kraxml_detail::NameEqual>
+        names;
+    std::unordered_map<const Object*, ObjectEntry> objects;
+    std::unordered_map<std::string, std::uint32_t, kraxml_detail::NameHash, kraxml_detail::NameEqual> baseNumbers;
+    std::unordered_set<const Object*> canonicalized;
+};
+
+QByteArray kraFormatUIDName(const char* base, std::uint32_t number)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.32s-%u", base ? base : "", unsigned(number));
+    return QByteArray(buffer);
+}
+
+QByteArray kraUtf8Prefix(const QString& text, int maxBytes)
+{
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= maxBytes)
+        return utf8;
+    int cut = maxBytes;
+    // Never end inside a character: back up over continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    utf8.truncate(cut);
+    return utf8;
+}
+
+Ref<KRAUIDNamespace> KRAUIDNamespace::make()
+{
+    return Ref<KRAUIDNamespace>::adopt(new KRAUIDNamespace);
+}
+
+KRAUIDNamespace::KRAUIDNamespace() : m_tables(std::make_shared<Tables>(this)), m_ownsTables(true) {}
+
+KRAUIDNamespace::KRAUIDNamespace(std::shared_ptr<Tables> shared) : m_tables(std::move(shared)), m_ownsTables(false) {}
+
+KRAUIDNamespace::~KRAUIDNamespace()
+{
+    if (m_ownsTables)
+        checkDebug();
+}
+
+// ---- own tables ---------------------------------------------------------------------------------
+
+KRAUID* KRAUIDNamespace::ownUidForName(const char* name)
+{
+    return name ? &m_tables->findOrMake(name)->uid : nullptr;
+}
+
+bool KRAUIDNamespace::ownReadUID(KRAUID** uid, Object** object, const char* name) const
+{
+    NameEntry* entry = name ? m_tables->find(name) : nullptr;
+    if (!entry)
+        return false;
+    if (uid)
+        *uid = &entry->uid;
+    if (object)
+        *object = entry->object.get();
+    return true;
+}
+
+KRAUID* KRAUIDNamespace::ownUidForObject(const Object* object) const
+{
+    auto it = m_tables->objects.find(object);
+    return it == m_tables->objects.end() ? nullptr : &it->second.entry->uid;
+}
+
+bool KRAUIDNamespace::ownHasObjectForName(const char* name) const
+{
+    Object* object = nullptr;
+    return ownReadUID(nullptr, &object, name) && object;
+}
+
+void KRAUIDNamespace::ownRegisterName(const char* name, Object* object, bool canonicalized)
+{
+    if (!object || !name)
+        return;
+    if (canonicalized)
+        m_tables->canonicalized.insert(object);
+    NameEntry* entry = m_tables->find(name);
+    if (entry && entry->object && entry->object.get() != object)
+        KRU_CASSERT(false,
+                    "Attempted to register object (%p of class %@) to a name (\"%s\") already registered to a different "
+                    "object (%p of class %@)",
+                    static_cast<const void*>(object), object->className(), name,
+                    static_cast<const void*>(entry->object.get()), entry->object->className());
+    if (!entry)
+        entry = m_tables->findOrMake(name);
+    entry->object = Ref<Object>::retain(object);
+
+    auto [it, inserted] = m_tables->objects.try_emplace(object);
+    if (inserted) {
+        it->second.object = Ref<Object>::retain(object);
+        it->second.entry = entry;
+    } else if (it->second.entry != entry && !canonicalized) {
+        KRULog(1, "Object (%p of class %@) named \"%s\" was already registered with another name \"%s\".",
+               static_cast<const void*>(object), object->className(), it->second.entry->name.c_str(), name);
+    }
+}
+
+// ---- interface ----------------------------------------------------------------------------------
+
+KRAUID* KRAUIDNamespace::uidForName(const char* name)
+{
+    return ownUidForName(name);
+}
+
+bool KRAUIDNamespace::getUID(KRAUID** uid, Object** object, const char* name)
+{
+    if (!name)
+        return false;
+    NameEntry* entry = m_tables->findOrMake(name);
+    if (uid)
+        *uid = &entry->uid;
+    if (object)
+        *object = entry->object.get();
+    return true;
+}
+
+bool KRAUIDNamespace::p_readUID(KRAUID** uid, Object** object, const char* name)
+{
+    return ownReadUID(uid, object, name);
+}
+
+KRAUID* KRAUIDNamespace::p_readUIDForName(const char* name)
+{
+    KRAUID* uid = nullptr;
+    return ownReadUID(&uid, nullptr, name) ? uid : nullptr;
+}
+
+Object* KRAUIDNamespace::objectForName(const char* name)
+{
+    Object* object = nullptr;
+    return ownReadUID(nullptr, &object, name) ? object : nullptr;
+}
+
+Object* KRAUIDNamespace::objectForUID(const KRAUID* uid)
+{
+    if (!uid)
+        return nullptr;
+    if (uid->uidNamespace != m_tables->owner) {
+        KRULog(1, "Attempt to look up an object using a UID not in this namepsace");
+        return nullptr;
+    }
+    return objectForName(uid->name);
+}
+
+KRAUID* KRAUIDNamespace::uidForObject(const Object* object)
+{
+    return object ? ownUidForObject(object) : nullptr;
+}
+
+void KRAUIDNamespace::registerName(const char* name, Object* object, bool canonicalized)
+{
+    ownRegisterName(name, object, canonicalized);
+}
+
+void KRAUIDNamespace::unregisterName(const char* name, Object* object)
+{
+    // Keep the object alive until the tables no longer mention it.
+    Ref<Object> keep = Ref<Object>::retain(object);
+    m_tables->objects.erase(object);
+    m_tables->canonicalized.erase(object);
+    NameEntry* entry = name ? m_tables->find(name) : nullptr;
+    if (entry) {
+        entry->object = nullptr;
+        return;
+    }
+    KRULog(1, "Attempted to unregister an name (\"%s\") for object (%p of class %@) that is not registered to this "
+              "namespace",
+           name ? name : "", static_cast<const void*>(object), object ? object->className() : QString());
+}
+
+KRAUID* KRAUIDNamespace::generateUniqueIDFromBase(const QString& base)
+{
+    return generateUniqueIDFromBaseName(kraUtf8Prefix(base, 31).constData());
+}
+
+KRAUID* KRAUIDNamespace::generateUniqueIDFromBaseName(const char* base)
+{
+    if (!base)
+        return nullptr;
+    std::uint32_t n = p_hashedBaseNumberFromBaseName(base);
+    QByteArray candidate = kraFormatUIDName(base, n);
+    while (m_tables->find(candidate.constData())) {
+        ++n;
+        candidate = kraFormatUIDName(base, n);
+    }
+    m_tables->baseNumbers[std::string(base)] = n + 1;
+    return ownUidForName(candidate.constData());
+}
+
+KRAUID* KRAUIDNamespace::retrieveOrCreateUIDForObject(Object* object)
+{
+    if (!object)
+        return nullptr;
+    if (KRAUID* uid = uidForObject(object))
+        return uid;
+    KRAUID* uid = generateUniqueIDFromBase(kraClassForCoder(*object).name());
+    if (uid)
+        registerName(uid->name, object, false);
+    return uid;
+}
+
+std::uint32_t KRAUIDNamespace::p_hashedBaseNumberFromBaseName(const char* base) const
+{
+    auto it = m_tables->baseNumbers.find(std::string_view(base ? base : ""));
+    return it == m_tables->baseNumbers.end() ? 0 : it->second;
+}
+
+std::uint32_t KRAUIDNamespace::p_baseNumberFromBaseName(const char* base, std::uint32_t start) const
+{
+    std::uint32_t n = start;
+    while (m_tables->find(kraFormatUIDName(base, n).constData()))
+        ++n;
+    return n;
+}
+
+KRAUID* KRAUIDNamespace::p_generateUniqueIDFromBaseName(const char* base, std::uint32_t number)
+{
+    const QByteArray name = kraFormatUIDName(base, number);
+    if (m_tables->find(name.constData()))
+        return nullptr;
+    m_tables->baseNumbers[std::string(base ? base : "")] = number;
+    return ownUidForName(name.constData());
+}
+
+void KRAUIDNamespace::checkDebug() const
+{
+    const Tables& t = *m_tables;
+    for (const auto& [name, entry] : t.names) {
+        if (!entry->object)
+            continue;
+        auto it = t.objects.find(entry->object.get());
+        if (it == t.objects.end()) {
+            KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: object map does not contain an entry for (\"%s\", "
+                      "%@ %p)",
+                   entry->name.c_str(), entry->object->className(), static_cast<const void*>(entry->object.get()));
+        } else if (it->second.entry != entry.get() && !t.canonicalized.count(entry->object.get())) {
+            KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: object map entry for %@ %p references name \"%s\" "
+                      "instead of \"%s\"",
+                   entry->object->className(), static_cast<const void*>(entry->object.get()),
+                   it->second.entry->name.c_str(), entry->name.c_str());
+        }
+    }
+    for (const auto& [object, objectEntry] : t.objects) {
+        Object* named = objectEntry.entry->object.get();
+        if (named != object)
+            KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: Object map object %@ %p does not match referenced "
+                      "name entry object %@ %p.",
+                   objectEntry.object->className(), static_cast<const void*>(object),
+                   named ? named->className() : QString(), static_cast<const void*>(named));
+    }
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "KRAVersion.h"
+
+#include "Object.h"
+
+#include <libxml/tree.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class Array;
+class KRAError;
+class KRAErrorHandlerStackFrame;
+class KRAErrorManager;
+#include "KRAUIDNamespace.h"
+class MutableDictionary;
+
+/// Save types of an archiver.
+enum : unsigned {
+    KRAOrdinarySaveType = 0, ///< saving an existing document in place
+    KRASaveAsType = 1,       ///< the first save, or save-as
+    KRASaveToType = 2,       ///< save-to: a copy elsewhere; the document keeps its path
+};
+
+/// Turns a graph of model objects into one libxml2 document, the index XML of a document package.
+///
+/// Every object is handed to the archiver, which makes an element for it, named by the registry
+/// (KRArchivingUtils.h), marks it with an identifier (kra:ID, "%.32s-%u" of the class name and a
+/// counter) and lets the object write itself into it (`KRAXMLCoding::encodeWithXMLArchiver`). The
+/// second time an object is met, an empty element named like its element plus "-ref" carries
+/// kra:IDREF with that identifier instead. Colours, the null object, values (numbers among them)
+/// and strings take no identifier and are written in full each time.
+///
+/// One archiver serves one save and is used by the thread that saves.
+class KRAXMLArchiver : public Object {
+    TV_OBJECT(KRAXMLArchiver)
+public:
+    using VersionForClassMap = std::unordered_map<const Class*, KRAVersion>;
+
+    /// With no namespace a new one is made; a version-per-class map makes a mixed-version
+    /// document. Sets the process-wide current archiving version to the document version.
+    static Ref<KRAXMLArchiver> create(const QString& path, KRAArchivedVersions versions, unsigned saveType,
+                                      int packageType, Ref<KRAUIDNamespace> uidNamespace = nullptr,
+                                      bool allowEncryption = true, const VersionForClassMap* versionForClassMap = nullptr);
+
+    // Encoding
+
+    /// Makes the root element for the object (in the top default namespace when none is given),
+    /// declares the kra, kr and xsi namespaces, writes the versions and encodes the object into it.
+    xmlNodePtr encodeObjectAsRootNodeNamed(Object* object, const char* name, xmlNsPtr ns);
+    /// Makes the document's root element without an object: namespaces and versions only.
+    xmlNodePtr createRootNodeNamed(const char* name, xmlNsPtr ns);
+    /// The object's element (named by the registry when no name is given), or a reference element
+    /// when the object was written before.
+    xmlNodePtr encodeObjectAsChildOf(Object* object, xmlNodePtr parent, const char* name, xmlNsPtr ns);
+    xmlNodePtr encodeObjectAsChildOf(Object* object, xmlNodePtr parent, xmlNsPtr ns);
+    /// A new child into which the object writes itself with the given version: no identifier, no
+    /// reference bookkeeping, no encoder, no error frame.
+    xmlNodePtr encodeWithoutIdObject(Object* object, xmlNodePtr parent, const char* name, xmlNsPtr ns,
+                                     KRAVersion version);
+    void identifyObject(Object* object, xmlNodePtr node);
+    /// The identifier that a reference to the object carries, or null when it has none.
+    const char* nameOfReferenceToEncodedObject(Object* object);
+
+    /// Writes the encoder in the object's place; references to the object then point at the
+    /// encoder's element.
+    void setEncoder(Ref<Object> encoder, Object* object);
+    Object* encoderForObject(const Object* object) const;
+    void removeEncoderForObject(const Object* object);
+
+    /// Only objects referenced at least once get kra:ID, written when the first reference is made.
+    void enableLazyUUIDs();
+    bool lazyUUIDs() const { return m_lazyTable != nullptr; }
+    /// Writes identifiers at once although lazy identifiers are on; answers the previous setting.
+    bool disableLazyUUIDs(bool disable);
+
+    bool hasEncodedObject(const Object* object) const;
+    void addEncodedObject(Object* object);
+    std::vector<Ref<Object>> encodedObjects() const;
+    /// Forgets that the objects were written and drops their identifiers, so that they are written
+    /// again with new ones.
+    void setReencodedObjects(const std::vector<Object*>& objects);
+    /// Saves the set of written objects; `resetEncodedObjects` puts it back.
+    void markEncodedObjects();
+    void resetEncodedObjects();
+
+    /// The namespace through which identifiers are found: the own one, or (with encoders) a view
+    /// that answers an encoder's identifier for the object it stands for.
+    Ref<KRAUIDNamespace> uidNamespace();
+    KRAUIDNamespace* ownUidNamespace() const { return m_uidNamespace.get(); }
+
+    /// Keeps the provider (a KRAXMLStreamingChildEncodeProvider) alive and lets it write the
+    /// element's children when the document is serialised.
+    void registerStreamingChildEncodeProvider(Ref<Object> provider, xmlNodePtr node);
+
+    // Metadata shared by the encoders of one archive
+
+    void setMetadata(Ref<Object> value, const QString& key);
+    Ref<Object> metadataForKey(const QString& key) const;
+    bool boolValueOfMetadataForKey(const QString& key) const;
+    void clearMetadataForKey(const QString& key);
+
+    // Errors, forwarded to the error manager
+
+    void reportError(const QString& name, const QString& description, int severity, Ref<Object> info = nullptr,
+                     const QString& category = QString());
+    void reportError(KRAError* error);
+    void setErrorHandler(Ref<Object> handler);
+    Ref<Array> errors() const;
+    KRAErrorHandlerStackFrame* pushErrorHandlerStackFrame();
+    void popErrorHandlerStackFrame(KRAErrorHandlerStackFrame* frame);
+    KRAErrorManager& errorManager() const { return *m_errorManager; }
+    /// The localized "Export Warning", under which export warnings are reported.
+    static QString exportWarningName();
+
+    // Queries
+
+    KRAVersion documentVersion() const { return m_versions.documentVersion; }
+    KRAVersion compatibleDocumentVersion() const { return m_versions.compatibleVersion; }
+    bool isMixedVersionDocument() const { return m_versionForClass != nullptr; }
+    KRAVersion versionForClass(const Class& cls) const;
+    bool isFirstSaveOrSaveAs() const { return m_saveType == KRASaveAsType; }
+    bool isSaveTo() const { return m_saveType == KRASaveToType; }
+    unsigned saveType() const { return m_saveType; }
+    int packageType() const { return m_packageType; }
+    bool toThemeOrTemplate() const { return m_toThemeOrTemplate; }
+    void setToThemeOrTemplate(bool value) { m_toThemeOrTemplate = value; }
+    virtual bool isForPasteboard() const { return false; }
+    xmlDocPtr xmlDocument() const { return m_doc; }
+    /// Hands the document over to the caller, who frees it.
+    xmlDocPtr orphanXmlDocument();
+    const QString& outputPath() const { return m_outputPath; }
+    const QStringList& filesWritten() const { return m_filesWritten; }
+    QString finalDocumentPath() const { return m_finalDocumentPath; }
+    void setFinalDocumentPath(const QString& path) { m_finalDocumentPath = path; }
+    void disableStreamingArchiving() { m_disableStreamingArchiving = true; }
+    bool streamingArchivingIsDisabled() const { return m_disableStreamingArchiving; }
+
+    /// Debugging: writes the document formatted to the path (not to an existing folder).
+    void dumpDocumentToPath(const QString& path);
+
+protected:
+    KRAXMLArchiver(const QString& path, KRAArchivedVersions versions, unsigned saveType, int packageType,
+                   Ref<KRAUIDNamespace> uidNamespace, bool allowEncryption, const VersionForClassMap* versionForClassMap);
+    ~KRAXMLArchiver() override;
+
+private:
+    xmlNodePtr encodeReference(Object* object, xmlNodePtr parent, const char* name, xmlNsPtr ns);
+    void encodeInto(Object* object, xmlNodePtr node, KRAVersion version);
+    void setIdentifier(xmlNodePtr node, const char* identifier);
+
+    using ObjectSet = std::unordered_map<const Object*, Ref<Object>>;
+
+    QString m_outputPath;
+    QString m_finalDocumentPath;
+    int m_packageType;
+    xmlDocPtr m_doc;
+    bool m_ownsDoc = true;
+    unsigned m_saveType;
+    Ref<KRAUIDNamespace> m_uidNamespace;
+    bool m_rootNodeEncoded = false;
+    QStringList m_filesWritten;
+    ObjectSet m_encodedObjects;
+    std::unique_ptr<std::unordered_map<const Object*, Ref<Object>>> m_objectEncoderMap;
+    struct LazyTable;
+    std::unique_ptr<LazyTable> m_lazyTable;
+    bool m_promiscuousKRAIDs = false;
+    bool m_disableStreamingArchiving = false;
+    bool m_toThemeOrTemplate = false;
+    Ref<MutableDictionary> m_metaDataMap;
+    Ref<KRAErrorManager> m_errorManager;
+    KRAArchivedVersions m_versions;
+    std::unique_ptr<VersionForClassMap> m_versionForClass;
+    std::vector<Ref<Object>> m_streamingChildEncodeProviders;
+    std::vector<ObjectSet> m_encodedObjectsStack;
+};

@@ -1,0 +1,489 @@
+#include "KRAXMLUnarchiver.h"
+
+#include "KRAChildUnarchiveHandler.h"
+#include "KRACommon.h"
+#include "KRAError.h"
+#include "KRAErrorManager.h"
+#include "KRAInternal.h"
+#include "KRALocalizer.h"
+#include "KRAUIDManager.h"
+#include "KRAUIDNamespace.h"
+#include "KRAXMLAttributes.h"
+#include "KRAXMLCoding.h"
+#include "KRArchivingUtils.h"
+
+#include "KRULog.h"
+
+#include "Array.h"
+#include "Exception.h"
+#include "Format.h"
+#include "MutableDictionary.h"
+#include "Number.h"
+#include "String.h"
+#include "StringNumbers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+using kraxml_detail::nameOf;
+using kraxml_detail::prefixOf;
+
+TV_DEFINE_CLASS(KRAXMLUnarchiver, Object)
+
+namespace {
+
+// Deeper chains of objects decoded inside one another (nesting and forward references together)
+// are refused rather than risking the stack.
+constexpr int maximumDecodingDepth = 1000;
+
+std::mutex deprecatedNamesMutex;
+std::set<std::string, std::less<>>* deprecatedNames = nullptr;
+
+/// The attribute's own text in the kra namespace; an empty text counts as absent.
+QByteArray kraAttribute(xmlNodePtr node, const char* name)
+{
+    return kraxml_detail::attributeText(node, name, KRANamespaceURI, true);
+}
+
+} // namespace
+
+namespace kraxml_detail {
+QByteArray attributeText(xmlNodePtr node, const char* name, const char* uri, bool emptyIsAbsent)
+{
+    if (!node || node->type != XML_ELEMENT_NODE)
+        return QByteArray();
+    for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+        if (!xmlStrEqual(attribute->name, BAD_CAST name))
+            continue;
+        const bool inNamespace = uri ? (attribute->ns && attribute->ns->href && xmlStrEqual(attribute->ns->href, BAD_CAST uri))
+                                     : !attribute->ns;
+        if (!inNamespace)
+            continue;
+        xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
+        QByteArray result = value ? QByteArray(text(value)) : QByteArray("");
+        if (value)
+            xmlFree(value);
+        if (result.isEmpty() && emptyIsAbsent)
+            return QByteArray();
+        return result;
+    }
+    return QByteArray();
+}
+} // namespace kraxml_detail
+
+struct KRAXMLUnarchiver::Private {
+    using NodeMap = std::unordered_map<std::string, xmlNodePtr, kraxml_detail::NameHash, kraxml_detail::NameEqual>;
+    std::unique_ptr<NodeMap> mapIDsToNodes;
+    // Elements whose first decoding phase is running: meeting one again is a cycle.
+    std::unordered_set<xmlNodePtr> decoding;
+    int depth = 0;
+};
+
+Ref<KRAXMLUnarchiver> KRAXMLUnarchiver::create(const QString& path, xmlDocPtr indexXml,
+                                               Ref<KRAUIDNamespace> uidNamespace, bool isMixedVersionDocument)
+{
+    Ref<KRAXMLUnarchiver> unarchiver = Ref<KRAXMLUnarchiver>::adopt(
+        new KRAXMLUnarchiver(path, std::move(uidNamespace), isMixedVersionDocument));
+    unarchiver->setIndexXml(indexXml);
+    return unarchiver;
+}
+
+KRAXMLUnarchiver::KRAXMLUnarchiver(const QString& path, Ref<KRAUIDNamespace> uidNamespace, bool isMixedVersionDocument)
+    : m_path(path), m_uidNamespace(uidNamespace ? std::move(uidNamespace) : KRAUIDNamespace::make()),
+      m_metaDataMap(MutableDictionary::make()), m_errorManager(KRAErrorManager::make()),
+      m_isMixedVersionDocument(isMixedVersionDocument), d(std::make_unique<Private>())
+{
+}
+
+KRAXMLUnarchiver::~KRAXMLUnarchiver() = default;
+
+xmlNodePtr KRAXMLUnarchiver::rootNode() const
+{
+    return m_xmlDocument ? xmlDocGetRootElement(m_xmlDocument) : nullptr;
+}
+
+void KRAXMLUnarchiver::setIndexXml(xmlDocPtr document)
+{
+    m_xmlDocument = document;
+    d->mapIDsToNodes.reset();
+    xmlNodePtr root = rootNode();
+    std::uint64_t stored = 0;
+    if (root && kraxmlGetUnsignedLongLongNsProp(root, root->ns, KRADocumentVersionAttribute, &stored))
+        m_documentVersion = kraxmlUpgradeDocumentVersion(stored);
+    else
+        m_documentVersion = defaultDocumentVersion();
+}
+
+KRAVersion KRAXMLUnarchiver::defaultDocumentVersion()
+{
+    KRULog(1, "-[%@ %s] root node has no version attribute", objectClass().name(), "defaultDocumentVersion");
+    return 0;
+}
+
+KRAVersion KRAXMLUnarchiver::compatibleDocumentVersion() const
+{
+    if (m_isUnsupportedEncryptionVersion)
+        return KRACurrentArchivedVersions.documentVersion + 1;
+    xmlNodePtr root = rootNode();
+    if (!root)
+        return 0;
+    std::uint64_t stored = 0;
+    if (kraxmlGetUnsignedLongLongNsProp(root, root->ns, KRACompatibleDocumentVersionAttribute, &stored))
+        return kraxmlUpgradeDocumentVersion(stored);
+    return m_documentVersion;
+}
+
+// ---- creating objects ---------------------------------------------------------------------------
+
+Ref<Object> KRAXMLUnarchiver::createObjectFromNode(xmlNodePtr node)
+{
+    if (!node) {
+        KRULog(1, "-[%@ %s] asked to create an object from a nil node", objectClass().name(), "createObjectFromNode:");
+        return nullptr;
+    }
+    if (!node->name) {
+        KRULog(1, "-[%@ %s] asked to create an object from a nameless node", objectClass().name(),
+               "createObjectFromNode:");
+        return nullptr;
+    }
+    return createObjectOfClass(kraxmlClassForName(nameOf(node)), node);
+}
+
+Ref<Object> KRAXMLUnarchiver::createObjectWithXMLName(const char* name, xmlNodePtr node)
+{
+    return createObjectOfClass(kraxmlClassForName(name), node);
+}
+
+Ref<Object> KRAXMLUnarchiver::createObjectOfClass(const Class* cls, xmlNodePtr node)
+{
+    const QString selfClass = objectClass().name();
+    if (!node) {
+        KRULog(1, "-[%@ %s] asked to create an object from a nil node", selfClass, "createObjectOfClass:fromNode:");
+        return nullptr;
+    }
+
+    // A crafted document can make an element reach itself again, through references or an
+    // element that carries both an identifier and a reference to it; that element yields nothing.
+    if (d->decoding.count(node) || d->depth >= maximumDecodingDepth) {
+        const QByteArray identifier = kraAttribute(node, KRAIDAttribute);
+        reportError(QStringLiteral("Reference cycle"),
+                    formatted("The element <%s> \"%s\" refers back to itself while it is being read; the reference "
+                              "was left out.",
+                              nameOf(node), identifier.constData()),
+                    0);
+        return nullptr;
+    }
+    struct DecodingScope {
+        Private& p;
+        xmlNodePtr node;
+        DecodingScope(Private& p, xmlNodePtr node) : p(p), node(node)
+        {
+            p.decoding.insert(node);
+            ++p.depth;
+        }
+        ~DecodingScope()
+        {
+            p.decoding.erase(node);
+            --p.depth;
+        }
+    };
+    std::optional<DecodingScope> scope(std::in_place, *d, node);
+
+    const QByteArray reference = kraAttribute(node, KRAIDRefAttribute);
+    if (!reference.isEmpty())
+        return objectForID(reference.constData(), cls, true);
+
+    if (!cls) {
+        xmlChar* krclass = xmlGetNsProp(node, BAD_CAST KRAKRClassAttribute, BAD_CAST KRANamespaceURI);
+        if (krclass) {
+            if (krclass[0]) {
+                cls = kraxmlClassForName(kraxml_detail::text(krclass));
+                if (!cls)
+                    KRULog(1, "-[%@ %s] nil class and no class found matching kra:krclass=\"%s\" on node %s", selfClass,
+                           "createObjectOfClass:fromNode:", kraxml_detail::text(krclass), nameOf(node));
+            }
+            xmlFree(krclass);
+        } else if (!isClassDeprecated(nameOf(node))) {
+            KRULog(1, "-[%@ %s] nil class and node %s had no kra:krclass attribute", selfClass,
+                   "createObjectOfClass:fromNode:", nameOf(node));
+        }
+        if (!cls)
+            return nullptr;
+    }
+
+    KRAUID* uid = nullptr;
+    QByteArray identifier;
+    if (!kraxmlClassTakesNoIdentifier(*cls)) {
+        identifier = kraAttribute(node, KRAIDAttribute);
+        if (identifier.isEmpty()) {
+            if (m_requireUIDs) {
+                KRULog(1, "Couldn't find uid on node %p (<%s>)", static_cast<const void*>(node), nameOf(node));
+                return nullptr;
+            }
+        } else {
+            Object* registered = nullptr;
+            KRAUIDManager::getUID(&uid, &registered, *m_uidNamespace, identifier.constData());
+            if (registered) {
+                m_errorManager->repostErrorsForObject(registered);
+                return Ref<Object>::retain(registered);
+            }
+        }
+    }
+
+    Ref<Object> instance = cls->createInstance();
+    KRAXMLCoding* coding = kraxmlCodingOf(instance.get());
+    if (!coding)
+        raiseException(ExceptionName::InvalidArgument,
+                       formatted("Class %@  doesn't implement required protocol for unarchiving via %@", cls->name(),
+                                 Ref<Object>::retain(this)));
+
+    KRAVersion version = m_documentVersion;
+    if (m_isMixedVersionDocument) {
+        std::uint64_t nodeVersion = 0;
+        if (kraxmlGetUnsignedLongLongNsProp(node, KRANamespace, KRANodeVersionAttribute, &nodeVersion))
+            version = nodeVersion;
+    }
+
+    KRAErrorHandlerStackFrame* frame = m_errorManager->pushStackFrame();
+    Ref<Object> object = coding->initWithXMLUnarchiver(*this, node, version);
+    if (!object) {
+        KRULog(10, "KRAXMLUnarchiver could not initialize an object of class %@ from node <%s> (%p) named \"%s\", "
+                   "returning nil.",
+               cls->name(), nameOf(node), static_cast<const void*>(node), identifier.constData());
+        m_errorManager->popStackFrame(frame, nullptr);
+        return nullptr;
+    }
+    if (uid)
+        KRAUIDManager::registerUID(uid, object.get(), object != instance && coding->kraCanBeCanonicalized());
+    // The second phase runs once the object is registered: references back to it now resolve.
+    scope.reset();
+
+    if (KRAXMLCoding* objectCoding = kraxmlCodingOf(object.get())) {
+        if (!objectCoding->initMoreWithXMLUnarchiver(*this, node)) {
+            KRULog(1, "KRAXMLUnarchiver could not initMore an object of class %@ from node %s named \"%s\", returning "
+                      "nil.",
+                   cls->name(), nameOf(node), identifier.constData());
+            if (uid) {
+                try {
+                    KRAUIDManager::unregisterUID(uid, object.get());
+                } catch (const Exception& exception) {
+                    KRULog(1, "Exception unregistering UID for object of class %@ from node named \"%s\": %@",
+                           cls->name(), identifier.constData(), exception.reason());
+                }
+            }
+            m_errorManager->popStackFrame(frame, nullptr);
+            return nullptr;
+        }
+    }
+    m_errorManager->popStackFrame(frame, object.get());
+    return object;
+}
+
+Ref<Object> KRAXMLUnarchiver::createObjectWithKindOfClass(const Class& cls, xmlNodePtr parent)
+{
+    if (!parent)
+        return nullptr;
+    for (xmlNodePtr child = parent->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || !child->name)
+            continue;
+        const Class* childClass = kraxmlClassForName(nameOf(child));
+        if (childClass && childClass->isSubclassOf(cls))
+            return createObjectOfClass(childClass, child);
+    }
+    KRULog(1, "-[%@ %s] failed to find a child element of <%s> which maps to class %@", objectClass().name(),
+           "createObjectWithKindOfClass:fromChildOfNode:", nameOf(parent), cls.name());
+    return nullptr;
+}
+
+Ref<Object> KRAXMLUnarchiver::createObjectWithoutIdOfClass(const Class& cls, xmlNodePtr node, KRAVersion version)
+{
+    Ref<Object> instance = cls.createInstance();
+    KRAXMLCoding* coding = kraxmlCodingOf(instance.get());
+    if (!coding)
+        raiseException(ExceptionName::InvalidArgument,
+                       formatted("Class %@  doesn't implement required protocol for unarchiving via %@", cls.name(),
+                                 Ref<Object>::retain(this)));
+    Ref<Object> object = node ? coding->initWithXMLUnarchiver(*this, node, version) : nullptr;
+    if (!object)
+        KRULog(1, "Could not unarchive an object of class %@ from element %s:%s", cls.name(),
+               prefixOf(node ? node->ns : nullptr), nameOf(node));
+    return object;
+}
+
+// ---- references ---------------------------------------------------------------------------------
+
+Ref<Object> KRAXMLUnarchiver::objectForID(const char* identifier, const Class* cls, bool shouldRepostErrors)
+{
+    if (!identifier || !*identifier)
+        return nullptr;
+    if (Object* registered = KRAUIDManager::objectForNamespace(*m_uidNamespace, identifier)) {
+        if (shouldRepostErrors)
+            m_errorManager->repostErrorsForObject(registered);
+        return Ref<Object>::retain(registered);
+    }
+    if (xmlNodePtr target = referencedNodeWithID(identifier))
+        return createObjectOfClass(cls, target);
+    reportError(QStringLiteral("Missing object"),
+                formatted("The document refers to an object \"%s\" that it does not contain; the reference was left "
+                          "out.",
+                          identifier),
+                0);
+    return nullptr;
+}
+
+xmlNodePtr KRAXMLUnarchiver::referencedNodeWithID(const char* identifier)
+{
+    if (!identifier)
+        return nullptr;
+    if (!d->mapIDsToNodes) {
+        d->mapIDsToNodes = std::make_unique<Private::NodeMap>();
+        d->mapIDsToNodes->reserve(1123);
+        // Depth first in document order, without recursion: documents may nest deeply.
+        xmlNodePtr root = rootNode();
+        xmlNodePtr node = root;
+        while (node) {
+            if (node->type == XML_ELEMENT_NODE) {
+                const QByteArray id = kraAttribute(node, KRAIDAttribute);
+                if (!id.isEmpty())
+                    (*d->mapIDsToNodes)[id.toStdString()] = node;
+            }
+            if (node->type == XML_ELEMENT_NODE && node->children) {
+                node = node->children;
+                continue;
+            }
+            while (node && node != root && !node->next)
+                node = node->parent;
+            node = node && node != root ? node->next : nullptr;
+        }
+    }
+    auto it = d->mapIDsToNodes->find(std::string_view(identifier));
+    return it == d->mapIDsToNodes->end() ? nullptr : it->second;
+}
+
+void KRAXMLUnarchiver::unarchiveChildrenOfNode(xmlNodePtr node, KRAChildUnarchiveHandler& handler, KRAVersion version)
+{
+    if (!node)
+        return;
+    for (xmlNodePtr child = node->children; child;) {
+        xmlNodePtr next = child->next; // the handler may unlink what it has read
+        handler.handleNode(child, *this, version);
+        child = next;
+    }
+}
+
+// ---- deprecated names ---------------------------------------------------------------------------
+
+void KRAXMLUnarchiver::addDeprecatedClassNames(const std::set<std::string>& names)
+{
+    std::lock_guard lock(deprecatedNamesMutex);
+    if (!deprecatedNames)
+        deprecatedNames = new std::set<std::string, std::less<>>; // kept for the process
+    deprecatedNames->insert(names.begin(), names.end());
+}
+
+bool KRAXMLUnarchiver::isClassDeprecated(const char* name)
+{
+    if (!name)
+        return false;
+    std::string_view text(name);
+    if (text.size() > 4 && text.substr(text.size() - 4) == "-ref")
+        text.remove_suffix(4);
+    std::lock_guard lock(deprecatedNamesMutex);
+    return deprecatedNames && deprecatedNames->find(text) != deprecatedNames->end();
+}
+
+// ---- metadata, localisation, errors -------------------------------------------------------------
+
+void KRAXMLUnarchiver::setMetadata(Ref<Object> value, const QString& key)
+{
+    if (!value) {
+        clearMetadataForKey(key);
+        return;
+    }
+    m_metaDataMap->setObject(std::move(value), key);
+}
+
+Ref<Object> KRAXMLUnarchiver::metadataForKey(const QString& key) const
+{
+    return m_metaDataMap->objectForKey(key);
+}
+
+void KRAXMLUnarchiver::clearMetadataForKey(const QString& key)
+{
+    if (m_metaDataMap->containsKey(key))
+        m_metaDataMap->removeObjectForKey(key);
+}
+
+bool KRAXMLUnarchiver::boolValueOfMetadataForKey(const QString& key) const
+{
+    Ref<Object> value = metadataForKey(key);
+    if (auto* number = objectCast<Number>(value.get()))
+        return number->boolValue();
+    if (auto* text = objectCast<String>(value.get()))
+        return StringNumbers::boolValue(text->string());
+    return false;
+}
+
+void KRAXMLUnarchiver::setLocalizer(Ref<Object> localizer)
+{
+    m_localizerObject = dynamic_cast<KRALocalizer*>(localizer.get()) ? std::move(localizer) : nullptr;
+}
+
+QString KRAXMLUnarchiver::localizedStringForKey(const QString& key, const QString& prefix)
+{
+    auto* localizer = dynamic_cast<KRALocalizer*>(m_localizerObject.get());
+    if (!localizer)
+        return key;
+    return localizer->localizedStringForKey(key, prefix, m_errorManager.get());
+}
+
+QString KRAXMLUnarchiver::localizedStringForKey(const QString& key, const QString& prefix, bool* wasMissingEntry)
+{
+    auto* localizer = dynamic_cast<KRALocalizer*>(m_localizerObject.get());
+    if (!localizer)
+        return key;
+    return localizer->localizedStringForKey(key, prefix, wasMissingEntry);
+}
+
+void KRAXMLUnarchiver::reportError(KRAError* error)
+{
+    m_errorManager->reportError(error);
+}
+
+void KRAXMLUnarchiver::reportError(const QString& name, const QString& description, int severity, Ref<Object> info)
+{
+    m_errorManager->reportErrorWithName(name, description, severity, std::move(info));
+}
+
+Ref<Array> KRAXMLUnarchiver::errors() const
+{
+    return m_errorManager->errors();
+}
+
+KRAErrorHandlerStackFrame* KRAXMLUnarchiver::pushErrorHandlerStackFrame()
+{
+    return m_errorManager->pushStackFrame();
+}
+
+void KRAXMLUnarchiver::popErrorHandlerStackFrame(KRAErrorHandlerStackFrame* frame)
+{
+    m_errorManager->popStackFrame(frame, nullptr);
+}
+
+void KRAXMLUnarchiver::setErrorHandler(Ref<Object> handler)
+{
+    m_errorManager->setTopErrorHandler(std::move(handler));
+}
+
+bool KRAXMLUnarchiver::documentMightBeVolatile() const
+{
+    if (m_path.isEmpty())
+        return false;
+    const QString folder = QFileInfo(QDir::cleanPath(m_path)).path();
+    return QFileInfo(folder).suffix().compare(QStringLiteral("mimeattach"), Qt::CaseInsensitive) == 0;
+}

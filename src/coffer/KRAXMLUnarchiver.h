@@ -1,0 +1,147 @@
+#pragma once
+
+#include "KRAVersion.h"
+
+#include "Object.h"
+
+#include <libxml/tree.h>
+
+#include <QString>
+
+#include <memory>
+#include <set>
+#include <string>
+
+class Array;
+class KRAChildUnarchiveHandler;
+class KRAError;
+class KRAErrorHandlerStackFrame;
+class KRAErrorManager;
+#include "KRAUIDNamespace.h"
+class MutableDictionary;
+
+/// Turns the index XML of a document back into the object graph: each element is mapped to the
+/// class registered for its name, the object is made by the class's factory and filled by its
+/// `KRAXMLCoding::initWithXMLUnarchiver`, identifiers are registered so that references resolve to
+/// the same object (a reference that comes before its target decodes the target on the spot),
+/// and every object is given the version it is read by.
+///
+/// Decoding never stops for a bad element: it is logged, or reported as a KRAError, and yields
+/// nothing. A reference to an element that is still being decoded (a cycle) and a reference to an
+/// identifier that the document does not hold are reported as errors and yield nothing.
+///
+/// One unarchiver reads one document, on one thread. The caller keeps owning the index document
+/// and frees it after releasing the objects.
+class KRAXMLUnarchiver : public Object {
+    TV_OBJECT(KRAXMLUnarchiver)
+public:
+    /// An unarchiver over an index document that the caller has parsed and keeps owning; with no
+    /// namespace a new one is made.
+    static Ref<KRAXMLUnarchiver> create(const QString& path, xmlDocPtr indexXml,
+                                        Ref<KRAUIDNamespace> uidNamespace = nullptr,
+                                        bool isMixedVersionDocument = false);
+
+    // Objects. Every result is owned by the caller's Ref (and, for an identified object, by the
+    // namespace, which keeps it registered).
+
+    /// The object for an element, its class chosen by the element's name.
+    Ref<Object> createObjectFromNode(xmlNodePtr node);
+    /// The central operation; a null class is taken from kra:krclass.
+    Ref<Object> createObjectOfClass(const Class* cls, xmlNodePtr node);
+    /// The class registered for the given name instead of the element's own.
+    Ref<Object> createObjectWithXMLName(const char* name, xmlNodePtr node);
+    /// The object of the first child element whose registered class is the class or a subclass.
+    Ref<Object> createObjectWithKindOfClass(const Class& cls, xmlNodePtr parent);
+    /// Makes and fills an object by the given version: no identifier, error frame or second phase.
+    Ref<Object> createObjectWithoutIdOfClass(const Class& cls, xmlNodePtr node, KRAVersion version);
+    /// The object registered under the identifier, decoded from its element when it was not made
+    /// yet.
+    Ref<Object> objectForID(const char* identifier, const Class* cls, bool shouldRepostErrors);
+    /// The element that carries the identifier, or null.
+    xmlNodePtr referencedNodeWithID(const char* identifier);
+    /// Hands every child node of the element to the handler, in order.
+    void unarchiveChildrenOfNode(xmlNodePtr node, KRAChildUnarchiveHandler& handler, KRAVersion version);
+
+    // Versions
+
+    KRAVersion documentVersion() const { return m_documentVersion; }
+    /// The root's "compatible-version" (upgraded), else the document version; 0 without a root;
+    /// one above the current version for a package protected in an unsupported format.
+    KRAVersion compatibleDocumentVersion() const;
+    bool isMixedVersionDocument() const { return m_isMixedVersionDocument; }
+
+    // Metadata
+
+    void setMetadata(Ref<Object> value, const QString& key);
+    Ref<Object> metadataForKey(const QString& key) const;
+    void clearMetadataForKey(const QString& key);
+    bool boolValueOfMetadataForKey(const QString& key) const;
+
+    // Localisation (the localizer is a KRALocalizer)
+
+    void setLocalizer(Ref<Object> localizer);
+    Object* localizer() const { return m_localizerObject.get(); }
+    void setTextAutomaticallyLocalizable(bool value) { m_textAutomaticallyLocalizable = value; }
+    bool isTextAutomaticallyLocalizable() const { return m_textAutomaticallyLocalizable; }
+    QString localizedStringForKey(const QString& key, const QString& prefix);
+    QString localizedStringForKey(const QString& key, const QString& prefix, bool* wasMissingEntry);
+
+    // Errors, forwarded to the error manager
+
+    void reportError(KRAError* error);
+    void reportError(const QString& name, const QString& description, int severity, Ref<Object> info = nullptr);
+    Ref<Array> errors() const;
+    KRAErrorHandlerStackFrame* pushErrorHandlerStackFrame();
+    void popErrorHandlerStackFrame(KRAErrorHandlerStackFrame* frame);
+    void setErrorHandler(Ref<Object> handler);
+    KRAErrorManager& errorManager() const { return *m_errorManager; }
+
+    // Deprecated element names, process-wide, filled during start-up
+
+    static void addDeprecatedClassNames(const std::set<std::string>& names);
+    /// Whether the name (less a trailing "-ref") is deprecated.
+    static bool isClassDeprecated(const char* name);
+
+    // Accessors
+
+    xmlNodePtr rootNode() const;
+    xmlDocPtr indexXml() const { return m_xmlDocument; }
+    const QString& path() const { return m_path; }
+    KRAUIDNamespace& uidNamespace() const { return *m_uidNamespace; }
+    virtual bool isForPasteboard() const { return false; }
+    void setUIDsRequired(bool required) { m_requireUIDs = required; }
+    void setFromThemeOrTemplate(bool value) { m_fromThemeOrTemplate = value; }
+    bool fromThemeOrTemplate() const { return m_fromThemeOrTemplate; }
+    void setBaseBundlePath(const QString& path) { m_baseBundlePath = path; }
+    const QString& baseBundlePath() const { return m_baseBundlePath; }
+    /// Whether the package lies directly in a mail attachment folder (extension "mimeattach").
+    bool documentMightBeVolatile() const;
+
+protected:
+    KRAXMLUnarchiver(const QString& path, Ref<KRAUIDNamespace> uidNamespace, bool isMixedVersionDocument);
+    ~KRAXMLUnarchiver() override;
+
+    /// Keeps the document and reads its versions.
+    void setIndexXml(xmlDocPtr document);
+    /// The version of a root without "version": 0 (and a log) here; subclasses give their own.
+    virtual KRAVersion defaultDocumentVersion();
+    void setUnsupportedEncryptionVersion(bool value) { m_isUnsupportedEncryptionVersion = value; }
+
+private:
+    struct Private;
+
+    xmlDocPtr m_xmlDocument = nullptr;
+    QString m_path;
+    QString m_baseBundlePath;
+    Ref<Object> m_localizerObject;
+    Ref<KRAUIDNamespace> m_uidNamespace;
+    bool m_requireUIDs = true;
+    Ref<MutableDictionary> m_metaDataMap;
+    Ref<KRAErrorManager> m_errorManager;
+    KRAVersion m_documentVersion = 0;
+    bool m_isUnsupportedEncryptionVersion = false;
+    bool m_isMixedVersionDocument = false;
+    bool m_fromThemeOrTemplate = false;
+    bool m_textAutomaticallyLocalizable = false;
+    std::unique_ptr<Private> d;
+};
