@@ -173,7 +173,8 @@ void KRSAggregateStyle::incrementUsageCount()
     if (usageCount() != 1 || !stylesheet())
         return;
     m_currentlyAdjustingUsageCount = true;
-    for (Object* member : *referencedStyles())
+    const Ref<Set> referenced = referencedStyles();
+    for (Object* member : *referenced)
         static_cast<KRSStyle*>(member)->incrementUsageCount();
     m_currentlyAdjustingUsageCount = false;
 }
@@ -191,7 +192,8 @@ void KRSAggregateStyle::decrementUsageCount()
     if (usageCount() != 0 || !stylesheet())
         return;
     m_currentlyAdjustingUsageCount = true;
-    for (Object* member : *referencedStyles())
+    const Ref<Set> referenced = referencedStyles();
+    for (Object* member : *referenced)
         static_cast<KRSStyle*>(member)->decrementUsageCount();
     m_currentlyAdjustingUsageCount = false;
 }
@@ -201,7 +203,8 @@ void KRSAggregateStyle::incrementOrphanCount()
     KRSStyle::incrementOrphanCount();
     if (orphanCount() != 1 || !stylesheet())
         return;
-    for (Object* member : *referencedStyles())
+    const Ref<Set> referenced = referencedStyles();
+    for (Object* member : *referenced)
         static_cast<KRSStyle*>(member)->incrementOrphanCount();
 }
 
@@ -210,7 +213,8 @@ void KRSAggregateStyle::decrementOrphanCount()
     KRSStyle::decrementOrphanCount();
     if (orphanCount() != 0 || !stylesheet())
         return;
-    for (Object* member : *referencedStyles())
+    const Ref<Set> referenced = referencedStyles();
+    for (Object* member : *referenced)
         static_cast<KRSStyle*>(member)->decrementOrphanCount();
 }
 
@@ -231,7 +235,8 @@ Ref<Set> KRSAggregateStyle::recursivelyReferencedStyles() const
 {
     Ref<KRUMutableRetainedPointerSet> result = KRUMutableRetainedPointerSet::make();
     Ref<KRUMutableRetainedPointerSet> todo = KRUMutableRetainedPointerSet::make();
-    for (Object* member : *referencedStyles())
+    const Ref<Set> referenced = referencedStyles();
+    for (Object* member : *referenced)
         todo->addObject(Ref<Object>::retain(member));
     while (!todo->isEmpty()) {
         Ref<Object> next = todo->anyObject();
