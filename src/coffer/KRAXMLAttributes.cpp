@@ -472,7 +472,7 @@ bool stringDefaultEquals(const QString& value, const QString& def)
                                             Tr::Value def)                                                             \
     {                                                                                                                  \
         if (!setDefault<Tr>(node, ns, name, value, def))                                                              \
-            raiseNsFailure("kraxmlSet" #W "NsPropDefaultOrRaise", node, ns, name);                                    \
+            raiseNsFailure("kraxmlSet" #W "NsPropOrRaise", node, ns, name);                                    \
         return true;                                                                                                   \
     }                                                                                                                  \
     bool kraxmlSet##W##NoNsPropDefaultOrRaise(xmlNodePtr node, const char* name, Tr::Value value, Tr::Value def)      \
@@ -566,7 +566,7 @@ bool kraxmlSetNSStringNsPropDefaultOrRaise(xmlNodePtr node, xmlNsPtr ns, const c
                                            const QString& def)
 {
     if (!kraxmlSetNSStringNsPropDefault(node, ns, name, value, def))
-        raiseNsFailure("kraxmlSetNSStringNsPropDefaultOrRaise", node, ns, name);
+        raiseNsFailure("kraxmlSetNSStringNsPropOrRaise", node, ns, name);
     return true;
 }
 bool kraxmlSetNSStringNoNsPropDefaultOrRaise(xmlNodePtr node, const char* name, const QString& value,

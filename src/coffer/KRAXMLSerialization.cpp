@@ -3,6 +3,11 @@
 #include "KRAInternal.h"
 #include "KRAXMLStreamingChildEncodeProvider.h"
 
+#include "KRUAssert.h"
+#include "KRULog.h"
+#include "KRUOutputStream.h"
+
+#include "Exception.h"
 #include "MutableData.h"
 #include "StringNumbers.h"
 #include "UserDefaults.h"
@@ -607,6 +612,34 @@ int kraxmlNSMutableDataWriteCallback(void* context, const char* bytes, int lengt
     if (context && length > 0)
         static_cast<MutableData*>(context)->appendData(QByteArray(bytes, length));
     return length;
+}
+
+int kraxmlKRUOutputStreamWriteCallback(void* context, const char* bytes, int length)
+{
+    if (!context || length <= 0)
+        return length;
+    // An exception must not unwind through libxml2: the write fails instead, and the save with it.
+    try {
+        static_cast<KRUOutputStream*>(context)->writeBuffer(bytes, std::uint32_t(length));
+    } catch (const Exception& exception) {
+        KRULog(1, "Could not write XML to the output stream: %@", exception.reason());
+        return -1;
+    }
+    return length;
+}
+
+int kraxmlWriteDocToKRUOutputStream(xmlDocPtr doc, KRUOutputStream* stream, bool format)
+{
+    KRU_CASSERT(stream, "Can't write without an output stream");
+    if (!stream || !doc)
+        return -1;
+    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(kraxmlKRUOutputStreamWriteCallback, nullptr, stream, nullptr);
+    if (!buffer) {
+        KRULog(1, "Could not create XML output buffer");
+        return -1;
+    }
+    kraxmlDocContentDumpOutput(buffer, doc, nullptr, format);
+    return xmlOutputBufferClose(buffer);
 }
 
 Ref<MutableData> kraxmlDumpNodeToRetainedNSData(xmlNodePtr node)

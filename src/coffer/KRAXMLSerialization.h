@@ -15,6 +15,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlIO.h>
 
+class KRUOutputStream;
 class MutableData;
 
 /// Saves to a file, gzip-compressed when the document's compression mode says so; the bytes
@@ -25,6 +26,9 @@ int kraxmlSaveFormatFileEnc(const char* filename, xmlDocPtr doc, const char* enc
 int kraxmlSaveFormatFileTo(xmlOutputBufferPtr buffer, xmlDocPtr doc, const char* encoding, bool format);
 /// The document's text, allocated by libxml2 (free it with xmlFree), and its size.
 void kraxmlDocDumpFormatMemory(xmlDocPtr doc, xmlChar** text, int* size, bool format);
+/// Writes the document into the stream, without encoding, and leaves the stream open for the
+/// caller to close; the bytes written or -1 (a failed write is logged).
+int kraxmlWriteDocToKRUOutputStream(xmlDocPtr doc, KRUOutputStream* stream, bool format);
 /// The node written formatted by libxml2's own writer, in a new data object (empty for no node).
 Ref<MutableData> kraxmlDumpNodeToRetainedNSData(xmlNodePtr node);
 
@@ -45,6 +49,9 @@ void kraxmlNsListDumpOutput(xmlOutputBufferPtr buffer, xmlNsPtr ns);
 
 /// libxml2 write callback appending to a MutableData (the context); answers the length.
 int kraxmlNSMutableDataWriteCallback(void* context, const char* bytes, int length);
+/// libxml2 write callback writing into a KRUOutputStream (the context); answers the length, or -1
+/// when the stream refused the bytes.
+int kraxmlKRUOutputStreamWriteCallback(void* context, const char* bytes, int length);
 /// Puts libxml2's output callbacks back to its defaults.
 void kraResetFileWriteHandlers_libxml();
 

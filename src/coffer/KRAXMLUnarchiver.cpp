@@ -169,12 +169,19 @@ Ref<Object> KRAXMLUnarchiver::createObjectOfClass(const Class* cls, xmlNodePtr n
 
     // A crafted document can make an element reach itself again, through references or an
     // element that carries both an identifier and a reference to it; that element yields nothing.
-    if (d->decoding.count(node) || d->depth >= maximumDecodingDepth) {
+    if (d->decoding.count(node)) {
         const QByteArray identifier = kraAttribute(node, KRAIDAttribute);
         reportError(QStringLiteral("Reference cycle"),
                     formatted("The element <%s> \"%s\" refers back to itself while it is being read; the reference "
                               "was left out.",
                               nameOf(node), identifier.constData()),
+                    0);
+        return nullptr;
+    }
+    if (d->depth >= maximumDecodingDepth) {
+        reportError(QStringLiteral("Objects nested too deeply"),
+                    formatted("The element <%s> lies more than %d objects deep; it was left out.", nameOf(node),
+                              maximumDecodingDepth),
                     0);
         return nullptr;
     }

@@ -108,6 +108,24 @@ TEST_F(KRAXMLArchiverTest, CompatibleVersionIsWrittenOnlyWhenItDiffers)
     EXPECT_EQ(unarchiver->compatibleDocumentVersion(), 72007061400ULL);
 }
 
+TEST_F(KRAXMLArchiverTest, VersionPerClassMapGivesEncodersTheirOwnVersion)
+{
+    const KRAXMLArchiver::VersionForClassMap map{{&SpecialItem::staticClass(), KRA06ArchivedVersions.documentVersion}};
+    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0,
+                                                          nullptr, true, &map);
+    Ref<TestItem> root = TestItem::make();
+    Ref<SpecialItem> special = SpecialItem::make(QStringLiteral("s"));
+    Ref<TestItem> plain = TestItem::make(QStringLiteral("p"));
+    root->children = {special, plain};
+    archiver->encodeObjectAsRootNodeNamed(root.get(), "document", KeyrackNamespace);
+    EXPECT_TRUE(archiver->isMixedVersionDocument());
+    EXPECT_EQ(special->versionWritten, KRA06ArchivedVersions.documentVersion);
+    EXPECT_EQ(plain->versionWritten, KRACurrentArchivedVersions.documentVersion);
+    EXPECT_EQ(archiver->versionForClass(TestItem::staticClass()), KRACurrentArchivedVersions.documentVersion);
+    // The element name follows the class's own version too.
+    EXPECT_TRUE(serialize(archiver->xmlDocument()).contains("<kr:old-special "));
+}
+
 TEST_F(KRAXMLArchiverTest, EncoderIsWrittenInTheObjectsPlaceAndReferencesPointAtIt)
 {
     Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);

@@ -4,12 +4,19 @@
 #include "KRAError.h"
 #include "KRALocalizer.h"
 #include "KRAUIDNamespace.h"
+#include "KRAXMLAttributes.h"
+#include "KRArchivingUtils.h"
 #include "KRAXMLUnarchiver.h"
+
+#include "KRUMemoryDataRepresentation.h"
 
 #include "TestSupport.h"
 
 #include "Array.h"
+#include "Data.h"
 #include "Exception.h"
+#include "MutableDictionary.h"
+#include "String.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +60,20 @@ TEST_F(KRAXMLUnarchiverTest, ForwardReferenceResolvesToTheSameObjectAndRepostsIt
     EXPECT_EQ(child(0)->initMoreCalls, 1);
     // Reported when decoded through the reference, and again where the element is reached.
     EXPECT_EQ(errorNames(), QStringList({QStringLiteral("Warned"), QStringLiteral("Warned")}));
+}
+
+TEST_F(KRAXMLUnarchiverTest, ReadsAnIndexParsedFromADataRepresentation)
+{
+    Ref<TestItem> original = TestItem::make(QStringLiteral("from bytes"), 3);
+    original->children = {TestItem::make(QStringLiteral("child"))};
+    Ref<KRUMemoryDataRepresentation> bytes = KRUMemoryDataRepresentation::create(Data::make(archive(original.get())));
+    DocumentHolder index(bytes->xmlDocument());
+    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), index.doc);
+    Ref<TestItem> read = objectCast<TestItem>(unarchiver->createObjectOfClass(&TestItem::staticClass(), unarchiver->rootNode()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->title, QStringLiteral("from bytes"));
+    ASSERT_EQ(read->children.size(), 1u);
+    EXPECT_EQ(objectCast<TestItem>(read->children[0])->title, QStringLiteral("child"));
 }
 
 TEST_F(KRAXMLUnarchiverTest, TwoElementsWithOneIdentifierYieldOneObject)
@@ -105,7 +126,8 @@ TEST_F(KRAXMLUnarchiverTest, LongReferenceChainsStopAtTheDepthLimit)
             + "\"/></kr:item>";
     read(body);
     ASSERT_TRUE(m_root);
-    EXPECT_TRUE(errorNames().contains(QStringLiteral("Reference cycle")));
+    EXPECT_TRUE(errorNames().contains(QStringLiteral("Objects nested too deeply")));
+    EXPECT_FALSE(errorNames().contains(QStringLiteral("Reference cycle")));
 }
 
 TEST_F(KRAXMLUnarchiverTest, KRClassAndDeprecatedNames)
@@ -186,6 +208,33 @@ TEST_F(KRAXMLUnarchiverTest, KindOfClassFindsTheFirstMatchingChild)
     Ref<Object> special = m_unarchiver->createObjectWithKindOfClass(SpecialItem::staticClass(), m_unarchiver->rootNode());
     ASSERT_TRUE(objectCast<SpecialItem>(special));
     EXPECT_EQ(objectCast<TestItem>(special)->title, QStringLiteral("special"));
+}
+
+TEST_F(KRAXMLUnarchiverTest, StringKeyDictionariesKeepTheFirstValueThatDecodes)
+{
+    testsupport::CapturedLog log;
+    read("<kr:map><kr:first><kr:item kra:ID=\"i-0\" kr:title=\"a\"/></kr:first>"
+         "<kr:second><kr:item kra:ID=\"i-1\" kr:title=\"refuse\"/><kr:item kra:ID=\"i-2\" kr:title=\"b\"/></kr:second>"
+         "<kr:third><kr:nothing-known/></kr:third></kr:map>");
+    Ref<MutableDictionary> dictionary = kraxmlDecodeStringKeyDictionary(xmlFirstElementChild(m_unarchiver->rootNode()),
+                                                                        *m_unarchiver);
+    ASSERT_EQ(dictionary->count(), 2u);
+    EXPECT_EQ(objectCast<TestItem>(dictionary->objectForKey(QStringLiteral("first")))->title, QStringLiteral("a"));
+    EXPECT_EQ(objectCast<TestItem>(dictionary->objectForKey(QStringLiteral("second")))->title, QStringLiteral("b"));
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("Unarchiving dictionary node map, for key third there was no value node.")));
+}
+
+TEST_F(KRAXMLUnarchiverTest, StringKeyDictionariesAreWrittenOneChildPerKey)
+{
+    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);
+    xmlNodePtr root = archiver->createRootNodeNamed("document", KeyrackNamespace);
+    Ref<TestItem> shared = TestItem::make(QStringLiteral("a"));
+    Ref<Dictionary> dictionary = Dictionary::make({{str(QStringLiteral("first")), shared}, {str(QStringLiteral("again")), shared}});
+    kraxmlEncodeStringKeyDictionary(*dictionary, kraAddChild(root, KeyrackNamespace, "map"), KeyrackNamespace, *archiver);
+    const QByteArray text = serialize(archiver->xmlDocument());
+    EXPECT_TRUE(text.contains("  <kr:map>\n    <kr:first>\n      <kr:item kra:ID=\"TestItem-0\" kr:title=\"a\"/>\n    </kr:first>\n"
+                              "    <kr:again>\n      <kr:item-ref kra:IDREF=\"TestItem-0\"/>\n    </kr:again>\n  </kr:map>\n"))
+        << text.constData();
 }
 
 class PrefixLocalizer : public Object, public KRALocalizer {

@@ -1,0 +1,3 @@
+#include "KRUBufferedInputStreamProtocol.h"
+
+KRUBufferedInputStreamProtocol::~KRUBufferedInputStreamProtocol() = default;

@@ -1,0 +1,3 @@
+#include "KRUInputStream.h"
+
+KRUInputStream::~KRUInputStream() = default;

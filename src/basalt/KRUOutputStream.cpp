@@ -1,0 +1,3 @@
+#include "KRUOutputStream.h"
+
+KRUOutputStream::~KRUOutputStream() = default;

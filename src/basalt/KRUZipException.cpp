@@ -1,0 +1,6 @@
+#include "KRUZipException.h"
+
+void KRURaiseZipException(const QString& name, const QString& reason)
+{
+    throw KRUZipException(name, reason);
+}

@@ -1,0 +1,147 @@
+#include "CofferTestSupport.h"
+
+#include "KRAOverlayUIDNamespace.h"
+#include "KRAUIDManager.h"
+#include "KRAUIDNamespace.h"
+
+#include "TestSupport.h"
+
+#include "Exception.h"
+
+#include <gtest/gtest.h>
+
+using namespace coffertest;
+
+namespace {
+
+class KRAUIDNamespaceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ensureArchiving(); }
+    Ref<KRAUIDNamespace> m_ns = KRAUIDNamespace::make();
+};
+
+TEST_F(KRAUIDNamespaceTest, CountersStartAtZeroPerBase)
+{
+    std::vector<Ref<Object>> objects = {TestItem::make(), TestItem::make(), TestItem::make(), SpecialItem::make()};
+    QStringList names;
+    for (const Ref<Object>& object : objects)
+        names.append(QString::fromUtf8(m_ns->retrieveOrCreateUIDForObject(object.get())->name));
+    EXPECT_EQ(names, QStringList({"TestItem-0", "TestItem-1", "TestItem-2", "SpecialItem-0"}));
+    // Asking again answers the same record.
+    EXPECT_EQ(m_ns->retrieveOrCreateUIDForObject(objects[1].get()), m_ns->uidForObject(objects[1].get()));
+    EXPECT_EQ(KRAUIDManager::objectForNamespace(*m_ns, "TestItem-1"), objects[1].get());
+}
+
+TEST_F(KRAUIDNamespaceTest, NamesReadFromADocumentAreTaken)
+{
+    KRAUID* read = nullptr;
+    Object* object = nullptr;
+    ASSERT_TRUE(KRAUIDManager::getUID(&read, &object, *m_ns, "TestItem-0"));
+    EXPECT_EQ(object, nullptr);
+    Ref<TestItem> item = TestItem::make();
+    KRAUIDManager::registerUID(read, item.get());
+    EXPECT_STREQ(m_ns->generateUniqueIDFromBase(QStringLiteral("TestItem"))->name, "TestItem-1");
+}
+
+TEST_F(KRAUIDNamespaceTest, BasesAreCutTo31BytesWithoutSplittingCharacters)
+{
+    const QString ascii(40, u'a');
+    EXPECT_EQ(QByteArray(m_ns->generateUniqueIDFromBase(ascii)->name), QByteArray(31, 'a') + "-0");
+    // 15 two-byte characters and a third byte would be cut mid-character at 31 bytes.
+    const QString accented = QString(16, QChar(0x00e9));
+    const QByteArray name = m_ns->generateUniqueIDFromBase(accented)->name;
+    EXPECT_TRUE(xmlCheckUTF8(reinterpret_cast<const xmlChar*>(name.constData()))) << name.constData();
+    EXPECT_EQ(QString::fromUtf8(name), QString(15, QChar(0x00e9)) + QStringLiteral("-0"));
+    EXPECT_EQ(KRAUIDManager::uidInNamespace(*m_ns, QString::fromUtf8(name))->name, name);
+}
+
+TEST_F(KRAUIDNamespaceTest, SecondNameKeepsTheFirstIdentifierAndResolvesToo)
+{
+    Ref<TestItem> item = TestItem::make();
+    KRAUID* first = m_ns->retrieveOrCreateUIDForObject(item.get());
+    testsupport::CapturedLog log;
+    m_ns->registerName("alias-0", item.get(), false);
+    EXPECT_EQ(m_ns->uidForObject(item.get()), first);
+    EXPECT_EQ(m_ns->objectForName("alias-0"), item.get());
+    ASSERT_FALSE(log.messages().isEmpty());
+    EXPECT_TRUE(log.messages()[0].contains(QStringLiteral("was already registered with another name")));
+}
+
+TEST_F(KRAUIDNamespaceTest, UnregisteredNamesStayTaken)
+{
+    Ref<TestItem> item = TestItem::make();
+    KRAUID* uid = m_ns->retrieveOrCreateUIDForObject(item.get());
+    const int countBefore = item->refCount();
+    KRAUIDManager::unregisterUID(uid, item.get());
+    EXPECT_LT(item->refCount(), countBefore);
+    EXPECT_EQ(m_ns->objectForName("TestItem-0"), nullptr);
+    EXPECT_STREQ(uid->name, "TestItem-0");
+    Ref<TestItem> other = TestItem::make();
+    EXPECT_STREQ(m_ns->retrieveOrCreateUIDForObject(other.get())->name, "TestItem-1");
+}
+
+TEST_F(KRAUIDNamespaceTest, RegisteringANameOfAnotherObjectFailsTheAssertion)
+{
+    Ref<TestItem> a = TestItem::make();
+    Ref<TestItem> b = TestItem::make();
+    m_ns->registerName("shared-0", a.get(), false);
+    EXPECT_THROW(m_ns->registerName("shared-0", b.get(), false), Exception);
+}
+
+TEST_F(KRAUIDNamespaceTest, ConsistencyCheckReportsANameTakenOverByAnotherObject)
+{
+    Ref<TestItem> a = TestItem::make();
+    Ref<TestItem> b = TestItem::make();
+    m_ns->registerName("shared-0", a.get(), false);
+    testsupport::AssertionsAsInProgram inProgram;
+    m_ns->registerName("shared-0", b.get(), false);
+    EXPECT_EQ(m_ns->objectForName("shared-0"), b.get());
+    testsupport::CapturedLog log;
+    m_ns->checkDebug();
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("NameKeyHashSet and ObjectHashMap out of sync")));
+}
+
+TEST_F(KRAUIDNamespaceTest, RecordsOfAnotherNamespaceFindNothing)
+{
+    Ref<TestItem> item = TestItem::make();
+    KRAUID* uid = m_ns->retrieveOrCreateUIDForObject(item.get());
+    Ref<KRAUIDNamespace> other = KRAUIDNamespace::make();
+    testsupport::CapturedLog log;
+    EXPECT_EQ(other->objectForUID(uid), nullptr);
+    EXPECT_EQ(m_ns->objectForUID(uid), item.get());
+}
+
+TEST_F(KRAUIDNamespaceTest, OverlayTakesNewNamesFreeInBoth)
+{
+    std::vector<Ref<TestItem>> loaded;
+    for (int i = 0; i < 5; ++i) {
+        loaded.push_back(TestItem::make());
+        m_ns->retrieveOrCreateUIDForObject(loaded.back().get());
+    }
+    Ref<KRAOverlayUIDNamespace> overlay = KRAOverlayUIDNamespace::namespaceOverlayingNamespace(*m_ns);
+    Ref<TestItem> fresh = TestItem::make();
+    EXPECT_STREQ(overlay->retrieveOrCreateUIDForObject(fresh.get())->name, "TestItem-5");
+    EXPECT_EQ(m_ns->uidForObject(fresh.get()), nullptr);
+    EXPECT_EQ(m_ns->p_readUIDForName("TestItem-5"), nullptr);
+    // Lookups reach the overlaid namespace.
+    EXPECT_EQ(overlay->objectForUID(m_ns->uidForObject(loaded[2].get())), loaded[2].get());
+    EXPECT_EQ(overlay->objectForName("TestItem-3"), loaded[3].get());
+    EXPECT_EQ(overlay->uidForObject(loaded[0].get()), m_ns->uidForObject(loaded[0].get()));
+    EXPECT_THROW(overlay->registerName("TestItem-1", fresh.get(), false), Exception);
+}
+
+TEST_F(KRAUIDNamespaceTest, ManagerStringLookupsFindIdentifiersOfUpTo63Bytes)
+{
+    Ref<TestItem> item = TestItem::make();
+    const QByteArray name(63, 'n');
+    m_ns->registerName(name.constData(), item.get(), false);
+    EXPECT_EQ(KRAUIDManager::objectForNamespace(*m_ns, QString::fromLatin1(name)), item.get());
+    EXPECT_EQ(KRAUIDManager::objectForNamespace(*m_ns, QString::fromLatin1(name + "extra")), item.get());
+    EXPECT_STREQ(KRAUIDManager::uidNameForObject(item.get(), *m_ns), name.constData());
+    Ref<TestItem> created = TestItem::make();
+    KRAUID* uid = KRAUIDManager::createUIDForObject(created.get(), *m_ns, QStringLiteral("Base"));
+    EXPECT_STREQ(uid->name, "Base-0");
+    EXPECT_EQ(KRAUIDManager::objectForUID(uid), created.get());
+}
+
+} // namespace

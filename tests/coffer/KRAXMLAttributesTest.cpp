@@ -1,0 +1,281 @@
+#include "CofferTestSupport.h"
+
+#include "KRACommon.h"
+#include "KRAXMLAttributes.h"
+
+#include "TestSupport.h"
+
+#include "Exception.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace coffertest;
+
+namespace {
+
+class KRAXMLAttributesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureArchiving();
+        m_doc = std::make_unique<DocumentHolder>(xmlNewDoc(BAD_CAST "1.0"));
+        m_node = xmlNewDocNode(m_doc->doc, nullptr, BAD_CAST "node", nullptr);
+        xmlDocSetRootElement(m_doc->doc, m_node);
+    }
+    QByteArray attribute(const char* name, xmlNsPtr ns = nullptr) const
+    {
+        xmlChar* value = ns ? xmlGetNsProp(m_node, BAD_CAST name, ns->href) : xmlGetNoNsProp(m_node, BAD_CAST name);
+        QByteArray text = value ? QByteArray(reinterpret_cast<const char*>(value)) : QByteArray();
+        xmlFree(value);
+        return text;
+    }
+    void setRaw(const char* name, const char* value) { xmlSetNsProp(m_node, nullptr, BAD_CAST name, BAD_CAST value); }
+
+    std::unique_ptr<DocumentHolder> m_doc;
+    xmlNodePtr m_node = nullptr;
+};
+
+TEST_F(KRAXMLAttributesTest, BooleanSpellings)
+{
+    const struct {
+        const char* text;
+        int value; // -1: does not convert
+    } cases[] = {{"true", 1},  {"TRUE", 1},   {"tRuE", 1}, {"false", 0}, {"FaLsE", 0}, {"yes", 1}, {"YES", 1},
+                 {"no", 0},    {"No", 0},     {"y", 1},    {"N", 0},     {"t", 1},     {"F", 0},   {"1", 1},
+                 {"0", 0},     {"01", -1},    {"00", -1},  {" true", -1}, {"true ", -1}, {"", -1},  {"2", -1},
+                 {"on", -1},   {"truely", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        setRaw("flag", c.text);
+        bool value = false;
+        EXPECT_EQ(kraxmlGetBoolNoNsProp(m_node, "flag", &value), c.value >= 0);
+        if (c.value >= 0) {
+            EXPECT_EQ(value, c.value == 1);
+        }
+        EXPECT_EQ(kraxmlBoolNoNsPropDefault(m_node, "flag", true), c.value >= 0 ? c.value == 1 : true);
+    }
+    kraxmlSetBoolNsProp(m_node, KRANamespace, "flag", true);
+    EXPECT_EQ(attribute("flag", KRANamespace), QByteArray("true"));
+    kraxmlSetBoolNoNsProp(m_node, "flag", false);
+    EXPECT_EQ(attribute("flag"), QByteArray("false"));
+}
+
+TEST_F(KRAXMLAttributesTest, IntegerText)
+{
+    const struct {
+        const char* text;
+        bool converts;
+        long long value;
+    } longs[] = {{"42", true, 42},       {" 42", true, 42},          {"+7", true, 7},        {"-13", true, -13},
+                 {"42 ", false, 0},      {"0x10", false, 0},         {"", false, 0},         {"4a", false, 0},
+                 {"99999999999", true, 2147483647}, {"-99999999999", true, -2147483648LL}};
+    for (const auto& c : longs) {
+        SCOPED_TRACE(c.text);
+        std::int32_t value = 5;
+        EXPECT_EQ(kraxmlXmlCharToLong(c.text, &value), c.converts);
+        EXPECT_EQ(value, c.converts ? c.value : 5);
+    }
+    std::uint32_t unsignedValue = 0;
+    EXPECT_TRUE(kraxmlXmlCharToUnsignedLong("-1", &unsignedValue));
+    EXPECT_EQ(unsignedValue, 4294967295u);
+    EXPECT_TRUE(kraxmlXmlCharToUnsignedLong("-5", &unsignedValue));
+    EXPECT_EQ(unsignedValue, 4294967291u);
+    EXPECT_TRUE(kraxmlXmlCharToUnsignedLong("5000000000", &unsignedValue));
+    EXPECT_EQ(unsignedValue, 4294967295u);
+    std::uint64_t version = 0;
+    EXPECT_TRUE(kraxmlXmlCharToUnsignedLongLong("92008102400", &version));
+    EXPECT_EQ(version, 92008102400ULL);
+    std::int64_t big = 0;
+    EXPECT_TRUE(kraxmlXmlCharToLongLong("-9223372036854775808", &big));
+    EXPECT_EQ(big, std::numeric_limits<std::int64_t>::min());
+
+    kraxmlSetLongNoNsProp(m_node, "n", -12);
+    EXPECT_EQ(attribute("n"), QByteArray("-12"));
+    kraxmlSetUnsignedLongLongNoNsProp(m_node, "n", 18446744073709551615ULL);
+    EXPECT_EQ(attribute("n"), QByteArray("18446744073709551615"));
+}
+
+TEST_F(KRAXMLAttributesTest, FloatingText)
+{
+    const double values[] = {0.1, 1.0 / 3.0, -2.5e-300, 6.02214076e23, 0.0, -0.0, 123456789.123456789};
+    for (double value : values) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(kraxmlSetDoubleNoNsProp(m_node, "d", value));
+        double read = 0;
+        ASSERT_TRUE(kraxmlGetDoubleNoNsProp(m_node, "d", &read));
+        EXPECT_EQ(std::memcmp(&read, &value, sizeof value), 0);
+    }
+    kraxmlSetFloatNsProp(m_node, nullptr, "f", 0.1f);
+    EXPECT_EQ(attribute("f"), QByteArray("0.1"));
+    kraxmlSetDoubleNoNsProp(m_node, "d", double(0.1f));
+    EXPECT_EQ(attribute("d"), QByteArray("0.10000000149011612"));
+
+    const struct {
+        const char* text;
+        int kind; // 0 no conversion, 1 +inf, 2 -inf, 3 nan, 4 the number 2.5
+    } cases[] = {{"INF", 1}, {"inf", 1}, {"+Inf", 1}, {"  infinite", 1}, {"-INF", 2}, {"-inf", 2}, {"-in", 0},
+                 {"nan", 3}, {"NaNa", 3}, {"2.5", 4}, {" +2.5", 4}, {"2.5x", 0}, {"", 0}, {"+", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = 0;
+        const bool converts = kraxmlXmlCharToDouble(c.text, &value);
+        EXPECT_EQ(converts, c.kind != 0);
+        switch (c.kind) {
+        case 1:
+            EXPECT_TRUE(std::isinf(value) && value > 0);
+            break;
+        case 2:
+            EXPECT_TRUE(std::isinf(value) && value < 0);
+            break;
+        case 3:
+            EXPECT_TRUE(std::isnan(value));
+            break;
+        case 4:
+            EXPECT_EQ(value, 2.5);
+            break;
+        }
+    }
+    char buffer[64];
+    EXPECT_EQ(kraxmlDoubleToXmlChar(std::nan(""), buffer, sizeof buffer), 3);
+    EXPECT_STREQ(buffer, "NAN");
+    EXPECT_EQ(kraxmlDoubleToXmlChar(-HUGE_VAL, buffer, sizeof buffer), 4);
+    EXPECT_STREQ(buffer, "-INF");
+}
+
+TEST_F(KRAXMLAttributesTest, DefaultsAreLeftOut)
+{
+    kraxmlSetLongNsProp(m_node, KRANamespace, "count", 3);
+    EXPECT_TRUE(kraxmlSetLongNsPropDefault(m_node, KRANamespace, "count", 0, 0));
+    EXPECT_TRUE(attribute("count", KRANamespace).isNull());
+    EXPECT_TRUE(kraxmlSetLongNsPropDefault(m_node, KRANamespace, "count", 0, 0));
+    EXPECT_EQ(m_node->properties, nullptr);
+    // A NaN never equals its default.
+    kraxmlSetDoubleNoNsPropDefault(m_node, "d", std::nan(""), std::nan(""));
+    EXPECT_EQ(attribute("d"), QByteArray("NAN"));
+    // A missing default string never equals, so the value is written.
+    kraxmlSetNSStringNoNsPropDefault(m_node, "s", QString(), QString());
+    EXPECT_EQ(attribute("s"), QByteArray(""));
+    kraxmlSetNSStringNoNsPropDefault(m_node, "s", QStringLiteral("a"), QStringLiteral("a"));
+    EXPECT_TRUE(attribute("s").isNull());
+}
+
+TEST_F(KRAXMLAttributesTest, StringsAndNamespaceForms)
+{
+    kraxmlSetNSStringNsProp(m_node, KRANamespace, "title", QStringLiteral("\u00c9t\u00e9"));
+    kraxmlSetNSStringNoNsProp(m_node, "title", QStringLiteral("plain"));
+    QString value = QStringLiteral("stale");
+    EXPECT_TRUE(kraxmlGetNSStringNsProp(m_node, KRANamespace, "title", &value));
+    EXPECT_EQ(value, QStringLiteral("\u00c9t\u00e9"));
+    EXPECT_EQ(kraxmlNSStringNoNsPropDefault(m_node, "title", QString()), QStringLiteral("plain"));
+    EXPECT_EQ(kraxmlNSStringAnyNsPropDefault(m_node, "title", QString()), QStringLiteral("\u00c9t\u00e9"));
+    // The Ns string getter clears the value when the attribute is absent.
+    EXPECT_FALSE(kraxmlGetNSStringNsProp(m_node, KeyrackNamespace, "title", &value));
+    EXPECT_TRUE(value.isNull());
+    // Invalid UTF-8 does not convert.
+    QString text;
+    EXPECT_FALSE(kraxmlXmlCharToNSString("\xff\xfe", &text));
+    char buffer[4];
+    EXPECT_EQ(kraxmlNSStringToXmlChar(QStringLiteral("abcdef"), buffer, 3), 3);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(KRACreateStringValueOfAttribute(m_node, nullptr, "missing", QStringLiteral("d")), QStringLiteral("d"));
+}
+
+TEST_F(KRAXMLAttributesTest, NoNsReadsDefaultsDeclaredByTheDTD)
+{
+    auto document = parse("<?xml version=\"1.0\"?>\n<!DOCTYPE doc [<!ATTLIST doc mode CDATA \"fast\">]>\n<doc/>");
+    xmlNodePtr root = document->root();
+    EXPECT_EQ(kraxmlNSStringNoNsPropDefault(root, "mode", QString()), QStringLiteral("fast"));
+    xmlNs noUri{};
+    EXPECT_EQ(kraxmlNSStringNsPropDefault(root, &noUri, "mode", QString()), QStringLiteral("fast"));
+    EXPECT_EQ(kraxmlNSStringNsPropDefault(root, KRANamespace, "mode", QStringLiteral("none")), QStringLiteral("none"));
+}
+
+TEST_F(KRAXMLAttributesTest, RaisingSettersRaiseWithTheirName)
+{
+    try {
+        kraxmlSetLongNoNsPropOrRaise(nullptr, "n", 1);
+        FAIL() << "no exception";
+    } catch (const Exception& exception) {
+        EXPECT_EQ(exception.name(), QStringLiteral("NSGenericException"));
+        EXPECT_EQ(exception.reason(), QStringLiteral("kraxmlSetLongNoNsPropOrRaise(0x0, n, something else) failed to set property."));
+    }
+    EXPECT_THROW(kraxmlSetDoubleNsPropOrRaise(nullptr, KRANamespace, "d", 1), Exception);
+}
+
+TEST_F(KRAXMLAttributesTest, ChildLookupsMatchReferenceForms)
+{
+    auto document = parse(QByteArray("<doc xmlns:kra=\"") + KRANamespaceURI
+                          + "\"><kra:value-ref/><other/><kra:value/><value/><kra:value/></doc>");
+    xmlNodePtr root = document->root();
+    xmlNodePtr first = kraxmlFirstChildNsNamed(root, KRANamespace, "value");
+    ASSERT_TRUE(first);
+    EXPECT_STREQ(reinterpret_cast<const char*>(first->name), "value-ref");
+    EXPECT_EQ(kraxmlCountChildrenNsNamed(root, KRANamespace, "value"), 2);
+    EXPECT_EQ(kraxmlCountChildrenNamed(root, "value"), 3);
+    EXPECT_EQ(kraxmlCountChildElements(root), 5);
+    EXPECT_EQ(kraxmlNthChildNsNamed(root, nullptr, "value", 0), xmlLastElementChild(root)->prev);
+    EXPECT_EQ(kraxmlNextSiblingNsNamed(first, KRANamespace, "value"), first->next->next);
+    EXPECT_TRUE(kraxmlNameIsSameOrRefVariant("value-ref", "value"));
+    EXPECT_FALSE(kraxmlNameIsSameOrRefVariant("value-refs", "value"));
+    EXPECT_TRUE(kraxmlNameIsSameOrRefVariant(nullptr, nullptr));
+    EXPECT_FALSE(kraxmlNameIsSameOrRefVariant("value", nullptr));
+}
+
+TEST_F(KRAXMLAttributesTest, PointsSizesAndFloatArrays)
+{
+    ASSERT_TRUE(kraxmlCreatePointChild(m_node, KeyrackNamespace, "origin", Point::make(0.1f, -3)));
+    ASSERT_TRUE(kraxmlCreateSizeChild(m_node, KeyrackNamespace, "size", Size::make(10, 20.5f)));
+    Point point;
+    Size size;
+    ASSERT_TRUE(kraxmlPopulatePointFromChild(m_node, KeyrackNamespace, "origin", &point));
+    ASSERT_TRUE(kraxmlPopulateSizeFromChild(m_node, KeyrackNamespace, "size", &size));
+    EXPECT_EQ(point, Point::make(0.1f, -3));
+    EXPECT_EQ(size, Size::make(10, 20.5f));
+    EXPECT_FALSE(kraxmlPopulatePointFromChild(m_node, KeyrackNamespace, "missing", &point));
+    EXPECT_THROW(kraxmlCreatePointChild(nullptr, nullptr, "p", point), Exception);
+
+    const float floats[] = {1.5f, -0.25f, 3};
+    ASSERT_TRUE(kraxmlCreateFloatArrayChild(m_node, nullptr, "array", floats, 3));
+    float read[3] = {};
+    EXPECT_FALSE(kraxmlPopulateFloatArrayFromChild(m_node, nullptr, "array", read, 2));
+    ASSERT_TRUE(kraxmlPopulateFloatArrayFromChild(m_node, nullptr, "array", read, 3));
+    EXPECT_EQ(read[1], -0.25f);
+
+    // A stored size that disagrees with the children leaves the array untouched.
+    xmlNodePtr array = kraxmlFirstChildNamed(m_node, "array");
+    xmlNodePtr last = xmlLastElementChild(array);
+    xmlUnlinkNode(last);
+    xmlFreeNode(last);
+    float untouched[3] = {7, 7, 7};
+    testsupport::CapturedLog log;
+    EXPECT_FALSE(kraxmlPopulateFloatArrayFromChild(m_node, nullptr, "array", untouched, 3));
+    EXPECT_EQ(untouched[0], 7);
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("Archived size attribute disagrees with number of child nodes.  Bailing.")));
+}
+
+TEST_F(KRAXMLAttributesTest, LongDescriptionsGoToATemporaryFileNotTheCurrentDirectory)
+{
+    EXPECT_EQ(kraxmlNodeDescription(nullptr), QStringLiteral("null node"));
+    EXPECT_EQ(kraxmlNodeDescription(m_node), QStringLiteral("<node/>"));
+    xmlNodeSetContent(m_node, BAD_CAST QByteArray(12000, 'x').constData());
+    const bool hadDump = QFile::exists(QStringLiteral("dump.xml"));
+    const QString description = kraxmlNodeDescription(m_node);
+    EXPECT_TRUE(description.startsWith(QStringLiteral("XML dump was too long (12013d chars), written to ")))
+        << description.toStdString();
+    const QString path = description.mid(description.indexOf(QStringLiteral("written to ")) + 11);
+    EXPECT_TRUE(path.startsWith(QDir::tempPath()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), 12013);
+    file.remove();
+    EXPECT_EQ(QFile::exists(QStringLiteral("dump.xml")), hadDump);
+}
+
+} // namespace

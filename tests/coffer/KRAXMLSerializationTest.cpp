@@ -1,0 +1,190 @@
+#include "CofferTestSupport.h"
+
+#include "KRACommon.h"
+#include "KRAXMLArchiver.h"
+#include "KRAXMLSerialization.h"
+#include "KRAXMLStreamingChildEncodeProvider.h"
+
+#include "KRUMemoryOutputStream.h"
+
+#include "MutableData.h"
+#include "UserDefaults.h"
+
+#include <libxml/HTMLtree.h>
+#include <libxml/parser.h>
+
+#include <QTemporaryDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+
+using namespace coffertest;
+
+namespace {
+
+class KRAXMLSerializationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureArchiving();
+        m_doc = std::make_unique<DocumentHolder>(xmlNewDoc(BAD_CAST "1.0"));
+        m_root = xmlNewDocNode(m_doc->doc, nullptr, BAD_CAST "root", nullptr);
+        xmlDocSetRootElement(m_doc->doc, m_root);
+    }
+    QByteArray text(bool format = true) const { return serialize(m_doc->doc, format); }
+
+    std::unique_ptr<DocumentHolder> m_doc;
+    xmlNodePtr m_root = nullptr;
+};
+
+TEST_F(KRAXMLSerializationTest, AttributesAreDoubleQuotedAndEscaped)
+{
+    xmlSetProp(m_root, BAD_CAST "q", BAD_CAST "say \"hi\" & 'bye' <now>");
+    xmlSetProp(m_root, BAD_CAST "w", BAD_CAST "a\tb\nc\rd");
+    xmlSetProp(m_root, BAD_CAST "u", BAD_CAST "caf\xc3\xa9");
+    EXPECT_EQ(text(), QByteArray("<?xml version=\"1.0\"?>\n<root q=\"say &quot;hi&quot; &amp; 'bye' &lt;now&gt;\" "
+                                 "w=\"a&#9;b&#10;c&#13;d\" u=\"caf&#xE9;\"/>\n"));
+}
+
+TEST_F(KRAXMLSerializationTest, TextOutsideAsciiIsACharacterReference)
+{
+    xmlNewTextChild(m_root, nullptr, BAD_CAST "t", BAD_CAST "\xc3\xa9t\xc3\xa9 & <");
+    EXPECT_EQ(text(), QByteArray("<?xml version=\"1.0\"?>\n<root>\n  <t>&#xE9;t&#xE9; &amp; &lt;</t>\n</root>\n"));
+}
+
+TEST_F(KRAXMLSerializationTest, FormattingIndentsElementChildrenAndLeavesMixedContentAlone)
+{
+    xmlNodePtr a = xmlNewChild(m_root, nullptr, BAD_CAST "a", nullptr);
+    xmlNewChild(a, nullptr, BAD_CAST "b", nullptr);
+    xmlNodePtr mixed = xmlNewChild(m_root, nullptr, BAD_CAST "m", nullptr);
+    xmlAddChild(mixed, xmlNewText(BAD_CAST "x"));
+    xmlNodePtr inner = xmlNewChild(mixed, nullptr, BAD_CAST "i", nullptr);
+    xmlNewChild(inner, nullptr, BAD_CAST "j", nullptr);
+    EXPECT_EQ(text(), QByteArray("<?xml version=\"1.0\"?>\n<root>\n  <a>\n    <b/>\n  </a>\n  <m>x<i><j/></i></m>\n</root>\n"));
+    EXPECT_EQ(text(false), QByteArray("<?xml version=\"1.0\"?>\n<root><a><b/></a><m>x<i><j/></i></m></root>\n"));
+}
+
+TEST_F(KRAXMLSerializationTest, CDataNeverHoldsItsClosingSequence)
+{
+    xmlAddChild(m_root, xmlNewCDataBlock(m_doc->doc, BAD_CAST "a]]>b", 5));
+    EXPECT_EQ(text(), QByteArray("<?xml version=\"1.0\"?>\n<root><![CDATA[a]]]]><![CDATA[>b]]></root>\n"));
+}
+
+TEST_F(KRAXMLSerializationTest, CommentsProcessingInstructionsAndEntityReferences)
+{
+    xmlAddChild(m_root, xmlNewComment(BAD_CAST " note "));
+    xmlAddChild(m_root, xmlNewDocPI(m_doc->doc, BAD_CAST "pi", BAD_CAST "data"));
+    xmlAddChild(m_root, xmlNewReference(m_doc->doc, BAD_CAST "&amp;"));
+    EXPECT_EQ(text(), QByteArray("<?xml version=\"1.0\"?>\n<root><!-- note --><?pi data?>&amp;</root>\n"));
+}
+
+class NumbersProvider : public Object, public KRAXMLStreamingChildEncodeProvider {
+public:
+    int calls = 0;
+    int levelSeen = 0;
+    void writeToBuffer(xmlOutputBufferPtr buffer, xmlNodePtr, bool format, int level) override
+    {
+        ++calls;
+        levelSeen = level;
+        xmlOutputBufferWriteString(buffer, format ? "    <n/>\n" : "<n/>");
+    }
+};
+
+TEST_F(KRAXMLSerializationTest, StreamingProviderWritesTheChildren)
+{
+    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);
+    xmlNodePtr root = archiver->createRootNodeNamed("document", nullptr);
+    xmlNodePtr list = xmlNewChild(root, nullptr, BAD_CAST "list", nullptr);
+    xmlNewChild(root, nullptr, BAD_CAST "empty", nullptr);
+    Ref<NumbersProvider> provider = makeRef<NumbersProvider>();
+    archiver->registerStreamingChildEncodeProvider(provider, list);
+    const QByteArray written = serialize(archiver->xmlDocument());
+    EXPECT_TRUE(written.contains("  <list>\n    <n/>\n  </list>\n  <empty/>\n")) << written.constData();
+    EXPECT_EQ(provider->calls, 1);
+    EXPECT_EQ(provider->levelSeen, 2);
+}
+
+TEST_F(KRAXMLSerializationTest, XhtmlRules)
+{
+    auto document = parse("<?xml version=\"1.0\"?>\n"
+                          "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                          "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+                          "<html><body><br/><p/><img name=\"pic\"/><input checked=\"\"/>"
+                          "<p lang=\"en\">x</p><script>if (a &lt; b) {}</script></body></html>");
+    const QByteArray written = serialize(document->doc, false);
+    EXPECT_TRUE(written.contains("<html xmlns=\"http://www.w3.org/1999/xhtml\">")) << written.constData();
+    EXPECT_TRUE(written.contains("<br /><p></p><img name=\"pic\" id=\"pic\" /><input checked=\"checked\" />"))
+        << written.constData();
+    EXPECT_TRUE(written.contains("<p lang=\"en\" xml:lang=\"en\">x</p>")) << written.constData();
+    EXPECT_TRUE(written.contains("<script><![CDATA[if (a < b) {}]]></script>")) << written.constData();
+    EXPECT_TRUE(written.contains("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                                 "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"));
+}
+
+TEST_F(KRAXMLSerializationTest, FilesAreWrittenCompressedWhenTheDocumentSaysSo)
+{
+    QTemporaryDir folder;
+    xmlNewChild(m_root, nullptr, BAD_CAST "child", nullptr);
+    const QByteArray plainPath = QFile::encodeName(folder.filePath(QStringLiteral("plain.xml")));
+    EXPECT_GT(kraxmlSaveFormatFile(plainPath.constData(), m_doc->doc, true), 0);
+    QFile plain(QString::fromUtf8(plainPath));
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plain.readAll(), text());
+
+    xmlSetDocCompressMode(m_doc->doc, 6);
+    const QByteArray packedPath = QFile::encodeName(folder.filePath(QStringLiteral("packed.xml.gz")));
+    EXPECT_GE(kraxmlSaveFormatFile(packedPath.constData(), m_doc->doc, true), 0);
+    QFile packed(QString::fromUtf8(packedPath));
+    ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(packed.readAll().startsWith("\x1f\x8b")); // gzip
+    // libxml2 reads gzip files transparently.
+    DocumentHolder reread(xmlReadFile(packedPath.constData(), nullptr, XML_PARSE_NOBLANKS));
+    ASSERT_TRUE(reread.doc);
+    xmlSetDocCompressMode(m_doc->doc, 0);
+    EXPECT_EQ(serialize(reread.doc), text());
+    EXPECT_EQ(kraxmlSaveFormatFile(packedPath.constData(), nullptr, true), -1);
+    EXPECT_EQ(kraxmlSaveFormatFileEnc(packedPath.constData(), m_doc->doc, "no-such-encoding", true), -1);
+}
+
+TEST_F(KRAXMLSerializationTest, WritesIntoAnOutputStreamThatStaysOpen)
+{
+    xmlNewChild(m_root, nullptr, BAD_CAST "child", nullptr);
+    Ref<MutableData> data = MutableData::make();
+    Ref<KRUMemoryOutputStream> stream = KRUMemoryOutputStream::create(data);
+    const int written = kraxmlWriteDocToKRUOutputStream(m_doc->doc, stream.get(), true);
+    EXPECT_EQ(data->bytes(), text());
+    EXPECT_EQ(written, int(text().size()));
+    stream->writeBuffer("more", 4);
+    EXPECT_TRUE(data->bytes().endsWith("more"));
+}
+
+TEST_F(KRAXMLSerializationTest, NodeDumpUsesLibxmlsOwnWriter)
+{
+    xmlNewChild(m_root, nullptr, BAD_CAST "child", nullptr);
+    EXPECT_EQ(kraxmlDumpNodeToRetainedNSData(m_root)->bytes(), QByteArray("<root>\n  <child/>\n</root>"));
+    EXPECT_TRUE(kraxmlDumpNodeToRetainedNSData(nullptr)->bytes().isEmpty());
+}
+
+TEST_F(KRAXMLSerializationTest, CompressionLevelFromTheDefaults)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.removeObjectForKey(QStringLiteral("SaveCompressionLevel"));
+    defaults.removeObjectForKey(QStringLiteral("KRACompressionLevel"));
+    EXPECT_EQ(kraGetCompressionLevel(), 3);
+    const struct {
+        const char* value;
+        int level;
+    } cases[] = {{"-1", 0}, {"15", 9}, {"5", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        defaults.setString(QString::fromUtf8(c.value), QStringLiteral("KRACompressionLevel"));
+        EXPECT_EQ(kraGetCompressionLevel(), c.level);
+    }
+    defaults.setString(QStringLiteral("1"), QStringLiteral("SaveCompressionLevel"));
+    EXPECT_EQ(kraGetCompressionLevel(), 1);
+    defaults.removeObjectForKey(QStringLiteral("SaveCompressionLevel"));
+    defaults.removeObjectForKey(QStringLiteral("KRACompressionLevel"));
+}
+
+} // namespace
