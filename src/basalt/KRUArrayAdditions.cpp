@@ -1,11 +1,16 @@
 #include "KRUArrayAdditions.h"
 
+#include "KRUAssertionHandler.h"
 #include "KRUCollectionAdditionsSupport.h"
+#include "KRUMutablePointerSet.h"
+#include "KRUNoCopyDictionary.h"
+#include "KRURetainedPointerKeyDictionary.h"
 
 #include "Comparison.h"
 #include "Date.h"
 #include "IndexSet.h"
 #include "MutableArray.h"
+#include "Null.h"
 #include "Number.h"
 #include "Set.h"
 #include "String.h"
@@ -414,4 +419,147 @@ Ref<Array> arrayWithCopiedContentsOfArray(const Array& array)
     for (const Ref<Object>& element : array)
         copies.push_back(element->copy());
     return Array::make(std::move(copies));
+}
+
+// Stacking order --------------------------------------------------------------------------------
+
+std::size_t KRUOrderingObjects::count() const
+{
+    return m_set ? m_set->count() : m_array->count();
+}
+
+bool KRUOrderingObjects::containsObject(const Object* object) const
+{
+    return m_set ? m_set->containsObject(object) : m_array->containsObject(object);
+}
+
+namespace {
+
+void reportOrdering(const char* method, const Array& array, int line, const QString& description)
+{
+    KRUAssertionHandler::currentHandler().handleFailureInMethod(Selector(method), &array,
+                                                                QString::fromUtf8(additionsFile), line, description);
+}
+
+/// Walks the elements [begin, end) from one end: the move can be made at the first element that is
+/// not among the objects, and cannot once all of the objects were met before such an element (they
+/// already sit at that end) or when the stretch ends.
+bool walkFindsRoom(const Array& array, std::size_t begin, std::size_t end, bool fromEnd,
+                   const KRUOrderingObjects& objects)
+{
+    const std::size_t wanted = objects.count();
+    std::size_t met = 0;
+    for (std::size_t step = 0; step < end - begin; ++step) {
+        const std::size_t index = fromEnd ? end - 1 - step : begin + step;
+        if (!objects.containsObject(array.objectAtIndex(index).get()))
+            return true;
+        if (++met == wanted)
+            return false;
+    }
+    return false;
+}
+
+bool layerHoldsSome(const Array& array, std::size_t begin, std::size_t end, const KRUOrderingObjects& objects)
+{
+    for (std::size_t index = begin; index < end; ++index) {
+        if (objects.containsObject(array.objectAtIndex(index).get()))
+            return true;
+    }
+    return false;
+}
+
+bool walksFromEnd(KRUArrayOrderingOperation operation)
+{
+    return operation == KRUArrayOrderingBringToFront || operation == KRUArrayOrderingBringForward;
+}
+
+} // namespace
+
+bool canPerformOrderingOperation(const Array& array, KRUArrayOrderingOperation operation,
+                                 const KRUOrderingObjects& objects)
+{
+    if (objects.count() == 0)
+        return false;
+    switch (operation) {
+    case KRUArrayOrderingBringToFront:
+    case KRUArrayOrderingSendToBack:
+    case KRUArrayOrderingBringForward:
+    case KRUArrayOrderingSendBackward:
+        return walkFindsRoom(array, 0, array.count(), walksFromEnd(operation), objects);
+    default:
+        reportOrdering(__func__, array, 861, formatted("Invalid KRUArrayOrderingOperation: %d", int(operation)));
+        return false;
+    }
+}
+
+bool canPerformLayeredOrderingOperation(const Array& array, KRUArrayOrderingOperation operation,
+                                        const KRUOrderingObjects& objects)
+{
+    if (objects.count() == 0)
+        return false;
+    const std::uint32_t separator = array.indexOfObjectIdenticalTo(Null::null());
+    if (separator == Range::NotFound) {
+        reportOrdering(__func__, array, 919, QStringLiteral("Missing the layer separator"));
+        return false;
+    }
+    const std::size_t count = array.count();
+    switch (operation) {
+    case KRUArrayOrderingToLowerLayer:
+        return layerHoldsSome(array, separator + 1, count, objects);
+    case KRUArrayOrderingToUpperLayer:
+        return layerHoldsSome(array, 0, separator, objects);
+    case KRUArrayOrderingBringToFront:
+    case KRUArrayOrderingSendToBack:
+    case KRUArrayOrderingBringForward:
+    case KRUArrayOrderingSendBackward: {
+        const bool fromEnd = walksFromEnd(operation);
+        if (layerHoldsSome(array, separator + 1, count, objects)
+            && walkFindsRoom(array, separator + 1, count, fromEnd, objects))
+            return true;
+        return layerHoldsSome(array, 0, separator, objects) && walkFindsRoom(array, 0, separator, fromEnd, objects);
+    }
+    default:
+        reportOrdering(__func__, array, 970, formatted("Invalid KRUArrayOrderingOperation: %d", int(operation)));
+        return false;
+    }
+}
+
+// Clustering ------------------------------------------------------------------------------------
+
+namespace {
+
+void clusterObjectsIntoDictionary(const Array& array, MutableDictionary& clusters, Selector selector)
+{
+    for (const Ref<Object>& element : array) {
+        const Ref<Object> key = element->perform(selector);
+        if (!key) {
+            // Nil is no key of a dictionary: the element belongs to no cluster.
+            KRUAssertionHandler::currentHandler().handleFailureInMethod(
+                Selector("p_clusterObjectsIntoDictionary"), &array, QString::fromUtf8(additionsFile), 1286,
+                "invalid nil value for variable/parameter %s", "key");
+            continue;
+        }
+        Ref<KRUMutablePointerSet> cluster = objectCast<KRUMutablePointerSet>(clusters.objectForKey(key.get()));
+        if (!cluster) {
+            cluster = KRUMutablePointerSet::make();
+            clusters.setObject(cluster, key);
+        }
+        cluster->addObject(element);
+    }
+}
+
+} // namespace
+
+Ref<KRUPointerKeyDictionary> clusterObjectsUsingSelector(const Array& array, Selector selector)
+{
+    Ref<KRUPointerKeyDictionary> clusters = KRURetainedPointerKeyDictionary::make();
+    clusterObjectsIntoDictionary(array, *clusters, selector);
+    return clusters;
+}
+
+Ref<KRUNoCopyDictionary> clusterObjectsByIdentityUsingSelector(const Array& array, Selector selector)
+{
+    Ref<KRUNoCopyDictionary> clusters = KRUNoCopyDictionary::make();
+    clusterObjectsIntoDictionary(array, *clusters, selector);
+    return clusters;
 }

@@ -17,6 +17,8 @@
 
 class Class;
 class IndexSet;
+class KRUNoCopyDictionary;
+class KRUPointerKeyDictionary;
 class Set;
 
 /// The elements at each index of the set, in ascending index order.
@@ -97,3 +99,61 @@ Ref<Array> arrayWithArrayObject(const Ref<Array>& array, const Ref<Object>& obje
 Ref<Array> arrayWithArrayArray(const Ref<Array>& first, const Ref<Array>& second);
 /// An immutable array of a copy of each element.
 Ref<Array> arrayWithCopiedContentsOfArray(const Array& array);
+
+// Stacking order --------------------------------------------------------------------------------
+//
+// Index 0 is the back (bottom) of a stacking order, the last index the front (top). A layered array
+// holds two layers separated by the null object: the lower layer before it, the upper after it; the
+// separator never moves. Elements are located in the array by identity; whether an element is among
+// the objects to move is the objects' own `containsObject`.
+
+/// A stacking-order move. Values outside the list are reported where they are used.
+enum KRUArrayOrderingOperation : std::int32_t {
+    KRUArrayOrderingBringToFront = 0,
+    KRUArrayOrderingSendToBack = 1,
+    KRUArrayOrderingBringForward = 2,
+    KRUArrayOrderingSendBackward = 3,
+    /// Layered arrays only: the objects of the upper layer go to the front of the lower layer.
+    KRUArrayOrderingToLowerLayer = 4,
+    /// Layered arrays only: the objects of the lower layer go to the front of the upper layer.
+    KRUArrayOrderingToUpperLayer = 5,
+};
+
+/// The objects an ordering moves: a set (by equality; a pointer set by identity) or an array (by
+/// equality), asked only for its count and `containsObject`. It refers to the collection, which
+/// must outlive it.
+class KRUOrderingObjects {
+public:
+    KRUOrderingObjects(const Set& set) : m_set(&set) {}
+    KRUOrderingObjects(const Array& array) : m_array(&array) {}
+
+    std::size_t count() const;
+    bool containsObject(const Object* object) const;
+
+private:
+    const Set* m_set = nullptr;
+    const Array* m_array = nullptr;
+};
+
+/// Whether the move would change anything: no for an empty collection, and no when the objects
+/// already sit at the end the move goes to (for one-step moves too: objects that are all at the
+/// front cannot be brought forward).
+bool canPerformOrderingOperation(const Array& array, KRUArrayOrderingOperation operation,
+                                 const KRUOrderingObjects& objects);
+/// The same per layer, for the layers that hold some of the objects; the layer moves answer
+/// whether some object is in the layer they move from. An array without a separator is reported
+/// and answers no.
+bool canPerformLayeredOrderingOperation(const Array& array, KRUArrayOrderingOperation operation,
+                                        const KRUOrderingObjects& objects);
+
+// Clustering ------------------------------------------------------------------------------------
+//
+// Each element answers the selector with its key; the answer is a dictionary from key to a pointer
+// set of the elements that gave that key. The sets do not keep the elements alive: the array does.
+// An element whose key is nil is reported and left out.
+
+/// Keys compared by identity, so elements answering new but equal keys get one set each. The
+/// dictionary keeps its keys alive, since an element's answer may be a fresh object.
+Ref<KRUPointerKeyDictionary> clusterObjectsUsingSelector(const Array& array, Selector selector);
+/// Keys compared by `isEqual` (retained, not copied): equal keys share one set.
+Ref<KRUNoCopyDictionary> clusterObjectsByIdentityUsingSelector(const Array& array, Selector selector);

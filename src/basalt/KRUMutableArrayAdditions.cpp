@@ -1,6 +1,10 @@
 #include "KRUMutableArrayAdditions.h"
 
+#include "KRUAssertionHandler.h"
+
+#include "Format.h"
 #include "IndexSet.h"
+#include "Null.h"
 
 #include <algorithm>
 
@@ -90,5 +94,181 @@ void removeObjectsIdenticalToObjectsInOrderedArray(MutableArray& array, const Ar
         } else {
             ++i;
         }
+    }
+}
+
+// Stacking order --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* additionsFile = "src/basalt/NSArrayAdditions";
+
+void reportOrdering(const char* method, const Array& array, int line, const QString& description)
+{
+    KRUAssertionHandler::currentHandler().handleFailureInMethod(Selector(method), &array,
+                                                                QString::fromUtf8(additionsFile), line, description);
+}
+
+long long indexOf(const MutableArray& array, const Ref<Object>& element)
+{
+    return array.indexOfObjectIdenticalTo(element.get());
+}
+
+/// Takes exactly these elements out, each once, wherever they stand now.
+void takeOut(MutableArray& array, const std::vector<Ref<Object>>& elements)
+{
+    for (const Ref<Object>& element : elements) {
+        const std::uint32_t index = array.indexOfObjectIdenticalTo(element.get());
+        if (index != Range::NotFound)
+            array.removeObjectAtIndex(index);
+    }
+}
+
+void insertInOrder(MutableArray& array, const std::vector<Ref<Object>>& elements, std::size_t index)
+{
+    for (const Ref<Object>& element : elements)
+        array.insertObject(element, index++);
+}
+
+// No index is this far below 0, so a missing separator is never met by the walks.
+constexpr long long NoBarrier = -10;
+
+} // namespace
+
+void performOrderingOperation(MutableArray& array, KRUArrayOrderingOperation operation,
+                              const KRUOrderingObjects& objects)
+{
+    if (!canPerformOrderingOperation(array, operation, objects))
+        reportOrdering(__func__, array, 1054, QStringLiteral("don't try to perform an operation that isn't possible"));
+
+    const std::size_t wanted = objects.count();
+    std::vector<Ref<Object>> collected;
+    for (const Ref<Object>& element : array) {
+        if (collected.size() == wanted)
+            break;
+        if (objects.containsObject(element.get()))
+            collected.push_back(element);
+    }
+
+    switch (operation) {
+    case KRUArrayOrderingBringToFront:
+        takeOut(array, collected);
+        insertInOrder(array, collected, array.count());
+        return;
+    case KRUArrayOrderingSendToBack:
+        takeOut(array, collected);
+        insertInOrder(array, collected, 0);
+        return;
+    case KRUArrayOrderingBringForward: {
+        long long limit = static_cast<long long>(array.count()) - 1;
+        for (auto it = collected.rbegin(); it != collected.rend(); ++it) {
+            const long long index = indexOf(array, *it);
+            if (index < limit)
+                array.exchangeObjectAtIndex(index, index + 1);
+            else
+                limit = index - 1;
+        }
+        return;
+    }
+    case KRUArrayOrderingSendBackward: {
+        long long limit = 0;
+        for (const Ref<Object>& element : collected) {
+            const long long index = indexOf(array, element);
+            if (index > limit)
+                array.exchangeObjectAtIndex(index, index - 1);
+            else
+                limit = index + 1;
+        }
+        return;
+    }
+    default:
+        reportOrdering(__func__, array, 1121, formatted("Invalid KRUArrayOrderingOperation: %d", int(operation)));
+        return;
+    }
+}
+
+void performLayeredOrderingOperation(MutableArray& array, KRUArrayOrderingOperation operation,
+                                     const KRUOrderingObjects& objects)
+{
+    std::vector<Ref<Object>> all;
+    std::vector<Ref<Object>> lower;
+    std::vector<Ref<Object>> upper;
+    std::size_t lowerCount = 0;
+    bool pastSeparator = false;
+    for (const Ref<Object>& element : array) {
+        if (element->isKindOfClass(Null::staticClass())) {
+            pastSeparator = true;
+            continue;
+        }
+        if (!pastSeparator)
+            ++lowerCount;
+        if (!objects.containsObject(element.get()))
+            continue;
+        all.push_back(element);
+        (pastSeparator ? upper : lower).push_back(element);
+    }
+    const std::uint32_t separator = array.indexOfObjectIdenticalTo(Null::null());
+    const long long barrierStart = separator == Range::NotFound ? NoBarrier : static_cast<long long>(separator);
+
+    switch (operation) {
+    case KRUArrayOrderingBringToFront:
+        if (!lower.empty()) {
+            takeOut(array, lower);
+            insertInOrder(array, lower, lowerCount - lower.size());
+        }
+        if (!upper.empty()) {
+            takeOut(array, upper);
+            insertInOrder(array, upper, array.count());
+        }
+        return;
+    case KRUArrayOrderingSendToBack:
+        if (!lower.empty()) {
+            takeOut(array, lower);
+            insertInOrder(array, lower, 0);
+        }
+        if (!upper.empty()) {
+            takeOut(array, upper);
+            insertInOrder(array, upper, lowerCount + 1);
+        }
+        return;
+    case KRUArrayOrderingBringForward: {
+        long long limit = static_cast<long long>(array.count()) - 1;
+        long long barrier = barrierStart;
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            const long long index = indexOf(array, *it);
+            if (index + 1 == barrier)
+                barrier = index; // stays below the separator, and holds back the one below it
+            else if (index < limit)
+                array.exchangeObjectAtIndex(index, index + 1);
+            else
+                limit = index - 1;
+        }
+        return;
+    }
+    case KRUArrayOrderingSendBackward: {
+        long long limit = 0;
+        long long barrier = barrierStart;
+        for (const Ref<Object>& element : all) {
+            const long long index = indexOf(array, element);
+            if (index - 1 == barrier)
+                barrier = index;
+            else if (index > limit)
+                array.exchangeObjectAtIndex(index, index - 1);
+            else
+                limit = index + 1;
+        }
+        return;
+    }
+    case KRUArrayOrderingToLowerLayer:
+        takeOut(array, upper);
+        insertInOrder(array, upper, lowerCount);
+        return;
+    case KRUArrayOrderingToUpperLayer:
+        takeOut(array, lower);
+        insertInOrder(array, lower, array.count());
+        return;
+    default:
+        reportOrdering(__func__, array, 1255, formatted("Invalid KRUArrayOrderingOperation: %d", int(operation)));
+        return;
     }
 }

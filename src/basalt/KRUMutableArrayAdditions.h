@@ -4,6 +4,8 @@
 // removal by identity. Misuse the platform guards (a nil element, an index out of range) raises the
 // platform's exception.
 
+#include "KRUArrayAdditions.h"
+
 #include "MutableArray.h"
 
 class IndexSet;
@@ -32,3 +34,14 @@ void removeObjectsIdenticalToObjectsInArray(MutableArray& array, const Array& ot
 /// where the receiver's element is the other's current one, it is removed and the other advances;
 /// otherwise the receiver advances. Objects listed out of order are not removed.
 void removeObjectsIdenticalToObjectsInOrderedArray(MutableArray& array, const Array& other);
+
+/// Carries out a stacking-order move (see `canPerformOrderingOperation`). A move that cannot be
+/// performed is reported and then carried out all the same, which leaves the order as it was; an
+/// unknown operation is reported and changes nothing. Bringing forward or sending backward moves
+/// each object one step, and an object that cannot move blocks the one behind it.
+void performOrderingOperation(MutableArray& array, KRUArrayOrderingOperation operation,
+                              const KRUOrderingObjects& objects);
+/// The same within the two layers of a layered array, without asking first: an object never passes
+/// the separator, except by the two layer moves, which take it to the front of the other layer.
+void performLayeredOrderingOperation(MutableArray& array, KRUArrayOrderingOperation operation,
+                                     const KRUOrderingObjects& objects);

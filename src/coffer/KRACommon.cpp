@@ -1,5 +1,7 @@
 #include "KRACommon.h"
 
+#include "KRANSValuePlaceholder.h"
+#include "KRAValueCodings.h"
 #include "KRArchivingUtils.h"
 
 #include "KRUConditionalNumberFormat.h"
@@ -10,6 +12,7 @@
 #include "KRUNumberFormat.h"
 #include "KRUPointerKeyDictionary.h"
 
+#include "BezierPath.h"
 #include "Color.h"
 #include "Dictionary.h"
 #include "IndexSet.h"
@@ -82,6 +85,9 @@ void registerDefaultMappings()
     kraxmlRegisterClassNamePair(Color::staticClass(), "color");
     kraxmlRegisterClassNamePair(Null::staticClass(), "null");
     kraxmlRegisterClassToNameMapping(Value::staticClass(), "value");
+    kraxmlRegisterNameToClassMapping("value", KRANSValuePlaceholder::staticClass());
+    kraxmlRegisterClassNamePair(BezierPath::staticClass(), "bezier");
+    kraxmlRegisterDowngradeClassToNameMapping(BezierPath::staticClass(), "NSBezierPath", KRA07MinimumDocumentVersion);
     kraxmlRegisterClassNamePair(MutableSet::staticClass(), "mutable-set");
     kraxmlRegisterDowngradeClassToNameMapping(MutableSet::staticClass(), "NSMutableSet", KRA07MinimumDocumentVersion);
     kraxmlRegisterNameToClassMapping("general-number-format", KRUNumberFormat::staticClass());
@@ -112,6 +118,7 @@ void KRAInit()
 
     xmlXPathInit();
     registerDefaultMappings();
+    kraRegisterValueCodings();
 }
 
 bool KRAHasBeenInitialized()

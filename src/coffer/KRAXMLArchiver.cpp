@@ -11,6 +11,7 @@
 #include "KRAXMLArchiverUIDNamespace.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLCoding.h"
+#include "KRAXMLCodingAddition.h"
 #include "KRAXMLSerialization.h"
 #include "KRAXMLStreamingChildEncodeProvider.h"
 #include "KRArchivingUtils.h"
@@ -141,7 +142,7 @@ xmlNodePtr KRAXMLArchiver::encodeObjectAsRootNodeNamed(Object* object, const cha
 
 void KRAXMLArchiver::encodeInto(Object* object, xmlNodePtr node, KRAVersion version)
 {
-    KRAXMLCoding* coding = kraxmlCodingOf(object);
+    auto coding = kraxmlCodingFor(object);
     if (!coding)
         raiseException(ExceptionName::InvalidArgument,
                        formatted("-[%@ encodeWithXMLArchiver:node:version:]: unrecognized selector sent to instance %p",

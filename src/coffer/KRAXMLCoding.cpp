@@ -1,5 +1,9 @@
 #include "KRAXMLCoding.h"
 
+#include "KRAXMLCodingAddition.h"
+
+#include "KRANSValuePlaceholder.h"
+
 #include "Color.h"
 #include "Null.h"
 #include "Number.h"
@@ -25,6 +29,8 @@ const Class& kraClassForCoder(const Object& object)
 {
     if (const KRAXMLCoding* coding = kraxmlCodingOf(&object))
         return coding->classForCoder();
+    if (const KRAXMLCodingAddition* addition = kraxmlCodingAdditionForClass(object.objectClass()))
+        return addition->classForCoder(object);
     return object.objectClass();
 }
 
@@ -32,5 +38,5 @@ bool kraxmlClassTakesNoIdentifier(const Class& cls)
 {
     return cls.isSubclassOf(Color::staticClass()) || cls.isSubclassOf(Null::staticClass())
         || cls.isSubclassOf(Value::staticClass()) || cls.isSubclassOf(Number::staticClass())
-        || cls.isSubclassOf(String::staticClass());
+        || cls.isSubclassOf(String::staticClass()) || cls.isSubclassOf(KRANSValuePlaceholder::staticClass());
 }

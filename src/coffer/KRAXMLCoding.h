@@ -46,5 +46,6 @@ const KRAXMLCoding* kraxmlCodingOf(const Object* object);
 /// The class for coding of any object: the protocol's answer, else the object's own class.
 const Class& kraClassForCoder(const Object& object);
 /// Whether instances of the class are written in full every time, without identifiers: colours,
-/// the null object, values (numbers among them) and strings, and their subclasses.
+/// the null object, values (numbers among them) and strings, and their subclasses, and the
+/// placeholder that "value" elements are read through.
 bool kraxmlClassTakesNoIdentifier(const Class& cls);

@@ -1,5 +1,7 @@
 #include "KRAXMLUnarchiver.h"
 
+#include "KRAXMLCodingAddition.h"
+
 #include "KRAChildUnarchiveHandler.h"
 #include "KRACommon.h"
 #include "KRAError.h"
@@ -243,7 +245,7 @@ Ref<Object> KRAXMLUnarchiver::createObjectOfClass(const Class* cls, xmlNodePtr n
     }
 
     Ref<Object> instance = cls->createInstance();
-    KRAXMLCoding* coding = kraxmlCodingOf(instance.get());
+    auto coding = kraxmlCodingFor(instance.get());
     if (!coding)
         raiseException(ExceptionName::InvalidArgument,
                        formatted("Class %@  doesn't implement required protocol for unarchiving via %@", cls->name(),
@@ -310,7 +312,7 @@ Ref<Object> KRAXMLUnarchiver::createObjectWithKindOfClass(const Class& cls, xmlN
 Ref<Object> KRAXMLUnarchiver::createObjectWithoutIdOfClass(const Class& cls, xmlNodePtr node, KRAVersion version)
 {
     Ref<Object> instance = cls.createInstance();
-    KRAXMLCoding* coding = kraxmlCodingOf(instance.get());
+    auto coding = kraxmlCodingFor(instance.get());
     if (!coding)
         raiseException(ExceptionName::InvalidArgument,
                        formatted("Class %@  doesn't implement required protocol for unarchiving via %@", cls.name(),

@@ -11,8 +11,9 @@ class Enumerator : public Object {
 public:
     /// The next object, or null once the walk is over (and on every call after that).
     virtual Ref<Object> nextObject() = 0;
-    /// The objects not walked yet, in order; the enumerator is exhausted afterwards.
-    Ref<Array> allObjects();
+    /// The objects not walked yet, in order; the enumerator is exhausted afterwards. A subclass
+    /// may decline (and answer null).
+    virtual Ref<Array> allObjects();
 
 protected:
     Enumerator() = default;

@@ -1,0 +1,297 @@
+#include "KRUJsonScanner.h"
+
+#include "MutableArray.h"
+#include "MutableDictionary.h"
+#include "MutableString.h"
+#include "Null.h"
+#include "Number.h"
+
+TV_DEFINE_CLASS(KRUJsonScanner, Object)
+
+namespace {
+
+// Only ASCII digits are digits: the digits of other scripts are no part of a JSON number, and the
+// decimal reader would not take them.
+bool isDigit(char16_t unit)
+{
+    return unit >= u'0' && unit <= u'9';
+}
+
+int hexValue(char16_t unit)
+{
+    if (unit >= u'0' && unit <= u'9')
+        return unit - u'0';
+    if (unit >= u'a' && unit <= u'f')
+        return unit - u'a' + 10;
+    if (unit >= u'A' && unit <= u'F')
+        return unit - u'A' + 10;
+    return -1;
+}
+
+/// Counts one level of nesting for the length of a parse.
+class NestingLevel {
+public:
+    explicit NestingLevel(int& depth) : m_depth(depth) { ++m_depth; }
+    ~NestingLevel() { --m_depth; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    bool tooDeep() const { return m_depth > KRUJsonScanner::MaximumNestingDepth; }
+
+private:
+    int& m_depth;
+};
+
+} // namespace
+
+KRUJsonScanner::KRUJsonScanner(const QString& string)
+    : m_string(string),
+      m_characters(reinterpret_cast<const char16_t*>(m_string.utf16())),
+      m_length(std::uint32_t(m_string.size())),
+      m_whitespaceCharacterSet(CharacterSet::whitespaceAndNewline())
+{
+}
+
+Ref<KRUJsonScanner> KRUJsonScanner::make(const QString& string)
+{
+    return Ref<KRUJsonScanner>::adopt(new KRUJsonScanner(string));
+}
+
+char16_t KRUJsonScanner::nextCharacter()
+{
+    if (atEnd())
+        return 0;
+    return m_characters[m_offset++];
+}
+
+void KRUJsonScanner::skipWhitespace()
+{
+    while (!atEnd() && m_whitespaceCharacterSet.contains(m_characters[m_offset]))
+        ++m_offset;
+}
+
+Ref<Object> KRUJsonScanner::parseObject()
+{
+    skipWhitespace();
+    if (atEnd())
+        return nullptr;
+    switch (peek()) {
+    case u'{':
+        return parseDictionary();
+    case u'[':
+        return parseArray();
+    case u'"':
+        return parseString();
+    case u't':
+        return parseTrue();
+    case u'f':
+        return parseFalse();
+    case u'n':
+        return parseNull();
+    default:
+        return parseNumber();
+    }
+}
+
+Ref<Dictionary> KRUJsonScanner::parseDictionary()
+{
+    if (peek() != u'{')
+        return nullptr;
+    ++m_offset;
+    const NestingLevel level(m_depth);
+    if (level.tooDeep())
+        return nullptr;
+    skipWhitespace();
+    if (peek() == u'}') {
+        ++m_offset;
+        return Dictionary::make();
+    }
+    Ref<MutableDictionary> dictionary = MutableDictionary::make();
+    for (;;) {
+        const Ref<MutableString> key = parseString();
+        if (!key)
+            return nullptr;
+        skipWhitespace();
+        if (nextCharacter() != u':')
+            return nullptr;
+        skipWhitespace();
+        Ref<Object> value = parseObject();
+        if (!value)
+            return nullptr;
+        dictionary->setObject(std::move(value), key);
+        skipWhitespace();
+        const char16_t next = nextCharacter();
+        if (next == u'}')
+            return dictionary;
+        if (next != u',')
+            return nullptr;
+        skipWhitespace();
+    }
+}
+
+Ref<Array> KRUJsonScanner::parseArray()
+{
+    if (peek() != u'[')
+        return nullptr;
+    ++m_offset;
+    const NestingLevel level(m_depth);
+    if (level.tooDeep())
+        return nullptr;
+    skipWhitespace();
+    if (peek() == u']') {
+        ++m_offset;
+        return Array::make();
+    }
+    Ref<MutableArray> array = MutableArray::make();
+    for (;;) {
+        Ref<Object> value = parseObject();
+        if (!value)
+            return nullptr;
+        array->addObject(std::move(value));
+        skipWhitespace();
+        const char16_t next = nextCharacter();
+        if (next == u']')
+            return array;
+        if (next != u',')
+            return nullptr;
+        skipWhitespace();
+    }
+}
+
+void KRUJsonScanner::appendCharactersInRange(Range range, MutableString& string) const
+{
+    if (range.length == 0)
+        return;
+    string.appendString(
+        QString::fromRawData(reinterpret_cast<const QChar*>(m_characters + range.location), qsizetype(range.length)));
+}
+
+Ref<MutableString> KRUJsonScanner::parseString()
+{
+    if (peek() != u'"')
+        return nullptr;
+    ++m_offset;
+    Ref<MutableString> string = MutableString::make();
+    std::uint32_t runStart = m_offset;
+    const auto flushRun = [&] { appendCharactersInRange(Range{runStart, m_offset - runStart}, *string); };
+    while (!atEnd()) {
+        const char16_t unit = m_characters[m_offset];
+        if (unit == u'"') {
+            flushRun();
+            ++m_offset;
+            return string;
+        }
+        if (unit <= 0x1F || (unit >= 0x7F && unit <= 0x9F))
+            return nullptr;
+        if (unit != u'\\') {
+            ++m_offset;
+            continue;
+        }
+        flushRun();
+        ++m_offset;
+        char16_t escaped = 0;
+        switch (nextCharacter()) {
+        case u'"':
+            escaped = u'"';
+            break;
+        case u'\\':
+            escaped = u'\\';
+            break;
+        case u'/':
+            escaped = u'/';
+            break;
+        case u'b':
+            escaped = u'\b';
+            break;
+        case u'f':
+            escaped = u'\f';
+            break;
+        case u'n':
+            escaped = u'\n';
+            break;
+        case u'r':
+            escaped = u'\r';
+            break;
+        case u't':
+            escaped = u'\t';
+            break;
+        case u'u':
+            if (!parseHexCharacter(escaped))
+                return nullptr;
+            break;
+        default:
+            return nullptr;
+        }
+        string->appendString(QString(QChar(escaped)));
+        runStart = m_offset;
+    }
+    return nullptr;
+}
+
+bool KRUJsonScanner::parseHexCharacter(char16_t& unit)
+{
+    unsigned value = 0;
+    for (int digit = 0; digit < 4; ++digit) {
+        const int hex = atEnd() ? -1 : hexValue(m_characters[m_offset]);
+        if (hex < 0)
+            return false;
+        ++m_offset;
+        value = value * 16 + unsigned(hex);
+    }
+    unit = char16_t(value);
+    return true;
+}
+
+Ref<Object> KRUJsonScanner::parseNumber()
+{
+    const std::uint32_t start = m_offset;
+    const auto digits = [this] {
+        const std::uint32_t first = m_offset;
+        while (!atEnd() && isDigit(m_characters[m_offset]))
+            ++m_offset;
+        return m_offset > first;
+    };
+    if (peek() == u'-')
+        ++m_offset;
+    if (!digits())
+        return nullptr;
+    if (peek() == u'.') {
+        ++m_offset;
+        if (!digits())
+            return nullptr;
+    }
+    if (peek() == u'e' || peek() == u'E') {
+        ++m_offset;
+        if (peek() == u'+' || peek() == u'-')
+            ++m_offset;
+        if (!digits())
+            return nullptr;
+    }
+    const QString text(reinterpret_cast<const QChar*>(m_characters + start), qsizetype(m_offset - start));
+    // A value beyond what a decimal holds is no number either.
+    return DecimalNumber::fromString(text);
+}
+
+bool KRUJsonScanner::parseConstantString(const char* word)
+{
+    for (const char* letter = word; *letter; ++letter) {
+        if (atEnd() || m_characters[m_offset] != char16_t(*letter))
+            return false;
+        ++m_offset;
+    }
+    return true;
+}
+
+Ref<Object> KRUJsonScanner::parseTrue()
+{
+    return parseConstantString("true") ? Number::fromBool(true) : nullptr;
+}
+
+Ref<Object> KRUJsonScanner::parseFalse()
+{
+    return parseConstantString("false") ? Number::fromBool(false) : nullptr;
+}
+
+Ref<Object> KRUJsonScanner::parseNull()
+{
+    return parseConstantString("null") ? Null::ref() : nullptr;
+}

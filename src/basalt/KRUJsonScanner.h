@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Object.h"
+#include "Range.h"
+
+#include "CharacterSet.h"
+
+#include <QString>
+
+class Array;
+class Dictionary;
+class MutableString;
+
+/// A recursive-descent reader of JSON text over its UTF-16 units. Every parse operation answers
+/// null when the text is not valid at that point, and the failure travels up to the caller; the
+/// position after a failure is of no use.
+class KRUJsonScanner : public Object {
+    TV_OBJECT(KRUJsonScanner)
+public:
+    /// Objects and arrays nested deeper than this are refused, so hostile text cannot exhaust
+    /// the stack.
+    static constexpr int MaximumNestingDepth = 512;
+
+    static Ref<KRUJsonScanner> make(const QString& string);
+
+    /// The next unit, advancing past it; 0 at the end, without advancing.
+    char16_t nextCharacter();
+    void skipWhitespace();
+    /// Any value, after white space; null at the end of the text.
+    Ref<Object> parseObject();
+    Ref<Dictionary> parseDictionary();
+    Ref<Array> parseArray();
+    Ref<MutableString> parseString();
+    /// "-"?, digits, ("." digits)?, ((e|E) (+|-)? digits)?, the digits being ASCII ones; the
+    /// unit after the number is left to be read.
+    Ref<Object> parseNumber();
+    Ref<Object> parseTrue();
+    Ref<Object> parseFalse();
+    Ref<Object> parseNull();
+    /// Matches the ASCII word unit by unit.
+    bool parseConstantString(const char* word);
+    /// Four hexadecimal digits (either case) to one UTF-16 unit; false when they are not there.
+    bool parseHexCharacter(char16_t& unit);
+    /// Appends a run of the text.
+    void appendCharactersInRange(Range range, MutableString& string) const;
+
+private:
+    explicit KRUJsonScanner(const QString& string);
+    bool atEnd() const { return m_offset >= m_length; }
+    char16_t peek() const { return atEnd() ? 0 : m_characters[m_offset]; }
+
+    QString m_string;
+    const char16_t* m_characters = nullptr; // the units of m_string, which it keeps alive
+    std::uint32_t m_length = 0;
+    std::uint32_t m_offset = 0;
+    CharacterSet m_whitespaceCharacterSet;
+    int m_depth = 0;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+// Helpers shared by the archive forms of values; not part of the library's interface.
+
+#include "KRAXMLCodingAddition.h"
+
+#include "Object.h"
+
+#include <libxml/tree.h>
+
+#include <QByteArray>
+
+#include <functional>
+#include <memory>
+
+namespace kra_values {
+
+/// An addition made of two functions, for forms that need no state of their own.
+class FunctionCoding final : public KRAXMLCodingAddition {
+public:
+    using Encode = std::function<void(Object&, KRAXMLArchiver&, xmlNodePtr, KRAVersion)>;
+    using Init = std::function<Ref<Object>(Object&, KRAXMLUnarchiver&, xmlNodePtr, KRAVersion)>;
+    using CoderClass = std::function<const Class&(const Object&)>;
+    FunctionCoding(Encode encode, Init init, CoderClass coderClass = nullptr)
+        : m_encode(std::move(encode)), m_init(std::move(init)), m_coderClass(std::move(coderClass))
+    {
+    }
+    void encode(Object& self, KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) const override
+    {
+        m_encode(self, archiver, node, version);
+    }
+    Ref<Object> init(Object& self, KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) const override
+    {
+        return m_init(self, unarchiver, node, version);
+    }
+    const Class& classForCoder(const Object& self) const override
+    {
+        return m_coderClass ? m_coderClass(self) : self.objectClass();
+    }
+
+private:
+    Encode m_encode;
+    Init m_init;
+    CoderClass m_coderClass;
+};
+
+/// Registers the functions as the class's addition and, when given, the factory of its instances.
+void registerCoding(const Class& cls, FunctionCoding::Encode encode, FunctionCoding::Init init,
+                    std::function<Ref<Object>()> factory = nullptr, FunctionCoding::CoderClass coderClass = nullptr);
+
+/// The C library's conversions in the C locale, whatever the process locale: the numbers of
+/// documents always use a full stop.
+double cStrtod(const char* text, char** end);
+float cStrtof(const char* text, char** end);
+
+/// The attribute's text in the namespace (any namespace for null), not a DTD default; a null
+/// QByteArray when absent.
+QByteArray attribute(xmlNodePtr node, xmlNsPtr ns, const char* name);
+/// kra:ID, else kra:IDREF; null when the element has neither.
+QByteArray identifierOf(xmlNodePtr node);
+
+} // namespace kra_values

@@ -1,0 +1,214 @@
+#include "KRUJson.h"
+#include "KRUJsonAdditions.h"
+#include "KRUJsonScanner.h"
+
+#include "Date.h"
+#include "Exception.h"
+#include "MutableArray.h"
+#include "MutableDictionary.h"
+#include "MutableString.h"
+#include "Null.h"
+#include "Number.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString json(const Object& object)
+{
+    return KRUJson::stringFromObject(object)->string();
+}
+
+Ref<Object> firstElement(const QString& text)
+{
+    const Ref<Array> array = KRUJson::arrayFromString(text);
+    return array && array->count() == 1 ? array->objectAtIndex(0) : nullptr;
+}
+
+} // namespace
+
+TEST(KRUJsonTest, ReadsEveryKindOfValue)
+{
+    const Ref<Dictionary> dictionary = KRUJson::dictionaryFromString(
+        QStringLiteral(" { \"a\" : [ 1 , 2.5e3 , -0.5 ] , \"b\" : true , \"c\" : null , \"d\" : \"t\\u00e9\" ,"
+                       " \"e\" : { } , \"f\" : [ ] , \"g\" : false }  trailing text"));
+    ASSERT_TRUE(dictionary);
+    EXPECT_TRUE(objectCast<MutableDictionary>(dictionary));
+    EXPECT_EQ(dictionary->count(), 7u);
+
+    const Ref<Array> numbers = dictionary->objectForKeyAs<Array>(QStringLiteral("a"));
+    ASSERT_TRUE(numbers);
+    EXPECT_TRUE(objectCast<MutableArray>(numbers));
+    ASSERT_EQ(numbers->count(), 3u);
+    const Ref<DecimalNumber> thousands = numbers->objectAtIndexAs<DecimalNumber>(1);
+    ASSERT_TRUE(thousands);
+    EXPECT_EQ(thousands->decimalValue(), Decimal::fromLongLong(2500));
+    EXPECT_EQ(numbers->objectAtIndexAs<DecimalNumber>(2)->doubleValue(), -0.5);
+
+    const Ref<Number> yes = dictionary->objectForKeyAs<Number>(QStringLiteral("b"));
+    ASSERT_TRUE(yes);
+    EXPECT_TRUE(yes->isBool());
+    EXPECT_TRUE(yes->boolValue());
+    EXPECT_TRUE(isNullObject(dictionary->objectForKey(QStringLiteral("c")).get()));
+    const Ref<MutableString> text = dictionary->objectForKeyAs<MutableString>(QStringLiteral("d"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), QStringLiteral("t\u00e9"));
+
+    const Ref<Object> emptyObject = dictionary->objectForKey(QStringLiteral("e"));
+    ASSERT_TRUE(objectCast<Dictionary>(emptyObject));
+    EXPECT_FALSE(objectCast<MutableDictionary>(emptyObject)) << "an empty object is an immutable dictionary";
+    const Ref<Object> emptyArray = dictionary->objectForKey(QStringLiteral("f"));
+    ASSERT_TRUE(objectCast<Array>(emptyArray));
+    EXPECT_FALSE(objectCast<MutableArray>(emptyArray));
+    EXPECT_FALSE(dictionary->objectForKeyAs<Number>(QStringLiteral("g"))->boolValue());
+}
+
+TEST(KRUJsonTest, StringsAndNumbers)
+{
+    struct {
+        const char16_t* text;
+        const char16_t* value; // null: the text fails
+    } const strings[] = {
+        {u"[\"\\u0041\"]", u"A"},
+        {u"[\"\\u00E9\\u00e9\"]", u"\u00e9\u00e9"},
+        {u"[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"]", u"\"\\/\b\f\n\r\t"},
+        {u"[\"\\ud83d\\ude00\"]", u"\U0001F600"},
+        {u"[\"plain run\"]", u"plain run"},
+        {u"[\"\\x\"]", nullptr},
+        {u"[\"\\u00g0\"]", nullptr},
+        {u"[\"\\u00\"]", nullptr},
+        {u"[\"a\tb\"]", nullptr},
+        {u"[\"a\u0085b\"]", nullptr},
+        {u"[\"open", nullptr},
+    };
+    for (const auto& row : strings) {
+        SCOPED_TRACE(QString::fromUtf16(row.text).toStdString());
+        const Ref<Object> value = firstElement(QString::fromUtf16(row.text));
+        if (!row.value) {
+            EXPECT_EQ(value, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(objectCast<String>(value));
+        EXPECT_EQ(objectCast<String>(value)->string(), QString::fromUtf16(row.value));
+    }
+
+    struct {
+        const char16_t* text;
+        const char* value; // null: the text fails
+    } const numbers[] = {
+        {u"[007]", "7"},
+        {u"[-12.50]", "-12.5"},
+        {u"[1E+2]", "100"},
+        {u"[25e-1]", "2.5"},
+        {u"[+1]", nullptr},
+        {u"[-]", nullptr},
+        {u"[1.]", nullptr},
+        {u"[.5]", nullptr},
+        {u"[1e]", nullptr},
+        {u"[1e+]", nullptr},
+        {u"[\u0661\u0662]", nullptr}, // Arabic-Indic digits are no JSON digits
+        {u"[1\u0662]", nullptr},
+        {u"[1e999]", nullptr},
+    };
+    for (const auto& row : numbers) {
+        SCOPED_TRACE(QString::fromUtf16(row.text).toStdString());
+        const Ref<Object> value = firstElement(QString::fromUtf16(row.text));
+        if (!row.value) {
+            EXPECT_EQ(value, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(objectCast<DecimalNumber>(value));
+        EXPECT_EQ(objectCast<DecimalNumber>(value)->stringValue(), QString::fromUtf8(row.value));
+    }
+}
+
+TEST(KRUJsonTest, MalformedTextGivesNull)
+{
+    const char* const texts[] = {
+        "",
+        "   ",
+        "[1,]",
+        "{\"a\":1,}",
+        "[1 2]",
+        "{\"a\" 1}",
+        "{a:1}",
+        "{\"a\":}",
+        "[tru]",
+        "[True]",
+        "[nul]",
+        "[1",
+        "{\"a\":1",
+        "[,1]",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(KRUJson::arrayFromString(QString::fromUtf8(text)), nullptr);
+        EXPECT_EQ(KRUJson::dictionaryFromString(QString::fromUtf8(text)), nullptr);
+    }
+    EXPECT_EQ(KRUJson::dictionaryFromString(QStringLiteral("[1]")), nullptr) << "an array is no object";
+    EXPECT_EQ(KRUJson::arrayFromString(QStringLiteral("{}")), nullptr);
+    EXPECT_TRUE(KRUJson::dictionaryFromString(QStringLiteral("{\"a\":1,\"a\":2}")));
+    EXPECT_EQ(KRUJson::dictionaryFromString(QStringLiteral("{\"a\":1,\"a\":2}"))->count(), 1u);
+}
+
+TEST(KRUJsonTest, NestingIsBounded)
+{
+    const auto nested = [](int depth) {
+        return QString(depth, QLatin1Char('[')) + QString(depth, QLatin1Char(']'));
+    };
+    EXPECT_TRUE(KRUJson::arrayFromString(nested(KRUJsonScanner::MaximumNestingDepth)));
+    EXPECT_EQ(KRUJson::arrayFromString(nested(KRUJsonScanner::MaximumNestingDepth + 1)), nullptr);
+    EXPECT_EQ(KRUJson::arrayFromString(QString(1000000, QLatin1Char('['))), nullptr);
+    QString objects;
+    for (int level = 0; level < 100000; ++level)
+        objects += QStringLiteral("{\"a\":");
+    EXPECT_EQ(KRUJson::dictionaryFromString(objects), nullptr);
+}
+
+TEST(KRUJsonTest, WritesWithoutWhiteSpace)
+{
+    EXPECT_EQ(json(*Dictionary::make({{"a", Number::fromBool(true)}})), QStringLiteral("{\"a\":true}"));
+    EXPECT_EQ(json(*Array::make({str("x\ny")})), QStringLiteral("[\"x\\ny\"]"));
+    EXPECT_EQ(json(*Array::make({str(QStringLiteral("a\u0001b"))})), QStringLiteral("[\"ab\"]"));
+    EXPECT_EQ(json(*str(QStringLiteral("\u2028"))), QStringLiteral("\"\\u2028\""));
+    EXPECT_EQ(json(*str(QStringLiteral("q\"b\\s/\t\r\f\b\u2029"))),
+              QStringLiteral("\"q\\\"b\\\\s/\\t\\r\\f\\b\\u2029\""));
+    EXPECT_EQ(json(*str(QStringLiteral("caf\u00e9 \U0001F600"))), QStringLiteral("\"caf\u00e9 \U0001F600\""));
+    EXPECT_EQ(json(*Array::make({Number::fromInt(-3), Number::fromDouble(0.1), Number::fromBool(false),
+                                  Null::ref(), DecimalNumber::make(Decimal::make(12345, -2))})),
+              QStringLiteral("[-3,0.1,false,null,123.45]"));
+    EXPECT_EQ(json(*Dictionary::make({{Number::fromInt(1), str("one")}})), QStringLiteral("{1:\"one\"}"))
+        << "keys of other kinds in their own form";
+}
+
+TEST(KRUJsonTest, ObjectsWithoutJsonAreReportedAndLeaveAGap)
+{
+    const Ref<Array> array = Array::make({Date::make(0), Number::fromInt(1)});
+    EXPECT_THROW(json(*array), Exception);
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    EXPECT_EQ(json(*array), QStringLiteral("[,1]"));
+    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Date doesn't support JSON encoding")));
+}
+
+TEST(KRUJsonTest, RoundTripOfEveryKind)
+{
+    const Ref<Dictionary> original = Dictionary::make({
+        {"text", str(QStringLiteral("line\none \"quoted\" \\ / caf\u00e9 \u2028 \U0001F600"))},
+        {"integer", Number::fromInt(-42)},
+        {"fraction", Number::fromDouble(2.5)},
+        {"exact", DecimalNumber::make(Decimal::make(1, -20))},
+        {"yes", Number::fromBool(true)},
+        {"no", Number::fromBool(false)},
+        {"nothing", Null::ref()},
+        {"list", Array::make({Array::make(), Dictionary::make(), str(QString())})},
+        {"nested", Dictionary::make({{"inner", Array::make({Number::fromInt(1)})}})},
+    });
+    const QString text = json(*original);
+    const Ref<Dictionary> read = KRUJson::dictionaryFromString(text);
+    ASSERT_TRUE(read) << text.toStdString();
+    EXPECT_TRUE(read->isEqual(original.get())) << text.toStdString();
+    EXPECT_TRUE(read->objectForKeyAs<Number>(QStringLiteral("yes"))->isBool());
+    EXPECT_EQ(json(*read), text) << "writing what was read gives the same text";
+}
