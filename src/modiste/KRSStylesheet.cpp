@@ -1258,6 +1258,10 @@ void KRSStylesheet::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr n
         p_cleanupAnonymousStyleOrderingMap();
         anonymous = anonymousStyleList();
         MutableDictionary& ordering = *m_anonymousStyleOrderingMap;
+        // Styles not numbered yet are numbered in set order, not in the order the sort happens
+        // to meet them, so a first save is as reproducible as the ones after it.
+        for (const Ref<KRSStyle>& style : anonymous)
+            KRSIndexOfAnonymousStyle(style.get(), ordering);
         std::stable_sort(anonymous.begin(), anonymous.end(), [&ordering](const Ref<KRSStyle>& a, const Ref<KRSStyle>& b) {
             return KRSCompareAnonymousStylesForDiff(a.get(), b.get(), ordering) < 0;
         });

@@ -47,6 +47,11 @@ void ensureSetUp()
         kraxmlRegisterClassNamePair(TestAggregateStyle::staticClass(), "test-aggregate-style");
         kraxmlRegisterClassNamePair(TestDerivingStyle::staticClass(), "test-deriving-style");
         kraxmlRegisterClassNamePair(TestValue::staticClass(), "test-value");
+        // The program's higher libraries name these; the tests stand in for them.
+        if (!kraxmlClassForName("string"))
+            kraxmlRegisterClassNamePair(String::staticClass(), "string");
+        if (!kraxmlClassForName("number"))
+            kraxmlRegisterClassNamePair(Number::staticClass(), "number");
     });
 }
 
@@ -59,9 +64,15 @@ Ref<Set> testProperties()
     return Ref<Set>::retain(keys);
 }
 
+QStringList& TestStyle::defaultedKeys()
+{
+    static QStringList keys;
+    return keys;
+}
+
 Ref<Object> TestStyle::defaultValueForProp(const QString& key) const
 {
-    return defaultedKeys.contains(key) ? Ref<Object>(str(QStringLiteral("default"))) : nullptr;
+    return defaultedKeys().contains(key) ? Ref<Object>(str(QStringLiteral("default"))) : nullptr;
 }
 
 Ref<Object> TestAggregateStyle::defaultValueForNilStyleProperty(const QString& key) const
@@ -134,9 +145,11 @@ void TestValue::encodeWithXMLArchiver(KRAXMLArchiver&, xmlNodePtr node, KRAVersi
     kraxmlSetNSStringNsPropOrRaise(node, KeyrackNamespace, "text", text);
 }
 
-Ref<Object> TestValue::initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr node, KRAVersion)
+Ref<Object> TestValue::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion)
 {
     kraxmlGetNSStringNsProp(node, KeyrackNamespace, "text", &text);
+    if (text == QLatin1String("warn"))
+        unarchiver.reportError(QStringLiteral("Warned"), QStringLiteral("A value said warn"), 0);
     return Ref<Object>::retain(this);
 }
 
@@ -208,7 +221,8 @@ QByteArray archive(Object* root, KRAXMLArchiver* given)
         own = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), KRACurrentArchivedVersions, KRASaveAsType, 0);
         archiver = own.get();
     }
-    archiver->encodeObjectAsRootNodeNamed(root, "document", KeyrackNamespace);
+    if (root)
+        archiver->encodeObjectAsRootNodeNamed(root, "document", KeyrackNamespace);
     xmlChar* text = nullptr;
     int size = 0;
     kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, true);

@@ -38,9 +38,9 @@ class TestStyle : public KRSStyle {
 public:
     Ref<Set> properties() const override { return testProperties(); }
     bool validateValue(const Object*, const QString&) const override { return true; }
-    /// Keys listed here read an empty element back as "default".
-    QStringList defaultedKeys;
-    bool hasDefaultValueForProp(const QString& key) const override { return defaultedKeys.contains(key); }
+    /// Keys listed here are written as empty elements and read back as "default".
+    static QStringList& defaultedKeys();
+    bool hasDefaultValueForProp(const QString& key) const override { return defaultedKeys().contains(key); }
     Ref<Object> defaultValueForProp(const QString& key) const override;
 
 protected:
@@ -108,6 +108,7 @@ protected:
 class TestValue : public Object, public KRAXMLCoding {
     TV_OBJECT(TestValue)
 public:
+    /// A value whose text is "warn" reports an archive error while it is read.
     static Ref<TestValue> make(const QString& text);
     QString text;
     bool isEqual(const Object* other) const override;
@@ -144,7 +145,8 @@ Ref<Dictionary> map(std::initializer_list<std::pair<const char*, const char*>> e
 QString text(const KRSStyle& style, const QString& key);
 Ref<Set> keys(std::initializer_list<const char*> names);
 
-/// The archive of the object as the root element "document" in the kr namespace.
+/// The archive of the object as the root element "document" in the kr namespace; without an
+/// object, the archiver's document as it stands.
 QByteArray archive(Object* root, KRAXMLArchiver* archiver = nullptr);
 /// Reads the root element of the text as an object of the class.
 Ref<Object> unarchive(const QByteArray& text, const Class& cls);
