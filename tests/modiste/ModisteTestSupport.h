@@ -114,6 +114,7 @@ public:
     bool isEqual(const Object* other) const override;
     std::size_t hash() const override { return qHash(text); }
     QString description() const override { return text; }
+    Ref<Object> copy() const override { return make(text); }
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
 
