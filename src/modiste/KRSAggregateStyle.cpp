@@ -4,6 +4,7 @@
 
 #include "KRULog.h"
 #include "KRUAssert.h"
+#include "KRUCountedPointerSet.h"
 #include "KRUMutablePointerSet.h"
 #include "KRUMutableRetainedPointerSet.h"
 #include "KRUPointerKeyDictionary.h"
@@ -32,6 +33,19 @@ void failNotAStyle(const KRSAggregateStyle* self)
                                                              QStringLiteral("not a style"));
 }
 } // namespace
+
+KRSAggregateStyle::~KRSAggregateStyle()
+{
+    // The subclass's list of referenced keys is gone by now, so every style among the own values
+    // is looked at; only referenced ones can have this aggregate among their observers.
+    for (const auto& [key, value] : *p_ownMap()) {
+        auto* referenced = objectCast<KRSStyle>(value.get());
+        if (!referenced || referenced == this)
+            continue;
+        while (referenced->observers()->countForObject(this) > 0)
+            referenced->removeObserver(this);
+    }
+}
 
 bool KRSAggregateStyle::isReferencedStyleProperty(const QString& key) const
 {

@@ -66,7 +66,9 @@ public:
 
 protected:
     KRSAggregateStyle() = default;
-    ~KRSAggregateStyle() override = default;
+    /// Stops observing the styles it references: a stylesheet that goes away only forgets its
+    /// styles' back pointers, so an aggregate may die still registered with them.
+    ~KRSAggregateStyle() override;
 
 private:
     void checkReferencedValue(const QString& key, const Object* value) const;

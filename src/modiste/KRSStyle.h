@@ -283,8 +283,6 @@ protected:
     bool isUndoingOrRedoing() const;
 
 private:
-    void setValuesWithoutValidation(const Dictionary& values);
-    void removeValuesAndNotify(const Set& keys, bool locked, unsigned notificationFlags);
     bool shouldNotifyForFlags(unsigned notificationFlags) const;
 
     QString m_name;

@@ -137,11 +137,6 @@ KRSStylesheet::~KRSStylesheet()
         style->cleanup();
     if (m_parent && m_parent->m_children->containsObject(this))
         m_parent->m_children->removeObject(this);
-    for (Object* child : *m_children) {
-        // A child outliving this stylesheet keeps it alive through its parent reference, so a
-        // remaining member can only be one that is going away itself.
-        (void)child;
-    }
 }
 
 Ref<KRSStylesheet> KRSStylesheet::make(Object* host)
@@ -172,7 +167,7 @@ std::size_t KRSStylesheet::hash() const
     return m_identifiedStyles->hash();
 }
 
-void KRSStylesheet::copyIdentifiedStylesInto(KRSStylesheet& target, std::vector<Ref<KRSStyle>>*) const
+void KRSStylesheet::copyIdentifiedStylesInto(KRSStylesheet& target) const
 {
     // Breadth first from the styles whose parent lies outside this stylesheet, so every copy is
     // attached after its parent's copy.
@@ -205,7 +200,7 @@ Ref<Object> KRSStylesheet::copy() const
     Ref<KRSStylesheet> result = make();
     result->setParent(m_parent.get());
     result->p_setHost(m_host);
-    copyIdentifiedStylesInto(*result, nullptr);
+    copyIdentifiedStylesInto(*result);
     // The copy gets anonymous styles of its own: sharing the source's mutable styles would let an
     // edit in one stylesheet change the other and leave the copy's styles pointing at the source.
     for (const Ref<KRSStyle>& style : anonymousStyleList()) {

@@ -222,7 +222,7 @@ protected:
     void registerUndo(Selector selector, Arguments arguments, bool askFirst = true);
     /// Every stylesheet of the subtree, this one first, breadth first.
     std::vector<KRSStylesheet*> subtreeBreadthFirst();
-    void copyIdentifiedStylesInto(KRSStylesheet& target, std::vector<Ref<KRSStyle>>* pairs) const;
+    void copyIdentifiedStylesInto(KRSStylesheet& target) const;
 
     Ref<KRSStylesheet> m_parent;
     Ref<KRUMutablePointerSet> m_children;

@@ -173,3 +173,21 @@ TEST_F(KRSAggregateStyleTest, DerivedKeysAreComputedAndStoredAsTheirSource)
     style->validate();
     EXPECT_TRUE(log.messages().isEmpty());
 }
+
+TEST_F(KRSAggregateStyleTest, AggregateGoingAwayWithItsStylesheetLeavesNoObserverBehind)
+{
+    Ref<KRSStylesheet> shared = KRSStylesheet::make(host.get());
+    Ref<KRSStyle> list = make(TestStyle::staticClass(), "list");
+    shared->addStyle(list.get());
+    {
+        Ref<KRSStylesheet> local = KRSStylesheet::make(host.get());
+        Ref<KRSStyle> paragraph = make(TestAggregateStyle::staticClass(), "paragraph");
+        local->addStyle(paragraph.get());
+        paragraph->setValue(list, QStringLiteral("list"));
+        EXPECT_EQ(list->observers()->count(), 1u);
+        UndoManager::endTopLevelGroupings();
+        host->manager->removeAllActions(); // the history keeps what it would put back
+    }
+    EXPECT_EQ(list->observers()->count(), 0u);
+    list->setValue(str(QStringLiteral("red")), QStringLiteral("color")); // reaches no dead observer
+}
