@@ -341,3 +341,39 @@ TEST_F(KRSStyleTest, ValidateReportsNothingForAConsistentStyleAndSelfObservingIs
     heading->addObserver(heading.get());
     EXPECT_EQ(heading->observers()->count(), 0u);
 }
+
+TEST_F(KRSStyleTest, ChangeRecordGivesOldValuesOfReallyChangedKeysAndAnUnchangedVariation)
+{
+    Ref<KRSStyleChangeInfo> seen;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        KRSStylePropertiesChangedNotification, body.get(), [&seen](Notification& n) {
+            seen = objectCast<KRSStyleChangeInfo>(n.userInfo()->objectForKey(KRSStyleNotificationChangeInfoKey));
+        });
+    body->setValuesForProperties(*map({{"color", "blue"}, {"size", "12"}}));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->originalStyle(), body.get());
+    // "size" kept its value, so only "color" counts as changed.
+    Ref<Dictionary> unchanged = seen->unchangedPropertyMapForProperties(*keys({"color", "size", "font"}));
+    ASSERT_TRUE(unchanged);
+    EXPECT_TRUE(unchanged->isEqual(map({{"color", "red"}}).get()));
+
+    Ref<KRSStyle> variation = seen->unchangedVariation();
+    ASSERT_TRUE(variation);
+    EXPECT_EQ(variation->parent(), body.get());
+    EXPECT_EQ(text(*variation, QStringLiteral("color")), QStringLiteral("red"));
+    EXPECT_EQ(seen->unchangedVariation().get(), variation.get());
+}
+
+TEST_F(KRSStyleTest, AttachingAStyleAnnouncesTheInheritedKeys)
+{
+    QStringList journal;
+    Ref<Recorder> recorder = Recorder::make(QStringLiteral("new"), &journal);
+    Ref<KRSStyle> late = KRSStyle::createOfClass(TestStyle::staticClass(), QString(), QStringLiteral("late"),
+                                                 QStringLiteral("body"), map({{"size", "1"}}).get(), false);
+    late->addObserver(recorder.get());
+    sheet->addStyle(late.get());
+    late->removeObserver(recorder.get());
+    EXPECT_EQ(late->parent(), body.get());
+    // Every inherited key is announced; the overridden "size" is not.
+    EXPECT_EQ(journal, QStringList{QStringLiteral("new:changed color,font,list,next")});
+}

@@ -3,6 +3,7 @@
 #include "KRSStyle.h"
 #include "ModisteTestSupport.h"
 
+#include "KRUCountedPointerSet.h"
 #include "KRUMutablePointerSet.h"
 #include "KRUMutableRetainedPointerSet.h"
 
@@ -320,4 +321,32 @@ TEST_F(KRSStylesheetTest, ClosureOverParentsPutsEveryStylesheetAfterItsAncestors
     EXPECT_EQ(sorted[1].get(), a.get());
     EXPECT_EQ(sorted[2].get(), b.get());
     EXPECT_EQ(sorted[3].get(), c.get());
+}
+
+TEST_F(KRSStylesheetTest, AddingWithReferencedStylesAddsTheReferencedOnesFirstAndValidates)
+{
+    Ref<KRSStyle> list = KRSStyle::createOfClass(TestStyle::staticClass(), QString(), QStringLiteral("list"),
+                                                 QStringLiteral("base"), nullptr, false);
+    Ref<KRSStyle> paragraph = KRSStyle::createOfClass(TestAggregateStyle::staticClass(), QString(),
+                                                      QStringLiteral("para"), QStringLiteral("base"), nullptr, false);
+    paragraph->setValue(list, QStringLiteral("list"));
+    paragraph->setValue(base, QStringLiteral("next")); // already held: dropped from the work list
+    QStringList journal;
+    Ref<Recorder> recorder = Recorder::make(QStringLiteral("sheet"), &journal);
+    root->addObserver(recorder.get());
+    root->addStyleAndReferencedStyles(paragraph.get());
+    root->removeObserver(recorder.get());
+    EXPECT_EQ(journal, (QStringList{QStringLiteral("sheet:added list"), QStringLiteral("sheet:added para")}));
+    EXPECT_EQ(list->observers()->countForObject(paragraph.get()), 1u);
+
+    AssertionsAsInProgram inProgram;
+    CapturedLog log;
+    root->validate();
+    EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join(QLatin1Char('\n')).toStdString();
+
+    root->removeStyleAndReferencedStyles(paragraph.get());
+    EXPECT_FALSE(root->containsStyle(list.get()));
+    EXPECT_FALSE(root->containsStyle(paragraph.get()));
+    EXPECT_FALSE(root->containsStyle(base.get())); // referenced through "next"
+    paragraph->setValue(nullptr, QStringLiteral("next"));
 }
