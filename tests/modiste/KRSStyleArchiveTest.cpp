@@ -257,3 +257,36 @@ TEST_F(KRSStyleArchiveTest, PasteboardCopyWritesOnlyTheUsedStyleWithWhatItDepend
     // Dependencies come first: the parent's element before the style's.
     EXPECT_LT(written.indexOf("kr:ident=\"para\""), written.indexOf("kra:string=\"9\""));
 }
+
+TEST_F(KRSStyleArchiveTest, BuiltInStyleIsWrittenByIdentifierAndRebuiltFromIt)
+{
+    ASSERT_TRUE(KRSUseStyleIdentifierShortcuts());
+    Ref<KRSStyle> builtIn = root->createStyleOfClass(TestBuiltInStyle::staticClass(), QStringLiteral("Mine"),
+                                                     QStringLiteral("builtin-title"), QStringLiteral("body"),
+                                                     map({{"size", "30"}}).get(), false);
+    const QByteArray written = archive(root.get());
+    const qsizetype start = written.indexOf("<kr:test-builtin-style");
+    ASSERT_GE(start, 0);
+    const QByteArray element = written.mid(start, written.indexOf('\n', start) - start);
+    EXPECT_TRUE(element.contains("kr:ident=\"builtin-title\"/>")) << element.constData();
+    EXPECT_FALSE(element.contains("kr:name"));
+
+    Ref<KRSStylesheet> read = objectCast<KRSStylesheet>(unarchive(written, KRSStylesheet::staticClass()));
+    ASSERT_TRUE(read);
+    KRSStyle* rebuilt = read->styleWithIdentifier(QStringLiteral("builtin-title"));
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(rebuilt->name(), QStringLiteral("Built In"));
+    EXPECT_EQ(text(*rebuilt, QStringLiteral("color")), QStringLiteral("builtin"));
+}
+
+TEST_F(KRSStyleArchiveTest, HostDecidesAboutUnusedStyles)
+{
+    host->archiveUnused = false;
+    list->incrementUsageCount(); // used, and through it "body" in the parent stylesheet
+    const QByteArray written = archive(sheet.get());
+    list->decrementUsageCount();
+    EXPECT_TRUE(written.contains("kr:ident=\"bullets\""));
+    EXPECT_TRUE(written.contains("kr:ident=\"body\""));
+    EXPECT_FALSE(written.contains("kr:ident=\"para\""));
+    EXPECT_FALSE(written.contains("kra:string=\"9\""));
+}

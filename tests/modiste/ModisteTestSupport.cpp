@@ -26,6 +26,7 @@
 namespace modistetest {
 
 TV_DEFINE_CLASS(TestStyle, KRSStyle)
+TV_DEFINE_CLASS(TestBuiltInStyle, TestStyle)
 TV_DEFINE_CLASS(TestAggregateStyle, KRSAggregateStyle)
 TV_DEFINE_CLASS(TestDerivingStyle, KRSDerivingStyle)
 TV_DEFINE_CLASS(TestHost, Object)
@@ -38,12 +39,18 @@ void ensureSetUp()
     std::call_once(once, [] {
         if (!KRAHasBeenInitialized())
             KRAInit();
+        // Identifier shortcuts are read once per process; turn them on before anything reads them.
+        UserDefaults::standard().setVolatileDomain(
+            *Dictionary::make({{kKRSUseStyleIdentifierShortcuts, Number::fromBool(true)}}),
+            QStringLiteral("ModisteTests"));
         KRSStyle::registerStyleClass<TestStyle>();
+        KRSStyle::registerStyleClass<TestBuiltInStyle>();
         KRSStyle::registerStyleClass<TestAggregateStyle>();
         KRSStyle::registerStyleClass<TestDerivingStyle>();
         TestValue::staticClass().setFactory([] { return Ref<Object>(TestValue::make(QString())); });
         KRSInitArchivingClassToElementNameMappings();
         kraxmlRegisterClassNamePair(TestStyle::staticClass(), "test-style");
+        kraxmlRegisterClassNamePair(TestBuiltInStyle::staticClass(), "test-builtin-style");
         kraxmlRegisterClassNamePair(TestAggregateStyle::staticClass(), "test-aggregate-style");
         kraxmlRegisterClassNamePair(TestDerivingStyle::staticClass(), "test-deriving-style");
         kraxmlRegisterClassNamePair(TestValue::staticClass(), "test-value");
@@ -73,6 +80,11 @@ QStringList& TestStyle::defaultedKeys()
 Ref<Object> TestStyle::defaultValueForProp(const QString& key) const
 {
     return defaultedKeys().contains(key) ? Ref<Object>(str(QStringLiteral("default"))) : nullptr;
+}
+
+bool TestBuiltInStyle::initWithIdentifier(const QString& identifier)
+{
+    return initWithName(QStringLiteral("Built In"), identifier, QString(), map({{"color", "builtin"}}).get(), false);
 }
 
 Ref<Object> TestAggregateStyle::defaultValueForNilStyleProperty(const QString& key) const

@@ -47,6 +47,24 @@ protected:
     TestStyle() = default;
 };
 
+/// A built-in style: identifiers starting with "builtin-" rebuild it, so with identifier
+/// shortcuts on (they are, in the test process) it is written by identifier alone.
+class TestBuiltInStyle : public TestStyle {
+    TV_OBJECT(TestBuiltInStyle)
+    friend class KRSStyle;
+
+public:
+    bool canConstructStyleFromIdentifier(const QString& identifier) const override
+    {
+        return identifier.startsWith(QLatin1String("builtin-"));
+    }
+    /// Gives the style the identifier, the name "Built In" and the colour "builtin".
+    bool initWithIdentifier(const QString& identifier) override;
+
+protected:
+    TestBuiltInStyle() = default;
+};
+
 /// An aggregate whose "list" and "next" values are styles; "font" defaults to "Helvetica".
 class TestAggregateStyle : public KRSAggregateStyle {
     TV_OBJECT(TestAggregateStyle)
