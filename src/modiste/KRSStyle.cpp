@@ -1016,7 +1016,8 @@ void KRSStyle::stylePropertiesChanged(KRSStyleChangeInfo& info)
     if (!m_stylesheet || !m_stylesheet->isChangeCommunicationEnabled())
         return;
     const bool fromParent = info.style() != this;
-    if (fromParent && (!m_parent || info.style() != m_parent.get()))
+    // A record from the parent; after the parent went away, its style is null like the parent.
+    if (fromParent && info.style() != m_parent.get())
         return;
     Ref<MutableSet> changed = info.changedProperties() ? objectCast<MutableSet>(info.changedProperties()->mutableCopy())
                                                        : MutableSet::make();

@@ -404,7 +404,7 @@ std::vector<Ref<KRSStyle>> KRSStylesheet::orderedStyles() const
 
 Ref<Set> KRSStylesheet::identifiedStyles() const
 {
-    Ref<MutableSet> result = MutableSet::make();
+    Ref<KRUMutableRetainedPointerSet> result = KRUMutableRetainedPointerSet::make();
     for (const Ref<KRSStyle>& style : identifiedStyleList())
         result->addObject(style);
     return result;

@@ -377,3 +377,15 @@ TEST_F(KRSStyleTest, AttachingAStyleAnnouncesTheInheritedKeys)
     // Every inherited key is announced; the overridden "size" is not.
     EXPECT_EQ(journal, QStringList{QStringLiteral("new:changed color,font,list,next")});
 }
+
+TEST_F(KRSStyleTest, LosingTheParentAnnouncesTheKeysThatWereInherited)
+{
+    QStringList journal;
+    Ref<Recorder> recorder = Recorder::make(QStringLiteral("heading"), &journal);
+    heading->addObserver(recorder.get());
+    sheet->removeStyle(body.get());
+    heading->removeObserver(recorder.get());
+    EXPECT_EQ(heading->parent(), nullptr);
+    EXPECT_EQ(text(*heading, QStringLiteral("color")), QStringLiteral("<nil>"));
+    EXPECT_EQ(journal, QStringList{QStringLiteral("heading:changed color,font,list,next")});
+}
