@@ -1045,7 +1045,11 @@ void KRSStylesheet::validate()
         auto* style = objectCast<KRSStyle>(value.get());
         const QString me = style->shortDescription();
         KRU_ASSERT(style->stylesheet() == this, "%@ -- Style with incorrect stylesheet!", me);
-        KRU_ASSERT(style->isIdentified(), "%@ -- Anonymous style in mIdentifiedStyles!", me);
+        if (style->isAnonymous()) {
+            KRU_FAIL("%@ -- Anonymous style in mIdentifiedStyles!", me);
+            KRU_ASSERT(m_anonymousStyles->containsObject(style), "%@ -- Anonymous style missing from mAnonymousStyles!", me);
+            continue;
+        }
         int occurrences = 0;
         for (const Ref<KRSStyle>& other : identified)
             occurrences += other.get() == style;
@@ -1067,7 +1071,11 @@ void KRSStylesheet::validate()
     for (const Ref<KRSStyle>& style : anonymousStyleList()) {
         const QString me = style->shortDescription();
         KRU_ASSERT(style->stylesheet() == this, "%@ -- Style with incorrect stylesheet!", me);
-        KRU_ASSERT(style->isAnonymous(), "%@ -- Identified style missing from mIdentifiedStyles.", me);
+        if (style->isIdentified()) {
+            KRU_FAIL("%@ -- Identified style in mAnonymousStyles!", me);
+            KRU_ASSERT(styleWithIdentifier(style->identifier()) == style.get(),
+                       "%@ -- Identified style missing from mIdentifiedStyles.", me);
+        }
         style->validate();
     }
     KRSStylesheetHost* host = hostInterface();

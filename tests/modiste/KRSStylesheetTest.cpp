@@ -350,3 +350,16 @@ TEST_F(KRSStylesheetTest, AddingWithReferencedStylesAddsTheReferencedOnesFirstAn
     EXPECT_FALSE(root->containsStyle(base.get())); // referenced through "next"
     paragraph->setValue(nullptr, QStringLiteral("next"));
 }
+
+TEST_F(KRSStylesheetTest, ValidateReportsAStyleFiledUnderTheWrongCollection)
+{
+    Ref<KRSStyle> loose = styleIn(*root, nullptr, "base");
+    loose->p_setIdentifier(QStringLiteral("sneaky")); // identified behind the stylesheet's back
+    AssertionsAsInProgram inProgram;
+    CapturedLog log;
+    root->validate();
+    const QString messages = log.messages().join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(QStringLiteral("identified as \"sneaky\" -- Identified style in mAnonymousStyles!")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("-- Identified style missing from mIdentifiedStyles.")));
+    loose->p_setIdentifier(QString());
+}
