@@ -6,10 +6,12 @@
 #include "KRAMutableStringAdditions.h"
 #include "KRAStringAdditions.h"
 
+#include "KRUPair.h"
 #include "KRUPointerKeyDictionary.h"
 
 #include "TestSupport.h"
 
+#include "Exception.h"
 #include "MutableArray.h"
 #include "MutableDictionary.h"
 #include "MutableIndexSet.h"
@@ -46,6 +48,12 @@ TEST_F(KRACollectionFormsTest, ArrayWritesEachMemberInOrder)
     EXPECT_TRUE(objectCast<Number>(back->objectAtIndex(3))->isBool());
     // Every "d" number, an ordinary double too, reads back as a decimal of its written digits.
     EXPECT_TRUE(objectCast<DecimalNumber>(back->objectAtIndex(4).get()));
+    // Decimals write under their own name and read back through the number's form.
+    const QByteArray again = forms.write(back.get());
+    EXPECT_TRUE(again.contains("<kr:decimal-number kra:number=\"0.1\" kra:type=\"d\"/>")) << again.constData();
+    Ref<Array> decimalBack = objectCast<Array>(forms.read(again, &Array::staticClass()));
+    ASSERT_TRUE(decimalBack);
+    EXPECT_TRUE(decimalBack->isEqual(back.get()));
     EXPECT_EQ(objectCast<Number>(back->objectAtIndex(5))->type(), Number::Type::Float);
 }
 
@@ -162,6 +170,20 @@ TEST_F(KRACollectionFormsTest, ArrayMemberThatFailsFailsTheArrayUnlessToleranceI
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->isEqual(Array::make({str("TestItem-9")}).get()));
     unarchiver.clearMetadataForKey(kKRANoteBadArrayComponentsInMetadataRatherThanFailing);
+}
+
+TEST_F(KRACollectionFormsTest, MembersWithoutCodingAreReportedBeforeTheArchiverRefusesThem)
+{
+    testsupport::AssertionsAsInProgram asInProgram;
+    testsupport::CapturedLog log;
+    Ref<Array> array = Array::make({str("fine"), KRUPair::make(str("a"), str("b"))});
+    EXPECT_THROW(forms.write(array.get()), Exception);
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral(", but KRUPair doesn't conform to KRAXMLCoding")))
+        << log.messages().join(u'\n').toStdString();
+
+    Ref<Dictionary> dictionary = Dictionary::make({{"pair", KRUPair::make(str("a"), str("b"))}});
+    EXPECT_THROW(forms.write(dictionary.get()), Exception);
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("didn't implement KRAXMLCoding.")));
 }
 
 TEST_F(KRACollectionFormsTest, IndexSetWritesItsRunsAsText)

@@ -124,6 +124,18 @@ TEST_F(KRAValueFormsTest, NamedColoursOutsideTheirCatalog)
     EXPECT_TRUE(kept->resolvedColor()->isEqual(Color::calibratedRGB(0.5f, 0.25f, 0, 1).get()));
 }
 
+TEST_F(KRAValueFormsTest, CustomSpaceColourReadsAsItsApproximation)
+{
+    Ref<Object> back = forms.read(
+        " xsi:type=\"kra:calibrated-rgb-color-type\" kra:r=\"0.5\" kra:g=\"0.5\" kra:b=\"0.5\" kra:a=\"1\">"
+        "<kra:custom-space-color><kra:components kra:component=\"0.1\"/><kra:components kra:component=\"1\"/>"
+        "</kra:custom-space-color></kr:document>",
+        &Color::staticClass());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->isEqual(Color::calibratedRGB(0.5f, 0.5f, 0.5f, 1).get()));
+    EXPECT_EQ(forms.unarchiver().errors()->count(), 0u);
+}
+
 TEST_F(KRAValueFormsTest, ColourElementsThatCannotBeReadAreLogged)
 {
     testsupport::CapturedLog log;
