@@ -191,3 +191,18 @@ TEST_F(KRSAggregateStyleTest, AggregateGoingAwayWithItsStylesheetLeavesNoObserve
     EXPECT_EQ(list->observers()->count(), 0u);
     list->setValue(str(QStringLiteral("red")), QStringLiteral("color")); // reaches no dead observer
 }
+
+TEST_F(KRSAggregateStyleTest, MisuseIsReportedAndChangesNothing)
+{
+    Ref<KRSStyle> aggregate = make(TestAggregateStyle::staticClass(), "a");
+    Ref<KRSStyle> deriving = make(TestDerivingStyle::staticClass(), "d");
+    deriving->setValue(Number::fromInt(3), QStringLiteral("size"));
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    aggregate->decrementUsageCount();
+    EXPECT_EQ(aggregate->usageCount(), 0u);
+    deriving->lockedStyleRemoveValuesForProperties(*keys({"doubleSize"}), KRSStyle::NotifyNormally);
+    EXPECT_TRUE(deriving->overridesProperty(QStringLiteral("size")));
+    const QString messages = log.messages().join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Can't remove the value of a derived property doubleSize.")));
+}

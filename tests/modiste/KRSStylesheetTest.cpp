@@ -363,3 +363,16 @@ TEST_F(KRSStylesheetTest, ValidateReportsAStyleFiledUnderTheWrongCollection)
     EXPECT_TRUE(messages.contains(QStringLiteral("-- Identified style missing from mIdentifiedStyles.")));
     loose->p_setIdentifier(QString());
 }
+
+TEST_F(KRSStylesheetTest, IdentifyingAnAnonymousParentKeepsTheChosenChildren)
+{
+    Ref<KRSStyle> named = styleIn(*root, "named", "base");
+    Ref<KRSStyle> kept = styleIn(*root, nullptr, "named");
+    Ref<KRSStyle> left = styleIn(*root, nullptr, "named");
+    endEvent();
+    root->identifyStyle(named.get(), QStringLiteral("renamed"), Set::make({kept}).get());
+    EXPECT_EQ(kept->parentIdentifier(), QStringLiteral("renamed"));
+    EXPECT_EQ(kept->parent(), named.get());
+    EXPECT_EQ(left->parent(), nullptr); // it still asks for "named"
+    EXPECT_EQ(root->styleWithIdentifier(QStringLiteral("named")), nullptr);
+}
