@@ -381,7 +381,8 @@ QString KRSAggregateStyle::description() const
     m_describing = true;
     QString text = KRSStyle::description();
     m_describing = false;
-    const QString references = formatted("; referencedStyles=%@", referencedStyleProperties().join(QStringLiteral(", ")));
+    const QString references
+        = formatted("; referencedStyles=%@", referencedStyleProperties().join(QStringLiteral(", ")));
     if (!text.isEmpty())
         text.insert(text.size() - 1, references);
     return text;

@@ -323,8 +323,8 @@ bool KRSStyle::isEqual(const Object* otherObject, bool compareNames) const
     pairs.insert(pair);
     bool equal = false;
     try {
-        const bool parentsEqual = m_parent.get() == other->m_parent.get()
-                                  || (other->m_parent && other->m_parent->isEqual(m_parent.get()));
+        const bool parentsEqual
+            = m_parent.get() == other->m_parent.get() || (other->m_parent && other->m_parent->isEqual(m_parent.get()));
         equal = parentsEqual && other->m_localPropertyMap->isEqual(m_localPropertyMap.get());
     } catch (...) {
         pairs.erase(pair);
@@ -344,8 +344,8 @@ QString KRSStyle::description() const
     return formatted("\n<%@ %p name=%@ identifier=%@ parentIdentifier=%@ parent=%p stylesheet=%p usageCount=%d "
                      "debugUsageCount=%d isLocked=%@>",
                      className(), static_cast<const void*>(this), m_name, m_identifier, m_parentIdentifier,
-                     static_cast<const void*>(m_parent.get()), static_cast<const void*>(m_stylesheet),
-                     m_usageCount, 0, m_isLocked ? QStringLiteral("YES") : QStringLiteral("NO"));
+                     static_cast<const void*>(m_parent.get()), static_cast<const void*>(m_stylesheet), m_usageCount, 0,
+                     m_isLocked ? QStringLiteral("YES") : QStringLiteral("NO"));
 }
 
 QString KRSStyle::shortDescription() const
@@ -370,8 +370,8 @@ QString KRSStyle::shortDescription() const
         return formatted("Anonymous unnamed %@ %#x with parent %#x named \"%@\"", cls, address, parentAddress,
                          parentName);
     if (m_parent->isIdentified())
-        return formatted("Anonymous unnamed %@ %#x with parent %#x identified as \"%@\"", cls, address,
-                         parentAddress, parentIdentifier);
+        return formatted("Anonymous unnamed %@ %#x with parent %#x identified as \"%@\"", cls, address, parentAddress,
+                         parentIdentifier);
     return formatted("Anonymous unnamed %@ %#x with anonymouse unnamed parent %#x", cls, address, parentAddress);
 }
 
@@ -546,15 +546,14 @@ void KRSStyle::setValue(Ref<Object> value, const QString& key)
     if (!validateValue(tested, key)) {
         AssertionHandler::currentHandler().handleFailureInMethod(
             Selector("setValue:forProperty:"), this, QStringLiteral(__FILE__), __LINE__,
-            formatted("[KRSStyle %s] Attempted to set an invalid value %@ for property %@.", "setValue:forProperty:",
-                      value, key));
+            formatted("[KRSStyle %s] Attempted to set an invalid value %@ for property %@.",
+                      "setValue:forProperty:", value, key));
     }
     const Ref<Object> old = m_localPropertyMap->objectForKey(key);
     const bool registering = isUndoRegistrationEnabled();
     if (registering) {
         if (old)
-            registerUndo(Selector("setValue:forProperty:"),
-                         {old.get() == nullValue() ? nullptr : old, str(key)});
+            registerUndo(Selector("setValue:forProperty:"), {old.get() == nullValue() ? nullptr : old, str(key)});
         else
             registerUndo(Selector("removeValueForProperty:"), {str(key)});
     }
@@ -743,8 +742,7 @@ void KRSStyle::clearOverriddenPropertyValues()
 }
 
 Ref<MutableDictionary> KRSStyle::overridePropertyMapWithPropertyMap(const Dictionary* propertyMap,
-                                                                    const Dictionary* overrides,
-                                                                    bool canCollapse) const
+                                                                    const Dictionary* overrides, bool canCollapse) const
 {
     const KRSStyle* base = isIdentified() ? this : m_parent.get();
     KRU_ASSERT(base, "Cannot create variation of anonymous style <%p> with no parent.", static_cast<const void*>(this));
@@ -837,7 +835,8 @@ bool KRSStyle::p_updateParent()
     if (found == this) {
         AssertionHandler::currentHandler().handleFailureInMethod(
             Selector("p_updateParent"), this, QStringLiteral(__FILE__), __LINE__,
-            formatted("-[KRSStyle (%p) setParent:] tried to set ourself as our parent.", static_cast<const void*>(this)));
+            formatted("-[KRSStyle (%p) setParent:] tried to set ourself as our parent.",
+                      static_cast<const void*>(this)));
     }
     Ref<KRSStyle> old = m_parent;
     if (old)
@@ -928,8 +927,8 @@ void KRSStyle::p_addChild(KRSStyle* child)
     if (child == this) {
         AssertionHandler::currentHandler().handleFailureInMethod(
             Selector("p_addChild:"), this, QStringLiteral(__FILE__), __LINE__,
-            formatted("-[%@ %@] -- attempted to add self (%p) as own child.", className(), QStringLiteral("p_addChild:"),
-                      static_cast<const void*>(this)));
+            formatted("-[%@ %@] -- attempted to add self (%p) as own child.", className(),
+                      QStringLiteral("p_addChild:"), static_cast<const void*>(this)));
     }
     if (!child || m_children->containsObject(child))
         return;
@@ -1034,7 +1033,8 @@ void KRSStyle::stylePropertiesChanged(KRSStyleChangeInfo& info)
     if (fromParent) {
         if (m_isLocked && !isUndoingOrRedoing()) {
             Ref<Dictionary> unchanged = info.unchangedPropertyMapForProperties(*changed);
-            Ref<MutableDictionary> pinned = unchanged ? objectCast<MutableDictionary>(unchanged->mutableCopy()) : nullptr;
+            Ref<MutableDictionary> pinned
+                = unchanged ? objectCast<MutableDictionary>(unchanged->mutableCopy()) : nullptr;
             if (pinned) {
                 std::vector<Object*> foreign;
                 for (const auto& [key, value] : *pinned) {
@@ -1277,8 +1277,8 @@ void KRSStyle::p_archiveStyleAndRelatedWithArchiver(KRAXMLArchiver& archiver)
         return;
     const Ref<KRUPair> pair = objectCast<KRUPair>(nodes->objectForKey(static_cast<const Object*>(m_stylesheet)));
     if (!pair) {
-        KRULog(1, "Couldn't get ident/anon styles node pair for style %p, stylesheet %p", static_cast<const void*>(this),
-               static_cast<const void*>(m_stylesheet));
+        KRULog(1, "Couldn't get ident/anon styles node pair for style %p, stylesheet %p",
+               static_cast<const void*>(this), static_cast<const void*>(m_stylesheet));
         raiseException(ExceptionName::Generic,
                        formatted("Couldn't get ident/anon styles node pair for %@ %p, stylesheet %p", className(),
                                  static_cast<const void*>(this), static_cast<const void*>(m_stylesheet)));
@@ -1288,9 +1288,9 @@ void KRSStyle::p_archiveStyleAndRelatedWithArchiver(KRAXMLArchiver& archiver)
     if (!target) {
         KRULog(1, "Couldn't get dest element node for style %p, stylesheet %p", static_cast<const void*>(this),
                static_cast<const void*>(m_stylesheet));
-        raiseException(ExceptionName::Generic, formatted("Couldn't get dest element node for %@ %p, stylesheet %p",
-                                                         className(), static_cast<const void*>(this),
-                                                         static_cast<const void*>(m_stylesheet)));
+        raiseException(ExceptionName::Generic,
+                       formatted("Couldn't get dest element node for %@ %p, stylesheet %p", className(),
+                                 static_cast<const void*>(this), static_cast<const void*>(m_stylesheet)));
     }
     saved->addObject(Ref<Object>::retain(this));
     if (m_parent)

@@ -51,8 +51,7 @@ public:
 
     /// Gives the class record a factory making plain instances of T (which names KRSStyle a friend
     /// when its constructor is protected).
-    template <class T>
-    static void registerStyleClass()
+    template <class T> static void registerStyleClass()
     {
         T::staticClass().setFactory([] { return Ref<Object>(Ref<T>::adopt(new T)); });
     }

@@ -72,8 +72,8 @@ Ref<Dictionary> KRSStyleChangeInfo::unchangedPropertyMapForProperties(const Set&
         const Ref<Object> old = m_oldPropertyMap ? m_oldPropertyMap->objectForKey(key) : nullptr;
         bool take = m_unequalValuedProperties && m_unequalValuedProperties->containsObject(key);
         if (!take) {
-            const Ref<Object> current =
-                m_originalStyle ? m_originalStyle->p_valueForProperty(key->description()) : nullptr;
+            const Ref<Object> current
+                = m_originalStyle ? m_originalStyle->p_valueForProperty(key->description()) : nullptr;
             const bool equal = old.get() == current.get() || (old && current && old->isEqual(current.get()));
             Ref<MutableSet>& cache = equal ? m_equalValuedProperties : m_unequalValuedProperties;
             if (!cache)
@@ -119,11 +119,12 @@ Ref<KRSStyle> KRSStyleChangeInfo::unchangedVariation()
 
 QString KRSStyleChangeInfo::description() const
 {
-    return formatted("<%@ %p \n\tstyle=%p \n\toriginalStyle=%p \n\tchangedProperties=%@ \n\toriginalChangedProperties=%@ "
-                     "\n\tequalValuedProperties=%@ \n\tunequalValuedProperties=%@ \n\toldPropertyMap=%@ "
-                     "\n\tunchangedVariation=%p\n>",
-                     className(), static_cast<const void*>(this), static_cast<const void*>(m_style.get()),
-                     static_cast<const void*>(m_originalStyle.get()), m_changedProperties, m_originalChangedProperties,
-                     m_equalValuedProperties, m_unequalValuedProperties, m_oldPropertyMap,
-                     static_cast<const void*>(m_unchangedVariation.get()));
+    return formatted(
+        "<%@ %p \n\tstyle=%p \n\toriginalStyle=%p \n\tchangedProperties=%@ \n\toriginalChangedProperties=%@ "
+        "\n\tequalValuedProperties=%@ \n\tunequalValuedProperties=%@ \n\toldPropertyMap=%@ "
+        "\n\tunchangedVariation=%p\n>",
+        className(), static_cast<const void*>(this), static_cast<const void*>(m_style.get()),
+        static_cast<const void*>(m_originalStyle.get()), m_changedProperties, m_originalChangedProperties,
+        m_equalValuedProperties, m_unequalValuedProperties, m_oldPropertyMap,
+        static_cast<const void*>(m_unchangedVariation.get()));
 }

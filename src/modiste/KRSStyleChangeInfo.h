@@ -21,7 +21,8 @@ class KRSStyleChangeInfo : public Object {
 public:
     static Ref<KRSStyleChangeInfo> make();
     /// Style and original style are the given one; the keys and the map are copied.
-    static Ref<KRSStyleChangeInfo> make(KRSStyle* style, const Set* changedProperties, const Dictionary* oldPropertyMap);
+    static Ref<KRSStyleChangeInfo> make(KRSStyle* style, const Set* changedProperties,
+                                        const Dictionary* oldPropertyMap);
     static Ref<KRSStyleChangeInfo> make(KRSStyle* style, const QString& changedProperty, Ref<Object> oldValue);
     /// A record for another style and keys that shares everything else with `info`. A null record
     /// fails an internal-consistency check (an exception).

@@ -189,7 +189,8 @@ void KRSStylesheet::copyIdentifiedStylesInto(KRSStylesheet& target) const
         }
         for (Object* member : *style->children()) {
             auto* child = static_cast<KRSStyle*>(member);
-            if (child->isIdentified() && child->stylesheet() == this && styleWithIdentifier(child->identifier()) == child)
+            if (child->isIdentified() && child->stylesheet() == this
+                && styleWithIdentifier(child->identifier()) == child)
                 queue.push_back(child);
         }
     }
@@ -448,7 +449,8 @@ Ref<Set> KRSStylesheet::stylesOfClass(const Class& cls) const
 
 Ref<Set> KRSStylesheet::identifiedStylesOfClass(const Class& cls) const
 {
-    return stylesMatching(identifiedStyleList(), [&cls](const KRSStyle& style) { return &style.objectClass() == &cls; });
+    return stylesMatching(identifiedStyleList(),
+                          [&cls](const KRSStyle& style) { return &style.objectClass() == &cls; });
 }
 
 Ref<Set> KRSStylesheet::anonymousStylesOfClass(const Class& cls) const
@@ -516,8 +518,8 @@ void KRSStylesheet::addStyle(KRSStyle* style, Object* context)
         KRU_FAIL("Attempt to add nil style to stylesheet <%@>", this);
         return;
     }
-    Ref<KRSStyle> replaced = style->isIdentified() ? Ref<KRSStyle>::retain(styleWithIdentifier(style->identifier()))
-                                                   : nullptr;
+    Ref<KRSStyle> replaced
+        = style->isIdentified() ? Ref<KRSStyle>::retain(styleWithIdentifier(style->identifier())) : nullptr;
     if (replaced.get() == style || (style->isAnonymous() && m_anonymousStyles->containsObject(style))) {
         KRU_FAIL("Attempt to re-add style <%@ %p> with identifier '%@' to its stylesheet <%p>.", style->className(),
                  static_cast<const void*>(style), style->identifier(), static_cast<const void*>(this));
@@ -550,7 +552,8 @@ void KRSStylesheet::addStyle(KRSStyle* style, Object* context)
         if (replaced) {
             replaced->makeChildrenPerformSelector(Selector("updateParent"));
             replaced->setStylesheet(nullptr);
-        } else if (KRSStyle* shadowed = m_parent ? m_parent->cascadedStyleWithIdentifier(style->identifier()) : nullptr) {
+        } else if (KRSStyle* shadowed
+                   = m_parent ? m_parent->cascadedStyleWithIdentifier(style->identifier()) : nullptr) {
             shadowed->makeChildrenPerformSelector(Selector("updateParent"));
         } else {
             for (KRSStylesheet* sheet : subtreeBreadthFirst())
@@ -565,8 +568,8 @@ void KRSStylesheet::addStyle(KRSStyle* style, Object* context)
     if (!m_isChangeCommunicationEnabled)
         return;
     p_invokeOnObservers([this, style](KRSStylesheetObserver& observer) { observer.addedStyle(style, this); }, true);
-    NotificationCenter::defaultCenter().postNotificationName(KRSStylesheetStyleAddedNotification, this,
-                                                             Dictionary::make({{KRSStylesheetNotificationStyleKey, keep}}));
+    NotificationCenter::defaultCenter().postNotificationName(
+        KRSStylesheetStyleAddedNotification, this, Dictionary::make({{KRSStylesheetNotificationStyleKey, keep}}));
 }
 
 void KRSStylesheet::removeStyle(KRSStyle* style)
@@ -659,7 +662,8 @@ void KRSStylesheet::removeStyleAndReferencedStyles(KRSStyle* style)
             }
         } else {
             KRU_FAIL("Attempt to remove a style <%@ %p> with stylesheet <%p> from stylesheet <%p>.", style->className(),
-                     static_cast<const void*>(style), static_cast<const void*>(nullptr), static_cast<const void*>(this));
+                     static_cast<const void*>(style), static_cast<const void*>(nullptr),
+                     static_cast<const void*>(this));
         }
         ++i;
     }
@@ -765,7 +769,8 @@ Ref<KRSStyle> KRSStylesheet::createStyleOfClass(const Class& cls, const QString&
                                                 const QString& parentIdentifier, const Dictionary* overridePropertyMap,
                                                 bool isLocked)
 {
-    Ref<KRSStyle> style = KRSStyle::createOfClass(cls, name, identifier, parentIdentifier, overridePropertyMap, isLocked);
+    Ref<KRSStyle> style
+        = KRSStyle::createOfClass(cls, name, identifier, parentIdentifier, overridePropertyMap, isLocked);
     if (style)
         addStyle(style.get());
     return style;
@@ -950,8 +955,8 @@ void KRSStylesheet::enableUnusedStyleCleanup()
     KRU_ASSERT(manager, "NIL undo manager");
     NotificationCenter::defaultCenter().removeObserver(this, UndoManagerNotification::WillCloseUndoGroup, nullptr);
     m_cleanupUndoManager = manager;
-    NotificationCenter::defaultCenter().addObserver(this, cleanupSelector(), UndoManagerNotification::WillCloseUndoGroup,
-                                                    manager);
+    NotificationCenter::defaultCenter().addObserver(this, cleanupSelector(),
+                                                    UndoManagerNotification::WillCloseUndoGroup, manager);
 }
 
 void KRSStylesheet::disableUnusedStyleCleanup()
@@ -984,8 +989,8 @@ void KRSStylesheet::cleanupUnusedStyles()
             if (undoingOrRedoing) {
                 AssertionHandler::currentHandler().handleFailureInMethod(
                     Selector("cleanupUnusedStyles"), this, QStringLiteral(__FILE__), __LINE__,
-                    formatted("%@ -- Cleaning up unused style <%p> during undo/redo.", QStringLiteral("cleanupUnusedStyles"),
-                              static_cast<const void*>(style.get())));
+                    formatted("%@ -- Cleaning up unused style <%p> during undo/redo.",
+                              QStringLiteral("cleanupUnusedStyles"), static_cast<const void*>(style.get())));
             }
             removeStyle(style.get());
             removedAny = true;
@@ -999,8 +1004,8 @@ void KRSStylesheet::cleanupUnusedStyles()
 
 // ---- closure over parents ------------------------------------------------------------------------
 
-std::vector<Ref<KRSStylesheet>> KRSStylesheet::sortedClosureOverParentsOfStylesheetsSet(
-    const std::vector<KRSStylesheet*>& stylesheets)
+std::vector<Ref<KRSStylesheet>>
+KRSStylesheet::sortedClosureOverParentsOfStylesheetsSet(const std::vector<KRSStylesheet*>& stylesheets)
 {
     std::vector<KRSStylesheet*> closure;
     std::unordered_set<const KRSStylesheet*> inClosure;
@@ -1047,7 +1052,8 @@ void KRSStylesheet::validate()
         KRU_ASSERT(style->stylesheet() == this, "%@ -- Style with incorrect stylesheet!", me);
         if (style->isAnonymous()) {
             KRU_FAIL("%@ -- Anonymous style in mIdentifiedStyles!", me);
-            KRU_ASSERT(m_anonymousStyles->containsObject(style), "%@ -- Anonymous style missing from mAnonymousStyles!", me);
+            KRU_ASSERT(m_anonymousStyles->containsObject(style), "%@ -- Anonymous style missing from mAnonymousStyles!",
+                       me);
             continue;
         }
         int occurrences = 0;
@@ -1141,8 +1147,10 @@ std::vector<Ref<Object>>& downgraders()
 /// or at the start.
 void insertAfterAncestor(std::vector<Ref<KRSStyle>>& list, const Ref<KRSStyle>& style, const KRSStylesheet& sheet)
 {
-    for (KRSStyle* ancestor = style->parent(); ancestor && sheet.containsStyle(ancestor); ancestor = ancestor->parent()) {
-        auto it = std::find_if(list.begin(), list.end(), [ancestor](const Ref<KRSStyle>& s) { return s.get() == ancestor; });
+    for (KRSStyle* ancestor = style->parent(); ancestor && sheet.containsStyle(ancestor);
+         ancestor = ancestor->parent()) {
+        auto it = std::find_if(list.begin(), list.end(),
+                               [ancestor](const Ref<KRSStyle>& s) { return s.get() == ancestor; });
         if (it != list.end()) {
             list.insert(it + 1, style);
             return;
@@ -1178,9 +1186,9 @@ void KRSStylesheet::preArchiveDowngradeForVersion(KRAVersion version, KRAXMLArch
 {
     for (const Ref<Object>& downgrader : downgraders()) {
         if (downgrader->respondsToSelector(Selector("preArchiveDowngradeStylesheet:forVersion:archiver:")))
-            downgrader->perform(Selector("preArchiveDowngradeStylesheet:forVersion:archiver:"),
-                                {Ref<Object>::retain(this), Number::fromUnsignedLongLong(version),
-                                 Ref<Object>::retain(&archiver)});
+            downgrader->perform(
+                Selector("preArchiveDowngradeStylesheet:forVersion:archiver:"),
+                {Ref<Object>::retain(this), Number::fromUnsignedLongLong(version), Ref<Object>::retain(&archiver)});
     }
 }
 
@@ -1221,8 +1229,9 @@ void KRSStylesheet::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr n
 {
     xmlNodePtr stylesNode = kraxmlNewNsChildNode(node, KeyrackNamespace, QStringLiteral("styles"));
     if (!stylesNode) {
-        const QString message = formatted("Couldn't get node to put identified styles on for stylesheet %@, out node %p",
-                                          this, static_cast<const void*>(node));
+        const QString message
+            = formatted("Couldn't get node to put identified styles on for stylesheet %@, out node %p", this,
+                        static_cast<const void*>(node));
         KRULog(1, "%@", message);
         raiseException(ExceptionName::Generic, message);
     }
@@ -1236,7 +1245,8 @@ void KRSStylesheet::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr n
     if (m_parent)
         archiver.encodeObjectAsChildOf(m_parent.get(), node, "parent", KeyrackNamespace);
 
-    if (auto* delayed = objectCast<MutableDictionary>(archiver.metadataForKey(kKRSStyleDelayedStyleSaveNodeDict).get())) {
+    if (auto* delayed
+        = objectCast<MutableDictionary>(archiver.metadataForKey(kKRSStyleDelayedStyleSaveNodeDict).get())) {
         delayed->setObject(KRUPair::make(KRSXMLNodeHandle::make(stylesNode), KRSXMLNodeHandle::make(anonymousNode)),
                            Ref<Object>::retain(this));
         return;
@@ -1265,9 +1275,10 @@ void KRSStylesheet::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr n
         // to meet them, so a first save is as reproducible as the ones after it.
         for (const Ref<KRSStyle>& style : anonymous)
             KRSIndexOfAnonymousStyle(style.get(), ordering);
-        std::stable_sort(anonymous.begin(), anonymous.end(), [&ordering](const Ref<KRSStyle>& a, const Ref<KRSStyle>& b) {
-            return KRSCompareAnonymousStylesForDiff(a.get(), b.get(), ordering) < 0;
-        });
+        std::stable_sort(anonymous.begin(), anonymous.end(),
+                         [&ordering](const Ref<KRSStyle>& a, const Ref<KRSStyle>& b) {
+                             return KRSCompareAnonymousStylesForDiff(a.get(), b.get(), ordering) < 0;
+                         });
     } else {
         anonymous = anonymousStyleList();
     }
@@ -1289,8 +1300,8 @@ void KRSStylesheet::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr n
 Ref<Object> KRSStylesheet::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
 {
     if (xmlNodePtr parentNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "parent")) {
-        Ref<KRSStylesheet> parent =
-            objectCast<KRSStylesheet>(unarchiver.createObjectOfClass(&KRSStylesheet::staticClass(), parentNode));
+        Ref<KRSStylesheet> parent
+            = objectCast<KRSStylesheet>(unarchiver.createObjectOfClass(&KRSStylesheet::staticClass(), parentNode));
         if (parent) {
             parent->p_addChild(this);
             m_parent = parent;

@@ -145,8 +145,8 @@ public:
                                    const Dictionary* propertyMap, const Dictionary* overridePropertyMap, bool isLocked,
                                    bool canReuse, bool canCollapse)
     {
-        return variationOfStyle(style, preferredStyle, identifier, propertyMap, overridePropertyMap, isLocked,
-                                canReuse, canCollapse, true);
+        return variationOfStyle(style, preferredStyle, identifier, propertyMap, overridePropertyMap, isLocked, canReuse,
+                                canCollapse, true);
     }
 
     // Observers and announcements.
@@ -175,8 +175,8 @@ public:
     void p_cleanupUnusedStylesOnUndoGroupClose(Notification& notification);
 
     /// Each stylesheet after its ancestors, the given ones with all their ancestors.
-    static std::vector<Ref<KRSStylesheet>> sortedClosureOverParentsOfStylesheetsSet(
-        const std::vector<KRSStylesheet*>& stylesheets);
+    static std::vector<Ref<KRSStylesheet>>
+    sortedClosureOverParentsOfStylesheetsSet(const std::vector<KRSStylesheet*>& stylesheets);
 
     /// Reports every broken invariant through the assertion handler.
     virtual void validate();

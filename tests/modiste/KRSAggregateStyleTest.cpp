@@ -144,17 +144,19 @@ TEST_F(KRSAggregateStyleTest, NonReferencedOverridesLookThroughReferencedStyles)
     Ref<KRSStyle> paragraph = make(TestAggregateStyle::staticClass(), "paragraph");
     paragraph->setValue(list, QStringLiteral("list"));
     Ref<Set> none = Set::make();
-    EXPECT_FALSE(static_cast<KRSAggregateStyle*>(paragraph.get())->overridesAnyNonReferencedStylePropertyIgnoringStyles(*none));
+    EXPECT_FALSE(
+        static_cast<KRSAggregateStyle*>(paragraph.get())->overridesAnyNonReferencedStylePropertyIgnoringStyles(*none));
     list->setValue(str(QStringLiteral("red")), QStringLiteral("color"));
-    EXPECT_TRUE(static_cast<KRSAggregateStyle*>(paragraph.get())->overridesAnyNonReferencedStylePropertyIgnoringStyles(*none));
+    EXPECT_TRUE(
+        static_cast<KRSAggregateStyle*>(paragraph.get())->overridesAnyNonReferencedStylePropertyIgnoringStyles(*none));
     EXPECT_FALSE(static_cast<KRSAggregateStyle*>(paragraph.get())->overridesAnyNonReferencedStyleProperty());
 }
 
 TEST_F(KRSAggregateStyleTest, DerivedKeysAreComputedAndStoredAsTheirSource)
 {
-    Ref<KRSStyle> style = KRSStyle::createOfClass(TestDerivingStyle::staticClass(), QString(), QStringLiteral("d"),
-                                                  QString(),
-                                                  Dictionary::make({{"doubleSize", Number::fromInt(20)}}).get(), false);
+    Ref<KRSStyle> style
+        = KRSStyle::createOfClass(TestDerivingStyle::staticClass(), QString(), QStringLiteral("d"), QString(),
+                                  Dictionary::make({{"doubleSize", Number::fromInt(20)}}).get(), false);
     ASSERT_TRUE(style);
     EXPECT_FALSE(style->p_ownMap()->containsKey(QStringLiteral("doubleSize")));
     EXPECT_EQ(objectCast<Number>(style->p_ownMap()->objectForKey(QStringLiteral("size")))->intValue(), 10);
@@ -163,7 +165,8 @@ TEST_F(KRSAggregateStyleTest, DerivedKeysAreComputedAndStoredAsTheirSource)
     style->setValue(Number::fromInt(8), QStringLiteral("doubleSize"));
     EXPECT_EQ(objectCast<Number>(style->valueForProperty(QStringLiteral("size")))->intValue(), 4);
     EXPECT_EQ(objectCast<Number>(style->valueForProperty(QStringLiteral("doubleSize")))->intValue(), 8);
-    EXPECT_EQ(objectCast<Number>(style->overridePropertyMap()->objectForKey(QStringLiteral("doubleSize")))->intValue(), 8);
+    EXPECT_EQ(objectCast<Number>(style->overridePropertyMap()->objectForKey(QStringLiteral("doubleSize")))->intValue(),
+              8);
     EXPECT_EQ(objectCast<Number>(style->propertyMap()->objectForKey(QStringLiteral("doubleSize")))->intValue(), 8);
 
     style->removeValueForProperty(QStringLiteral("doubleSize"));

@@ -55,7 +55,8 @@ protected:
 
     static Ref<KRAXMLArchiver> newArchiver()
     {
-        return KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), KRACurrentArchivedVersions, KRASaveAsType, 0);
+        return KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), KRACurrentArchivedVersions, KRASaveAsType,
+                                      0);
     }
 
     Ref<TestHost> host = TestHost::make();
@@ -71,10 +72,7 @@ protected:
 /// An archiver that says it writes to the pasteboard.
 class PasteboardArchiver : public KRAXMLArchiver {
 public:
-    static Ref<PasteboardArchiver> make()
-    {
-        return Ref<PasteboardArchiver>::adopt(new PasteboardArchiver);
-    }
+    static Ref<PasteboardArchiver> make() { return Ref<PasteboardArchiver>::adopt(new PasteboardArchiver); }
     bool isForPasteboard() const override { return true; }
 
 private:
@@ -236,8 +234,9 @@ TEST_F(KRSStyleArchiveTest, DowngradeWritesTheShadowAndLeavesTheLiveStylesheetAl
 
 TEST_F(KRSStyleArchiveTest, PasteboardCopyWritesOnlyTheUsedStyleWithWhatItDependsOn)
 {
-    Ref<KRSStyle> unrelated = sheet->createStyleOfClass(TestStyle::staticClass(), QString(), QStringLiteral("unrelated"),
-                                                        QString(), map({{"color", "tan"}}).get(), false);
+    Ref<KRSStyle> unrelated
+        = sheet->createStyleOfClass(TestStyle::staticClass(), QString(), QStringLiteral("unrelated"), QString(),
+                                    map({{"color", "tan"}}).get(), false);
     Ref<PasteboardArchiver> archiver = PasteboardArchiver::make();
     archiver->setMetadata(KRUPointerKeyDictionary::make(), kKRSStyleDelayedStyleSaveNodeDict);
     archiver->setMetadata(KRUMutableRetainedPointerSet::make(), kKRSStyleDelayedStyleSavedSet);

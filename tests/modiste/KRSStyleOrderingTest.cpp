@@ -59,7 +59,8 @@ TEST_F(KRSStyleOrderingTest, IdentifiedStylesSortPlainFirstThenByDepthThenByIden
     // The order written without diffable output also keeps ancestors first, aggregates last.
     const std::vector<Ref<KRSStyle>> ordered = sheet->p_orderedIdentifiedStyles();
     auto position = [&ordered](const KRSStyle* style) {
-        return std::find_if(ordered.begin(), ordered.end(), [style](const Ref<KRSStyle>& s) { return s.get() == style; })
+        return std::find_if(ordered.begin(), ordered.end(),
+                            [style](const Ref<KRSStyle>& s) { return s.get() == style; })
                - ordered.begin();
     };
     EXPECT_LT(position(top.get()), position(middle.get()));

@@ -33,9 +33,9 @@ protected:
         sheet = KRSStylesheet::make(host.get());
         body = sheet->createStyleOfClass(TestStyle::staticClass(), QStringLiteral("Body"), QStringLiteral("body"),
                                          QString(), map({{"color", "red"}, {"size", "12"}}).get(), false);
-        heading = sheet->createStyleOfClass(TestStyle::staticClass(), QStringLiteral("Heading"),
-                                            QStringLiteral("heading"), QStringLiteral("body"),
-                                            map({{"size", "18"}}).get(), false);
+        heading
+            = sheet->createStyleOfClass(TestStyle::staticClass(), QStringLiteral("Heading"), QStringLiteral("heading"),
+                                        QStringLiteral("body"), map({{"size", "18"}}).get(), false);
         UndoManager::endTopLevelGroupings();
         host->manager->removeAllActions();
     }
@@ -59,8 +59,8 @@ protected:
 TEST_F(KRSStyleTest, ResolvesInheritedOverriddenAndExplicitNilValues)
 {
     ASSERT_EQ(heading->parent(), body.get());
-    EXPECT_EQ(text(*heading, QStringLiteral("color")), QStringLiteral("red"));  // inherited
-    EXPECT_EQ(text(*heading, QStringLiteral("size")), QStringLiteral("18"));    // overridden
+    EXPECT_EQ(text(*heading, QStringLiteral("color")), QStringLiteral("red")); // inherited
+    EXPECT_EQ(text(*heading, QStringLiteral("size")), QStringLiteral("18"));   // overridden
     EXPECT_FALSE(heading->overridesProperty(QStringLiteral("color")));
     EXPECT_TRUE(heading->definesProperty(QStringLiteral("color")));
 
@@ -90,9 +90,11 @@ TEST_F(KRSStyleTest, EmptyOrNilMapGivesNoOverridesAndUnsupportedKeyGivesNoStyle)
     EXPECT_EQ(KRSStyle::createOfClass(TestStyle::staticClass(), QString(), QString(), QString(),
                                       map({{"weight", "bold"}}).get(), false),
               nullptr);
-    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral(
-        "initWithName:identifier:parentIdentifier:overridePropertyMap:isLocked: Attempt to initialize a style with an "
-        "override of an unsupported property.")));
+    EXPECT_TRUE(log.messages()
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("initWithName:identifier:parentIdentifier:overridePropertyMap:isLocked: "
+                                             "Attempt to initialize a style with an "
+                                             "override of an unsupported property.")));
 }
 
 TEST_F(KRSStyleTest, BaseClassRefusesEveryValueWithAnException)
@@ -102,8 +104,9 @@ TEST_F(KRSStyleTest, BaseClassRefusesEveryValueWithAnException)
         plain->setValue(str(QStringLiteral("x")), QStringLiteral("color"));
         FAIL() << "no exception";
     } catch (const Exception& exception) {
-        EXPECT_EQ(exception.reason(),
-                  QStringLiteral("[KRSStyle setValue:forProperty:] Attempted to set an invalid value x for property color."));
+        EXPECT_EQ(
+            exception.reason(),
+            QStringLiteral("[KRSStyle setValue:forProperty:] Attempted to set an invalid value x for property color."));
     }
     EXPECT_FALSE(plain->overridesAnyProperty());
 }
@@ -121,7 +124,8 @@ TEST_F(KRSStyleTest, ChangeReachesChildrenDepthFirstThenObserversThenTheNotifica
     sub->addObserver(subObserver.get());
     NotificationToken token = NotificationCenter::defaultCenter().addObserver(
         KRSStylePropertiesChangedNotification, nullptr, [&journal](Notification& n) {
-            auto* info = objectCast<KRSStyleChangeInfo>(n.userInfo()->objectForKey(KRSStyleNotificationChangeInfoKey).get());
+            auto* info
+                = objectCast<KRSStyleChangeInfo>(n.userInfo()->objectForKey(KRSStyleNotificationChangeInfoKey).get());
             journal.append(QStringLiteral("note ") + static_cast<KRSStyle*>(n.sender())->identifier()
                            + (info && info->style() == n.sender() ? QString() : QStringLiteral(" (wrong record)")));
         });
@@ -292,15 +296,16 @@ TEST_F(KRSStyleTest, CompareByNamePutsUnnamedAndEmptyNamedFirst)
 
 TEST_F(KRSStyleTest, CompareCollapseAndVariationMaps)
 {
-    Ref<KRSStyle> loose = KRSStyle::createOfClass(TestStyle::staticClass(), QString(), QString(), QStringLiteral("body"),
-                                                  map({{"color", "red"}, {"font", "Times"}}).get(), false);
+    Ref<KRSStyle> loose
+        = KRSStyle::createOfClass(TestStyle::staticClass(), QString(), QString(), QStringLiteral("body"),
+                                  map({{"color", "red"}, {"font", "Times"}}).get(), false);
     sheet->addStyle(loose.get());
     EXPECT_EQ(loose->compareProperties(body.get())->count(), 1u); // font
     EXPECT_EQ(body->compareProperties(body.get()), nullptr);
 
     // "color" equals the base's value and is dropped; "size" is new.
-    Ref<MutableDictionary> wanted =
-        loose->overridePropertyMapWithPropertyMap(map({{"size", "14"}}).get(), nullptr, true);
+    Ref<MutableDictionary> wanted
+        = loose->overridePropertyMapWithPropertyMap(map({{"size", "14"}}).get(), nullptr, true);
     EXPECT_TRUE(wanted->isEqual(map({{"font", "Times"}, {"size", "14"}}).get()));
 
     loose->collapseOverriddenPropertyValues();
@@ -309,7 +314,8 @@ TEST_F(KRSStyleTest, CompareCollapseAndVariationMaps)
 
 TEST_F(KRSStyleTest, ShortDescriptionsFollowWhatTheStyleHas)
 {
-    EXPECT_TRUE(heading->shortDescription().endsWith(QStringLiteral("identified as \"heading\" and named \"Heading\"")));
+    EXPECT_TRUE(
+        heading->shortDescription().endsWith(QStringLiteral("identified as \"heading\" and named \"Heading\"")));
     Ref<KRSStyle> anonymous = sheet->anonymousStyleOfClass(TestStyle::staticClass(), QStringLiteral("body"),
                                                            map({{"color", "tan"}}).get(), false);
     EXPECT_TRUE(anonymous->shortDescription().startsWith(QStringLiteral("Anonymous unnamed TestStyle 0x")));

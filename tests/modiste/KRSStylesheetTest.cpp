@@ -41,10 +41,9 @@ protected:
     Ref<KRSStyle> styleIn(KRSStylesheet& sheet, const char* identifier, const char* parentIdentifier,
                           Ref<Dictionary> values = nullptr)
     {
-        return sheet.createStyleOfClass(TestStyle::staticClass(), QString(),
-                                        identifier ? QString::fromUtf8(identifier) : QString(),
-                                        parentIdentifier ? QString::fromUtf8(parentIdentifier) : QString(),
-                                        values.get(), false);
+        return sheet.createStyleOfClass(
+            TestStyle::staticClass(), QString(), identifier ? QString::fromUtf8(identifier) : QString(),
+            parentIdentifier ? QString::fromUtf8(parentIdentifier) : QString(), values.get(), false);
     }
 
     Ref<TestHost> host = TestHost::make();
@@ -141,7 +140,8 @@ TEST_F(KRSStylesheetTest, IdentifyingAndAnonymizingWithUndo)
     CapturedLog log;
     root->identifyStyle(loose.get(), QStringLiteral("base"));
     EXPECT_TRUE(loose->isAnonymous()); // the identifier is taken
-    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("is already identified with identifier base.")));
+    EXPECT_TRUE(
+        log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("is already identified with identifier base.")));
 
     root->identifyStyle(loose.get(), QStringLiteral("small"));
     endEvent();
@@ -175,10 +175,10 @@ TEST_F(KRSStylesheetTest, AnonymousLookupReusesOnlyMatchingStylesWithAParentIden
               first.get());
     Ref<KRSStyle> sized = root->anonymousStyleOfClass(TestStyle::staticClass(), QStringLiteral("base"),
                                                       map({{"size", "4"}}).get(), false);
-    EXPECT_EQ(root->anonymousStyleOfClass(TestStyle::staticClass(), QStringLiteral("base"), map({{"size", "4"}}).get(),
-                                          false)
-                  .get(),
-              sized.get());
+    EXPECT_EQ(
+        root->anonymousStyleOfClass(TestStyle::staticClass(), QStringLiteral("base"), map({{"size", "4"}}).get(), false)
+            .get(),
+        sized.get());
     EXPECT_EQ(root->anonymousChildOfStyle(base.get(), map({{"size", "4"}}).get(), false), sized.get());
     EXPECT_EQ(root->anonymousChildOfStyle(base.get(), map({{"size", "5"}}).get(), false), nullptr);
 }
@@ -195,12 +195,13 @@ TEST_F(KRSStylesheetTest, VariationReusesAMatchingChildOfTheReachableBase)
     EXPECT_EQ(root->variationOfStyle(base.get(), map({{"size", "9"}}).get(), false).get(), variation.get());
     Ref<KRSStyle> other = root->variationOfStyle(base.get(), map({{"font", "Times"}}).get(), false);
     EXPECT_NE(other.get(), variation.get());
-    EXPECT_EQ(root->variationOfStyle(other.get(), map({{"font", "red"}}).get(), false)->overridePropertyMap()->count(), 1u);
+    EXPECT_EQ(root->variationOfStyle(other.get(), map({{"font", "red"}}).get(), false)->overridePropertyMap()->count(),
+              1u);
     // Values the base has already give the base itself.
     EXPECT_EQ(root->variationOfStyle(base.get(), map({{"color", "red"}}).get(), false).get(), base.get());
     // Without reuse a new style is always made.
-    Ref<KRSStyle> fresh = root->variationOfStyle(base.get(), QString(), map({{"size", "9"}}).get(), nullptr, false,
-                                                 false, true);
+    Ref<KRSStyle> fresh
+        = root->variationOfStyle(base.get(), QString(), map({{"size", "9"}}).get(), nullptr, false, false, true);
     EXPECT_NE(fresh.get(), variation.get());
 }
 
@@ -263,7 +264,9 @@ TEST_F(KRSStylesheetTest, CleanupDuringUndoRemovesNothing)
     host->manager->undo();
     EXPECT_TRUE(ranDuringUndo);
     EXPECT_TRUE(root->containsStyle(base.get()));
-    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Error cleaning up unused styles for stylesheet")));
+    EXPECT_TRUE(log.messages()
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Error cleaning up unused styles for stylesheet")));
 }
 
 TEST_F(KRSStylesheetTest, CopyHasItsOwnStylesAttachedToIt)

@@ -64,10 +64,10 @@ void ensureSetUp()
 
 Ref<Set> testProperties()
 {
-    static Set* const keys = Set::make({str(QStringLiteral("color")), str(QStringLiteral("size")),
-                                        str(QStringLiteral("font")), str(QStringLiteral("list")),
-                                        str(QStringLiteral("next"))})
-                                 .leak();
+    static Set* const keys
+        = Set::make({str(QStringLiteral("color")), str(QStringLiteral("size")), str(QStringLiteral("font")),
+                     str(QStringLiteral("list")), str(QStringLiteral("next"))})
+              .leak();
     return Ref<Set>::retain(keys);
 }
 
@@ -94,9 +94,9 @@ Ref<Object> TestAggregateStyle::defaultValueForNilStyleProperty(const QString& k
 
 Ref<Set> TestDerivingStyle::properties() const
 {
-    static Set* const keys = Set::make({str(QStringLiteral("size")), str(QStringLiteral("doubleSize")),
-                                        str(QStringLiteral("color"))})
-                                 .leak();
+    static Set* const keys
+        = Set::make({str(QStringLiteral("size")), str(QStringLiteral("doubleSize")), str(QStringLiteral("color"))})
+              .leak();
     return Ref<Set>::retain(keys);
 }
 
