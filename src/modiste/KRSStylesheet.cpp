@@ -1318,11 +1318,16 @@ Ref<Object> KRSStylesheet::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, x
                            static_cast<const void*>(this), static_cast<const void*>(child));
                 continue;
             }
-            if (anonymous) {
+            // A damaged file may list a style without identifier among the identified ones, or
+            // one identifier twice: the first is kept as anonymous, and a style that loses its
+            // place to a later one no longer points at this stylesheet.
+            if (anonymous || style->isAnonymous()) {
                 storeAnonymousStyle(style.get());
                 if (m_anonymousStyleOrderingMap)
                     KRSIndexOfAnonymousStyle(style.get(), *m_anonymousStyleOrderingMap);
             } else {
+                if (KRSStyle* replaced = styleWithIdentifier(style->identifier()); replaced && replaced != style.get())
+                    replaced->archivingSetStylesheet(nullptr);
                 storeIdentifiedStyle(style.get());
             }
             style->archivingSetStylesheet(this);

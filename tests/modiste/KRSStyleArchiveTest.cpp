@@ -289,3 +289,36 @@ TEST_F(KRSStyleArchiveTest, HostDecidesAboutUnusedStyles)
     EXPECT_FALSE(written.contains("kr:ident=\"para\""));
     EXPECT_FALSE(written.contains("kra:string=\"9\""));
 }
+
+TEST_F(KRSStyleArchiveTest, DamagedStyleListsLeaveAConsistentStylesheet)
+{
+    const QByteArray written = archive(sheet.get());
+    {
+        // An identified style that lost its identifier is kept as an anonymous one.
+        QByteArray damaged = written;
+        damaged.replace("kr:ident=\"bullets\" ", "");
+        Ref<KRSStylesheet> read = objectCast<KRSStylesheet>(unarchive(damaged, KRSStylesheet::staticClass()));
+        ASSERT_TRUE(read);
+        for (const Ref<KRSStyle>& style : read->identifiedStyleList())
+            EXPECT_TRUE(style->isIdentified());
+        EXPECT_EQ(read->anonymousStyles()->count(), 3u);
+        testsupport::AssertionsAsInProgram inProgram;
+        testsupport::CapturedLog log;
+        read->validate();
+        EXPECT_FALSE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("mIdentifiedStyles")));
+    }
+    {
+        // One identifier twice: the later style takes the place, and the earlier one (still
+        // referenced by the later) no longer points at the stylesheet.
+        QByteArray damaged = written;
+        damaged.replace("kr:ident=\"para\"", "kr:ident=\"bullets\"");
+        Ref<KRSStylesheet> read = objectCast<KRSStylesheet>(unarchive(damaged, KRSStylesheet::staticClass()));
+        ASSERT_TRUE(read);
+        KRSStyle* winner = read->styleWithIdentifier(QStringLiteral("bullets"));
+        ASSERT_TRUE(winner);
+        auto* loser = objectCast<KRSStyle>(winner->valueForProperty(QStringLiteral("list")).get());
+        ASSERT_TRUE(loser);
+        EXPECT_NE(loser, winner);
+        EXPECT_EQ(loser->stylesheet(), nullptr);
+    }
+}
