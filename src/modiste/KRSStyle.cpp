@@ -830,6 +830,18 @@ KRSStyle* KRSStyle::p_resolvedParent() const
 bool KRSStyle::p_updateParent()
 {
     KRSStyle* found = p_resolvedParent();
+    if (found && found != this) {
+        // Two styles naming each other (a damaged document, or identifiers edited into a loop)
+        // would make every lookup of an unset key recurse without end: such a parent is refused.
+        for (const KRSStyle* ancestor = found->m_parent.get(); ancestor; ancestor = ancestor->m_parent.get()) {
+            if (ancestor == this) {
+                KRULog(1, "Style <%p> would inherit from its own descendant <%p>; its parent is left unset.",
+                       static_cast<const void*>(this), static_cast<const void*>(found));
+                found = nullptr;
+                break;
+            }
+        }
+    }
     if (found == m_parent.get())
         return false;
     if (found == this) {

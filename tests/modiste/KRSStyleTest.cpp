@@ -395,3 +395,16 @@ TEST_F(KRSStyleTest, LosingTheParentAnnouncesTheKeysThatWereInherited)
     EXPECT_EQ(text(*heading, QStringLiteral("color")), QStringLiteral("<nil>"));
     EXPECT_EQ(journal, QStringList{QStringLiteral("heading:changed color,font,list,next")});
 }
+
+TEST_F(KRSStyleTest, StylesNamingEachOtherAsParentsDoNotFormALoop)
+{
+    CapturedLog log;
+    Ref<KRSStyle> a = sheet->createStyleOfClass(TestStyle::staticClass(), QString(), QStringLiteral("a"),
+                                                QStringLiteral("b"), nullptr, false);
+    Ref<KRSStyle> b = sheet->createStyleOfClass(TestStyle::staticClass(), QString(), QStringLiteral("b"),
+                                                QStringLiteral("a"), nullptr, false);
+    EXPECT_EQ(b->parent(), a.get());
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_EQ(a->valueForProperty(QStringLiteral("color")), nullptr); // ends
+    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("would inherit from its own descendant")));
+}
