@@ -379,3 +379,26 @@ TEST_F(KRSStylesheetTest, IdentifyingAnAnonymousParentKeepsTheChosenChildren)
     EXPECT_EQ(left->parent(), nullptr); // it still asks for "named"
     EXPECT_EQ(root->styleWithIdentifier(QStringLiteral("named")), nullptr);
 }
+
+TEST_F(KRSStylesheetTest, AdditionsAndRemovalsReachTheObserversOfDescendantsFirst)
+{
+    Ref<KRSStylesheet> leaf = KRSStylesheet::make(host.get());
+    leaf->setParent(root.get());
+    QStringList journal;
+    Ref<Recorder> atRoot = Recorder::make(QStringLiteral("root"), &journal);
+    Ref<Recorder> atLeaf = Recorder::make(QStringLiteral("leaf"), &journal);
+    root->addObserver(atRoot.get());
+    leaf->addObserver(atLeaf.get());
+    KRSStyle* removedStyle = nullptr;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        KRSStylesheetStyleRemovedNotification, root.get(), [&removedStyle](Notification& n) {
+            removedStyle = objectCast<KRSStyle>(n.userInfo()->objectForKey(KRSStylesheetNotificationStyleKey).get());
+        });
+    Ref<KRSStyle> added = styleIn(*root, "added", nullptr);
+    root->removeStyle(added.get());
+    root->removeObserver(atRoot.get());
+    leaf->removeObserver(atLeaf.get());
+    EXPECT_EQ(journal, (QStringList{QStringLiteral("leaf:added added"), QStringLiteral("root:added added"),
+                                    QStringLiteral("leaf:removed added"), QStringLiteral("root:removed added")}));
+    EXPECT_EQ(removedStyle, added.get());
+}
