@@ -322,3 +322,11 @@ TEST_F(KRSStyleArchiveTest, DamagedStyleListsLeaveAConsistentStylesheet)
         EXPECT_EQ(loser->stylesheet(), nullptr);
     }
 }
+
+TEST_F(KRSStyleArchiveTest, PlainOrderAlsoReadsBackToTheSameText)
+{
+    const QByteArray written = archive(sheet.get());
+    Ref<KRSStylesheet> read = objectCast<KRSStylesheet>(unarchive(written, KRSStylesheet::staticClass()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(archive(read.get()), written);
+}
