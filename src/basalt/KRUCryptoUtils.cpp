@@ -183,6 +183,12 @@ bool KRUCryptoUtils::checkKey(KRUCryptoKey* key, const QByteArray& passphraseVer
     } while (got > 0);
     if (total != sizeof plain)
         return false;
+    // Exactly 64 bytes: a damaged last block can still end in valid padding, and then more than
+    // the 64 bytes come out of it.
+    unsigned char extra[kBlockSize];
+    Ref<Error> error;
+    if (!cryptor->cryptDataFromStream(stream.get(), extra, sizeof extra, &got, &error) || got != 0)
+        return false;
     const QByteArray digest = sha256HashFromData(
         QByteArray::fromRawData(reinterpret_cast<const char*>(plain), kVerifierRandomLength));
     return digest.size() == int(kDigestLength)
