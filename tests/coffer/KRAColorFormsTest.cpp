@@ -222,6 +222,7 @@ TEST_F(KRAColorFormsTest, ApproximationsFollowTheModelOfTheProfile)
     // Preferred spaces: no warning.
     EXPECT_EQ(approximate(testsupport::grayProfile(), {0.5f, 1})->space(), Color::Space::CalibratedWhite);
     EXPECT_EQ(approximate(testsupport::labProfile(), {50, 0, 0, 1})->space(), Color::Space::CalibratedRGB);
+    EXPECT_EQ(approximate(testsupport::blackOnlyCMYKProfile(), {0, 0, 0, 0.5f, 1})->space(), Color::Space::DeviceCMYK);
     EXPECT_EQ(archiver->errors()->count(), 0u);
 
     // An XYZ profile is of no model the platform names: straight to the fallback list, with the

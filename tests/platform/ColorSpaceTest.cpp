@@ -36,6 +36,7 @@ TEST(ColorSpaceTest, ProfilesGiveTheirModelAndComponentCount)
         {"linear RGB", linearRGBProfile(), M::RGB, 3},
         {"gray", grayProfile(), M::Gray, 1},
         {"Lab", labProfile(), M::Lab, 3},
+        {"CMYK", testsupport::blackOnlyCMYKProfile(), M::CMYK, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,7 +90,8 @@ TEST(ColorSpaceTest, CustomColoursConvertThroughTheirProfile)
     const Ref<ColorSpace> linear = ColorSpace::withICCProfileData(linearRGBProfile());
     const Ref<ColorSpace> gray = ColorSpace::withICCProfileData(grayProfile());
     const Ref<ColorSpace> lab = ColorSpace::withICCProfileData(labProfile());
-    ASSERT_TRUE(srgb && linear && gray && lab);
+    const Ref<ColorSpace> cmyk = ColorSpace::withICCProfileData(testsupport::blackOnlyCMYKProfile());
+    ASSERT_TRUE(srgb && linear && gray && lab && cmyk);
     struct Case {
         const char* name;
         Ref<Color> color;
@@ -110,6 +112,11 @@ TEST(ColorSpaceTest, CustomColoursConvertThroughTheirProfile)
             {0.4663f, 0.4663f, 0.4663f, 1}},
         {"sRGB to CMYK through RGB", Color::withColorSpace(srgb, {0, 0.5f, 0.5f, 1}), S::DeviceCMYK,
             {1, 0, 0, 0.5f, 1}},
+        // Inks are fractions here: half black is lightness 50.
+        {"half black to RGB", Color::withColorSpace(cmyk, {0.3f, 0, 0, 0.5f, 1}), S::CalibratedRGB,
+            {0.4663f, 0.4663f, 0.4663f, 1}},
+        {"half black to CMYK through RGB", Color::withColorSpace(cmyk, {0, 0, 0, 0.5f, 1}), S::DeviceCMYK,
+            {0, 0, 0, 0.5337f, 1}},
         {"nothing converts to a custom space", Color::calibratedRGB(1, 1, 1), S::Custom, {}},
         {"nor to a named one", Color::withColorSpace(srgb, {1, 1, 1, 1}), S::Named, {}},
     };

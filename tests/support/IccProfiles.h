@@ -53,6 +53,42 @@ inline QByteArray grayProfile()
     return savedProfile(profile);
 }
 
+/// A made-up CMYK space in which only black darkens: lightness falls evenly from 100 at no black
+/// to 0 at full black, and cyan, magenta and yellow change nothing.
+inline QByteArray blackOnlyCMYKProfile()
+{
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    if (!profile)
+        return {};
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, cmsSigColorSpaceClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    // Two grid points per ink; the last ink (black) varies fastest. Lab in 16-bit v4 encoding.
+    cmsUInt16Number table[16 * 3];
+    for (int node = 0; node < 16; ++node) {
+        const bool black = node & 1;
+        table[node * 3] = black ? 0 : 0xFFFF;
+        table[node * 3 + 1] = 0x8080;
+        table[node * 3 + 2] = 0x8080;
+    }
+    // The stored form wants curves on both sides of the table: identity ones.
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
+    bool ok = pipeline
+        && cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr))
+        && cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 4, 3, table))
+        && cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    ok = ok && cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
+    if (pipeline)
+        cmsPipelineFree(pipeline);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    if (!ok) {
+        cmsCloseProfile(profile);
+        return {};
+    }
+    return savedProfile(profile);
+}
+
 inline QByteArray labProfile()
 {
     return savedProfile(cmsCreateLab4Profile(nullptr));
