@@ -33,7 +33,8 @@ Ref<Object> readMember(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, const char
 {
     *ok = true;
     xmlNodePtr child = kraxmlFirstChildNsNamed(node, KeyrackNamespace, name);
-    if (!child)
+    // The null object is written with an empty kra:krclass, which stands for nothing.
+    if (!child || kraxmlOkToSkipNode(child))
         return nullptr;
     Ref<Object> member = unarchiver.createObjectOfClass(nullptr, child);
     if (!member) {

@@ -17,6 +17,7 @@
 
 #include "Exception.h"
 #include "IndexSet.h"
+#include "Null.h"
 #include "Number.h"
 #include "String.h"
 
@@ -204,6 +205,11 @@ TEST_F(KRAFormatFormsTest, PairsLeaveNilMembersOutAndRefuseUnreadableOnes)
     EXPECT_FALSE(back->first());
     ASSERT_TRUE(back->second());
     EXPECT_TRUE(back->second()->isEqual(str(QStringLiteral("b")).get()));
+
+    Ref<KRUPair> withNull = objectCast<KRUPair>(forms.roundTrip(KRUPair::make(Null::ref(), str(u"b"_s)).get()));
+    ASSERT_TRUE(withNull);
+    EXPECT_FALSE(withNull->first());
+    EXPECT_TRUE(withNull->second());
 
     testsupport::CapturedLog log;
     EXPECT_FALSE(forms.read(" kra:ID=\"p-0\"><kr:first kra:krclass=\"no-such-class\"/></kr:document>",
