@@ -12,6 +12,7 @@
 #include "KRUDurationFormat.h"
 #include "KRULog.h"
 #include "KRUNumberFormat.h"
+#include "KRUMutablePair.h"
 #include "KRUPointerKeyDictionary.h"
 
 #include "BezierPath.h"
@@ -99,6 +100,9 @@ void registerDefaultMappings()
     kraxmlRegisterClassNamePair(KRUDateFormat::staticClass(), "date-format");
     kraxmlRegisterClassNamePair(KRUDurationFormat::staticClass(), "duration-format");
     kraxmlRegisterClassNamePair(KRUConditionalNumberFormat::staticClass(), "conditional-number-format");
+    // The conditions of conditional number formats.
+    kraxmlRegisterClassNamePair(KRUPair::staticClass(), "pair");
+    kraxmlRegisterClassToNameMapping(KRUMutablePair::staticClass(), "pair");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "KRUDurationKRAAdditions.h"
 #include "KRUMatrixKRAAdditions.h"
 #include "KRUNumberFormatKRAAdditions.h"
+#include "KRUPairKRAAdditions.h"
 
 void kraRegisterValueCodings()
 {
@@ -39,4 +40,5 @@ void kraRegisterValueCodings()
     kraRegisterDurationFormatCoding();
     kraRegisterDurationCoding();
     kraRegisterMatrixCoding();
+    kraRegisterPairCoding();
 }

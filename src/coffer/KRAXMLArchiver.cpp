@@ -15,6 +15,7 @@
 #include "KRAXMLSerialization.h"
 #include "KRAXMLStreamingChildEncodeProvider.h"
 #include "KRArchivingUtils.h"
+#include "KREDataManager.h"
 
 #include "KRUAssert.h"
 
@@ -367,6 +368,11 @@ void KRAXMLArchiver::registerStreamingChildEncodeProvider(Ref<Object> provider, 
 }
 
 // ---- metadata -----------------------------------------------------------------------------------
+
+void KRAXMLArchiver::setDataManager(Ref<KREDataManager> manager)
+{
+    m_dataManager = std::move(manager);
+}
 
 void KRAXMLArchiver::setMetadata(Ref<Object> value, const QString& key)
 {

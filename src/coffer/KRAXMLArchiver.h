@@ -18,6 +18,7 @@ class KRAError;
 class KRAErrorHandlerStackFrame;
 class KRAErrorManager;
 #include "KRAUIDNamespace.h"
+class KREDataManager;
 class MutableDictionary;
 
 /// Save types of an archiver.
@@ -98,6 +99,11 @@ public:
     /// element's children when the document is serialised.
     void registerStreamingChildEncodeProvider(Ref<Object> provider, xmlNodePtr node);
 
+    /// The owner of the document's data files, through which encoders make data files of bytes
+    /// they hold (colour profiles); none unless the document gives its own.
+    KREDataManager* dataManager() const { return m_dataManager.get(); }
+    void setDataManager(Ref<KREDataManager> manager);
+
     // Metadata shared by the encoders of one archive
 
     void setMetadata(Ref<Object> value, const QString& key);
@@ -177,6 +183,7 @@ private:
     bool m_disableStreamingArchiving = false;
     bool m_toThemeOrTemplate = false;
     Ref<MutableDictionary> m_metaDataMap;
+    Ref<KREDataManager> m_dataManager;
     Ref<KRAErrorManager> m_errorManager;
     KRAArchivedVersions m_versions;
     std::unique_ptr<VersionForClassMap> m_versionForClass;

@@ -6,6 +6,7 @@
 #include "KRUAssert.h"
 #include "KRULog.h"
 #include "KRUOutputStream.h"
+#include "KRUZipArchiveOutputStream.h"
 
 #include "Exception.h"
 #include "MutableData.h"
@@ -627,6 +628,21 @@ int kraxmlKRUOutputStreamWriteCallback(void* context, const char* bytes, int len
         return -1;
     }
     return length;
+}
+
+int kraxmlWriteDocToZipOutputStream(xmlDocPtr doc, KRUZipArchiveOutputStream* stream, bool format)
+{
+    KRU_CASSERT(stream, "Can't write without an output stream");
+    if (!stream || !doc)
+        return -1;
+    xmlOutputBufferPtr buffer =
+        xmlOutputBufferCreateIO(KRUZipXmlOutputWriteCallback, KRUZipXmlOutputCloseCallback, stream, nullptr);
+    if (!buffer) {
+        KRULog(1, "Could not create XML output buffer");
+        return -1;
+    }
+    kraxmlDocContentDumpOutput(buffer, doc, nullptr, format);
+    return xmlOutputBufferClose(buffer);
 }
 
 int kraxmlWriteDocToKRUOutputStream(xmlDocPtr doc, KRUOutputStream* stream, bool format)

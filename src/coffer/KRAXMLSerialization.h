@@ -16,6 +16,7 @@
 #include <libxml/xmlIO.h>
 
 class KRUOutputStream;
+class KRUZipArchiveOutputStream;
 class MutableData;
 
 /// Saves to a file, gzip-compressed when the document's compression mode says so; the bytes
@@ -26,6 +27,9 @@ int kraxmlSaveFormatFileEnc(const char* filename, xmlDocPtr doc, const char* enc
 int kraxmlSaveFormatFileTo(xmlOutputBufferPtr buffer, xmlDocPtr doc, const char* encoding, bool format);
 /// The document's text, allocated by libxml2 (free it with xmlFree), and its size.
 void kraxmlDocDumpFormatMemory(xmlDocPtr doc, xmlChar** text, int* size, bool format);
+/// Writes the document, without encoding, into the zip stream's current entry, which the caller
+/// began and finishes; the bytes written or -1 (a failed write is logged).
+int kraxmlWriteDocToZipOutputStream(xmlDocPtr doc, KRUZipArchiveOutputStream* stream, bool format);
 /// Writes the document into the stream, without encoding, and leaves the stream open for the
 /// caller to close; the bytes written or -1 (a failed write is logged).
 int kraxmlWriteDocToKRUOutputStream(xmlDocPtr doc, KRUOutputStream* stream, bool format);

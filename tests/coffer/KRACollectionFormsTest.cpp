@@ -6,7 +6,6 @@
 #include "KRAMutableStringAdditions.h"
 #include "KRAStringAdditions.h"
 
-#include "KRUPair.h"
 #include "KRUPointerKeyDictionary.h"
 
 #include "TestSupport.h"
@@ -26,6 +25,12 @@
 using namespace coffertest;
 
 namespace {
+
+/// An object with no archive form.
+class Unarchivable : public Object {
+    TV_OBJECT(Unarchivable)
+};
+TV_DEFINE_CLASS(Unarchivable, Object)
 
 class KRACollectionFormsTest : public ::testing::Test {
 protected:
@@ -176,12 +181,12 @@ TEST_F(KRACollectionFormsTest, MembersWithoutCodingAreReportedBeforeTheArchiverR
 {
     testsupport::AssertionsAsInProgram asInProgram;
     testsupport::CapturedLog log;
-    Ref<Array> array = Array::make({str("fine"), KRUPair::make(str("a"), str("b"))});
+    Ref<Array> array = Array::make({str("fine"), makeRef<Unarchivable>()});
     EXPECT_THROW(forms.write(array.get()), Exception);
-    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral(", but KRUPair doesn't conform to KRAXMLCoding")))
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral(", but Unarchivable doesn't conform to KRAXMLCoding")))
         << log.messages().join(u'\n').toStdString();
 
-    Ref<Dictionary> dictionary = Dictionary::make({{"pair", KRUPair::make(str("a"), str("b"))}});
+    Ref<Dictionary> dictionary = Dictionary::make({{"thing", makeRef<Unarchivable>()}});
     EXPECT_THROW(forms.write(dictionary.get()), Exception);
     EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("didn't implement KRAXMLCoding.")));
 }

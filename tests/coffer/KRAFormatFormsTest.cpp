@@ -10,11 +10,16 @@
 #include "KRUDurationFormat.h"
 #include "KRUNumberFormat.h"
 #include "KRUNumberFormatter.h"
+#include "KRUMutablePair.h"
+#include "KRUPair.h"
 
 #include "TestSupport.h"
 
 #include "Exception.h"
 #include "IndexSet.h"
+#include "Null.h"
+#include "Number.h"
+#include "String.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +156,65 @@ TEST_F(KRAFormatFormsTest, ConditionalFormatWithoutAName)
     EXPECT_EQ(back->conditionCount(), 0);
     ASSERT_TRUE(back->defaultFormat());
     EXPECT_TRUE(back->defaultFormat()->isEqual(fallback.get()));
+}
+
+TEST_F(KRAFormatFormsTest, ConditionalFormatKeepsItsConditions)
+{
+    auto decimal = [](std::uint16_t places) {
+        return KRUNumberFormat::create(0, QStringLiteral("#,##0"), places, QString(), false, 0, true, -1);
+    };
+    auto condition = [](std::int32_t type, Ref<Number> threshold) {
+        return Ref<Object>(KRUPair::make(Number::fromInt(type), threshold));
+    };
+    // A double threshold would come back as the decimal number of its digits (every "d" number
+    // does) and be written as one from then on; a decimal threshold is stable from the start.
+    Ref<KRUConditionalNumberFormat> format = KRUConditionalNumberFormat::create(
+        Array::make({condition(1, Number::fromInt(0)), condition(4, DecimalNumber::fromString(u"1000.5"_s))}).get(),
+        Array::make({Ref<Object>(decimal(1)), Ref<Object>(decimal(2))}).get(), decimal(0), QStringLiteral("Mixed"));
+
+    const QByteArray text = forms.write(format.get());
+    EXPECT_TRUE(text.contains("<kr:conditions kra:ID=\"MutableArray-0\"><kr:pair kra:ID=\"KRUPair-0\">"
+                              "<kr:first kra:number=\"1\" kra:type=\"i\" kra:krclass=\"number\"/>"
+                              "<kr:second kra:number=\"0\" kra:type=\"i\" kra:krclass=\"number\"/></kr:pair>"
+                              "<kr:pair kra:ID=\"KRUPair-1\"><kr:first kra:number=\"4\" kra:type=\"i\" kra:krclass=\"number\"/>"
+                              "<kr:second kra:number=\"1000.5\" kra:type=\"d\" kra:krclass=\"decimal-number\"/>"
+                              "</kr:pair></kr:conditions>"))
+        << text.constData();
+    Ref<KRUConditionalNumberFormat> back =
+        objectCast<KRUConditionalNumberFormat>(forms.read(text, &KRUConditionalNumberFormat::staticClass()));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->conditionCount(), 2);
+    for (std::uint8_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(back->conditionAtIndex(i)->isEqual(format->conditionAtIndex(i).get())) << int(i);
+        EXPECT_TRUE(back->formatAtIndex(i)->isEqual(format->formatAtIndex(i).get())) << int(i);
+    }
+    EXPECT_EQ(back->stringFromDouble(-3), QStringLiteral("3.0"));
+    EXPECT_EQ(back->stringFromDouble(2000), QStringLiteral("2,000.00"));
+    EXPECT_EQ(back->stringFromDouble(7), QStringLiteral("7"));
+    EXPECT_EQ(forms.write(back.get()).toStdString(), text.toStdString());
+}
+
+TEST_F(KRAFormatFormsTest, PairsLeaveNilMembersOutAndRefuseUnreadableOnes)
+{
+    Ref<KRUMutablePair> pair = KRUMutablePair::make(nullptr, str(QStringLiteral("b")));
+    const QByteArray text = forms.write(pair.get());
+    EXPECT_EQ(text.toStdString(), std::string(" kra:ID=\"KRUMutablePair-0\"><kr:second kra:string=\"b\" kra:krclass=\"string\"/>"
+                                              "</kr:document>"));
+    Ref<KRUPair> back = objectCast<KRUPair>(forms.read(text, &KRUPair::staticClass()));
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->first());
+    ASSERT_TRUE(back->second());
+    EXPECT_TRUE(back->second()->isEqual(str(QStringLiteral("b")).get()));
+
+    Ref<KRUPair> withNull = objectCast<KRUPair>(forms.roundTrip(KRUPair::make(Null::ref(), str(u"b"_s)).get()));
+    ASSERT_TRUE(withNull);
+    EXPECT_FALSE(withNull->first());
+    EXPECT_TRUE(withNull->second());
+
+    testsupport::CapturedLog log;
+    EXPECT_FALSE(forms.read(" kra:ID=\"p-0\"><kr:first kra:krclass=\"no-such-class\"/></kr:document>",
+                            &KRUPair::staticClass()));
+    EXPECT_TRUE(log.messages().contains(u"Could not unarchive the first object of a pair."_s));
 }
 
 TEST_F(KRAFormatFormsTest, DateAndDurationFormatsRoundTrip)

@@ -5,7 +5,13 @@
 #include "KRAXMLSerialization.h"
 #include "KRAXMLStreamingChildEncodeProvider.h"
 
+#include "KRUCryptoKey.h"
 #include "KRUMemoryOutputStream.h"
+#include "KRUZipArchive.h"
+#include "KRUZipArchiveOutputStream.h"
+#include "KRUZipEntry.h"
+
+#include "TestSupport.h"
 
 #include "MutableData.h"
 #include "UserDefaults.h"
@@ -160,6 +166,42 @@ TEST_F(KRAXMLSerializationTest, WritesIntoAnOutputStreamThatStaysOpen)
     EXPECT_EQ(written, int(text().size()));
     stream->writeBuffer("more", 4);
     EXPECT_TRUE(data->bytes().endsWith("more"));
+}
+
+TEST_F(KRAXMLSerializationTest, WritesIntoTheCurrentEntryOfAZipArchive)
+{
+    QTemporaryDir folder;
+    xmlNodePtr child = xmlNewChild(m_root, nullptr, BAD_CAST "child", nullptr);
+    xmlSetProp(child, BAD_CAST "name", BAD_CAST "caf\xc3\xa9 \"quoted\"");
+    const QString path = folder.filePath(QStringLiteral("package.zip"));
+    Ref<KRUZipArchiveOutputStream> zip = KRUZipArchiveOutputStream::create(path);
+    zip->beginUnknownSizeEntryWithName(QStringLiteral("index.xml"), true);
+    const int written = kraxmlWriteDocToZipOutputStream(m_doc->doc, zip.get(), true);
+    // The entry stays the caller's: more goes into it until the caller moves on.
+    zip->writeBuffer("<!-- end -->\n", 13);
+    zip->beginUnknownSizeEntryWithName(QStringLiteral("plain.xml"), false);
+    EXPECT_EQ(kraxmlWriteDocToZipOutputStream(m_doc->doc, zip.get(), false), int(text(false).size()));
+    zip->close();
+
+    EXPECT_EQ(written, int(text().size()));
+    Ref<KRUZipArchive> archive = KRUZipArchive::create(path, false);
+    ASSERT_TRUE(archive);
+    Ref<KRUZipEntry> index = archive->entryWithName(QStringLiteral("index.xml"));
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(index->isCompressed());
+    EXPECT_EQ(index->data()->bytes(), text() + "<!-- end -->\n");
+    Ref<KRUZipEntry> plain = archive->entryWithName(QStringLiteral("plain.xml"));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->data()->bytes(), text(false));
+    DocumentHolder reread(xmlReadMemory(plain->data()->bytes().constData(), int(plain->data()->bytes().size()), nullptr,
+                                        nullptr, 0));
+    ASSERT_TRUE(reread.doc);
+    EXPECT_EQ(serialize(reread.doc, false), text(false));
+
+    testsupport::AssertionsAsInProgram asInProgram;
+    testsupport::CapturedLog log;
+    EXPECT_EQ(kraxmlWriteDocToZipOutputStream(m_doc->doc, nullptr, true), -1);
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Can't write without an output stream")));
 }
 
 TEST_F(KRAXMLSerializationTest, NodeDumpUsesLibxmlsOwnWriter)

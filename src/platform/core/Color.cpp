@@ -19,6 +19,7 @@ const QString DeviceBlack = QStringLiteral("NSDeviceBlackColorSpace");
 const QString DeviceCMYK = QStringLiteral("NSDeviceCMYKColorSpace");
 const QString Named = QStringLiteral("NSNamedColorSpace");
 const QString Pattern = QStringLiteral("NSPatternColorSpace");
+const QString Custom = QStringLiteral("NSCustomColorSpace");
 } // namespace ColorSpaceName
 
 TV_DEFINE_CLASS(Color, Object)
@@ -64,9 +65,14 @@ std::uint32_t bitsOf(float value)
 
 } // namespace
 
-Color::Color(Space space, std::initializer_list<float> components) : m_space(space), m_count(int(components.size()))
+Color::Color(Space space, std::initializer_list<float> components)
+    : m_space(space), m_count(int(components.size())), m_components(components)
 {
-    std::copy(components.begin(), components.end(), m_components.begin());
+}
+
+Color::Color(Space space, std::vector<float> components)
+    : m_space(space), m_count(int(components.size())), m_components(std::move(components))
+{
 }
 
 Ref<Color> Color::calibratedRGB(float red, float green, float blue, float alpha)
@@ -128,6 +134,15 @@ Ref<Color> Color::pattern(Ref<Object> image)
     return color;
 }
 
+Ref<Color> Color::withColorSpace(Ref<ColorSpace> space, const std::vector<float>& components)
+{
+    if (!space || components.size() != std::size_t(space->numberOfColorComponents()) + 1)
+        return nullptr;
+    Ref<Color> color = Ref<Color>::adopt(new Color(Space::Custom, components));
+    color->m_colorSpace = std::move(space);
+    return color;
+}
+
 Ref<Color> Color::black()
 {
     return calibratedWhite(0, 1);
@@ -146,7 +161,7 @@ Ref<Color> Color::clear()
 std::optional<Color::Space> Color::spaceNamed(const QString& name)
 {
     for (Space space : {Space::CalibratedRGB, Space::DeviceRGB, Space::CalibratedWhite, Space::DeviceWhite,
-             Space::DeviceCMYK, Space::Named, Space::Pattern}) {
+             Space::DeviceCMYK, Space::Named, Space::Pattern, Space::Custom}) {
         if (nameOfSpace(space) == name)
             return space;
     }
@@ -163,13 +178,14 @@ QString Color::nameOfSpace(Space space)
     case Space::DeviceCMYK: return ColorSpaceName::DeviceCMYK;
     case Space::Named: return ColorSpaceName::Named;
     case Space::Pattern: return ColorSpaceName::Pattern;
+    case Space::Custom: return ColorSpaceName::Custom;
     }
     return {};
 }
 
 std::vector<float> Color::components() const
 {
-    return std::vector<float>(m_components.begin(), m_components.begin() + m_count);
+    return m_components;
 }
 
 float Color::component(int index, bool valid, const char* accessor) const
@@ -248,12 +264,25 @@ Ref<Color> Color::usingColorSpace(Space target) const
         return Ref<Color>::retain(const_cast<Color*>(this));
     if (m_space == Space::Named)
         return m_resolved ? m_resolved->usingColorSpace(target) : nullptr;
-    if (m_space == Space::Pattern || target == Space::Named || target == Space::Pattern)
+    if (m_space == Space::Pattern || target == Space::Named || target == Space::Pattern || target == Space::Custom)
         return nullptr;
 
-    // Everything goes through RGB, which each component space reaches exactly.
+    // Everything goes through RGB, which each component space reaches exactly; a custom colour
+    // reaches it (and its gray) through its profile.
     const float a = alphaComponent();
     float r, g, b;
+    if (m_space == Space::Custom) {
+        if (target == Space::CalibratedWhite || target == Space::DeviceWhite) {
+            float gray;
+            if (!m_colorSpace->convertToGray(m_components.data(), &gray))
+                return nullptr;
+            return target == Space::CalibratedWhite ? calibratedWhite(gray, a) : deviceWhite(gray, a);
+        }
+        float rgb[3];
+        if (!m_colorSpace->convertToSRGB(m_components.data(), rgb))
+            return nullptr;
+        return calibratedRGB(rgb[0], rgb[1], rgb[2], a)->usingColorSpace(target);
+    }
     if (isRGB()) {
         r = m_components[0], g = m_components[1], b = m_components[2];
     } else if (isWhite()) {
@@ -295,10 +324,9 @@ Ref<Color> Color::withAlphaComponent(float alpha) const
         return m_resolved ? m_resolved->withAlphaComponent(alpha) : nullptr;
     if (m_space == Space::Pattern)
         return Ref<Color>::retain(const_cast<Color*>(this));
-    Ref<Color> color = Ref<Color>::adopt(new Color(m_space, {}));
-    color->m_count = m_count;
-    color->m_components = m_components;
+    Ref<Color> color = Ref<Color>::adopt(new Color(m_space, m_components));
     color->m_components[m_count - 1] = alpha;
+    color->m_colorSpace = m_colorSpace;
     return color;
 }
 
@@ -314,7 +342,9 @@ bool Color::isEqual(const Object* other) const
     switch (m_space) {
     case Space::Named: return m_catalogName == color->m_catalogName && m_colorName == color->m_colorName;
     case Space::Pattern: return objectsEqual(m_image.get(), color->m_image.get());
-    default: return std::equal(m_components.begin(), m_components.begin() + m_count, color->m_components.begin());
+    case Space::Custom:
+        return m_components == color->m_components && objectsEqual(m_colorSpace.get(), color->m_colorSpace.get());
+    default: return m_components == color->m_components;
     }
 }
 
@@ -329,6 +359,8 @@ std::size_t Color::hash() const
         break;
     case Space::Pattern: mix(m_image ? m_image->hash() : 0); break;
     default:
+        if (m_colorSpace)
+            mix(m_colorSpace->hash());
         for (int i = 0; i < m_count; ++i)
             mix(bitsOf(m_components[i]));
     }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ColorSpace.h"
 #include "Object.h"
 
 #include <QString>
 
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -19,6 +19,7 @@ extern const QString DeviceBlack;     // "NSDeviceBlackColorSpace" (a name only)
 extern const QString DeviceCMYK;      // "NSDeviceCMYKColorSpace"
 extern const QString Named;           // "NSNamedColorSpace"
 extern const QString Pattern;         // "NSPatternColorSpace"
+extern const QString Custom;          // "NSCustomColorSpace": a space described by an ICC profile
 } // namespace ColorSpaceName
 
 /// An immutable colour: a colour space and its components as 32-bit floats, alpha last.
@@ -30,12 +31,18 @@ extern const QString Pattern;         // "NSPatternColorSpace"
 /// which answers its conversions. A pattern colour holds an image owned by the drawing layer and
 /// converts to nothing but itself.
 ///
+/// A custom colour is in a space described by an ICC profile (`ColorSpace`), with as many
+/// components as that space has plus alpha. It is the one colour-managed kind: it converts to the
+/// RGB spaces as sRGB, to the white spaces as gray on the sRGB tone curve and to CMYK through that
+/// RGB, by the profile; a profile that gives no conversion converts to nothing. Nothing converts
+/// to a custom space.
+///
 /// Equality is by space and exact components (named colours by catalog and name, pattern colours
-/// by their image), and hashing agrees with it.
+/// by their image, custom colours also by their profile), and hashing agrees with it.
 class Color : public Object {
     TV_OBJECT(Color)
 public:
-    enum class Space { CalibratedRGB, DeviceRGB, CalibratedWhite, DeviceWhite, DeviceCMYK, Named, Pattern };
+    enum class Space { CalibratedRGB, DeviceRGB, CalibratedWhite, DeviceWhite, DeviceCMYK, Named, Pattern, Custom };
 
     static Ref<Color> calibratedRGB(float red, float green, float blue, float alpha = 1);
     static Ref<Color> deviceRGB(float red, float green, float blue, float alpha = 1);
@@ -50,6 +57,9 @@ public:
     static Ref<Color> named(const QString& catalogName, const QString& colorName, Ref<Color> resolved);
     /// A colour that paints with an image; the image belongs to the drawing layer.
     static Ref<Color> pattern(Ref<Object> image);
+    /// A colour of the space: the space's components, then alpha. Null without a space or when
+    /// the count is not the space's number of components plus one.
+    static Ref<Color> withColorSpace(Ref<ColorSpace> space, const std::vector<float>& components);
 
     /// Calibrated white 0, 1, and 0 with alpha 0.
     static Ref<Color> black();
@@ -65,8 +75,8 @@ public:
     bool isRGB() const noexcept { return m_space == Space::CalibratedRGB || m_space == Space::DeviceRGB; }
     bool isWhite() const noexcept { return m_space == Space::CalibratedWhite || m_space == Space::DeviceWhite; }
 
-    /// The components in the space's order with alpha last: 4 for RGB, 2 for white, 5 for CMYK;
-    /// none for named and pattern colours.
+    /// The components in the space's order with alpha last: 4 for RGB, 2 for white, 5 for CMYK,
+    /// the space's count plus one for a custom colour; none for named and pattern colours.
     std::vector<float> components() const;
     int numberOfComponents() const noexcept { return m_count; }
 
@@ -91,6 +101,8 @@ public:
     /// The component colour a named colour stands for, or null.
     Ref<Color> resolvedColor() const { return m_resolved; }
     Ref<Object> patternImage() const { return m_image; }
+    /// The profile space of a custom colour; null for the other spaces.
+    Ref<ColorSpace> colorSpace() const { return m_colorSpace; }
 
     /// The colour converted to another space, or null when it cannot be: nothing converts to a
     /// named or pattern colour but itself, and a pattern colour converts to nothing else.
@@ -109,14 +121,16 @@ public:
 
 private:
     Color(Space space, std::initializer_list<float> components);
+    Color(Space space, std::vector<float> components);
     float component(int index, bool valid, const char* accessor) const;
     void hsb(float& hue, float& saturation, float& brightness) const;
 
     Space m_space;
     int m_count = 0;
-    std::array<float, 5> m_components{};
+    std::vector<float> m_components;
     QString m_catalogName;
     QString m_colorName;
     Ref<Color> m_resolved;
     Ref<Object> m_image;
+    Ref<ColorSpace> m_colorSpace;
 };
