@@ -35,7 +35,7 @@ public:
     }
     const Class& classForCoder(const Object& self) const override
     {
-        return m_coderClass ? m_coderClass(self) : self.objectClass();
+        return m_coderClass ? m_coderClass(self) : KRAXMLCodingAddition::classForCoder(self);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "KRAXMLCodingAddition.h"
 
+#include "Coding.h"
+
 #include <unordered_map>
 
 namespace {
@@ -12,6 +14,15 @@ std::unordered_map<const Class*, std::shared_ptr<const KRAXMLCodingAddition>>& a
 }
 
 } // namespace
+
+const Class& KRAXMLCodingAddition::classForCoder(const Object& self) const
+{
+    if (const auto* coding = dynamic_cast<const Coding*>(&self)) {
+        if (const Class* cls = coding->classForCoder())
+            return *cls;
+    }
+    return self.objectClass();
+}
 
 void kraxmlRegisterCodingAddition(const Class& cls, std::shared_ptr<const KRAXMLCodingAddition> addition)
 {

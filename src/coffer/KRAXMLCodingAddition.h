@@ -23,7 +23,9 @@ public:
     /// `self` is the instance that the class's factory made; the answer may be another object.
     virtual Ref<Object> init(Object& self, KRAXMLUnarchiver& unarchiver, xmlNodePtr node,
                              KRAVersion version) const = 0;
-    virtual const Class& classForCoder(const Object& self) const { return self.objectClass(); }
+    /// The class the archive names for the object: by default the platform's class for coding
+    /// when the object answers one (a non-retaining pair stands as a plain pair), else its own.
+    virtual const Class& classForCoder(const Object& self) const;
 };
 
 /// Gives the class (and its subclasses without one of their own) an addition; during start-up,
