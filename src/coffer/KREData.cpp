@@ -90,13 +90,8 @@ Ref<KREData> KREData::createWithNSData(const QByteArray& bytes, const QString& d
 Ref<KREData> KREData::createWithData(const QByteArray& bytes, const QString& displayName, OSType fileType,
                                      std::int32_t resourceType, bool delayArchiving, KREDataManager* manager)
 {
-    Ref<KREData> data = Ref<KREData>::adopt(new KREData);
+    Ref<KREData> data = createWithPersistentStorage(nullptr, displayName, fileType, resourceType, delayArchiving, manager);
     data->mMemoryCopy = KRUMemoryDataRepresentation::create(Data::make(bytes));
-    data->mDisplayName = displayName;
-    data->mFileType = fileType;
-    data->mResourceType = resourceType;
-    data->mDelayArchiving = delayArchiving;
-    data->mManager = manager;
     return data;
 }
 
