@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace modistetest;
+using namespace Qt::StringLiterals;
 using testsupport::AssertionsAsInProgram;
 using testsupport::CapturedLog;
 
@@ -139,6 +140,37 @@ TEST_F(KRSStyleTest, ChangeReachesChildrenDepthFirstThenObserversThenTheNotifica
     body->removeObserver(bodyObserver.get());
     heading->removeObserver(headingObserver.get());
     sub->removeObserver(subObserver.get());
+}
+
+TEST_F(KRSStyleTest, ChangeRecordsHoldTheOldValuesReadersSaw)
+{
+    // heading has its own "size" 18 and reads "color" red through body.
+    QStringList records;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        KRSStylePropertiesChangedNotification, heading.get(), [&records](Notification& n) {
+            auto* info
+                = objectCast<KRSStyleChangeInfo>(n.userInfo()->objectForKey(KRSStyleNotificationChangeInfoKey).get());
+            ASSERT_TRUE(info);
+            QStringList entries;
+            for (const char* key : {"color", "size", "font"}) {
+                const QString name = QString::fromUtf8(key);
+                const Ref<Object> old = info->oldPropertyMap()->objectForKey(name);
+                entries.append(name + (info->changedProperties()->containsObject(str(name).get()) ? u"*"_s : u""_s)
+                               + u"="_s + (old ? old->description() : u"-"_s));
+            }
+            records.append(entries.join(u' '));
+        });
+
+    heading->setValuesForProperties(*map({{"color", "blue"}, {"size", "20"}}));
+    heading->lockedStyleSetValuesForProperties(*map({{"color", "green"}, {"font", "Times"}}), KRSStyle::NotifyNormally);
+    heading->removeValuesForProperties(*keys({"color", "font", "size"}));
+    heading->removeValuesForProperties(*keys({"color"}));
+
+    EXPECT_EQ(records, (QStringList{u"color*=red size*=18 font=-"_s, u"color*=blue size=- font*=-"_s,
+                                    u"color*=green size*=20 font*=Times"_s}));
+    EXPECT_EQ(text(*heading, QStringLiteral("color")), QStringLiteral("red"));
+    EXPECT_EQ(text(*heading, QStringLiteral("size")), QStringLiteral("12"));
+    EXPECT_FALSE(heading->overridesProperty(QStringLiteral("font")));
 }
 
 TEST_F(KRSStyleTest, LockedChildKeepsItsValueAndUndoRestoresAndNotifies)
