@@ -9,6 +9,7 @@
 #include <libxml/tree.h>
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -58,5 +59,13 @@ float cStrtof(const char* text, char** end);
 QByteArray attribute(xmlNodePtr node, xmlNsPtr ns, const char* name);
 /// kra:ID, else kra:IDREF; null when the element has neither.
 QByteArray identifierOf(xmlNodePtr node);
+
+/// The form of a format model made of a pattern and an optional name, kr:fmt and kr:name (date
+/// and duration formats). `kind` names the model in the messages of the NSGenericException raised
+/// when an attribute cannot be set ("Couldn't set date format name." for "date").
+void encodePatternFormat(xmlNodePtr node, const QString& pattern, const QString& name, const char* kind);
+/// Reads kr:fmt, raising "Couldn't get <kind> format format string." when it is absent, and
+/// kr:name, left null when absent.
+void decodePatternFormat(xmlNodePtr node, QString* pattern, QString* name, const char* kind);
 
 } // namespace kra_values

@@ -1,31 +1,22 @@
 #include "KRUDateFormatKRAAdditions.h"
 
-#include "KRACommon.h"
 #include "KRAValueCodingSupport.h"
-#include "KRAXMLAttributes.h"
 
 #include "KRUDateFormat.h"
-
-#include "Exception.h"
 
 namespace {
 
 void encodeDateFormat(Object& self, KRAXMLArchiver&, xmlNodePtr node, KRAVersion)
 {
     auto& format = static_cast<KRUDateFormat&>(self);
-    if (!kraxmlSetNSStringNsProp(node, KeyrackNamespace, "fmt", format.format()))
-        raiseException(ExceptionName::Generic, QStringLiteral("Couldn't set date format format string."));
-    if (!format.formatName().isNull() && !kraxmlSetNSStringNsProp(node, KeyrackNamespace, "name", format.formatName()))
-        raiseException(ExceptionName::Generic, QStringLiteral("Couldn't set date format name."));
+    kra_values::encodePatternFormat(node, format.format(), format.formatName(), "date");
 }
 
 Ref<Object> initDateFormat(Object&, KRAXMLUnarchiver&, xmlNodePtr node, KRAVersion)
 {
     QString pattern;
-    if (!kraxmlGetNSStringNsProp(node, KeyrackNamespace, "fmt", &pattern))
-        raiseException(ExceptionName::Generic, QStringLiteral("Couldn't get date format format string."));
     QString name;
-    kraxmlGetNSStringNsProp(node, KeyrackNamespace, "name", &name);
+    kra_values::decodePatternFormat(node, &pattern, &name, "date");
     return KRUDateFormat::formatWithFormat(pattern, name);
 }
 
