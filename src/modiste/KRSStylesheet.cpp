@@ -167,13 +167,14 @@ std::size_t KRSStylesheet::hash() const
     return m_identifiedStyles->hash();
 }
 
-void KRSStylesheet::copyIdentifiedStylesInto(KRSStylesheet& target) const
+void KRSStylesheet::forEachIdentifiedStyleParentsFirst(const KRSStylesheet& sheet,
+                                                       const std::function<bool(const KRSStyle&)>& isRoot,
+                                                       const std::function<bool(const KRSStyle&)>& admitsChild,
+                                                       const std::function<void(KRSStyle&)>& visit)
 {
-    // Breadth first from the styles whose parent lies outside this stylesheet, so every copy is
-    // attached after its parent's copy.
     std::deque<KRSStyle*> queue;
-    for (const Ref<KRSStyle>& style : identifiedStyleList()) {
-        if (!style->parent() || style->parent()->stylesheet() != this)
+    for (const Ref<KRSStyle>& style : sheet.identifiedStyleList()) {
+        if (isRoot(*style))
             queue.push_back(style.get());
     }
     std::unordered_set<const KRSStyle*> done;
@@ -182,18 +183,31 @@ void KRSStylesheet::copyIdentifiedStylesInto(KRSStylesheet& target) const
         queue.pop_front();
         if (!done.insert(style).second)
             continue;
-        Ref<KRSStyle> styleCopy = objectCast<KRSStyle>(style->copy());
-        if (styleCopy) {
-            target.m_identifiedStyles->setObject(styleCopy, str(styleCopy->identifier()));
-            styleCopy->setStylesheet(&target);
-        }
+        visit(*style);
         for (Object* member : *style->children()) {
             auto* child = static_cast<KRSStyle*>(member);
-            if (child->isIdentified() && child->stylesheet() == this
-                && styleWithIdentifier(child->identifier()) == child)
+            if (child->isIdentified() && admitsChild(*child))
                 queue.push_back(child);
         }
     }
+}
+
+void KRSStylesheet::copyIdentifiedStylesInto(KRSStylesheet& target) const
+{
+    // From the styles whose parent lies outside this stylesheet, so every copy is attached after
+    // its parent's copy.
+    forEachIdentifiedStyleParentsFirst(
+        *this, [this](const KRSStyle& style) { return !style.parent() || style.parent()->stylesheet() != this; },
+        [this](const KRSStyle& child) {
+            return child.stylesheet() == this && styleWithIdentifier(child.identifier()) == &child;
+        },
+        [&target](KRSStyle& style) {
+            Ref<KRSStyle> styleCopy = objectCast<KRSStyle>(style.copy());
+            if (!styleCopy)
+                return;
+            target.m_identifiedStyles->setObject(styleCopy, str(styleCopy->identifier()));
+            styleCopy->setStylesheet(&target);
+        });
 }
 
 Ref<Object> KRSStylesheet::copy() const
