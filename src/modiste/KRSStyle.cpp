@@ -1,6 +1,7 @@
 #include "KRSStyle.h"
 
 #include "KRSArchiving.h"
+#include "KRSImplementationSupport.h"
 #include "KRSStyleChangeInfo.h"
 #include "KRSStyleError.h"
 #include "KRSXMLNodeHandle.h"
@@ -45,14 +46,8 @@ TV_DEFINE_CLASS(KRSStyle, Object)
 
 namespace {
 
-QString stringArgument(const Arguments& arguments, std::size_t index)
-{
-    if (arguments.size() <= index || !arguments[index])
-        return QString();
-    if (const auto* text = objectCast<String>(arguments[index].get()))
-        return text->string();
-    return QString();
-}
+using krs_detail::sameString;
+using krs_detail::stringArgument;
 
 const Dictionary* dictionaryArgument(const Arguments& arguments, std::size_t index)
 {
@@ -73,14 +68,6 @@ unsigned unsignedArgument(const Arguments& arguments, std::size_t index)
 Ref<Object> boxed(const QString& text)
 {
     return text.isNull() ? Ref<Object>() : Ref<Object>(str(text));
-}
-
-/// nil and nil are the same; otherwise both present and equal ("" is not nil).
-bool sameString(const QString& a, const QString& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    return a == b;
 }
 
 bool sameOrEqual(const Object* a, const Object* b)

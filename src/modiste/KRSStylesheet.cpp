@@ -4,6 +4,7 @@
 #include "KRSAnonymousStyleOrderingValue.h"
 #include "KRSArchiving.h"
 #include "KRSDowngradeStylesheet.h"
+#include "KRSImplementationSupport.h"
 #include "KRSStyleOrdering.h"
 #include "KRSXMLNodeHandle.h"
 #include "KRSStyle.h"
@@ -52,6 +53,9 @@ TV_DEFINE_CLASS(KRSStylesheet, Object)
 
 namespace {
 
+using krs_detail::sameString;
+using krs_detail::stringArgument;
+
 KRSStylesheet& sheetOf(Object& self)
 {
     return static_cast<KRSStylesheet&>(self);
@@ -60,19 +64,6 @@ KRSStylesheet& sheetOf(Object& self)
 KRSStyle* styleArgument(const Arguments& arguments, std::size_t index)
 {
     return arguments.size() > index ? objectCast<KRSStyle>(arguments[index].get()) : nullptr;
-}
-
-QString stringArgument(const Arguments& arguments, std::size_t index)
-{
-    const auto* text = arguments.size() > index ? objectCast<String>(arguments[index].get()) : nullptr;
-    return text ? text->string() : QString();
-}
-
-bool sameString(const QString& a, const QString& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    return a == b;
 }
 
 bool sameOrEqualMap(const Dictionary* a, const Dictionary* b)
