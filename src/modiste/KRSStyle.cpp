@@ -1151,15 +1151,8 @@ void KRSStyle::upgradeStyleWithUnarchiver(KRAXMLUnarchiver&, KRAVersion)
 
 Ref<KRSStyle> KRSStyle::downgradeCopy() const
 {
-    Ref<KRSStyle> result = makeOfClass(objectClass());
-    if (!result)
-        return nullptr;
-    result->m_name = m_name;
-    result->m_identifier = m_identifier;
-    result->m_parentIdentifier = m_parentIdentifier;
-    result->m_localPropertyMap = objectCast<MutableDictionary>(m_localPropertyMap->mutableCopy());
-    result->m_isLocked = m_isLocked;
-    return result;
+    // The style's own copy, whatever a subclass adds to `copy`.
+    return objectCast<KRSStyle>(KRSStyle::copy());
 }
 
 Ref<KRAError> KRSStyle::handleError(KRAError* error)

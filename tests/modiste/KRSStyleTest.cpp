@@ -274,6 +274,24 @@ TEST_F(KRSStyleTest, StyleWithItsOwnIdentifierAsParentInheritsFromTheParentStyle
     EXPECT_EQ(text(*local, QStringLiteral("size")), QStringLiteral("9"));
 }
 
+TEST_F(KRSStyleTest, DowngradeCopyIsADetachedCopyOfTheSameClassWithItsOwnMap)
+{
+    heading->p_setIsLocked(true);
+    Ref<KRSStyle> shadow = heading->downgradeCopy();
+    ASSERT_TRUE(shadow);
+    EXPECT_NE(shadow.get(), heading.get());
+    EXPECT_EQ(&shadow->objectClass(), &heading->objectClass());
+    EXPECT_EQ(shadow->name(), heading->name());
+    EXPECT_EQ(shadow->identifier(), heading->identifier());
+    EXPECT_EQ(shadow->parentIdentifier(), heading->parentIdentifier());
+    EXPECT_TRUE(shadow->isLocked());
+    EXPECT_FALSE(shadow->parent());
+    EXPECT_TRUE(shadow->p_ownMap()->isEqual(heading->p_ownMap().get()));
+    EXPECT_NE(shadow->p_ownMap().get(), heading->p_ownMap().get());
+    shadow->p_setValue(str(QStringLiteral("30")), QStringLiteral("size"));
+    EXPECT_EQ(text(*heading, QStringLiteral("size")), QStringLiteral("18"));
+}
+
 TEST_F(KRSStyleTest, EqualityComparesIdentityParentsAndOwnMapsAndEndsReferenceCycles)
 {
     Ref<Object> same = heading->copy();
