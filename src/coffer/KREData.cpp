@@ -141,10 +141,8 @@ Ref<KRUMemoryDataRepresentation> KREData::readableMemoryCopy() const
     return mMemoryCopy;
 }
 
-Ref<KRUDataRepresentation> KREData::storage() const
+Ref<KRUDataRepresentation> KREData::readableFileStorage() const
 {
-    if (Ref<KRUMemoryDataRepresentation> memory = readableMemoryCopy())
-        return memory;
     if (mPersistentStorage && mPersistentStorage->isReadable())
         return mPersistentStorage;
     if (mTemporaryStorage && mTemporaryStorage->isReadable())
@@ -154,14 +152,17 @@ Ref<KRUDataRepresentation> KREData::storage() const
     return nullptr;
 }
 
+Ref<KRUDataRepresentation> KREData::storage() const
+{
+    if (Ref<KRUMemoryDataRepresentation> memory = readableMemoryCopy())
+        return memory;
+    return readableFileStorage();
+}
+
 Ref<KRUDataRepresentation> KREData::storageForBackgroundArchive() const
 {
-    if (mPersistentStorage && mPersistentStorage->isReadable())
-        return mPersistentStorage;
-    if (mTemporaryStorage && mTemporaryStorage->isReadable())
-        return mTemporaryStorage;
-    if (mEncryptedTemporaryStorage && mEncryptedTemporaryStorage->isReadable())
-        return mEncryptedTemporaryStorage;
+    if (Ref<KRUDataRepresentation> file = readableFileStorage())
+        return file;
     return readableMemoryCopy();
 }
 
