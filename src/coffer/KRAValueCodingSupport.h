@@ -68,4 +68,25 @@ void encodePatternFormat(xmlNodePtr node, const QString& pattern, const QString&
 /// kr:name, left null when absent.
 void decodePatternFormat(xmlNodePtr node, QString* pattern, QString* name, const char* kind);
 
+/// Registers the pattern-and-name form for a format class that answers `format()` and
+/// `formatName()` and is made by `formatWithFormat(pattern, name)`; a new instance has the empty
+/// pattern.
+template <class Format>
+void registerPatternFormatCoding(const char* kind)
+{
+    registerCoding(
+        Format::staticClass(),
+        [kind](Object& self, KRAXMLArchiver&, xmlNodePtr node, KRAVersion) {
+            const auto& format = static_cast<const Format&>(self);
+            encodePatternFormat(node, format.format(), format.formatName(), kind);
+        },
+        [kind](Object&, KRAXMLUnarchiver&, xmlNodePtr node, KRAVersion) -> Ref<Object> {
+            QString pattern;
+            QString name;
+            decodePatternFormat(node, &pattern, &name, kind);
+            return Format::formatWithFormat(pattern, name);
+        },
+        [] { return Ref<Object>(Format::formatWithFormat(QStringLiteral(""))); });
+}
+
 } // namespace kra_values
