@@ -160,6 +160,14 @@ bool KRUCryptor::cryptDataFromStream(KRUInputStream* stream, void* buffer, std::
 
     unsigned char* input = mBuffer.data();
     unsigned char* plain = mBuffer.data() + WorkBufferSize;
+    // Hands out what fits of the plain text just produced and keeps the rest for the next call.
+    const auto deliver = [&](int produced) {
+        const std::uint32_t count = std::min(std::uint32_t(produced), length - delivered);
+        std::memcpy(out + delivered, plain, count);
+        delivered += count;
+        if (std::uint32_t(produced) > count)
+            keepOutput(plain + count, std::uint32_t(produced) - count);
+    };
     bool exhausted = false;
     while (delivered < length) {
         const std::uint32_t want = std::min(length - delivered, WorkBufferSize);
@@ -171,11 +179,7 @@ bool KRUCryptor::cryptDataFromStream(KRUInputStream* stream, void* buffer, std::
         int produced = 0;
         if (!EVP_DecryptUpdate(mCryptHandle, plain, &produced, input, int(got)))
             return failWithCipherError(error);
-        const std::uint32_t count = std::min(std::uint32_t(produced), length - delivered);
-        std::memcpy(out + delivered, plain, count);
-        delivered += count;
-        if (std::uint32_t(produced) > count)
-            keepOutput(plain + count, std::uint32_t(produced) - count);
+        deliver(produced);
     }
     if (delivered > 0 && !exhausted) {
         if (bytesRead)
@@ -188,11 +192,7 @@ bool KRUCryptor::cryptDataFromStream(KRUInputStream* stream, void* buffer, std::
     int produced = 0;
     if (!EVP_DecryptFinal_ex(mCryptHandle, plain, &produced))
         return failWithCipherError(error);
-    const std::uint32_t count = std::min(std::uint32_t(produced), length - delivered);
-    std::memcpy(out + delivered, plain, count);
-    delivered += count;
-    if (std::uint32_t(produced) > count)
-        keepOutput(plain + count, std::uint32_t(produced) - count);
+    deliver(produced);
     if (bytesRead)
         *bytesRead = delivered;
     return true;

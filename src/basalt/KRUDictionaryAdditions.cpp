@@ -43,10 +43,8 @@ bool boolValueForKey(const Dictionary& dictionary, const Object* key)
     const Ref<Object> value = dictionary.objectForKey(key);
     if (!value)
         return false;
-    if (const auto* number = objectCast<Number>(value.get()))
-        return number->boolValue();
-    if (const auto* string = objectCast<String>(value.get()))
-        return StringNumbers::boolValue(string->string());
+    if (objectCast<Number>(value.get()) || objectCast<String>(value.get()))
+        return StringNumbers::boolValueOfObject(value.get());
     static const Selector boolValue("boolValue");
     if (value->respondsToSelector(boolValue))
         return kru_detail::answerIsTrue(value->perform(boolValue).get());

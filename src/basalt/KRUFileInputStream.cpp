@@ -111,17 +111,28 @@ void KRUFileInputStream::seekToOffset(std::int64_t offset)
     mCurrentOffset = position;
 }
 
+namespace {
+
+/// Gives the system the advice for the stream's range; raises "KRUFcntlError" with the message
+/// when it is refused.
+void adviseOnRange(int fd, std::int64_t start, std::int64_t end, int advice, const char* failure)
+{
+    const int error = ::posix_fadvise(fd, start, end - start, advice);
+    if (error != 0) {
+        errno = error;
+        KRUErrnoRaise(QStringLiteral("KRUFcntlError"), failure);
+    }
+}
+
+} // namespace
+
 // The system has no per-descriptor no-cache switch; the stream advises it to drop each range it
 // has read, which keeps one-time reads of large media out of the cache.
 void KRUFileInputStream::disableSystemCaching()
 {
     if (mFd < 0)
         return;
-    const int error = ::posix_fadvise(mFd, mStartOffset, mEndOffset - mStartOffset, POSIX_FADV_NOREUSE);
-    if (error != 0) {
-        errno = error;
-        KRUErrnoRaise(QStringLiteral("KRUFcntlError"), "Could not set F_NOCACHE on read stream.");
-    }
+    adviseOnRange(mFd, mStartOffset, mEndOffset, POSIX_FADV_NOREUSE, "Could not set F_NOCACHE on read stream.");
     mIsCachingDisabled = true;
 }
 
@@ -129,11 +140,7 @@ void KRUFileInputStream::enableSystemCaching()
 {
     if (mFd < 0)
         return;
-    const int error = ::posix_fadvise(mFd, mStartOffset, mEndOffset - mStartOffset, POSIX_FADV_NORMAL);
-    if (error != 0) {
-        errno = error;
-        KRUErrnoRaise(QStringLiteral("KRUFcntlError"), "Could not unset F_NOCACHE on read stream.");
-    }
+    adviseOnRange(mFd, mStartOffset, mEndOffset, POSIX_FADV_NORMAL, "Could not unset F_NOCACHE on read stream.");
     mIsCachingDisabled = false;
 }
 

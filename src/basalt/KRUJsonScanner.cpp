@@ -5,6 +5,7 @@
 #include "MutableString.h"
 #include "Null.h"
 #include "Number.h"
+#include "StringNumbers.h"
 
 TV_DEFINE_CLASS(KRUJsonScanner, Object)
 
@@ -15,17 +16,6 @@ namespace {
 bool isDigit(char16_t unit)
 {
     return unit >= u'0' && unit <= u'9';
-}
-
-int hexValue(char16_t unit)
-{
-    if (unit >= u'0' && unit <= u'9')
-        return unit - u'0';
-    if (unit >= u'a' && unit <= u'f')
-        return unit - u'a' + 10;
-    if (unit >= u'A' && unit <= u'F')
-        return unit - u'A' + 10;
-    return -1;
 }
 
 /// Counts one level of nesting for the length of a parse.
@@ -231,7 +221,7 @@ bool KRUJsonScanner::parseHexCharacter(char16_t& unit)
 {
     unsigned value = 0;
     for (int digit = 0; digit < 4; ++digit) {
-        const int hex = atEnd() ? -1 : hexValue(m_characters[m_offset]);
+        const int hex = atEnd() ? -1 : StringNumbers::hexDigitValue(m_characters[m_offset]);
         if (hex < 0)
             return false;
         ++m_offset;

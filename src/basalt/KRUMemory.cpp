@@ -91,24 +91,30 @@ bool ignoreMemoryChecks()
     return known == 2;
 }
 
-bool isThereEnoughMemory(std::uint32_t cellCount, double bytesPerCell)
+namespace {
+
+/// The machine's figures for a memory check; null when checks are switched off or the machine
+/// gave no figures, and then every check passes.
+const KRUMemoryFigures* figuresToCheck()
 {
     if (ignoreMemoryChecks())
-        return true;
+        return nullptr;
     const KRUMemoryFigures* figures = machineFigures();
-    if (!figures || figures->totalPages == 0)
-        return true;
-    return isThereEnoughMemory(*figures, cellCount, bytesPerCell);
+    return figures && figures->totalPages != 0 ? figures : nullptr;
+}
+
+} // namespace
+
+bool isThereEnoughMemory(std::uint32_t cellCount, double bytesPerCell)
+{
+    const KRUMemoryFigures* figures = figuresToCheck();
+    return !figures || isThereEnoughMemory(*figures, cellCount, bytesPerCell);
 }
 
 bool isThereEnoughMemoryToImport(std::uint32_t cellCount, double bytesPerCell)
 {
-    if (ignoreMemoryChecks())
-        return true;
-    const KRUMemoryFigures* figures = machineFigures();
-    if (!figures || figures->totalPages == 0)
-        return true;
-    return isThereEnoughMemoryToImport(*figures, cellCount, bytesPerCell);
+    const KRUMemoryFigures* figures = figuresToCheck();
+    return !figures || isThereEnoughMemoryToImport(*figures, cellCount, bytesPerCell);
 }
 
 bool isThereEnoughMemory(const KRUMemoryFigures& figures, std::uint32_t cellCount, double bytesPerCell)

@@ -130,8 +130,54 @@ void insertInOrder(MutableArray& array, const std::vector<Ref<Object>>& elements
         array.insertObject(element, index++);
 }
 
+/// Takes the elements out and puts them back together, in their order, at the index.
+void moveTogether(MutableArray& array, const std::vector<Ref<Object>>& elements, std::size_t index)
+{
+    takeOut(array, elements);
+    insertInOrder(array, elements, index);
+}
+
+/// Takes the elements out and puts them back together, in their order, at the top.
+void moveTogetherToTop(MutableArray& array, const std::vector<Ref<Object>>& elements)
+{
+    takeOut(array, elements);
+    insertInOrder(array, elements, array.count());
+}
+
 // No index is this far below 0, so a missing separator is never met by the walks.
 constexpr long long NoBarrier = -10;
+
+/// Moves each element one place up, the topmost first. An element that cannot move (it is at the
+/// top, or the one above cannot move either) stays, and so does one just below the barrier, which
+/// then holds back the one below it.
+void bringForwardOnePlace(MutableArray& array, const std::vector<Ref<Object>>& elements, long long barrier)
+{
+    long long limit = static_cast<long long>(array.count()) - 1;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        const long long index = indexOf(array, *it);
+        if (index + 1 == barrier)
+            barrier = index; // stays below the separator, and holds back the one below it
+        else if (index < limit)
+            array.exchangeObjectAtIndex(index, index + 1);
+        else
+            limit = index - 1;
+    }
+}
+
+/// The same one place down, the bottommost first.
+void sendBackwardOnePlace(MutableArray& array, const std::vector<Ref<Object>>& elements, long long barrier)
+{
+    long long limit = 0;
+    for (const Ref<Object>& element : elements) {
+        const long long index = indexOf(array, element);
+        if (index - 1 == barrier)
+            barrier = index;
+        else if (index > limit)
+            array.exchangeObjectAtIndex(index, index - 1);
+        else
+            limit = index + 1;
+    }
+}
 
 } // namespace
 
@@ -152,35 +198,17 @@ void performOrderingOperation(MutableArray& array, KRUArrayOrderingOperation ope
 
     switch (operation) {
     case KRUArrayOrderingBringToFront:
-        takeOut(array, collected);
-        insertInOrder(array, collected, array.count());
+        moveTogetherToTop(array, collected);
         return;
     case KRUArrayOrderingSendToBack:
-        takeOut(array, collected);
-        insertInOrder(array, collected, 0);
+        moveTogether(array, collected, 0);
         return;
-    case KRUArrayOrderingBringForward: {
-        long long limit = static_cast<long long>(array.count()) - 1;
-        for (auto it = collected.rbegin(); it != collected.rend(); ++it) {
-            const long long index = indexOf(array, *it);
-            if (index < limit)
-                array.exchangeObjectAtIndex(index, index + 1);
-            else
-                limit = index - 1;
-        }
+    case KRUArrayOrderingBringForward:
+        bringForwardOnePlace(array, collected, NoBarrier);
         return;
-    }
-    case KRUArrayOrderingSendBackward: {
-        long long limit = 0;
-        for (const Ref<Object>& element : collected) {
-            const long long index = indexOf(array, element);
-            if (index > limit)
-                array.exchangeObjectAtIndex(index, index - 1);
-            else
-                limit = index + 1;
-        }
+    case KRUArrayOrderingSendBackward:
+        sendBackwardOnePlace(array, collected, NoBarrier);
         return;
-    }
     default:
         reportOrdering(__func__, array, 1121, formatted("Invalid KRUArrayOrderingOperation: %d", int(operation)));
         return;
@@ -212,60 +240,28 @@ void performLayeredOrderingOperation(MutableArray& array, KRUArrayOrderingOperat
 
     switch (operation) {
     case KRUArrayOrderingBringToFront:
-        if (!lower.empty()) {
-            takeOut(array, lower);
-            insertInOrder(array, lower, lowerCount - lower.size());
-        }
-        if (!upper.empty()) {
-            takeOut(array, upper);
-            insertInOrder(array, upper, array.count());
-        }
+        if (!lower.empty())
+            moveTogether(array, lower, lowerCount - lower.size());
+        if (!upper.empty())
+            moveTogetherToTop(array, upper);
         return;
     case KRUArrayOrderingSendToBack:
-        if (!lower.empty()) {
-            takeOut(array, lower);
-            insertInOrder(array, lower, 0);
-        }
-        if (!upper.empty()) {
-            takeOut(array, upper);
-            insertInOrder(array, upper, lowerCount + 1);
-        }
+        if (!lower.empty())
+            moveTogether(array, lower, 0);
+        if (!upper.empty())
+            moveTogether(array, upper, lowerCount + 1);
         return;
-    case KRUArrayOrderingBringForward: {
-        long long limit = static_cast<long long>(array.count()) - 1;
-        long long barrier = barrierStart;
-        for (auto it = all.rbegin(); it != all.rend(); ++it) {
-            const long long index = indexOf(array, *it);
-            if (index + 1 == barrier)
-                barrier = index; // stays below the separator, and holds back the one below it
-            else if (index < limit)
-                array.exchangeObjectAtIndex(index, index + 1);
-            else
-                limit = index - 1;
-        }
+    case KRUArrayOrderingBringForward:
+        bringForwardOnePlace(array, all, barrierStart);
         return;
-    }
-    case KRUArrayOrderingSendBackward: {
-        long long limit = 0;
-        long long barrier = barrierStart;
-        for (const Ref<Object>& element : all) {
-            const long long index = indexOf(array, element);
-            if (index - 1 == barrier)
-                barrier = index;
-            else if (index > limit)
-                array.exchangeObjectAtIndex(index, index - 1);
-            else
-                limit = index + 1;
-        }
+    case KRUArrayOrderingSendBackward:
+        sendBackwardOnePlace(array, all, barrierStart);
         return;
-    }
     case KRUArrayOrderingToLowerLayer:
-        takeOut(array, upper);
-        insertInOrder(array, upper, lowerCount);
+        moveTogether(array, upper, lowerCount);
         return;
     case KRUArrayOrderingToUpperLayer:
-        takeOut(array, lower);
-        insertInOrder(array, lower, array.count());
+        moveTogetherToTop(array, lower);
         return;
     default:
         reportOrdering(__func__, array, 1255, formatted("Invalid KRUArrayOrderingOperation: %d", int(operation)));

@@ -109,6 +109,26 @@ void KRUNonretainedMatrix1D::countDown(const char* method, int line)
     --m_objectCount;
 }
 
+Ref<MutableSet> KRUNonretainedMatrix1D::takeObjectsIn(std::uint32_t fromColumn, std::uint32_t endColumn,
+                                                      std::uint32_t fromRow, std::uint32_t endRow, const char* method,
+                                                      int line)
+{
+    Ref<MutableSet> taken;
+    for (std::uint32_t row = fromRow; row < endRow; ++row) {
+        for (std::uint32_t column = fromColumn; column < endColumn; ++column) {
+            Object*& place = m_matrix[slot(column, row)];
+            if (!place)
+                continue;
+            if (!taken)
+                taken = MutableSet::make();
+            taken->addObject(handBack(place));
+            place = nullptr;
+            countDown(method, line);
+        }
+    }
+    return taken;
+}
+
 Object* KRUNonretainedMatrix1DAccessObject(const KRUMatrix* matrix, KRUMatrixCoordinates at)
 {
     const auto& self = *static_cast<const KRUNonretainedMatrix1D*>(matrix);
@@ -413,19 +433,7 @@ Ref<MutableSet> KRUNonretainedMatrix1D::removeRows(std::uint16_t rows, std::uint
     if (atRowIndex >= populated.rows)
         return nullptr;
     const std::uint32_t endRow = std::min<std::uint32_t>(std::uint32_t(atRowIndex) + rows, populated.rows);
-    Ref<MutableSet> removed;
-    for (std::uint32_t row = atRowIndex; row < endRow; ++row) {
-        for (std::uint32_t column = 0; column < populated.columns; ++column) {
-            Object*& place = m_matrix[slot(column, row)];
-            if (!place)
-                continue;
-            if (!removed)
-                removed = MutableSet::make();
-            removed->addObject(handBack(place));
-            place = nullptr;
-            countDown(__func__, 564);
-        }
-    }
+    Ref<MutableSet> removed = takeObjectsIn(0, populated.columns, atRowIndex, endRow, __func__, 564);
     const std::uint32_t removedRows = endRow - atRowIndex;
     const auto begin = m_matrix.begin();
     std::move(begin + slot(0, endRow), begin + slot(0, populated.rows), begin + slot(0, atRowIndex));
@@ -442,19 +450,7 @@ Ref<MutableSet> KRUNonretainedMatrix1D::removeColumns(std::uint16_t columns, std
     // Columns past the populated ones hold nothing, so the range stops there (and never runs
     // into the next row).
     const std::uint32_t endColumn = std::min<std::uint32_t>(std::uint32_t(atColumnIndex) + columns, populated.columns);
-    Ref<MutableSet> removed;
-    for (std::uint32_t row = 0; row < populated.rows; ++row) {
-        for (std::uint32_t column = atColumnIndex; column < endColumn; ++column) {
-            Object*& place = m_matrix[slot(column, row)];
-            if (!place)
-                continue;
-            if (!removed)
-                removed = MutableSet::make();
-            removed->addObject(handBack(place));
-            place = nullptr;
-            countDown(__func__, 621);
-        }
-    }
+    Ref<MutableSet> removed = takeObjectsIn(atColumnIndex, endColumn, 0, populated.rows, __func__, 621);
     const std::uint32_t removedColumns = endColumn - atColumnIndex;
     const auto begin = m_matrix.begin();
     for (std::uint32_t row = 0; row < populated.rows; ++row) {

@@ -112,6 +112,10 @@ private:
     /// A reference to an object taken out of a slot, carrying the matrix's count when it had one.
     Ref<Object> handBack(Object* object);
     void countDown(const char* method, int line);
+    /// Empties the slots of the columns and rows (end exclusive), row by row, and answers an
+    /// ordinary set of the objects taken, or null when there were none.
+    Ref<MutableSet> takeObjectsIn(std::uint32_t fromColumn, std::uint32_t endColumn, std::uint32_t fromRow,
+                                  std::uint32_t endRow, const char* method, int line);
     void shrinkAfterEmptying(std::uint32_t column, std::uint32_t row);
     void recomputePopulatedSize();
     void performOnEach(Selector selector, const Arguments& arguments);

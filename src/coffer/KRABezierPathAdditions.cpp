@@ -51,6 +51,53 @@ bool readFloats(const char*& p, float* values, int count)
     return lastReadSomething;
 }
 
+/// How many numbers follow a letter of the path text (M and L two, C six, Z none); -1 for a
+/// character that is no letter of it.
+int operandCount(char letter)
+{
+    switch (letter) {
+    case 'M':
+    case 'm':
+    case 'L':
+    case 'l':
+        return 2;
+    case 'C':
+    case 'c':
+        return 6;
+    case 'Z':
+    case 'z':
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+/// Adds the element of a letter with its numbers; a curve's numbers are its two control points,
+/// then its end point.
+void appendElement(BezierPath& path, char letter, const float* v)
+{
+    switch (letter) {
+    case 'M':
+    case 'm':
+        path.moveToPoint(Point::make(v[0], v[1]));
+        break;
+    case 'L':
+    case 'l':
+        path.lineToPoint(Point::make(v[0], v[1]));
+        break;
+    case 'C':
+    case 'c':
+        path.curveToPoint(Point::make(v[4], v[5]), Point::make(v[0], v[1]), Point::make(v[2], v[3]));
+        break;
+    case 'Z':
+    case 'z':
+        path.closePath();
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 QString kraPathText(const BezierPath& path)
@@ -88,30 +135,14 @@ Ref<BezierPath> kraPathFromText(const char* text)
     float v[6];
     while (*p) {
         const char c = *p++;
-        bool wellFormed = true;
-        switch (c) {
-        case 'M':
-        case 'm':
-            if ((wellFormed = readFloats(p, v, 2)))
-                path->moveToPoint(Point::make(v[0], v[1]));
-            break;
-        case 'L':
-        case 'l':
-            if ((wellFormed = readFloats(p, v, 2)))
-                path->lineToPoint(Point::make(v[0], v[1]));
-            break;
-        case 'C':
-        case 'c':
-            if ((wellFormed = readFloats(p, v, 6)))
-                path->curveToPoint(Point::make(v[4], v[5]), Point::make(v[0], v[1]), Point::make(v[2], v[3]));
-            break;
-        case 'Z':
-        case 'z':
-            path->closePath();
-            break;
-        default:
+        const int count = operandCount(c);
+        bool wellFormed = false;
+        if (count < 0) {
             wellFormed = std::isspace(static_cast<unsigned char>(c)) != 0;
-            break;
+        } else {
+            wellFormed = count == 0 || readFloats(p, v, count);
+            if (wellFormed)
+                appendElement(*path, c, v);
         }
         if (!wellFormed) {
             KRULog(1, "NSBezierPath path parsing error at %dth character", int(p - text));
@@ -146,29 +177,14 @@ Ref<BezierPath> oldPathWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr node, KRA
             ++p;
         if (!*p)
             break;
-        switch (*p++) {
-        case 'M':
-        case 'm':
-            if ((going = readAll(2)))
-                path->moveToPoint(Point::make(v[0], v[1]));
-            break;
-        case 'L':
-        case 'l':
-            if ((going = readAll(2)))
-                path->lineToPoint(Point::make(v[0], v[1]));
-            break;
-        case 'C':
-        case 'c':
-            if ((going = readAll(6)))
-                path->curveToPoint(Point::make(v[4], v[5]), Point::make(v[0], v[1]), Point::make(v[2], v[3]));
-            break;
-        case 'Z':
-        case 'z':
-            path->closePath();
-            break;
-        default:
-            break;
-        }
+        // Other characters are passed over.
+        const char c = *p++;
+        const int count = operandCount(c);
+        if (count < 0)
+            continue;
+        going = readAll(count);
+        if (going)
+            appendElement(*path, c, v);
     }
     xmlFree(attribute);
     return path;

@@ -2,6 +2,9 @@
 
 #include "KRACommon.h"
 #include "KRAInternal.h"
+#include "KRAXMLAttributes.h"
+
+#include "Exception.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -56,6 +59,21 @@ QByteArray identifierOf(xmlNodePtr node)
     if (identifier.isNull())
         identifier = attribute(node, KRANamespace, KRAIDRefAttribute);
     return identifier;
+}
+
+void encodePatternFormat(xmlNodePtr node, const QString& pattern, const QString& name, const char* kind)
+{
+    if (!kraxmlSetNSStringNsProp(node, KeyrackNamespace, "fmt", pattern))
+        raiseException(ExceptionName::Generic, QStringLiteral("Couldn't set %1 format format string.").arg(QLatin1String(kind)));
+    if (!name.isNull() && !kraxmlSetNSStringNsProp(node, KeyrackNamespace, "name", name))
+        raiseException(ExceptionName::Generic, QStringLiteral("Couldn't set %1 format name.").arg(QLatin1String(kind)));
+}
+
+void decodePatternFormat(xmlNodePtr node, QString* pattern, QString* name, const char* kind)
+{
+    if (!kraxmlGetNSStringNsProp(node, KeyrackNamespace, "fmt", pattern))
+        raiseException(ExceptionName::Generic, QStringLiteral("Couldn't get %1 format format string.").arg(QLatin1String(kind)));
+    kraxmlGetNSStringNsProp(node, KeyrackNamespace, "name", name);
 }
 
 } // namespace kra_values

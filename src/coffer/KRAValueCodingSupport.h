@@ -9,6 +9,7 @@
 #include <libxml/tree.h>
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -58,5 +59,34 @@ float cStrtof(const char* text, char** end);
 QByteArray attribute(xmlNodePtr node, xmlNsPtr ns, const char* name);
 /// kra:ID, else kra:IDREF; null when the element has neither.
 QByteArray identifierOf(xmlNodePtr node);
+
+/// The form of a format model made of a pattern and an optional name, kr:fmt and kr:name (date
+/// and duration formats). `kind` names the model in the messages of the NSGenericException raised
+/// when an attribute cannot be set ("Couldn't set date format name." for "date").
+void encodePatternFormat(xmlNodePtr node, const QString& pattern, const QString& name, const char* kind);
+/// Reads kr:fmt, raising "Couldn't get <kind> format format string." when it is absent, and
+/// kr:name, left null when absent.
+void decodePatternFormat(xmlNodePtr node, QString* pattern, QString* name, const char* kind);
+
+/// Registers the pattern-and-name form for a format class that answers `format()` and
+/// `formatName()` and is made by `formatWithFormat(pattern, name)`; a new instance has the empty
+/// pattern.
+template <class Format>
+void registerPatternFormatCoding(const char* kind)
+{
+    registerCoding(
+        Format::staticClass(),
+        [kind](Object& self, KRAXMLArchiver&, xmlNodePtr node, KRAVersion) {
+            const auto& format = static_cast<const Format&>(self);
+            encodePatternFormat(node, format.format(), format.formatName(), kind);
+        },
+        [kind](Object&, KRAXMLUnarchiver&, xmlNodePtr node, KRAVersion) -> Ref<Object> {
+            QString pattern;
+            QString name;
+            decodePatternFormat(node, &pattern, &name, kind);
+            return Format::formatWithFormat(pattern, name);
+        },
+        [] { return Ref<Object>(Format::formatWithFormat(QStringLiteral(""))); });
+}
 
 } // namespace kra_values

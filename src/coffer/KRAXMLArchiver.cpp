@@ -390,12 +390,7 @@ Ref<Object> KRAXMLArchiver::metadataForKey(const QString& key) const
 
 bool KRAXMLArchiver::boolValueOfMetadataForKey(const QString& key) const
 {
-    Ref<Object> value = metadataForKey(key);
-    if (auto* number = objectCast<Number>(value.get()))
-        return number->boolValue();
-    if (auto* text = objectCast<String>(value.get()))
-        return StringNumbers::boolValue(text->string());
-    return false;
+    return StringNumbers::boolValueOfObject(metadataForKey(key).get());
 }
 
 void KRAXMLArchiver::clearMetadataForKey(const QString& key)

@@ -732,54 +732,91 @@ xmlNodePtr newDetachedElement(xmlNodePtr parent, xmlNsPtr ns, const char* name)
     return name ? xmlNewDocNode(parent->doc, ns, BAD_CAST name, nullptr) : nullptr;
 }
 
-} // namespace
+/// A child element holding two numbers as kra attributes (a point, a size), with the messages of
+/// its writer and reader.
+struct NumberPairForm {
+    const char* first;
+    const char* second;
+    const char* createdWithoutParent;
+    const char* childNotCreated;
+    const char* populatedWithoutNode;
+    const char* firstMissing;
+    const char* secondMissing;
+};
 
-xmlNodePtr kraxmlCreatePointChild(xmlNodePtr parent, xmlNsPtr ns, const char* name, Point point)
+constexpr NumberPairForm pointForm{"x",
+                                   "y",
+                                   "kraxmlCreatePointChild received nil node.",
+                                   "Could not create child inkraxmlCreatePointChild.",
+                                   "kraxmlPopulatePointFromChild received nil node.",
+                                   "Could not get x coordinate from node.",
+                                   "Could not get y coordinate from node."};
+
+constexpr NumberPairForm sizeForm{"w",
+                                  "h",
+                                  "kraxmlCreateSizeFromChild received nil node.",
+                                  "Could not create child in kraxmlCreateSizeChild.",
+                                  "kraxmlPopulateSizeFromChild received nil node.",
+                                  "Could not get width of size from node.",
+                                  "Could not get height of size from node."};
+
+xmlNodePtr createNumberPairChild(xmlNodePtr parent, xmlNsPtr ns, const char* name, const NumberPairForm& form,
+                                 double first, double second)
 {
     if (!parent)
-        raiseException(ExceptionName::InvalidArgument, QStringLiteral("kraxmlCreatePointChild received nil node."));
+        raiseException(ExceptionName::InvalidArgument, QString::fromUtf8(form.createdWithoutParent));
     xmlNodePtr child = newDetachedElement(parent, ns, name);
     if (!child) {
-        KRULog(1, "Could not create child inkraxmlCreatePointChild.");
+        KRULog(1, form.childNotCreated);
         return nullptr;
     }
-    const bool ok = kraxmlSetDoubleNsProp(child, KRANamespace, "x", point.x)
-        && kraxmlSetDoubleNsProp(child, KRANamespace, "y", point.y);
+    const bool ok = kraxmlSetDoubleNsProp(child, KRANamespace, form.first, first)
+        && kraxmlSetDoubleNsProp(child, KRANamespace, form.second, second);
     return appendBuilt(parent, child, ok);
 }
 
-xmlNodePtr kraxmlCreateSizeChild(xmlNodePtr parent, xmlNsPtr ns, const char* name, Size size)
-{
-    if (!parent)
-        raiseException(ExceptionName::InvalidArgument, QStringLiteral("kraxmlCreateSizeFromChild received nil node."));
-    xmlNodePtr child = newDetachedElement(parent, ns, name);
-    if (!child) {
-        KRULog(1, "Could not create child in kraxmlCreateSizeChild.");
-        return nullptr;
-    }
-    const bool ok = kraxmlSetDoubleNsProp(child, KRANamespace, "w", size.width)
-        && kraxmlSetDoubleNsProp(child, KRANamespace, "h", size.height);
-    return appendBuilt(parent, child, ok);
-}
-
-bool kraxmlPopulatePointFromChild(xmlNodePtr node, xmlNsPtr ns, const char* name, Point* point)
+/// False, without touching the numbers, when the node, the child or either attribute is missing.
+bool populateNumberPairFromChild(xmlNodePtr node, xmlNsPtr ns, const char* name, const NumberPairForm& form,
+                                 double* first, double* second)
 {
     if (!node) {
-        KRULog(1, "kraxmlPopulatePointFromChild received nil node.");
+        KRULog(1, form.populatedWithoutNode);
         return false;
     }
     xmlNodePtr child = kraxmlFirstChildNsNamed(node, ns, name);
     if (!child)
         return false;
+    double a, b;
+    if (!kraxmlGetDoubleNsProp(child, KRANamespace, form.first, &a)) {
+        KRULog(1, form.firstMissing);
+        return false;
+    }
+    if (!kraxmlGetDoubleNsProp(child, KRANamespace, form.second, &b)) {
+        KRULog(1, form.secondMissing);
+        return false;
+    }
+    *first = a;
+    *second = b;
+    return true;
+}
+
+} // namespace
+
+xmlNodePtr kraxmlCreatePointChild(xmlNodePtr parent, xmlNsPtr ns, const char* name, Point point)
+{
+    return createNumberPairChild(parent, ns, name, pointForm, point.x, point.y);
+}
+
+xmlNodePtr kraxmlCreateSizeChild(xmlNodePtr parent, xmlNsPtr ns, const char* name, Size size)
+{
+    return createNumberPairChild(parent, ns, name, sizeForm, size.width, size.height);
+}
+
+bool kraxmlPopulatePointFromChild(xmlNodePtr node, xmlNsPtr ns, const char* name, Point* point)
+{
     double x, y;
-    if (!kraxmlGetDoubleNsProp(child, KRANamespace, "x", &x)) {
-        KRULog(1, "Could not get x coordinate from node.");
+    if (!populateNumberPairFromChild(node, ns, name, pointForm, &x, &y))
         return false;
-    }
-    if (!kraxmlGetDoubleNsProp(child, KRANamespace, "y", &y)) {
-        KRULog(1, "Could not get y coordinate from node.");
-        return false;
-    }
     if (point)
         *point = Point::make(float(x), float(y));
     return true;
@@ -787,22 +824,9 @@ bool kraxmlPopulatePointFromChild(xmlNodePtr node, xmlNsPtr ns, const char* name
 
 bool kraxmlPopulateSizeFromChild(xmlNodePtr node, xmlNsPtr ns, const char* name, Size* size)
 {
-    if (!node) {
-        KRULog(1, "kraxmlPopulateSizeFromChild received nil node.");
-        return false;
-    }
-    xmlNodePtr child = kraxmlFirstChildNsNamed(node, ns, name);
-    if (!child)
-        return false;
     double w, h;
-    if (!kraxmlGetDoubleNsProp(child, KRANamespace, "w", &w)) {
-        KRULog(1, "Could not get width of size from node.");
+    if (!populateNumberPairFromChild(node, ns, name, sizeForm, &w, &h))
         return false;
-    }
-    if (!kraxmlGetDoubleNsProp(child, KRANamespace, "h", &h)) {
-        KRULog(1, "Could not get height of size from node.");
-        return false;
-    }
     if (size)
         *size = Size::make(float(w), float(h));
     return true;

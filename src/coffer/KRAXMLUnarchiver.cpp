@@ -441,12 +441,7 @@ void KRAXMLUnarchiver::clearMetadataForKey(const QString& key)
 
 bool KRAXMLUnarchiver::boolValueOfMetadataForKey(const QString& key) const
 {
-    Ref<Object> value = metadataForKey(key);
-    if (auto* number = objectCast<Number>(value.get()))
-        return number->boolValue();
-    if (auto* text = objectCast<String>(value.get()))
-        return StringNumbers::boolValue(text->string());
-    return false;
+    return StringNumbers::boolValueOfObject(metadataForKey(key).get());
 }
 
 void KRAXMLUnarchiver::setLocalizer(Ref<Object> localizer)

@@ -90,13 +90,8 @@ Ref<KREData> KREData::createWithNSData(const QByteArray& bytes, const QString& d
 Ref<KREData> KREData::createWithData(const QByteArray& bytes, const QString& displayName, OSType fileType,
                                      std::int32_t resourceType, bool delayArchiving, KREDataManager* manager)
 {
-    Ref<KREData> data = Ref<KREData>::adopt(new KREData);
+    Ref<KREData> data = createWithPersistentStorage(nullptr, displayName, fileType, resourceType, delayArchiving, manager);
     data->mMemoryCopy = KRUMemoryDataRepresentation::create(Data::make(bytes));
-    data->mDisplayName = displayName;
-    data->mFileType = fileType;
-    data->mResourceType = resourceType;
-    data->mDelayArchiving = delayArchiving;
-    data->mManager = manager;
     return data;
 }
 
@@ -146,10 +141,8 @@ Ref<KRUMemoryDataRepresentation> KREData::readableMemoryCopy() const
     return mMemoryCopy;
 }
 
-Ref<KRUDataRepresentation> KREData::storage() const
+Ref<KRUDataRepresentation> KREData::readableFileStorage() const
 {
-    if (Ref<KRUMemoryDataRepresentation> memory = readableMemoryCopy())
-        return memory;
     if (mPersistentStorage && mPersistentStorage->isReadable())
         return mPersistentStorage;
     if (mTemporaryStorage && mTemporaryStorage->isReadable())
@@ -159,14 +152,17 @@ Ref<KRUDataRepresentation> KREData::storage() const
     return nullptr;
 }
 
+Ref<KRUDataRepresentation> KREData::storage() const
+{
+    if (Ref<KRUMemoryDataRepresentation> memory = readableMemoryCopy())
+        return memory;
+    return readableFileStorage();
+}
+
 Ref<KRUDataRepresentation> KREData::storageForBackgroundArchive() const
 {
-    if (mPersistentStorage && mPersistentStorage->isReadable())
-        return mPersistentStorage;
-    if (mTemporaryStorage && mTemporaryStorage->isReadable())
-        return mTemporaryStorage;
-    if (mEncryptedTemporaryStorage && mEncryptedTemporaryStorage->isReadable())
-        return mEncryptedTemporaryStorage;
+    if (Ref<KRUDataRepresentation> file = readableFileStorage())
+        return file;
     return readableMemoryCopy();
 }
 

@@ -160,6 +160,8 @@ private:
     void createPersistentStorageWithUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version);
     void invalidateContentsCaches();
     Ref<KRUMemoryDataRepresentation> readableMemoryCopy() const;
+    /// The first readable of the persistent, temporary and encrypted temporary storage, or null.
+    Ref<KRUDataRepresentation> readableFileStorage() const;
 
     QString mPath;
     QString mDisplayName;

@@ -259,13 +259,10 @@ Ref<KREData> KREDataManager::registerData(const Ref<KREData>& data, bool isShara
 {
     if (!data)
         return nullptr;
-    if (isSharable) {
-        if (KREData* member = sharedMemberEqualTo(data.get()); member && member != data.get())
-            return Ref<KREData>::retain(member);
-        addToSharedSet(data.get());
-    }
-    if (d->dataSet.insert(data.get()).second)
-        d->datas.push_back(data);
+    // The shared set and the set of all first; an equal shared member stands in for the data.
+    Ref<KREData> registered = registerCustomProviderData(data, isSharable);
+    if (registered.get() != data.get())
+        return registered;
 
     if (data->resourceType() == KREResourceTypeApplication)
         return data;

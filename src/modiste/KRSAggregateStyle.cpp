@@ -32,6 +32,14 @@ void failNotAStyle(const KRSAggregateStyle* self)
                                                              QStringLiteral(__FILE__), __LINE__,
                                                              QStringLiteral("not a style"));
 }
+
+/// Carries a change of the aggregate's count on to every style it references.
+void countInReferencedStyles(const KRSAggregateStyle& aggregate, void (KRSStyle::*step)())
+{
+    const Ref<Set> referenced = aggregate.referencedStyles();
+    for (Object* member : *referenced)
+        (static_cast<KRSStyle*>(member)->*step)();
+}
 } // namespace
 
 KRSAggregateStyle::~KRSAggregateStyle()
@@ -187,9 +195,7 @@ void KRSAggregateStyle::incrementUsageCount()
     if (usageCount() != 1 || !stylesheet())
         return;
     m_currentlyAdjustingUsageCount = true;
-    const Ref<Set> referenced = referencedStyles();
-    for (Object* member : *referenced)
-        static_cast<KRSStyle*>(member)->incrementUsageCount();
+    countInReferencedStyles(*this, &KRSStyle::incrementUsageCount);
     m_currentlyAdjustingUsageCount = false;
 }
 
@@ -206,9 +212,7 @@ void KRSAggregateStyle::decrementUsageCount()
     if (usageCount() != 0 || !stylesheet())
         return;
     m_currentlyAdjustingUsageCount = true;
-    const Ref<Set> referenced = referencedStyles();
-    for (Object* member : *referenced)
-        static_cast<KRSStyle*>(member)->decrementUsageCount();
+    countInReferencedStyles(*this, &KRSStyle::decrementUsageCount);
     m_currentlyAdjustingUsageCount = false;
 }
 
@@ -217,9 +221,7 @@ void KRSAggregateStyle::incrementOrphanCount()
     KRSStyle::incrementOrphanCount();
     if (orphanCount() != 1 || !stylesheet())
         return;
-    const Ref<Set> referenced = referencedStyles();
-    for (Object* member : *referenced)
-        static_cast<KRSStyle*>(member)->incrementOrphanCount();
+    countInReferencedStyles(*this, &KRSStyle::incrementOrphanCount);
 }
 
 void KRSAggregateStyle::decrementOrphanCount()
@@ -227,9 +229,7 @@ void KRSAggregateStyle::decrementOrphanCount()
     KRSStyle::decrementOrphanCount();
     if (orphanCount() != 0 || !stylesheet())
         return;
-    const Ref<Set> referenced = referencedStyles();
-    for (Object* member : *referenced)
-        static_cast<KRSStyle*>(member)->decrementOrphanCount();
+    countInReferencedStyles(*this, &KRSStyle::decrementOrphanCount);
 }
 
 // ---- reference sets ------------------------------------------------------------------------------

@@ -14,6 +14,20 @@ const bool registered = [] {
     KRSStyle::registerStyleClass<KRSDerivingStyle>();
     return true;
 }();
+
+/// The map itself when no key passes the test; otherwise a mutable copy that `convert` rewrites.
+template <class Test, class Convert>
+Ref<Dictionary> convertedIfAnyKey(const Dictionary& map, Test test, Convert convert)
+{
+    for (const auto& [key, value] : map) {
+        if (test(key->description())) {
+            Ref<MutableDictionary> converted = objectCast<MutableDictionary>(map.mutableCopy());
+            convert(*converted);
+            return converted;
+        }
+    }
+    return Ref<Dictionary>::retain(const_cast<Dictionary*>(&map));
+}
 } // namespace
 
 bool KRSDerivingStyle::initWithName(const QString& name, const QString& identifier, const QString& parentIdentifier,
@@ -78,26 +92,16 @@ void KRSDerivingStyle::lockedStyleSetValuesForProperties(const Dictionary& value
 
 Ref<Dictionary> KRSDerivingStyle::truePropertyMapFromPropertyMap(const Dictionary& map) const
 {
-    for (const auto& [key, value] : map) {
-        if (isDerivedProperty(key->description())) {
-            Ref<MutableDictionary> converted = objectCast<MutableDictionary>(map.mutableCopy());
-            convertToTruePropertyMap(*converted);
-            return converted;
-        }
-    }
-    return Ref<Dictionary>::retain(const_cast<Dictionary*>(&map));
+    return convertedIfAnyKey(
+        map, [this](const QString& key) { return isDerivedProperty(key); },
+        [this](MutableDictionary& converted) { convertToTruePropertyMap(converted); });
 }
 
 Ref<Dictionary> KRSDerivingStyle::derivedPropertyMapFromPropertyMap(const Dictionary& map) const
 {
-    for (const auto& [key, value] : map) {
-        if (isSourceProperty(key->description())) {
-            Ref<MutableDictionary> converted = objectCast<MutableDictionary>(map.mutableCopy());
-            convertToDerivedPropertyMap(*converted);
-            return converted;
-        }
-    }
-    return Ref<Dictionary>::retain(const_cast<Dictionary*>(&map));
+    return convertedIfAnyKey(
+        map, [this](const QString& key) { return isSourceProperty(key); },
+        [this](MutableDictionary& converted) { convertToDerivedPropertyMap(converted); });
 }
 
 Ref<MutableDictionary> KRSDerivingStyle::propertyMap() const

@@ -12,9 +12,6 @@
 #include "MutableDictionary.h"
 #include "String.h"
 
-#include <deque>
-#include <unordered_set>
-
 TV_DEFINE_CLASS(KRSDowngradeStylesheet, KRSStylesheet)
 
 KRSDowngradeStylesheet::~KRSDowngradeStylesheet() = default;
@@ -35,30 +32,18 @@ void KRSDowngradeStylesheet::p_initForDowngradeWithStylesheet(KRSStylesheet& liv
     m_originalStylesheet = Ref<KRSStylesheet>::retain(&live);
 
     std::vector<Ref<KRSStyle>> copies;
-    std::deque<KRSStyle*> queue;
-    for (const Ref<KRSStyle>& style : live.identifiedStyleList()) {
-        if (!style->parent() || !live.containsStyle(style->parent()))
-            queue.push_back(style.get());
-    }
-    std::unordered_set<const KRSStyle*> done;
-    while (!queue.empty()) {
-        KRSStyle* style = queue.front();
-        queue.pop_front();
-        if (!done.insert(style).second)
-            continue;
-        Ref<KRSStyle> styleCopy = style->downgradeCopy();
-        if (styleCopy) {
+    forEachIdentifiedStyleParentsFirst(
+        live, [&live](const KRSStyle& style) { return !style.parent() || !live.containsStyle(style.parent()); },
+        [&live](const KRSStyle& child) { return live.containsStyle(&child); },
+        [&](KRSStyle& style) {
+            Ref<KRSStyle> styleCopy = style.downgradeCopy();
+            if (!styleCopy)
+                return;
             storeIdentifiedStyle(styleCopy.get());
-            archiver.setEncoder(styleCopy, style);
+            archiver.setEncoder(styleCopy, &style);
             styleCopy->setStylesheet(this);
             copies.push_back(styleCopy);
-        }
-        for (Object* member : *style->children()) {
-            auto* child = static_cast<KRSStyle*>(member);
-            if (child->isIdentified() && live.containsStyle(child))
-                queue.push_back(child);
-        }
-    }
+        });
     for (const Ref<KRSStyle>& style : live.anonymousStyleList()) {
         Ref<KRSStyle> styleCopy = style->downgradeCopy();
         if (!styleCopy)

@@ -1,6 +1,7 @@
 #include "KRSStyle.h"
 
 #include "KRSArchiving.h"
+#include "KRSImplementationSupport.h"
 #include "KRSStyleChangeInfo.h"
 #include "KRSStyleError.h"
 #include "KRSXMLNodeHandle.h"
@@ -45,14 +46,8 @@ TV_DEFINE_CLASS(KRSStyle, Object)
 
 namespace {
 
-QString stringArgument(const Arguments& arguments, std::size_t index)
-{
-    if (arguments.size() <= index || !arguments[index])
-        return QString();
-    if (const auto* text = objectCast<String>(arguments[index].get()))
-        return text->string();
-    return QString();
-}
+using krs_detail::sameString;
+using krs_detail::stringArgument;
 
 const Dictionary* dictionaryArgument(const Arguments& arguments, std::size_t index)
 {
@@ -75,17 +70,60 @@ Ref<Object> boxed(const QString& text)
     return text.isNull() ? Ref<Object>() : Ref<Object>(str(text));
 }
 
-/// nil and nil are the same; otherwise both present and equal ("" is not nil).
-bool sameString(const QString& a, const QString& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    return a == b;
-}
-
 bool sameOrEqual(const Object* a, const Object* b)
 {
     return a == b || (a && b && a->isEqual(b));
+}
+
+/// What setting several values changes: every key, the own values that are replaced, and the keys
+/// that had no own value.
+struct ValuesChange {
+    Ref<MutableSet> changed = MutableSet::make();
+    Ref<MutableDictionary> old = MutableDictionary::make();
+    Ref<MutableSet> fresh = MutableSet::make();
+};
+
+ValuesChange valuesChange(const MutableDictionary& own, const Dictionary& values)
+{
+    ValuesChange change;
+    for (const auto& [key, value] : values) {
+        change.changed->addObject(Ref<Object>::retain(key));
+        if (Ref<Object> ownValue = own.objectForKey(key))
+            change.old->setObject(ownValue, Ref<Object>::retain(key));
+        else
+            change.fresh->addObject(Ref<Object>::retain(key));
+    }
+    return change;
+}
+
+/// The old values a reader saw: the replaced own values, and for keys that had none, what the
+/// parent answered.
+Ref<MutableDictionary> oldValuesSeen(const ValuesChange& change, const KRSStyle* parent)
+{
+    Ref<MutableDictionary> seen = objectCast<MutableDictionary>(change.old->mutableCopy());
+    if (parent) {
+        for (Object* key : *change.fresh) {
+            if (Ref<Object> inherited = parent->p_valueForProperty(key->description()))
+                seen->setObject(inherited, Ref<Object>::retain(key));
+        }
+    }
+    return seen;
+}
+
+/// Takes the own values of the keys out of the map, recording them in `old`; answers the keys that
+/// had one.
+Ref<MutableSet> takeOwnValues(MutableDictionary& own, const Set& keys, MutableDictionary& old)
+{
+    Ref<MutableSet> removed = MutableSet::make();
+    for (Object* key : keys) {
+        if (Ref<Object> ownValue = own.objectForKey(key)) {
+            old.setObject(ownValue, Ref<Object>::retain(key));
+            removed->addObject(Ref<Object>::retain(key));
+        }
+    }
+    for (Object* key : *removed)
+        own.removeObjectForKey(key);
+    return removed;
 }
 
 KRSStyle& styleOf(Object& self)
@@ -578,31 +616,16 @@ void KRSStyle::setValuesForProperties(const Dictionary& values)
                           "setValuesForProperties:", value, key));
         }
     }
-    Ref<MutableSet> changed = MutableSet::make();
-    Ref<MutableDictionary> old = MutableDictionary::make();
-    Ref<MutableSet> fresh = MutableSet::make();
-    for (const auto& [key, value] : values) {
-        changed->addObject(Ref<Object>::retain(key));
-        if (Ref<Object> own = m_localPropertyMap->objectForKey(key))
-            old->setObject(own, Ref<Object>::retain(key));
-        else
-            fresh->addObject(Ref<Object>::retain(key));
-    }
+    const ValuesChange change = valuesChange(*m_localPropertyMap, values);
     if (isUndoRegistrationEnabled()) {
-        if (!old->isEmpty())
-            registerUndo(Selector("setValuesForProperties:"), {old->copy()});
-        if (!fresh->isEmpty())
-            registerUndo(Selector("removeValuesForProperties:"), {fresh->copy()});
+        if (!change.old->isEmpty())
+            registerUndo(Selector("setValuesForProperties:"), {change.old->copy()});
+        if (!change.fresh->isEmpty())
+            registerUndo(Selector("removeValuesForProperties:"), {change.fresh->copy()});
     }
-    Ref<MutableDictionary> oldMap = objectCast<MutableDictionary>(old->mutableCopy());
-    if (m_parent) {
-        for (Object* key : *fresh) {
-            if (Ref<Object> inherited = m_parent->p_valueForProperty(key->description()))
-                oldMap->setObject(inherited, Ref<Object>::retain(key));
-        }
-    }
+    Ref<MutableDictionary> oldMap = oldValuesSeen(change, m_parent.get());
     m_localPropertyMap->addEntriesFromDictionary(values);
-    Ref<KRSStyleChangeInfo> info = KRSStyleChangeInfo::make(this, changed.get(), oldMap.get());
+    Ref<KRSStyleChangeInfo> info = KRSStyleChangeInfo::make(this, change.changed.get(), oldMap.get());
     stylePropertiesChanged(*info);
 }
 
@@ -624,17 +647,9 @@ void KRSStyle::removeValueForProperty(const QString& key)
 void KRSStyle::removeValuesForProperties(const Set& keys)
 {
     Ref<MutableDictionary> old = MutableDictionary::make();
-    Ref<MutableSet> removed = MutableSet::make();
-    for (Object* key : keys) {
-        if (Ref<Object> own = m_localPropertyMap->objectForKey(key)) {
-            old->setObject(own, Ref<Object>::retain(key));
-            removed->addObject(Ref<Object>::retain(key));
-        }
-    }
+    const Ref<MutableSet> removed = takeOwnValues(*m_localPropertyMap, keys, *old);
     if (removed->isEmpty())
         return;
-    for (Object* key : *removed)
-        m_localPropertyMap->removeObjectForKey(key);
     if (isUndoRegistrationEnabled())
         registerUndo(Selector("setValuesForProperties:"), {old->copy()});
     Ref<KRSStyleChangeInfo> info = KRSStyleChangeInfo::make(this, removed.get(), old.get());
@@ -660,52 +675,29 @@ void KRSStyle::lockedStyleSetValuesForProperties(const Dictionary& values, unsig
         KRU_ASSERT(validateValue(tested, key->description()), "Attempted to set an invalid value %@ for property %@.",
                    value, key);
     }
-    Ref<MutableSet> changed = MutableSet::make();
-    Ref<MutableDictionary> old = MutableDictionary::make();
-    Ref<MutableSet> fresh = MutableSet::make();
-    for (const auto& [key, value] : values) {
-        changed->addObject(Ref<Object>::retain(key));
-        if (Ref<Object> own = m_localPropertyMap->objectForKey(key))
-            old->setObject(own, Ref<Object>::retain(key));
-        else
-            fresh->addObject(Ref<Object>::retain(key));
-    }
+    const ValuesChange change = valuesChange(*m_localPropertyMap, values);
     if (isUndoRegistrationEnabled()) {
-        if (!old->isEmpty())
+        if (!change.old->isEmpty())
             registerUndo(Selector("lockedStyleSetValuesForProperties:notificationFlags:"),
-                         {old->copy(), Number::fromUnsignedInt(notificationFlags)});
-        if (!fresh->isEmpty())
+                         {change.old->copy(), Number::fromUnsignedInt(notificationFlags)});
+        if (!change.fresh->isEmpty())
             registerUndo(Selector("lockedStyleRemoveValuesForProperties:notificationFlags:"),
-                         {fresh->copy(), Number::fromUnsignedInt(notificationFlags)});
+                         {change.fresh->copy(), Number::fromUnsignedInt(notificationFlags)});
     }
     m_localPropertyMap->addEntriesFromDictionary(values);
     if (!shouldNotifyForFlags(notificationFlags))
         return;
-    Ref<MutableDictionary> oldMap = objectCast<MutableDictionary>(old->mutableCopy());
-    if (m_parent) {
-        for (Object* key : *fresh) {
-            if (Ref<Object> inherited = m_parent->p_valueForProperty(key->description()))
-                oldMap->setObject(inherited, Ref<Object>::retain(key));
-        }
-    }
-    Ref<KRSStyleChangeInfo> info = KRSStyleChangeInfo::make(this, changed.get(), oldMap.get());
+    Ref<MutableDictionary> oldMap = oldValuesSeen(change, m_parent.get());
+    Ref<KRSStyleChangeInfo> info = KRSStyleChangeInfo::make(this, change.changed.get(), oldMap.get());
     stylePropertiesChanged(*info);
 }
 
 void KRSStyle::lockedStyleRemoveValuesForProperties(const Set& keys, unsigned notificationFlags)
 {
     Ref<MutableDictionary> old = MutableDictionary::make();
-    Ref<MutableSet> removed = MutableSet::make();
-    for (Object* key : keys) {
-        if (Ref<Object> own = m_localPropertyMap->objectForKey(key)) {
-            old->setObject(own, Ref<Object>::retain(key));
-            removed->addObject(Ref<Object>::retain(key));
-        }
-    }
+    const Ref<MutableSet> removed = takeOwnValues(*m_localPropertyMap, keys, *old);
     if (removed->isEmpty())
         return;
-    for (Object* key : *removed)
-        m_localPropertyMap->removeObjectForKey(key);
     if (isUndoRegistrationEnabled())
         registerUndo(Selector("lockedStyleSetValuesForProperties:notificationFlags:"),
                      {old->copy(), Number::fromUnsignedInt(notificationFlags)});
@@ -1159,15 +1151,8 @@ void KRSStyle::upgradeStyleWithUnarchiver(KRAXMLUnarchiver&, KRAVersion)
 
 Ref<KRSStyle> KRSStyle::downgradeCopy() const
 {
-    Ref<KRSStyle> result = makeOfClass(objectClass());
-    if (!result)
-        return nullptr;
-    result->m_name = m_name;
-    result->m_identifier = m_identifier;
-    result->m_parentIdentifier = m_parentIdentifier;
-    result->m_localPropertyMap = objectCast<MutableDictionary>(m_localPropertyMap->mutableCopy());
-    result->m_isLocked = m_isLocked;
-    return result;
+    // The style's own copy, whatever a subclass adds to `copy`.
+    return objectCast<KRSStyle>(KRSStyle::copy());
 }
 
 Ref<KRAError> KRSStyle::handleError(KRAError* error)

@@ -4,6 +4,7 @@
 #include "KRSAnonymousStyleOrderingValue.h"
 #include "KRSArchiving.h"
 #include "KRSDowngradeStylesheet.h"
+#include "KRSImplementationSupport.h"
 #include "KRSStyleOrdering.h"
 #include "KRSXMLNodeHandle.h"
 #include "KRSStyle.h"
@@ -52,6 +53,9 @@ TV_DEFINE_CLASS(KRSStylesheet, Object)
 
 namespace {
 
+using krs_detail::sameString;
+using krs_detail::stringArgument;
+
 KRSStylesheet& sheetOf(Object& self)
 {
     return static_cast<KRSStylesheet&>(self);
@@ -60,19 +64,6 @@ KRSStylesheet& sheetOf(Object& self)
 KRSStyle* styleArgument(const Arguments& arguments, std::size_t index)
 {
     return arguments.size() > index ? objectCast<KRSStyle>(arguments[index].get()) : nullptr;
-}
-
-QString stringArgument(const Arguments& arguments, std::size_t index)
-{
-    const auto* text = arguments.size() > index ? objectCast<String>(arguments[index].get()) : nullptr;
-    return text ? text->string() : QString();
-}
-
-bool sameString(const QString& a, const QString& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    return a == b;
 }
 
 bool sameOrEqualMap(const Dictionary* a, const Dictionary* b)
@@ -167,13 +158,14 @@ std::size_t KRSStylesheet::hash() const
     return m_identifiedStyles->hash();
 }
 
-void KRSStylesheet::copyIdentifiedStylesInto(KRSStylesheet& target) const
+void KRSStylesheet::forEachIdentifiedStyleParentsFirst(const KRSStylesheet& sheet,
+                                                       const std::function<bool(const KRSStyle&)>& isRoot,
+                                                       const std::function<bool(const KRSStyle&)>& admitsChild,
+                                                       const std::function<void(KRSStyle&)>& visit)
 {
-    // Breadth first from the styles whose parent lies outside this stylesheet, so every copy is
-    // attached after its parent's copy.
     std::deque<KRSStyle*> queue;
-    for (const Ref<KRSStyle>& style : identifiedStyleList()) {
-        if (!style->parent() || style->parent()->stylesheet() != this)
+    for (const Ref<KRSStyle>& style : sheet.identifiedStyleList()) {
+        if (isRoot(*style))
             queue.push_back(style.get());
     }
     std::unordered_set<const KRSStyle*> done;
@@ -182,18 +174,31 @@ void KRSStylesheet::copyIdentifiedStylesInto(KRSStylesheet& target) const
         queue.pop_front();
         if (!done.insert(style).second)
             continue;
-        Ref<KRSStyle> styleCopy = objectCast<KRSStyle>(style->copy());
-        if (styleCopy) {
-            target.m_identifiedStyles->setObject(styleCopy, str(styleCopy->identifier()));
-            styleCopy->setStylesheet(&target);
-        }
+        visit(*style);
         for (Object* member : *style->children()) {
             auto* child = static_cast<KRSStyle*>(member);
-            if (child->isIdentified() && child->stylesheet() == this
-                && styleWithIdentifier(child->identifier()) == child)
+            if (child->isIdentified() && admitsChild(*child))
                 queue.push_back(child);
         }
     }
+}
+
+void KRSStylesheet::copyIdentifiedStylesInto(KRSStylesheet& target) const
+{
+    // From the styles whose parent lies outside this stylesheet, so every copy is attached after
+    // its parent's copy.
+    forEachIdentifiedStyleParentsFirst(
+        *this, [this](const KRSStyle& style) { return !style.parent() || style.parent()->stylesheet() != this; },
+        [this](const KRSStyle& child) {
+            return child.stylesheet() == this && styleWithIdentifier(child.identifier()) == &child;
+        },
+        [&target](KRSStyle& style) {
+            Ref<KRSStyle> styleCopy = objectCast<KRSStyle>(style.copy());
+            if (!styleCopy)
+                return;
+            target.m_identifiedStyles->setObject(styleCopy, str(styleCopy->identifier()));
+            styleCopy->setStylesheet(&target);
+        });
 }
 
 Ref<Object> KRSStylesheet::copy() const

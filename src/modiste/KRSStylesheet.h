@@ -223,6 +223,12 @@ protected:
     /// Every stylesheet of the subtree, this one first, breadth first.
     std::vector<KRSStylesheet*> subtreeBreadthFirst();
     void copyIdentifiedStylesInto(KRSStylesheet& target) const;
+    /// Visits the identified styles of the sheet parents first, each once: breadth first from the
+    /// styles that `isRoot` picks, down to the identified children that `admitsChild` lets in.
+    static void forEachIdentifiedStyleParentsFirst(const KRSStylesheet& sheet,
+                                                   const std::function<bool(const KRSStyle&)>& isRoot,
+                                                   const std::function<bool(const KRSStyle&)>& admitsChild,
+                                                   const std::function<void(KRSStyle&)>& visit);
 
     Ref<KRSStylesheet> m_parent;
     Ref<KRUMutablePointerSet> m_children;

@@ -1,5 +1,7 @@
 #include "KRUDataFileAdditions.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,13 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-} // namespace
+using testsupport::fileContents;
 
 TEST(KRUDataFileAdditionsTest, WritesInPlaceAndReplacesLongerContents)
 {
@@ -25,9 +21,9 @@ TEST(KRUDataFileAdditionsTest, WritesInPlaceAndReplacesLongerContents)
     const QString path = folder.filePath(QStringLiteral("data.bin"));
     EXPECT_EQ(smarterWriteToFile(QByteArray("a longer first text"), path), 0);
     EXPECT_EQ(smarterWriteToFile(QByteArray("short"), path), 0);
-    EXPECT_EQ(contents(path), QByteArray("short"));
+    EXPECT_EQ(fileContents(path), QByteArray("short"));
     EXPECT_EQ(smarterWriteToFile(QByteArray(), path), 0);
-    EXPECT_EQ(contents(path), QByteArray());
+    EXPECT_EQ(fileContents(path), QByteArray());
 }
 
 TEST(KRUDataFileAdditionsTest, ReadOnlyFileOfTheUserBecomesWritable)
@@ -37,7 +33,7 @@ TEST(KRUDataFileAdditionsTest, ReadOnlyFileOfTheUserBecomesWritable)
     ASSERT_EQ(smarterWriteToFile(QByteArray("old"), path), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     EXPECT_EQ(smarterWriteToFile(QByteArray("new"), path), 0);
-    EXPECT_EQ(contents(path), QByteArray("new"));
+    EXPECT_EQ(fileContents(path), QByteArray("new"));
 }
 
 TEST(KRUDataFileAdditionsTest, ErrorsAnswerTheSystemNumber)

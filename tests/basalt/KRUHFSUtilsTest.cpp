@@ -25,24 +25,14 @@
 #include <cstring>
 #include <functional>
 
+using testsupport::fileContents;
+using testsupport::writeFile;
+
 namespace {
 
 QByteArray fs(const QString& path)
 {
     return QFile::encodeName(path);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 struct stat statOf(const QString& path)
@@ -51,7 +41,6 @@ struct stat statOf(const QString& path)
     EXPECT_EQ(::lstat(fs(path).constData(), &info), 0) << path.toStdString();
     return info;
 }
-
 
 } // namespace
 
@@ -199,7 +188,7 @@ TEST(KRUHFSUtilsTest, FolderExistsAtPath)
     const QString file = folder.filePath(QStringLiteral("plain"));
     writeFile(file, "x");
     EXPECT_FALSE(KRUFolderExistsAtPath(file, true));
-    EXPECT_EQ(contents(file), QByteArray("x"));
+    EXPECT_EQ(fileContents(file), QByteArray("x"));
     const QString missing = folder.filePath(QStringLiteral("new"));
     EXPECT_FALSE(KRUFolderExistsAtPath(missing, false));
     EXPECT_FALSE(QFileInfo::exists(missing));
@@ -221,7 +210,7 @@ TEST(KRUHFSUtilsTest, ReplaceFileExchangesAndRemovesTheOldContents)
     ASSERT_EQ(KRUHFSPathToFSRef(document, &documentRef), 0);
 
     EXPECT_EQ(KRUHFSReplaceFile(folderRef, QStringLiteral("Document.new"), QStringLiteral("Document")), 0);
-    EXPECT_EQ(contents(document), QByteArray("new contents"));
+    EXPECT_EQ(fileContents(document), QByteArray("new contents"));
     EXPECT_FALSE(QFileInfo::exists(saved));
     // A reference taken on the old file still names the document.
     EXPECT_EQ(KRUHFSRefToPath(documentRef), document);
@@ -230,13 +219,13 @@ TEST(KRUHFSUtilsTest, ReplaceFileExchangesAndRemovesTheOldContents)
     writeFile(saved, "third");
     ASSERT_TRUE(QFile::remove(document));
     EXPECT_EQ(KRUHFSReplaceFile(folderRef, QStringLiteral("Document.new"), QStringLiteral("Document")), 0);
-    EXPECT_EQ(contents(document), QByteArray("third"));
+    EXPECT_EQ(fileContents(document), QByteArray("third"));
     EXPECT_FALSE(QFileInfo::exists(saved));
 
     testsupport::CapturedLog log;
     EXPECT_EQ(KRUHFSReplaceFile(folderRef, QStringLiteral("missing"), QStringLiteral("Document")),
               FileStatus::FileNotFound);
-    EXPECT_EQ(contents(document), QByteArray("third"));
+    EXPECT_EQ(fileContents(document), QByteArray("third"));
     EXPECT_EQ(log.messages(),
               QStringList{QStringLiteral("KRUHFSReplaceFile() got error -43 getting FSRef for file missing")});
 }
@@ -249,7 +238,7 @@ TEST(KRUHFSUtilsTest, ReplacingAFileByItselfKeepsIt)
     const QString document = folder.filePath(QStringLiteral("Document"));
     writeFile(document, "the only copy");
     EXPECT_EQ(KRUHFSReplaceFile(folderRef, QStringLiteral("Document"), QStringLiteral("Document")), 0);
-    EXPECT_EQ(contents(document), QByteArray("the only copy"));
+    EXPECT_EQ(fileContents(document), QByteArray("the only copy"));
 }
 
 TEST(KRUHFSUtilsTest, CopyKeepsForksPermissionsAndDates)
@@ -273,8 +262,8 @@ TEST(KRUHFSUtilsTest, CopyKeepsForksPermissionsAndDates)
 
     const QString copy = folder.filePath(QStringLiteral("Copy"));
     ASSERT_TRUE(KRUHFSCopyPathToPath(source, copy));
-    EXPECT_EQ(contents(copy + QStringLiteral("/empty")), QByteArray());
-    EXPECT_EQ(contents(copy + QStringLiteral("/Sub/data")), big);
+    EXPECT_EQ(fileContents(copy + QStringLiteral("/empty")), QByteArray());
+    EXPECT_EQ(fileContents(copy + QStringLiteral("/Sub/data")), big);
     EXPECT_EQ(statOf(copy + QStringLiteral("/empty")).st_mtim.tv_sec, 1100000000);
     EXPECT_EQ(statOf(copy + QStringLiteral("/Sub")).st_mtim.tv_sec, 1100000000);
     EXPECT_EQ(statOf(copy + QStringLiteral("/Sub/data")).st_mode & 07777, 0640u);
@@ -345,7 +334,7 @@ TEST(KRUHFSUtilsTest, CopyKeepsLongNames)
     writeFile(source + QLatin1Char('/') + longName, "b");
     const QString destination = folder.filePath(QStringLiteral("Copy"));
     ASSERT_TRUE(KRUHFSCopyPathToPath(source, destination));
-    EXPECT_EQ(contents(destination + QLatin1Char('/') + longName), QByteArray("b"));
+    EXPECT_EQ(fileContents(destination + QLatin1Char('/') + longName), QByteArray("b"));
 }
 
 TEST(KRUHFSUtilsTest, HardLinks)
@@ -382,11 +371,11 @@ TEST(KRUHFSUtilsTest, NamesTurnColonsIntoSlashesForTheFileManager)
     FSRef renamed;
     ASSERT_EQ(KRUHFSPathToFSRef(file, &ref), 0);
     ASSERT_EQ(KRUHFSRenameUnicode(ref, QStringLiteral("a:b"), &renamed), 0);
-    EXPECT_EQ(contents(folder.filePath(QStringLiteral("a:b"))), QByteArray("x"));
+    EXPECT_EQ(fileContents(folder.filePath(QStringLiteral("a:b"))), QByteArray("x"));
     EXPECT_EQ(KRUHFSRefToPath(renamed), folder.filePath(QStringLiteral("a:b")));
     writeFile(folder.filePath(QStringLiteral("taken")), "y");
     EXPECT_EQ(KRUHFSRenameUnicode(renamed, QStringLiteral("taken")), FileStatus::DuplicateName);
-    EXPECT_EQ(contents(folder.filePath(QStringLiteral("taken"))), QByteArray("y"));
+    EXPECT_EQ(fileContents(folder.filePath(QStringLiteral("taken"))), QByteArray("y"));
 
     FSRef folderRef;
     ASSERT_EQ(KRUHFSPathToFSRef(folder.path(), &folderRef), 0);

@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using testsupport::writeFile;
+
 namespace {
 bool exists(const QString& path)
 {
@@ -34,13 +36,6 @@ mode_t permissions(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 } // namespace
 
 TEST(KRUTemporaryDirectoryTest, MakesAPrivateFolderAndRemovesItWithItsContents)

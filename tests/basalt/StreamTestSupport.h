@@ -5,6 +5,7 @@
 #include "KRUInputStream.h"
 
 #include "Exception.h"
+#include "TestSupport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,8 +16,8 @@ namespace streamtest {
 
 /// Bytes that differ from their neighbours, so a byte read from the wrong place shows.
 QByteArray pattern(int length, int seed = 0);
-void writeFile(const QString& path, const QByteArray& bytes);
-QByteArray fileContents(const QString& path);
+using testsupport::fileContents;
+using testsupport::writeFile;
 /// Everything left in the stream, read `chunk` bytes at a time.
 QByteArray readAll(KRUInputStream& stream, std::uint32_t chunk);
 

@@ -238,8 +238,19 @@ TEST_F(KRAFormatFormsTest, DateAndDurationFormatsRoundTrip)
     ASSERT_TRUE(durationBack);
     EXPECT_TRUE(durationBack->isEqual(duration.get()));
 
-    EXPECT_THROW(forms.read(" kra:ID=\"f-0\"/>", &KRUDateFormat::staticClass()), Exception);
-    EXPECT_THROW(forms.read(" kra:ID=\"f-0\" kr:name=\"x\"/>", &KRUDurationFormat::staticClass()), Exception);
+    const auto reasonOfReading = [&](const char* attributes, const Class& cls) {
+        try {
+            forms.read(attributes, &cls);
+        } catch (const Exception& exception) {
+            EXPECT_EQ(exception.name(), QStringLiteral("NSGenericException"));
+            return exception.reason();
+        }
+        return QStringLiteral("<nothing raised>");
+    };
+    EXPECT_EQ(reasonOfReading(" kra:ID=\"f-0\"/>", KRUDateFormat::staticClass()),
+              QStringLiteral("Couldn't get date format format string."));
+    EXPECT_EQ(reasonOfReading(" kra:ID=\"f-0\" kr:name=\"x\"/>", KRUDurationFormat::staticClass()),
+              QStringLiteral("Couldn't get duration format format string."));
 }
 
 TEST_F(KRAFormatFormsTest, DurationsKeepTheirSeconds)

@@ -223,6 +223,29 @@ TEST_F(KRAValueFormsTest, PathTextIsReadStrictly)
     EXPECT_EQ(old->elementAtIndex(1).points[0], Point::make(3, 4));
 }
 
+TEST_F(KRAValueFormsTest, BothPathReadersTakeLowerCaseLettersAndCurvesControlPointsFirst)
+{
+    const auto expectCurvePath = [](const BezierPath* path) {
+        ASSERT_TRUE(path);
+        ASSERT_EQ(path->elementCount(), 4u);
+        EXPECT_EQ(path->elementAtIndex(0).type, BezierPath::ElementType::MoveTo);
+        EXPECT_EQ(path->elementAtIndex(1).type, BezierPath::ElementType::LineTo);
+        EXPECT_EQ(path->elementAtIndex(1).points[0], Point::make(-1, 0.5f));
+        const BezierPath::Element& curve = path->elementAtIndex(2);
+        EXPECT_EQ(curve.type, BezierPath::ElementType::CurveTo);
+        EXPECT_EQ(curve.points[0], Point::make(1, 2));
+        EXPECT_EQ(curve.points[1], Point::make(3, 4));
+        EXPECT_EQ(curve.points[2], Point::make(5, 6));
+        EXPECT_EQ(path->elementAtIndex(3).type, BezierPath::ElementType::ClosePath);
+    };
+    Ref<BezierPath> current = kraPathFromText("m 0 0 l -1 0.5 c 1 2 3 4 5 6 z");
+    expectCurvePath(current.get());
+
+    forms.prepare(" path=\"m 0 0 l -1 0.5 c 1 2 3 4 5 6 z\"/>");
+    Ref<BezierPath> old = oldPathWithXMLUnarchiver(forms.unarchiver(), forms.unarchiver().rootNode(), 0);
+    expectCurvePath(old.get());
+}
+
 TEST_F(KRAValueFormsTest, AffineTransformWritesItsSixNumbers)
 {
     Ref<AffineTransformObject> transform =

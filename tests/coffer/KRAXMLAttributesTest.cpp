@@ -260,6 +260,38 @@ TEST_F(KRAXMLAttributesTest, PointsSizesAndFloatArrays)
     EXPECT_TRUE(log.messages().contains(QStringLiteral("Archived size attribute disagrees with number of child nodes.  Bailing.")));
 }
 
+TEST_F(KRAXMLAttributesTest, PointAndSizeChildrenMissingAPartSayWhichAndLeaveTheValueAlone)
+{
+    ASSERT_TRUE(kraxmlCreatePointChild(m_node, KeyrackNamespace, "origin", Point::make(1, 2)));
+    ASSERT_TRUE(kraxmlCreateSizeChild(m_node, KeyrackNamespace, "extent", Size::make(3, 4)));
+    xmlNodePtr origin = kraxmlFirstChildNsNamed(m_node, KeyrackNamespace, "origin");
+    xmlNodePtr extent = kraxmlFirstChildNsNamed(m_node, KeyrackNamespace, "extent");
+    ASSERT_TRUE(origin && extent);
+    EXPECT_TRUE(xmlHasNsProp(origin, BAD_CAST "x", KRANamespace->href));
+    EXPECT_TRUE(xmlHasNsProp(extent, BAD_CAST "h", KRANamespace->href));
+    xmlUnsetNsProp(origin, KRANamespace, BAD_CAST "y");
+    xmlUnsetNsProp(extent, KRANamespace, BAD_CAST "w");
+
+    testsupport::CapturedLog log;
+    Point point = Point::make(7, 7);
+    Size size = Size::make(7, 7);
+    EXPECT_FALSE(kraxmlPopulatePointFromChild(m_node, KeyrackNamespace, "origin", &point));
+    EXPECT_FALSE(kraxmlPopulateSizeFromChild(m_node, KeyrackNamespace, "extent", &size));
+    EXPECT_FALSE(kraxmlPopulateSizeFromChild(nullptr, KeyrackNamespace, "extent", &size));
+    EXPECT_EQ(point, Point::make(7, 7));
+    EXPECT_EQ(size, Size::make(7, 7));
+    EXPECT_EQ(log.messages(), (QStringList{QStringLiteral("Could not get y coordinate from node."),
+                                           QStringLiteral("Could not get width of size from node."),
+                                           QStringLiteral("kraxmlPopulateSizeFromChild received nil node.")}));
+
+    try {
+        kraxmlCreateSizeChild(nullptr, nullptr, "s", size);
+        ADD_FAILURE() << "nothing raised";
+    } catch (const Exception& exception) {
+        EXPECT_EQ(exception.reason(), QStringLiteral("kraxmlCreateSizeFromChild received nil node."));
+    }
+}
+
 TEST_F(KRAXMLAttributesTest, LongDescriptionsGoToATemporaryFileNotTheCurrentDirectory)
 {
     EXPECT_EQ(kraxmlNodeDescription(nullptr), QStringLiteral("null node"));

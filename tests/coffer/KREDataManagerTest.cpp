@@ -80,6 +80,28 @@ TEST_F(KREDataManagerTest, EqualSharableDataAreOneAndUnsharableOnesKeepTheirOwnP
     EXPECT_EQ(m_manager->allDatas().size(), 3u);
 }
 
+TEST_F(KREDataManagerTest, RegisteringGivesAPackagePathButACustomProviderDataKeepsItsOwn)
+{
+    EXPECT_FALSE(m_manager->registerData(nullptr, true));
+    EXPECT_FALSE(m_manager->registerCustomProviderData(nullptr, true));
+
+    Ref<KREData> custom = KREData::createWithData("made", QStringLiteral("made.txt"), 0, KREResourceTypeExternal,
+                                                  false, m_manager.get());
+    EXPECT_EQ(m_manager->registerCustomProviderData(custom, true).get(), custom.get());
+    EXPECT_TRUE(custom->path().isNull());
+
+    Ref<KREData> equal = KREData::createWithData("made", QStringLiteral("other.txt"), 0, KREResourceTypeExternal,
+                                                 false, m_manager.get());
+    EXPECT_EQ(m_manager->registerData(equal, true).get(), custom.get()) << "the equal shared member stands in";
+    EXPECT_TRUE(equal->path().isNull());
+
+    Ref<KREData> own = KREData::createWithData("own", QStringLiteral("own.txt"), 0, KREResourceTypeExternal, false,
+                                               m_manager.get());
+    EXPECT_EQ(m_manager->registerData(own, false).get(), own.get());
+    EXPECT_EQ(own->path(), QStringLiteral("own.txt"));
+    EXPECT_EQ(m_manager->allDatas().size(), 2u);
+}
+
 TEST_F(KREDataManagerTest, ReservedNamesAndNamesFromDisplayNames)
 {
     EXPECT_EQ(m_manager->dataFromNSData("1", QStringLiteral("Contents"), 0, false)->path(), QStringLiteral("Contents-1"));

@@ -107,6 +107,23 @@ TEST_F(KREDataTest, ReadingChecksumsAndAppending)
     EXPECT_EQ(big->adler32Checksum(), (b << 16) | a);
 }
 
+TEST_F(KREDataTest, ReadersPreferTheMemoryCopyAndTheBackgroundWriterTheFile)
+{
+    writeFile(at("abc.txt"), "abc");
+    Ref<KREData> data = KREData::createWithPath(at("abc.txt"));
+    EXPECT_EQ(data->storage().get(), data->persistentStorage().get());
+    EXPECT_EQ(data->storageForBackgroundArchive().get(), data->persistentStorage().get());
+
+    EXPECT_EQ(data->data(), QByteArray("abc")); // makes the memory copy
+    ASSERT_TRUE(objectCast<KRUMemoryDataRepresentation>(data->storage().get()));
+    EXPECT_EQ(data->storageForBackgroundArchive().get(), data->persistentStorage().get());
+
+    Ref<KREData> bytes = KREData::createWithNSData("xyz", QStringLiteral("xyz"), 0);
+    ASSERT_TRUE(objectCast<KRUMemoryDataRepresentation>(bytes->storage().get()));
+    EXPECT_EQ(bytes->storageForBackgroundArchive().get(), bytes->storage().get());
+    EXPECT_FALSE(bytes->persistentStorage());
+}
+
 TEST_F(KREDataTest, UsageCountsNeverGoBelowZero)
 {
     Ref<KREData> data = m_manager->dataFromNSData("u", QStringLiteral("u"), 0, false);

@@ -59,6 +59,26 @@ TEST_F(KRSAggregateStyleTest, LinksReferencedStylesOnlyInsideAStylesheet)
     paragraph->decrementUsageCount();
 }
 
+TEST_F(KRSAggregateStyleTest, OrphanCountsReachReferencedStylesOnTheFirstAndLastChange)
+{
+    Ref<KRSStyle> list = make(TestStyle::staticClass(), "list");
+    Ref<KRSStyle> paragraph = make(TestAggregateStyle::staticClass(), "paragraph");
+    sheet->addStyle(list.get());
+    sheet->addStyle(paragraph.get());
+    paragraph->setValue(list, QStringLiteral("list"));
+
+    paragraph->incrementOrphanCount();
+    paragraph->incrementOrphanCount();
+    EXPECT_EQ(paragraph->orphanCount(), 2u);
+    EXPECT_EQ(list->orphanCount(), 1u);
+    paragraph->decrementOrphanCount();
+    EXPECT_EQ(list->orphanCount(), 1u);
+    paragraph->decrementOrphanCount();
+    EXPECT_EQ(paragraph->orphanCount(), 0u);
+    EXPECT_EQ(list->orphanCount(), 0u);
+    paragraph->setValue(nullptr, QStringLiteral("list"));
+}
+
 TEST_F(KRSAggregateStyleTest, SelfAndMutualReferencesCountOnce)
 {
     Ref<KRSStyle> a = make(TestAggregateStyle::staticClass(), "a");

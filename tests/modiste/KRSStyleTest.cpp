@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace modistetest;
+using namespace Qt::StringLiterals;
 using testsupport::AssertionsAsInProgram;
 using testsupport::CapturedLog;
 
@@ -141,6 +142,37 @@ TEST_F(KRSStyleTest, ChangeReachesChildrenDepthFirstThenObserversThenTheNotifica
     sub->removeObserver(subObserver.get());
 }
 
+TEST_F(KRSStyleTest, ChangeRecordsHoldTheOldValuesReadersSaw)
+{
+    // heading has its own "size" 18 and reads "color" red through body.
+    QStringList records;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        KRSStylePropertiesChangedNotification, heading.get(), [&records](Notification& n) {
+            auto* info
+                = objectCast<KRSStyleChangeInfo>(n.userInfo()->objectForKey(KRSStyleNotificationChangeInfoKey).get());
+            ASSERT_TRUE(info);
+            QStringList entries;
+            for (const char* key : {"color", "size", "font"}) {
+                const QString name = QString::fromUtf8(key);
+                const Ref<Object> old = info->oldPropertyMap()->objectForKey(name);
+                entries.append(name + (info->changedProperties()->containsObject(str(name).get()) ? u"*"_s : u""_s)
+                               + u"="_s + (old ? old->description() : u"-"_s));
+            }
+            records.append(entries.join(u' '));
+        });
+
+    heading->setValuesForProperties(*map({{"color", "blue"}, {"size", "20"}}));
+    heading->lockedStyleSetValuesForProperties(*map({{"color", "green"}, {"font", "Times"}}), KRSStyle::NotifyNormally);
+    heading->removeValuesForProperties(*keys({"color", "font", "size"}));
+    heading->removeValuesForProperties(*keys({"color"}));
+
+    EXPECT_EQ(records, (QStringList{u"color*=red size*=18 font=-"_s, u"color*=blue size=- font*=-"_s,
+                                    u"color*=green size*=20 font*=Times"_s}));
+    EXPECT_EQ(text(*heading, QStringLiteral("color")), QStringLiteral("red"));
+    EXPECT_EQ(text(*heading, QStringLiteral("size")), QStringLiteral("12"));
+    EXPECT_FALSE(heading->overridesProperty(QStringLiteral("font")));
+}
+
 TEST_F(KRSStyleTest, LockedChildKeepsItsValueAndUndoRestoresAndNotifies)
 {
     heading->p_setIsLocked(true);
@@ -240,6 +272,24 @@ TEST_F(KRSStyleTest, StyleWithItsOwnIdentifierAsParentInheritsFromTheParentStyle
     EXPECT_EQ(local->parent(), body.get());
     EXPECT_EQ(text(*local, QStringLiteral("color")), QStringLiteral("red"));
     EXPECT_EQ(text(*local, QStringLiteral("size")), QStringLiteral("9"));
+}
+
+TEST_F(KRSStyleTest, DowngradeCopyIsADetachedCopyOfTheSameClassWithItsOwnMap)
+{
+    heading->p_setIsLocked(true);
+    Ref<KRSStyle> shadow = heading->downgradeCopy();
+    ASSERT_TRUE(shadow);
+    EXPECT_NE(shadow.get(), heading.get());
+    EXPECT_EQ(&shadow->objectClass(), &heading->objectClass());
+    EXPECT_EQ(shadow->name(), heading->name());
+    EXPECT_EQ(shadow->identifier(), heading->identifier());
+    EXPECT_EQ(shadow->parentIdentifier(), heading->parentIdentifier());
+    EXPECT_TRUE(shadow->isLocked());
+    EXPECT_FALSE(shadow->parent());
+    EXPECT_TRUE(shadow->p_ownMap()->isEqual(heading->p_ownMap().get()));
+    EXPECT_NE(shadow->p_ownMap().get(), heading->p_ownMap().get());
+    shadow->p_setValue(str(QStringLiteral("30")), QStringLiteral("size"));
+    EXPECT_EQ(text(*heading, QStringLiteral("size")), QStringLiteral("18"));
 }
 
 TEST_F(KRSStyleTest, EqualityComparesIdentityParentsAndOwnMapsAndEndsReferenceCycles)

@@ -3,6 +3,7 @@
 #include "DataConsumer.h"
 #include "Exception.h"
 #include "FileHandle.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +12,8 @@
 
 #include <cerrno>
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
+using testsupport::fileContents;
+using testsupport::writeFile;
 
 TEST(FileReferenceTest, FourCharacterCodesAndStatuses)
 {
@@ -52,8 +39,8 @@ TEST(FileReferenceTest, ExchangeSwapsTwoItemsUnderTheirNames)
     EXPECT_EQ(FSCompareFSRefs(refA, refB), FileStatus::ReferencesDiffer);
     EXPECT_EQ(FSCompareFSRefs(refA, refA), 0);
     ASSERT_EQ(FSExchangeObjects(refA, refB), 0);
-    EXPECT_EQ(contents(a), QByteArray("second"));
-    EXPECT_EQ(contents(b), QByteArray("first"));
+    EXPECT_EQ(fileContents(a), QByteArray("second"));
+    EXPECT_EQ(fileContents(b), QByteArray("first"));
 }
 
 TEST(FileReferenceTest, TypeAndCreatorLiveInTheDesktopInformation)
@@ -93,7 +80,7 @@ TEST(FileReferenceTest, FileHandleWritesTruncatesAndCloses)
     handle->closeFile();
     handle->closeFile();
     EXPECT_TRUE(handle->isClosed());
-    EXPECT_EQ(contents(path), QByteArray("ab"));
+    EXPECT_EQ(fileContents(path), QByteArray("ab"));
     try {
         handle->writeData(QByteArray("c"));
         ADD_FAILURE() << "a closed handle wrote";

@@ -2,6 +2,10 @@
 
 #include "Object.h"
 
+#include <gtest/gtest.h>
+
+#include <QFile>
+
 #include <memory>
 
 namespace testsupport {
@@ -40,6 +44,19 @@ QString messageOfLogLine(const QString& line)
     if (message.endsWith(u'\n'))
         message.chop(1);
     return message;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
+}
+
+QByteArray fileContents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "Log.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,11 @@ private:
 
 /// The message part of one log line.
 QString messageOfLogLine(const QString& line);
+
+/// Writes the bytes as the whole file, made or replaced; fails the test when it cannot.
+void writeFile(const QString& path, const QByteArray& bytes);
+/// The whole file, or "<unreadable>" when it cannot be opened.
+QByteArray fileContents(const QString& path);
 
 /// Test executables run as a unit-test harness: a failed expectation reported to the assertion
 /// handler raises an "AssertionFailure" exception, so tests can expect it. Inside this scope the

@@ -1,6 +1,7 @@
 // The brace-and-parenthesis text form of property lists, which is also the form of strings files.
 
 #include "PropertyListBuilder.h"
+#include "StringNumbers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -141,17 +142,7 @@ private:
         return m_text.mid(start, m_pos - start);
     }
 
-    static int hexValue(QChar c)
-    {
-        char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            return u - u'0';
-        if (u >= u'a' && u <= u'f')
-            return u - u'a' + 10;
-        if (u >= u'A' && u <= u'F')
-            return u - u'A' + 10;
-        return -1;
-    }
+    static int hexValue(QChar c) { return StringNumbers::hexDigitValue(c.unicode()); }
 
     bool parseQuoted(QString& out)
     {

@@ -1,5 +1,8 @@
 #include "StringNumbers.h"
 
+#include "Number.h"
+#include "String.h"
+
 #include <QLocale>
 
 #include <limits>
@@ -81,6 +84,26 @@ bool boolValue(const QString& text)
             return true;
     }
     return doubleValue(text) != 0;
+}
+
+bool boolValueOfObject(const Object* value)
+{
+    if (const auto* number = objectCast<const Number>(value))
+        return number->boolValue();
+    if (const auto* text = objectCast<const String>(value))
+        return boolValue(text->string());
+    return false;
+}
+
+int hexDigitValue(char16_t unit)
+{
+    if (unit >= u'0' && unit <= u'9')
+        return unit - u'0';
+    if (unit >= u'a' && unit <= u'f')
+        return unit - u'a' + 10;
+    if (unit >= u'A' && unit <= u'F')
+        return unit - u'A' + 10;
+    return -1;
 }
 
 } // namespace StringNumbers

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Object;
+
 /// The conversions of a string's leading characters to numbers that loose text (user defaults,
 /// command-line values) is read with. Trailing characters are ignored.
 namespace StringNumbers {
@@ -12,4 +14,9 @@ long long integerValue(const QString& text);
 double doubleValue(const QString& text);
 /// True for Y, y, T or t, or a non-zero number, at the start after white space.
 bool boolValue(const QString& text);
+/// The truth of a loosely typed value: a number's `boolValue`, a string's `boolValue` above, and
+/// false for null or anything else.
+bool boolValueOfObject(const Object* value);
+/// 0 to 15 for an ASCII hexadecimal digit of either case; -1 for any other character.
+int hexDigitValue(char16_t unit);
 } // namespace StringNumbers

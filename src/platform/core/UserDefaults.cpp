@@ -188,12 +188,7 @@ long long UserDefaults::integerForKey(const QString& key) const
 
 bool UserDefaults::boolForKey(const QString& key) const
 {
-    Ref<Object> value = objectForKey(key);
-    if (auto* n = objectCast<Number>(value.get()))
-        return n->boolValue();
-    if (auto* s = objectCast<String>(value.get()))
-        return StringNumbers::boolValue(s->string());
-    return false;
+    return StringNumbers::boolValueOfObject(objectForKey(key).get());
 }
 
 double UserDefaults::doubleForKey(const QString& key) const
