@@ -120,13 +120,18 @@ QString KRUPicaFormatter::stringForObjectValue(const Object* value) const
     if (!number)
         return QString();
     const float picas = number->floatValue();
-    long whole = long(picas >= 0 ? std::floor(picas) : std::ceil(picas));
+    // Not a number and the infinities have no picas to show. Whole picas stay a floating-point
+    // count: the largest floats lie beyond every integer type, and converting them is undefined.
+    if (!std::isfinite(picas))
+        return QString();
+    double whole = picas >= 0 ? std::floor(double(picas)) : std::ceil(double(picas));
     long points = std::lround(std::fabs(picas - float(whole)) * kPointsPerPica);
     if (points >= 12) {
         points -= 12;
         whole += whole >= 0 ? 1 : -1;
     }
-    return QString::number(whole) + mPicaSeparator + QString::number(points);
+    // Adding zero turns the ceiling of a small negative value (-0) into 0.
+    return QString::number(whole + 0.0, 'f', 0) + mPicaSeparator + QString::number(points);
 }
 
 Ref<AttributedString> KRUPicaFormatter::attributedStringForObjectValue(const Object* value,

@@ -24,7 +24,13 @@ constexpr std::int32_t CodingVersion = 1;
 
 struct KRURegularExpression::Compiled {
     regex_t expression{};
-    ~Compiled() { ::regfree(&expression); }
+    // regcomp leaves nothing to free when it fails, and regfree must not see such a buffer.
+    bool isCompiled = false;
+    ~Compiled()
+    {
+        if (isCompiled)
+            ::regfree(&expression);
+    }
 };
 
 KRURegularExpression::KRURegularExpression() = default;
@@ -45,11 +51,10 @@ Ref<KRURegularExpression> KRURegularExpression::create(const QString& expression
     auto compiled = std::make_unique<Compiled>();
     const int error = ::regcomp(&compiled->expression, pattern.constData(), flags);
     if (error != 0) {
-        // regcomp leaves nothing to free on failure.
-        compiled.release();
         logMessage("*** %s: error %d", "-[KRURegularExpression initWithExpressionString:options:]", error);
         return nullptr;
     }
+    compiled->isCompiled = true;
     Ref<KRURegularExpression> result = Ref<KRURegularExpression>::adopt(new KRURegularExpression);
     result->m_expressionString = expression;
     result->m_compiled = std::move(compiled);

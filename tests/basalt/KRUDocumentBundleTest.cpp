@@ -113,7 +113,7 @@ TEST(KRUDocumentBundleTest, AZipPackageIsReadAgainOnceItsFileIsNewer)
     EXPECT_TRUE(bundle->hasDataForPath(QStringLiteral("b.txt")));
 
     // A damaged file reads as an empty package, and is tried again.
-    writeFile(path, QByteArray("PK\x03\x04 and nothing more", 24));
+    writeFile(path, QByteArrayLiteral("PK\x03\x04 and nothing more"));
     touchLater(path, 20);
     EXPECT_FALSE(bundle->hasDataForPath(QStringLiteral("a.txt")));
     writeArchiveFile(path, {{QStringLiteral("a.txt"), "repaired"}});

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(KRUPicaFormatterTest, ShowsPicasAndPoints)
 {
     const Ref<KRUPicaFormatter> formatter = KRUPicaFormatter::create(QStringLiteral("p"));
@@ -23,6 +25,15 @@ TEST(KRUPicaFormatterTest, ShowsPicasAndPoints)
         EXPECT_EQ(formatter->stringForObjectValue(Number::fromDouble(c.picas).get()), QString::fromUtf8(c.text));
     }
     EXPECT_TRUE(formatter->stringForObjectValue(str("1p6").get()).isNull());
+    // Values with no whole number of picas give nothing; floats beyond every integer type still
+    // show their picas.
+    for (const double picas : {double(NAN), double(INFINITY), -double(INFINITY)}) {
+        SCOPED_TRACE(picas);
+        EXPECT_TRUE(formatter->stringForObjectValue(Number::fromDouble(picas).get()).isNull());
+    }
+    EXPECT_EQ(formatter->stringForObjectValue(Number::fromFloat(-0.25f).get()), QStringLiteral("0p3"));
+    EXPECT_EQ(formatter->stringForObjectValue(Number::fromFloat(1e20f).get()), QStringLiteral("100000002004087734272p0"));
+    EXPECT_EQ(formatter->stringForObjectValue(Number::fromFloat(-1e20f).get()), QStringLiteral("-100000002004087734272p0"));
     EXPECT_FALSE(formatter->attributedStringForObjectValue(nullptr, nullptr));
 
     const Ref<Dictionary> attributes = Dictionary::make({{str("NSColor"), str("red")}});

@@ -34,8 +34,9 @@ public:
     std::int32_t count = 0;
     std::vector<Ref<Object>> children;
     /// Resolved in the second phase from the identifier in kr:later, as model classes resolve
-    /// references to objects outside their own element.
-    Ref<Object> later;
+    /// references to objects outside their own element. Not retained: the referenced item is
+    /// owned where its own element stands, and two items may refer to each other.
+    WeakRef<Object> later;
     KRAVersion versionRead = 0;
     KRAVersion versionWritten = 0;
     int initMoreCalls = 0;

@@ -144,8 +144,8 @@ TEST_F(KRAXMLUnarchiverTest, ReferencesResolvedInTheSecondPhaseStopAtTheDepthLim
     // A short chain resolves whole.
     read("<kr:item kra:ID=\"t-0\" kr:later=\"t-1\"/><kr:item kra:ID=\"t-1\" kr:later=\"t-0\"/>");
     ASSERT_EQ(m_root->children.size(), 2u);
-    EXPECT_EQ(child(0)->later.get(), child(1));
-    EXPECT_EQ(child(1)->later.get(), child(0));
+    EXPECT_EQ(child(0)->later.lock().get(), child(1));
+    EXPECT_EQ(child(1)->later.lock().get(), child(0));
     EXPECT_TRUE(m_unarchiver->errors()->count() == 0) << errorNames().join(u',').toStdString();
 }
 

@@ -50,3 +50,18 @@ TEST(CalendarDateTest, DaysAndYearsOfTheCommonEra)
     EXPECT_EQ(east->dayOfCommonEra(), later->dayOfCommonEra() + 1); // already the 5th there
     EXPECT_EQ(later->yearOfCommonEra(), 2009);
 }
+
+TEST(CalendarDateTest, MomentsNoCalendarHoldsHaveNoNamesOrDigits)
+{
+    // Not a number, the infinities and moments far beyond the years a calendar reaches.
+    for (const double seconds : {double(NAN), double(INFINITY), -double(INFINITY), 1e300, -1e300, 1e17}) {
+        SCOPED_TRACE(seconds);
+        const Ref<CalendarDate> date = CalendarDate::make(seconds, QTimeZone("GMT"));
+        EXPECT_EQ(date->descriptionWithCalendarFormat(QStringLiteral("%a|%A|%b|%B|%Y")), QStringLiteral("||||0"));
+        EXPECT_EQ(date->yearOfCommonEra(), 0);
+        EXPECT_EQ(Date::make(seconds)->description(), QStringLiteral(" +0000"));
+    }
+    // The last representable moments still have their names.
+    const Ref<CalendarDate> early = CalendarDate::make(gmt(-9999, 1, 1), QTimeZone("GMT"));
+    EXPECT_EQ(early->descriptionWithCalendarFormat(QStringLiteral("%a %B %Y")), QStringLiteral("Tue January -9999"));
+}

@@ -16,6 +16,14 @@ constexpr std::array<const char*, 7> kWeekdays = {"Monday", "Tuesday", "Wednesda
 constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",   "May",      "June",
                                                  "July",    "August",   "September", "October", "November", "December"};
 
+// A moment that no calendar holds (not a number, or beyond the years a QDateTime reaches) has an
+// invalid day, whose weekday and month are 0: it has no names.
+template <std::size_t N>
+QString nameAt(const std::array<const char*, N>& names, int number)
+{
+    return number >= 1 && number <= int(N) ? QString::fromLatin1(names[std::size_t(number - 1)]) : QString();
+}
+
 QTimeZone zoneOrDefault(const QTimeZone& zone)
 {
     return zone.isValid() ? zone : QTimeZone::systemTimeZone();
@@ -23,8 +31,12 @@ QTimeZone zoneOrDefault(const QTimeZone& zone)
 
 QDateTime dateTimeOf(double seconds, const QTimeZone& zone)
 {
-    const qint64 milliseconds = qint64(std::floor((seconds + Date::UnixTimeOfReferenceDate) * 1000.0));
-    return QDateTime::fromMSecsSinceEpoch(milliseconds, zone);
+    const double milliseconds = std::floor((seconds + Date::UnixTimeOfReferenceDate) * 1000.0);
+    // Not a number and moments beyond the 64-bit range of milliseconds are no moment a QDateTime
+    // holds; converting them to an integer would be undefined.
+    if (!(milliseconds >= -0x1p63 && milliseconds < 0x1p63))
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(milliseconds), zone);
 }
 
 QString offsetText(int offsetSeconds)
@@ -188,10 +200,10 @@ QString CalendarDate::descriptionWithCalendarFormat(const QString& format) const
         const char escape = format.at(++i).toLatin1();
         switch (escape) {
         case '%': out += QLatin1Char('%'); break;
-        case 'a': out += QString::fromLatin1(kWeekdays[day.dayOfWeek() - 1]).left(3); break;
-        case 'A': out += QString::fromLatin1(kWeekdays[day.dayOfWeek() - 1]); break;
-        case 'b': out += QString::fromLatin1(kMonths[day.month() - 1]).left(3); break;
-        case 'B': out += QString::fromLatin1(kMonths[day.month() - 1]); break;
+        case 'a': out += nameAt(kWeekdays, day.dayOfWeek()).left(3); break;
+        case 'A': out += nameAt(kWeekdays, day.dayOfWeek()); break;
+        case 'b': out += nameAt(kMonths, day.month()).left(3); break;
+        case 'B': out += nameAt(kMonths, day.month()); break;
         case 'd': out += two(day.day()); break;
         case 'e': out += QString::number(day.day()); break;
         case 'F': out += QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0')); break;

@@ -72,6 +72,10 @@ std::size_t Date::hash() const
 
 QString Date::description() const
 {
-    const QDateTime utc = QDateTime::fromSecsSinceEpoch(qint64(std::floor(unixTime())), QTimeZone::utc());
+    // Not a number, and seconds beyond the 64-bit range, convert to no integer (the conversion is
+    // undefined); such a date has no calendar text.
+    const double seconds = std::floor(unixTime());
+    const bool fits = seconds >= -0x1p63 && seconds < 0x1p63;
+    const QDateTime utc = fits ? QDateTime::fromSecsSinceEpoch(qint64(seconds), QTimeZone::utc()) : QDateTime();
     return utc.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
 }
