@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 
 using kraxml_detail::text;
 
@@ -54,8 +56,30 @@ void writeIndent(xmlOutputBufferPtr buffer, int level)
         write(buffer, xmlTreeIndentString);
 }
 
+/// XML 1.0 has no way to write the C0 control characters other than tab, line feed and carriage
+/// return, not even as character references: a document holding one cannot be read back. Text
+/// that a user pasted can carry them, so they are left out; answers null when there is none.
+std::unique_ptr<std::string> withoutForbiddenControls(const xmlChar* content)
+{
+    const auto forbidden = [](xmlChar c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
+    const char* bytes = text(content);
+    const std::size_t length = std::strlen(bytes);
+    if (std::none_of(bytes, bytes + length, [&](char c) { return forbidden(xmlChar(c)); }))
+        return nullptr;
+    auto kept = std::make_unique<std::string>();
+    kept->reserve(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        if (!forbidden(xmlChar(bytes[i])))
+            kept->push_back(bytes[i]);
+    }
+    return kept;
+}
+
 void writeEscapedContent(xmlOutputBufferPtr buffer, xmlDocPtr doc, const xmlChar* content, const char* encoding)
 {
+    const std::unique_ptr<std::string> kept = withoutForbiddenControls(content);
+    if (kept)
+        content = BAD_CAST kept->c_str();
     xmlChar* escaped = encoding ? xmlEncodeSpecialChars(doc, content) : xmlEncodeEntitiesReentrant(doc, content);
     if (escaped) {
         write(buffer, escaped);
@@ -280,8 +304,9 @@ void xmlNodeListDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlNodePtr 
 void kraxmlAttrSerializeContent(xmlBufferPtr buffer, xmlDocPtr doc, xmlAttrPtr attribute)
 {
     for (xmlNodePtr child = attribute->children; child; child = child->next) {
-        if (child->type == XML_TEXT_NODE) {
-            xmlAttrSerializeTxtContent(buffer, doc, attribute, child->content);
+        if (child->type == XML_TEXT_NODE && child->content) {
+            const std::unique_ptr<std::string> kept = withoutForbiddenControls(child->content);
+            xmlAttrSerializeTxtContent(buffer, doc, attribute, kept ? BAD_CAST kept->c_str() : child->content);
         } else if (child->type == XML_ENTITY_REF_NODE) {
             xmlBufferAdd(buffer, BAD_CAST "&", 1);
             xmlBufferAdd(buffer, child->name, xmlStrlen(child->name));

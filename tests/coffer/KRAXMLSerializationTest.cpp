@@ -53,6 +53,17 @@ TEST_F(KRAXMLSerializationTest, AttributesAreDoubleQuotedAndEscaped)
                                  "w=\"a&#9;b&#10;c&#13;d\" u=\"caf&#xE9;\"/>\n"));
 }
 
+TEST_F(KRAXMLSerializationTest, ControlCharactersXmlCannotHoldAreLeftOut)
+{
+    // Pasted text can carry them; written as they are, the document would not read back.
+    xmlSetProp(m_root, BAD_CAST "title", BAD_CAST "a\x01" "b\x1f" "c\td");
+    xmlNewTextChild(m_root, nullptr, BAD_CAST "t", BAD_CAST "x\x02y\nz");
+    const QByteArray written = text();
+    EXPECT_EQ(written, QByteArray("<?xml version=\"1.0\"?>\n<root title=\"abc&#9;d\">\n  <t>xy\nz</t>\n</root>\n"));
+    DocumentHolder read(xmlReadMemory(written.constData(), int(written.size()), nullptr, nullptr, XML_PARSE_NONET));
+    ASSERT_NE(read.doc, nullptr);
+}
+
 TEST_F(KRAXMLSerializationTest, TextOutsideAsciiIsACharacterReference)
 {
     xmlNewTextChild(m_root, nullptr, BAD_CAST "t", BAD_CAST "\xc3\xa9t\xc3\xa9 & <");
