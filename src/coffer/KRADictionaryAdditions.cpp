@@ -9,6 +9,7 @@
 
 #include "KRUAssert.h"
 #include "KRUPointerKeyDictionary.h"
+#include "KRURetainedPointerKeyDictionary.h"
 
 #include "Exception.h"
 #include "Format.h"
@@ -90,7 +91,10 @@ Ref<Object> initDictionary(Object& self, KRAXMLUnarchiver& unarchiver, xmlNodePt
                 entries.emplace_back(std::move(key), std::move(value));
         }
         if (objectCast<KRUPointerKeyDictionary>(&self)) {
-            Ref<KRUPointerKeyDictionary> result = KRUPointerKeyDictionary::make();
+            // Keys compare by identity as before, but a key read from the archive (a string, a
+            // number) belongs to nobody else: the dictionary read back holds it, or it would
+            // be freed as soon as reading ends.
+            Ref<KRUPointerKeyDictionary> result = KRURetainedPointerKeyDictionary::make();
             for (KeyValue& entry : entries)
                 result->setObject(std::move(entry.value), std::move(entry.key));
             return result;

@@ -8,6 +8,8 @@
 
 #include "KRUPointerKeyDictionary.h"
 
+#include "Array.h"
+
 #include "TestSupport.h"
 
 #include "Exception.h"
@@ -146,10 +148,15 @@ TEST_F(KRACollectionFormsTest, PointerKeyDictionaryReadsBackItsOwnKind)
     dictionary->setObject(str("value"), key);
     const QByteArray text = forms.write(dictionary.get());
     EXPECT_TRUE(text.startsWith(" kra:ID=\"KRUPointerKeyDictionary-0\"><kra:pair>")) << text.constData();
-    // Keys read from strings belong to nobody here, so only the kind and the count are checked.
     Ref<Object> back = forms.read(text, &KRUPointerKeyDictionary::staticClass());
-    ASSERT_TRUE(objectCast<KRUPointerKeyDictionary>(back.get()));
-    EXPECT_EQ(objectCast<KRUPointerKeyDictionary>(back.get())->count(), 1u);
+    const auto* read = objectCast<KRUPointerKeyDictionary>(back.get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->count(), 1u);
+    // The key read from its string element belongs to nobody else: the dictionary keeps it alive.
+    const Ref<Array> keys = read->allKeys();
+    ASSERT_EQ(keys->count(), 1u);
+    EXPECT_TRUE(keys->objectAtIndex(0)->isEqual(str("held").get()));
+    EXPECT_EQ(read->objectForKey(keys->objectAtIndex(0).get())->description(), QStringLiteral("value"));
 }
 
 TEST_F(KRACollectionFormsTest, ArrayMemberThatFailsFailsTheArrayUnlessToleranceIsAsked)
