@@ -45,16 +45,12 @@ void readIndexes(const char* text, MutableIndexSet& indexes)
         if (first > kLastIndex)
             return;
         if (*p == '-') {
-            const char* secondStart = p + 1;
-            const unsigned long long last = std::strtoull(secondStart, &end, 0);
-            if (end != secondStart) {
-                p = end;
-                if (first < last) {
-                    const unsigned long long clipped = last > kLastIndex ? kLastIndex : last;
-                    indexes.addIndexesInRange(Range::makeFirstLast(std::uint32_t(first), std::uint32_t(clipped)));
-                } else {
-                    indexes.addIndex(std::uint32_t(first));
-                }
+            // The reading goes on after the "-" even when no second number follows it.
+            const unsigned long long last = std::strtoull(p + 1, &end, 0);
+            p = end;
+            if (first < last) {
+                const unsigned long long clipped = last > kLastIndex ? kLastIndex : last;
+                indexes.addIndexesInRange(Range::makeFirstLast(std::uint32_t(first), std::uint32_t(clipped)));
             } else {
                 indexes.addIndex(std::uint32_t(first));
             }

@@ -228,6 +228,9 @@ TEST_F(KRACollectionFormsTest, IndexSetReadsIrregularText)
         {"0x10", {16}},
         {"010,2-4", {2, 3, 4, 8}},
         {"7;9", {7, 9}},
+        // A "-" without a second number is passed over, and so is the character after it.
+        {"3-,5", {3, 5}},
+        {"3-", {3}},
         {"", {}},
         {"x1", {}},
         // Indexes past the largest an index set holds end the reading.
