@@ -29,8 +29,8 @@ Ref<Object> initSet(Object& self, KRAXMLUnarchiver& unarchiver, xmlNodePtr node,
         for (xmlNodePtr child = node->children; child; child = child->next) {
             if (child->type != XML_ELEMENT_NODE)
                 continue;
-            if (Ref<Object> member = unarchiver.createObjectFromNode(child))
-                members->addObject(member);
+            // A member that cannot be read is refused by the set, and so fails the whole set.
+            members->addObject(unarchiver.createObjectFromNode(child));
         }
     } catch (const Exception& exception) {
         KRULog(1, "Got exception %@ trying to initialize set from node %p, returning nil.", exception.reason(),

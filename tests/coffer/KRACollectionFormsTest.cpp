@@ -159,7 +159,7 @@ TEST_F(KRACollectionFormsTest, PointerKeyDictionaryReadsBackItsOwnKind)
     EXPECT_EQ(read->objectForKey(keys->objectAtIndex(0).get())->description(), QStringLiteral("value"));
 }
 
-TEST_F(KRACollectionFormsTest, ArrayMemberThatFailsFailsTheArrayUnlessToleranceIsAsked)
+TEST_F(KRACollectionFormsTest, MemberThatFailsFailsTheCollectionUnlessAnArrayIsAskedForTolerance)
 {
     const QByteArray text = " kra:ID=\"a-0\"><kr:string kra:string=\"one\"/><kr:item kra:ID=\"TestItem-9\" "
                             "kr:title=\"refuse\"/><kr:string kra:string=\"three\"/></kr:document>";
@@ -170,6 +170,18 @@ TEST_F(KRACollectionFormsTest, ArrayMemberThatFailsFailsTheArrayUnlessToleranceI
         for (const QString& message : log.messages())
             logged |= message.startsWith(QStringLiteral("Got exception Initializing array on array node a-0, got nil "
                                                         "object back from node TestItem-9 trying to initialize array from"));
+        EXPECT_TRUE(logged) << log.messages().join(u'\n').toStdString();
+    }
+
+    {
+        // Sets know no tolerance: a member that cannot be read fails the set.
+        testsupport::CapturedLog log;
+        EXPECT_FALSE(forms.read(text, &Set::staticClass()));
+        bool logged = false;
+        for (const QString& message : log.messages())
+            logged |= message.startsWith(QStringLiteral("Got exception ")) &&
+                      message.contains(QStringLiteral(" trying to initialize set from node ")) &&
+                      message.endsWith(QStringLiteral(", returning nil."));
         EXPECT_TRUE(logged) << log.messages().join(u'\n').toStdString();
     }
 
