@@ -1376,6 +1376,15 @@ KRSStylesheet* KRSStylesheet::overrideDowngradeStylesheetWithArchiver(KRAXMLArch
 {
     if (KRSStylesheet* existing = downgradeStylesheetWithArchiver(archiver))
         return existing;
+    // The parent's shadow is made first: making it shadows its children, this stylesheet among
+    // them. Made the other way round, this stylesheet would be shadowed twice while its own
+    // shadow looked for the parent's, and its children would inherit from and reference the
+    // shadow that is not written.
+    if (m_parent) {
+        m_parent->overrideDowngradeStylesheetWithArchiver(archiver);
+        if (KRSStylesheet* made = downgradeStylesheetWithArchiver(archiver))
+            return made;
+    }
     Ref<KRSDowngradeStylesheet> shadow = KRSDowngradeStylesheet::make(*this, archiver);
     archiver.setEncoder(shadow, this);
     std::vector<Ref<KRSStylesheet>> children;

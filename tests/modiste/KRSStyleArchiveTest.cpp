@@ -232,6 +232,31 @@ TEST_F(KRSStyleArchiveTest, DowngradeWritesTheShadowAndLeavesTheLiveStylesheetAl
     EXPECT_EQ(shadow->host(), nullptr);
 }
 
+TEST_F(KRSStyleArchiveTest, ShadowingFromAMiddleStylesheetGivesOneShadowTree)
+{
+    Ref<KRSStylesheet> leaf = KRSStylesheet::make(host.get());
+    leaf->setParent(sheet.get());
+    Ref<KRSStyle> caption = leaf->createStyleOfClass(TestAggregateStyle::staticClass(), QString(),
+                                                     QStringLiteral("caption"), QStringLiteral("para"), nullptr, false);
+    caption->setValue(list, QStringLiteral("list"));
+
+    // Shadowing starts below the root: the shadows of the whole tree must still be one tree, so
+    // that what the leaf's shadows inherit and reference is what gets written.
+    Ref<KRAXMLArchiver> archiver = newArchiver();
+    auto* shadow = objectCast<KRSDowngradeStylesheet>(sheet->overrideDowngradeStylesheetWithArchiver(*archiver));
+    ASSERT_TRUE(shadow);
+    auto* leafShadow = objectCast<KRSDowngradeStylesheet>(archiver->encoderForObject(leaf.get()));
+    ASSERT_TRUE(leafShadow);
+    EXPECT_EQ(leafShadow->parent(), shadow);
+    EXPECT_EQ(archiver->encoderForObject(sheet.get()), shadow);
+    KRSStyle* captionShadow = leafShadow->replacementForStyle(caption.get());
+    ASSERT_TRUE(captionShadow);
+    EXPECT_EQ(captionShadow->parent(), shadow->replacementForStyle(paragraph.get()));
+    EXPECT_EQ(captionShadow->valueForProperty(QStringLiteral("list")).get(), shadow->replacementForStyle(list.get()));
+    EXPECT_EQ(shadow->replacementForStyle(paragraph.get())->stylesheet(), shadow);
+    caption->setValue(nullptr, QStringLiteral("list"));
+}
+
 TEST_F(KRSStyleArchiveTest, PasteboardCopyWritesOnlyTheUsedStyleWithWhatItDependsOn)
 {
     Ref<KRSStyle> unrelated
