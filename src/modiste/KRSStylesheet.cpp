@@ -697,7 +697,8 @@ void KRSStylesheet::identifyStyle(KRSStyle* style, const QString& identifier, co
         KRU_ASSERT(keepChildren->isSubsetOfSet(*style->children()),
                    "Children to keep are not a subset of the children of style <%@ %p>", style->className(),
                    static_cast<const void*>(style));
-    if (!style || identifier.isNull())
+    // A style of another stylesheet would be filed here while that stylesheet still holds it.
+    if (!style || identifier.isNull() || style->stylesheet() != this)
         return;
     if (KRSStyle* existing = styleWithIdentifier(identifier)) {
         KRU_FAIL("Style <%@ %p> in stylesheet <%p> is already identified with identifier %@.", existing->className(),
@@ -754,6 +755,10 @@ void KRSStylesheet::anonymizeStyle(KRSStyle* style)
     KRU_ASSERT(style->stylesheet() == this, "Stylesheet <%p> can't identify style <%@ %p> in stylesheet <%p>.",
                static_cast<const void*>(this), style->className(), static_cast<const void*>(style),
                static_cast<const void*>(style->stylesheet()));
+    // Going on would drop this stylesheet's own style of that identifier and file a style that
+    // another stylesheet holds.
+    if (style->stylesheet() != this)
+        return;
     if (style->isAnonymous()) {
         KRU_FAIL("Style <%@ %p> in stylesheet <%p> is already anonymous.", style->className(),
                  static_cast<const void*>(style), static_cast<const void*>(this));
