@@ -700,6 +700,17 @@ void KRSStylesheet::identifyStyle(KRSStyle* style, const QString& identifier, co
     // A style of another stylesheet would be filed here while that stylesheet still holds it.
     if (!style || identifier.isNull() || style->stylesheet() != this)
         return;
+    // Only children can be kept: a style given the new parent identifier without being a child
+    // would name a parent other than its own.
+    Ref<KRUMutableRetainedPointerSet> onlyChildren;
+    if (keepChildren && !keepChildren->isSubsetOfSet(*style->children())) {
+        onlyChildren = KRUMutableRetainedPointerSet::make();
+        for (Object* member : *keepChildren) {
+            if (style->children()->containsObject(member))
+                onlyChildren->addObject(Ref<Object>::retain(member));
+        }
+        keepChildren = onlyChildren.get();
+    }
     if (KRSStyle* existing = styleWithIdentifier(identifier)) {
         KRU_FAIL("Style <%@ %p> in stylesheet <%p> is already identified with identifier %@.", existing->className(),
                  static_cast<const void*>(existing), static_cast<const void*>(this), identifier);

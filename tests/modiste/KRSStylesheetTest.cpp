@@ -399,6 +399,20 @@ TEST_F(KRSStylesheetTest, IdentifyingAnAnonymousParentKeepsTheChosenChildren)
     EXPECT_EQ(kept->parent(), named.get());
     EXPECT_EQ(left->parent(), nullptr); // it still asks for "named"
     EXPECT_EQ(root->styleWithIdentifier(QStringLiteral("named")), nullptr);
+
+    // A style that is not a child cannot be kept: it goes on naming its own parent.
+    Ref<KRSStyle> other = styleIn(*root, "other", nullptr);
+    Ref<KRSStyle> stranger = styleIn(*root, nullptr, "other");
+    Ref<KRSStyle> keptAgain = styleIn(*root, nullptr, "renamed");
+    AssertionsAsInProgram inProgram;
+    CapturedLog log;
+    root->identifyStyle(named.get(), QStringLiteral("again"), Set::make({stranger, keptAgain}).get());
+    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Children to keep are not a subset")));
+    EXPECT_EQ(stranger->parentIdentifier(), QStringLiteral("other"));
+    EXPECT_EQ(stranger->parent(), other.get());
+    EXPECT_EQ(keptAgain->parentIdentifier(), QStringLiteral("again"));
+    EXPECT_EQ(keptAgain->parent(), named.get());
+    EXPECT_EQ(kept->parent(), nullptr); // not kept this time: it asks for "renamed"
 }
 
 TEST_F(KRSStylesheetTest, AdditionsAndRemovalsReachTheObserversOfDescendantsFirst)
