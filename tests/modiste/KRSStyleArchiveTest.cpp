@@ -255,6 +255,14 @@ TEST_F(KRSStyleArchiveTest, ShadowingFromAMiddleStylesheetGivesOneShadowTree)
     EXPECT_EQ(captionShadow->valueForProperty(QStringLiteral("list")).get(), shadow->replacementForStyle(list.get()));
     EXPECT_EQ(shadow->replacementForStyle(paragraph.get())->stylesheet(), shadow);
     caption->setValue(nullptr, QStringLiteral("list"));
+
+    // A downgrader holds the shadow as a stylesheet; removing a live style through it removes
+    // that style's shadow.
+    KRSStylesheet* asStylesheet = leaf->overrideDowngradeStylesheetWithArchiver(*archiver);
+    asStylesheet->removeStyle(caption.get());
+    EXPECT_FALSE(leafShadow->hasReplacementForStyle(caption.get()));
+    EXPECT_EQ(leafShadow->styleWithIdentifier(QStringLiteral("caption")), nullptr);
+    EXPECT_EQ(leaf->styleWithIdentifier(QStringLiteral("caption")), caption.get());
 }
 
 TEST_F(KRSStyleArchiveTest, PasteboardCopyWritesOnlyTheUsedStyleWithWhatItDependsOn)
