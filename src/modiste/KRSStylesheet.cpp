@@ -1328,7 +1328,7 @@ Ref<Object> KRSStylesheet::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, x
             m_parent = parent;
         }
     }
-    auto readChildren = [&](xmlNodePtr container, bool anonymous) {
+    auto readChildren = [&](xmlNodePtr container) {
         for (xmlNodePtr child = container->children; child; child = child->next) {
             if (child->type != XML_ELEMENT_NODE)
                 continue;
@@ -1339,10 +1339,11 @@ Ref<Object> KRSStylesheet::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, x
                            static_cast<const void*>(this), static_cast<const void*>(child));
                 continue;
             }
-            // A damaged file may list a style without identifier among the identified ones, or
-            // one identifier twice: the first is kept as anonymous, and a style that loses its
-            // place to a later one no longer points at this stylesheet.
-            if (anonymous || style->isAnonymous()) {
+            // A damaged file may list a style without identifier among the identified ones, one
+            // with an identifier among the anonymous ones, or one identifier twice: each style is
+            // filed by whether it has an identifier, and a style that loses its place to a later
+            // one no longer points at this stylesheet.
+            if (style->isAnonymous()) {
                 storeAnonymousStyle(style.get());
                 if (m_anonymousStyleOrderingMap)
                     KRSIndexOfAnonymousStyle(style.get(), *m_anonymousStyleOrderingMap);
@@ -1355,7 +1356,7 @@ Ref<Object> KRSStylesheet::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, x
         }
     };
     if (xmlNodePtr stylesNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "styles"))
-        readChildren(stylesNode, false);
+        readChildren(stylesNode);
     if (kraShouldGenerateDiffableXml())
         m_anonymousStyleOrderingMap = MutableDictionary::make();
     xmlNodePtr anonymousNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "anon-styles");
@@ -1364,7 +1365,7 @@ Ref<Object> KRSStylesheet::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, x
         raiseException(ExceptionName::Generic,
                        formatted("Stylesheet %p couldn't create identified children.", static_cast<const void*>(this)));
     }
-    readChildren(anonymousNode, true);
+    readChildren(anonymousNode);
     const std::vector<Ref<KRSStyle>> all = orderedStyles();
     for (const Ref<KRSStyle>& style : all)
         style->archivingUpdateParent();

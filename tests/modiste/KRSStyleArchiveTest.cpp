@@ -341,6 +341,25 @@ TEST_F(KRSStyleArchiveTest, DamagedStyleListsLeaveAConsistentStylesheet)
         EXPECT_FALSE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("mIdentifiedStyles")));
     }
     {
+        // A style of the anonymous list that carries an identifier is filed under it.
+        QByteArray damaged = written;
+        const int anonymousList = damaged.indexOf("<kr:anon-styles");
+        ASSERT_GE(anonymousList, 0);
+        const int firstStyle = damaged.indexOf("kr:parent-ident=\"para\"", anonymousList);
+        ASSERT_GE(firstStyle, 0);
+        damaged.insert(firstStyle, "kr:ident=\"caption\" ");
+        Ref<KRSStylesheet> read = objectCast<KRSStylesheet>(unarchive(damaged, KRSStylesheet::staticClass()));
+        ASSERT_TRUE(read);
+        KRSStyle* caption = read->styleWithIdentifier(QStringLiteral("caption"));
+        ASSERT_TRUE(caption);
+        EXPECT_FALSE(read->anonymousStyles()->containsObject(caption));
+        EXPECT_EQ(read->anonymousStyles()->count(), 1u);
+        testsupport::AssertionsAsInProgram inProgram;
+        testsupport::CapturedLog log;
+        read->validate();
+        EXPECT_FALSE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("mAnonymousStyles")));
+    }
+    {
         // One identifier twice: the later style takes the place, and the earlier one (still
         // referenced by the later) no longer points at the stylesheet.
         QByteArray damaged = written;
