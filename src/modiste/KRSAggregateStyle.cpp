@@ -141,17 +141,30 @@ void KRSAggregateStyle::setValue(Ref<Object> value, const QString& key)
     }
     checkReferencedValue(key, value.get());
     p_endObservingReferencedStyleForProperty(key);
-    KRSStyle::setValue(std::move(value), key);
+    try {
+        KRSStyle::setValue(std::move(value), key);
+    } catch (...) {
+        // A refused value leaves the old one in place: so is its link.
+        p_beginObservingReferencedStyleForProperty(key);
+        throw;
+    }
     p_beginObservingReferencedStyleForProperty(key);
 }
 
 void KRSAggregateStyle::setValuesForProperties(const Dictionary& values)
 {
-    for (const auto& [key, value] : values) {
+    // Every value is tested before any link is undone, so a refusal changes nothing.
+    for (const auto& [key, value] : values)
         checkReferencedValue(key->description(), value.get());
+    for (const auto& [key, value] : values)
         p_endObservingReferencedStyleForProperty(key->description());
+    try {
+        KRSStyle::setValuesForProperties(values);
+    } catch (...) {
+        for (const auto& [key, value] : values)
+            p_beginObservingReferencedStyleForProperty(key->description());
+        throw;
     }
-    KRSStyle::setValuesForProperties(values);
     for (const auto& [key, value] : values)
         p_beginObservingReferencedStyleForProperty(key->description());
 }

@@ -17,7 +17,7 @@ public:
     KRSStyle* replacementForStyle(KRSStyle* style) const;
     bool hasReplacementForStyle(KRSStyle* style) const;
     /// Removes a live style's shadow (and its encoder registration), or the style itself.
-    void removeStyle(KRSStyle* style);
+    void removeStyle(KRSStyle* style) override;
     /// Writes `newStyle` wherever the live `oldStyle` would be written.
     void replaceStyle(KRSStyle* oldStyle, KRSStyle* newStyle);
 

@@ -697,8 +697,20 @@ void KRSStylesheet::identifyStyle(KRSStyle* style, const QString& identifier, co
         KRU_ASSERT(keepChildren->isSubsetOfSet(*style->children()),
                    "Children to keep are not a subset of the children of style <%@ %p>", style->className(),
                    static_cast<const void*>(style));
-    if (!style || identifier.isNull())
+    // A style of another stylesheet would be filed here while that stylesheet still holds it.
+    if (!style || identifier.isNull() || style->stylesheet() != this)
         return;
+    // Only children can be kept: a style given the new parent identifier without being a child
+    // would name a parent other than its own.
+    Ref<KRUMutableRetainedPointerSet> onlyChildren;
+    if (keepChildren && !keepChildren->isSubsetOfSet(*style->children())) {
+        onlyChildren = KRUMutableRetainedPointerSet::make();
+        for (Object* member : *keepChildren) {
+            if (style->children()->containsObject(member))
+                onlyChildren->addObject(Ref<Object>::retain(member));
+        }
+        keepChildren = onlyChildren.get();
+    }
     if (KRSStyle* existing = styleWithIdentifier(identifier)) {
         KRU_FAIL("Style <%@ %p> in stylesheet <%p> is already identified with identifier %@.", existing->className(),
                  static_cast<const void*>(existing), static_cast<const void*>(this), identifier);
@@ -754,6 +766,10 @@ void KRSStylesheet::anonymizeStyle(KRSStyle* style)
     KRU_ASSERT(style->stylesheet() == this, "Stylesheet <%p> can't identify style <%@ %p> in stylesheet <%p>.",
                static_cast<const void*>(this), style->className(), static_cast<const void*>(style),
                static_cast<const void*>(style->stylesheet()));
+    // Going on would drop this stylesheet's own style of that identifier and file a style that
+    // another stylesheet holds.
+    if (style->stylesheet() != this)
+        return;
     if (style->isAnonymous()) {
         KRU_FAIL("Style <%@ %p> in stylesheet <%p> is already anonymous.", style->className(),
                  static_cast<const void*>(style), static_cast<const void*>(this));
@@ -1312,7 +1328,7 @@ Ref<Object> KRSStylesheet::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, x
             m_parent = parent;
         }
     }
-    auto readChildren = [&](xmlNodePtr container, bool anonymous) {
+    auto readChildren = [&](xmlNodePtr container) {
         for (xmlNodePtr child = container->children; child; child = child->next) {
             if (child->type != XML_ELEMENT_NODE)
                 continue;
@@ -1323,10 +1339,11 @@ Ref<Object> KRSStylesheet::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, x
                            static_cast<const void*>(this), static_cast<const void*>(child));
                 continue;
             }
-            // A damaged file may list a style without identifier among the identified ones, or
-            // one identifier twice: the first is kept as anonymous, and a style that loses its
-            // place to a later one no longer points at this stylesheet.
-            if (anonymous || style->isAnonymous()) {
+            // A damaged file may list a style without identifier among the identified ones, one
+            // with an identifier among the anonymous ones, or one identifier twice: each style is
+            // filed by whether it has an identifier, and a style that loses its place to a later
+            // one no longer points at this stylesheet.
+            if (style->isAnonymous()) {
                 storeAnonymousStyle(style.get());
                 if (m_anonymousStyleOrderingMap)
                     KRSIndexOfAnonymousStyle(style.get(), *m_anonymousStyleOrderingMap);
@@ -1339,7 +1356,7 @@ Ref<Object> KRSStylesheet::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, x
         }
     };
     if (xmlNodePtr stylesNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "styles"))
-        readChildren(stylesNode, false);
+        readChildren(stylesNode);
     if (kraShouldGenerateDiffableXml())
         m_anonymousStyleOrderingMap = MutableDictionary::make();
     xmlNodePtr anonymousNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "anon-styles");
@@ -1348,7 +1365,7 @@ Ref<Object> KRSStylesheet::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, x
         raiseException(ExceptionName::Generic,
                        formatted("Stylesheet %p couldn't create identified children.", static_cast<const void*>(this)));
     }
-    readChildren(anonymousNode, true);
+    readChildren(anonymousNode);
     const std::vector<Ref<KRSStyle>> all = orderedStyles();
     for (const Ref<KRSStyle>& style : all)
         style->archivingUpdateParent();
@@ -1376,6 +1393,15 @@ KRSStylesheet* KRSStylesheet::overrideDowngradeStylesheetWithArchiver(KRAXMLArch
 {
     if (KRSStylesheet* existing = downgradeStylesheetWithArchiver(archiver))
         return existing;
+    // The parent's shadow is made first: making it shadows its children, this stylesheet among
+    // them. Made the other way round, this stylesheet would be shadowed twice while its own
+    // shadow looked for the parent's, and its children would inherit from and reference the
+    // shadow that is not written.
+    if (m_parent) {
+        m_parent->overrideDowngradeStylesheetWithArchiver(archiver);
+        if (KRSStylesheet* made = downgradeStylesheetWithArchiver(archiver))
+            return made;
+    }
     Ref<KRSDowngradeStylesheet> shadow = KRSDowngradeStylesheet::make(*this, archiver);
     archiver.setEncoder(shadow, this);
     std::vector<Ref<KRSStylesheet>> children;

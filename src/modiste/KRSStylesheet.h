@@ -109,7 +109,7 @@ public:
     void addStyle(KRSStyle* style) { addStyle(style, nullptr); }
     void addStyle(KRSStyle* style, Object* context);
     void addStyleAndReferencedStyles(KRSStyle* style, Object* context = nullptr);
-    void removeStyle(KRSStyle* style);
+    virtual void removeStyle(KRSStyle* style);
     void removeStyleAndReferencedStyles(KRSStyle* style);
     void identifyStyle(KRSStyle* style, const QString& identifier) { identifyStyle(style, identifier, nullptr); }
     void identifyStyle(KRSStyle* style, const QString& identifier, bool keepAllChildren);

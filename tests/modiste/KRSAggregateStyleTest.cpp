@@ -111,6 +111,38 @@ TEST_F(KRSAggregateStyleTest, NonStyleValueForAReferencedKeyIsRefused)
     EXPECT_FALSE(a->overridesProperty(QStringLiteral("list")));
 }
 
+TEST_F(KRSAggregateStyleTest, RefusedMapKeepsEveryReferenceLinked)
+{
+    Ref<KRSStyle> list = make(TestStyle::staticClass(), "list");
+    Ref<KRSStyle> next = make(TestStyle::staticClass(), "next");
+    Ref<KRSStyle> paragraph = make(TestAggregateStyle::staticClass(), "paragraph");
+    sheet->addStyle(list.get());
+    sheet->addStyle(next.get());
+    sheet->addStyle(paragraph.get());
+    paragraph->setValue(list, QStringLiteral("list"));
+    paragraph->setValue(next, QStringLiteral("next"));
+    paragraph->incrementUsageCount();
+
+    // Whichever key the map meets first, the refusal must leave both links as they were.
+    for (const char* refusedKey : {"list", "next"}) {
+        SCOPED_TRACE(refusedKey);
+        const QString refused = QString::fromUtf8(refusedKey);
+        const QString other = refused == QLatin1String("list") ? QStringLiteral("next") : QStringLiteral("list");
+        Ref<KRSStyle> replacement = make(TestStyle::staticClass(), "replacement");
+        Ref<Dictionary> values = Dictionary::make({{other, replacement}, {refused, str(QStringLiteral("oops"))}});
+        EXPECT_THROW(paragraph->setValuesForProperties(*values), Exception);
+        for (KRSStyle* referenced : {list.get(), next.get()}) {
+            EXPECT_EQ(referenced->observers()->countForObject(paragraph.get()), 1u);
+            EXPECT_EQ(referenced->usageCount(), 1u);
+        }
+    }
+    paragraph->decrementUsageCount();
+    EXPECT_EQ(list->usageCount(), 0u);
+    EXPECT_EQ(next->usageCount(), 0u);
+    paragraph->setValue(nullptr, QStringLiteral("list"));
+    paragraph->setValue(nullptr, QStringLiteral("next"));
+}
+
 TEST_F(KRSAggregateStyleTest, ReplacingAReferencedStyleRepointsTheProperty)
 {
     Ref<KRSStyle> oldList = make(TestStyle::staticClass(), "old");

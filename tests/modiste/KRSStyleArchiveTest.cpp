@@ -232,6 +232,39 @@ TEST_F(KRSStyleArchiveTest, DowngradeWritesTheShadowAndLeavesTheLiveStylesheetAl
     EXPECT_EQ(shadow->host(), nullptr);
 }
 
+TEST_F(KRSStyleArchiveTest, ShadowingFromAMiddleStylesheetGivesOneShadowTree)
+{
+    Ref<KRSStylesheet> leaf = KRSStylesheet::make(host.get());
+    leaf->setParent(sheet.get());
+    Ref<KRSStyle> caption = leaf->createStyleOfClass(TestAggregateStyle::staticClass(), QString(),
+                                                     QStringLiteral("caption"), QStringLiteral("para"), nullptr, false);
+    caption->setValue(list, QStringLiteral("list"));
+
+    // Shadowing starts below the root: the shadows of the whole tree must still be one tree, so
+    // that what the leaf's shadows inherit and reference is what gets written.
+    Ref<KRAXMLArchiver> archiver = newArchiver();
+    auto* shadow = objectCast<KRSDowngradeStylesheet>(sheet->overrideDowngradeStylesheetWithArchiver(*archiver));
+    ASSERT_TRUE(shadow);
+    auto* leafShadow = objectCast<KRSDowngradeStylesheet>(archiver->encoderForObject(leaf.get()));
+    ASSERT_TRUE(leafShadow);
+    EXPECT_EQ(leafShadow->parent(), shadow);
+    EXPECT_EQ(archiver->encoderForObject(sheet.get()), shadow);
+    KRSStyle* captionShadow = leafShadow->replacementForStyle(caption.get());
+    ASSERT_TRUE(captionShadow);
+    EXPECT_EQ(captionShadow->parent(), shadow->replacementForStyle(paragraph.get()));
+    EXPECT_EQ(captionShadow->valueForProperty(QStringLiteral("list")).get(), shadow->replacementForStyle(list.get()));
+    EXPECT_EQ(shadow->replacementForStyle(paragraph.get())->stylesheet(), shadow);
+    caption->setValue(nullptr, QStringLiteral("list"));
+
+    // A downgrader holds the shadow as a stylesheet; removing a live style through it removes
+    // that style's shadow.
+    KRSStylesheet* asStylesheet = leaf->overrideDowngradeStylesheetWithArchiver(*archiver);
+    asStylesheet->removeStyle(caption.get());
+    EXPECT_FALSE(leafShadow->hasReplacementForStyle(caption.get()));
+    EXPECT_EQ(leafShadow->styleWithIdentifier(QStringLiteral("caption")), nullptr);
+    EXPECT_EQ(leaf->styleWithIdentifier(QStringLiteral("caption")), caption.get());
+}
+
 TEST_F(KRSStyleArchiveTest, PasteboardCopyWritesOnlyTheUsedStyleWithWhatItDependsOn)
 {
     Ref<KRSStyle> unrelated
@@ -306,6 +339,25 @@ TEST_F(KRSStyleArchiveTest, DamagedStyleListsLeaveAConsistentStylesheet)
         testsupport::CapturedLog log;
         read->validate();
         EXPECT_FALSE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("mIdentifiedStyles")));
+    }
+    {
+        // A style of the anonymous list that carries an identifier is filed under it.
+        QByteArray damaged = written;
+        const int anonymousList = damaged.indexOf("<kr:anon-styles");
+        ASSERT_GE(anonymousList, 0);
+        const int firstStyle = damaged.indexOf("kr:parent-ident=\"para\"", anonymousList);
+        ASSERT_GE(firstStyle, 0);
+        damaged.insert(firstStyle, "kr:ident=\"caption\" ");
+        Ref<KRSStylesheet> read = objectCast<KRSStylesheet>(unarchive(damaged, KRSStylesheet::staticClass()));
+        ASSERT_TRUE(read);
+        KRSStyle* caption = read->styleWithIdentifier(QStringLiteral("caption"));
+        ASSERT_TRUE(caption);
+        EXPECT_FALSE(read->anonymousStyles()->containsObject(caption));
+        EXPECT_EQ(read->anonymousStyles()->count(), 1u);
+        testsupport::AssertionsAsInProgram inProgram;
+        testsupport::CapturedLog log;
+        read->validate();
+        EXPECT_FALSE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("mAnonymousStyles")));
     }
     {
         // One identifier twice: the later style takes the place, and the earlier one (still

@@ -310,6 +310,27 @@ TEST_F(KRSStylesheetTest, AddingTwiceOrFromAnotherStylesheetIsRefused)
     EXPECT_TRUE(messages.contains(QStringLiteral("Attempt to remove nil style from stylesheet")));
 }
 
+TEST_F(KRSStylesheetTest, IdentifyingOrAnonymizingAStyleOfAnotherStylesheetChangesNeither)
+{
+    Ref<KRSStylesheet> other = KRSStylesheet::make(host.get());
+    Ref<KRSStyle> mine = styleIn(*root, "shared", nullptr);
+    Ref<KRSStyle> theirs = styleIn(*other, "shared", nullptr);
+    Ref<KRSStyle> loose = styleIn(*other, nullptr, "shared");
+    AssertionsAsInProgram inProgram;
+    CapturedLog log;
+
+    root->anonymizeStyle(theirs.get());
+    root->identifyStyle(loose.get(), QStringLiteral("fresh"));
+    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("can't identify style <TestStyle 0x")));
+
+    EXPECT_EQ(root->styleWithIdentifier(QStringLiteral("shared")), mine.get());
+    EXPECT_EQ(root->styleWithIdentifier(QStringLiteral("fresh")), nullptr);
+    EXPECT_EQ(root->anonymousStyles()->count(), 0u);
+    EXPECT_EQ(other->styleWithIdentifier(QStringLiteral("shared")), theirs.get());
+    EXPECT_TRUE(loose->isAnonymous());
+    EXPECT_TRUE(other->anonymousStyles()->containsObject(loose.get()));
+}
+
 TEST_F(KRSStylesheetTest, ClosureOverParentsPutsEveryStylesheetAfterItsAncestors)
 {
     Ref<KRSStylesheet> a = KRSStylesheet::make();
@@ -378,6 +399,20 @@ TEST_F(KRSStylesheetTest, IdentifyingAnAnonymousParentKeepsTheChosenChildren)
     EXPECT_EQ(kept->parent(), named.get());
     EXPECT_EQ(left->parent(), nullptr); // it still asks for "named"
     EXPECT_EQ(root->styleWithIdentifier(QStringLiteral("named")), nullptr);
+
+    // A style that is not a child cannot be kept: it goes on naming its own parent.
+    Ref<KRSStyle> other = styleIn(*root, "other", nullptr);
+    Ref<KRSStyle> stranger = styleIn(*root, nullptr, "other");
+    Ref<KRSStyle> keptAgain = styleIn(*root, nullptr, "renamed");
+    AssertionsAsInProgram inProgram;
+    CapturedLog log;
+    root->identifyStyle(named.get(), QStringLiteral("again"), Set::make({stranger, keptAgain}).get());
+    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Children to keep are not a subset")));
+    EXPECT_EQ(stranger->parentIdentifier(), QStringLiteral("other"));
+    EXPECT_EQ(stranger->parent(), other.get());
+    EXPECT_EQ(keptAgain->parentIdentifier(), QStringLiteral("again"));
+    EXPECT_EQ(keptAgain->parent(), named.get());
+    EXPECT_EQ(kept->parent(), nullptr); // not kept this time: it asks for "renamed"
 }
 
 TEST_F(KRSStylesheetTest, AdditionsAndRemovalsReachTheObserversOfDescendantsFirst)
