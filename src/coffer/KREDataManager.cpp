@@ -268,9 +268,10 @@ Ref<KREData> KREDataManager::registerData(const Ref<KREData>& data, bool isShara
         return data;
 
     const QString path = data->path();
-    const bool keepsPath = data->resourceType() == KREResourceTypeDocument && !path.isEmpty()
-        && !path.startsWith(QLatin1Char('/')) && data->persistentStorage() && data->persistentStorage()->isReadable()
-        && isConfinedPackagePath(path, mHost);
+    // Resolving the links on the way touches the file system: asked once for both uses below.
+    const bool confined = isConfinedPackagePath(path, mHost);
+    const bool keepsPath = data->resourceType() == KREResourceTypeDocument && confined && data->persistentStorage()
+        && data->persistentStorage()->isReadable();
     if (keepsPath && !KRAArchivingConfiguration::sharedConfiguration().alwaysUniqueLoadedDocumentRelativeAssetPaths()) {
         d->documentPaths->pathIsUsed(path);
         return data;
@@ -279,8 +280,7 @@ Ref<KREData> KREDataManager::registerData(const Ref<KREData>& data, bool isShara
     QString wanted;
     if (!path.isEmpty()) {
         // A path that would lead out of the package keeps only its name.
-        wanted = path.startsWith(QLatin1Char('/')) || !isConfinedPackagePath(path, mHost) ? kre::lastPathComponent(path)
-                                                                                         : path;
+        wanted = confined ? path : kre::lastPathComponent(path);
     }
     if (wanted.isEmpty())
         wanted = data->displayName();
