@@ -298,9 +298,7 @@ void KREData::flushLocalData()
     }
     // The bytes in memory go only once another copy holds them: a temporary copy that could not
     // be written must not cost the document its data.
-    const bool copied = persistentReadable || (mTemporaryStorage && mTemporaryStorage->isReadable())
-        || (mEncryptedTemporaryStorage && mEncryptedTemporaryStorage->isReadable());
-    if (copied)
+    if (readableFileStorage())
         mMemoryCopy = nullptr;
 }
 
