@@ -54,7 +54,7 @@ void KREData::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, K
     // own path and type.
     const QString recordedPath = mPath;
     const std::int32_t recordedType = mResourceType;
-    const bool sharable = mManager && mManager->isSharableData(this);
+    const bool sharable = isSharable();
 
     kraxmlSetNSStringNsPropOrRaise(node, KeyrackNamespace, "path", recordedPath);
     kraxmlSetNSStringNsPropOrRaise(node, KeyrackNamespace, "displayname", mDisplayName);
