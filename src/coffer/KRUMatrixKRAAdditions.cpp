@@ -74,8 +74,12 @@ Ref<Object> initMatrix(Object& self, KRAXMLUnarchiver& unarchiver, xmlNodePtr no
                   : KRUNonretainedMatrix1D::makeWithRowsPerTile(rowsPerTile, maxRows, maxColumns, false);
     const std::uint64_t cellCount = std::uint64_t(maxRows) * maxColumns;
     const int count = kraxmlCountChildrenNsNamed(node, KeyrackNamespace, "matrix-entry");
+    // Each entry is found from the one before: asking for the n-th child would walk the children
+    // from the start every time.
+    xmlNodePtr entry = nullptr;
     for (int n = 0; n < count; ++n) {
-        xmlNodePtr entry = kraxmlNthChildNsNamed(node, KeyrackNamespace, "matrix-entry", n);
+        entry = n == 0 ? kraxmlFirstChildNsNamed(node, KeyrackNamespace, "matrix-entry")
+                       : kraxmlNextSiblingNsNamed(entry, KeyrackNamespace, "matrix-entry");
         if (!entry) {
             KRULog(1, "Could not create child node (number %d of %d) for tables in workspace.", n, count);
             return nullptr;
