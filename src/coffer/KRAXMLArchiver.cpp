@@ -209,11 +209,7 @@ xmlNodePtr KRAXMLArchiver::encodeReference(Object* object, xmlNodePtr parent, co
     }
     const std::string refName = std::string(name) + "-ref";
     xmlNodePtr node = xmlNewChild(parent, ns, BAD_CAST refName.c_str(), nullptr);
-    if (!node || !xmlSetNsProp(node, KRANamespace, BAD_CAST KRAIDRefAttribute, BAD_CAST identifier))
-        raiseException(ExceptionName::Generic,
-                       formatted("kraxmlSetNsPropOrRaise(%p, (%s==%s), %s, something else) failed to set property.",
-                                 static_cast<const void*>(node), kraxml_detail::prefixOf(KRANamespace),
-                                 kraxml_detail::uriOf(KRANamespace), KRAIDRefAttribute));
+    kraxmlSetNsPropOrRaise(node, KRANamespace, KRAIDRefAttribute, identifier);
     return node;
 }
 
@@ -221,11 +217,7 @@ xmlNodePtr KRAXMLArchiver::encodeReference(Object* object, xmlNodePtr parent, co
 
 void KRAXMLArchiver::setIdentifier(xmlNodePtr node, const char* identifier)
 {
-    if (!xmlSetNsProp(node, KRANamespace, BAD_CAST KRAIDAttribute, BAD_CAST identifier))
-        raiseException(ExceptionName::Generic,
-                       formatted("kraxmlSetNsPropOrRaise(%p, (%s==%s), %s, something else) failed to set property.",
-                                 static_cast<const void*>(node), kraxml_detail::prefixOf(KRANamespace),
-                                 kraxml_detail::uriOf(KRANamespace), KRAIDAttribute));
+    kraxmlSetNsPropOrRaise(node, KRANamespace, KRAIDAttribute, identifier);
 }
 
 const char* KRAXMLArchiver::nameOfReferenceToEncodedObject(Object* object)
