@@ -13,19 +13,6 @@ TV_DEFINE_CLASS(KRUCryptoInputStream, KRUInputStream)
 
 namespace {
 constexpr std::uint32_t kBlockSize = 16;
-
-/// Reads until `size` bytes came or the stream ends, for streams that answer in pieces.
-std::uint32_t readFully(KRUInputStream& stream, unsigned char* buffer, std::uint32_t size)
-{
-    std::uint32_t total = 0;
-    while (total < size) {
-        const std::uint32_t got = stream.readToBuffer(buffer + total, size - total);
-        if (got == 0)
-            break;
-        total += got;
-    }
-    return total;
-}
 } // namespace
 
 KRUCryptoInputStream::KRUCryptoInputStream(Ref<KRUInputStream> baseStream) : mBaseStream(std::move(baseStream)) {}
@@ -38,14 +25,14 @@ Ref<KRUCryptoInputStream> KRUCryptoInputStream::createForDecryption(Ref<KRUInput
     Ref<KRUCryptoInputStream> stream = Ref<KRUCryptoInputStream>::adopt(new KRUCryptoInputStream(std::move(baseStream)));
     unsigned char iv[kBlockSize];
     const std::uint32_t ivLength = KRUCryptoUtils::ivLengthForKey(key.get());
-    if (!stream->mBaseStream || ivLength != kBlockSize || readFully(*stream->mBaseStream, iv, ivLength) != ivLength)
+    if (!stream->mBaseStream || ivLength != kBlockSize || KRUReadFully(*stream->mBaseStream, iv, ivLength) != ivLength)
         raiseException(ExceptionName::Generic, QStringLiteral("Failed to read IV"));
     stream->mCryptor = KRUCryptor::create(key.get(), KRUCryptor::Decrypt, iv, ivLength);
     if (!stream->mCryptor)
         raiseException(ExceptionName::Generic, QStringLiteral("Failed to create KRUCryptor"));
     // The first block is random and only there to vary the ciphertext; it is thrown away.
     unsigned char initialPlaintext[kBlockSize];
-    if (readFully(*stream, initialPlaintext, kBlockSize) != kBlockSize)
+    if (KRUReadFully(*stream, initialPlaintext, kBlockSize) != kBlockSize)
         raiseException(ExceptionName::Generic, QStringLiteral("Failed to read initial ciphertext"));
     stream->mOffset = 0;
     return stream;

@@ -34,15 +34,7 @@ constexpr std::uint32_t kDigestLength = 32;
 /// Reads exactly `size` bytes, or answers false.
 bool readExactly(KRUInputStream& stream, void* buffer, std::uint32_t size)
 {
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    std::uint32_t total = 0;
-    while (total < size) {
-        const std::uint32_t got = stream.readToBuffer(bytes + total, size - total);
-        if (got == 0)
-            return false;
-        total += got;
-    }
-    return true;
+    return KRUReadFully(stream, buffer, size) == size;
 }
 } // namespace
 

@@ -53,7 +53,8 @@ std::size_t KRUDataRepresentation::hash() const
     const std::int64_t length = dataLength();
     const Ref<KRUInputStream> stream = inputStream();
     std::uint8_t buffer[4096 + 8];
-    const std::uint32_t read = stream ? stream->readToBuffer(buffer, 4096) : 0;
+    // Read on past short answers, or equal content read through different streams would hash apart.
+    const std::uint32_t read = stream ? KRUReadFully(*stream, buffer, 4096) : 0;
     // The length follows the bytes read, most significant byte first.
     for (int i = 0; i < 8; ++i)
         buffer[read + std::uint32_t(i)] = std::uint8_t(std::uint64_t(length) >> (56 - 8 * i));

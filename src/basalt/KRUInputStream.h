@@ -47,3 +47,7 @@ protected:
     KRUInputStream() = default;
     ~KRUInputStream() override;
 };
+
+/// Reads on until `size` bytes came or the stream ends, for streams that answer in pieces (a
+/// decrypting one does); answers how many were copied.
+std::uint32_t KRUReadFully(KRUInputStream& stream, void* buffer, std::uint32_t size);

@@ -32,19 +32,12 @@ KRUMemoryDataRepresentation::createWithDataRepresentation(const Ref<KRUDataRepre
         raiseException(error, QStringLiteral("Could not allocate data"));
     }
     const Ref<KRUInputStream> stream = other->inputStream();
-    qsizetype filled = 0;
-    while (filled < bytes.size()) {
-        const std::uint32_t read =
-            stream ? stream->readToBuffer(bytes.data() + filled, std::uint32_t(bytes.size() - filled)) : 0;
-        if (read == 0) {
-            if (stream)
-                stream->close();
-            raiseException(error, QStringLiteral("Couldn't read enough data"));
-        }
-        filled += read;
-    }
+    const auto wanted = std::uint32_t(bytes.size());
+    const std::uint32_t filled = stream ? KRUReadFully(*stream, bytes.data(), wanted) : 0;
     if (stream)
         stream->close();
+    if (filled != wanted)
+        raiseException(error, QStringLiteral("Couldn't read enough data"));
     return Ref<KRUMemoryDataRepresentation>::adopt(new KRUMemoryDataRepresentation(Data::make(bytes)));
 }
 

@@ -289,13 +289,7 @@ Ref<MutableData> KRUZipEntry::data() const
     const Ref<KRUInputStream> stream = inputStream();
     // Streams may answer less than asked before their end (a decrypting one does), so read on
     // until the length is reached or the stream runs dry.
-    std::uint64_t filled = 0;
-    while (stream && filled < length) {
-        const std::uint32_t count = stream->readToBuffer(bytes.data() + filled, std::uint32_t(length - filled));
-        if (count == 0)
-            break;
-        filled += count;
-    }
+    const std::uint64_t filled = stream ? KRUReadFully(*stream, bytes.data(), std::uint32_t(length)) : 0;
     if (stream && length == 0) {
         char probe;
         stream->readToBuffer(&probe, 0); // lets a checking stream see the (empty) end

@@ -4,6 +4,7 @@
 #include "KRUFileInputStream.h"
 #include "KRUHash.h"
 #include "KRUMemoryDataRepresentation.h"
+#include "KRUMemoryInputStream.h"
 #include "StreamTestSupport.h"
 #include "TestSupport.h"
 
@@ -16,6 +17,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -64,6 +66,57 @@ protected:
 };
 TV_DEFINE_CLASS(AbstractRepresentation, KRUDataRepresentation)
 
+/// Answers at most a few bytes a call, as a decrypting or inflating stream may.
+class TricklingInputStream : public KRUInputStream {
+    TV_OBJECT(TricklingInputStream)
+public:
+    static Ref<TricklingInputStream> create(const Ref<KRUInputStream>& stream)
+    {
+        return Ref<TricklingInputStream>::adopt(new TricklingInputStream(stream));
+    }
+    std::int64_t offset() const override { return mStream->offset(); }
+    std::uint32_t readToBuffer(void* buffer, std::uint32_t size) override
+    {
+        return mStream->readToBuffer(buffer, std::min<std::uint32_t>(size, 100));
+    }
+    bool canSeek() const override { return false; }
+    void seekToOffset(std::int64_t) override {}
+    void disableSystemCaching() override {}
+    void enableSystemCaching() override {}
+    void close() override { mStream->close(); }
+    Ref<KRUInputStream> closeLocalStream() override { return mStream; }
+
+protected:
+    explicit TricklingInputStream(Ref<KRUInputStream> stream) : mStream(std::move(stream)) {}
+
+private:
+    Ref<KRUInputStream> mStream;
+};
+TV_DEFINE_CLASS(TricklingInputStream, KRUInputStream)
+
+/// Bytes in memory read through a trickling stream.
+class TricklingRepresentation : public KRUDataRepresentation {
+    TV_OBJECT(TricklingRepresentation)
+public:
+    static Ref<TricklingRepresentation> create(const QByteArray& bytes)
+    {
+        Ref<TricklingRepresentation> r = Ref<TricklingRepresentation>::adopt(new TricklingRepresentation);
+        r->data = Data::make(bytes);
+        return r;
+    }
+    Ref<Data> data;
+
+    std::int64_t dataLength() const override { return data->length(); }
+    Ref<KRUInputStream> inputStream() const override
+    {
+        return TricklingInputStream::create(KRUMemoryInputStream::create(data));
+    }
+
+protected:
+    TricklingRepresentation() = default;
+};
+TV_DEFINE_CLASS(TricklingRepresentation, KRUDataRepresentation)
+
 Ref<KRUMemoryDataRepresentation> memory(const QByteArray& bytes)
 {
     return KRUMemoryDataRepresentation::create(Data::make(bytes));
@@ -108,6 +161,15 @@ TEST(KRUDataRepresentationTest, HashReadsOnlyTheBeginningAndTheLength)
     EXPECT_EQ(memory(QByteArray())->hash(), std::size_t(KRUHash(zeros, 8)));
     QByteArray expected = QByteArray("abc") + QByteArray(7, '\0') + QByteArray(1, '\3');
     EXPECT_EQ(memory("abc")->hash(), std::size_t(KRUHash(expected.constData(), 11)));
+}
+
+TEST(KRUDataRepresentationTest, StreamsThatAnswerInPiecesHashAlike)
+{
+    const QByteArray bytes = pattern(10000);
+    const Ref<TricklingRepresentation> trickling = TricklingRepresentation::create(bytes);
+    const Ref<KRUMemoryDataRepresentation> same = memory(bytes);
+    EXPECT_TRUE(trickling->isEqual(same.get()));
+    EXPECT_EQ(trickling->hash(), same->hash());
 }
 
 TEST(KRUDataRepresentationTest, DifferentKindsCompareByContent)
