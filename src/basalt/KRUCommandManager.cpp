@@ -113,21 +113,16 @@ void KRUCommandManager::performCommand(const Ref<KRUCommand>& command, bool undo
 
 void KRUCommandManager::undoCommand(const Ref<KRUCommand>& command)
 {
-    if (!command)
-        return;
-    const Ref<KRUCommandManager> self = Ref<KRUCommandManager>::retain(this);
-    command->willPerformCommand();
-    setCurrentCommand(command);
-    reportNesting();
-    lock();
-    command->undo();
-    addCommandToUndoStack(command, redoCommandSelector());
-    unlock();
-    command->didPerformCommand();
-    clearCurrentCommand();
+    replayCommand(command, &KRUCommand::undo, redoCommandSelector());
 }
 
 void KRUCommandManager::redoCommand(const Ref<KRUCommand>& command)
+{
+    replayCommand(command, &KRUCommand::redo, undoCommandSelector());
+}
+
+void KRUCommandManager::replayCommand(const Ref<KRUCommand>& command, void (KRUCommand::*step)(),
+                                      Selector opposite)
 {
     if (!command)
         return;
@@ -136,8 +131,8 @@ void KRUCommandManager::redoCommand(const Ref<KRUCommand>& command)
     setCurrentCommand(command);
     reportNesting();
     lock();
-    command->redo();
-    addCommandToUndoStack(command, undoCommandSelector());
+    ((*command).*step)();
+    addCommandToUndoStack(command, opposite);
     unlock();
     command->didPerformCommand();
     clearCurrentCommand();

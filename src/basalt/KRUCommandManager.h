@@ -47,6 +47,8 @@ protected:
 
 private:
     void reportNesting();
+    /// Undo and redo alike: runs the step under the lock and registers the opposite selector.
+    void replayCommand(const Ref<KRUCommand>& command, void (KRUCommand::*step)(), Selector opposite);
 
     Ref<UndoManager> m_undoManager;
     bool m_lock = false;

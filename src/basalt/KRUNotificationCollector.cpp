@@ -71,6 +71,16 @@ KRUNotificationCollector::KRUNotificationCollector(const QString& identifier, Re
 KRUNotificationCollector::~KRUNotificationCollector()
 {
     mNotificationCenter->removeObserver(this);
+    // The begin and end records do not keep their target alive: left behind, an undo would call a
+    // collector that is gone.
+    if (UndoManager* undoManager = hostUndoManager())
+        undoManager->removeAllActionsWithTarget(this);
+}
+
+UndoManager* KRUNotificationCollector::hostUndoManager() const
+{
+    auto* host = dynamic_cast<KRUNotificationCollectorHost*>(mHost.get());
+    return host ? host->undoManager() : nullptr;
 }
 
 Ref<KRUNotificationCollector> KRUNotificationCollector::make()
@@ -141,8 +151,7 @@ void KRUNotificationCollector::beginCollecting()
     mNotificationCenter->postNotificationName(KRUCollectionsBeginningNotification, this);
     mIsCollecting = true;
     mNotifications.clear();
-    auto* host = dynamic_cast<KRUNotificationCollectorHost*>(mHost.get());
-    if (UndoManager* undoManager = host ? host->undoManager() : nullptr)
+    if (UndoManager* undoManager = hostUndoManager())
         undoManager->registerUndo(this, endCollectingSelector(), nullptr);
 }
 
@@ -152,8 +161,7 @@ void KRUNotificationCollector::endCollecting()
     const Ref<KRUNotificationCollector> self = Ref<KRUNotificationCollector>::retain(this);
     mIsCollecting = false;
     mNotificationCenter->postNotificationName(KRUCollectionsEndingNotification, this);
-    auto* host = dynamic_cast<KRUNotificationCollectorHost*>(mHost.get());
-    if (UndoManager* undoManager = host ? host->undoManager() : nullptr)
+    if (UndoManager* undoManager = hostUndoManager())
         undoManager->registerUndo(this, beginCollectingSelector(), nullptr);
 }
 

@@ -8,6 +8,7 @@
 
 class Notification;
 class NotificationCenter;
+class UndoManager;
 
 /// Posted by a collector on its centre, with itself as sender and no user info, when it begins
 /// and when it ends collecting.
@@ -64,6 +65,9 @@ protected:
     ~KRUNotificationCollector() override;
 
 private:
+    /// Where begin and end register their inverses: the host's undo manager, if it has one.
+    UndoManager* hostUndoManager() const;
+
     QString mIdentifier;
     std::vector<Ref<Notification>> mNotifications;
     bool mIsCollecting = false;

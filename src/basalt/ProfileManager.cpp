@@ -81,39 +81,15 @@ void ProfileManager::addTime(double microseconds, const char* taskName)
 
 int ProfileManager::findTask(const char* taskName)
 {
-    if (mProfileTaskArray.empty()) {
-        addTask(taskName, 0);
-        return 0;
-    }
-    auto nameAt = [this](int index) { return mProfileTaskArray[std::size_t(index)]->name(); };
-    int low = 0;
-    int high = int(mProfileTaskArray.size()) - 1;
-    while (high - low > 1) {
-        const int middle = (low + high) / 2;
-        const int order = std::strcmp(taskName, nameAt(middle));
-        if (order == 0)
-            return middle;
-        if (order < 0)
-            high = middle;
-        else
-            low = middle;
-    }
-    int order = std::strcmp(taskName, nameAt(low));
-    if (order == 0)
-        return low;
-    if (order < 0) {
-        addTask(taskName, low);
-        return low;
-    }
-    order = std::strcmp(taskName, nameAt(high));
-    if (order == 0)
-        return high;
-    if (order < 0) {
-        addTask(taskName, high);
-        return high;
-    }
-    addTask(taskName, high + 1);
-    return high + 1;
+    // The tasks are kept sorted by name, so a new one goes where the search ends.
+    const auto found = std::lower_bound(mProfileTaskArray.begin(), mProfileTaskArray.end(), taskName,
+                                        [](const Ref<TaskInfo>& task, const char* name) {
+                                            return std::strcmp(task->name(), name) < 0;
+                                        });
+    const int index = int(found - mProfileTaskArray.begin());
+    if (found == mProfileTaskArray.end() || std::strcmp((*found)->name(), taskName) != 0)
+        addTask(taskName, index);
+    return index;
 }
 
 void ProfileManager::addTask(const char* taskName, int index)

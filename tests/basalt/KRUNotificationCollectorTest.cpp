@@ -116,6 +116,18 @@ TEST_F(KRUNotificationCollectorTest, UndoReopensAndClosesTheWindow)
     collector->endCollecting();
 }
 
+TEST_F(KRUNotificationCollectorTest, ACollectorThatGoesTakesItsUndoRecordsWithIt)
+{
+    const Ref<NotificationCenter> ownCenter = NotificationCenter::make();
+    Ref<KRUNotificationCollector> passing = KRUNotificationCollector::make(QStringLiteral("passing"), host, ownCenter.get());
+    passing->beginCollecting();
+    UndoManager::endTopLevelGroupings();
+    ASSERT_TRUE(host->manager->canUndo());
+
+    passing.reset();
+    EXPECT_FALSE(host->manager->canUndo()) << "no record is left to call the collector that went";
+}
+
 TEST_F(KRUNotificationCollectorTest, EditingTheListDirectly)
 {
     const Ref<Notification> a = Notification::make(QStringLiteral("A"));

@@ -22,16 +22,6 @@ using testsupport::AssertionsAsInProgram;
 
 namespace {
 
-QString reasonOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& exception) {
-        return exception.reason();
-    }
-    return QString();
-}
-
 /// Ends the current event as the run loop does.
 void endEvent()
 {

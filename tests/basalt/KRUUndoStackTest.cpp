@@ -42,16 +42,6 @@ void expectConsistentChain(const KRUUndoStack& stack)
     EXPECT_EQ(head->previous(), record) << "the newest record leads to the oldest";
 }
 
-QString reasonOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& exception) {
-        return exception.reason();
-    }
-    return QString();
-}
-
 class KRUUndoStackTest : public ::testing::Test {
 protected:
     void SetUp() override { UndoProbe::journal().clear(); }

@@ -1,5 +1,6 @@
 #include "UndoTestObjects.h"
 
+#include "Exception.h"
 #include "String.h"
 #include "UndoManager.h"
 
@@ -98,4 +99,14 @@ void TitledThing::setTitle(const QString& title)
     if (m_manager)
         m_manager->registerUndo(this, setTitleSelector(), String::make(m_title));
     m_title = title;
+}
+
+QString reasonOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& exception) {
+        return exception.reason();
+    }
+    return QString();
 }

@@ -7,7 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class UndoManager;
+
+/// The reason of the exception that the action raises; null when it raises none.
+QString reasonOf(const std::function<void()>& action);
 
 /// Records every "note:" it receives, in order, in one journal shared by all probes.
 class UndoProbe : public Object {
