@@ -43,7 +43,7 @@ QString iso8601FormatString()
 
 Ref<CalendarDate> rfc1123Date()
 {
-    return CalendarDate::make(Date::now()->timeIntervalSinceReferenceDate(), KRUGetGMTTimeZone(), kRFC1123Format);
+    return rfc1123DateWithDate(*Date::now());
 }
 
 Ref<CalendarDate> rfc1123DateWithDate(const Date& date)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 const QString KRUDateFormatterDateTimeFormatInfoDisplayedDateFormats = QStringLiteral("DisplayedDateFormats");
 const QString KRUDateFormatterDateTimeFormatInfoDisplayedTimeFormats = QStringLiteral("DisplayedTimeFormats");
@@ -63,11 +64,13 @@ QStringList infoList(const Locale* locale, const QString& key)
     return info ? stringsOfArray(info->arrayForKey(key).get()) : QStringList();
 }
 
+// The orderings' codes, by their value: the order of day, month and year letters.
+constexpr std::array<const char*, 6> kOrderingCodes = {"DMY", "DYM", "MDY", "MYD", "YDM", "YMD"};
+
 const char* resourceCodeOfOrdering(KRUDateComponentOrdering ordering)
 {
-    static constexpr std::array<const char*, 6> codes = {"DMY", "DYM", "MDY", "MYD", "YDM", "YMD"};
     const auto index = std::size_t(ordering);
-    return index < codes.size() ? codes[index] : "MDY";
+    return index < kOrderingCodes.size() ? kOrderingCodes[index] : "MDY";
 }
 
 qsizetype firstTimeCharacter(const QString& pattern)
@@ -259,11 +262,10 @@ KRUDateComponentOrdering KRUDateComponentOrderingForLocale(const QString& locale
         return KRUDateComponentOrderingMonthDayYear; // not shown as digits: the order cannot be told
     std::sort(positions.begin(), positions.end(),
               [](const Position& a, const Position& b) { return a.index < b.index; });
-    const QString order = QString(QLatin1Char(positions[0].code)) + QLatin1Char(positions[1].code) +
-                          QLatin1Char(positions[2].code);
-    static const QStringList codes = {QStringLiteral("DMY"), QStringLiteral("DYM"), QStringLiteral("MDY"),
-                                      QStringLiteral("MYD"), QStringLiteral("YDM"), QStringLiteral("YMD")};
-    return KRUDateComponentOrdering(codes.indexOf(order));
+    const char order[] = {positions[0].code, positions[1].code, positions[2].code, '\0'};
+    const auto found = std::find_if(kOrderingCodes.begin(), kOrderingCodes.end(),
+                                    [&](const char* code) { return std::strcmp(code, order) == 0; });
+    return KRUDateComponentOrdering(found - kOrderingCodes.begin());
 }
 
 KRUDateComponentOrdering KRUDateComponentOrderingForCurrentLocale()

@@ -1,5 +1,6 @@
 #include "KRUDuration.h"
 
+#include <cmath>
 #include <cstdint>
 
 TV_DEFINE_CLASS(KRUDuration, Object)
@@ -18,6 +19,9 @@ bool KRUDuration::isEqual(const Object* other) const
 std::size_t KRUDuration::hash() const
 {
     // Through a signed 64-bit integer, so that negative spans wrap instead of being undefined.
+    // Spans no such integer holds (and not a number) hash as zero: converting them is undefined.
+    if (!(std::fabs(mTimeInterval) < 9.2e18))
+        return 0;
     return std::uint32_t(std::int64_t(mTimeInterval));
 }
 

@@ -12,7 +12,8 @@ public:
 
     /// Another duration of exactly the same seconds.
     bool isEqual(const Object* other) const override;
-    /// The seconds truncated toward zero, as an unsigned 32-bit number.
+    /// The seconds truncated toward zero, as an unsigned 32-bit number; 0 for spans beyond a
+    /// 64-bit integer, infinities and not a number.
     std::size_t hash() const override;
     QString description() const override;
     Ref<Object> copy() const override;

@@ -136,14 +136,16 @@ KRUNumberFormatter::KRUNumberFormatter(const Locale* locale) : d(std::make_uniqu
     d->fractionFormatter = makeFormatter(d->localeId, PlatformNumberFormatter::DecimalStyle);
     KRUNumberFormatterSetBogusExponentSymbol(*d->fractionFormatter);
 
-    d->currencyString = makeFormatter(d->localeId, PlatformNumberFormatter::CurrencyStyle)->format();
-    d->percentageString = makeFormatter(d->localeId, PlatformNumberFormatter::PercentStyle)->format();
+    // The first parser of each list is the locale's own style; its pattern, written without the
+    // locale's symbols, is the style's default format string.
+    d->currencyString = d->currencyFormatters.front()->format();
+    d->percentageString = d->percentageFormatters.front()->format();
     {
         auto scientific = makeFormatter(d->localeId, PlatformNumberFormatter::NoStyle);
         scientific->setFormat(QStringLiteral("#E+00"));
         d->scientificString = scientific->format();
     }
-    d->decimalString = makeFormatter(d->localeId, PlatformNumberFormatter::DecimalStyle)->format();
+    d->decimalString = d->decimalFormatters.front()->format();
 
     for (int style = 0; style < 4; ++style) {
         d->transformedDecimalStrings.append(formatStringTransformedForNegativeStyle(d->decimalString, style));

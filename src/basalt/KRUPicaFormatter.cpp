@@ -5,10 +5,10 @@
 #include "AttributedString.h"
 #include "Dictionary.h"
 #include "Number.h"
+#include "NumberText.h"
 
 #include <QHash>
 
-#include <charconv>
 #include <cmath>
 
 TV_DEFINE_CLASS(KRUPicaFormatter, Formatter)
@@ -69,9 +69,7 @@ void skipSpaces(const QString& text, qsizetype* at)
 // The decimal of a 32-bit float as it reads back: 0.1f is 0.1, not the double nearest it.
 Decimal decimalOfFloat(float value)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const auto decimal = Decimal::fromString(QString::fromLatin1(buffer, int(result.ptr - buffer)));
+    const auto decimal = Decimal::fromString(shortestFloatText(value));
     return decimal ? *decimal : Decimal::notANumber();
 }
 

@@ -30,6 +30,8 @@ enum : std::int32_t { Inches = 0, Centimeters = 1, Points = 2, Picas = 3, Pixels
 // The stored value, not 72 / 2.54: documents and tests rely on exactly this factor.
 constexpr float kPointsPerCentimeter = 28.346457f;
 
+// Points and pixels are one point each, and so is any unit this does not know: converting by
+// 1 leaves a value exactly as it is.
 float pointsPerUnit(std::int32_t units)
 {
     switch (units) {
@@ -136,22 +138,12 @@ float KRURulerUnits::defaultStepperIncrementForRulerUnits() const
 
 float KRURulerUnits::convertRulerUnitsToPixels(float value) const
 {
-    switch (mRulerUnits) {
-    case Inches:
-    case Centimeters:
-    case Picas: return value * pointsPerUnit(mRulerUnits);
-    default: return value;
-    }
+    return value * pointsPerUnit(mRulerUnits);
 }
 
 float KRURulerUnits::convertPixelsToRulerUnits(float value) const
 {
-    switch (mRulerUnits) {
-    case Inches:
-    case Centimeters:
-    case Picas: return value / pointsPerUnit(mRulerUnits);
-    default: return value;
-    }
+    return value / pointsPerUnit(mRulerUnits);
 }
 
 bool KRURulerUnits::rulerUnitsArePixelsOrPoints() const

@@ -2,6 +2,8 @@
 
 #include "PlatformLocale.h"
 
+#include "Date.h"
+
 #include <unicode/dtfmtsym.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -37,7 +39,6 @@ icu::DateFormat::EStyle icuStyle(PlatformDateFormatter::Style style)
 }
 
 constexpr double kMillisecondsPerSecond = 1000.0;
-constexpr double kUnixTimeOfReferenceDate = 978307200.0;
 
 } // namespace
 
@@ -108,7 +109,7 @@ void PlatformDateFormatter::setLenient(bool lenient)
 QString PlatformDateFormatter::stringFromMoment(double secondsSinceReferenceDate) const
 {
     icu::UnicodeString text;
-    d->format->format((secondsSinceReferenceDate + kUnixTimeOfReferenceDate) * kMillisecondsPerSecond, text);
+    d->format->format((secondsSinceReferenceDate + Date::UnixTimeOfReferenceDate) * kMillisecondsPerSecond, text);
     return fromUnicode(text);
 }
 
@@ -119,7 +120,7 @@ std::optional<PlatformDateFormatter::ParseResult> PlatformDateFormatter::parse(c
     const UDate milliseconds = d->format->parse(unicode, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() <= 0)
         return std::nullopt;
-    return ParseResult{milliseconds / kMillisecondsPerSecond - kUnixTimeOfReferenceDate, position.getIndex()};
+    return ParseResult{milliseconds / kMillisecondsPerSecond - Date::UnixTimeOfReferenceDate, position.getIndex()};
 }
 
 std::optional<double> PlatformDateFormatter::parseWhole(const QString& text) const

@@ -1,5 +1,6 @@
 #include "PlatformLocale.h"
 
+#include "Date.h"
 #include "Locale.h"
 
 #include <unicode/calendar.h>
@@ -49,7 +50,6 @@ std::unique_ptr<icu::GregorianCalendar> calendarIn(const QString& zoneIdentifier
 }
 
 constexpr double kMillisecondsPerSecond = 1000.0;
-constexpr double kUnixTimeOfReferenceDate = 978307200.0;
 
 } // namespace
 
@@ -96,7 +96,7 @@ GregorianFields fieldsOfMoment(double secondsSinceReferenceDate, const QString& 
     auto calendar = calendarIn(zoneIdentifier);
     if (!calendar)
         return fields;
-    const double unixSeconds = secondsSinceReferenceDate + kUnixTimeOfReferenceDate;
+    const double unixSeconds = secondsSinceReferenceDate + Date::UnixTimeOfReferenceDate;
     const double wholeSeconds = std::floor(unixSeconds);
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(wholeSeconds * kMillisecondsPerSecond, status);
@@ -126,7 +126,7 @@ double momentOfFields(const GregorianFields& fields, const QString& zoneIdentifi
     const UDate milliseconds = calendar->getTime(status);
     if (U_FAILURE(status))
         return 0.0;
-    return milliseconds / kMillisecondsPerSecond - kUnixTimeOfReferenceDate + (fields.second - wholeSeconds);
+    return milliseconds / kMillisecondsPerSecond - Date::UnixTimeOfReferenceDate + (fields.second - wholeSeconds);
 }
 
 QString defaultTimeZoneIdentifier()

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using datetest::PinnedLocale;
 
 TEST(KRUDurationFormatterTest, FormatsSpansWithPatterns)
@@ -247,4 +249,13 @@ TEST(KRUDurationFormatterTest, DurationAndFormatValues)
     EXPECT_FALSE(format->isEqual(KRUDurationFormat::formatWithFormat(QStringLiteral("h:mm")).get()));
     EXPECT_TRUE(format->description().startsWith(QStringLiteral("KRTDurationFormat[0x")));
     EXPECT_TRUE(format->description().endsWith(QStringLiteral("]: Format String: h:mm Name: Clock")));
+}
+
+TEST(KRUDurationFormatterTest, DurationsBeyondEveryIntegerHashAsZero)
+{
+    EXPECT_EQ(KRUDuration::durationWithTimeInterval(std::numeric_limits<double>::infinity())->hash(), 0u);
+    EXPECT_EQ(KRUDuration::durationWithTimeInterval(-std::numeric_limits<double>::infinity())->hash(), 0u);
+    EXPECT_EQ(KRUDuration::durationWithTimeInterval(std::numeric_limits<double>::quiet_NaN())->hash(), 0u);
+    EXPECT_EQ(KRUDuration::durationWithTimeInterval(1e300)->hash(), 0u);
+    EXPECT_EQ(KRUDuration::durationWithTimeInterval(4294967296.0 + 7.0)->hash(), 7u);
 }
