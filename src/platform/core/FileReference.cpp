@@ -246,12 +246,9 @@ OSStatus FSGetFinderInfo(const QString& path, FinderInfo* info)
 {
     info->fill(0);
     const ssize_t read = ::getxattr(encoded(path).constData(), kFinderInfoAttribute, info->data(), info->size());
-    if (read >= 0)
+    // No information (or none of the expected size) reads as all zeros, as filled above.
+    if (read >= 0 || errno == ENODATA || errno == EOPNOTSUPP || errno == ERANGE)
         return FileStatus::NoError;
-    if (errno == ENODATA || errno == EOPNOTSUPP || errno == ERANGE) {
-        info->fill(0);
-        return FileStatus::NoError;
-    }
     return FileStatus::fromErrno(errno);
 }
 
