@@ -41,10 +41,16 @@ void checkRange(Range range, std::uint32_t length, const char* method)
 Ref<AttributedString> AttributedString::make(const QString& text, Ref<Dictionary> attributes)
 {
     Ref<AttributedString> result = Ref<AttributedString>::adopt(new AttributedString);
-    result->m_string = text.isNull() ? QString(u""_qs) : text;
-    if (!text.isEmpty())
-        result->m_runs.push_back({std::uint32_t(text.size()), attributes ? attributes : emptyAttributes()});
+    result->setContents(text, std::move(attributes));
     return result;
+}
+
+void AttributedString::setContents(const QString& text, Ref<Dictionary> attributes)
+{
+    m_string = text.isNull() ? QString(u""_qs) : text;
+    m_runs.clear();
+    if (!text.isEmpty())
+        m_runs.push_back({std::uint32_t(text.size()), attributes ? std::move(attributes) : emptyAttributes()});
 }
 
 void AttributedString::normalize()
@@ -216,9 +222,7 @@ Ref<Object> AttributedString::mutableCopy() const
 Ref<MutableAttributedString> MutableAttributedString::make(const QString& text, Ref<Dictionary> attributes)
 {
     Ref<MutableAttributedString> result = Ref<MutableAttributedString>::adopt(new MutableAttributedString);
-    result->m_string = text.isNull() ? QString(u""_qs) : text;
-    if (!text.isEmpty())
-        result->m_runs.push_back({std::uint32_t(text.size()), attributes ? attributes : emptyAttributes()});
+    result->setContents(text, std::move(attributes));
     return result;
 }
 

@@ -57,6 +57,8 @@ protected:
     };
     AttributedString() = default;
     ~AttributedString() override = default;
+    /// Gives the (new) string its text, with the attributes (none when null) over all of it.
+    void setContents(const QString& text, Ref<Dictionary> attributes);
     void normalize();
     /// Splits runs so that one starts at the index; answers that run's position.
     std::size_t splitAt(std::uint32_t index);

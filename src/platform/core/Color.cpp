@@ -65,13 +65,7 @@ std::uint32_t bitsOf(float value)
 
 } // namespace
 
-Color::Color(Space space, std::initializer_list<float> components)
-    : m_space(space), m_count(int(components.size())), m_components(components)
-{
-}
-
-Color::Color(Space space, std::vector<float> components)
-    : m_space(space), m_count(int(components.size())), m_components(std::move(components))
+Color::Color(Space space, std::vector<float> components) : m_space(space), m_components(std::move(components))
 {
 }
 
@@ -255,7 +249,7 @@ float Color::alphaComponent() const noexcept
         return m_resolved ? m_resolved->alphaComponent() : 1;
     if (m_space == Space::Pattern)
         return 1;
-    return m_components[m_count - 1];
+    return m_components.back();
 }
 
 Ref<Color> Color::usingColorSpace(Space target) const
@@ -325,7 +319,7 @@ Ref<Color> Color::withAlphaComponent(float alpha) const
     if (m_space == Space::Pattern)
         return Ref<Color>::retain(const_cast<Color*>(this));
     Ref<Color> color = Ref<Color>::adopt(new Color(m_space, m_components));
-    color->m_components[m_count - 1] = alpha;
+    color->m_components.back() = alpha;
     color->m_colorSpace = m_colorSpace;
     return color;
 }
@@ -361,8 +355,8 @@ std::size_t Color::hash() const
     default:
         if (m_colorSpace)
             mix(m_colorSpace->hash());
-        for (int i = 0; i < m_count; ++i)
-            mix(bitsOf(m_components[i]));
+        for (float component : m_components)
+            mix(bitsOf(component));
     }
     return h;
 }
@@ -374,8 +368,8 @@ QString Color::description() const
     case Space::Named: return text + u' ' + m_catalogName + u' ' + m_colorName;
     case Space::Pattern: return formatted("%@ %@", text, m_image);
     default:
-        for (int i = 0; i < m_count; ++i)
-            text += formatted(" %g", m_components[i]);
+        for (float component : m_components)
+            text += formatted(" %g", component);
         return text;
     }
 }

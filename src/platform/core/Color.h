@@ -78,7 +78,7 @@ public:
     /// The components in the space's order with alpha last: 4 for RGB, 2 for white, 5 for CMYK,
     /// the space's count plus one for a custom colour; none for named and pattern colours.
     std::vector<float> components() const;
-    int numberOfComponents() const noexcept { return m_count; }
+    int numberOfComponents() const noexcept { return int(m_components.size()); }
 
     // Component accessors raise NSInvalidArgumentException outside their spaces, as reading a
     // red component of a CMYK colour is a programming error; convert first.
@@ -120,13 +120,11 @@ public:
     Ref<Object> copy() const override;
 
 private:
-    Color(Space space, std::initializer_list<float> components);
     Color(Space space, std::vector<float> components);
     float component(int index, bool valid, const char* accessor) const;
     void hsb(float& hue, float& saturation, float& brightness) const;
 
     Space m_space;
-    int m_count = 0;
     std::vector<float> m_components;
     QString m_catalogName;
     QString m_colorName;

@@ -68,43 +68,48 @@ cmsHPROFILE createSRGBGrayProfile()
 } // namespace
 
 struct ColorSpace::Private {
+    /// A transform to one target, made on first use; a target that gives none is not tried again.
+    struct Conversion {
+        bool tried = false;
+        cmsHTRANSFORM transform = nullptr;
+    };
+
     cmsHPROFILE profile = nullptr;
     cmsUInt32Number inputFormat = 0;
     // Profiles read their tags lazily and transforms are made on first use: one conversion at a
     // time per space.
     std::mutex lock;
-    bool rgbTried = false;
-    bool grayTried = false;
-    cmsHTRANSFORM toRGB = nullptr;
-    cmsHTRANSFORM toGray = nullptr;
+    Conversion toRGB;
+    Conversion toGray;
 
     ~Private()
     {
-        if (toRGB)
-            cmsDeleteTransform(toRGB);
-        if (toGray)
-            cmsDeleteTransform(toGray);
+        for (const Conversion* conversion : {&toRGB, &toGray}) {
+            if (conversion->transform)
+                cmsDeleteTransform(conversion->transform);
+        }
         if (profile)
             cmsCloseProfile(profile);
     }
 
-    cmsHTRANSFORM transform(bool& tried, cmsHTRANSFORM& transform, cmsHPROFILE (*target)(), cmsUInt32Number format)
+    cmsHTRANSFORM transform(Conversion& conversion, cmsHPROFILE (*target)(), cmsUInt32Number format)
     {
-        if (!tried) {
-            tried = true;
+        if (!conversion.tried) {
+            conversion.tried = true;
             if (cmsHPROFILE output = target()) {
-                transform = cmsCreateTransform(profile, inputFormat, output, format, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+                conversion.transform = cmsCreateTransform(profile, inputFormat, output, format,
+                                                          INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
                 cmsCloseProfile(output);
             }
         }
-        return transform;
+        return conversion.transform;
     }
 
-    bool convert(const float* components, int channels, bool& tried, cmsHTRANSFORM& handle,
-                 cmsHPROFILE (*target)(), cmsUInt32Number format, float* out)
+    bool convert(const float* components, int channels, Conversion& conversion, cmsHPROFILE (*target)(),
+                 cmsUInt32Number format, float* out)
     {
         std::lock_guard guard(lock);
-        cmsHTRANSFORM t = transform(tried, handle, target, format);
+        cmsHTRANSFORM t = transform(conversion, target, format);
         if (!t)
             return false;
         float input[cmsMAXCHANNELS];
@@ -150,12 +155,12 @@ ColorSpace::~ColorSpace() = default;
 
 bool ColorSpace::convertToSRGB(const float* components, float rgb[3]) const
 {
-    return d->convert(components, m_channels, d->rgbTried, d->toRGB, cmsCreate_sRGBProfile, TYPE_RGB_FLT, rgb);
+    return d->convert(components, m_channels, d->toRGB, cmsCreate_sRGBProfile, TYPE_RGB_FLT, rgb);
 }
 
 bool ColorSpace::convertToGray(const float* components, float* gray) const
 {
-    return d->convert(components, m_channels, d->grayTried, d->toGray, createSRGBGrayProfile, TYPE_GRAY_FLT, gray);
+    return d->convert(components, m_channels, d->toGray, createSRGBGrayProfile, TYPE_GRAY_FLT, gray);
 }
 
 bool ColorSpace::isEqual(const Object* other) const

@@ -48,6 +48,13 @@ QString joined(const QString& folder, const QString& name)
     return folder + QLatin1Char('/') + name;
 }
 
+void setReference(FSRef* ref, const QString& path, const struct stat& info)
+{
+    ref->path = path;
+    ref->device = std::uint64_t(info.st_dev);
+    ref->inode = std::uint64_t(info.st_ino);
+}
+
 /// The current path and status of a referenced item.
 OSStatus resolve(const FSRef& ref, QString* path, struct stat* info)
 {
@@ -132,9 +139,7 @@ OSStatus FSPathMakeRef(const QByteArray& fileSystemPath, FSRef* ref, bool* isDir
     struct stat info;
     if (const OSStatus status = statPath(canonical, &info))
         return status;
-    ref->path = QFile::decodeName(canonical);
-    ref->device = std::uint64_t(info.st_dev);
-    ref->inode = std::uint64_t(info.st_ino);
+    setReference(ref, QFile::decodeName(canonical), info);
     if (isDirectory)
         *isDirectory = S_ISDIR(info.st_mode);
     return FileStatus::NoError;
@@ -192,9 +197,7 @@ OSStatus FSMakeRefInFolder(const FSRef& folder, const QString& name, FSRef* ref)
     struct stat item;
     if (::lstat(encoded(itemPath).constData(), &item) != 0)
         return FileStatus::fromErrno(errno);
-    ref->path = itemPath;
-    ref->device = std::uint64_t(item.st_dev);
-    ref->inode = std::uint64_t(item.st_ino);
+    setReference(ref, itemPath, item);
     return FileStatus::NoError;
 }
 
@@ -246,12 +249,9 @@ OSStatus FSGetFinderInfo(const QString& path, FinderInfo* info)
 {
     info->fill(0);
     const ssize_t read = ::getxattr(encoded(path).constData(), kFinderInfoAttribute, info->data(), info->size());
-    if (read >= 0)
+    // No information (or none of the expected size) reads as all zeros, as filled above.
+    if (read >= 0 || errno == ENODATA || errno == EOPNOTSUPP || errno == ERANGE)
         return FileStatus::NoError;
-    if (errno == ENODATA || errno == EOPNOTSUPP || errno == ERANGE) {
-        info->fill(0);
-        return FileStatus::NoError;
-    }
     return FileStatus::fromErrno(errno);
 }
 

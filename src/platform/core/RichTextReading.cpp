@@ -394,11 +394,13 @@ private:
             if (tag == u"head" || tag == u"script" || tag == u"style" || tag == u"title")
                 continue;
             TextState inner = state;
-            if (tag == u"a" && !property(node, "href").isNull())
-                inner.link = str(property(node, "href"));
+            if (tag == u"a") {
+                if (const QString href = property(node, "href"); !href.isNull())
+                    inner.link = str(href);
+            }
             if (tag == u"u")
                 inner.underline = true;
-            if (tag == u"font" && !property(node, "color").isNull()) {
+            if (tag == u"font") {
                 const QString color = property(node, "color");
                 if (color.startsWith(u'#') && color.size() == 7) {
                     bool ok = false;
@@ -414,8 +416,7 @@ private:
                 continue;
             }
             if (tag == u"img") {
-                TextState image = state;
-                Ref<MutableAttributedString> character = MutableAttributedString::make(QString(QChar(0xFFFC)), image.attributes());
+                Ref<MutableAttributedString> character = MutableAttributedString::make(QString(QChar(0xFFFC)), state.attributes());
                 character->addAttribute(AttributeName::Attachment, str(property(node, "src")), {0, 1});
                 m_result->appendAttributedString(*character);
                 m_lastWasSpace = false;

@@ -114,6 +114,19 @@ struct Unarchiver::Private {
             raiseInconsistent(QStringLiteral("a collection counts more members than the archive holds"));
         return count;
     }
+    /// The counted members of an array or a set, none of which may be nil.
+    std::vector<Ref<Object>> takeMembers(Coder& coder, const QString& kind)
+    {
+        const std::int32_t count = takeCount(coder);
+        std::vector<Ref<Object>> members;
+        for (std::int32_t index = 0; index < count; ++index) {
+            Ref<Object> member = coder.decodeObject();
+            if (!member)
+                raiseInconsistent(kind + QStringLiteral(" holds nil"));
+            members.push_back(std::move(member));
+        }
+        return members;
+    }
     Ref<Object> readValue(const QString& className, Coder& coder);
 };
 
@@ -135,28 +148,14 @@ Ref<Object> Unarchiver::Private::readValue(const QString& name, Coder& coder)
         return Null::ref();
     const bool array = name == Array::staticClass().name();
     if (array || name == MutableArray::staticClass().name()) {
-        const std::int32_t count = takeCount(coder);
-        std::vector<Ref<Object>> members;
-        for (std::int32_t index = 0; index < count; ++index) {
-            Ref<Object> member = coder.decodeObject();
-            if (!member)
-                raiseInconsistent(QStringLiteral("an array holds nil"));
-            members.push_back(std::move(member));
-        }
+        std::vector<Ref<Object>> members = takeMembers(coder, QStringLiteral("an array"));
         if (array)
             return Array::make(std::move(members));
         return MutableArray::make(std::move(members));
     }
     const bool set = name == Set::staticClass().name();
     if (set || name == MutableSet::staticClass().name()) {
-        const std::int32_t count = takeCount(coder);
-        std::vector<Ref<Object>> members;
-        for (std::int32_t index = 0; index < count; ++index) {
-            Ref<Object> member = coder.decodeObject();
-            if (!member)
-                raiseInconsistent(QStringLiteral("a set holds nil"));
-            members.push_back(std::move(member));
-        }
+        const std::vector<Ref<Object>> members = takeMembers(coder, QStringLiteral("a set"));
         if (set)
             return Set::make(members);
         return MutableSet::make(members);
