@@ -10,11 +10,19 @@
 
 namespace krs_detail {
 
+/// An argument of a method invoked by name as a `T`; null when the argument is missing or of
+/// another class.
+template <class T>
+T* objectArgument(const Arguments& arguments, std::size_t index)
+{
+    return arguments.size() > index ? objectCast<T>(arguments[index].get()) : nullptr;
+}
+
 /// The text of a string argument of a method invoked by name; null when the argument is missing
 /// or not a string.
 inline QString stringArgument(const Arguments& arguments, std::size_t index)
 {
-    const auto* text = arguments.size() > index ? objectCast<String>(arguments[index].get()) : nullptr;
+    const auto* text = objectArgument<String>(arguments, index);
     return text ? text->string() : QString();
 }
 

@@ -47,21 +47,12 @@ TV_DEFINE_CLASS(KRSStyle, Object)
 namespace {
 
 using krs_detail::sameString;
+using krs_detail::objectArgument;
 using krs_detail::stringArgument;
-
-const Dictionary* dictionaryArgument(const Arguments& arguments, std::size_t index)
-{
-    return arguments.size() > index ? objectCast<Dictionary>(arguments[index].get()) : nullptr;
-}
-
-const Set* setArgument(const Arguments& arguments, std::size_t index)
-{
-    return arguments.size() > index ? objectCast<Set>(arguments[index].get()) : nullptr;
-}
 
 unsigned unsignedArgument(const Arguments& arguments, std::size_t index)
 {
-    const auto* number = arguments.size() > index ? objectCast<Number>(arguments[index].get()) : nullptr;
+    const auto* number = objectArgument<Number>(arguments, index);
     return number ? number->unsignedIntValue() : 0;
 }
 
@@ -143,24 +134,24 @@ const bool methodsInstalled = [] {
         return nullptr;
     });
     cls.addMethod(Selector("setValuesForProperties:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        if (const Dictionary* values = dictionaryArgument(a, 0))
+        if (const Dictionary* values = objectArgument<Dictionary>(a, 0))
             styleOf(self).setValuesForProperties(*values);
         return nullptr;
     });
     cls.addMethod(Selector("removeValuesForProperties:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        if (const Set* keys = setArgument(a, 0))
+        if (const Set* keys = objectArgument<Set>(a, 0))
             styleOf(self).removeValuesForProperties(*keys);
         return nullptr;
     });
     cls.addMethod(Selector("lockedStyleSetValuesForProperties:notificationFlags:"),
                   [](Object& self, const Arguments& a) -> Ref<Object> {
-                      if (const Dictionary* values = dictionaryArgument(a, 0))
+                      if (const Dictionary* values = objectArgument<Dictionary>(a, 0))
                           styleOf(self).lockedStyleSetValuesForProperties(*values, unsignedArgument(a, 1));
                       return nullptr;
                   });
     cls.addMethod(Selector("lockedStyleRemoveValuesForProperties:notificationFlags:"),
                   [](Object& self, const Arguments& a) -> Ref<Object> {
-                      if (const Set* keys = setArgument(a, 0))
+                      if (const Set* keys = objectArgument<Set>(a, 0))
                           styleOf(self).lockedStyleRemoveValuesForProperties(*keys, unsignedArgument(a, 1));
                       return nullptr;
                   });

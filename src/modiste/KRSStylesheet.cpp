@@ -54,16 +54,12 @@ TV_DEFINE_CLASS(KRSStylesheet, Object)
 namespace {
 
 using krs_detail::sameString;
+using krs_detail::objectArgument;
 using krs_detail::stringArgument;
 
 KRSStylesheet& sheetOf(Object& self)
 {
     return static_cast<KRSStylesheet&>(self);
-}
-
-KRSStyle* styleArgument(const Arguments& arguments, std::size_t index)
-{
-    return arguments.size() > index ? objectCast<KRSStyle>(arguments[index].get()) : nullptr;
 }
 
 bool sameOrEqualMap(const Dictionary* a, const Dictionary* b)
@@ -84,21 +80,21 @@ const Selector& cleanupSelector()
 const bool methodsInstalled = [] {
     const Class& cls = KRSStylesheet::staticClass();
     cls.addMethod(Selector("addStyle:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        sheetOf(self).addStyle(styleArgument(a, 0));
+        sheetOf(self).addStyle(objectArgument<KRSStyle>(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("removeStyle:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        sheetOf(self).removeStyle(styleArgument(a, 0));
+        sheetOf(self).removeStyle(objectArgument<KRSStyle>(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("identifyStyle:withIdentifier:keepChildren:"),
                   [](Object& self, const Arguments& a) -> Ref<Object> {
-                      const Set* keep = a.size() > 2 ? objectCast<Set>(a[2].get()) : nullptr;
-                      sheetOf(self).identifyStyle(styleArgument(a, 0), stringArgument(a, 1), keep);
+                      const Set* keep = objectArgument<Set>(a, 2);
+                      sheetOf(self).identifyStyle(objectArgument<KRSStyle>(a, 0), stringArgument(a, 1), keep);
                       return nullptr;
                   });
     cls.addMethod(Selector("anonymizeStyle:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        sheetOf(self).anonymizeStyle(styleArgument(a, 0));
+        sheetOf(self).anonymizeStyle(objectArgument<KRSStyle>(a, 0));
         return nullptr;
     });
     cls.addMethod(cleanupSelector(), [](Object& self, const Arguments& a) -> Ref<Object> {
