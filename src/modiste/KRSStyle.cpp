@@ -66,6 +66,18 @@ bool sameOrEqual(const Object* a, const Object* b)
     return a == b || (a && b && a->isEqual(b));
 }
 
+/// What a reader sees of a stored own value: the explicit-nil marker reads as nil.
+Ref<Object> unmarked(const Ref<Object>& stored)
+{
+    return stored.get() == KRSStyle::nullValue() ? nullptr : stored;
+}
+
+/// What is stored for a value: nil is kept as the explicit-nil marker.
+Ref<Object> marked(Ref<Object> value)
+{
+    return value ? std::move(value) : Ref<Object>::retain(KRSStyle::nullValue());
+}
+
 /// What setting several values changes: every key, the own values that are replaced, and the keys
 /// that had no own value.
 struct ValuesChange {
@@ -409,7 +421,7 @@ QString KRSStyle::shortDescription() const
 Ref<Object> KRSStyle::valueForProperty(const QString& key) const
 {
     if (Ref<Object> own = m_localPropertyMap->objectForKey(key))
-        return own.get() == nullValue() ? nullptr : own;
+        return unmarked(own);
     return m_parent ? m_parent->valueForProperty(key) : nullptr;
 }
 
@@ -571,8 +583,7 @@ void KRSStyle::mutateViaAction(const QString& action, Object*)
 
 void KRSStyle::setValue(Ref<Object> value, const QString& key)
 {
-    const Object* tested = value.get() == nullValue() ? nullptr : value.get();
-    if (!validateValue(tested, key)) {
+    if (!validateValue(unmarked(value).get(), key)) {
         AssertionHandler::currentHandler().handleFailureInMethod(
             Selector("setValue:forProperty:"), this, QStringLiteral(__FILE__), __LINE__,
             formatted("[KRSStyle %s] Attempted to set an invalid value %@ for property %@.",
@@ -582,7 +593,7 @@ void KRSStyle::setValue(Ref<Object> value, const QString& key)
     const bool registering = isUndoRegistrationEnabled();
     if (registering) {
         if (old)
-            registerUndo(Selector("setValue:forProperty:"), {old.get() == nullValue() ? nullptr : old, str(key)});
+            registerUndo(Selector("setValue:forProperty:"), {unmarked(old), str(key)});
         else
             registerUndo(Selector("removeValueForProperty:"), {str(key)});
     }
@@ -591,7 +602,7 @@ void KRSStyle::setValue(Ref<Object> value, const QString& key)
     // record says what a reader saw through the parent; without registration the marker stays.
     if (!old || (old.get() == nullValue() && registering))
         oldValue = m_parent ? m_parent->valueForProperty(key) : nullptr;
-    m_localPropertyMap->setObject(value ? value : Ref<Object>::retain(nullValue()), key);
+    m_localPropertyMap->setObject(marked(std::move(value)), key);
     Ref<KRSStyleChangeInfo> info = KRSStyleChangeInfo::make(this, key, oldValue);
     stylePropertiesChanged(*info);
 }
@@ -599,8 +610,7 @@ void KRSStyle::setValue(Ref<Object> value, const QString& key)
 void KRSStyle::setValuesForProperties(const Dictionary& values)
 {
     for (const auto& [key, value] : values) {
-        const Object* tested = value.get() == nullValue() ? nullptr : value.get();
-        if (!validateValue(tested, key->description())) {
+        if (!validateValue(unmarked(value).get(), key->description())) {
             AssertionHandler::currentHandler().handleFailureInMethod(
                 Selector("setValuesForProperties:"), this, QStringLiteral(__FILE__), __LINE__,
                 formatted("[KRSStyle %s] Attempted to set an invalid value %@ for property %@.",
@@ -627,7 +637,7 @@ void KRSStyle::removeValueForProperty(const QString& key)
         return;
     const bool registering = isUndoRegistrationEnabled();
     if (registering)
-        registerUndo(Selector("setValue:forProperty:"), {old.get() == nullValue() ? nullptr : old, str(key)});
+        registerUndo(Selector("setValue:forProperty:"), {unmarked(old), str(key)});
     m_localPropertyMap->removeObjectForKey(key);
     // See setValue: a registered old explicit nil is recorded as no old value.
     const Ref<Object> recorded = (old.get() == nullValue() && registering) ? nullptr : old;
@@ -662,9 +672,8 @@ bool KRSStyle::shouldNotifyForFlags(unsigned flags) const
 void KRSStyle::lockedStyleSetValuesForProperties(const Dictionary& values, unsigned notificationFlags)
 {
     for (const auto& [key, value] : values) {
-        const Object* tested = value.get() == nullValue() ? nullptr : value.get();
-        KRU_ASSERT(validateValue(tested, key->description()), "Attempted to set an invalid value %@ for property %@.",
-                   value, key);
+        KRU_ASSERT(validateValue(unmarked(value).get(), key->description()),
+                   "Attempted to set an invalid value %@ for property %@.", value, key);
     }
     const ValuesChange change = valuesChange(*m_localPropertyMap, values);
     if (isUndoRegistrationEnabled()) {
@@ -967,7 +976,7 @@ void KRSStyle::p_setObservers(Ref<KRUCountedPointerSet> observers)
 
 void KRSStyle::p_setValue(Ref<Object> value, const QString& key)
 {
-    m_localPropertyMap->setObject(value ? value : Ref<Object>::retain(nullValue()), key);
+    m_localPropertyMap->setObject(marked(std::move(value)), key);
 }
 
 void KRSStyle::p_removeValueForProperty(const QString& key)
