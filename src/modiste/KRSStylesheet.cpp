@@ -606,36 +606,55 @@ void KRSStylesheet::removeStyle(KRSStyle* style)
         style->wasRemovedFromDocument(doc);
 }
 
+namespace {
+
+enum class Gathering { Expand, Drop, Keep };
+
+/// The style and the styles reached through references, in the order reached. `classify` says of
+/// each whether its references are followed too (a style so followed is taken once), whether it is
+/// left out, or whether it is kept as it is, however often it is reached.
+template <class Classify>
+std::vector<Ref<KRSStyle>> gatherReferencedStyles(KRSStyle* style, Classify classify)
+{
+    std::vector<Ref<KRSStyle>> work{Ref<KRSStyle>::retain(style)};
+    std::unordered_set<const KRSStyle*> visited;
+    for (std::size_t i = 0; i < work.size();) {
+        KRSStyle* member = work[i].get();
+        const Gathering gathering = classify(*member);
+        if (gathering == Gathering::Drop
+            || (gathering == Gathering::Expand && !visited.insert(member).second)) {
+            work.erase(work.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (gathering == Gathering::Expand) {
+            if (Ref<Set> referenced = member->referencedStyles()) {
+                for (Object* other : *referenced)
+                    work.push_back(Ref<KRSStyle>::retain(static_cast<KRSStyle*>(other)));
+            }
+        }
+        ++i;
+    }
+    return work;
+}
+
+} // namespace
+
 void KRSStylesheet::addStyleAndReferencedStyles(KRSStyle* style, Object* context)
 {
     if (!style) {
         addStyle(style, context);
         return;
     }
-    std::vector<Ref<KRSStyle>> work{Ref<KRSStyle>::retain(style)};
-    std::unordered_set<const KRSStyle*> visited;
-    for (std::size_t i = 0; i < work.size();) {
-        KRSStyle* member = work[i].get();
-        if (!member->stylesheet()) {
-            if (visited.count(member)) {
-                work.erase(work.begin() + std::ptrdiff_t(i));
-                continue;
-            }
-            visited.insert(member);
-            if (Ref<Set> referenced = member->referencedStyles()) {
-                for (Object* other : *referenced)
-                    work.push_back(Ref<KRSStyle>::retain(static_cast<KRSStyle*>(other)));
-            }
-        } else if (member->stylesheet() == this) {
-            visited.insert(member);
-            work.erase(work.begin() + std::ptrdiff_t(i));
-            continue;
-        } else {
+    const std::vector<Ref<KRSStyle>> work = gatherReferencedStyles(style, [this](const KRSStyle& member) {
+        if (!member.stylesheet())
+            return Gathering::Expand;
+        return member.stylesheet() == this ? Gathering::Drop : Gathering::Keep;
+    });
+    for (const Ref<KRSStyle>& member : work) {
+        if (member->stylesheet() && member->stylesheet() != this)
             KRU_FAIL("Attempt to add a style <%@ %p> with stylesheet <%p> to stylesheet <%p>.", style->className(),
                      static_cast<const void*>(style), static_cast<const void*>(member->stylesheet()),
                      static_cast<const void*>(this));
-        }
-        ++i;
     }
     for (auto it = work.rbegin(); it != work.rend(); ++it)
         addStyle(it->get(), context);
@@ -647,26 +666,14 @@ void KRSStylesheet::removeStyleAndReferencedStyles(KRSStyle* style)
         removeStyle(style);
         return;
     }
-    std::vector<Ref<KRSStyle>> work{Ref<KRSStyle>::retain(style)};
-    std::unordered_set<const KRSStyle*> visited;
-    for (std::size_t i = 0; i < work.size();) {
-        KRSStyle* member = work[i].get();
-        if (member->stylesheet()) {
-            if (visited.count(member)) {
-                work.erase(work.begin() + std::ptrdiff_t(i));
-                continue;
-            }
-            visited.insert(member);
-            if (Ref<Set> referenced = member->referencedStyles()) {
-                for (Object* other : *referenced)
-                    work.push_back(Ref<KRSStyle>::retain(static_cast<KRSStyle*>(other)));
-            }
-        } else {
-            KRU_FAIL("Attempt to remove a style <%@ %p> with stylesheet <%p> from stylesheet <%p>.", style->className(),
-                     static_cast<const void*>(style), static_cast<const void*>(nullptr),
+    const std::vector<Ref<KRSStyle>> work = gatherReferencedStyles(style, [](const KRSStyle& member) {
+        return member.stylesheet() ? Gathering::Expand : Gathering::Keep;
+    });
+    for (const Ref<KRSStyle>& member : work) {
+        if (!member->stylesheet())
+            KRU_FAIL("Attempt to remove a style <%@ %p> with stylesheet <%p> from stylesheet <%p>.",
+                     style->className(), static_cast<const void*>(style), static_cast<const void*>(nullptr),
                      static_cast<const void*>(this));
-        }
-        ++i;
     }
     for (auto it = work.rbegin(); it != work.rend(); ++it)
         removeStyle(it->get());
