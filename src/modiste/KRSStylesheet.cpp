@@ -893,19 +893,21 @@ Ref<KRSStyle> KRSStylesheet::variationOfStyle(KRSStyle* style, KRSStyle* preferr
     }
     if (containsStyle(base) && base->isLocked() == isLocked && !variation)
         return Ref<KRSStyle>::retain(base);
-    if (containsStyle(style) && style->isLocked() == isLocked && (canReuseIdentifiedChildren || style->isAnonymous())) {
-        const Ref<Dictionary> own = style->overridePropertyMap();
-        if (sameOrEqualMap(own.get(), variation.get()))
-            return Ref<KRSStyle>::retain(style);
-    }
+    // The style itself or a child of the reachable base serves when it is held here, locked alike,
+    // and overrides just the variation.
+    auto isReusable = [&](const KRSStyle& candidate) {
+        if (!containsStyle(&candidate) || candidate.isLocked() != isLocked
+            || !(canReuseIdentifiedChildren || candidate.isAnonymous()))
+            return false;
+        const Ref<Dictionary> own = candidate.overridePropertyMap();
+        return sameOrEqualMap(own.get(), variation.get());
+    };
+    if (isReusable(*style))
+        return Ref<KRSStyle>::retain(style);
     if (reachable) {
         for (Object* member : *reachable->children()) {
             auto* child = static_cast<KRSStyle*>(member);
-            if (!containsStyle(child) || child->isLocked() != isLocked
-                || !(canReuseIdentifiedChildren || child->isAnonymous()))
-                continue;
-            const Ref<Dictionary> own = child->overridePropertyMap();
-            if (sameOrEqualMap(own.get(), variation.get()))
+            if (isReusable(*child))
                 return Ref<KRSStyle>::retain(child);
         }
     }
