@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace krs_detail {
 
 /// An argument of a method invoked by name as a `T`; null when the argument is missing or of
@@ -24,6 +26,28 @@ inline QString stringArgument(const Arguments& arguments, std::size_t index)
 {
     const auto* text = objectArgument<String>(arguments, index);
     return text ? text->string() : QString();
+}
+
+/// The members of a collection of `T`s, each held, for a loop whose steps may change the
+/// collection or drop a member's last other owner.
+template <class T, class Members>
+std::vector<Ref<T>> retainedMembers(const Members& members)
+{
+    std::vector<Ref<T>> result;
+    for (Object* member : members)
+        result.push_back(Ref<T>::retain(static_cast<T*>(member)));
+    return result;
+}
+
+/// The members of a collection that does not own them (observers), as they are now, for a loop
+/// whose steps may change the collection.
+template <class Members>
+std::vector<Object*> currentMembers(const Members& members)
+{
+    std::vector<Object*> result;
+    for (Object* member : members)
+        result.push_back(member);
+    return result;
 }
 
 /// nil and nil are the same; otherwise both present and equal ("" is not nil).

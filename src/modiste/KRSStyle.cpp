@@ -47,7 +47,9 @@ TV_DEFINE_CLASS(KRSStyle, Object)
 namespace {
 
 using krs_detail::sameString;
+using krs_detail::currentMembers;
 using krs_detail::objectArgument;
+using krs_detail::retainedMembers;
 using krs_detail::stringArgument;
 
 unsigned unsignedArgument(const Arguments& arguments, std::size_t index)
@@ -868,15 +870,9 @@ void KRSStyle::replaceWithStyle(KRSStyle* other)
     if (!other || other == this || &other->objectClass() != &objectClass())
         return;
     Ref<KRSStyle> keep = Ref<KRSStyle>::retain(this);
-    std::vector<Ref<KRSStyle>> children;
-    for (Object* child : *m_children)
-        children.push_back(Ref<KRSStyle>::retain(static_cast<KRSStyle*>(child)));
-    for (const Ref<KRSStyle>& child : children)
+    for (const Ref<KRSStyle>& child : retainedMembers<KRSStyle>(*m_children))
         child->setParentIdentifier(other->m_identifier);
-    std::vector<Object*> observers;
-    for (Object* observer : *m_observers)
-        observers.push_back(observer);
-    for (Object* observer : observers) {
+    for (Object* observer : currentMembers(*m_observers)) {
         auto* styleObserver = dynamic_cast<KRSStyleObserver*>(observer);
         if (styleObserver && styleObserver->answersDidReplaceStyle())
             styleObserver->didReplaceStyle(this, other);
@@ -885,10 +881,7 @@ void KRSStyle::replaceWithStyle(KRSStyle* other)
 
 void KRSStyle::makeChildrenPerformSelector(Selector selector)
 {
-    std::vector<Ref<Object>> children;
-    for (Object* child : *m_children)
-        children.push_back(Ref<Object>::retain(child));
-    for (const Ref<Object>& child : children)
+    for (const Ref<KRSStyle>& child : retainedMembers<KRSStyle>(*m_children))
         child->perform(selector);
 }
 
@@ -1054,15 +1047,9 @@ void KRSStyle::stylePropertiesChanged(KRSStyleChangeInfo& info)
         }
         passed = KRSStyleChangeInfo::makeCascaded(&info, this, changed);
     }
-    std::vector<Ref<KRSStyle>> children;
-    for (Object* child : *m_children)
-        children.push_back(Ref<KRSStyle>::retain(static_cast<KRSStyle*>(child)));
-    for (const Ref<KRSStyle>& child : children)
+    for (const Ref<KRSStyle>& child : retainedMembers<KRSStyle>(*m_children))
         child->stylePropertiesChanged(*passed);
-    std::vector<Object*> observers;
-    for (Object* observer : *m_observers)
-        observers.push_back(observer);
-    for (Object* observer : observers) {
+    for (Object* observer : currentMembers(*m_observers)) {
         if (auto* styleObserver = dynamic_cast<KRSStyleObserver*>(observer))
             styleObserver->stylePropertiesChanged(*passed);
     }

@@ -54,7 +54,9 @@ TV_DEFINE_CLASS(KRSStylesheet, Object)
 namespace {
 
 using krs_detail::sameString;
+using krs_detail::currentMembers;
 using krs_detail::objectArgument;
+using krs_detail::retainedMembers;
 using krs_detail::stringArgument;
 
 KRSStylesheet& sheetOf(Object& self)
@@ -931,16 +933,10 @@ void KRSStylesheet::removeObserver(Object* observer)
 void KRSStylesheet::p_invokeOnObservers(const std::function<void(KRSStylesheetObserver&)>& call, bool recurse)
 {
     if (recurse) {
-        std::vector<Ref<KRSStylesheet>> children;
-        for (Object* child : *m_children)
-            children.push_back(Ref<KRSStylesheet>::retain(static_cast<KRSStylesheet*>(child)));
-        for (const Ref<KRSStylesheet>& child : children)
+        for (const Ref<KRSStylesheet>& child : retainedMembers<KRSStylesheet>(*m_children))
             child->p_invokeOnObservers(call, true);
     }
-    std::vector<Object*> observers;
-    for (Object* observer : *m_observers)
-        observers.push_back(observer);
-    for (Object* observer : observers) {
+    for (Object* observer : currentMembers(*m_observers)) {
         if (auto* sheetObserver = dynamic_cast<KRSStylesheetObserver*>(observer))
             call(*sheetObserver);
     }
