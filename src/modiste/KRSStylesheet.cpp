@@ -443,22 +443,27 @@ Ref<Set> stylesMatching(const std::vector<Ref<KRSStyle>>& styles, const std::fun
     return result;
 }
 
+/// The test of a style being of exactly the class (not of a subclass).
+auto ofClass(const Class& cls)
+{
+    return [&cls](const KRSStyle& style) { return &style.objectClass() == &cls; };
+}
+
 } // namespace
 
 Ref<Set> KRSStylesheet::stylesOfClass(const Class& cls) const
 {
-    return stylesMatching(orderedStyles(), [&cls](const KRSStyle& style) { return &style.objectClass() == &cls; });
+    return stylesMatching(orderedStyles(), ofClass(cls));
 }
 
 Ref<Set> KRSStylesheet::identifiedStylesOfClass(const Class& cls) const
 {
-    return stylesMatching(identifiedStyleList(),
-                          [&cls](const KRSStyle& style) { return &style.objectClass() == &cls; });
+    return stylesMatching(identifiedStyleList(), ofClass(cls));
 }
 
 Ref<Set> KRSStylesheet::anonymousStylesOfClass(const Class& cls) const
 {
-    return stylesMatching(anonymousStyleList(), [&cls](const KRSStyle& style) { return &style.objectClass() == &cls; });
+    return stylesMatching(anonymousStyleList(), ofClass(cls));
 }
 
 Ref<Set> KRSStylesheet::stylesOfClass(const Class* cls, const QString& name) const
