@@ -3,6 +3,10 @@
 // Helpers that the implementations of styles and stylesheets share; not part of the library's
 // interface.
 
+#include "KRSStyle.h"
+
+#include "Dictionary.h"
+#include "MutableDictionary.h"
 #include "Object.h"
 #include "String.h"
 
@@ -47,6 +51,25 @@ std::vector<Object*> currentMembers(const Members& members)
     std::vector<Object*> result;
     for (Object* member : members)
         result.push_back(member);
+    return result;
+}
+
+/// A mutable copy of the map without the entries whose value is a style of a stylesheet other
+/// than `stylesheet` (a value pinned on a style must not reach across stylesheets); null for a
+/// null map.
+inline Ref<MutableDictionary> withoutStylesOfOtherStylesheets(const Dictionary* map, const KRSStylesheet* stylesheet)
+{
+    Ref<MutableDictionary> result = map ? objectCast<MutableDictionary>(map->mutableCopy()) : nullptr;
+    if (!result)
+        return nullptr;
+    std::vector<Object*> foreign;
+    for (const auto& [key, value] : *result) {
+        const auto* style = objectCast<const KRSStyle>(value.get());
+        if (style && style->stylesheet() != stylesheet)
+            foreign.push_back(key);
+    }
+    for (Object* key : foreign)
+        result->removeObjectForKey(key);
     return result;
 }
 

@@ -1030,20 +1030,9 @@ void KRSStyle::stylePropertiesChanged(KRSStyleChangeInfo& info)
     if (fromParent) {
         if (m_isLocked && !isUndoingOrRedoing()) {
             Ref<Dictionary> unchanged = info.unchangedPropertyMapForProperties(*changed);
-            Ref<MutableDictionary> pinned
-                = unchanged ? objectCast<MutableDictionary>(unchanged->mutableCopy()) : nullptr;
-            if (pinned) {
-                std::vector<Object*> foreign;
-                for (const auto& [key, value] : *pinned) {
-                    const auto* style = objectCast<const KRSStyle>(value.get());
-                    if (style && style->m_stylesheet != m_stylesheet)
-                        foreign.push_back(key);
-                }
-                for (Object* key : foreign)
-                    pinned->removeObjectForKey(key);
-                if (!pinned->isEmpty())
-                    lockedStyleSetValuesForProperties(*pinned, NotifyOnRedo);
-            }
+            Ref<MutableDictionary> pinned = krs_detail::withoutStylesOfOtherStylesheets(unchanged.get(), m_stylesheet);
+            if (pinned && !pinned->isEmpty())
+                lockedStyleSetValuesForProperties(*pinned, NotifyOnRedo);
         }
         passed = KRSStyleChangeInfo::makeCascaded(&info, this, changed);
     }
