@@ -1034,29 +1034,11 @@ void KRSStylesheet::cleanupUnusedStyles()
 std::vector<Ref<KRSStylesheet>>
 KRSStylesheet::sortedClosureOverParentsOfStylesheetsSet(const std::vector<KRSStylesheet*>& stylesheets)
 {
-    std::vector<KRSStylesheet*> closure;
-    std::unordered_set<const KRSStylesheet*> inClosure;
-    std::vector<KRSStylesheet*> pass;
-    for (KRSStylesheet* sheet : stylesheets) {
-        if (sheet && inClosure.insert(sheet).second) {
-            closure.push_back(sheet);
-            pass.push_back(sheet);
-        }
-    }
-    while (!pass.empty()) {
-        std::vector<KRSStylesheet*> next;
-        for (KRSStylesheet* sheet : pass) {
-            KRSStylesheet* parent = sheet->parent();
-            if (parent && inClosure.insert(parent).second) {
-                closure.push_back(parent);
-                next.push_back(parent);
-            }
-        }
-        pass = std::move(next);
-    }
+    // Each given stylesheet's chain of parents, root first, is placed before the stylesheet; a
+    // stylesheet already placed through an earlier chain stays where it is.
     std::vector<Ref<KRSStylesheet>> result;
     std::unordered_set<const KRSStylesheet*> placed;
-    for (KRSStylesheet* sheet : closure) {
+    for (KRSStylesheet* sheet : stylesheets) {
         std::vector<KRSStylesheet*> chain;
         for (KRSStylesheet* s = sheet; s; s = s->parent())
             chain.push_back(s);
