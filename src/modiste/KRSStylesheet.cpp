@@ -1236,21 +1236,18 @@ void KRSStylesheet::p_cleanupAnonymousStyleOrderingMap()
 
 void KRSStylesheet::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion)
 {
-    xmlNodePtr stylesNode = kraxmlNewNsChildNode(node, KeyrackNamespace, QStringLiteral("styles"));
-    if (!stylesNode) {
-        const QString message
-            = formatted("Couldn't get node to put identified styles on for stylesheet %@, out node %p", this,
-                        static_cast<const void*>(node));
-        KRULog(1, "%@", message);
-        raiseException(ExceptionName::Generic, message);
-    }
-    xmlNodePtr anonymousNode = kraxmlNewNsChildNode(node, KeyrackNamespace, QStringLiteral("anon-styles"));
-    if (!anonymousNode) {
-        const QString message = formatted("Couldn't get node to put anonymous styles on for stylesheet %@, out node %p",
-                                          this, static_cast<const void*>(node));
-        KRULog(1, "%@", message);
-        raiseException(ExceptionName::Generic, message);
-    }
+    auto newContainer = [&](const QString& name, const QString& kind) {
+        xmlNodePtr container = kraxmlNewNsChildNode(node, KeyrackNamespace, name);
+        if (!container) {
+            const QString message = formatted("Couldn't get node to put %@ styles on for stylesheet %@, out node %p",
+                                              kind, this, static_cast<const void*>(node));
+            KRULog(1, "%@", message);
+            raiseException(ExceptionName::Generic, message);
+        }
+        return container;
+    };
+    xmlNodePtr stylesNode = newContainer(QStringLiteral("styles"), QStringLiteral("identified"));
+    xmlNodePtr anonymousNode = newContainer(QStringLiteral("anon-styles"), QStringLiteral("anonymous"));
     if (m_parent)
         archiver.encodeObjectAsChildOf(m_parent.get(), node, "parent", KeyrackNamespace);
 
