@@ -477,8 +477,12 @@ bool KRSStyle::isEqualToStyle(const KRSStyle* other, const QString& key) const
 Ref<Set> KRSStyle::compareProperties(const KRSStyle* other) const
 {
     Ref<MutableSet> result = MutableSet::make();
-    const Ref<Set> mine = inspectableProperties() ? inspectableProperties() : Set::make();
-    const Ref<Set> theirs = other && other->inspectableProperties() ? other->inspectableProperties() : Set::make();
+    Ref<Set> mine = inspectableProperties();
+    if (!mine)
+        mine = Set::make();
+    Ref<Set> theirs = other ? other->inspectableProperties() : nullptr;
+    if (!theirs)
+        theirs = Set::make();
     std::vector<Object*> compared;
     if (mine->isEqual(theirs.get())) {
         for (Object* key : *mine)
