@@ -16,8 +16,6 @@
 #include "MutableSet.h"
 #include "String.h"
 
-#include <unordered_map>
-
 TV_DEFINE_CLASS(KRSAggregateStyle, KRSStyle)
 
 namespace {

@@ -32,27 +32,24 @@ void KRSDowngradeStylesheet::p_initForDowngradeWithStylesheet(KRSStylesheet& liv
     m_originalStylesheet = Ref<KRSStylesheet>::retain(&live);
 
     std::vector<Ref<KRSStyle>> copies;
+    auto shadow = [&](KRSStyle& style, bool identified) {
+        Ref<KRSStyle> styleCopy = style.downgradeCopy();
+        if (!styleCopy)
+            return;
+        if (identified)
+            storeIdentifiedStyle(styleCopy.get());
+        else
+            storeAnonymousStyle(styleCopy.get());
+        archiver.setEncoder(styleCopy, &style);
+        styleCopy->setStylesheet(this);
+        copies.push_back(styleCopy);
+    };
     forEachIdentifiedStyleParentsFirst(
         live, [&live](const KRSStyle& style) { return !style.parent() || !live.containsStyle(style.parent()); },
         [&live](const KRSStyle& child) { return live.containsStyle(&child); },
-        [&](KRSStyle& style) {
-            Ref<KRSStyle> styleCopy = style.downgradeCopy();
-            if (!styleCopy)
-                return;
-            storeIdentifiedStyle(styleCopy.get());
-            archiver.setEncoder(styleCopy, &style);
-            styleCopy->setStylesheet(this);
-            copies.push_back(styleCopy);
-        });
-    for (const Ref<KRSStyle>& style : live.anonymousStyleList()) {
-        Ref<KRSStyle> styleCopy = style->downgradeCopy();
-        if (!styleCopy)
-            continue;
-        storeAnonymousStyle(styleCopy.get());
-        archiver.setEncoder(styleCopy, style.get());
-        styleCopy->setStylesheet(this);
-        copies.push_back(styleCopy);
-    }
+        [&shadow](KRSStyle& style) { shadow(style, true); });
+    for (const Ref<KRSStyle>& style : live.anonymousStyleList())
+        shadow(*style, false);
     // Shadows reference shadows.
     for (const Ref<KRSStyle>& styleCopy : copies) {
         auto* aggregate = objectCast<KRSAggregateStyle>(styleCopy.get());

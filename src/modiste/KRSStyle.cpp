@@ -47,21 +47,14 @@ TV_DEFINE_CLASS(KRSStyle, Object)
 namespace {
 
 using krs_detail::sameString;
+using krs_detail::currentMembers;
+using krs_detail::objectArgument;
+using krs_detail::retainedMembers;
 using krs_detail::stringArgument;
-
-const Dictionary* dictionaryArgument(const Arguments& arguments, std::size_t index)
-{
-    return arguments.size() > index ? objectCast<Dictionary>(arguments[index].get()) : nullptr;
-}
-
-const Set* setArgument(const Arguments& arguments, std::size_t index)
-{
-    return arguments.size() > index ? objectCast<Set>(arguments[index].get()) : nullptr;
-}
 
 unsigned unsignedArgument(const Arguments& arguments, std::size_t index)
 {
-    const auto* number = arguments.size() > index ? objectCast<Number>(arguments[index].get()) : nullptr;
+    const auto* number = objectArgument<Number>(arguments, index);
     return number ? number->unsignedIntValue() : 0;
 }
 
@@ -73,6 +66,18 @@ Ref<Object> boxed(const QString& text)
 bool sameOrEqual(const Object* a, const Object* b)
 {
     return a == b || (a && b && a->isEqual(b));
+}
+
+/// What a reader sees of a stored own value: the explicit-nil marker reads as nil.
+Ref<Object> unmarked(const Ref<Object>& stored)
+{
+    return stored.get() == KRSStyle::nullValue() ? nullptr : stored;
+}
+
+/// What is stored for a value: nil is kept as the explicit-nil marker.
+Ref<Object> marked(Ref<Object> value)
+{
+    return value ? std::move(value) : Ref<Object>::retain(KRSStyle::nullValue());
 }
 
 /// What setting several values changes: every key, the own values that are replaced, and the keys
@@ -143,24 +148,24 @@ const bool methodsInstalled = [] {
         return nullptr;
     });
     cls.addMethod(Selector("setValuesForProperties:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        if (const Dictionary* values = dictionaryArgument(a, 0))
+        if (const Dictionary* values = objectArgument<Dictionary>(a, 0))
             styleOf(self).setValuesForProperties(*values);
         return nullptr;
     });
     cls.addMethod(Selector("removeValuesForProperties:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        if (const Set* keys = setArgument(a, 0))
+        if (const Set* keys = objectArgument<Set>(a, 0))
             styleOf(self).removeValuesForProperties(*keys);
         return nullptr;
     });
     cls.addMethod(Selector("lockedStyleSetValuesForProperties:notificationFlags:"),
                   [](Object& self, const Arguments& a) -> Ref<Object> {
-                      if (const Dictionary* values = dictionaryArgument(a, 0))
+                      if (const Dictionary* values = objectArgument<Dictionary>(a, 0))
                           styleOf(self).lockedStyleSetValuesForProperties(*values, unsignedArgument(a, 1));
                       return nullptr;
                   });
     cls.addMethod(Selector("lockedStyleRemoveValuesForProperties:notificationFlags:"),
                   [](Object& self, const Arguments& a) -> Ref<Object> {
-                      if (const Set* keys = setArgument(a, 0))
+                      if (const Set* keys = objectArgument<Set>(a, 0))
                           styleOf(self).lockedStyleRemoveValuesForProperties(*keys, unsignedArgument(a, 1));
                       return nullptr;
                   });
@@ -418,7 +423,7 @@ QString KRSStyle::shortDescription() const
 Ref<Object> KRSStyle::valueForProperty(const QString& key) const
 {
     if (Ref<Object> own = m_localPropertyMap->objectForKey(key))
-        return own.get() == nullValue() ? nullptr : own;
+        return unmarked(own);
     return m_parent ? m_parent->valueForProperty(key) : nullptr;
 }
 
@@ -472,8 +477,12 @@ bool KRSStyle::isEqualToStyle(const KRSStyle* other, const QString& key) const
 Ref<Set> KRSStyle::compareProperties(const KRSStyle* other) const
 {
     Ref<MutableSet> result = MutableSet::make();
-    const Ref<Set> mine = inspectableProperties() ? inspectableProperties() : Set::make();
-    const Ref<Set> theirs = other && other->inspectableProperties() ? other->inspectableProperties() : Set::make();
+    Ref<Set> mine = inspectableProperties();
+    if (!mine)
+        mine = Set::make();
+    Ref<Set> theirs = other ? other->inspectableProperties() : nullptr;
+    if (!theirs)
+        theirs = Set::make();
     std::vector<Object*> compared;
     if (mine->isEqual(theirs.get())) {
         for (Object* key : *mine)
@@ -580,8 +589,7 @@ void KRSStyle::mutateViaAction(const QString& action, Object*)
 
 void KRSStyle::setValue(Ref<Object> value, const QString& key)
 {
-    const Object* tested = value.get() == nullValue() ? nullptr : value.get();
-    if (!validateValue(tested, key)) {
+    if (!validateValue(unmarked(value).get(), key)) {
         AssertionHandler::currentHandler().handleFailureInMethod(
             Selector("setValue:forProperty:"), this, QStringLiteral(__FILE__), __LINE__,
             formatted("[KRSStyle %s] Attempted to set an invalid value %@ for property %@.",
@@ -591,7 +599,7 @@ void KRSStyle::setValue(Ref<Object> value, const QString& key)
     const bool registering = isUndoRegistrationEnabled();
     if (registering) {
         if (old)
-            registerUndo(Selector("setValue:forProperty:"), {old.get() == nullValue() ? nullptr : old, str(key)});
+            registerUndo(Selector("setValue:forProperty:"), {unmarked(old), str(key)});
         else
             registerUndo(Selector("removeValueForProperty:"), {str(key)});
     }
@@ -600,7 +608,7 @@ void KRSStyle::setValue(Ref<Object> value, const QString& key)
     // record says what a reader saw through the parent; without registration the marker stays.
     if (!old || (old.get() == nullValue() && registering))
         oldValue = m_parent ? m_parent->valueForProperty(key) : nullptr;
-    m_localPropertyMap->setObject(value ? value : Ref<Object>::retain(nullValue()), key);
+    m_localPropertyMap->setObject(marked(std::move(value)), key);
     Ref<KRSStyleChangeInfo> info = KRSStyleChangeInfo::make(this, key, oldValue);
     stylePropertiesChanged(*info);
 }
@@ -608,8 +616,7 @@ void KRSStyle::setValue(Ref<Object> value, const QString& key)
 void KRSStyle::setValuesForProperties(const Dictionary& values)
 {
     for (const auto& [key, value] : values) {
-        const Object* tested = value.get() == nullValue() ? nullptr : value.get();
-        if (!validateValue(tested, key->description())) {
+        if (!validateValue(unmarked(value).get(), key->description())) {
             AssertionHandler::currentHandler().handleFailureInMethod(
                 Selector("setValuesForProperties:"), this, QStringLiteral(__FILE__), __LINE__,
                 formatted("[KRSStyle %s] Attempted to set an invalid value %@ for property %@.",
@@ -636,7 +643,7 @@ void KRSStyle::removeValueForProperty(const QString& key)
         return;
     const bool registering = isUndoRegistrationEnabled();
     if (registering)
-        registerUndo(Selector("setValue:forProperty:"), {old.get() == nullValue() ? nullptr : old, str(key)});
+        registerUndo(Selector("setValue:forProperty:"), {unmarked(old), str(key)});
     m_localPropertyMap->removeObjectForKey(key);
     // See setValue: a registered old explicit nil is recorded as no old value.
     const Ref<Object> recorded = (old.get() == nullValue() && registering) ? nullptr : old;
@@ -671,9 +678,8 @@ bool KRSStyle::shouldNotifyForFlags(unsigned flags) const
 void KRSStyle::lockedStyleSetValuesForProperties(const Dictionary& values, unsigned notificationFlags)
 {
     for (const auto& [key, value] : values) {
-        const Object* tested = value.get() == nullValue() ? nullptr : value.get();
-        KRU_ASSERT(validateValue(tested, key->description()), "Attempted to set an invalid value %@ for property %@.",
-                   value, key);
+        KRU_ASSERT(validateValue(unmarked(value).get(), key->description()),
+                   "Attempted to set an invalid value %@ for property %@.", value, key);
     }
     const ValuesChange change = valuesChange(*m_localPropertyMap, values);
     if (isUndoRegistrationEnabled()) {
@@ -868,15 +874,9 @@ void KRSStyle::replaceWithStyle(KRSStyle* other)
     if (!other || other == this || &other->objectClass() != &objectClass())
         return;
     Ref<KRSStyle> keep = Ref<KRSStyle>::retain(this);
-    std::vector<Ref<KRSStyle>> children;
-    for (Object* child : *m_children)
-        children.push_back(Ref<KRSStyle>::retain(static_cast<KRSStyle*>(child)));
-    for (const Ref<KRSStyle>& child : children)
+    for (const Ref<KRSStyle>& child : retainedMembers<KRSStyle>(*m_children))
         child->setParentIdentifier(other->m_identifier);
-    std::vector<Object*> observers;
-    for (Object* observer : *m_observers)
-        observers.push_back(observer);
-    for (Object* observer : observers) {
+    for (Object* observer : currentMembers(*m_observers)) {
         auto* styleObserver = dynamic_cast<KRSStyleObserver*>(observer);
         if (styleObserver && styleObserver->answersDidReplaceStyle())
             styleObserver->didReplaceStyle(this, other);
@@ -885,10 +885,7 @@ void KRSStyle::replaceWithStyle(KRSStyle* other)
 
 void KRSStyle::makeChildrenPerformSelector(Selector selector)
 {
-    std::vector<Ref<Object>> children;
-    for (Object* child : *m_children)
-        children.push_back(Ref<Object>::retain(child));
-    for (const Ref<Object>& child : children)
+    for (const Ref<KRSStyle>& child : retainedMembers<KRSStyle>(*m_children))
         child->perform(selector);
 }
 
@@ -976,7 +973,7 @@ void KRSStyle::p_setObservers(Ref<KRUCountedPointerSet> observers)
 
 void KRSStyle::p_setValue(Ref<Object> value, const QString& key)
 {
-    m_localPropertyMap->setObject(value ? value : Ref<Object>::retain(nullValue()), key);
+    m_localPropertyMap->setObject(marked(std::move(value)), key);
 }
 
 void KRSStyle::p_removeValueForProperty(const QString& key)
@@ -1037,32 +1034,15 @@ void KRSStyle::stylePropertiesChanged(KRSStyleChangeInfo& info)
     if (fromParent) {
         if (m_isLocked && !isUndoingOrRedoing()) {
             Ref<Dictionary> unchanged = info.unchangedPropertyMapForProperties(*changed);
-            Ref<MutableDictionary> pinned
-                = unchanged ? objectCast<MutableDictionary>(unchanged->mutableCopy()) : nullptr;
-            if (pinned) {
-                std::vector<Object*> foreign;
-                for (const auto& [key, value] : *pinned) {
-                    const auto* style = objectCast<const KRSStyle>(value.get());
-                    if (style && style->m_stylesheet != m_stylesheet)
-                        foreign.push_back(key);
-                }
-                for (Object* key : foreign)
-                    pinned->removeObjectForKey(key);
-                if (!pinned->isEmpty())
-                    lockedStyleSetValuesForProperties(*pinned, NotifyOnRedo);
-            }
+            Ref<MutableDictionary> pinned = krs_detail::withoutStylesOfOtherStylesheets(unchanged.get(), m_stylesheet);
+            if (pinned && !pinned->isEmpty())
+                lockedStyleSetValuesForProperties(*pinned, NotifyOnRedo);
         }
         passed = KRSStyleChangeInfo::makeCascaded(&info, this, changed);
     }
-    std::vector<Ref<KRSStyle>> children;
-    for (Object* child : *m_children)
-        children.push_back(Ref<KRSStyle>::retain(static_cast<KRSStyle*>(child)));
-    for (const Ref<KRSStyle>& child : children)
+    for (const Ref<KRSStyle>& child : retainedMembers<KRSStyle>(*m_children))
         child->stylePropertiesChanged(*passed);
-    std::vector<Object*> observers;
-    for (Object* observer : *m_observers)
-        observers.push_back(observer);
-    for (Object* observer : observers) {
+    for (Object* observer : currentMembers(*m_observers)) {
         if (auto* styleObserver = dynamic_cast<KRSStyleObserver*>(observer))
             styleObserver->stylePropertiesChanged(*passed);
     }

@@ -1,5 +1,6 @@
 #include "KRSStyleChangeInfo.h"
 
+#include "KRSImplementationSupport.h"
 #include "KRSStyle.h"
 #include "KRSStylesheet.h"
 
@@ -100,17 +101,7 @@ Ref<KRSStyle> KRSStyleChangeInfo::unchangedVariation()
     if (m_unchangedVariation || !m_style)
         return m_unchangedVariation;
     Ref<Dictionary> unchanged = m_changedProperties ? unchangedPropertyMapForProperties(*m_changedProperties) : nullptr;
-    Ref<MutableDictionary> map = unchanged ? objectCast<MutableDictionary>(unchanged->mutableCopy()) : nullptr;
-    if (map) {
-        std::vector<Object*> foreign;
-        for (const auto& [key, value] : *map) {
-            const auto* style = objectCast<const KRSStyle>(value.get());
-            if (style && style->stylesheet() != m_style->stylesheet())
-                foreign.push_back(key);
-        }
-        for (Object* key : foreign)
-            map->removeObjectForKey(key);
-    }
+    Ref<MutableDictionary> map = krs_detail::withoutStylesOfOtherStylesheets(unchanged.get(), m_style->stylesheet());
     if (KRSStylesheet* stylesheet = m_style->stylesheet())
         m_unchangedVariation = stylesheet->variationOfStyle(m_style.get(), QString(), map.get(), nullptr,
                                                             m_style->isLocked(), true, false);

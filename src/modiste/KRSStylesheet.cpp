@@ -54,16 +54,14 @@ TV_DEFINE_CLASS(KRSStylesheet, Object)
 namespace {
 
 using krs_detail::sameString;
+using krs_detail::currentMembers;
+using krs_detail::objectArgument;
+using krs_detail::retainedMembers;
 using krs_detail::stringArgument;
 
 KRSStylesheet& sheetOf(Object& self)
 {
     return static_cast<KRSStylesheet&>(self);
-}
-
-KRSStyle* styleArgument(const Arguments& arguments, std::size_t index)
-{
-    return arguments.size() > index ? objectCast<KRSStyle>(arguments[index].get()) : nullptr;
 }
 
 bool sameOrEqualMap(const Dictionary* a, const Dictionary* b)
@@ -84,21 +82,21 @@ const Selector& cleanupSelector()
 const bool methodsInstalled = [] {
     const Class& cls = KRSStylesheet::staticClass();
     cls.addMethod(Selector("addStyle:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        sheetOf(self).addStyle(styleArgument(a, 0));
+        sheetOf(self).addStyle(objectArgument<KRSStyle>(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("removeStyle:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        sheetOf(self).removeStyle(styleArgument(a, 0));
+        sheetOf(self).removeStyle(objectArgument<KRSStyle>(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("identifyStyle:withIdentifier:keepChildren:"),
                   [](Object& self, const Arguments& a) -> Ref<Object> {
-                      const Set* keep = a.size() > 2 ? objectCast<Set>(a[2].get()) : nullptr;
-                      sheetOf(self).identifyStyle(styleArgument(a, 0), stringArgument(a, 1), keep);
+                      const Set* keep = objectArgument<Set>(a, 2);
+                      sheetOf(self).identifyStyle(objectArgument<KRSStyle>(a, 0), stringArgument(a, 1), keep);
                       return nullptr;
                   });
     cls.addMethod(Selector("anonymizeStyle:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        sheetOf(self).anonymizeStyle(styleArgument(a, 0));
+        sheetOf(self).anonymizeStyle(objectArgument<KRSStyle>(a, 0));
         return nullptr;
     });
     cls.addMethod(cleanupSelector(), [](Object& self, const Arguments& a) -> Ref<Object> {
@@ -445,22 +443,27 @@ Ref<Set> stylesMatching(const std::vector<Ref<KRSStyle>>& styles, const std::fun
     return result;
 }
 
+/// The test of a style being of exactly the class (not of a subclass).
+auto ofClass(const Class& cls)
+{
+    return [&cls](const KRSStyle& style) { return &style.objectClass() == &cls; };
+}
+
 } // namespace
 
 Ref<Set> KRSStylesheet::stylesOfClass(const Class& cls) const
 {
-    return stylesMatching(orderedStyles(), [&cls](const KRSStyle& style) { return &style.objectClass() == &cls; });
+    return stylesMatching(orderedStyles(), ofClass(cls));
 }
 
 Ref<Set> KRSStylesheet::identifiedStylesOfClass(const Class& cls) const
 {
-    return stylesMatching(identifiedStyleList(),
-                          [&cls](const KRSStyle& style) { return &style.objectClass() == &cls; });
+    return stylesMatching(identifiedStyleList(), ofClass(cls));
 }
 
 Ref<Set> KRSStylesheet::anonymousStylesOfClass(const Class& cls) const
 {
-    return stylesMatching(anonymousStyleList(), [&cls](const KRSStyle& style) { return &style.objectClass() == &cls; });
+    return stylesMatching(anonymousStyleList(), ofClass(cls));
 }
 
 Ref<Set> KRSStylesheet::stylesOfClass(const Class* cls, const QString& name) const
@@ -610,36 +613,55 @@ void KRSStylesheet::removeStyle(KRSStyle* style)
         style->wasRemovedFromDocument(doc);
 }
 
+namespace {
+
+enum class Gathering { Expand, Drop, Keep };
+
+/// The style and the styles reached through references, in the order reached. `classify` says of
+/// each whether its references are followed too (a style so followed is taken once), whether it is
+/// left out, or whether it is kept as it is, however often it is reached.
+template <class Classify>
+std::vector<Ref<KRSStyle>> gatherReferencedStyles(KRSStyle* style, Classify classify)
+{
+    std::vector<Ref<KRSStyle>> work{Ref<KRSStyle>::retain(style)};
+    std::unordered_set<const KRSStyle*> visited;
+    for (std::size_t i = 0; i < work.size();) {
+        KRSStyle* member = work[i].get();
+        const Gathering gathering = classify(*member);
+        if (gathering == Gathering::Drop
+            || (gathering == Gathering::Expand && !visited.insert(member).second)) {
+            work.erase(work.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (gathering == Gathering::Expand) {
+            if (Ref<Set> referenced = member->referencedStyles()) {
+                for (Object* other : *referenced)
+                    work.push_back(Ref<KRSStyle>::retain(static_cast<KRSStyle*>(other)));
+            }
+        }
+        ++i;
+    }
+    return work;
+}
+
+} // namespace
+
 void KRSStylesheet::addStyleAndReferencedStyles(KRSStyle* style, Object* context)
 {
     if (!style) {
         addStyle(style, context);
         return;
     }
-    std::vector<Ref<KRSStyle>> work{Ref<KRSStyle>::retain(style)};
-    std::unordered_set<const KRSStyle*> visited;
-    for (std::size_t i = 0; i < work.size();) {
-        KRSStyle* member = work[i].get();
-        if (!member->stylesheet()) {
-            if (visited.count(member)) {
-                work.erase(work.begin() + std::ptrdiff_t(i));
-                continue;
-            }
-            visited.insert(member);
-            if (Ref<Set> referenced = member->referencedStyles()) {
-                for (Object* other : *referenced)
-                    work.push_back(Ref<KRSStyle>::retain(static_cast<KRSStyle*>(other)));
-            }
-        } else if (member->stylesheet() == this) {
-            visited.insert(member);
-            work.erase(work.begin() + std::ptrdiff_t(i));
-            continue;
-        } else {
+    const std::vector<Ref<KRSStyle>> work = gatherReferencedStyles(style, [this](const KRSStyle& member) {
+        if (!member.stylesheet())
+            return Gathering::Expand;
+        return member.stylesheet() == this ? Gathering::Drop : Gathering::Keep;
+    });
+    for (const Ref<KRSStyle>& member : work) {
+        if (member->stylesheet() && member->stylesheet() != this)
             KRU_FAIL("Attempt to add a style <%@ %p> with stylesheet <%p> to stylesheet <%p>.", style->className(),
                      static_cast<const void*>(style), static_cast<const void*>(member->stylesheet()),
                      static_cast<const void*>(this));
-        }
-        ++i;
     }
     for (auto it = work.rbegin(); it != work.rend(); ++it)
         addStyle(it->get(), context);
@@ -651,26 +673,14 @@ void KRSStylesheet::removeStyleAndReferencedStyles(KRSStyle* style)
         removeStyle(style);
         return;
     }
-    std::vector<Ref<KRSStyle>> work{Ref<KRSStyle>::retain(style)};
-    std::unordered_set<const KRSStyle*> visited;
-    for (std::size_t i = 0; i < work.size();) {
-        KRSStyle* member = work[i].get();
-        if (member->stylesheet()) {
-            if (visited.count(member)) {
-                work.erase(work.begin() + std::ptrdiff_t(i));
-                continue;
-            }
-            visited.insert(member);
-            if (Ref<Set> referenced = member->referencedStyles()) {
-                for (Object* other : *referenced)
-                    work.push_back(Ref<KRSStyle>::retain(static_cast<KRSStyle*>(other)));
-            }
-        } else {
-            KRU_FAIL("Attempt to remove a style <%@ %p> with stylesheet <%p> from stylesheet <%p>.", style->className(),
-                     static_cast<const void*>(style), static_cast<const void*>(nullptr),
+    const std::vector<Ref<KRSStyle>> work = gatherReferencedStyles(style, [](const KRSStyle& member) {
+        return member.stylesheet() ? Gathering::Expand : Gathering::Keep;
+    });
+    for (const Ref<KRSStyle>& member : work) {
+        if (!member->stylesheet())
+            KRU_FAIL("Attempt to remove a style <%@ %p> with stylesheet <%p> from stylesheet <%p>.",
+                     style->className(), static_cast<const void*>(style), static_cast<const void*>(nullptr),
                      static_cast<const void*>(this));
-        }
-        ++i;
     }
     for (auto it = work.rbegin(); it != work.rend(); ++it)
         removeStyle(it->get());
@@ -890,19 +900,21 @@ Ref<KRSStyle> KRSStylesheet::variationOfStyle(KRSStyle* style, KRSStyle* preferr
     }
     if (containsStyle(base) && base->isLocked() == isLocked && !variation)
         return Ref<KRSStyle>::retain(base);
-    if (containsStyle(style) && style->isLocked() == isLocked && (canReuseIdentifiedChildren || style->isAnonymous())) {
-        const Ref<Dictionary> own = style->overridePropertyMap();
-        if (sameOrEqualMap(own.get(), variation.get()))
-            return Ref<KRSStyle>::retain(style);
-    }
+    // The style itself or a child of the reachable base serves when it is held here, locked alike,
+    // and overrides just the variation.
+    auto isReusable = [&](const KRSStyle& candidate) {
+        if (!containsStyle(&candidate) || candidate.isLocked() != isLocked
+            || !(canReuseIdentifiedChildren || candidate.isAnonymous()))
+            return false;
+        const Ref<Dictionary> own = candidate.overridePropertyMap();
+        return sameOrEqualMap(own.get(), variation.get());
+    };
+    if (isReusable(*style))
+        return Ref<KRSStyle>::retain(style);
     if (reachable) {
         for (Object* member : *reachable->children()) {
             auto* child = static_cast<KRSStyle*>(member);
-            if (!containsStyle(child) || child->isLocked() != isLocked
-                || !(canReuseIdentifiedChildren || child->isAnonymous()))
-                continue;
-            const Ref<Dictionary> own = child->overridePropertyMap();
-            if (sameOrEqualMap(own.get(), variation.get()))
+            if (isReusable(*child))
                 return Ref<KRSStyle>::retain(child);
         }
     }
@@ -926,16 +938,10 @@ void KRSStylesheet::removeObserver(Object* observer)
 void KRSStylesheet::p_invokeOnObservers(const std::function<void(KRSStylesheetObserver&)>& call, bool recurse)
 {
     if (recurse) {
-        std::vector<Ref<KRSStylesheet>> children;
-        for (Object* child : *m_children)
-            children.push_back(Ref<KRSStylesheet>::retain(static_cast<KRSStylesheet*>(child)));
-        for (const Ref<KRSStylesheet>& child : children)
+        for (const Ref<KRSStylesheet>& child : retainedMembers<KRSStylesheet>(*m_children))
             child->p_invokeOnObservers(call, true);
     }
-    std::vector<Object*> observers;
-    for (Object* observer : *m_observers)
-        observers.push_back(observer);
-    for (Object* observer : observers) {
+    for (Object* observer : currentMembers(*m_observers)) {
         if (auto* sheetObserver = dynamic_cast<KRSStylesheetObserver*>(observer))
             call(*sheetObserver);
     }
@@ -1028,29 +1034,11 @@ void KRSStylesheet::cleanupUnusedStyles()
 std::vector<Ref<KRSStylesheet>>
 KRSStylesheet::sortedClosureOverParentsOfStylesheetsSet(const std::vector<KRSStylesheet*>& stylesheets)
 {
-    std::vector<KRSStylesheet*> closure;
-    std::unordered_set<const KRSStylesheet*> inClosure;
-    std::vector<KRSStylesheet*> pass;
-    for (KRSStylesheet* sheet : stylesheets) {
-        if (sheet && inClosure.insert(sheet).second) {
-            closure.push_back(sheet);
-            pass.push_back(sheet);
-        }
-    }
-    while (!pass.empty()) {
-        std::vector<KRSStylesheet*> next;
-        for (KRSStylesheet* sheet : pass) {
-            KRSStylesheet* parent = sheet->parent();
-            if (parent && inClosure.insert(parent).second) {
-                closure.push_back(parent);
-                next.push_back(parent);
-            }
-        }
-        pass = std::move(next);
-    }
+    // Each given stylesheet's chain of parents, root first, is placed before the stylesheet; a
+    // stylesheet already placed through an earlier chain stays where it is.
     std::vector<Ref<KRSStylesheet>> result;
     std::unordered_set<const KRSStylesheet*> placed;
-    for (KRSStylesheet* sheet : closure) {
+    for (KRSStylesheet* sheet : stylesheets) {
         std::vector<KRSStylesheet*> chain;
         for (KRSStylesheet* s = sheet; s; s = s->parent())
             chain.push_back(s);
@@ -1248,21 +1236,18 @@ void KRSStylesheet::p_cleanupAnonymousStyleOrderingMap()
 
 void KRSStylesheet::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion)
 {
-    xmlNodePtr stylesNode = kraxmlNewNsChildNode(node, KeyrackNamespace, QStringLiteral("styles"));
-    if (!stylesNode) {
-        const QString message
-            = formatted("Couldn't get node to put identified styles on for stylesheet %@, out node %p", this,
-                        static_cast<const void*>(node));
-        KRULog(1, "%@", message);
-        raiseException(ExceptionName::Generic, message);
-    }
-    xmlNodePtr anonymousNode = kraxmlNewNsChildNode(node, KeyrackNamespace, QStringLiteral("anon-styles"));
-    if (!anonymousNode) {
-        const QString message = formatted("Couldn't get node to put anonymous styles on for stylesheet %@, out node %p",
-                                          this, static_cast<const void*>(node));
-        KRULog(1, "%@", message);
-        raiseException(ExceptionName::Generic, message);
-    }
+    auto newContainer = [&](const QString& name, const QString& kind) {
+        xmlNodePtr container = kraxmlNewNsChildNode(node, KeyrackNamespace, name);
+        if (!container) {
+            const QString message = formatted("Couldn't get node to put %@ styles on for stylesheet %@, out node %p",
+                                              kind, this, static_cast<const void*>(node));
+            KRULog(1, "%@", message);
+            raiseException(ExceptionName::Generic, message);
+        }
+        return container;
+    };
+    xmlNodePtr stylesNode = newContainer(QStringLiteral("styles"), QStringLiteral("identified"));
+    xmlNodePtr anonymousNode = newContainer(QStringLiteral("anon-styles"), QStringLiteral("anonymous"));
     if (m_parent)
         archiver.encodeObjectAsChildOf(m_parent.get(), node, "parent", KeyrackNamespace);
 

@@ -375,6 +375,38 @@ TEST_F(KRSStylesheetTest, AddingWithReferencedStylesAddsTheReferencedOnesFirstAn
     paragraph->setValue(nullptr, QStringLiteral("next"));
 }
 
+TEST_F(KRSStylesheetTest, AddingOrRemovingWithReferencedStylesReportsStylesOutsideTheStylesheet)
+{
+    Ref<KRSStylesheet> other = KRSStylesheet::make(host.get());
+    Ref<KRSStyle> list = other->createStyleOfClass(TestStyle::staticClass(), QString(), QStringLiteral("list"),
+                                                   QString(), nullptr, false);
+    Ref<KRSStyle> paragraph = KRSStyle::createOfClass(TestAggregateStyle::staticClass(), QString(),
+                                                      QStringLiteral("para"), QStringLiteral("base"), nullptr, false);
+    paragraph->setValue(list, QStringLiteral("list"));
+    {
+        AssertionsAsInProgram inProgram;
+        CapturedLog log;
+        root->addStyleAndReferencedStyles(paragraph.get());
+        const QString messages = log.messages().join(QLatin1Char('\n'));
+        EXPECT_EQ(messages.count(QStringLiteral("Attempt to add a style <")), 2) << messages.toStdString();
+    }
+    EXPECT_TRUE(root->containsStyle(paragraph.get()));
+    EXPECT_FALSE(root->containsStyle(list.get()));
+    EXPECT_TRUE(other->containsStyle(list.get()));
+
+    Ref<KRSStyle> loose = KRSStyle::createOfClass(TestStyle::staticClass(), QString(), QStringLiteral("loose"),
+                                                  QString(), nullptr, false);
+    {
+        AssertionsAsInProgram inProgram;
+        CapturedLog log;
+        root->removeStyleAndReferencedStyles(loose.get());
+        const QString messages = log.messages().join(QLatin1Char('\n'));
+        EXPECT_TRUE(messages.contains(QStringLiteral("Attempt to remove a style <"))) << messages.toStdString();
+    }
+    EXPECT_FALSE(loose->stylesheet());
+    paragraph->setValue(nullptr, QStringLiteral("list"));
+}
+
 TEST_F(KRSStylesheetTest, ValidateReportsAStyleFiledUnderTheWrongCollection)
 {
     Ref<KRSStyle> loose = styleIn(*root, nullptr, "base");
