@@ -4,7 +4,6 @@
 
 #include "BezierPath.h"
 
-#include <algorithm>
 #include <cmath>
 
 void transformRect(const AffineTransformObject& self, const Rect& rect, Point* upperLeft, Point* lowerLeft,
@@ -23,16 +22,8 @@ void transformRect(const AffineTransformObject& self, const Rect& rect, Point* u
 
 Rect boundsOfTransformedRect(const AffineTransformObject& self, const Rect& rect)
 {
-    Point c[4];
-    transformRect(self, rect, &c[0], &c[1], &c[2], &c[3]);
-    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
-    for (const Point& p : c) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return Rect::makeXYWH(minX, minY, maxX - minX, maxY - minY);
+    // The platform's bounding box of the four transformed corners, empty rectangles included.
+    return ::transformRect(self.transformStruct(), rect);
 }
 
 Ref<BezierPath> transformedRectAsPath(const AffineTransformObject& self, const Rect& rect)

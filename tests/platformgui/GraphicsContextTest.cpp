@@ -224,6 +224,25 @@ TEST(GraphicsContextTest, OurBlendModesFollowTheNonSeparableFormulas)
     }
 }
 
+TEST(GraphicsContextTest, OurBlendModesKeepToTheClipAndTheDrawingsPlace)
+{
+    QImage image = makeCanvas(10, 10, 0xFF0080FF);
+    {
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        context->setShouldAntialias(false);
+        context->clipToRect(Rect::makeXYWH(5, 0, 5, 10));
+        context->setBlendMode(BlendMode::Hue);
+        context->setFillColor(*rgb(1, 0, 0));
+        context->fillRect(Rect::makeXYWH(2, 2, 6, 6));
+    }
+    EXPECT_EQ(pixelAt(image, 3, 5), 0xFF0080FFu); // clipped away
+    EXPECT_EQ(pixelAt(image, 9, 5), 0xFF0080FFu); // beyond the drawing
+    const QRgb hue = pixelAt(image, 6, 5);
+    EXPECT_NEAR(qRed(hue), 255, 1);
+    EXPECT_NEAR(qGreen(hue), 39, 1);
+    EXPECT_NEAR(qBlue(hue), 39, 1);
+}
+
 TEST(GraphicsContextTest, QPainterBlendModesAndCopyKeepTheirMeaning)
 {
     QImage image = makeCanvas(2, 1, 0xFF808080);

@@ -212,24 +212,7 @@ void BezierPath::appendBezierPathWithOvalInRect(const Rect& rect)
 
 Point BezierPath::currentPoint() const noexcept
 {
-    Point current, subpathStart;
-    for (const Element& element : m_elements) {
-        switch (element.type) {
-        case ElementType::MoveTo:
-            current = subpathStart = element.points[0];
-            break;
-        case ElementType::LineTo:
-            current = element.points[0];
-            break;
-        case ElementType::CurveTo:
-            current = element.points[2];
-            break;
-        case ElementType::ClosePath:
-            current = subpathStart;
-            break;
-        }
-    }
-    return current;
+    return walkElements([](const Element&, Point) {});
 }
 
 void BezierPath::setLineDash(std::vector<float> lengths, float phase)
@@ -277,66 +260,52 @@ Rect BezierPath::bounds() const noexcept
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     };
-    Point current, subpathStart;
     std::vector<double> extrema;
-    for (const Element& element : m_elements) {
+    walkElements([&](const Element& element, Point start) {
         switch (element.type) {
         case ElementType::MoveTo:
-            current = subpathStart = element.points[0];
-            add(current);
-            break;
         case ElementType::LineTo:
-            current = element.points[0];
-            add(current);
+            add(element.points[0]);
             break;
         case ElementType::CurveTo: {
-            const Point p0 = current, p1 = element.points[0], p2 = element.points[1], p3 = element.points[2];
+            const Point p1 = element.points[0], p2 = element.points[1], p3 = element.points[2];
             add(p3);
             extrema.clear();
-            bezierPathCubicExtrema(p0.x, p1.x, p2.x, p3.x, extrema);
-            bezierPathCubicExtrema(p0.y, p1.y, p2.y, p3.y, extrema);
+            bezierPathCubicExtrema(start.x, p1.x, p2.x, p3.x, extrema);
+            bezierPathCubicExtrema(start.y, p1.y, p2.y, p3.y, extrema);
             for (double t : extrema)
-                add(bezierPathCubicPoint(p0, p1, p2, p3, t));
-            current = p3;
+                add(bezierPathCubicPoint(start, p1, p2, p3, t));
             break;
         }
         case ElementType::ClosePath:
-            current = subpathStart;
             break;
         }
-    }
+    });
     return any ? Rect::makeXYWH(minX, minY, maxX - minX, maxY - minY) : Rect::zero();
 }
 
 std::vector<std::vector<Point>> BezierPath::flattenedSubpaths(double flatness) const
 {
     std::vector<std::vector<Point>> subpaths;
-    Point current, subpathStart;
-    for (const Element& element : m_elements) {
-        switch (element.type) {
-        case ElementType::MoveTo:
-            current = subpathStart = element.points[0];
-            subpaths.push_back({current});
-            break;
-        case ElementType::LineTo:
-            if (subpaths.empty())
-                subpaths.push_back({current});
-            current = element.points[0];
-            subpaths.back().push_back(current);
-            break;
-        case ElementType::CurveTo:
-            if (subpaths.empty())
-                subpaths.push_back({current});
-            bezierPathFlattenCubic(current, element.points[0], element.points[1], element.points[2], flatness, 0,
-                                   subpaths.back());
-            current = element.points[2];
-            break;
-        case ElementType::ClosePath:
-            current = subpathStart;
-            subpaths.push_back({current});
-            break;
+    Point subpathStart;
+    walkElements([&](const Element& element, Point start) {
+        if (element.type == ElementType::MoveTo) {
+            subpathStart = element.points[0];
+            subpaths.push_back({subpathStart});
+            return;
         }
-    }
+        if (element.type == ElementType::ClosePath) {
+            subpaths.push_back({subpathStart});
+            return;
+        }
+        if (subpaths.empty())
+            subpaths.push_back({start});
+        if (element.type == ElementType::LineTo)
+            subpaths.back().push_back(element.points[0]);
+        else
+            bezierPathFlattenCubic(start, element.points[0], element.points[1], element.points[2], flatness, 0,
+                                   subpaths.back());
+    });
     return subpaths;
 }
 
@@ -379,31 +348,17 @@ Ref<BezierPath> BezierPath::bezierPathByFlatteningPath() const
     Ref<BezierPath> path = make();
     path->m_windingRule = m_windingRule;
     path->copyLineAttributesFrom(*this);
-    Point current, subpathStart;
     std::vector<Point> points;
     const double flatness = m_flatness > 0 ? double(m_flatness) : 0.6;
-    for (const Element& element : m_elements) {
-        path->m_elements.push_back(element);
-        switch (element.type) {
-        case ElementType::MoveTo:
-            current = subpathStart = element.points[0];
-            break;
-        case ElementType::LineTo:
-            current = element.points[0];
-            break;
-        case ElementType::ClosePath:
-            current = subpathStart;
-            break;
-        case ElementType::CurveTo:
-            path->m_elements.pop_back();
-            points.clear();
-            bezierPathFlattenCubic(current, element.points[0], element.points[1], element.points[2], flatness, 0,
-                                   points);
-            for (Point p : points)
-                path->lineToPoint(p);
-            current = element.points[2];
-            break;
+    walkElements([&](const Element& element, Point start) {
+        if (element.type != ElementType::CurveTo) {
+            path->m_elements.push_back(element);
+            return;
         }
-    }
+        points.clear();
+        bezierPathFlattenCubic(start, element.points[0], element.points[1], element.points[2], flatness, 0, points);
+        for (Point p : points)
+            path->lineToPoint(p);
+    });
     return path;
 }

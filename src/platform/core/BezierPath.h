@@ -102,6 +102,32 @@ protected:
 
 private:
     void copyLineAttributesFrom(const BezierPath& other);
+    /// Calls `visit(element, start)` for each element with the point it starts from (the end of
+    /// the one before, a close ending where its subpath began); answers the current point after
+    /// the last.
+    template <typename Visit>
+    Point walkElements(Visit&& visit) const
+    {
+        Point current, subpathStart;
+        for (const Element& element : m_elements) {
+            visit(element, current);
+            switch (element.type) {
+            case ElementType::MoveTo:
+                current = subpathStart = element.points[0];
+                break;
+            case ElementType::LineTo:
+                current = element.points[0];
+                break;
+            case ElementType::CurveTo:
+                current = element.points[2];
+                break;
+            case ElementType::ClosePath:
+                current = subpathStart;
+                break;
+            }
+        }
+        return current;
+    }
     /// Each subpath as a polyline; a close starts a new one at the closed subpath's start.
     std::vector<std::vector<Point>> flattenedSubpaths(double flatness) const;
 

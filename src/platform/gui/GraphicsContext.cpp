@@ -136,14 +136,15 @@ Qt::PenJoinStyle graphicsContextJoin(BezierPath::LineJoin join)
     return Qt::SvgMiterJoin;
 }
 
-// Every pixel's four channels times the coverage byte at the same place.
-void graphicsContextMultiplyByCoverage(QImage& image, const QImage& coverage)
+// Every pixel's four channels times the coverage byte at the same place; the image's pixel (0, 0)
+// lies at `origin` of the coverage.
+void graphicsContextMultiplyByCoverage(QImage& image, const QImage& coverage, QPoint origin = {})
 {
-    const int width = std::min(image.width(), coverage.width());
-    const int height = std::min(image.height(), coverage.height());
+    const int width = std::min(image.width(), coverage.width() - origin.x());
+    const int height = std::min(image.height(), coverage.height() - origin.y());
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const uchar* cover = coverage.constScanLine(y);
+        const uchar* cover = coverage.constScanLine(y + origin.y()) + origin.x();
         for (int x = 0; x < width; ++x) {
             const uint c = cover[x];
             if (c == 255)
@@ -239,14 +240,15 @@ GraphicsContextRGB graphicsContextNonSeparable(BlendMode mode, const GraphicsCon
     }
 }
 
-// Our own blend of a premultiplied source bitmap onto a premultiplied target of the same size.
-void graphicsContextCustomBlend(QImage& target, const QImage& source, BlendMode mode)
+// Our own blend of a premultiplied source bitmap onto a premultiplied target, the source's pixel
+// (0, 0) at `origin` of the target.
+void graphicsContextCustomBlend(QImage& target, const QImage& source, QPoint origin, BlendMode mode)
 {
-    const int width = std::min(target.width(), source.width());
-    const int height = std::min(target.height(), source.height());
+    const int width = std::min(target.width() - origin.x(), source.width());
+    const int height = std::min(target.height() - origin.y(), source.height());
     auto unit = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
     for (int y = 0; y < height; ++y) {
-        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y));
+        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y + origin.y())) + origin.x();
         const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         for (int x = 0; x < width; ++x) {
             const QRgb s = src[x];
@@ -346,12 +348,29 @@ public:
         return image && image->format() == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
     }
 
-    QImage makeScratch() const
+    QRect deviceRect() const { return QRect(0, 0, std::max(c.m_deviceWidth, 1), std::max(c.m_deviceHeight, 1)); }
+
+    QImage makeScratch(QSize size) const
     {
-        QImage scratch(std::max(c.m_deviceWidth, 1), std::max(c.m_deviceHeight, 1),
-                       QImage::Format_ARGB32_Premultiplied);
+        QImage scratch(size, QImage::Format_ARGB32_Premultiplied);
         scratch.fill(0);
         return scratch;
+    }
+
+    /// The part of the target a drawing covering `coverage` (all of it when null) can reach,
+    /// its shadow included.
+    QRect reachOf(const QPainterPath* coverage)
+    {
+        if (!coverage)
+            return deviceRect();
+        GraphicsContext::State& s = state();
+        QRectF reach = coverage->boundingRect();
+        if (s.hasShadow) {
+            const double margin = 3 * std::max(0.0, double(s.shadowBlur)) / 2 + 3;
+            const QRectF moved = reach.translated(s.shadowOffset.x(), -s.shadowOffset.y());
+            reach = reach.united(moved).adjusted(-margin, -margin, margin, margin);
+        }
+        return reach.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(deviceRect());
     }
 
     void configure(QPainter& painter, bool clip)
@@ -366,8 +385,12 @@ public:
         if (clip && s.hasClip)
             painter.setClipPath(s.clip);
         painter.setOpacity(std::clamp(double(s.alpha), 0.0, 1.0));
-        painter.setWorldTransform(userToPixels());
+        painter.setWorldTransform(userToPixels() * m_toBitmap);
     }
+
+    /// A transform into pixel space as the painter in use needs it: scratch bitmaps cover only a
+    /// part of the target.
+    QTransform toBitmap(const QTransform& toPixels) const { return toPixels * m_toBitmap; }
 
     /// Draws `paint` (in user coordinates) with the state in force. `coverage`, in pixels, is
     /// what the drawing covers, for the modes that reach beyond the drawn pixels; null means the
@@ -388,35 +411,41 @@ public:
             painter->restore();
             return;
         }
-        QImage scratch = makeScratch();
+        const QRect reach = reachOf(coverage);
+        if (reach.isEmpty())
+            return;
+        QImage scratch = makeScratch(reach.size());
         {
             QPainter scratchPainter(&scratch);
+            m_toBitmap = QTransform::fromTranslate(-reach.x(), -reach.y());
             configure(scratchPainter, false);
             paint(scratchPainter);
+            m_toBitmap = QTransform();
         }
-        compositeWithShadow(scratch, coverage);
+        compositeWithShadow(scratch, reach.topLeft(), coverage);
     }
 
     /// Composites a finished bitmap of the target's size: its shadow first when one is set, then
     /// the bitmap, each through the mask, clip and blend mode.
-    void compositeWithShadow(QImage& image, const QPainterPath* coverage)
+    void compositeWithShadow(QImage& image, QPoint origin, const QPainterPath* coverage)
     {
         GraphicsContext::State& s = state();
         if (s.hasShadow && s.shadowColor) {
             QImage shadow = makeShadow(image);
-            composite(shadow, nullptr);
+            composite(shadow, origin, nullptr);
         }
-        composite(image, coverage);
+        composite(image, origin, coverage);
     }
 
-    void composite(QImage& image, const QPainterPath* coverage)
+    /// Composites a bitmap whose pixel (0, 0) lies at `origin` of the target.
+    void composite(QImage& image, QPoint origin, const QPainterPath* coverage)
     {
         QPainter* painter = targetPainter();
         if (!painter)
             return;
         GraphicsContext::State& s = state();
         if (!s.mask.isNull())
-            graphicsContextMultiplyByCoverage(image, s.mask);
+            graphicsContextMultiplyByCoverage(image, s.mask, origin);
         QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
         const bool native = graphicsContextNativeMode(s.blend, &mode);
         QImage* target = targetImage();
@@ -429,7 +458,7 @@ public:
             if (native && coverage && graphicsContextModeIsUnbounded(s.blend))
                 painter->setClipPath(*coverage, s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
             painter->setCompositionMode(mode);
-            painter->drawImage(0, 0, image);
+            painter->drawImage(origin, image);
             painter->restore();
             return;
         }
@@ -438,11 +467,12 @@ public:
             clipCoverage.fill(0);
             QPainter clipPainter(&clipCoverage);
             clipPainter.setRenderHint(QPainter::Antialiasing, true);
+            clipPainter.translate(-origin.x(), -origin.y());
             clipPainter.fillPath(s.clip, Qt::black);
             clipPainter.end();
             graphicsContextMultiplyByCoverage(image, clipCoverage);
         }
-        graphicsContextCustomBlend(*target, image, s.blend);
+        graphicsContextCustomBlend(*target, image, origin, s.blend);
     }
 
     /// The shadow of a bitmap: its alpha blurred, moved by the offset in device space and
@@ -476,7 +506,7 @@ public:
         const float colorAlpha = std::clamp(rgba[3], 0.0f, 1.0f);
         const float red = std::clamp(rgba[0], 0.0f, 1.0f), green = std::clamp(rgba[1], 0.0f, 1.0f),
                     blue = std::clamp(rgba[2], 0.0f, 1.0f);
-        QImage shadow = makeScratch();
+        QImage shadow = makeScratch(image.size());
         for (int y = 0; y < height; ++y) {
             const int sy = y - dy + margin;
             if (sy < 0 || sy >= paddedHeight)
@@ -550,7 +580,7 @@ public:
         QBrush brush = patternBrush(pattern);
         draw(
             [&](QPainter& painter) {
-                painter.setWorldTransform(QTransform());
+                painter.setWorldTransform(toBitmap(QTransform()));
                 painter.fillPath(pixelPath, brush);
             },
             &pixelPath);
@@ -608,7 +638,7 @@ public:
             && std::fabs(pixels.m22()) == 1 && whole(pixels.dx()) && whole(pixels.dy());
         draw(
             [&](QPainter& painter) {
-                painter.setWorldTransform(transform);
+                painter.setWorldTransform(toBitmap(transform));
                 if (exact)
                     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
                 painter.drawImage(target, image);
@@ -637,6 +667,7 @@ public:
 
 private:
     GraphicsContext& c;
+    QTransform m_toBitmap;
 };
 
 namespace {
@@ -1240,7 +1271,8 @@ void GraphicsContext::beginTransparencyLayer()
 {
     saveGState();
     auto layer = std::make_unique<Layer>();
-    layer->image = GraphicsContextPainting(*this).makeScratch();
+    GraphicsContextPainting painting(*this);
+    layer->image = painting.makeScratch(painting.deviceRect().size());
     layer->painter = std::make_unique<QPainter>(&layer->image);
     // The layer keeps the state it began with below it; inside it, drawing starts plain.
     saveGState();
@@ -1270,7 +1302,7 @@ void GraphicsContext::endTransparencyLayer()
         coverage.fill(uint(factor));
         graphicsContextMultiplyByCoverage(layer->image, coverage);
     }
-    painting.compositeWithShadow(layer->image, nullptr);
+    painting.compositeWithShadow(layer->image, QPoint(), nullptr);
     restoreGState();
 }
 
