@@ -425,6 +425,27 @@ TEST(GraphicsContextTest, QueriesTellScreensFromPDFAndGiveTheResolution)
     EXPECT_GT(QFileInfo(folder.filePath(QStringLiteral("out.pdf"))).size(), 0);
 }
 
+TEST(GraphicsContextTest, PDFPagesTakeShadowsAndFallBackToNormalBlending)
+{
+    // At the writer's own resolution a page is some ten thousand device units high; a shadowed
+    // drawing works in a bitmap of its own reach, not of the page.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("shadow.pdf"));
+    {
+        QPdfWriter writer(file);
+        Ref<GraphicsContext> pdf = GraphicsContext::makeForPDFWriter(&writer);
+        ASSERT_GT(pdf->deviceHeight(), 5000);
+        pdf->setShadow({10, -10}, 8, rgb(0, 0, 0, 0.5f).get());
+        pdf->setBlendMode(BlendMode::Luminosity);
+        pdf->setFillColor(*rgb(1, 0, 0));
+        pdf->fillRect(Rect::makeXYWH(72, 72, 144, 72));
+        pdf->flush();
+    }
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5).startsWith("%PDF-"));
+}
+
 TEST(GraphicsContextTest, ConversionsFollowTheTransformAndRectsGiveTheirBoundingBox)
 {
     QImage image = makeCanvas(10, 10);
