@@ -168,6 +168,21 @@ TEST(GraphicsContextTest, ShadowOffsetsAreInDeviceSpaceWhateverTheTransform)
     EXPECT_EQ(pixelAt(image, 6, 10), 0u);
 }
 
+TEST(GraphicsContextTest, HairlinesCastShadowsToo)
+{
+    QImage image = makeCanvas(10, 10);
+    {
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        context->setShouldAntialias(false);
+        context->setLineWidth(0);
+        context->setShadow({0, -3}, 0, rgb(0, 0, 1).get());
+        context->setStrokeColor(*rgb(1, 0, 0));
+        context->strokeLine({0, 7.5f}, {10, 7.5f});
+    }
+    EXPECT_EQ(pixelAt(image, 5, 2), 0xFFFF0000u);
+    EXPECT_EQ(pixelAt(image, 5, 5), 0xFF0000FFu);
+}
+
 TEST(GraphicsContextTest, ABlurredShadowKeepsTheAlphaMassOfWhatCastIt)
 {
     QImage image = makeCanvas(60, 60);
