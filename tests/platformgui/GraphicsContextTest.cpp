@@ -151,6 +151,34 @@ TEST(GraphicsContextTest, TheLayerTakesTheShadowAndBlendInForceWhenItBegan)
     EXPECT_EQ(pixelAt(image, 7, 18), 0xFF0000FFu);
 }
 
+TEST(GraphicsContextTest, AClippedLayerKeepsItsDrawingInPlace)
+{
+    // The layer holds only the clip's box; what is drawn in it, blended in it and its shadow land
+    // where they would without the layer.
+    QImage image = makeCanvas(30, 30);
+    {
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        context->setShouldAntialias(false);
+        context->clipToRect(Rect::makeXYWH(8, 8, 14, 14));
+        context->setShadow({4, 0}, 0, rgb(0, 0, 1).get());
+        context->beginTransparencyLayer();
+        context->setFillColor(*rgb(0, 0.5f, 1));
+        context->fillRect(Rect::makeXYWH(0, 0, 14, 14));
+        context->setBlendMode(BlendMode::Hue);
+        context->setFillColor(*rgb(1, 0, 0));
+        context->fillRect(Rect::makeXYWH(10, 10, 2, 2));
+        context->endTransparencyLayer();
+    }
+    auto at = [&](int x, int y) { return pixelAt(image, x, 29 - y); }; // device coordinates
+    EXPECT_EQ(at(9, 9), qRgba(0, 128, 255, 255));
+    EXPECT_EQ(at(7, 9), 0u); // outside the clip
+    const QRgb hue = at(10, 10);
+    EXPECT_NEAR(qRed(hue), 255, 1);
+    EXPECT_NEAR(qGreen(hue), 39, 2);
+    EXPECT_EQ(at(15, 9), 0xFF0000FFu); // the layer's shadow, beyond what it drew
+    EXPECT_EQ(at(19, 9), 0u);
+}
+
 TEST(GraphicsContextTest, ShadowOffsetsAreInDeviceSpaceWhateverTheTransform)
 {
     // A square drawn through a flip: the shadow's offset (0, −10) still goes 10 rows down in memory.

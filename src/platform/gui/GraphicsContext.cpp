@@ -46,6 +46,7 @@ struct GraphicsContext::State {
 
 struct GraphicsContext::Layer {
     QImage image;
+    QPoint origin; // of the image in the target's pixels: a layer covers only its clip's box
     std::unique_ptr<QPainter> painter;
     std::size_t stateDepth = 0; // m_states.size() right after the layer's own save
 };
@@ -244,13 +245,15 @@ GraphicsContextRGB graphicsContextNonSeparable(BlendMode mode, const GraphicsCon
 // (0, 0) at `origin` of the target.
 void graphicsContextCustomBlend(QImage& target, const QImage& source, QPoint origin, BlendMode mode)
 {
-    const int width = std::min(target.width() - origin.x(), source.width());
-    const int height = std::min(target.height() - origin.y(), source.height());
+    // Only where both bitmaps have pixels.
+    const int x0 = std::max(0, -origin.x()), y0 = std::max(0, -origin.y());
+    const int x1 = std::min(source.width(), target.width() - origin.x());
+    const int y1 = std::min(source.height(), target.height() - origin.y());
     auto unit = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-    for (int y = 0; y < height; ++y) {
+    for (int y = y0; y < y1; ++y) {
         auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y + origin.y())) + origin.x();
         const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
+        for (int x = x0; x < x1; ++x) {
             const QRgb s = src[x];
             if (qAlpha(s) == 0)
                 continue;
@@ -350,6 +353,16 @@ public:
 
     QRect deviceRect() const { return QRect(0, 0, std::max(c.m_deviceWidth, 1), std::max(c.m_deviceHeight, 1)); }
 
+    /// Where the current target's pixel (0, 0) lies among the device's pixels, and what it covers.
+    QPoint targetOrigin() const { return c.m_layers.empty() ? QPoint() : c.m_layers.back()->origin; }
+    QRect targetRect() const
+    {
+        if (c.m_layers.empty())
+            return deviceRect();
+        const GraphicsContext::Layer& layer = *c.m_layers.back();
+        return QRect(layer.origin, layer.image.size());
+    }
+
     QImage makeScratch(QSize size) const
     {
         QImage scratch(size, QImage::Format_ARGB32_Premultiplied);
@@ -362,7 +375,7 @@ public:
     QRect reachOf(const QPainterPath* coverage)
     {
         if (!coverage)
-            return deviceRect();
+            return targetRect();
         GraphicsContext::State& s = state();
         QRectF reach = coverage->boundingRect();
         if (s.hasShadow) {
@@ -370,7 +383,7 @@ public:
             const QRectF moved = reach.translated(s.shadowOffset.x(), -s.shadowOffset.y());
             reach = reach.united(moved).adjusted(-margin, -margin, margin, margin);
         }
-        return reach.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(deviceRect());
+        return reach.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(targetRect());
     }
 
     void configure(QPainter& painter, bool clip)
@@ -383,7 +396,7 @@ public:
                                   && s.interpolation != InterpolationQuality::Low);
         painter.resetTransform();
         if (clip && s.hasClip)
-            painter.setClipPath(s.clip);
+            painter.setClipPath(s.clip.translated(-targetOrigin()));
         painter.setOpacity(std::clamp(double(s.alpha), 0.0, 1.0));
         painter.setWorldTransform(userToPixels() * m_toBitmap);
     }
@@ -405,9 +418,11 @@ public:
         const bool native = graphicsContextNativeMode(s.blend, &mode);
         if (!s.hasShadow && s.mask.isNull() && (native || !targetImage())) {
             painter->save();
+            m_toBitmap = QTransform::fromTranslate(-targetOrigin().x(), -targetOrigin().y());
             configure(*painter, true);
             painter->setCompositionMode(mode);
             paint(*painter);
+            m_toBitmap = QTransform();
             painter->restore();
             return;
         }
@@ -449,16 +464,17 @@ public:
         QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
         const bool native = graphicsContextNativeMode(s.blend, &mode);
         QImage* target = targetImage();
+        const QPoint base = targetOrigin();
         if (native || !target) {
             painter->save();
             painter->resetTransform();
             painter->setOpacity(1);
             if (s.hasClip)
-                painter->setClipPath(s.clip);
+                painter->setClipPath(s.clip.translated(-base));
             if (native && coverage && graphicsContextModeIsUnbounded(s.blend))
-                painter->setClipPath(*coverage, s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
+                painter->setClipPath(coverage->translated(-base), s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
             painter->setCompositionMode(mode);
-            painter->drawImage(origin, image);
+            painter->drawImage(origin - base, image);
             painter->restore();
             return;
         }
@@ -472,7 +488,7 @@ public:
             clipPainter.end();
             graphicsContextMultiplyByCoverage(image, clipCoverage);
         }
-        graphicsContextCustomBlend(*target, image, origin, s.blend);
+        graphicsContextCustomBlend(*target, image, origin - base, s.blend);
     }
 
     /// The shadow of a bitmap: its alpha blurred, moved by the offset in device space and
@@ -1272,7 +1288,15 @@ void GraphicsContext::beginTransparencyLayer()
     saveGState();
     auto layer = std::make_unique<Layer>();
     GraphicsContextPainting painting(*this);
-    layer->image = painting.makeScratch(painting.deviceRect().size());
+    // The layer needs to hold only what the clip lets through.
+    const State& outer = m_states.back();
+    QRect area = painting.targetRect();
+    if (outer.hasClip)
+        area = outer.clip.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(area);
+    if (area.isEmpty())
+        area = QRect(painting.targetRect().topLeft(), QSize(1, 1));
+    layer->origin = area.topLeft();
+    layer->image = painting.makeScratch(area.size());
     layer->painter = std::make_unique<QPainter>(&layer->image);
     // The layer keeps the state it began with below it; inside it, drawing starts plain.
     saveGState();
@@ -1302,7 +1326,7 @@ void GraphicsContext::endTransparencyLayer()
         coverage.fill(uint(factor));
         graphicsContextMultiplyByCoverage(layer->image, coverage);
     }
-    painting.compositeWithShadow(layer->image, QPoint(), nullptr);
+    painting.compositeWithShadow(layer->image, layer->origin, nullptr);
     restoreGState();
 }
 
