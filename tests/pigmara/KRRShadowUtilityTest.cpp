@@ -66,6 +66,9 @@ TEST(KRRShadowUtilityTest, ColouringPremultipliesTheColourByTheCoverage)
     EXPECT_EQ(wordAt(out, 2), 0u);
     KRRColorizeAlphaBuffer(alpha, 3, out.data(), 12, 3, 1, *GraphicsColor::makeRGB(1, 0, 0, 0.5f));
     EXPECT_EQ(wordAt(out, 0), 0x7E7D0000u);
+    // Components beyond 0 … 1 are limited, not wrapped around a byte.
+    KRRColorizeAlphaBuffer(alpha, 3, out.data(), 12, 1, 1, *GraphicsColor::makeRGB(1.5f, -0.5f, 0, 1));
+    EXPECT_EQ(wordAt(out, 0), 0xFEFD0000u);
     // A grey colour is converted to RGB first.
     KRRColorizeAlphaBuffer(alpha, 3, out.data(), 12, 1, 1,
                            *GraphicsColor::make(GraphicsColorSpace::genericGray(), {1, 1}));
