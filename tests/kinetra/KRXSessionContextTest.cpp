@@ -48,6 +48,20 @@ TEST_F(KRXSessionContextTest, CapabilitiesOfMesaSoftwareRenderer)
     EXPECT_FALSE(m_session->usingRage128());
 }
 
+TEST_F(KRXSessionContextTest, CapabilityListIsLoggedWhenAsked)
+{
+    ScopedDefaults on({{QStringLiteral("KRX_LogCapabilities"), true}});
+    testsupport::CapturedLog log;
+    Ref<KRXSessionContext> session = KRXSessionContext::create(Rect::zero(), Size::make(kWidth, kHeight), 32, nullptr,
+                                                               m_context.get(), nullptr);
+    const QStringList messages = log.messages();
+    ASSERT_GE(messages.size(), 3);
+    EXPECT_EQ(messages.first(), QStringLiteral("KRXCapabilities List BEGIN ----------------"));
+    EXPECT_EQ(messages.last(), QStringLiteral("KRXCapabilities List END   ----------------"));
+    EXPECT_EQ(messages[1], QStringLiteral("CAPABILITY\tkKRXVendor\tMesa/X.org"));
+    EXPECT_TRUE(messages.contains(QStringLiteral("CAPABILITY\tkKRXVideoCardClass\t3")));
+}
+
 TEST_F(KRXSessionContextTest, RequirementsCompareAgainstTheCapabilities)
 {
     KRXCapabilities* capabilities = m_session->capabilities();

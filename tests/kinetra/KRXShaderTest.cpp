@@ -5,7 +5,10 @@
 #include "GLTestSupport.h"
 #include "TestSupport.h"
 
+#include "Bundle.h"
+
 #include <QOpenGLFunctions_2_1>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,24 @@ TEST_F(KRXShaderTest, FailuresReturnNullAfterTellingTheHandler)
             EXPECT_TRUE(all.contains(QString::fromLatin1(c.report))) << all.toStdString();
         }
     }
+}
+
+TEST_F(KRXShaderTest, LoadsItsSourcesFromABundle)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testsupport::writeFile(folder.filePath(QStringLiteral("glow.vert")), kVertexSource);
+    testsupport::writeFile(folder.filePath(QStringLiteral("glow.frag")), kFragmentSource);
+    Ref<Bundle> bundle = Bundle::withPath(folder.path());
+    Ref<KRXShader> shader = KRXShader::createWithShaderFileName(QStringLiteral("glow"), bundle.get());
+    ASSERT_TRUE(shader);
+    EXPECT_EQ(shader->name(), QStringLiteral("glow"));
+    EXPECT_TRUE(shader->description().endsWith(QStringLiteral(": glow")));
+    EXPECT_GE(shader->locationForUniform(QStringLiteral("level")), 0);
+
+    testsupport::AssertionsAsInProgram asInProgram;
+    testsupport::CapturedLog log;
+    EXPECT_FALSE(KRXShader::createWithShaderFileName(QStringLiteral("missing"), bundle.get()));
 }
 
 TEST(KRXShaderQualifierTest, EqualityIsByKindAndValue)

@@ -4,6 +4,7 @@
 #include "KRXCapabilities.h"
 #include "KRXEmphasisTransform.h"
 #include "KRXPixelConversions.h"
+#include "KRXTextureNameGenerator.h"
 
 #include "GLTestSupport.h"
 #include "TestSupport.h"
@@ -306,6 +307,45 @@ TEST_F(KRXTexturedRectangleTest, BitmapsOfBothByteOrdersGiveTheSamePixels)
     unsigned first = 0;
     std::memcpy(&first, greyBytes.constData(), 4);
     EXPECT_EQ(first, 0xFFC8C8C8u);
+}
+
+class OneTextureGenerator : public KRXTextureNameGenerator {
+public:
+    unsigned createTextureNameForContext(GLContext* context, Size* size) override
+    {
+        QOpenGLFunctions_2_1* gl = context->functions();
+        gl->glGenTextures(1, &name);
+        gl->glBindTexture(0x84F5, name);
+        const unsigned green[4] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+        gl->glTexImage2D(0x84F5, 0, GL_RGBA8, 2, 2, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, green);
+        *size = Size::make(2, 2);
+        return name;
+    }
+    void destroyTextureName(unsigned destroyed, GLContext*) override { this->destroyed.push_back(destroyed); }
+
+    unsigned name = 0;
+    std::vector<unsigned> destroyed;
+};
+
+TEST_F(KRXTexturedRectangleTest, GeneratorsMakeAndDestroyTheOneTexture)
+{
+    OneTextureGenerator generator;
+    Ref<KRXTexturedRectangle> rectangle =
+        KRXTexturedRectangle::createWithTextureGeneratorDelegate(&generator, m_session.get());
+    EXPECT_EQ(rectangle->rectSize(), Size::make(2, 2));
+    ASSERT_EQ(rectangle->textureArray().count(), 1);
+    EXPECT_EQ(rectangle->singleTextureName(), generator.name);
+    rectangle->drawAtOffset(Point::make(0, 0), 4, 1, false);
+    EXPECT_TRUE(pixelsClose(pixels().pixel(5, 5), 0xFF00FF00u));
+    rectangle->freeTextureArray();
+    EXPECT_EQ(generator.destroyed, std::vector<unsigned>{generator.name});
+    rectangle->regenerateTextureArrayWithTextureGeneratorDelegate();
+    EXPECT_EQ(rectangle->textureArray().count(), 1);
+
+    testsupport::CapturedLog log;
+    Ref<KRXTexturedRectangle> empty = KRXTexturedRectangle::createWithTextureGeneratorDelegate(nullptr, m_session.get());
+    EXPECT_TRUE(empty->textureArray().isEmpty());
+    EXPECT_EQ(log.messages(), QStringList({"Error - cannot construct TD with NULL textureDelegate"}));
 }
 
 TEST(KRXPixelConversionsTest, ConvertsEveryLayout)
