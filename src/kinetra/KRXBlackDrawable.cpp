@@ -101,7 +101,6 @@ void KRXBlackDrawable::drawQuad(Rect quad, float alpha)
     gl->glTexCoord2f(1, 0);
     gl->glVertex2f(quad.maxX(), quad.minY());
     gl->glEnd();
-    gl->glDisable(GL_BLEND);
 }
 
 void KRXBlackDrawable::drawAtOffset(Point offset, float scale, float opacity, bool highDetail)
@@ -119,17 +118,10 @@ void KRXBlackDrawable::drawAtOffset(Point offset, float scale, float opacity, bo
     QOpenGLFunctions_2_1* gl = krxMakeCurrentGL(m_context);
     if (!gl)
         return;
-    if (pushAttribs)
-        gl->glPushAttrib(GL_ALL_ATTRIB_BITS);
-    gl->glMatrixMode(GL_MODELVIEW);
-    gl->glPushMatrix();
-    gl->glTranslatef(offset.x, offset.y, 0);
-    applyEmphasisTransforms();
+    pushDrawingState(gl, offset, pushAttribs);
     drawQuad(Rect::makeXYWH(m_offset.x, m_offset.y, scale * m_rectSize.width, scale * m_rectSize.height),
              opacity * m_opacity);
-    gl->glPopMatrix();
-    if (pushAttribs)
-        gl->glPopAttrib();
+    popDrawingState(gl, pushAttribs);
 }
 
 void KRXBlackDrawable::drawSubrect(Rect part, Point offset, float scale, float opacity, bool pushAttribs)
@@ -137,17 +129,10 @@ void KRXBlackDrawable::drawSubrect(Rect part, Point offset, float scale, float o
     QOpenGLFunctions_2_1* gl = krxMakeCurrentGL(m_context);
     if (!gl)
         return;
-    if (pushAttribs)
-        gl->glPushAttrib(GL_ALL_ATTRIB_BITS);
-    gl->glMatrixMode(GL_MODELVIEW);
-    gl->glPushMatrix();
     // A part applies the emphasis transforms before moving to the offset.
-    applyEmphasisTransforms();
-    gl->glTranslatef(offset.x, offset.y, 0);
+    pushDrawingState(gl, offset, pushAttribs, true);
     drawQuad(Rect::makeXYWH(part.origin.x + m_offset.x, part.origin.y + m_offset.y, scale * part.size.width,
                             scale * part.size.height),
              opacity * m_opacity);
-    gl->glPopMatrix();
-    if (pushAttribs)
-        gl->glPopAttrib();
+    popDrawingState(gl, pushAttribs);
 }

@@ -43,6 +43,11 @@ const KRXSessionSettings& krxSessionSettings()
     return settings;
 }
 
+QOpenGLFunctions_2_1* krxSessionGL(GLContext* context)
+{
+    return context ? context->functions() : nullptr;
+}
+
 /// The eye distance at which the display height exactly fills the view.
 double krxEyeDistance(float displayHeight, float fovDegrees)
 {
@@ -71,7 +76,7 @@ Ref<KRXSessionContext> KRXSessionContext::create(Rect slideRect, Size displaySiz
 
 void KRXSessionContext::finishCreation()
 {
-    if (QOpenGLFunctions_2_1* gl = m_context ? m_context->functions() : nullptr)
+    if (QOpenGLFunctions_2_1* gl = krxSessionGL(m_context))
         gl->glEnable(GL_TEXTURE_2D);
     m_capabilities = KRXCapabilities::createWithSession(this);
     const Ref<Number> buffers = objectCast<Number>(m_capabilities->valueForCapability(kKRXColorBuffers));
@@ -124,7 +129,7 @@ int KRXSessionContext::newTDUniqueID()
 
 void KRXSessionContext::enableTarget(unsigned target)
 {
-    QOpenGLFunctions_2_1* gl = m_context ? m_context->functions() : nullptr;
+    QOpenGLFunctions_2_1* gl = krxSessionGL(m_context);
     if (!gl)
         return;
     if (target == GL_TEXTURE_RECTANGLE_EXT) {
@@ -171,7 +176,7 @@ const Class& KRXSessionContext::rectCollectionClass()
 
 void KRXSessionContext::applyOrthoProjection()
 {
-    QOpenGLFunctions_2_1* gl = m_context ? m_context->functions() : nullptr;
+    QOpenGLFunctions_2_1* gl = krxSessionGL(m_context);
     if (!gl)
         return;
     const double width = m_displaySize.width;
@@ -195,7 +200,7 @@ float KRXSessionContext::perspectiveProjectionFOV() const
 
 void KRXSessionContext::applyDefaultProjection()
 {
-    QOpenGLFunctions_2_1* gl = m_context ? m_context->functions() : nullptr;
+    QOpenGLFunctions_2_1* gl = krxSessionGL(m_context);
     if (!gl)
         return;
     const double width = m_displaySize.width;
@@ -236,7 +241,7 @@ Point KRXSessionContext::flattenCoordinates(KRX3DPoint point) const
 void KRXSessionContext::enableClipping(Rect rect)
 {
     if (m_clipStack->count() == 0) {
-        if (QOpenGLFunctions_2_1* gl = m_context ? m_context->functions() : nullptr)
+        if (QOpenGLFunctions_2_1* gl = krxSessionGL(m_context))
             gl->glEnable(GL_SCISSOR_TEST);
     }
     m_clipStack->insertObject(KRXRectWrapper::createWithRect(rect), 0);
@@ -252,7 +257,7 @@ void KRXSessionContext::disableClipping()
         applyClipStack();
         return;
     }
-    if (QOpenGLFunctions_2_1* gl = m_context ? m_context->functions() : nullptr)
+    if (QOpenGLFunctions_2_1* gl = krxSessionGL(m_context))
         gl->glDisable(GL_SCISSOR_TEST);
 }
 
@@ -266,7 +271,7 @@ void KRXSessionContext::forceDisableClipping()
     if (m_clipStack->count() == 0)
         return;
     m_clipStack->removeAllObjects();
-    if (QOpenGLFunctions_2_1* gl = m_context ? m_context->functions() : nullptr)
+    if (QOpenGLFunctions_2_1* gl = krxSessionGL(m_context))
         gl->glDisable(GL_SCISSOR_TEST);
 }
 
@@ -293,7 +298,7 @@ void KRXSessionContext::applyClipStack()
     }
     int box[4];
     scissorBoxForRect(clip, m_displaySize.height, m_flipped, box);
-    if (QOpenGLFunctions_2_1* gl = m_context ? m_context->functions() : nullptr)
+    if (QOpenGLFunctions_2_1* gl = krxSessionGL(m_context))
         gl->glScissor(box[0], box[1], box[2], box[3]);
 }
 

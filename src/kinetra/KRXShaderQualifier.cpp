@@ -15,6 +15,18 @@ TV_DEFINE_CLASS(KRXShaderQualifierPoint3D, KRXShaderQualifier)
 TV_DEFINE_CLASS(KRXShaderQualifierPoint4D, KRXShaderQualifier)
 TV_DEFINE_CLASS(KRXShaderQualifierMat3, KRXShaderQualifier)
 
+namespace {
+
+/// Whether the other object is a qualifier of exactly the receiver's class holding an equal value.
+template <class Qualifier, class Value>
+bool krxSameQualifierValue(const Qualifier& self, const Object* other, Value Qualifier::*member)
+{
+    const auto* qualifier = dynamic_cast<const Qualifier*>(other);
+    return qualifier && qualifier->isMemberOfClass(self.objectClass()) && qualifier->*member == self.*member;
+}
+
+} // namespace
+
 Ref<KRXShaderQualifier> KRXShaderQualifier::shaderQualifierWithGLInt(int value)
 {
     return Ref<KRXShaderQualifier>::adopt(new KRXShaderQualifierInt(value));
@@ -97,8 +109,7 @@ void KRXShaderQualifierPoint2D::setWithLocation(int location) const
 
 bool KRXShaderQualifierPoint2D::isEqual(const Object* other) const
 {
-    const auto* qualifier = dynamic_cast<const KRXShaderQualifierPoint2D*>(other);
-    return qualifier && qualifier->isMemberOfClass(objectClass()) && qualifier->m_point2D == m_point2D;
+    return krxSameQualifierValue(*this, other, &KRXShaderQualifierPoint2D::m_point2D);
 }
 
 QString KRXShaderQualifierPoint2D::description() const
@@ -114,8 +125,7 @@ void KRXShaderQualifierPoint3D::setWithLocation(int location) const
 
 bool KRXShaderQualifierPoint3D::isEqual(const Object* other) const
 {
-    const auto* qualifier = dynamic_cast<const KRXShaderQualifierPoint3D*>(other);
-    return qualifier && qualifier->isMemberOfClass(objectClass()) && qualifier->m_point3D == m_point3D;
+    return krxSameQualifierValue(*this, other, &KRXShaderQualifierPoint3D::m_point3D);
 }
 
 QString KRXShaderQualifierPoint3D::description() const
@@ -131,8 +141,7 @@ void KRXShaderQualifierPoint4D::setWithLocation(int location) const
 
 bool KRXShaderQualifierPoint4D::isEqual(const Object* other) const
 {
-    const auto* qualifier = dynamic_cast<const KRXShaderQualifierPoint4D*>(other);
-    return qualifier && qualifier->isMemberOfClass(objectClass()) && qualifier->m_point4D == m_point4D;
+    return krxSameQualifierValue(*this, other, &KRXShaderQualifierPoint4D::m_point4D);
 }
 
 QString KRXShaderQualifierPoint4D::description() const
@@ -150,8 +159,7 @@ void KRXShaderQualifierMat3::setWithLocation(int location) const
 
 bool KRXShaderQualifierMat3::isEqual(const Object* other) const
 {
-    const auto* qualifier = dynamic_cast<const KRXShaderQualifierMat3*>(other);
-    return qualifier && qualifier->isMemberOfClass(objectClass()) && qualifier->m_transformStruct == m_transformStruct;
+    return krxSameQualifierValue(*this, other, &KRXShaderQualifierMat3::m_transformStruct);
 }
 
 QString KRXShaderQualifierMat3::description() const

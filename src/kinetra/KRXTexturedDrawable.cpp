@@ -1,6 +1,7 @@
 #include "KRXTexturedDrawable.h"
 
 #include "KRXEmphasisTransform.h"
+#include "KRXGL.h"
 
 TV_DEFINE_CLASS(KRXTexturedDrawable, Object)
 
@@ -44,4 +45,26 @@ void KRXTexturedDrawable::applyEmphasisTransforms() const
     for (const Ref<Object>& member : *m_emphasisEffectTransforms)
         if (auto* transform = dynamic_cast<KRXEmphasisTransform*>(member.get()))
             transform->applyTransformToCurrentMatrix();
+}
+
+void KRXTexturedDrawable::pushDrawingState(QOpenGLFunctions_2_1* gl, Point offset, bool pushAttribs,
+                                           bool transformsBeforeOffset) const
+{
+    if (pushAttribs)
+        gl->glPushAttrib(GL_ALL_ATTRIB_BITS);
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glPushMatrix();
+    if (transformsBeforeOffset)
+        applyEmphasisTransforms();
+    gl->glTranslatef(offset.x, offset.y, 0);
+    if (!transformsBeforeOffset)
+        applyEmphasisTransforms();
+}
+
+void KRXTexturedDrawable::popDrawingState(QOpenGLFunctions_2_1* gl, bool pushAttribs) const
+{
+    gl->glDisable(GL_BLEND);
+    gl->glPopMatrix();
+    if (pushAttribs)
+        gl->glPopAttrib();
 }

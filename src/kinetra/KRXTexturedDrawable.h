@@ -7,6 +7,7 @@
 #include "Object.h"
 
 class KRXEmphasisTransform;
+class QOpenGLFunctions_2_1;
 
 /// Alpha type of drawables whose colours are premultiplied by alpha; any other type is straight.
 constexpr int KRXAlphaTypePremultiplied = 27;
@@ -63,6 +64,12 @@ protected:
     KRXTexturedDrawable() = default;
     /// Multiplies the current GL matrix by every emphasis transform, in order.
     void applyEmphasisTransforms() const;
+    /// The start of every draw: all attributes pushed when asked, the model-view matrix pushed,
+    /// then the move to the offset and the emphasis transforms (in the other order when asked).
+    void pushDrawingState(QOpenGLFunctions_2_1* gl, Point offset, bool pushAttribs,
+                          bool transformsBeforeOffset = false) const;
+    /// The end of every draw: blending off, the matrix and the attributes popped.
+    void popDrawingState(QOpenGLFunctions_2_1* gl, bool pushAttribs) const;
     /// Told after the transforms changed.
     virtual void emphasisEffectTransformsChanged() {}
     const MutableArray* emphasisTransformList() const noexcept { return m_emphasisEffectTransforms.get(); }

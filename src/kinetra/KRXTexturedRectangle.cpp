@@ -123,20 +123,10 @@ void KRXTexturedRectangle::initWithBuffer(Ref<Data> buffer, Size size, int buffe
 {
     m_argbBuffer = std::move(buffer);
     m_bufferOffset = bufferOffset;
-    m_slideSize = size;
-    m_center = Point::make(size.width / 2, size.height / 2);
-    m_depthInBytes = format == GL_ALPHA ? 1 : (depth == 16 ? 2 : 4);
-    m_glTarget = target;
-    m_glInternalFormat = internalFormat;
-    m_glFormat = format;
-    m_glType = type;
+    setImageSize(size);
+    setStorage(target, internalFormat, format, type, format == GL_ALPHA ? 1 : (depth == 16 ? 2 : 4));
     m_storeClientSide = storeClientSide;
-    m_allowLores = allowLores;
-    m_alphaType = alphaType;
-    checkTarget();
-    makeLoresCopy();
-    coreCreateTextureArrayFromARGB(stride);
-    computeEmphasisColorCache();
+    finishClientBufferCreation(stride, allowLores, alphaType);
 }
 
 Ref<KRXTexturedRectangle> KRXTexturedRectangle::createWithBitmap(const QImage& bitmap, bool shouldInvertBitmap,
@@ -162,20 +152,10 @@ void KRXTexturedRectangle::initWithBitmap(const QImage& bitmap, bool shouldInver
     const bool trueColor = depth != 16;
     m_argbBuffer = Data::make(convert(bitmap, trueColor, shouldInvertBitmap));
     m_bufferOffset = 0;
-    m_slideSize = Size::make(float(bitmap.width()), float(bitmap.height()));
-    m_center = Point::make(m_slideSize.width / 2, m_slideSize.height / 2);
-    m_depthInBytes = trueColor ? 4 : 2;
-    m_glTarget = GL_TEXTURE_RECTANGLE_EXT;
-    m_glInternalFormat = GL_RGBA8;
-    m_glFormat = GL_BGRA;
-    m_glType = krxTypeForDepth(m_depthInBytes);
+    setImageSize(Size::make(float(bitmap.width()), float(bitmap.height())));
+    setStorage(GL_TEXTURE_RECTANGLE_EXT, GL_RGBA8, GL_BGRA, krxTypeForDepth(trueColor ? 4 : 2), trueColor ? 4 : 2);
     m_storeClientSide = true;
-    m_allowLores = allowLores;
-    m_alphaType = alphaType;
-    checkTarget();
-    makeLoresCopy();
-    coreCreateTextureArrayFromARGB(getColorBytesPerRow(bitmap.width(), trueColor));
-    computeEmphasisColorCache();
+    finishClientBufferCreation(getColorBytesPerRow(bitmap.width(), trueColor), allowLores, alphaType);
 }
 
 Ref<KRXTexturedRectangle> KRXTexturedRectangle::createWithColorBufferFromContext(GLContext* context, unsigned buffer,
@@ -207,21 +187,11 @@ void KRXTexturedRectangle::initWithColorBufferFromContext(GLContext* context, un
         }
     }
     m_argbBuffer = Data::make(pixels);
-    m_slideSize = Size::make(float(width), float(height));
-    m_center = Point::make(m_slideSize.width / 2, m_slideSize.height / 2);
-    m_depthInBytes = 4;
-    m_glTarget = GL_TEXTURE_RECTANGLE_EXT;
-    m_glInternalFormat = GL_RGBA8;
-    m_glFormat = GL_BGRA;
-    m_glType = GL_UNSIGNED_INT_8_8_8_8_REV;
+    setImageSize(Size::make(float(width), float(height)));
+    setStorage(GL_TEXTURE_RECTANGLE_EXT, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4);
     m_storeClientSide = true;
-    m_allowLores = allowLores;
-    m_alphaType = alphaType;
-    checkTarget();
-    makeLoresCopy();
-    coreCreateTextureArrayFromARGB(bytesPerRow);
     m_offset = rect.origin;
-    computeEmphasisColorCache();
+    finishClientBufferCreation(bytesPerRow, allowLores, alphaType);
 }
 
 Ref<KRXTexturedRectangle> KRXTexturedRectangle::createFromColorBuffer(unsigned buffer, Rect rect, Size resampleSize,
@@ -235,21 +205,14 @@ Ref<KRXTexturedRectangle> KRXTexturedRectangle::createFromColorBuffer(unsigned b
 
 void KRXTexturedRectangle::initFromColorBuffer(unsigned buffer, Rect rect, Size resampleSize, bool requireSingleTexture)
 {
-    m_slideSize = resampleSize;
-    m_center = Point::make(resampleSize.width / 2, resampleSize.height / 2);
+    setImageSize(resampleSize);
     m_storeClientSide = false;
     m_allowLores = false;
     m_alphaType = 12;
-    m_depthInBytes = m_session ? m_session->displayDepth() / 8 : 4;
-    if (m_depthInBytes != 2)
-        m_depthInBytes = 4;
+    const int depth = m_session && m_session->displayDepth() == 16 ? 2 : 4;
+    setStorage(GL_TEXTURE_RECTANGLE_EXT, GL_RGBA8, GL_BGRA, krxTypeForDepth(depth), depth);
     m_inverted = !(m_session && m_session->flipped());
     m_singleTextureRequired = requireSingleTexture || !(rect.size == resampleSize);
-    m_glTarget = GL_TEXTURE_RECTANGLE_EXT;
-    m_glInternalFormat = GL_RGBA8;
-    m_glFormat = GL_BGRA;
-    m_glType = krxTypeForDepth(m_depthInBytes);
-    checkTarget();
     const bool resample = !(rect.size == m_slideSize);
 
     QOpenGLFunctions_2_1* gl = krxMakeCurrentGL(m_context);
@@ -339,21 +302,16 @@ Ref<KRXTexturedRectangle> KRXTexturedRectangle::createWithTextureGeneratorDelega
 void KRXTexturedRectangle::initWithTextureGeneratorDelegate(KRXTextureNameGenerator* generator)
 {
     m_textureGeneratorDelegate = generator;
-    m_glTarget = GL_TEXTURE_RECTANGLE_EXT;
-    m_glInternalFormat = GL_RGBA;
-    m_glFormat = GL_BGRA;
-    m_glType = GL_UNSIGNED_INT_8_8_8_8_REV;
-    m_depthInBytes = 4;
+    setStorage(GL_TEXTURE_RECTANGLE_EXT, GL_RGBA, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4);
     m_alphaType = KRXAlphaTypePremultiplied;
     m_storeClientSide = false;
-    checkTarget();
     if (!generator) {
         KRXLog(1, "Error - cannot construct TD with NULL textureDelegate");
         computeEmphasisColorCache();
         return;
     }
     regenerateTextureArrayWithTextureGeneratorDelegate();
-    m_center = Point::make(m_slideSize.width / 2, m_slideSize.height / 2);
+    setImageSize(m_slideSize);
     computeEmphasisColorCache();
 }
 
@@ -386,6 +344,33 @@ void KRXTexturedRectangle::freeTextureArray()
 }
 
 // ----- Layout and upload ----------------------------------------------------------------------
+
+void KRXTexturedRectangle::setImageSize(Size size)
+{
+    m_slideSize = size;
+    m_center = Point::make(size.width / 2, size.height / 2);
+}
+
+void KRXTexturedRectangle::setStorage(unsigned target, int internalFormat, unsigned format, unsigned type,
+                                      int depthInBytes)
+{
+    m_glTarget = target;
+    m_glInternalFormat = internalFormat;
+    m_glFormat = format;
+    m_glType = type;
+    m_depthInBytes = depthInBytes;
+    checkTarget();
+}
+
+void KRXTexturedRectangle::finishClientBufferCreation(int stride, bool allowLores, int alphaType)
+{
+    m_allowLores = allowLores;
+    m_alphaType = alphaType;
+    m_coreStride = stride;
+    makeLoresCopy();
+    coreCreateTextureArrayFromARGB(stride);
+    computeEmphasisColorCache();
+}
 
 void KRXTexturedRectangle::checkTarget()
 {
@@ -812,12 +797,7 @@ void KRXTexturedRectangle::drawAtOffset(Point offset, float scale, float opacity
         y = displayHeight() - offset.y - scale * m_slideSize.height;
     const float alpha = opacity * m_opacity;
     KRXLogIf(kKRXLogTextureInfo, 100, "TR TOP -- %@", Ref<Object>::retain(this));
-    if (pushAttribs)
-        gl->glPushAttrib(GL_ALL_ATTRIB_BITS);
-    gl->glMatrixMode(GL_MODELVIEW);
-    gl->glPushMatrix();
-    gl->glTranslatef(offset.x, y, 0);
-    applyEmphasisTransforms();
+    pushDrawingState(gl, Point::make(offset.x, y), pushAttribs);
     setBlendingFunction();
     setGLColorForOpacity(alpha);
     if (m_loresTextureData.isEmpty() || highDetail) {
@@ -851,10 +831,7 @@ void KRXTexturedRectangle::drawAtOffset(Point offset, float scale, float opacity
         quad(m_loresTextureName[1], middle, bottom);
         quad(m_loresTextureName[0], top, middle);
     }
-    gl->glDisable(GL_BLEND);
-    gl->glPopMatrix();
-    if (pushAttribs)
-        gl->glPopAttrib();
+    popDrawingState(gl, pushAttribs);
 }
 
 void KRXTexturedRectangle::drawSubrect(Rect part, Point offset, float scale, float opacity, bool pushAttribs)
@@ -873,12 +850,7 @@ void KRXTexturedRectangle::drawSubrect(Rect part, Point offset, float scale, flo
         return;
     if (m_session)
         m_session->enableTarget(m_glTarget);
-    if (pushAttribs)
-        gl->glPushAttrib(GL_ALL_ATTRIB_BITS);
-    gl->glMatrixMode(GL_MODELVIEW);
-    gl->glPushMatrix();
-    gl->glTranslatef(offset.x, offset.y, 0);
-    applyEmphasisTransforms();
+    pushDrawingState(gl, offset, pushAttribs);
     setBlendingFunction();
     setGLColorForOpacity(alpha);
     for (const auto& column : m_textureArray.tiles) {
@@ -909,10 +881,7 @@ void KRXTexturedRectangle::drawSubrect(Rect part, Point offset, float scale, flo
             emitQuad(textureTop, textureBottom, textureLeft, textureRight, top, bottom, left, right);
         }
     }
-    gl->glDisable(GL_BLEND);
-    gl->glPopMatrix();
-    if (pushAttribs)
-        gl->glPopAttrib();
+    popDrawingState(gl, pushAttribs);
 }
 
 void KRXTexturedRectangle::drawCorners(const int corners[8], Point offset, float scale, float opacity)
@@ -920,11 +889,7 @@ void KRXTexturedRectangle::drawCorners(const int corners[8], Point offset, float
     QOpenGLFunctions_2_1* gl = krxMakeCurrentGL(m_context);
     if (!gl)
         return;
-    gl->glPushAttrib(GL_ALL_ATTRIB_BITS);
-    gl->glMatrixMode(GL_MODELVIEW);
-    gl->glPushMatrix();
-    gl->glTranslatef(offset.x, offset.y, 0);
-    applyEmphasisTransforms();
+    pushDrawingState(gl, offset, true);
     Point points[4];
     for (int i = 0; i < 4; ++i)
         points[i] = Point::make(float(corners[2 * i]) / 65536.0f * scale + m_offset.x,
@@ -956,9 +921,7 @@ void KRXTexturedRectangle::drawCorners(const int corners[8], Point offset, float
             gl->glEnd();
         }
     }
-    gl->glDisable(GL_BLEND);
-    gl->glPopMatrix();
-    gl->glPopAttrib();
+    popDrawingState(gl, true);
 }
 
 // ----- Updating and freeing -------------------------------------------------------------------

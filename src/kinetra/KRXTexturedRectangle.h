@@ -169,6 +169,11 @@ protected:
     int m_coreStride = 0;
 
 private:
+    void setImageSize(Size size);
+    /// Sets how the tiles are stored, then puts the target through the renderer's check.
+    void setStorage(unsigned target, int internalFormat, unsigned format, unsigned type, int depthInBytes);
+    /// Lays out and uploads the tiles from the client buffer (and a lo-res copy where one is due).
+    void finishClientBufferCreation(int stride, bool allowLores, int alphaType);
     void checkTarget();
     bool proxyTest(unsigned proxyTarget, int width, int height) const;
     void layOutTextureArray();
