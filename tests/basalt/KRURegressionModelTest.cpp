@@ -1,7 +1,11 @@
 #include "KRURegressionModel.h"
 
-#include "KRULeastSquaresRegressionModel.h"
+#include "KRUExponentialRegressionModel.h"
+#include "KRULinearRegressionModel.h"
+#include "KRULogarithmicRegressionModel.h"
 #include "KRUMovingAverageRegressionModel.h"
+#include "KRUPolynomialRegressionModel.h"
+#include "KRUPowerRegressionModel.h"
 
 #include "TestSupport.h"
 
