@@ -3,9 +3,10 @@
 # tree, the way `make test` builds it, pinned to N cores and with ccache off, and prints the wall and
 # CPU seconds, the lines of source and tests, and CPU-seconds per 1,000 lines.
 #
-#   tools/build-cost.sh [-n CORES] [-t] [-k] [COMMIT]
+#   tools/build-cost.sh [-n CORES] [-c CPULIST] [-t] [-k] [COMMIT]
 #     -n CORES  how many cores the build may use (default 2); the build runs on the first CORES
 #               cores this process may use, with as many parallel jobs
+#     -c LIST   the cores to run on instead ("2,3"), for two measurements side by side
 #     -t        also run every test afterwards and report its time separately
 #     -k        keep the temporary copy and print where it is
 #     COMMIT    what to build (default HEAD); uncommitted changes are never included
@@ -16,14 +17,16 @@
 set -euo pipefail
 
 cores=2
+cpus=""
 with_tests=0
 keep=0
-while getopts "n:tkh" opt; do
+while getopts "n:c:tkh" opt; do
   case $opt in
     n) cores=$OPTARG ;;
+    c) cpus=$OPTARG ;;
     t) with_tests=1 ;;
     k) keep=1 ;;
-    *) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -32,8 +35,8 @@ commit=${1:-HEAD}
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 rev=$(git -C "$repo" rev-parse --verify "$commit^{commit}")
 
-# The first $cores cores of those this process may run on.
-cpus=$(python3 -c "import os; print(','.join(str(c) for c in sorted(os.sched_getaffinity(0))[:$cores]))")
+# The first $cores cores of those this process may run on, unless the cores were named.
+[ -n "$cpus" ] || cpus=$(python3 -c "import os; print(','.join(str(c) for c in sorted(os.sched_getaffinity(0))[:$cores]))")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-build-cost.XXXXXX")
 cleanup() { if [ "$keep" = 1 ]; then echo "kept: $work"; else rm -rf "$work"; fi; }
