@@ -13,6 +13,7 @@
 
 #include "KRUCryptoKey.h"
 #include "KRUCryptoUtils.h"
+#include "KRUFileDataRepresentation.h"
 #include "KRUInputStream.h"
 #include "KRUMemoryDataRepresentation.h"
 #include "KRUOutputStream.h"
@@ -488,6 +489,86 @@ TEST_F(ProtectedPackageTest, OrdinarySaveKeepsTheIdentifierAndOtherSavesMakeANew
     saveDocument(at(QStringLiteral("C.tvd")), root.get(), manager, KRASaveToType, 1);
     EXPECT_NE(readFile(at(QStringLiteral("C.tvd/.tvuuid"))), first);
     EXPECT_EQ(manager->encryptedDocumentUuid(), first); // a copy leaves the document's identifier
+}
+
+TEST_F(ProtectedPackageTest, SingleFilePackageIsEncryptedAndReopens)
+{
+    TestHost host(at(QStringLiteral("Secret.tvz")));
+    host.singleFile = true;
+    Ref<KREDataManager> manager = KREDataManager::createWithHostingDocument(&host);
+    manager->setCryptoKey(keyFor("zip pass"), QStringLiteral("zip hint"));
+    ASSERT_TRUE(manager->backgroundArchiver());
+    Ref<TestItem> root = TestItem::make(QStringLiteral("zipped secret"));
+    root->children.push_back(usedData(*manager, QByteArray("hidden bytes"), QStringLiteral("h.png")));
+    saveDocument(host.path, root.get(), manager, KRASaveAsType, 0);
+    manager->documentWillClose();
+
+    // Another zip reader finds every entry in the directory, though it cannot decrypt them.
+    QString output;
+    unzipTestPasses(host.path, &output);
+    EXPECT_TRUE(output.contains(QStringLiteral("index.xml")) && output.contains(QStringLiteral("h.png")))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("error"))) << output.toStdString();
+    EXPECT_FALSE(readFile(host.path).contains("zipped secret"));
+    Ref<KRUZipArchive> archive = KRUZipArchive::create(host.path, true);
+    ASSERT_TRUE(archive);
+    EXPECT_TRUE(archive->isEncrypted());
+    EXPECT_EQ(archive->passphraseHint(), QStringLiteral("zip hint"));
+    EXPECT_EQ(archive->encryptedDocumentUuid(), manager->encryptedDocumentUuid());
+
+    TestPassphraseController::answer = QStringLiteral("zip pass");
+    Ref<KREDataManager> reader = KREDataManager::create();
+    auto opened = openDocument(host.path, reader);
+    ASSERT_TRUE(opened->root);
+    EXPECT_EQ(opened->root->title, QStringLiteral("zipped secret"));
+    ASSERT_EQ(opened->root->children.size(), 1u);
+    EXPECT_EQ(objectCast<KREData>(opened->root->children[0])->data(), QByteArray("hidden bytes"));
+    EXPECT_EQ(reader->passphraseHint(), QStringLiteral("zip hint"));
+}
+
+TEST_F(ProtectedPackageTest, ProtectionOfAnUnknownFormatIsReportedAsANewerDocument)
+{
+    const QString package = at(QStringLiteral("Future.tvd"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    QByteArray verifier = KRUCryptoUtils::generatePassphraseVerifierForKey(keyFor("x").get());
+    verifier[0] = char(9); // an encryption version this program does not know
+    writeFile(package + QStringLiteral("/.tvpv"), verifier);
+    writeFile(package + QStringLiteral("/index.xml"), "<never-read/>");
+    auto opened = openDocument(package, KREDataManager::create());
+    ASSERT_TRUE(opened->unarchiver);
+    EXPECT_FALSE(opened->unarchiver->rootNode());
+    EXPECT_GT(opened->unarchiver->compatibleDocumentVersion(), KRACurrentArchivedVersions.documentVersion);
+    EXPECT_EQ(TestPassphraseController::dialogs, 0);
+}
+
+TEST_F(ProtectedPackageTest, FileUnderAnotherKeyIsWrittenAsideAndLinkedIntoPlace)
+{
+    const QString package = at(QStringLiteral("Doc.tvd"));
+    Ref<KREDataManager> manager = KREDataManager::create();
+    manager->setCryptoKey(keyFor("old"), QString());
+    Ref<TestItem> root = TestItem::make();
+    Ref<KREData> data = usedData(*manager, QByteArray("rekeyed bytes"), QStringLiteral("r.png"));
+    root->children.push_back(data);
+    saveDocument(package, root.get(), manager, KRASaveAsType, 1);
+    auto* before = objectCast<KRUFileDataRepresentation>(data->persistentStorage().get());
+    ASSERT_TRUE(before);
+    const QString file = before->path();
+    // Drop the memory copy: the bytes are now read from the file under the old key.
+    data->flushLocalData();
+
+    // The passphrase changes and the document is saved in place.
+    manager->setCryptoKey(keyFor("new"), QString());
+    saveDocument(package, root.get(), manager, KRAOrdinarySaveType, 1);
+    auto* after = objectCast<KRUFileDataRepresentation>(data->persistentStorage().get());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(QFileInfo(after->path()).absoluteFilePath(), QFileInfo(file).absoluteFilePath());
+    EXPECT_TRUE(after->isCryptoKeyIdenticalToKey(manager->cryptoKey()));
+    EXPECT_EQ(data->data(), QByteArray("rekeyed bytes"));
+    Ref<KRUFileDataRepresentation> underNewKey = KRUFileDataRepresentation::create(
+        file, Ref<KRUCryptoKey>::retain(manager->cryptoKey()), std::int64_t(QByteArray("rekeyed bytes").size()));
+    Ref<KRUMemoryDataRepresentation> copy = KRUMemoryDataRepresentation::createWithDataRepresentation(underNewKey);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->data()->bytes(), QByteArray("rekeyed bytes"));
 }
 
 } // namespace
