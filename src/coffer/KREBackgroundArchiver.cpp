@@ -231,17 +231,8 @@ bool KREBackgroundArchiver::pAddData(KREData* data)
 
 void KREBackgroundArchiver::addData(KREData* data)
 {
-    if (!data)
-        return;
-    mQueueLock->lock();
-    const bool workArose = pAddData(data);
-    if (workArose) {
-        mHasWork = true;
-        mQueueLock->unlockWithCondition(BackgroundWorkCondition);
-    } else {
-        mQueueLock->unlock();
-    }
-    registerForRunLoopCallBack();
+    if (data)
+        addDatas({Ref<KREData>::retain(data)});
 }
 
 void KREBackgroundArchiver::addDatas(const std::vector<Ref<KREData>>& datas)

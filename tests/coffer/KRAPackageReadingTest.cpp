@@ -45,15 +45,6 @@ protected:
         m_package = m_folder.filePath(QStringLiteral("Doc.tvd"));
         ASSERT_TRUE(QDir().mkpath(m_package));
     }
-    static QStringList errorNames(KRAXMLUnarchiver& unarchiver)
-    {
-        QStringList names;
-        const Ref<Array> errors = unarchiver.errors();
-        for (const Ref<Object>& error : *errors)
-            names.append(objectCast<KRAError>(error.get())->name());
-        return names;
-    }
-
     QTemporaryDir m_folder;
     QString m_package;
 };

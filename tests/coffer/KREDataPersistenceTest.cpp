@@ -115,14 +115,6 @@ protected:
             *keep = unarchiver;
         return objectCast<TestItem>(unarchiver->createObjectOfClass(&TestItem::staticClass(), unarchiver->rootNode()));
     }
-    static QStringList errorNames(KRAXMLUnarchiver& unarchiver)
-    {
-        QStringList names;
-        const Ref<Array> errors = unarchiver.errors();
-        for (const Ref<Object>& error : *errors)
-            names.append(objectCast<KRAError>(error.get())->name());
-        return names;
-    }
 
     QTemporaryDir m_folder;
     TestHost m_host;
