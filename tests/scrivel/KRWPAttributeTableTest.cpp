@@ -274,24 +274,13 @@ TEST(KRWPAttributeTableTest, FieldTransitionsDecideWhichFieldTypedTextJoins)
         SCOPED_TRACE(c.name);
         Ref<KRSStylesheet> sheet;
         Ref<KRWPStorage> storage = makeLetterStorage(sheet, QStringLiteral("abcdefghij"));
-        auto before = TestField::make(false, c.beforeGrowsFromEnd);
-        auto after = TestField::make(c.afterGrowsFromBeginning, false);
+        auto before = TestField::make(false, c.beforeGrowsFromEnd, QStringLiteral("F1"));
+        auto after = TestField::make(c.afterGrowsFromBeginning, false, QStringLiteral("F2"));
         KRWPAttributeTable* fields = storage->createAttributeTable(kSmartFieldTable);
         fields->AddObjectForRange(before.get(), {0, 5});
         fields->AddObjectForRange(after.get(), {5, 4});
         storage->insertString(QStringLiteral("xyz"), 5);
-        QString runs = runsOf(fields);
-        runs.replace(QStringLiteral("TestField"), QStringLiteral("F"));
-        // Both fields print as F: number them in order of appearance.
-        QStringList words = runs.split(QLatin1Char(' '));
-        for (QString& word : words) {
-            const auto offset = word.section(QLatin1Char(':'), 0, 0).toUInt();
-            if (word.endsWith(QLatin1String(":F"))) {
-                Object* object = fields->ObjectAtCharacterIndex(offset);
-                word += object == before.get() ? QStringLiteral("1") : QStringLiteral("2");
-            }
-        }
-        EXPECT_EQ(words.join(QLatin1Char(' ')), QString::fromLatin1(c.expected));
+        EXPECT_EQ(runsOf(fields), QString::fromLatin1(c.expected));
         EXPECT_EQ(before->parentStorage(), storage.get());
     }
 }

@@ -40,6 +40,8 @@ QString runsOf(const KRWPAttributeTable* table)
             name = QStringLiteral("P");
         else if (isNullObject(object))
             name = QStringLiteral("-");
+        else if (auto* field = dynamic_cast<const TestField*>(object); field && !field->label.isEmpty())
+            name = field->label;
         else if (auto* string = dynamic_cast<const String*>(object))
             name = string->description();
         else

@@ -56,9 +56,10 @@ protected:
 class TestField : public KRWPSmartField {
     TV_OBJECT(TestField)
 public:
-    static Ref<TestField> make(bool fromBeginning = false, bool fromEnd = false)
+    static Ref<TestField> make(bool fromBeginning = false, bool fromEnd = false, const QString& label = QString())
     {
         auto field = Ref<TestField>::adopt(new TestField);
+        field->label = label;
         field->m_fromBeginning = fromBeginning;
         field->m_fromEnd = fromEnd;
         return field;
@@ -71,6 +72,8 @@ public:
     void wasRemovedFromDocument(Object*) override { log << QStringLiteral("wasRemove"); }
 
     QStringList log;
+    /// The name `runsOf` shows for the field.
+    QString label;
 
 protected:
     TestField() = default;
@@ -121,7 +124,7 @@ class KRWPAttributeTable;
 namespace scriveltest {
 
 /// The runs of a table as "offset:name" words: a string object by its text, the null value as
-/// "-", the placeholder as "P", anything else by its class name.
+/// "-", the placeholder as "P", a test field by its label, anything else by its class name.
 QString runsOf(const KRWPAttributeTable* table);
 
 } // namespace scriveltest
