@@ -712,13 +712,10 @@ Ref<Object> KRWPAttributeTable::AddObjectForRange(Object* object, Range range)
     return AddObjectAtCharacterIndex(object, range.location);
 }
 
-Ref<Object> KRWPAttributeTable::SetEffectiveObjectForRange(Object* object, Range range)
+Ref<Object> KRWPAttributeTable::AddObjectToEveryRunOfRange(Object* object, Range range)
 {
+    // An empty range still reaches the run at its location.
     const std::uint64_t end = std::uint64_t(range.location) + std::max<std::uint32_t>(range.length, 1);
-    KRWPChangeController* changeController =
-        IsChangeTracked() && Storage() ? Storage()->changeController() : nullptr;
-    if (changeController)
-        changeController->beginObjectEditOperationWithRange(range);
     Ref<Object> answer;
     std::uint64_t position = range.location;
     while (position < end) {
@@ -728,6 +725,16 @@ Ref<Object> KRWPAttributeTable::SetEffectiveObjectForRange(Object* object, Range
         const std::uint64_t next = effective.end();
         position = next > position ? next : position + 1;
     }
+    return answer;
+}
+
+Ref<Object> KRWPAttributeTable::SetEffectiveObjectForRange(Object* object, Range range)
+{
+    KRWPChangeController* changeController =
+        IsChangeTracked() && Storage() ? Storage()->changeController() : nullptr;
+    if (changeController)
+        changeController->beginObjectEditOperationWithRange(range);
+    Ref<Object> answer = AddObjectToEveryRunOfRange(object, range);
     if (changeController)
         changeController->endObjectEditOperation();
     return answer;
@@ -735,15 +742,7 @@ Ref<Object> KRWPAttributeTable::SetEffectiveObjectForRange(Object* object, Range
 
 void KRWPAttributeTable::SetEffectiveObjectWithoutCollapse(Object* object, Range range)
 {
-    const std::uint64_t end = std::uint64_t(range.location) + std::max<std::uint32_t>(range.length, 1);
-    std::uint64_t position = range.location;
-    while (position < end) {
-        Range effective;
-        ObjectAtCharacterIndex(std::uint32_t(position), &effective);
-        AddObjectAtCharacterIndex(object, effective.location);
-        const std::uint64_t next = effective.end();
-        position = next > position ? next : position + 1;
-    }
+    AddObjectToEveryRunOfRange(object, range);
 }
 
 Ref<Object> KRWPAttributeTable::DeleteObjectsForRange(Range range)

@@ -196,6 +196,9 @@ protected:
     /// The table's null value for none.
     Object* OrNull(Object* object) const { return object ? object : NullValue(); }
     void ReportChangeOfObject(Object* oldObject, Object* newObject, std::uint32_t runIndex);
+    /// Gives every run that the range touches the object over its whole extent; answers the
+    /// object that was in effect at the last run.
+    Ref<Object> AddObjectToEveryRunOfRange(Object* object, Range range);
 
     Ref<Object> m_overrideObject;
     Object* m_restoringObject = nullptr;

@@ -204,6 +204,7 @@ private:
     void pProcessMarkedObject(Object* object, int mark, bool immediate);
     void p_ProcessObjectMarks();
     void p_ProcessEndEditingObjectMarks();
+    void processMarksInPasses(std::unique_ptr<MarkTable>& marks, void (KRWPStorage::*pass)());
     bool dolcMessagesAllowed(const Object* object) const;
 
     Object* mDocument = nullptr;

@@ -207,32 +207,28 @@ int KRWPStorage::endEditingMarkOfObject(const Object* object) const
     return mEndEditingObjectMarks ? mEndEditingObjectMarks->markOf(object) : 0;
 }
 
+void KRWPStorage::processMarksInPasses(std::unique_ptr<MarkTable>& marks, void (KRWPStorage::*pass)())
+{
+    // Processing may mark objects again; what three passes leave is dropped.
+    int passes = 0;
+    while (marks && !marks->isEmpty() && passes < kStorageMaximumMarkPasses) {
+        (this->*pass)();
+        ++passes;
+    }
+    if (marks && !marks->isEmpty()) {
+        KRU_ASSERT(false, "[KRWPStorage processMarkedObjects] - more than 2 passes required");
+        marks.reset();
+    }
+}
+
 void KRWPStorage::processMarkedObjectsWithUndo(bool withUndo, bool includingSections)
 {
     // Undo recording of the processing comes with the undo groups; nothing is open to record into.
     (void)withUndo;
-    if (mObjectMarks && !mObjectMarks->isEmpty()) {
-        int passes = 0;
-        while (mObjectMarks && !mObjectMarks->isEmpty() && passes < kStorageMaximumMarkPasses) {
-            p_ProcessObjectMarks();
-            ++passes;
-        }
-        if (mObjectMarks && !mObjectMarks->isEmpty()) {
-            KRU_ASSERT(false, "[KRWPStorage processMarkedObjects] - more than 2 passes required");
-            mObjectMarks.reset();
-        }
-    }
+    processMarksInPasses(mObjectMarks, &KRWPStorage::p_ProcessObjectMarks);
     if (!includingSections)
         return;
-    int passes = 0;
-    while (mEndEditingObjectMarks && !mEndEditingObjectMarks->isEmpty() && passes < kStorageMaximumMarkPasses) {
-        p_ProcessEndEditingObjectMarks();
-        ++passes;
-    }
-    if (mEndEditingObjectMarks && !mEndEditingObjectMarks->isEmpty()) {
-        KRU_ASSERT(false, "[KRWPStorage processMarkedObjects] - more than 2 passes required");
-        mEndEditingObjectMarks.reset();
-    }
+    processMarksInPasses(mEndEditingObjectMarks, &KRWPStorage::p_ProcessEndEditingObjectMarks);
     mAddedToDocumentContext = nullptr;
 }
 
