@@ -268,6 +268,20 @@ Ref<KRWPBaseSelection> KRWPStorage::replaceCharactersInRange(Range range, const 
     return selection;
 }
 
+void KRWPStorage::makeEmpty(bool reapplyDefaultParagraphStyle)
+{
+    const bool wasTracking = setTrackingChangesEnabled(false);
+    deleteTextInRange({0, characterCount()});
+    if (KRWPAttributeTable* paragraphs = attributeTable(kParagraphTable); paragraphs && paragraphs->Count() > 0)
+        paragraphs->SetFlagsAndLevel(0, paragraphs->FlagsAtIndex(0), 0, false);
+    if (reapplyDefaultParagraphStyle && mStylesheet) {
+        if (KRSStyle* style = mStylesheet->styleWithIdentifier(KRWPParagraphStyle::defaultStyleIdentifier()))
+            createAttributeTable(kParagraphTable)->AddObjectForRange(style, {0, 0});
+    }
+    processMarkedObjects();
+    setTrackingChangesEnabled(wasTracking);
+}
+
 void KRWPStorage::pReplaceInternalCharacterStorageInRange(Range range, const QString& string)
 {
     if (mPopulatedWithInstructionalText && (range.length > 0 || !string.isEmpty()))
@@ -313,6 +327,39 @@ KRWPAttributeTable* KRWPStorage::firstTableForClass(std::uint32_t tableClass) co
 void KRWPStorage::setTableIdentifier(std::uint32_t identifier)
 {
     mAttributeTableContainer->SetTableIdentifier(identifier);
+}
+
+KRWPAttributeTable* KRWPStorage::createAttributeTableAtIndex(std::uint32_t identifier, std::uint32_t tableClass)
+{
+    return mAttributeTableContainer->CreateAttributeTableWithTableIdentifier(identifier, this, tableClass, true);
+}
+
+KRWPAttributeTable* KRWPStorage::createAttributeTableWithTableIdentifier(std::uint32_t identifier,
+                                                                         std::uint32_t tableClass, bool inflate)
+{
+    return mAttributeTableContainer->CreateAttributeTableWithTableIdentifier(identifier, this, tableClass, inflate);
+}
+
+KRWPAttributeTable* KRWPStorage::tableWithAvailableRange(Range range, std::uint32_t tableClass)
+{
+    return mAttributeTableContainer->TableWithAvailableRangeByClass(range, tableClass, this);
+}
+
+void KRWPStorage::addOrExpandObject(Object* object, Range oldRange, Range newRange, KRWPAttributeTable* existingTable,
+                                    std::uint32_t tableClass, std::uint32_t existingObjectIndex)
+{
+    mAttributeTableContainer->AddOrExpandObjectWithRangeToDynamicTable(object, oldRange, newRange, existingTable,
+                                                                        tableClass, existingObjectIndex, this);
+}
+
+void KRWPStorage::collapseChangeTablesWithRange(Range range)
+{
+    mAttributeTableContainer->CollapseChangeTables(range, this);
+}
+
+void KRWPStorage::pResetNextTableIdentiferToLowest()
+{
+    mAttributeTableContainer->ResetNextTableIdentiferToLowest();
 }
 
 void KRWPStorage::createTablesForMarkersInString(const char16_t* buffer, std::uint32_t length)

@@ -74,6 +74,9 @@ public:
         return replaceCharactersInRange(range, string, nullptr, nullptr);
     }
     void insertString(const QString& string, std::uint32_t index) { replaceCharactersInRange({index, 0}, string); }
+    /// Deletes all text with change tracking off; with the flag the first paragraph gets the
+    /// stylesheet's default paragraph style again. Its list level becomes 0.
+    void makeEmpty(bool reapplyDefaultParagraphStyle);
     void deleteTextInRange(Range range) { replaceCharactersInRange(range, QString()); }
 
     // Tables.
@@ -85,6 +88,14 @@ public:
     KRWPAttributeTable* createAttributeTable(std::uint32_t type);
     KRWPAttributeTable* firstTableForClass(std::uint32_t tableClass) const;
     void setTableIdentifier(std::uint32_t identifier);
+    KRWPAttributeTable* createAttributeTableAtIndex(std::uint32_t identifier, std::uint32_t tableClass);
+    KRWPAttributeTable* createAttributeTableWithTableIdentifier(std::uint32_t identifier, std::uint32_t tableClass,
+                                                                bool inflate);
+    KRWPAttributeTable* tableWithAvailableRange(Range range, std::uint32_t tableClass);
+    void addOrExpandObject(Object* object, Range oldRange, Range newRange, KRWPAttributeTable* existingTable,
+                           std::uint32_t tableClass, std::uint32_t existingObjectIndex);
+    void collapseChangeTablesWithRange(Range range);
+    void pResetNextTableIdentiferToLowest();
     void createTablesForMarkersInString(const char16_t* buffer, std::uint32_t length);
     void scanForNewMarkers(Range range, const char16_t* buffer, std::uint32_t length);
     void optimize();
