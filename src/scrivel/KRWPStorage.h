@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+class KRSStyle;
 class KRSStylesheet;
 class KRWPAttributeTable;
 class KRWPAttributeTableContainer;
@@ -99,6 +100,49 @@ public:
     void createTablesForMarkersInString(const char16_t* buffer, std::uint32_t length);
     void scanForNewMarkers(Range range, const char16_t* buffer, std::uint32_t length);
     void optimize();
+
+    // Paragraphs: the runs of the paragraph table. The last paragraph's range holds the terminator.
+    std::uint32_t paragraphCount() const;
+    std::uint32_t parIndexAtCharIndex(std::uint32_t c) const;
+    Range parIndexRangeWithCharIndexRange(Range range) const;
+    Range paragraphRangeAtParIndex(std::uint32_t i) const;
+    Range paragraphRangeAtCharIndex(std::uint32_t c) const;
+    std::uint32_t paragraphStartAtCharIndex(std::uint32_t c) const;
+    std::uint32_t paragraphEndAtCharIndex(std::uint32_t c) const;
+    /// With the flag, an index just after a paragraph break is its own paragraph end.
+    std::uint32_t paragraphEndAtCharIndex(std::uint32_t c, bool allowAtEnd) const;
+    bool paragraphStartsAtCharIndex(std::uint32_t c) const;
+    KRSStyle* paragraphStyleAtParIndex(std::uint32_t i) const;
+    KRSStyle* paragraphStyleAtParIndex(std::uint32_t i, Range* range) const;
+    KRSStyle* paragraphStyleAtCharIndex(std::uint32_t c, Range* range = nullptr) const;
+    std::uint32_t paragraphLevelAtParIndex(std::uint32_t i) const;
+    std::uint32_t paragraphFlagsAtParIndex(std::uint32_t i) const;
+    std::uint32_t paragraphLevelAtCharIndex(std::uint32_t c) const;
+    std::uint32_t paragraphFlagsAtCharIndex(std::uint32_t c) const;
+    void setParagraphLevelAtParIndex(std::uint32_t level, std::uint32_t i);
+    void setParagraphLevelAtCharIndex(std::uint32_t level, std::uint32_t c);
+    void setParagraphFlagsAtParIndex(std::uint32_t flags, std::uint32_t i);
+    void setParagraphFlagsAtCharIndex(std::uint32_t flags, std::uint32_t c);
+    /// The paragraph's outline level, or one below the nearest heading before it.
+    int calcOutlineLevelForParagraphAtParIndex(std::uint32_t i) const;
+
+    // Sections and layouts.
+    std::uint32_t sectionCount() const;
+    KRWPSection* sectionAtSectionIndex(std::uint32_t i) const;
+    KRWPSection* sectionAtCharIndex(std::uint32_t c, Range* range) const;
+    std::uint32_t sectionIndexAtCharIndex(std::uint32_t c) const;
+    Range textRangeForSectionIndex(std::uint32_t i) const;
+    Range sectionRangeIncludingNullForSectionIndex(std::uint32_t i) const;
+    Range textRangeNotIncludingSectionBreakForSectionIndex(std::uint32_t i) const;
+    KRWPSection* sectionWithName(const QString& name) const;
+    /// Logs, unless the storage is being read, when its kind has no layout styles.
+    void assertSupportsLayoutStyles() const;
+    std::uint32_t layoutStyleCount() const;
+    Object* layoutStyleAtCharIndex(std::uint32_t c, Range* range) const;
+    Object* layoutStyleNoAssertAtCharIndex(std::uint32_t c, Range* range) const;
+    std::uint32_t layoutStyleIndexAtCharIndex(std::uint32_t c) const;
+    Object* layoutStyleAtLayoutIndex(std::uint32_t i) const;
+    Range layoutStyleRangeForLayoutIndex(std::uint32_t i) const;
 
     // State.
     KRSStylesheet* stylesheet() const { return mStylesheet.get(); }
@@ -207,6 +251,8 @@ private:
         bool isEmpty() const { return entries.empty(); }
     };
 
+    /// The run range of a paragraph-breaking table, the last one reaching `end`.
+    Range runRangeOf(KRWPAttributeTable* table, std::uint32_t i, std::uint32_t end) const;
     void pInitializeStringComponents(const QString& string, KRSStylesheet* stylesheet, int kind,
                                      KRWPSection* section, bool isNew);
     void pInitializeRequiredStylesComponent();
