@@ -125,6 +125,14 @@ public:
     void setParagraphFlagsAtCharIndex(std::uint32_t flags, std::uint32_t c);
     /// The paragraph's outline level, or one below the nearest heading before it.
     int calcOutlineLevelForParagraphAtParIndex(std::uint32_t i) const;
+    /// The nearest paragraph before i with an outline level above i's; not-found when none.
+    std::uint32_t parentParIndexForParagraphAtParIndex(std::uint32_t i) const;
+    /// The paragraphs under i (the top-level ones for not-found), in order.
+    std::vector<std::uint32_t> childParIndicesForParagraphAtParIndex(std::uint32_t i, bool immediateOnly = true) const;
+    /// The paragraph with every following paragraph below it in the outline.
+    Range outlineRangeAtParIndex(std::uint32_t i) const;
+    /// The paragraphs joined to i by U+000B breaks.
+    Range topicRangeAtParIndex(std::uint32_t i) const;
 
     // Sections and layouts.
     std::uint32_t sectionCount() const;
@@ -253,6 +261,8 @@ private:
 
     /// The run range of a paragraph-breaking table, the last one reaching `end`.
     Range runRangeOf(KRWPAttributeTable* table, std::uint32_t i, std::uint32_t end) const;
+    /// The outline level of the paragraph's style: -1 for body text.
+    int outlineLevelOfParagraph(std::uint32_t i) const;
     void pInitializeStringComponents(const QString& string, KRSStylesheet* stylesheet, int kind,
                                      KRWPSection* section, bool isNew);
     void pInitializeRequiredStylesComponent();

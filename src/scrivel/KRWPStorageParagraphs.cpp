@@ -216,23 +216,101 @@ void KRWPStorage::setParagraphFlagsAtCharIndex(std::uint32_t flags, std::uint32_
     setParagraphFlagsAtParIndex(flags, parIndexAtCharIndex(c));
 }
 
+int KRWPStorage::outlineLevelOfParagraph(std::uint32_t i) const
+{
+    auto* style = dynamic_cast<KRWPParagraphStyle*>(paragraphStyleAtParIndex(i, nullptr));
+    const int level = style ? style->outlineLevel() : -1;
+    KRU_ASSERT(level >= -2 && level <= 8, "Invalid outline level!");
+    return level;
+}
+
 int KRWPStorage::calcOutlineLevelForParagraphAtParIndex(std::uint32_t i) const
 {
-    auto levelOf = [this](std::uint32_t index) {
-        auto* style = dynamic_cast<KRWPParagraphStyle*>(paragraphStyleAtParIndex(index, nullptr));
-        const int level = style ? style->outlineLevel() : -1;
-        KRU_ASSERT(level >= -2 && level <= 8, "Invalid outline level!");
-        return level;
-    };
-    const int own = levelOf(i);
+    const int own = outlineLevelOfParagraph(i);
     if (own != -1)
         return own;
     for (std::uint32_t k = i; k-- > 0;) {
-        const int level = levelOf(k);
+        const int level = outlineLevelOfParagraph(k);
         if (level != -1)
             return (level == -2 ? 0 : level) + 1;
     }
     return 0;
+}
+
+std::uint32_t KRWPStorage::parentParIndexForParagraphAtParIndex(std::uint32_t i) const
+{
+    const int own = outlineLevelOfParagraph(i);
+    for (std::uint32_t k = i; k-- > 0;) {
+        const int level = outlineLevelOfParagraph(k);
+        if (level != -1 && (own == -1 || level < own))
+            return k;
+    }
+    return kNotFoundIndex;
+}
+
+std::vector<std::uint32_t> KRWPStorage::childParIndicesForParagraphAtParIndex(std::uint32_t i, bool immediateOnly) const
+{
+    std::vector<std::uint32_t> children;
+    const bool top = i == kNotFoundIndex;
+    const int own = top ? 0 : outlineLevelOfParagraph(i);
+    if (own == -1)
+        return children;
+    // The top of the outline holds the paragraphs of every level from 0 on.
+    const int stopLevel = top ? -1 : own;
+    int reference = -1;
+    bool takeAny = true;
+    for (std::uint32_t j = top ? 0 : i + 1; j < paragraphCount(); ++j) {
+        const int level = outlineLevelOfParagraph(j);
+        if (level != -1 && level <= stopLevel)
+            break;
+        const bool take = !immediateOnly || children.empty() || takeAny || (level != -1 && level <= reference);
+        if (!take)
+            continue;
+        children.push_back(j);
+        if (immediateOnly && level != -1) {
+            reference = level;
+            takeAny = false;
+        } else {
+            takeAny = true;
+        }
+    }
+    return children;
+}
+
+Range KRWPStorage::outlineRangeAtParIndex(std::uint32_t i) const
+{
+    const bool top = i == kNotFoundIndex;
+    const int own = top ? -2 : outlineLevelOfParagraph(i);
+    Range range = top ? Range{0, 0} : paragraphRangeAtParIndex(i);
+    if (own == -1)
+        return range;
+    for (std::uint32_t j = top ? 0 : i + 1; j < paragraphCount(); ++j) {
+        const int level = outlineLevelOfParagraph(j);
+        if (level != -1 && level <= own)
+            break;
+        range = unionRange(range, paragraphRangeAtParIndex(j));
+    }
+    return range;
+}
+
+Range KRWPStorage::topicRangeAtParIndex(std::uint32_t i) const
+{
+    if (i >= paragraphCount())
+        return Range::notFound();
+    Range range = paragraphRangeAtParIndex(i);
+    for (std::uint32_t k = i; k-- > 0;) {
+        const Range previous = paragraphRangeAtParIndex(k);
+        if (previous.length == 0 || characterAtIndex(std::uint32_t(previous.end()) - 1) != 0x0B)
+            break;
+        range = unionRange(range, previous);
+    }
+    for (std::uint32_t k = i + 1; k < paragraphCount(); ++k) {
+        const Range next = paragraphRangeAtParIndex(k);
+        if (next.length == 0 || next.location == 0 || characterAtIndex(next.location - 1) != 0x0B)
+            break;
+        range = unionRange(range, next);
+    }
+    return range;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -74,6 +74,43 @@ TEST(KRWPStorageParagraphsTest, BodyTextTakesTheLevelBelowTheHeadingBeforeIt)
     EXPECT_EQ(storage->calcOutlineLevelForParagraphAtParIndex(2), 3);
 }
 
+TEST(KRWPStorageParagraphsTest, TheOutlineFollowsTheHeadingLevels)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    KRWPParagraphStyle::registerClass();
+    auto styleOfLevel = [](int level) {
+        auto map = Dictionary::make({{str(KRWPOutlineLevelProperty()), Number::fromInt(level)}});
+        return KRSStyle::createAs<KRWPParagraphStyle>(QStringLiteral("Level %1").arg(level),
+                                                      QStringLiteral("level-%1").arg(level), QString(), map.get());
+    };
+    Ref<KRWPParagraphStyle> one = styleOfLevel(1);
+    Ref<KRWPParagraphStyle> two = styleOfLevel(2);
+    // Paragraphs: 0 level 1, 1 level 2, 2 body, 3 level 2, 4 level 1.
+    Ref<KRWPStorage> storage =
+        KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QString::fromUtf16(u"a\nb\nc\nd\ne"));
+    KRWPAttributeTable* paragraphs = storage->attributeTable(kParagraphTable);
+    ASSERT_EQ(paragraphs->Count(), 5u);
+    paragraphs->ReplaceObjectAtIndex(0, one.get());
+    paragraphs->ReplaceObjectAtIndex(1, two.get());
+    paragraphs->ReplaceObjectAtIndex(3, two.get());
+    paragraphs->ReplaceObjectAtIndex(4, one.get());
+
+    EXPECT_EQ(storage->parentParIndexForParagraphAtParIndex(1), 0u);
+    EXPECT_EQ(storage->parentParIndexForParagraphAtParIndex(2), 1u);
+    EXPECT_EQ(storage->parentParIndexForParagraphAtParIndex(0), kNotFoundIndex);
+    EXPECT_EQ(storage->childParIndicesForParagraphAtParIndex(0), (std::vector<std::uint32_t>{1, 3}));
+    EXPECT_EQ(storage->childParIndicesForParagraphAtParIndex(1), (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(storage->childParIndicesForParagraphAtParIndex(0, false), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_TRUE(storage->childParIndicesForParagraphAtParIndex(2).empty()) << "body text has no children";
+    EXPECT_EQ(storage->outlineRangeAtParIndex(0), (Range{0, 8}));
+    EXPECT_EQ(storage->outlineRangeAtParIndex(2), (Range{4, 2}));
+
+    Ref<KRWPStorage> topics =
+        KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QString::fromUtf16(u"a\u000Bb\u000Bc\nd"));
+    EXPECT_EQ(topics->topicRangeAtParIndex(1), (Range{0, 6}));
+    EXPECT_EQ(topics->topicRangeAtParIndex(3), (Range{6, 2}));
+}
+
 TEST(KRWPStorageParagraphsTest, SectionsAndLayoutsCoverTheirText)
 {
     Ref<KRSStylesheet> sheet = makeStylesheet();
