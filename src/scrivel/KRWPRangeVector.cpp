@@ -5,12 +5,12 @@
 namespace {
 constexpr std::uint32_t kRangeVectorNotFound = 0x7FFFFFFF;
 
-std::uint64_t rangeEnd(const Range& range)
+std::uint64_t rangeVectorEnd(const Range& range)
 {
     return range.end();
 }
 
-Range fromBounds(std::uint64_t start, std::uint64_t end)
+Range rangeVectorFromBounds(std::uint64_t start, std::uint64_t end)
 {
     return {std::uint32_t(start), std::uint32_t(end - start)};
 }
@@ -42,7 +42,7 @@ std::uint32_t KRWPRangeVector::left() const
 
 std::uint32_t KRWPRangeVector::right() const
 {
-    return m_ranges.empty() ? 0 : std::uint32_t(rangeEnd(m_ranges.back()));
+    return m_ranges.empty() ? 0 : std::uint32_t(rangeVectorEnd(m_ranges.back()));
 }
 
 Range KRWPRangeVector::superRange() const
@@ -79,10 +79,10 @@ void KRWPRangeVector::addRange(Range r)
     if (r.length == 0)
         return;
     const std::uint64_t start = r.location;
-    const std::uint64_t end = rangeEnd(r);
+    const std::uint64_t end = rangeVectorEnd(r);
     // Touching counts: a range ending at r's start merges, as does one starting at r's end.
     std::size_t first = lowerBound(r.location);
-    if (first > 0 && rangeEnd(m_ranges[first - 1]) >= start)
+    if (first > 0 && rangeVectorEnd(m_ranges[first - 1]) >= start)
         --first;
     std::size_t last = first;
     while (last < m_ranges.size() && m_ranges[last].location <= end)
@@ -92,9 +92,9 @@ void KRWPRangeVector::addRange(Range r)
         return;
     }
     const std::uint64_t mergedStart = std::min<std::uint64_t>(start, m_ranges[first].location);
-    const std::uint64_t mergedEnd = std::max(end, rangeEnd(m_ranges[last - 1]));
+    const std::uint64_t mergedEnd = std::max(end, rangeVectorEnd(m_ranges[last - 1]));
     m_ranges.erase(m_ranges.begin() + first + 1, m_ranges.begin() + last);
-    m_ranges[first] = fromBounds(mergedStart, mergedEnd);
+    m_ranges[first] = rangeVectorFromBounds(mergedStart, mergedEnd);
 }
 
 void KRWPRangeVector::unionWith(const KRWPRangeVector& other)
@@ -108,18 +108,18 @@ bool KRWPRangeVector::removeRange(Range r)
     if (m_ranges.empty() || r.length == 0)
         return false;
     const std::uint64_t start = r.location;
-    const std::uint64_t end = rangeEnd(r);
+    const std::uint64_t end = rangeVectorEnd(r);
     bool changed = false;
     std::size_t i = upperBound(r.location);
-    if (i > 0 && rangeEnd(m_ranges[i - 1]) > start) {
+    if (i > 0 && rangeVectorEnd(m_ranges[i - 1]) > start) {
         // The range holding r's location: cut its head, keep its tail.
         Range& holder = m_ranges[i - 1];
-        const std::uint64_t holderEnd = rangeEnd(holder);
+        const std::uint64_t holderEnd = rangeVectorEnd(holder);
         changed = true;
         if (holderEnd > end) {
-            const Range tail = fromBounds(end, holderEnd);
+            const Range tail = rangeVectorFromBounds(end, holderEnd);
             if (holder.location < start) {
-                holder = fromBounds(holder.location, start);
+                holder = rangeVectorFromBounds(holder.location, start);
                 m_ranges.insert(m_ranges.begin() + i, tail);
             } else {
                 holder = tail;
@@ -127,7 +127,7 @@ bool KRWPRangeVector::removeRange(Range r)
             return true;
         }
         if (holder.location < start) {
-            holder = fromBounds(holder.location, start);
+            holder = rangeVectorFromBounds(holder.location, start);
         } else {
             m_ranges.erase(m_ranges.begin() + (i - 1));
             --i;
@@ -135,11 +135,11 @@ bool KRWPRangeVector::removeRange(Range r)
     }
     while (i < m_ranges.size() && m_ranges[i].location < end) {
         changed = true;
-        if (rangeEnd(m_ranges[i]) <= end) {
+        if (rangeVectorEnd(m_ranges[i]) <= end) {
             m_ranges.erase(m_ranges.begin() + i);
             continue;
         }
-        m_ranges[i] = fromBounds(end, rangeEnd(m_ranges[i]));
+        m_ranges[i] = rangeVectorFromBounds(end, rangeVectorEnd(m_ranges[i]));
         break;
     }
     return changed;
@@ -162,10 +162,10 @@ void KRWPRangeVector::intersectWith(const KRWPRangeVector& other)
     std::size_t b = 0;
     while (a < m_ranges.size() && b < other.m_ranges.size()) {
         const std::uint64_t start = std::max<std::uint64_t>(m_ranges[a].location, other.m_ranges[b].location);
-        const std::uint64_t end = std::min(rangeEnd(m_ranges[a]), rangeEnd(other.m_ranges[b]));
+        const std::uint64_t end = std::min(rangeVectorEnd(m_ranges[a]), rangeVectorEnd(other.m_ranges[b]));
         if (end > start)
-            result.addRange(fromBounds(start, end));
-        if (rangeEnd(m_ranges[a]) < rangeEnd(other.m_ranges[b]))
+            result.addRange(rangeVectorFromBounds(start, end));
+        if (rangeVectorEnd(m_ranges[a]) < rangeVectorEnd(other.m_ranges[b]))
             ++a;
         else
             ++b;
@@ -178,10 +178,10 @@ KRWPRangeVector KRWPRangeVector::intersection(Range r) const
     KRWPRangeVector result;
     for (const Range& member : m_ranges) {
         const std::uint64_t start = std::max<std::uint64_t>(member.location, r.location);
-        const std::uint64_t end = std::min(rangeEnd(member), rangeEnd(r));
+        const std::uint64_t end = std::min(rangeVectorEnd(member), rangeVectorEnd(r));
         if (end > start)
-            result.addRange(fromBounds(start, end));
-        if (rangeEnd(member) > rangeEnd(r))
+            result.addRange(rangeVectorFromBounds(start, end));
+        if (rangeVectorEnd(member) > rangeVectorEnd(r))
             break;
     }
     return result;
@@ -207,7 +207,7 @@ bool KRWPRangeVector::intersectsRange(Range r) const
     if (r.length == 0)
         return false;
     auto overlaps = [&r](const Range& member) {
-        return std::max<std::uint64_t>(member.location, r.location) < std::min(rangeEnd(member), rangeEnd(r));
+        return std::max<std::uint64_t>(member.location, r.location) < std::min(rangeVectorEnd(member), rangeVectorEnd(r));
     };
     const std::size_t i = upperBound(r.location);
     if (i < m_ranges.size() && overlaps(m_ranges[i]))
@@ -218,7 +218,7 @@ bool KRWPRangeVector::intersectsRange(Range r) const
 bool KRWPRangeVector::containsCharacterAtIndex(std::uint32_t c) const
 {
     const std::size_t i = upperBound(c);
-    return i > 0 && c < rangeEnd(m_ranges[i - 1]);
+    return i > 0 && c < rangeVectorEnd(m_ranges[i - 1]);
 }
 
 Range KRWPRangeVector::rangeContainingPosition(std::uint32_t c, bool excludeStart) const
@@ -227,7 +227,7 @@ Range KRWPRangeVector::rangeContainingPosition(std::uint32_t c, bool excludeStar
     if (i == 0)
         return {kRangeVectorNotFound, 0};
     const Range& member = m_ranges[i - 1];
-    if (c >= rangeEnd(member) || (excludeStart && c == member.location))
+    if (c >= rangeVectorEnd(member) || (excludeStart && c == member.location))
         return {kRangeVectorNotFound, 0};
     return member;
 }
@@ -236,10 +236,10 @@ void KRWPRangeVector::removeCharacterAtIndex(std::uint32_t c)
 {
     for (std::size_t i = m_ranges.size(); i > 0; --i) {
         const Range member = m_ranges[i - 1];
-        if (!(c >= member.location && c < rangeEnd(member)))
+        if (!(c >= member.location && c < rangeVectorEnd(member)))
             continue;
-        const Range head = fromBounds(member.location, c);
-        const Range tail = fromBounds(std::uint64_t(c) + 1, rangeEnd(member));
+        const Range head = rangeVectorFromBounds(member.location, c);
+        const Range tail = rangeVectorFromBounds(std::uint64_t(c) + 1, rangeVectorEnd(member));
         m_ranges.erase(m_ranges.begin() + (i - 1));
         if (tail.length > 0)
             m_ranges.insert(m_ranges.begin() + (i - 1), tail);
@@ -253,7 +253,7 @@ void KRWPRangeVector::insertedTextAtIndex(std::uint32_t at, std::uint32_t length
     for (Range& member : m_ranges) {
         if (member.location > at)
             member.location += length;
-        else if (at <= rangeEnd(member))
+        else if (at <= rangeVectorEnd(member))
             member.length += length;
     }
 }
@@ -262,10 +262,10 @@ void KRWPRangeVector::insertGapAtIndex(std::uint32_t at, std::uint32_t length)
 {
     for (std::size_t i = 0; i < m_ranges.size(); ++i) {
         Range& member = m_ranges[i];
-        const std::uint64_t end = rangeEnd(member);
+        const std::uint64_t end = rangeVectorEnd(member);
         if (member.location < at && end > at) {
-            const Range tail = fromBounds(std::uint64_t(at) + length, end + length);
-            member = fromBounds(member.location, at);
+            const Range tail = rangeVectorFromBounds(std::uint64_t(at) + length, end + length);
+            member = rangeVectorFromBounds(member.location, at);
             m_ranges.insert(m_ranges.begin() + i + 1, tail);
             ++i;
         } else if (member.location >= at) {
@@ -277,12 +277,12 @@ void KRWPRangeVector::insertGapAtIndex(std::uint32_t at, std::uint32_t length)
 void KRWPRangeVector::deletedTextAtRange(Range d)
 {
     const std::uint64_t s = d.location;
-    const std::uint64_t e = rangeEnd(d);
+    const std::uint64_t e = rangeVectorEnd(d);
     std::vector<Range> result;
     result.reserve(m_ranges.size());
     for (const Range& member : m_ranges) {
         const std::uint64_t a = member.location;
-        const std::uint64_t p = rangeEnd(member);
+        const std::uint64_t p = rangeVectorEnd(member);
         if (p <= s) {
             result.push_back(member);
             continue;
@@ -291,16 +291,16 @@ void KRWPRangeVector::deletedTextAtRange(Range d)
         if (a >= s && p <= e)
             continue;
         if (a >= s && a < e)
-            adjusted = fromBounds(s, s + (p - e));
+            adjusted = rangeVectorFromBounds(s, s + (p - e));
         else if (a >= e)
-            adjusted = fromBounds(a - d.length, p - d.length);
+            adjusted = rangeVectorFromBounds(a - d.length, p - d.length);
         else if (p > e)
-            adjusted = fromBounds(a, p - d.length);
+            adjusted = rangeVectorFromBounds(a, p - d.length);
         else
-            adjusted = fromBounds(a, s);
-        if (adjusted.location >= s && !result.empty() && rangeEnd(result.back()) >= adjusted.location) {
+            adjusted = rangeVectorFromBounds(a, s);
+        if (adjusted.location >= s && !result.empty() && rangeVectorEnd(result.back()) >= adjusted.location) {
             Range& previous = result.back();
-            previous = fromBounds(previous.location, std::max(rangeEnd(previous), rangeEnd(adjusted)));
+            previous = rangeVectorFromBounds(previous.location, std::max(rangeVectorEnd(previous), rangeVectorEnd(adjusted)));
             continue;
         }
         result.push_back(adjusted);
@@ -311,25 +311,25 @@ void KRWPRangeVector::deletedTextAtRange(Range d)
 void KRWPRangeVector::replacedTextAtRange(Range r, std::uint32_t n)
 {
     const std::uint64_t a = r.location;
-    const std::uint64_t b = rangeEnd(r);
+    const std::uint64_t b = rangeVectorEnd(r);
     const std::int64_t delta = std::int64_t(n) - std::int64_t(r.length);
     std::vector<Range> result;
     result.reserve(m_ranges.size());
     for (const Range& member : m_ranges) {
         const std::uint64_t s = member.location;
-        const std::uint64_t e = rangeEnd(member);
+        const std::uint64_t e = rangeVectorEnd(member);
         if (e < a) {
             result.push_back(member);
         } else if (s >= b && !(s == a && e <= b)) {
-            result.push_back(fromBounds(std::uint64_t(std::int64_t(s) + delta), std::uint64_t(std::int64_t(e) + delta)));
+            result.push_back(rangeVectorFromBounds(std::uint64_t(std::int64_t(s) + delta), std::uint64_t(std::int64_t(e) + delta)));
         } else if (s < a && e > b) {
-            result.push_back(fromBounds(s, std::uint64_t(std::int64_t(e) + delta)));
+            result.push_back(rangeVectorFromBounds(s, std::uint64_t(std::int64_t(e) + delta)));
         } else if (s < a) {
-            result.push_back(fromBounds(s, a));
+            result.push_back(rangeVectorFromBounds(s, a));
         } else if (e > b) {
-            result.push_back(fromBounds(a, a + n + (e - b)));
+            result.push_back(rangeVectorFromBounds(a, a + n + (e - b)));
         } else if (n > 0) {
-            result.push_back(fromBounds(a, a + n));
+            result.push_back(rangeVectorFromBounds(a, a + n));
         }
     }
     m_ranges = std::move(result);
