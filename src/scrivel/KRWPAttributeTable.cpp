@@ -508,42 +508,52 @@ void KRWPAttributeTable::ReplaceAttributeAtIndex(std::unique_ptr<KRWPAttribute> 
     ReplaceAttributeAtIndex(std::move(record), i);
 }
 
+void KRWPAttributeTable::ReleaseRunAround(std::uint32_t i, std::uint32_t inactiveSlot,
+                                          const std::function<void()>& change)
+{
+    // The object leaving run i gives up its use first; when the kind captures removed objects it
+    // hears of the removal around the change, or, being the override object, is held inactive
+    // for the length of the change instead.
+    Ref<Object> captured;
+    if (CaptureRemovedObjectAtIndex(i))
+        captured = Ref<Object>::retain(Attributes().ObjectAtIndex(i));
+    AdjustUsageCount(i, -1);
+    const bool notifyCaptured = captured && CanNotifyObject(captured.get());
+    const bool deactivateCaptured = captured && !notifyCaptured && ShouldDeactivateDOLCOnObject(captured.get());
+    if (notifyCaptured)
+        WillRemoveObjectAtIndex(captured.get(), i);
+    if (deactivateCaptured)
+        SetInactiveDOLCObject(captured.get(), true, inactiveSlot);
+    change();
+    if (deactivateCaptured)
+        SetInactiveDOLCObject(captured.get(), false, inactiveSlot);
+    if (notifyCaptured)
+        DidRemoveObjectAtIndex(captured.get(), i);
+}
+
 void KRWPAttributeTable::ReplaceAttributeAtIndex(std::unique_ptr<KRWPAttribute> record, std::uint32_t i)
 {
     if (i >= Count()) {
         KRU_CFAIL("Bad index.");
         return;
     }
-    const bool tracked = IsChangeTracked();
-    Ref<Object> oldObject = Ref<Object>::retain(Attributes().ObjectAtIndex(i));
-    Ref<Object> captured;
-    if (CaptureRemovedObjectAtIndex(i))
-        captured = oldObject;
-    AdjustUsageCount(i, -1);
-    const bool notifyCaptured = captured && CanNotifyObject(captured.get());
-    const bool deactivateCaptured = captured && !notifyCaptured && ShouldDeactivateDOLCOnObject(captured.get());
-    if (notifyCaptured)
-        WillRemoveObjectAtIndex(captured.get(), i);
     if (!record) {
         KRU_CFAIL("Trying to add null attribute.");
-        AdjustUsageCount(i, +1);
         return;
     }
+    const bool tracked = IsChangeTracked();
+    Ref<Object> oldObject = Ref<Object>::retain(Attributes().ObjectAtIndex(i));
     Ref<Object> newObject = record->object;
     const std::uint32_t offset = record->offset;
-    if (Properties().MarksObjects() && Storage()) {
-        if (IsRealObject(oldObject.get()))
-            Storage()->markObjectAsRemoved(oldObject.get());
-        if (IsRealObject(newObject.get()))
-            Storage()->markObjectAsAdded(newObject.get());
-    }
-    if (deactivateCaptured)
-        SetInactiveDOLCObject(captured.get(), true, 2);
-    Attributes().SetAtIndex(i, std::move(record));
-    if (deactivateCaptured)
-        SetInactiveDOLCObject(captured.get(), false, 2);
-    if (notifyCaptured)
-        DidRemoveObjectAtIndex(captured.get(), i);
+    ReleaseRunAround(i, 2, [&] {
+        if (Properties().MarksObjects() && Storage()) {
+            if (IsRealObject(oldObject.get()))
+                Storage()->markObjectAsRemoved(oldObject.get());
+            if (IsRealObject(newObject.get()))
+                Storage()->markObjectAsAdded(newObject.get());
+        }
+        Attributes().SetAtIndex(i, std::move(record));
+    });
     if (CanSendWillAddToDocument(newObject.get(), kNotFoundIndex))
         SendWillBeAddedToDocumentToObject(newObject.get());
     if (CanNotifyObject(newObject.get()))
@@ -562,23 +572,11 @@ void KRWPAttributeTable::RemoveAtIndex(std::uint32_t i)
     const bool tracked = IsChangeTracked();
     Ref<Object> oldObject = Ref<Object>::retain(Attributes().ObjectAtIndex(i));
     Ref<Object> previousObject = tracked && i > 0 ? Ref<Object>::retain(ObjectAtIndex(i - 1)) : nullptr;
-    Ref<Object> captured;
-    if (CaptureRemovedObjectAtIndex(i))
-        captured = oldObject;
-    AdjustUsageCount(i, -1);
-    const bool notifyCaptured = captured && CanNotifyObject(captured.get());
-    const bool deactivateCaptured = captured && !notifyCaptured && ShouldDeactivateDOLCOnObject(captured.get());
-    if (notifyCaptured)
-        WillRemoveObjectAtIndex(captured.get(), i);
-    if (Properties().MarksObjects() && Storage() && IsRealObject(oldObject.get()))
-        Storage()->markObjectAsRemoved(oldObject.get());
-    if (deactivateCaptured)
-        SetInactiveDOLCObject(captured.get(), true, 3);
-    Attributes().RemoveAtIndex(i);
-    if (deactivateCaptured)
-        SetInactiveDOLCObject(captured.get(), false, 3);
-    if (notifyCaptured)
-        DidRemoveObjectAtIndex(captured.get(), i);
+    ReleaseRunAround(i, 3, [&] {
+        if (Properties().MarksObjects() && Storage() && IsRealObject(oldObject.get()))
+            Storage()->markObjectAsRemoved(oldObject.get());
+        Attributes().RemoveAtIndex(i);
+    });
     if (tracked)
         ReportChangeOfObject(isNullObject(oldObject.get()) ? nullptr : oldObject.get(), previousObject.get(),
                              kNotFoundIndex);

@@ -7,6 +7,7 @@
 #include "Range.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class Array;
@@ -199,6 +200,8 @@ protected:
     /// Gives every run that the range touches the object over its whole extent; answers the
     /// object that was in effect at the last run.
     Ref<Object> AddObjectToEveryRunOfRange(Object* object, Range range);
+    /// Runs `change` (which replaces or removes run i) with the leaving object's side effects.
+    void ReleaseRunAround(std::uint32_t i, std::uint32_t inactiveSlot, const std::function<void()>& change);
 
     Ref<Object> m_overrideObject;
     Object* m_restoringObject = nullptr;

@@ -263,6 +263,9 @@ private:
     Range runRangeOf(KRWPAttributeTable* table, std::uint32_t i, std::uint32_t end) const;
     /// The outline level of the paragraph's style: -1 for body text.
     int outlineLevelOfParagraph(std::uint32_t i) const;
+    /// Sets the flags and the level of paragraph i, keeping either one given as not-found.
+    void setParagraphFieldsAtParIndex(std::uint32_t i, std::uint32_t flags, std::uint32_t level,
+                                      const char* badIndexMessage);
     void pInitializeStringComponents(const QString& string, KRSStylesheet* stylesheet, int kind,
                                      KRWPSection* section, bool isNew);
     void pInitializeRequiredStylesComponent();

@@ -126,57 +126,56 @@ KRSStyle* KRWPStorage::paragraphStyleAtCharIndex(std::uint32_t c, Range* range) 
     return paragraphStyleAtParIndex(i, range);
 }
 
-std::uint32_t KRWPStorage::paragraphLevelAtParIndex(std::uint32_t i) const
+namespace {
+
+/// One paragraph field of run i (or of the run at a character), 0 without a table or a run.
+std::uint32_t storageParagraphField(KRWPAttributeTable* paragraphs, std::uint32_t i, const char* badIndexMessage,
+                                    bool level)
 {
-    KRWPAttributeTable* paragraphs = attributeTable(kParagraphTable);
     if (!paragraphs)
         return 0;
     if (i >= paragraphs->Count()) {
-        KRU_ASSERT(false, "KRWPStorage::paragraphLevelAtParIndex: bad index");
+        KRU_CFAIL("%s", badIndexMessage);
         return 0;
     }
-    return paragraphs->LevelAtIndex(i);
+    return level ? paragraphs->LevelAtIndex(i) : paragraphs->FlagsAtIndex(i);
+}
+
+std::uint32_t storageRunAtCharacter(KRWPAttributeTable* paragraphs, std::uint32_t c)
+{
+    return paragraphs ? paragraphs->CharacterIndexToEffectiveIndex(c) : kNotFoundIndex;
+}
+
+} // namespace
+
+std::uint32_t KRWPStorage::paragraphLevelAtParIndex(std::uint32_t i) const
+{
+    return storageParagraphField(attributeTable(kParagraphTable), i,
+                                 "KRWPStorage::paragraphLevelAtParIndex: bad index", true);
 }
 
 std::uint32_t KRWPStorage::paragraphFlagsAtParIndex(std::uint32_t i) const
 {
-    KRWPAttributeTable* paragraphs = attributeTable(kParagraphTable);
-    if (!paragraphs)
-        return 0;
-    if (i >= paragraphs->Count()) {
-        KRU_ASSERT(false, "KRWPStorage::paragraphFlagsAtParIndex: bad index");
-        return 0;
-    }
-    return paragraphs->FlagsAtIndex(i);
+    return storageParagraphField(attributeTable(kParagraphTable), i,
+                                 "KRWPStorage::paragraphFlagsAtParIndex: bad index", false);
 }
 
 std::uint32_t KRWPStorage::paragraphLevelAtCharIndex(std::uint32_t c) const
 {
     KRWPAttributeTable* paragraphs = attributeTable(kParagraphTable);
-    if (!paragraphs)
-        return 0;
-    const std::uint32_t i = paragraphs->CharacterIndexToEffectiveIndex(c);
-    if (i == kNotFoundIndex) {
-        KRU_ASSERT(false, "KRWPStorage::paragraphLevelAtCharIndex: bad index");
-        return 0;
-    }
-    return paragraphs->LevelAtIndex(i);
+    return storageParagraphField(paragraphs, storageRunAtCharacter(paragraphs, c),
+                                 "KRWPStorage::paragraphLevelAtCharIndex: bad index", true);
 }
 
 std::uint32_t KRWPStorage::paragraphFlagsAtCharIndex(std::uint32_t c) const
 {
     KRWPAttributeTable* paragraphs = attributeTable(kParagraphTable);
-    if (!paragraphs)
-        return 0;
-    const std::uint32_t i = paragraphs->CharacterIndexToEffectiveIndex(c);
-    if (i == kNotFoundIndex) {
-        KRU_ASSERT(false, "KRWPStorage::paragraphFlagsAtCharIndex: bad index");
-        return 0;
-    }
-    return paragraphs->FlagsAtIndex(i);
+    return storageParagraphField(paragraphs, storageRunAtCharacter(paragraphs, c),
+                                 "KRWPStorage::paragraphFlagsAtCharIndex: bad index", false);
 }
 
-void KRWPStorage::setParagraphLevelAtParIndex(std::uint32_t level, std::uint32_t i)
+void KRWPStorage::setParagraphFieldsAtParIndex(std::uint32_t i, std::uint32_t flags, std::uint32_t level,
+                                               const char* badIndexMessage)
 {
     KRWPAttributeTable* paragraphs = attributeTable(kParagraphTable);
     if (!paragraphs) {
@@ -184,10 +183,16 @@ void KRWPStorage::setParagraphLevelAtParIndex(std::uint32_t level, std::uint32_t
         return;
     }
     if (i >= paragraphs->Count()) {
-        KRU_ASSERT(false, "KRWPStorage::setParagraphLevel: bad index");
+        KRU_ASSERT(false, "%s", badIndexMessage);
         return;
     }
-    paragraphs->SetFlagsAndLevel(i, paragraphs->FlagsAtIndex(i), level, true);
+    paragraphs->SetFlagsAndLevel(i, flags == kNotFoundIndex ? paragraphs->FlagsAtIndex(i) : flags,
+                                 level == kNotFoundIndex ? paragraphs->LevelAtIndex(i) : level, true);
+}
+
+void KRWPStorage::setParagraphLevelAtParIndex(std::uint32_t level, std::uint32_t i)
+{
+    setParagraphFieldsAtParIndex(i, kNotFoundIndex, level, "KRWPStorage::setParagraphLevel: bad index");
 }
 
 void KRWPStorage::setParagraphLevelAtCharIndex(std::uint32_t level, std::uint32_t c)
@@ -198,16 +203,7 @@ void KRWPStorage::setParagraphLevelAtCharIndex(std::uint32_t level, std::uint32_
 
 void KRWPStorage::setParagraphFlagsAtParIndex(std::uint32_t flags, std::uint32_t i)
 {
-    KRWPAttributeTable* paragraphs = attributeTable(kParagraphTable);
-    if (!paragraphs) {
-        KRU_ASSERT(false, "No paragraph table for input paragraph index.");
-        return;
-    }
-    if (i >= paragraphs->Count()) {
-        KRU_ASSERT(false, "KRWPStorage::setParagraphFlags: bad index");
-        return;
-    }
-    paragraphs->SetFlagsAndLevel(i, flags, paragraphs->LevelAtIndex(i), true);
+    setParagraphFieldsAtParIndex(i, flags, kNotFoundIndex, "KRWPStorage::setParagraphFlags: bad index");
 }
 
 void KRWPStorage::setParagraphFlagsAtCharIndex(std::uint32_t flags, std::uint32_t c)
