@@ -115,4 +115,69 @@ TEST_F(KRXFPSCounterTest, FadingDrawsNothingAtZeroAndEverythingAtOne)
     EXPECT_FLOAT_EQ(KRXTDUtils::reverseSquareOfFloat(0.5f), 0.75f);
 }
 
+TEST_F(KRXFPSCounterTest, SquashAndPlainQuadsDrawTheSingleTexture)
+{
+    // A 4 × 2 texture, top row red, bottom row blue.
+    const unsigned rows[8] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u,
+                              0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu};
+    Ref<KRXTexturedRectangle> image = KRXTexturedRectangle::createWithBuffer(
+        Data::make(QByteArray(reinterpret_cast<const char*>(rows), sizeof rows)), Size::make(4, 2), 0, 16, 32, 0x84F5,
+        GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, false, false, KRXAlphaTypePremultiplied, m_session.get());
+    gl()->glColor4f(1, 1, 1, 1);
+    gl()->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+
+    // Squash 1 and tilt 0: the rect as it is.
+    KRXTDUtils::drawTD(image.get(), m_session.get(), 1, 0);
+    QImage drawn = pixels();
+    EXPECT_TRUE(pixelsClose(drawn.pixel(1, 0), 0xFFFF0000u));
+    EXPECT_TRUE(pixelsClose(drawn.pixel(1, 1), 0xFF0000FFu));
+    EXPECT_EQ(drawn.pixel(4, 0), 0u);
+
+    // The plain quad in texels, mirrored when inverted.
+    gl()->glMatrixMode(GL_MODELVIEW);
+    gl()->glTranslatef(10, 0, 0);
+    KRXTDUtils::drawRectangleTextureSize(Size::make(4, 2), true);
+    drawn = pixels();
+    EXPECT_TRUE(pixelsClose(drawn.pixel(11, 0), 0xFF0000FFu));
+    EXPECT_TRUE(pixelsClose(drawn.pixel(11, 1), 0xFFFF0000u));
+
+    gl()->glDisable(0x84F5);
+    gl()->glDisable(GL_TEXTURE_2D);
+    KRXTDUtils::drawOutlinedRectWithBounds(Rect::makeXYWH(20.5f, 10.5f, 10, 10), KRXColor4f{0, 1, 0, 1});
+    drawn = pixels();
+    EXPECT_TRUE(pixelsClose(drawn.pixel(30, 15), 0xFF00FF00u));
+    EXPECT_EQ(drawn.pixel(35, 15), 0u);
+}
+
+TEST_F(KRXFPSCounterTest, MinimumAverageAndMaximumDrawWithSlashes)
+{
+    Ref<KRXFPSCounter> counter = KRXFPSCounter::createWithSession(m_session.get());
+    counter->setOffset(Point::make(0, 0));
+    counter->setCurrentFPS(30, 0.5);
+    counter->setCurrentFPS(70, 1.5);
+    counter->setAverageFPS(50);
+    counter->draw();
+    EXPECT_EQ(gl()->glGetError(), GLenum(GL_NO_ERROR));
+    const QImage image = pixels();
+    // Label 33, then each digit advances its width − 4 and each slash 10: the minimum (30, red)
+    // spans 33 to 51, the maximum (70, white) starts at 89, past the second slash (79 to 91).
+    int red = 0;
+    int white = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 34; x < 50; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == 0)
+                continue;
+            EXPECT_EQ(qGreen(pixel), 0) << x << ", " << y;
+            red += qRed(pixel) > 200 ? 1 : 0;
+        }
+        for (int x = 92; x < 106; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            white += qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 10);
+    EXPECT_GT(white, 10);
+}
+
 } // namespace
