@@ -58,6 +58,15 @@ Ref<Object> Builder::unsignedInteger(quint64 value) const
 Ref<Object> Builder::real(double value) const { return Number::fromDouble(value); }
 Ref<Object> Builder::date(double seconds) const { return Date::make(seconds); }
 
+bool isWritableDate(double secondsSinceReferenceDate)
+{
+    // The Unix times of 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z.
+    constexpr double FirstWritable = -62135596800.0;
+    constexpr double LastWritable = 253402300799.0;
+    const double unix = std::floor(secondsSinceReferenceDate + Date::UnixTimeOfReferenceDate);
+    return unix >= FirstWritable && unix <= LastWritable; // false for NaN too
+}
+
 Ref<Object> Builder::array(std::vector<Ref<Object>> elements) const
 {
     Ref<MutableArray> result = MutableArray::make();
@@ -99,7 +108,10 @@ QString elementText(const xmlNode* node)
         if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content)
             text += reinterpret_cast<const char*>(child->content);
     }
-    return QString::fromUtf8(text);
+    // QString::fromUtf8 drops a leading U+FEFF as if it were a byte-order mark; inside an element
+    // it is the string's own first character.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(text);
 }
 
 const xmlNode* nextElement(const xmlNode* node)
@@ -304,6 +316,8 @@ public:
             return textElement(parent, "real", realText(n->doubleValue()));
         }
         if (auto* date = objectCast<const Date>(object)) {
+            if (!isWritableDate(date->timeIntervalSinceReferenceDate()))
+                return fail(u"a date outside the years 1 to 9999 cannot be written"_s);
             const double unix = std::floor(date->unixTime());
             QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(unix), QTimeZone::utc());
             return textElement(parent, "date", when.toString(u"yyyy-MM-ddTHH:mm:ss'Z'"_s));
