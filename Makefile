@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: setup configure build test run clean
+.PHONY: setup configure build test run clean fuzz fuzz-build fuzz-corpus
 
 setup:
 	@tools/setup.sh
@@ -22,3 +22,24 @@ run: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Fuzzing: clang with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own.
+# `make fuzz` runs every target for FUZZ_SECONDS (FUZZ_TARGETS picks some, FUZZ_PARALLEL runs that
+# many at once); findings land in $(FUZZ_BUILD)/fuzz/findings/<target>/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?=
+FUZZ_PARALLEL ?= 1
+
+fuzz-build: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTOLVANE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
+
+fuzz: fuzz-build
+	@tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
+
+# Rewrites the checked-in seeds with the project's current writers.
+fuzz-corpus: build
+	@rm -rf tests/fuzz/corpus && QT_QPA_PLATFORM=offscreen $(BUILD)/bin/fuzz-corpus-writer tests/fuzz/corpus
