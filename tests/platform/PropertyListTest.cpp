@@ -119,8 +119,22 @@ TEST(PropertyListTest, RefusesWhatIsNotAPropertyList)
     Ref<Dictionary> numberKey = Dictionary::make({{Number::fromInt(1), String::make(u"v"_s)}});
     EXPECT_TRUE(PropertyList::toXmlData(numberKey.get(), &error).isNull());
     EXPECT_FALSE(error.isEmpty());
-    Ref<Array> control = Array::make({String::make(u"bell \a"_s)});
-    EXPECT_TRUE(PropertyList::toXmlData(control.get()).isNull());
+    // Texts XML or UTF-8 cannot carry; written, they would be unreadable or silently changed.
+    const QString unwritable[] = {
+        u"bell \a"_s,
+        QStringView(u"lone high \xD83D").toString(),
+        QStringView(u"lone low \xDE00 x").toString(),
+        QStringView(u"reversed \xDE00\xD83D").toString(),
+    };
+    for (const QString& text : unwritable) {
+        SCOPED_TRACE(text.toStdString());
+        error.clear();
+        EXPECT_TRUE(PropertyList::toXmlData(Array::make({String::make(text)}).get(), &error).isNull());
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(PropertyList::toXmlData(Dictionary::make({{text, String::make(u"v"_s)}}).get()).isNull());
+    }
+    const Ref<Array> pair = Array::make({String::make(u"a pair \U0001F600"_s)});
+    EXPECT_FALSE(PropertyList::toXmlData(pair.get()).isNull());
     EXPECT_FALSE(PropertyList::isValid(nullptr));
 }
 

@@ -270,13 +270,22 @@ namespace {
 const xmlChar* xc(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
 /// XML 1.0 cannot carry most control characters, not even as references; a string holding one
-/// would make a file that no reader accepts, so writing refuses it.
+/// would make a file that no reader accepts, so writing refuses it. Nor can UTF-8 carry half of a
+/// surrogate pair (a UTF-16 file or binary list may hold one); writing it would silently change
+/// the string, so that is refused too.
 bool isXmlSafe(const QString& text)
 {
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
         if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF)
             return false;
+        if (QChar::isLowSurrogate(u))
+            return false;
+        if (QChar::isHighSurrogate(u)) {
+            if (i + 1 == text.size() || !text[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        }
     }
     return true;
 }
