@@ -31,11 +31,13 @@ function(tolvane_library name)
   set_property(TARGET ${name} PROPERTY TOLVANE_LINKS ${ARG_LINKS})
 endfunction()
 
-# tolvane_tests(NAME DIR dir LIBRARY lib [LINKS lib...])
+# tolvane_tests(NAME DIR dir LIBRARY lib [LINKS lib...] [LAUNCHER command...])
 # One GoogleTest executable per library. It links the library under test and every library that
-# library may use, so tests can build fixtures from the layers below.
+# library may use, so tests can build fixtures from the layers below. With LAUNCHER, CTest lists
+# and runs the tests through that command (GL tests run on a virtual X server), and the offscreen
+# platform is not forced on them.
 function(tolvane_tests name)
-  cmake_parse_arguments(ARG "" "DIR;LIBRARY" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;LIBRARY" "LINKS;LAUNCHER" ${ARGN})
   if(NOT TARGET ${ARG_LIBRARY})
     return()
   endif()
@@ -51,8 +53,13 @@ function(tolvane_tests name)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARY} ${libLinks} ${ARG_LINKS} TestSupport)
   target_compile_definitions(${name} PRIVATE TOLVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/data")
+  set(testEnv "${TOLVANE_TEST_ENV}")
+  if(ARG_LAUNCHER)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${ARG_LAUNCHER})
+    set(testEnv "LIBGL_ALWAYS_SOFTWARE=1")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${TOLVANE_TEST_ENV}"
+    PROPERTIES ENVIRONMENT "${testEnv}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -14,7 +14,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
+#include <cstdio>
 #include <limits>
 
 #include <sys/stat.h>
@@ -52,6 +54,27 @@ QString withShortName(const QString& path)
 void deleteFile(const QString& path)
 {
     ::unlink(encoded(path).constData());
+}
+
+/// Whether the two paths name one file, however they are spelt (links, "..", another case of a
+/// name on a file system that ignores case).
+bool isSameFile(const QString& one, const QString& other)
+{
+    struct stat first;
+    struct stat second;
+    return !one.isEmpty() && !other.isEmpty() && ::stat(encoded(one).constData(), &first) == 0
+        && ::stat(encoded(other).constData(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+/// A new name in the folder of `path` that nothing uses yet, for the copy that is renamed over it.
+QString unusedNameBeside(const QString& path)
+{
+    QTemporaryFile reserved(path + QStringLiteral(".XXXXXX"));
+    reserved.setAutoRemove(false);
+    if (!reserved.open())
+        raiseException(QStringLiteral("KRUFileOpenError"), formatted("Could not open %@", path));
+    return reserved.fileName();
 }
 } // namespace
 
@@ -91,16 +114,19 @@ Ref<KRUFileDataRepresentation> KRUFileDataRepresentation::createWithCopyOfData(c
     if (!source)
         return nullptr;
     const auto* sourceFile = objectCast<KRUFileDataRepresentation>(source.get());
-    const bool isSameFile =
-        sourceFile && sourceFile->path() == path && sourceFile->isCryptoKeyIdenticalToKey(cryptoKey.get());
-    if (!isSameFile) {
+    const bool isItself =
+        sourceFile && sourceFile->isCryptoKeyIdenticalToKey(cryptoKey.get()) && isSameFile(sourceFile->path(), path);
+    if (!isItself) {
+        // The copy is made beside the destination and takes its place only once it is known to
+        // be whole: the destination may be the very file being read, and its only copy.
         Ref<KRUOutputStream> output;
+        QString copyPath;
         try {
             Ref<KRUBufferedInputStreamProtocol> input = source->bufferedInputStream();
             if (!input)
                 raiseException(QStringLiteral("KRUFileReadError"), formatted("Could not read %@", source));
-            deleteFile(path);
-            output = KRUFileOutputStream::create(path);
+            copyPath = unusedNameBeside(path);
+            output = KRUFileOutputStream::create(copyPath);
             if (cryptoKey)
                 output = KRUCryptoOutputStream::createForEncryption(output, cryptoKey);
             std::int64_t copied = 0;
@@ -118,14 +144,17 @@ Ref<KRUFileDataRepresentation> KRUFileDataRepresentation::createWithCopyOfData(c
                 ? std::int64_t(KRUCryptoOutputStream::encodedLengthForDataLength(std::uint64_t(copied), cryptoKey.get()))
                 : copied;
             struct stat info;
-            if (copied != source->dataLength() || ::stat(encoded(path).constData(), &info) != 0
+            if (copied != source->dataLength() || ::stat(encoded(copyPath).constData(), &info) != 0
                 || std::int64_t(info.st_size) != expected)
                 raiseException(QStringLiteral("KRUFileWriteError"),
                                formatted("Could not write all %lld bytes to %@", static_cast<long long>(source->dataLength()),
                                          path));
+            if (::rename(encoded(copyPath).constData(), encoded(path).constData()) != 0)
+                raiseException(QStringLiteral("KRUFileWriteError"), formatted("Could not move the copy to %@", path));
         } catch (...) {
             output = nullptr;
-            deleteFile(path);
+            if (!copyPath.isEmpty())
+                deleteFile(copyPath);
             throw;
         }
     }

@@ -29,9 +29,10 @@ public:
                                                  std::int64_t dataLength);
     /// Writes the source's content to the path (encrypted with the key when one is given) and
     /// answers the representation of the new file; null for a null source. Nothing is written when
-    /// the source is this very file with the same key. A failure deletes the destination and
-    /// passes the exception on; a copy that comes out shorter than the source raises
-    /// "KRUFileWriteError".
+    /// the source is this very file (the same file however its path is spelt) with the same key.
+    /// The copy is written beside the destination and renamed over it once whole, so a failure
+    /// leaves the destination as it was and passes the exception on; a copy that comes out
+    /// shorter than the source raises "KRUFileWriteError".
     static Ref<KRUFileDataRepresentation> createWithCopyOfData(const Ref<KRUDataRepresentation>& source,
                                                                const QString& path,
                                                                Ref<KRUCryptoKey> cryptoKey = nullptr);

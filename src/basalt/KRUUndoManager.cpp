@@ -144,8 +144,6 @@ void KRUUndoManager::registerUndoObject(Ref<KRUUndoObject> record)
 {
     if (!isUndoRegistrationEnabled())
         return;
-    if (!isUndoingOrRedoing())
-        redoStack().removeAllObjects();
     prepareEventGrouping();
     if (const Ref<KRUUndoSession> pending = m_undoData->pendingSession) {
         KRU_ASSERT(!m_undoData->currentSession, "Current session should be nil - begin called without calling end.");
@@ -153,6 +151,9 @@ void KRUUndoManager::registerUndoObject(Ref<KRUUndoObject> record)
     }
     if (currentStack().nestingLevel() == 0)
         raiseInvalidState(QStringLiteral("registerUndoObject:"), QStringLiteral("must begin a group before registering undo\n"));
+    // Only a record that is taken makes the redo steps stale.
+    if (!isUndoingOrRedoing())
+        redoStack().removeAllObjects();
     currentStack().push(std::move(record));
 }
 

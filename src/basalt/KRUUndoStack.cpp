@@ -25,9 +25,17 @@ KRUUndoStack::~KRUUndoStack()
 
 void KRUUndoStack::push(Ref<KRUUndoObject> recordRef)
 {
-    KRUUndoObject* record = recordRef.leak();
-    if (!record)
+    if (!recordRef)
         return;
+    // Refused before it is linked: an unmatched end left on the stack would close a group that
+    // was never opened.
+    if (recordRef->isEndMark() && m_nestingLevel == 0) {
+        raiseException(ExceptionName::InternalInconsistency,
+            QStringLiteral("push: -- %1 0x%2 pushing more ends than begins onto stack")
+                .arg(className())
+                .arg(quintptr(this), 0, 16));
+    }
+    KRUUndoObject* record = recordRef.leak();
     record->m_next = m_head;
     record->m_previous = m_head ? m_head->m_previous : record;
     if (m_head)
@@ -35,12 +43,6 @@ void KRUUndoStack::push(Ref<KRUUndoObject> recordRef)
     m_head = record;
 
     if (record->isEndMark()) {
-        if (m_nestingLevel == 0) {
-            raiseException(ExceptionName::InternalInconsistency,
-                QStringLiteral("push: -- %1 0x%2 pushing more ends than begins onto stack")
-                    .arg(className())
-                    .arg(quintptr(this), 0, 16));
-        }
         --m_nestingLevel;
         if (m_nestingLevel == 0 && m_max != 0 && m_count > m_max)
             removeBottom();

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <limits>
 
 using namespace kru_zip;
@@ -42,6 +43,15 @@ constexpr std::uint64_t kZip64EntrySizeThreshold = 0xFFC2F6FFu;
 /// The smallest free-space entry: a header and the name ".tVTrash/XXXXXXXX".
 constexpr std::uint64_t kMinimumFreeSpace = KRUZipLocalFileHeaderFixedSize + KRUZipFreeSpaceEntryNameLength;
 constexpr std::uint32_t kZeroBufferSize = 262144;
+
+/// What a zip length field holds: names, extra fields and each extra block's payload.
+constexpr qsizetype kZipMaxFieldLength = 0xFFFF;
+/// The largest zip64 block a central header can carry: its head and three 64-bit values.
+constexpr qsizetype kZip64CentralBlockMaxSize = 4 + 3 * 8;
+/// Head and signature of each of the protected package's blocks.
+constexpr qsizetype kProtectedBlockOverhead = 4 + 4;
+/// Room kept for the passphrase verifier, whose AES-128 form takes 104 bytes.
+constexpr qsizetype kPassphraseVerifierRoom = 256;
 
 bool needsZip64(std::uint64_t value) { return value >= kZip64Limit; }
 std::uint32_t field32(std::uint64_t value) { return needsZip64(value) ? 0xFFFFFFFFu : std::uint32_t(value); }
@@ -82,9 +92,31 @@ std::uint32_t KRUZipArchiveOutputStream::approximateBytesForEntryHeaderWithName(
     return KRUZipLocalFileHeaderFixedSize + std::uint32_t(name.toUtf8().size());
 }
 
+void KRUZipArchiveOutputStream::checkProtectedPackageFieldsFit(const KRUCryptoKey* key, const QByteArray& hint,
+                                                               const QByteArray& uuid)
+{
+    // Only an encrypted archive writes these fields, into its first central header.
+    if (!key)
+        return;
+    qsizetype total = kZip64CentralBlockMaxSize + kProtectedBlockOverhead + kPassphraseVerifierRoom;
+    for (const QByteArray* payload : {&hint, &uuid}) {
+        if (payload->isEmpty())
+            continue;
+        // Each block's length is a 16-bit field of its own as well as a part of the whole.
+        if (payload->size() + 4 > kZipMaxFieldLength)
+            KRURaiseZipException(kOutputError, QStringLiteral("Extra field of %1 bytes is too long").arg(payload->size()));
+        total += kProtectedBlockOverhead + payload->size();
+    }
+    if (total > kZipMaxFieldLength)
+        KRURaiseZipException(kOutputError, QStringLiteral("Extra fields of %1 bytes are too long").arg(total));
+}
+
 Ref<KRUZipArchiveOutputStream> KRUZipArchiveOutputStream::create(const QString& path, Ref<KRUCryptoKey> cryptoKey,
                                                                  const QString& passphraseHint)
 {
+    // Refused before the file is made, so that whatever is at the path stays.
+    if (!passphraseHint.isEmpty())
+        checkProtectedPackageFieldsFit(cryptoKey.get(), KRUCryptoUtils::encodePassphraseHint(passphraseHint), {});
     return createWithOutputStream(KRUMoveableFileOutputStream::create(path), std::move(cryptoKey), passphraseHint);
 }
 
@@ -103,6 +135,7 @@ KRUZipArchiveOutputStream::KRUZipArchiveOutputStream(Ref<KRUOutputStream> stream
     mFileStream = objectCast<KRUMoveableFileOutputStream>(mOutputStream.get());
     if (!hint.isEmpty())
         mPassphraseHint = KRUCryptoUtils::encodePassphraseHint(hint);
+    checkProtectedPackageFieldsFit(mCryptoKey.get(), mPassphraseHint, {});
 }
 
 KRUZipArchiveOutputStream::~KRUZipArchiveOutputStream()
@@ -176,11 +209,12 @@ void KRUZipArchiveOutputStream::beginEntry(const QString& name, bool isCompresse
         reportFailure("beginEntryWithName:isCompressed:uncompressedSize:", 154, QStringLiteral("Zip output stream is closed."));
         return;
     }
-    finishCurrentEntry();
     const QByteArray utf8Name = name.toUtf8();
-    // Refused before anything changes, so that a long name leaves the archive as it was.
-    if (utf8Name.size() > 0xFFFF)
+    // Refused before anything changes (the current entry is not even finished), so that a long
+    // name leaves the archive as it was.
+    if (utf8Name.size() > kZipMaxFieldLength)
         KRURaiseZipException(kOutputError, formatted("File name %@ is too long", name));
+    finishCurrentEntry();
 
     const std::uint64_t storedSize =
         isEncrypted ? KRUCryptoOutputStream::encodedLengthForDataLength(uncompressedSize, mCryptoKey.get()) : uncompressedSize;
@@ -317,7 +351,56 @@ void KRUZipArchiveOutputStream::finishCurrentEntry()
 {
     if (!mCurrentEntry)
         return;
-    KRUZipOutputEntry* entry = mCurrentEntry;
+    // Finishing is all or nothing: an entry whose end fails is taken out again, so that the
+    // stream is left with no current entry and the entries finished before stay closable.
+    const Ref<KRUZipOutputEntry> entry = Ref<KRUZipOutputEntry>::retain(mCurrentEntry);
+    try {
+        finishEntry(entry.get());
+    } catch (...) {
+        abandonEntry(entry.get());
+        throw;
+    }
+    mCurrentEntry = nullptr;
+    coalesceAndTruncateFreeSpace();
+}
+
+void KRUZipArchiveOutputStream::abandonEntry(KRUZipOutputEntry* entry)
+{
+    mCurrentEntry = nullptr;
+    mEntryOutputStream = nullptr;
+    const Ref<KRUZipFreeSpaceEntry> hole = std::move(mCurrentFreeSpace);
+    mCurrentFreeSpace = nullptr;
+    if (auto listed = std::find_if(mEntries.begin(), mEntries.end(),
+                                   [entry](const Ref<KRUZipOutputEntry>& e) { return e.get() == entry; });
+        listed != mEntries.end())
+        mEntries.erase(listed);
+    if (mLastEntryInFile == entry)
+        mLastEntryInFile = nullptr;
+    try {
+        mOutputStream->seekToOffset(0, SEEK_END);
+        // An entry in a hole leaves the hole as it was listed; one at the end of the file gives
+        // its bytes back, cut off where the file can be cut, else as a hole of its own.
+        if (hole || !canSeek())
+            return;
+        if (mFileStream) {
+            mFileStream->truncateToLength(entry->offset);
+            mLastEntryInFile = entryEndingAt(entry->offset);
+            return;
+        }
+        const std::uint64_t span = position() - entry->offset;
+        if (span >= kMinimumFreeSpace) {
+            mFreeList.push_back(KRUZipFreeSpaceEntry::create(entry->offset, span));
+            mFreeBytes += span;
+        }
+    } catch (const Exception& exception) {
+        // The output itself is failing; the entry's bytes stay in the file, unlisted, and the
+        // failure that brought us here is the one reported.
+        logString(QStringLiteral("Could not take back the failed zip entry %1: %2").arg(entry->name, exception.reason()));
+    }
+}
+
+void KRUZipArchiveOutputStream::finishEntry(KRUZipOutputEntry* entry)
+{
     Ref<KRUOutputStream> stream = mEntryOutputStream;
     if (entry->isCompressed) {
         auto* deflating = objectCast<KRUZipDeflateOutputStream>(stream.get());
@@ -346,27 +429,13 @@ void KRUZipArchiveOutputStream::finishCurrentEntry()
     }
 
     if (canSeek()) {
+        std::uint64_t used = 0;
         if (mCurrentFreeSpace) {
-            const Ref<KRUZipFreeSpaceEntry> hole = std::move(mCurrentFreeSpace);
-            mCurrentFreeSpace = nullptr;
-            const std::uint64_t used = position() - entry->offset;
-            const std::uint64_t remainder = used <= hole->length ? hole->length - used : 0;
-            if (used > hole->length || (remainder != 0 && remainder < kMinimumFreeSpace)) {
-                // The entry is given up and its hole stays free, so the archive stays sound.
-                const QString name = entry->name;
-                mCurrentEntry = nullptr;
-                mEntries.erase(std::find_if(mEntries.begin(), mEntries.end(),
-                                            [entry](const Ref<KRUZipOutputEntry>& e) { return e.get() == entry; }));
-                mOutputStream->seekToOffset(0, SEEK_END);
-                KRURaiseZipException(kOutputError, formatted("Wrote more bytes than we had allocated for file %@", name));
-            }
-            if (remainder == 0) {
-                mFreeList.erase(std::find(mFreeList.begin(), mFreeList.end(), hole));
-            } else {
-                hole->offset += used;
-                hole->length = remainder;
-            }
-            mFreeBytes -= used;
+            used = position() - entry->offset;
+            const std::uint64_t length = mCurrentFreeSpace->length;
+            // The entry is given up and its hole stays free, so the archive stays sound.
+            if (used > length || (used != length && length - used < kMinimumFreeSpace))
+                KRURaiseZipException(kOutputError, formatted("Wrote more bytes than we had allocated for file %@", entry->name));
         }
         const bool uncompressed64 = needsZip64(entry->uncompressedSize);
         const bool compressed64 = needsZip64(entry->compressedSize);
@@ -394,6 +463,17 @@ void KRUZipArchiveOutputStream::finishCurrentEntry()
             }
         }
         mOutputStream->seekToOffset(0, SEEK_END);
+        // The hole is given to the entry only once nothing of the entry can fail any more.
+        if (const Ref<KRUZipFreeSpaceEntry> hole = std::move(mCurrentFreeSpace)) {
+            mCurrentFreeSpace = nullptr;
+            if (used == hole->length) {
+                mFreeList.erase(std::find(mFreeList.begin(), mFreeList.end(), hole));
+            } else {
+                hole->offset += used;
+                hole->length -= used;
+            }
+            mFreeBytes -= used;
+        }
     } else {
         write32(mBuffer, KRUZipDataDescriptorSignature);
         write32(mBuffer + 4, entry->crc);
@@ -412,8 +492,6 @@ void KRUZipArchiveOutputStream::finishCurrentEntry()
         }
         mOutputStream->writeBuffer(mBuffer, length);
     }
-    mCurrentEntry = nullptr;
-    coalesceAndTruncateFreeSpace();
 }
 
 void KRUZipArchiveOutputStream::coalesceAndTruncateFreeSpace()
@@ -505,6 +583,7 @@ void KRUZipArchiveOutputStream::setEncryptedDocumentUuid(const QByteArray& uuid)
 {
     if (isClosed())
         KRURaiseZipException(kOutputError, QStringLiteral("Tried to set encrypted document UUID after writing finished."));
+    checkProtectedPackageFieldsFit(mCryptoKey.get(), mPassphraseHint, uuid);
     mEncryptedDocumentUuid = uuid;
 }
 
@@ -692,7 +771,14 @@ void KRUZipArchiveOutputStream::close()
         reportFailure("close", 434, QStringLiteral("Zip output stream is closed."));
         return;
     }
-    finishCurrentEntry();
+    // An entry that fails to finish is reported, but only after the entries that did finish are
+    // written into the directory: raising first would lose all of them.
+    std::exception_ptr failedEntry;
+    try {
+        finishCurrentEntry();
+    } catch (const Exception&) {
+        failedEntry = std::current_exception();
+    }
     // A removal may have left a hole at the end of the file: cut it rather than label it. The
     // holes are then taken off the list, so that labelling one cannot cut it away again.
     coalesceAndTruncateFreeSpace();
@@ -718,4 +804,6 @@ void KRUZipArchiveOutputStream::close()
     mOutputStream = nullptr;
     mFileStream = nullptr;
     stream->close();
+    if (failedEntry)
+        std::rethrow_exception(failedEntry);
 }

@@ -92,7 +92,8 @@ public:
     /// Forgets every entry and hole and empties the file.
     void reset();
     /// Finishes the archive: labels the holes, writes the central directory and the end records,
-    /// and closes the file.
+    /// and closes the file. When the current entry fails to finish, the archive is closed with
+    /// the entries that did, and then the failure is raised.
     void close();
 
     bool isClosed() const { return !mOutputStream; }
@@ -102,10 +103,18 @@ protected:
 
 private:
     KRUZipArchiveOutputStream(Ref<KRUOutputStream> stream, Ref<KRUCryptoKey> cryptoKey, const QString& hint);
+    /// Raises KRUZipOutputError when the first central header of an archive with the key could
+    /// not hold the hint and identifier in its 16-bit extra-field lengths.
+    static void checkProtectedPackageFieldsFit(const KRUCryptoKey* key, const QByteArray& hint, const QByteArray& uuid);
     void reportFailure(const char* selector, int line, const QString& description) const;
     void beginEntry(const QString& name, bool isCompressed, std::uint64_t uncompressedSize, bool isEncrypted);
     void writeLocalHeader(KRUZipOutputEntry* entry);
     void finishCurrentEntry();
+    /// Closes the entry's streams and writes its sizes and CRC; raises, leaving the bookkeeping
+    /// of entries and holes untouched, when any of that fails.
+    void finishEntry(KRUZipOutputEntry* entry);
+    /// Takes a failed current entry out of the archive.
+    void abandonEntry(KRUZipOutputEntry* entry);
     std::uint32_t crcOfDirectlyWrittenEntry(const KRUZipOutputEntry* entry);
     void coalesceAndTruncateFreeSpace();
     void writeFreeSpaceEntry(const KRUZipFreeSpaceEntry* hole, std::uint32_t number);

@@ -604,6 +604,34 @@ QString KRACreateStringValueOfAttribute(xmlNodePtr node, xmlNsPtr ns, const char
     return found ? QString::fromUtf8(value) : defaultValue;
 }
 
+bool BoolValueOfAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name, bool defaultValue)
+{
+    QByteArray text;
+    const bool found = ns ? fetch(node, NsMode::Ns, ns, name, &text) : fetch(node, NsMode::AnyNs, nullptr, name, &text);
+    bool value = defaultValue;
+    if (!found || !kraxmlXmlCharToBool(text.constData(), &value))
+        return defaultValue;
+    return value;
+}
+
+int IndexOfAttributeValue(int count, const char* const* names, xmlNodePtr node, const char* name)
+{
+    QByteArray text;
+    if (!names || !fetch(node, NsMode::AnyNs, nullptr, name, &text))
+        return -1;
+    for (int i = 0; i < count; ++i) {
+        if (names[i] && text == names[i])
+            return i;
+    }
+    return -1;
+}
+
+void SetValueOfNSAttributeOrRaise(xmlNodePtr node, xmlNsPtr ns, const char* name, const QString& value)
+{
+    if (!setText(node, ns, name, value.toUtf8().constData()))
+        raiseNsFailure("SetValueOfNSAttributeOrRaise", node, ns, name);
+}
+
 // ---- child lookups ------------------------------------------------------------------------------
 
 bool kraxmlNameIsSameOrRefVariant(const char* nodeName, const char* name)

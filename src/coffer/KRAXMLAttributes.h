@@ -85,6 +85,15 @@ void kraxmlSetNsPropOrRaise(xmlNodePtr node, xmlNsPtr ns, const char* name, cons
 /// The attribute's text (in the namespace's URI when one is given, else the first attribute of
 /// the name whatever its namespace), or the default when it is absent.
 QString KRACreateStringValueOfAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name, const QString& defaultValue);
+/// The attribute (found as `KRACreateStringValueOfAttribute` finds it) read as a boolean, or the
+/// default when it is absent or not a boolean word.
+bool BoolValueOfAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name, bool defaultValue);
+/// The index of the attribute's value (in any namespace) among the `count` names, compared
+/// exactly; −1 when the attribute is absent or its value is not listed.
+int IndexOfAttributeValue(int count, const char* const* names, xmlNodePtr node, const char* name);
+/// Sets the attribute in the namespace to the string's UTF-8 bytes; raises NSGenericException on
+/// failure.
+void SetValueOfNSAttributeOrRaise(xmlNodePtr node, xmlNsPtr ns, const char* name, const QString& value);
 
 // Child lookups: element children in document order. A child matches a name when its name is the
 // name or the name followed by "-ref"; the Ns forms also need the namespace URI of a given

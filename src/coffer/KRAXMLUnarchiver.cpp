@@ -89,6 +89,9 @@ struct KRAXMLUnarchiver::Private {
     // Elements whose first decoding phase is running: meeting one again is a cycle.
     std::unordered_set<xmlNodePtr> decoding;
     int depth = 0;
+    // Objects decoded ahead of the references that need them, kept while the document is read:
+    // the identifier registry does not keep them alive.
+    std::vector<Ref<Object>> decodedAhead;
     Ref<KREDataManager> dataManager;
     QString pathPrefixForForcingAppRelativeData;
 };
@@ -336,19 +339,108 @@ Ref<Object> KRAXMLUnarchiver::objectForID(const char* identifier, const Class* c
 {
     if (!identifier || !*identifier)
         return nullptr;
+    // The element is read as what it is; the kind the reference asks for only judges it.
+    auto ofTheKindAskedFor = [this, identifier, cls](Ref<Object> object) -> Ref<Object> {
+        if (!object || !cls || object->isKindOfClass(*cls))
+            return object;
+        reportError(QStringLiteral("Wrong kind of object"),
+                    formatted("The document refers to \"%s\", which is a %@ where a %@ belongs; the reference was "
+                              "left out.",
+                              identifier, object->className(), cls->name()),
+                    0);
+        return nullptr;
+    };
     if (Object* registered = KRAUIDManager::objectForNamespace(*m_uidNamespace, identifier)) {
         if (shouldRepostErrors)
             m_errorManager->repostErrorsForObject(registered);
-        return Ref<Object>::retain(registered);
+        return ofTheKindAskedFor(Ref<Object>::retain(registered));
     }
-    if (xmlNodePtr target = referencedNodeWithID(identifier))
-        return createObjectOfClass(cls, target);
+    if (xmlNodePtr target = referencedNodeWithID(identifier)) {
+        if (!d->decoding.count(target))
+            decodeReferencedElementsAhead(target);
+        return ofTheKindAskedFor(createObjectOfClass(kraxmlClassForName(nameOf(target)), target));
+    }
     reportError(QStringLiteral("Missing object"),
                 formatted("The document refers to an object \"%s\" that it does not contain; the reference was left "
                           "out.",
                           identifier),
                 0);
     return nullptr;
+}
+
+namespace {
+
+/// Whether `node` lies within `ancestor` (or is it).
+bool isWithinElement(xmlNodePtr node, xmlNodePtr ancestor)
+{
+    for (; node; node = node->parent) {
+        if (node == ancestor)
+            return true;
+    }
+    return false;
+}
+
+/// The identifiers that the elements of the subtree refer to, in document order, without
+/// recursion.
+std::vector<QByteArray> referencesWithinElement(xmlNodePtr element)
+{
+    std::vector<QByteArray> references;
+    xmlNodePtr node = element;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            QByteArray reference = kraAttribute(node, KRAIDRefAttribute);
+            if (!reference.isEmpty())
+                references.push_back(std::move(reference));
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node && node != element && !node->next)
+            node = node->parent;
+        node = node && node != element ? node->next : nullptr;
+    }
+    return references;
+}
+
+} // namespace
+
+void KRAXMLUnarchiver::decodeReferencedElementsAhead(xmlNodePtr target)
+{
+    // An element that refers to elements further on would decode each of them inside itself,
+    // and a chain of such elements side by side would nest as deep as it is long. Instead the
+    // elements it needs, and those they need in turn, are decoded first, one after the other
+    // from this list, so that each reference then finds its object registered. References into
+    // the element's own subtree are left to its own decoding: that is real nesting.
+    struct Pending {
+        xmlNodePtr node;
+        bool expanded;
+    };
+    std::vector<Pending> work{{target, false}};
+    std::unordered_set<xmlNodePtr> listed{target};
+    while (!work.empty()) {
+        const xmlNodePtr node = work.back().node;
+        if (work.back().expanded) {
+            work.pop_back();
+            if (node == target)
+                continue; // the caller decodes it
+            if (Ref<Object> object = createObjectOfClass(kraxmlClassForName(nameOf(node)), node))
+                d->decodedAhead.push_back(std::move(object));
+            continue;
+        }
+        work.back().expanded = true;
+        const std::vector<QByteArray> references = referencesWithinElement(node);
+        // Pushed last to first, so that they are decoded in document order.
+        for (auto reference = references.rbegin(); reference != references.rend(); ++reference) {
+            if (KRAUIDManager::objectForNamespace(*m_uidNamespace, reference->constData()))
+                continue;
+            xmlNodePtr needed = referencedNodeWithID(reference->constData());
+            if (!needed || listed.count(needed) || d->decoding.count(needed) || isWithinElement(needed, node))
+                continue;
+            listed.insert(needed);
+            work.push_back({needed, false});
+        }
+    }
 }
 
 xmlNodePtr KRAXMLUnarchiver::referencedNodeWithID(const char* identifier)

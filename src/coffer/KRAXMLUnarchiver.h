@@ -56,8 +56,9 @@ public:
     Ref<Object> createObjectWithKindOfClass(const Class& cls, xmlNodePtr parent);
     /// Makes and fills an object by the given version: no identifier, error frame or second phase.
     Ref<Object> createObjectWithoutIdOfClass(const Class& cls, xmlNodePtr node, KRAVersion version);
-    /// The object registered under the identifier, decoded from its element when it was not made
-    /// yet.
+    /// The object registered under the identifier, decoded from its element (as the class of
+    /// that element) when it was not made yet. Null, with a "Wrong kind of object" error, when a
+    /// class is given and the object is not of it.
     Ref<Object> objectForID(const char* identifier, const Class* cls, bool shouldRepostErrors);
     /// The element that carries the identifier, or null.
     xmlNodePtr referencedNodeWithID(const char* identifier);
@@ -149,6 +150,9 @@ protected:
 
 private:
     struct Private;
+    /// Decodes, before the target, the elements outside it that it refers to and that are not
+    /// made yet, and in turn those that they refer to.
+    void decodeReferencedElementsAhead(xmlNodePtr target);
 
     xmlDocPtr m_xmlDocument = nullptr;
     QString m_path;

@@ -178,7 +178,7 @@ TEST_F(KRUFileDataRepresentationTest, CopyOntoItselfWithTheSameKeyWritesNothing)
     EXPECT_EQ(readAll(encrypted->inputStream()), QByteArray("keep me"));
 }
 
-TEST_F(KRUFileDataRepresentationTest, FailedOrShortCopiesLeaveNoFile)
+TEST_F(KRUFileDataRepresentationTest, FailedOrShortCopiesLeaveTheDestinationAsItWas)
 {
     try {
         KRUFileDataRepresentation::createWithCopyOfData(memory("x"), filePath(QStringLiteral("no/such/folder/file")));
@@ -195,7 +195,49 @@ TEST_F(KRUFileDataRepresentationTest, FailedOrShortCopiesLeaveNoFile)
     } catch (const Exception& exception) {
         EXPECT_EQ(exception.name(), QStringLiteral("KRUFileWriteError"));
     }
-    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(fileContents(path), QByteArray("previous"));
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("short.bin")})
+        << "the partial copy beside it is gone";
+}
+
+TEST_F(KRUFileDataRepresentationTest, ACopyOntoItsOwnSourceKeepsTheOnlyCopyWhenItFails)
+{
+    // The encrypted file claims more plaintext than it holds, so re-writing it in the clear
+    // comes out short.
+    const QByteArray content = QByteArray("the only copy ").repeated(100);
+    const QString path = filePath(QStringLiteral("only.bin"));
+    Ref<KRUCryptoKey> key = keyFor("only");
+    KRUFileDataRepresentation::createWithCopyOfData(memory(content), path, key);
+    const QByteArray encrypted = fileContents(path);
+    Ref<KRUFileDataRepresentation> claiming = KRUFileDataRepresentation::create(path, key, content.size() + 1);
+
+    try {
+        KRUFileDataRepresentation::createWithCopyOfData(claiming, path);
+        FAIL() << "no exception";
+    } catch (const Exception& exception) {
+        EXPECT_EQ(exception.name(), QStringLiteral("KRUFileWriteError"));
+    }
+    EXPECT_EQ(fileContents(path), encrypted);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("only.bin")});
+}
+
+TEST_F(KRUFileDataRepresentationTest, TheSameFileUnderAnotherSpellingOfItsPathIsNotRewritten)
+{
+    const QString path = filePath(QStringLiteral("spelt.bin"));
+    writeFile(path, "keep me");
+    // A second name of the same file shows a rewrite: the new file would not be behind it.
+    const QString link = filePath(QStringLiteral("link.bin"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+    QDir(m_folder.path()).mkdir(QStringLiteral("sub"));
+    const QString spellings[] = {link, filePath(QStringLiteral("sub/../spelt.bin")), filePath(QStringLiteral("./spelt.bin"))};
+    for (const QString& spelling : spellings) {
+        SCOPED_TRACE(spelling.toStdString());
+        Ref<KRUFileDataRepresentation> copy =
+            KRUFileDataRepresentation::createWithCopyOfData(KRUFileDataRepresentation::create(spelling), path);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(inodeOf(path), inodeOf(link));
+        EXPECT_EQ(fileContents(path), QByteArray("keep me"));
+    }
 }
 
 TEST_F(KRUFileDataRepresentationTest, KeysAreIdenticalOnlyAsObjects)

@@ -492,3 +492,20 @@ TEST_F(KRUUndoManagerTest, RunLoopClosesEachEventsGroupAtItsEnd)
     EXPECT_EQ(page->title(), QStringLiteral("start"));
     EXPECT_FALSE(manager->canUndo());
 }
+
+TEST_F(KRUUndoManagerTest, ARecordRefusedOutsideAGroupKeepsTheRedoSteps)
+{
+    manager->setGroupsByEvent(false);
+    const Ref<TitledThing> page = TitledThing::make(manager.get());
+    manager->beginUndoGrouping();
+    page->setTitle(QStringLiteral("a"));
+    manager->endUndoGrouping();
+    manager->undo();
+    ASSERT_TRUE(manager->canRedo());
+
+    EXPECT_TRUE(reasonOf([&] { page->setTitle(QStringLiteral("b")); })
+                    .endsWith(QStringLiteral("must begin a group before registering undo\n")));
+    EXPECT_TRUE(manager->canRedo()) << "the refused record cleared nothing";
+    manager->redo();
+    EXPECT_EQ(page->title(), QStringLiteral("a"));
+}

@@ -268,3 +268,22 @@ TEST_F(KRUUndoStackTest, DescriptionListsRecordsAndGroupNames)
     EXPECT_EQ(lines[3], QStringLiteral("2. beginUndoGrouping -- Deactivated: 0"));
     EXPECT_EQ(lines[4], QStringLiteral("\"Name\""));
 }
+
+TEST_F(KRUUndoStackTest, AnUnmatchedEndIsRefusedBeforeItIsLinked)
+{
+    pushStep(*stack, probe, {QStringLiteral("a")});
+    const KRUUndoObject* head = stack->topUndoObject();
+    const unsigned records = stack->deepCount();
+
+    EXPECT_TRUE(reasonOf([&] { stack->markEnd(); }).endsWith(QStringLiteral("pushing more ends than begins onto stack")));
+    EXPECT_EQ(stack->topUndoObject(), head);
+    EXPECT_EQ(stack->deepCount(), records);
+    EXPECT_EQ(stack->totalEndMarks(), 1u);
+    expectConsistentChain(*stack);
+
+    // The stack goes on taking groups as before.
+    pushStep(*stack, probe, {QStringLiteral("b")});
+    EXPECT_EQ(stack->count(), 2u);
+    EXPECT_EQ(stack->nestingLevel(), 0u);
+    expectConsistentChain(*stack);
+}

@@ -2,6 +2,10 @@
 
 #include "KRUCryptoKey.h"
 #include "KRUCryptoUtils.h"
+#include "KRUFileOutputStream.h"
+#include "KRUHFSUtils.h"
+#include "KRUMemoryOutputStream.h"
+#include "KRUMoveableFileOutputStream.h"
 #include "KRUOutputStream.h"
 #include "KRUZipArchive.h"
 #include "KRUZipEntry.h"
@@ -16,6 +20,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <libxml/tree.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlsave.h>
@@ -31,6 +36,34 @@ QByteArray entryData(KRUZipArchive& archive, const QString& name)
     const Ref<KRUZipEntry> entry = archive.entryWithName(name);
     return entry ? entry->data()->bytes() : QByteArray("<missing>");
 }
+
+/// A moveable archive file whose seeks fail once armed: the patching of an entry's header when
+/// the disk gives out at that moment.
+class SeekFailingFileOutputStream : public KRUMoveableFileOutputStream {
+    TV_OBJECT(SeekFailingFileOutputStream)
+public:
+    static Ref<SeekFailingFileOutputStream> create(const QString& path)
+    {
+        const int fd = KRUOpen(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        return Ref<SeekFailingFileOutputStream>::adopt(new SeekFailingFileOutputStream(fd, path));
+    }
+
+    bool failNextSeek = false;
+
+    void seekToOffset(std::int64_t offset, int whence) override
+    {
+        if (failNextSeek) {
+            failNextSeek = false;
+            raiseException(QStringLiteral("KRUWriteError"), QStringLiteral("seek refused"));
+        }
+        KRUMoveableFileOutputStream::seekToOffset(offset, whence);
+    }
+
+protected:
+    using KRUMoveableFileOutputStream::KRUMoveableFileOutputStream;
+};
+
+TV_DEFINE_CLASS(SeekFailingFileOutputStream, KRUMoveableFileOutputStream)
 
 } // namespace
 
@@ -429,4 +462,119 @@ TEST(KRUZipArchiveOutputStreamTest, AFailedWriteFromLibXml2IsLoggedAndReportedAs
                                   "Exception while writing XML: -writeBuffer:size: called when current entry is nil")});
     EXPECT_EQ(KRUZipXmlOutputCloseCallback(archive.get()), 0);
     archive->close();
+}
+
+TEST(KRUZipArchiveOutputStreamTest, AnEntryThatFailsToFinishLeavesTheFinishedEntriesClosable)
+{
+    enum class Broken { DirectWithoutCrcOnAPlainFile, StoredWhenPatchingFails, DeflatedWhenPatchingFails };
+    struct Case {
+        const char* title;
+        Broken broken;
+        bool finishedByClose; // else by beginning the next entry
+    };
+    const Case cases[] = {
+        {"CRC read-back impossible, next entry", Broken::DirectWithoutCrcOnAPlainFile, false},
+        {"CRC read-back impossible, close", Broken::DirectWithoutCrcOnAPlainFile, true},
+        {"header patching fails, next entry", Broken::StoredWhenPatchingFails, false},
+        {"header patching of a deflated entry fails, close", Broken::DeflatedWhenPatchingFails, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("failed.zip"));
+        Ref<SeekFailingFileOutputStream> seekFailing;
+        Ref<KRUOutputStream> output;
+        if (c.broken == Broken::DirectWithoutCrcOnAPlainFile) {
+            output = KRUFileOutputStream::create(path); // seeks, but cannot be read back
+        } else {
+            seekFailing = SeekFailingFileOutputStream::create(path);
+            output = seekFailing;
+        }
+        Ref<KRUZipArchiveOutputStream> archive = KRUZipArchiveOutputStream::createWithOutputStream(output);
+        const QByteArray first = pattern(500, 1);
+        const QByteArray lost = pattern(400, 2);
+        const QByteArray after = pattern(300, 3);
+        archive->beginEntryWithName(QStringLiteral("first"), true, std::uint64_t(first.size()));
+        archive->writeBuffer(first.constData(), std::uint32_t(first.size()));
+        Ref<KRUOutputStream> direct;
+        if (c.broken == Broken::DirectWithoutCrcOnAPlainFile) {
+            direct = archive->beginUncompressedUnknownSizeEntryWithName(QStringLiteral("lost"));
+            direct->writeBuffer(lost.constData(), 400);
+        } else {
+            archive->beginEntryWithName(QStringLiteral("lost"), c.broken == Broken::DeflatedWhenPatchingFails, 400);
+            archive->writeBuffer(lost.constData(), 400);
+            seekFailing->failNextSeek = true;
+        }
+
+        QStringList expected{QStringLiteral("first")};
+        if (c.finishedByClose) {
+            EXPECT_FALSE(raisedBy([&] { archive->close(); }).name.isEmpty()) << "the failed entry is reported";
+            EXPECT_TRUE(archive->isClosed());
+        } else {
+            EXPECT_FALSE(raisedBy([&] { archive->beginEntryWithName(QStringLiteral("after"), false, 300); }).name.isEmpty());
+            EXPECT_EQ(archive->entryNames(), expected) << "the failed entry is gone, no new one begun";
+            EXPECT_EQ(raisedBy([&] { archive->writeBuffer("x", 1); }).reason,
+                      QStringLiteral("-writeBuffer:size: called when current entry is nil"));
+            archive->beginEntryWithName(QStringLiteral("after"), false, std::uint64_t(after.size()));
+            archive->writeBuffer(after.constData(), std::uint32_t(after.size()));
+            EXPECT_TRUE(raisedBy([&] { archive->close(); }).name.isEmpty());
+            expected << QStringLiteral("after");
+        }
+
+        const Ref<KRUZipArchive> reading = KRUZipArchive::create(path, false);
+        EXPECT_EQ(entryData(*reading, QStringLiteral("first")), first);
+        EXPECT_FALSE(reading->entryWithName(QStringLiteral("lost")));
+        if (!c.finishedByClose) {
+            EXPECT_EQ(entryData(*reading, QStringLiteral("after")), after);
+        }
+        QByteArray report;
+        EXPECT_TRUE(unzipTestPasses(path, &report)) << report.constData();
+    }
+}
+
+TEST(KRUZipArchiveOutputStreamTest, FieldsTooLongForTheirSixteenBitLengthsAreRefusedBeforeAnythingIsWritten)
+{
+    QTemporaryDir folder;
+    const QByteArray passphrase("correct horse");
+    const Ref<KRUCryptoKey> key = KRUCryptoKey::createAes128KeyFromPassphrase(passphrase.constData(), passphrase.size(), 10);
+    const QString longHint(70000, QLatin1Char('h'));
+    // Hint and identifier each fit alone but not together in the one extra field.
+    const QString halfHint(40000, QLatin1Char('h'));
+    const QByteArray halfUuid(40000, 'u');
+
+    const QString kept = folder.filePath(QStringLiteral("kept.zip"));
+    writeFile(kept, "what was there");
+    EXPECT_EQ(raisedBy([&] { KRUZipArchiveOutputStream::create(kept, key, longHint); }).name,
+              QStringLiteral("KRUZipOutputError"));
+    EXPECT_EQ(fileContents(kept), QByteArray("what was there"));
+
+    Ref<MutableData> memory = MutableData::make();
+    EXPECT_EQ(raisedBy([&] {
+                  KRUZipArchiveOutputStream::createWithOutputStream(KRUMemoryOutputStream::create(memory), key, longHint);
+              }).name,
+              QStringLiteral("KRUZipOutputError"));
+    EXPECT_EQ(memory->length(), 0);
+
+    const QString path = folder.filePath(QStringLiteral("fields.zip"));
+    Ref<KRUZipArchiveOutputStream> archive = KRUZipArchiveOutputStream::create(path, key, halfHint);
+    archive->beginEntryWithName(QStringLiteral("kept"), false, 3);
+    archive->writeBuffer("abc", 3);
+    EXPECT_EQ(raisedBy([&] { archive->setEncryptedDocumentUuid(halfUuid); }).name, QStringLiteral("KRUZipOutputError"));
+    EXPECT_EQ(raisedBy([&] { archive->setEncryptedDocumentUuid(QByteArray(70000, 'u')); }).name,
+              QStringLiteral("KRUZipOutputError"));
+    // A long name leaves even the current entry unfinished: the archive is as it was.
+    const std::int64_t before = QFileInfo(path).size();
+    EXPECT_EQ(raisedBy([&] { archive->beginEntryWithName(QString(70000, QLatin1Char('n')), false, 1); }).name,
+              QStringLiteral("KRUZipOutputError"));
+    EXPECT_EQ(QFileInfo(path).size(), before);
+    archive->writeBuffer("d", 1);
+    archive->setEncryptedDocumentUuid("0123456789abcdef");
+    archive->close();
+
+    const Ref<KRUZipArchive> reading = KRUZipArchive::create(path, false);
+    ASSERT_TRUE(reading->isEncrypted());
+    EXPECT_EQ(reading->passphraseHint(), halfHint);
+    EXPECT_EQ(reading->encryptedDocumentUuid(), QByteArray("0123456789abcdef"));
+    reading->setCryptoKey(key);
+    EXPECT_EQ(reading->entryWithName(QStringLiteral("kept"), 4)->data()->bytes(), QByteArray("abcd"));
 }

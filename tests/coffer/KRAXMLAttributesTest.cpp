@@ -311,3 +311,31 @@ TEST_F(KRAXMLAttributesTest, LongDescriptionsGoToATemporaryFileNotTheCurrentDire
 }
 
 } // namespace
+
+TEST_F(KRAXMLAttributesTest, ValueOfAttributeHelpers)
+{
+    kraxmlSetBoolNsProp(m_node, KeyrackNamespace, "filled", true);
+    EXPECT_TRUE(BoolValueOfAttribute(m_node, KeyrackNamespace, "filled", false));
+    EXPECT_TRUE(BoolValueOfAttribute(m_node, nullptr, "filled", false));
+    EXPECT_FALSE(BoolValueOfAttribute(m_node, KeyrackNamespace, "missing", false));
+    EXPECT_TRUE(BoolValueOfAttribute(m_node, KeyrackNamespace, "missing", true));
+    setRaw("word", "maybe");
+    EXPECT_TRUE(BoolValueOfAttribute(m_node, nullptr, "word", true));
+
+    const char* const names[] = {"butt", "round", "square"};
+    setRaw("cap", "round");
+    EXPECT_EQ(IndexOfAttributeValue(3, names, m_node, "cap"), 1);
+    setRaw("cap", "Round");
+    EXPECT_EQ(IndexOfAttributeValue(3, names, m_node, "cap"), -1);
+    EXPECT_EQ(IndexOfAttributeValue(3, names, m_node, "join"), -1);
+    EXPECT_EQ(IndexOfAttributeValue(2, names, m_node, "missing"), -1);
+
+    SetValueOfNSAttributeOrRaise(m_node, KeyrackNamespace, "identifier", QStringLiteral("ĉapo"));
+    EXPECT_EQ(attribute("identifier", KeyrackNamespace), QStringLiteral("ĉapo").toUtf8());
+    EXPECT_THROW(SetValueOfNSAttributeOrRaise(nullptr, KeyrackNamespace, "identifier", QStringLiteral("x")), Exception);
+
+    float value = 0;
+    kraxmlSetFloatNsProp(m_node, KeyrackNamespace, "scale", 0.1f);
+    EXPECT_TRUE(kraxmlGetFloatNsProp(m_node, KeyrackNamespace, "scale", &value));
+    EXPECT_EQ(value, 0.1f);
+}

@@ -116,18 +116,77 @@ TEST_F(KRAXMLUnarchiverTest, ReferenceToAnUnknownIdentifierIsReported)
     EXPECT_TRUE(error->description().contains(QStringLiteral("Nowhere-3")));
 }
 
-TEST_F(KRAXMLUnarchiverTest, LongReferenceChainsStopAtTheDepthLimit)
+TEST_F(KRAXMLUnarchiverTest, ForwardReferenceChainsBetweenSiblingsResolveWhole)
 {
-    // Each element refers to the next one, which comes later: every reference decodes its
-    // target on the spot, one inside the other.
+    // Each element refers to the next one, which comes later: a chain as long as the document,
+    // though none of its elements lies inside another.
+    const int length = 1500;
     QByteArray body = "<kr:item-ref kra:IDREF=\"n-0\"/>";
-    for (int i = 0; i < 1500; ++i)
-        body += "<kr:item kra:ID=\"n-" + QByteArray::number(i) + "\"><kr:item-ref kra:IDREF=\"n-" + QByteArray::number(i + 1)
-            + "\"/></kr:item>";
+    for (int i = 0; i < length; ++i) {
+        body += "<kr:item kra:ID=\"n-" + QByteArray::number(i) + "\" kr:count=\"" + QByteArray::number(i) + "\">";
+        if (i + 1 < length)
+            body += "<kr:item-ref kra:IDREF=\"n-" + QByteArray::number(i + 1) + "\"/>";
+        body += "</kr:item>";
+    }
     read(body);
     ASSERT_TRUE(m_root);
+    EXPECT_TRUE(m_unarchiver->errors()->count() == 0) << errorNames().join(u',').toStdString();
+    ASSERT_EQ(m_root->children.size(), std::size_t(length + 1));
+    EXPECT_EQ(m_root->children[0].get(), m_root->children[1].get());
+    for (int i = 0; i < length; ++i) {
+        TestItem* item = child(std::size_t(i + 1));
+        ASSERT_EQ(item->count, i);
+        if (i + 1 < length) {
+            ASSERT_EQ(item->children.size(), 1u) << i;
+            ASSERT_EQ(item->children[0].get(), m_root->children[std::size_t(i + 2)].get()) << i;
+        }
+    }
+
+    // Elements inside one another still stop at the limit. They are added to the tree by hand:
+    // the parser itself refuses such depths in text.
+    m_document = parse(rootStart("kr:version=\"92008102400\"") + " kra:ID=\"root-0\"/>");
+    xmlNodePtr node = xmlDocGetRootElement(m_document->doc);
+    xmlNsPtr kra = xmlSearchNsByHref(m_document->doc, node, BAD_CAST KRANamespaceURI);
+    for (int i = 0; i < length; ++i) {
+        node = xmlNewChild(node, node->ns, BAD_CAST "item", nullptr);
+        xmlNewNsProp(node, kra, BAD_CAST "ID", BAD_CAST("d-" + QByteArray::number(i)).constData());
+    }
+    m_unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/doc"), m_document->doc);
+    m_root = objectCast<TestItem>(m_unarchiver->createObjectOfClass(&TestItem::staticClass(), m_unarchiver->rootNode()));
+    ASSERT_TRUE(m_root);
     EXPECT_TRUE(errorNames().contains(QStringLiteral("Objects nested too deeply")));
-    EXPECT_FALSE(errorNames().contains(QStringLiteral("Reference cycle")));
+}
+
+TEST_F(KRAXMLUnarchiverTest, AReferencedElementIsDecodedAsItsOwnClass)
+{
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool special;  // what the referenced element is
+        bool resolved; // whether the reference keeps it
+    } cases[] = {
+        {"a reference to an item finds a special item", "<kr:item-ref kra:IDREF=\"s-1\"/><kr:special kra:ID=\"s-1\"/>",
+         true, true},
+        {"a reference to a special item finds a plain one",
+         "<kr:special-ref kra:IDREF=\"p-1\"/><kr:item kra:ID=\"p-1\"/>", false, false},
+        {"a reference back to a plain item read before", "<kr:item kra:ID=\"b-1\"/><kr:special-ref kra:IDREF=\"b-1\"/>",
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        read(c.body);
+        ASSERT_TRUE(m_root);
+        ASSERT_EQ(m_root->children.size(), c.resolved ? 2u : 1u);
+        TestItem* element = child(0); // the element itself, whether or not the reference kept it
+        ASSERT_TRUE(element);
+        EXPECT_EQ(objectCast<SpecialItem>(element) != nullptr, c.special);
+        if (c.resolved) {
+            EXPECT_EQ(m_root->children[0].get(), m_root->children[1].get());
+            EXPECT_TRUE(m_unarchiver->errors()->count() == 0) << errorNames().join(u',').toStdString();
+        } else {
+            EXPECT_EQ(errorNames(), QStringList(QStringLiteral("Wrong kind of object")));
+        }
+    }
 }
 
 TEST_F(KRAXMLUnarchiverTest, ReferencesResolvedInTheSecondPhaseStopAtTheDepthLimit)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtEndian>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -222,10 +224,101 @@ TEST(ArchiverTest, ReadingOtherTypesOrAnUnknownClassRaises)
     });
     EXPECT_TRUE(objectCast<Plain>(Unarchiver::unarchiveObjectWithData(unregistered)));
 
-    // Deep nesting is refused rather than read until the stack runs out.
-    Ref<Object> nested = Null::ref();
-    for (int level = 0; level < 3000; ++level)
-        nested = Array::make({nested});
-    const QByteArray deep = Archiver::archivedDataWithRootObject(nested.get());
-    EXPECT_EQ(raisedName([&] { Unarchiver::unarchiveObjectWithData(deep); }), ExceptionName::InconsistentArchive);
+}
+
+namespace {
+
+/// An archive of `levels` arrays, each holding the next and the innermost empty, made by hand so
+/// that the reader can be tried on depths the writer refuses.
+QByteArray nestedArrayArchive(int levels)
+{
+    QByteArray bytes("TVSA\x01", 5);
+    auto put32 = [&bytes](std::uint32_t value) {
+        const std::uint32_t little = qToLittleEndian(value);
+        bytes.append(reinterpret_cast<const char*>(&little), sizeof little);
+    };
+    for (int level = 0; level < levels; ++level) {
+        bytes += "@\x02";
+        put32(0); // the class, named at its first use
+        if (level == 0) {
+            put32(5);
+            bytes += "Array";
+            put32(0);
+        }
+        bytes += 'i';
+        put32(level + 1 < levels ? 1 : 0);
+    }
+    return bytes + QByteArray(levels, ';');
+}
+
+/// `levels` objects, each collection holding the next: arrays only, the innermost empty, or by
+/// turns arrays, dictionaries and sets around a null.
+Ref<Object> nestedGraph(int levels, bool mixed)
+{
+    Ref<Object> nested = mixed ? Ref<Object>(Null::ref()) : Ref<Object>(Array::make());
+    for (int level = 1; level < levels; ++level) {
+        switch (mixed ? level % 3 : 0) {
+        case 1: nested = Dictionary::make({{"k", nested}}); break;
+        case 2: nested = Set::make({nested}); break;
+        default: nested = Array::make({nested}); break;
+        }
+    }
+    return nested;
+}
+
+} // namespace
+
+TEST(ArchiverTest, WriterAndReaderShareOneNestingLimit)
+{
+    struct Case {
+        const char* title;
+        int levels;
+        bool mixed;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"2000 arrays", 2000, false, true},
+        {"2001 arrays", 2001, false, false},
+        {"2000 arrays, dictionaries and sets", 2000, true, true},
+        {"2001 arrays, dictionaries and sets", 2001, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const Ref<Object> graph = nestedGraph(c.levels, c.mixed);
+        if (!c.fits) {
+            EXPECT_EQ(raisedName([&] { Archiver::archivedDataWithRootObject(graph.get()); }),
+                      ExceptionName::InvalidArchiveOperation);
+            if (!c.mixed) {
+                EXPECT_EQ(raisedName([&] { Unarchiver::unarchiveObjectWithData(nestedArrayArchive(c.levels)); }),
+                          ExceptionName::InconsistentArchive);
+            }
+            continue;
+        }
+        const QByteArray data = Archiver::archivedDataWithRootObject(graph.get());
+        if (!c.mixed) {
+            EXPECT_EQ(data, nestedArrayArchive(c.levels));
+        }
+        const Ref<Object> read = Unarchiver::unarchiveObjectWithData(data);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->isEqual(graph.get()));
+    }
+}
+
+TEST(ArchiverTest, AHundredThousandLevelsAreRefusedWithoutExhaustingTheStack)
+{
+    // The reader is given the nesting a hostile file can hold.
+    EXPECT_EQ(raisedName([] { Unarchiver::unarchiveObjectWithData(nestedArrayArchive(100000)); }),
+              ExceptionName::InconsistentArchive);
+
+    std::vector<Ref<MutableArray>> levels;
+    levels.push_back(MutableArray::make());
+    for (int level = 1; level < 100000; ++level) {
+        levels.push_back(MutableArray::make());
+        levels[levels.size() - 2]->addObject(levels.back());
+    }
+    EXPECT_EQ(raisedName([&] { Archiver::archivedDataWithRootObject(levels.front().get()); }),
+              ExceptionName::InvalidArchiveOperation);
+    // Let go level by level: releasing the root alone would free the chain by recursion.
+    for (const Ref<MutableArray>& level : levels)
+        level->removeAllObjects();
 }

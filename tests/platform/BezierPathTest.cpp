@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(BezierPathTest, ElementsKeepTheirOrderAndCurvePointOrder)
@@ -54,3 +56,67 @@ TEST(BezierPathTest, TransformObjectComparesItsStructure)
 }
 
 } // namespace
+
+TEST(BezierPathTest, BoundsFollowTheCurveWhileControlPointBoundsHoldEveryPoint)
+{
+    Ref<BezierPath> path = BezierPath::make();
+    path->moveToPoint({0, 0});
+    path->curveToPoint({10, 0}, {0, 10}, {10, 10});
+    EXPECT_EQ(path->controlPointBounds(), Rect::makeXYWH(0, 0, 10, 10));
+    const Rect bounds = path->bounds();
+    EXPECT_FLOAT_EQ(bounds.minY(), 0);
+    EXPECT_NEAR(bounds.maxY(), 7.5f, 1e-5); // the curve's highest point, at t = 0.5
+    EXPECT_EQ(BezierPath::make()->bounds(), Rect::zero());
+}
+
+TEST(BezierPathTest, ContainmentFollowsTheWindingRule)
+{
+    // Two squares, the inner drawn the same way round: a hole only by the even-odd rule.
+    Ref<BezierPath> path = BezierPath::bezierPathWithRect(Rect::makeXYWH(0, 0, 10, 10));
+    path->appendBezierPathWithRect(Rect::makeXYWH(3, 3, 4, 4));
+    EXPECT_TRUE(path->containsPoint({5, 5}));
+    EXPECT_TRUE(path->containsPoint({1, 1}));
+    path->setWindingRule(BezierPath::WindingRule::EvenOdd);
+    EXPECT_FALSE(path->containsPoint({5, 5}));
+    EXPECT_TRUE(path->containsPoint({1, 1}));
+    EXPECT_FALSE(path->containsPoint({11, 5}));
+}
+
+TEST(BezierPathTest, OvalsAreFourCurvesAndFlattenWithinTheFlatness)
+{
+    Ref<BezierPath> oval = BezierPath::bezierPathWithOvalInRect(Rect::makeXYWH(0, 0, 20, 10));
+    ASSERT_EQ(oval->elementCount(), 6u);
+    EXPECT_EQ(oval->elementAtIndex(0).points[0], (Point{20, 5}));
+    EXPECT_TRUE(oval->containsPoint({10, 5}));
+    EXPECT_FALSE(oval->containsPoint({1, 1}));
+    oval->setFlatness(0.1f);
+    oval->setLineWidth(3);
+    Ref<BezierPath> flat = oval->bezierPathByFlatteningPath();
+    EXPECT_GT(flat->elementCount(), 6u);
+    EXPECT_EQ(flat->lineWidth(), 3.0f);
+    for (const BezierPath::Element& element : flat->elements()) {
+        ASSERT_NE(element.type, BezierPath::ElementType::CurveTo);
+        if (element.type == BezierPath::ElementType::ClosePath)
+            continue;
+        const Point p = element.points[0];
+        const double radial = std::hypot((p.x - 10) / 10.0, (p.y - 5) / 5.0);
+        EXPECT_NEAR(radial, 1.0, 0.1 / 5);
+    }
+}
+
+TEST(BezierPathTest, TransformingMapsEveryPointAndCopiesKeepLineAttributes)
+{
+    Ref<BezierPath> path = BezierPath::bezierPathWithRect(Rect::makeXYWH(1, 1, 2, 2));
+    path->setLineCapStyle(BezierPath::LineCap::Round);
+    path->setLineDash({4, 2}, 1);
+    path->transformUsingAffineTransform(AffineTransform::scale(2, -1));
+    EXPECT_EQ(path->controlPointBounds(), Rect::makeXYWH(2, -3, 4, 2));
+    Ref<BezierPath> copy = objectCast<BezierPath>(path->copy());
+    EXPECT_EQ(copy->lineCapStyle(), BezierPath::LineCap::Round);
+    EXPECT_EQ(copy->lineDash(), (std::vector<float>{4, 2}));
+    EXPECT_EQ(copy->lineDashPhase(), 1.0f);
+    // Line attributes are drawing settings, not shape.
+    copy->setLineWidth(9);
+    EXPECT_TRUE(copy->isEqual(path.get()));
+    EXPECT_EQ(path->currentPoint(), (Point{2, -1}));
+}

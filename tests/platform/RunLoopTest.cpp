@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -350,4 +352,26 @@ TEST_F(RunLoopTest, ExceptionInCalloutIsLoggedAndLoopGoesOn)
     EXPECT_NE(errors.find("NSGenericException: boom in a perform"), std::string::npos) << errors;
     EXPECT_NE(errors.find("unrecognized selector"), std::string::npos) << errors;
     EXPECT_NE(errors.find("timer failed"), std::string::npos) << errors;
+}
+
+TEST_F(RunLoopTest, TimersOfAnEndlessIntervalWaitForADistantDateAndHoldUpNoOthers)
+{
+    using namespace std::chrono;
+    const double intervals[] = {9.2e9, 9.3e9, 1e12, 1e300, HUGE_VAL, std::nan("")};
+    for (const bool repeats : {false, true}) {
+        for (const double interval : intervals) {
+            SCOPED_TRACE(testing::Message() << interval << (repeats ? " repeating" : " once"));
+            bool distantFired = false;
+            bool nearFired = false;
+            Ref<Timer> distant = Timer::schedule(interval, repeats, [&](Timer&) { distantFired = true; });
+            Ref<Timer> near = Timer::schedule(0, false, [&](Timer&) { nearFired = true; });
+            // Fifty years on at the least, and never wrapped round into the past.
+            EXPECT_GT(distant->fireDate(), Timer::Clock::now() + hours(24 * 365 * 50));
+            loop.runUntilDate(QDeadlineTimer(20));
+            EXPECT_TRUE(nearFired);
+            EXPECT_FALSE(distantFired);
+            EXPECT_TRUE(distant->isValid());
+            distant->invalidate();
+        }
+    }
 }

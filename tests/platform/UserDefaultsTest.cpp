@@ -1,5 +1,6 @@
 #include "Array.h"
 #include "Dictionary.h"
+#include "Log.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
 #include "NotificationToken.h"
@@ -124,4 +125,84 @@ TEST(UserDefaultsTest, ChangesPostTheNotification)
     defaults->removeObjectForKey(u"a"_s); // nothing to remove: no change
     EXPECT_EQ(posts, 2);
     EXPECT_EQ(UserDefaults::DidChangeNotification, u"NSUserDefaultsDidChangeNotification"_s);
+}
+
+namespace {
+
+QByteArray fiftyKeysWithAnUnescapedAmpersand()
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    for (int i = 0; i < 50; ++i)
+        text += "\t<key>Key" + QByteArray::number(i) + "</key>\n\t<string>" + (i == 17 ? "Salt & pepper" : "value")
+            + "</string>\n";
+    return text + "</dict>\n</plist>\n";
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(UserDefaultsTest, AnUnreadableFileIsSetAsideNotWrittenOver)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"broken.plist"_s);
+    const QByteArray original = fiftyKeysWithAnUnescapedAmpersand();
+    writeFile(path, original);
+    ASSERT_FALSE(PropertyList::readFile(path)); // the fixture really does not parse
+
+    QStringList logged;
+    LogSink previous = setLogSink([&logged](const QString& line) { logged.append(line); });
+    Ref<UserDefaults> defaults = UserDefaults::make(u"broken"_s, folder.path());
+    defaults->setInteger(1, u"Fresh"_s);
+    EXPECT_TRUE(defaults->synchronize());
+    Ref<Dictionary> written = objectCast<Dictionary>(PropertyList::readFile(path));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->count(), 1u);
+    // A second unreadable file gets a name of its own and leaves the first one alone.
+    writeFile(path, "<plist><dict><key>k</key>");
+    Ref<UserDefaults> second = UserDefaults::make(u"broken"_s, folder.path());
+    setLogSink(std::move(previous));
+
+    EXPECT_EQ(contentsOf(path + u".unreadable"_s), original);
+    EXPECT_EQ(contentsOf(path + u".unreadable-2"_s), "<plist><dict><key>k</key>");
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_TRUE(logged.at(0).contains(path + u".unreadable"_s)) << logged.at(0).toStdString();
+    // Nothing of an unread file is taken for the domain.
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(second->objectForKey(u"Key0"_s));
+    EXPECT_FALSE(second->objectForKey(u"Fresh"_s));
+}
+
+TEST(UserDefaultsTest, AFileSpoiltByAnotherWriterKeepsTheSettingsReadBefore)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"spoilt.plist"_s);
+    {
+        Ref<UserDefaults> writer = UserDefaults::make(u"spoilt"_s, folder.path());
+        writer->setInteger(7, u"Count"_s);
+        ASSERT_TRUE(writer->synchronize());
+    }
+    Ref<UserDefaults> defaults = UserDefaults::make(u"spoilt"_s, folder.path());
+    ASSERT_EQ(defaults->integerForKey(u"Count"_s), 7);
+    writeFile(path, "<plist><dict>&</dict></plist>");
+
+    LogSink previous = setLogSink([](const QString&) {});
+    EXPECT_TRUE(defaults->synchronize()); // re-reads, finds it spoilt, sets it aside
+    setLogSink(std::move(previous));
+    EXPECT_EQ(contentsOf(path + u".unreadable"_s), "<plist><dict>&</dict></plist>");
+    EXPECT_EQ(defaults->integerForKey(u"Count"_s), 7);
+    // What it held is written back in the place of the spoilt file.
+    EXPECT_TRUE(defaults->synchronize());
+    EXPECT_EQ(UserDefaults::make(u"spoilt"_s, folder.path())->integerForKey(u"Count"_s), 7);
 }

@@ -31,6 +31,10 @@ inline constexpr char BytesTag = 'b';
 inline constexpr char ObjectTag = '@';
 inline constexpr char EndOfObject = ';';
 
+/// Objects nested deeper than this (the root is at depth 1) are neither written nor read: the
+/// reader takes deeper nesting for damage, and the writer refuses what the reader would.
+inline constexpr int MaximumNesting = 2000;
+
 inline constexpr std::uint8_t NilObject = 0;
 inline constexpr std::uint8_t ObjectReference = 1;
 inline constexpr std::uint8_t NewObject = 2;

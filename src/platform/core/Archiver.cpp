@@ -27,28 +27,72 @@ using namespace detail::archive;
 
 namespace {
 
-/// How a value of the platform codes its contents, and the class name it is recorded under.
+/// How a value of the platform codes its contents, and the class name it is recorded under. A
+/// collection codes a count and then its members, which the archiver writes from its own stack
+/// rather than by recursion, so that the depth of a graph never becomes the depth of the call
+/// stack.
 struct ValueCoding {
     const Class* cls = nullptr;
-    std::function<void(Coder&)> write;
+    std::function<void(Coder&)> write; // the contents of a value that is no collection
+    bool isCollection = false;
+    std::int32_t count = 0;             // what a collection counts (a dictionary's entries)
+    std::vector<Ref<Object>> members;   // in coding order; a dictionary's keys each before its value
 };
 
-void writeMembers(Coder& coder, const std::vector<Ref<Object>>& members)
+ValueCoding scalarCoding(const Class& cls, std::function<void(Coder&)> write)
 {
-    coder.encodeInt(std::int32_t(members.size()));
-    for (const Ref<Object>& member : members)
-        coder.encodeObject(member.get());
+    ValueCoding coding;
+    coding.cls = &cls;
+    coding.write = std::move(write);
+    return coding;
+}
+
+ValueCoding collectionCoding(const Class& cls, std::vector<Ref<Object>> members, std::int32_t count)
+{
+    ValueCoding coding;
+    coding.cls = &cls;
+    coding.isCollection = true;
+    coding.count = count;
+    coding.members = std::move(members);
+    return coding;
+}
+
+ValueCoding arrayCoding(const Class& cls, const Array& array)
+{
+    std::vector<Ref<Object>> members = array.objects();
+    const auto count = std::int32_t(members.size());
+    return collectionCoding(cls, std::move(members), count);
+}
+
+ValueCoding dictionaryCoding(const Class& cls, const Dictionary& dictionary)
+{
+    std::vector<Ref<Object>> members;
+    members.reserve(dictionary.count() * 2);
+    for (const auto& [key, value] : dictionary) {
+        members.push_back(Ref<Object>::retain(key));
+        members.push_back(value);
+    }
+    return collectionCoding(cls, std::move(members), std::int32_t(dictionary.count()));
+}
+
+ValueCoding setCoding(const Class& cls, const Set& set)
+{
+    std::vector<Ref<Object>> members;
+    members.reserve(set.count());
+    for (Object* member : set)
+        members.push_back(Ref<Object>::retain(member));
+    return collectionCoding(cls, std::move(members), std::int32_t(set.count()));
 }
 
 ValueCoding valueCoding(const Object& object)
 {
     // Mutable kinds first: they derive from the immutable ones.
     if (const auto* string = objectCast<const MutableString>(&object))
-        return {&MutableString::staticClass(), [string](Coder& c) { c.encodeBytes(string->string().toUtf8()); }};
+        return scalarCoding(MutableString::staticClass(), [string](Coder& c) { c.encodeBytes(string->string().toUtf8()); });
     if (const auto* string = objectCast<const String>(&object))
-        return {&String::staticClass(), [string](Coder& c) { c.encodeBytes(string->string().toUtf8()); }};
+        return scalarCoding(String::staticClass(), [string](Coder& c) { c.encodeBytes(string->string().toUtf8()); });
     if (const auto* number = objectCast<const Number>(&object)) {
-        return {&Number::staticClass(), [number](Coder& c) {
+        return scalarCoding(Number::staticClass(), [number](Coder& c) {
                     c.encodeChar(std::int8_t(number->type()));
                     switch (number->type()) {
                     case Number::Type::Float: c.encodeFloat(number->floatValue()); break;
@@ -59,49 +103,40 @@ ValueCoding valueCoding(const Object& object)
                         break;
                     default: c.encodeLongLong(number->longLongValue()); break;
                     }
-                }};
+                });
     }
     if (const auto* data = objectCast<const MutableData>(&object))
-        return {&MutableData::staticClass(), [data](Coder& c) { c.encodeBytes(data->bytes()); }};
+        return scalarCoding(MutableData::staticClass(), [data](Coder& c) { c.encodeBytes(data->bytes()); });
     if (const auto* data = objectCast<const Data>(&object))
-        return {&Data::staticClass(), [data](Coder& c) { c.encodeBytes(data->bytes()); }};
+        return scalarCoding(Data::staticClass(), [data](Coder& c) { c.encodeBytes(data->bytes()); });
     if (const auto* date = objectCast<const Date>(&object))
-        return {&Date::staticClass(), [date](Coder& c) { c.encodeDouble(date->timeIntervalSinceReferenceDate()); }};
+        return scalarCoding(Date::staticClass(), [date](Coder& c) { c.encodeDouble(date->timeIntervalSinceReferenceDate()); });
     if (objectCast<const Null>(&object))
-        return {&Null::staticClass(), [](Coder&) {}};
+        return scalarCoding(Null::staticClass(), [](Coder&) {});
     if (const auto* array = objectCast<const MutableArray>(&object))
-        return {&MutableArray::staticClass(), [array](Coder& c) { writeMembers(c, array->objects()); }};
+        return arrayCoding(MutableArray::staticClass(), *array);
     if (const auto* array = objectCast<const Array>(&object))
-        return {&Array::staticClass(), [array](Coder& c) { writeMembers(c, array->objects()); }};
-    auto writeEntries = [](const Dictionary* dictionary) {
-        return [dictionary](Coder& c) {
-            c.encodeInt(std::int32_t(dictionary->count()));
-            for (const auto& [key, value] : *dictionary) {
-                c.encodeObject(key);
-                c.encodeObject(value.get());
-            }
-        };
-    };
+        return arrayCoding(Array::staticClass(), *array);
     if (const auto* dictionary = objectCast<const MutableDictionary>(&object))
-        return {&MutableDictionary::staticClass(), writeEntries(dictionary)};
+        return dictionaryCoding(MutableDictionary::staticClass(), *dictionary);
     if (const auto* dictionary = objectCast<const Dictionary>(&object))
-        return {&Dictionary::staticClass(), writeEntries(dictionary)};
+        return dictionaryCoding(Dictionary::staticClass(), *dictionary);
     // A counted set's counts have no place in a set's coding.
     if (objectCast<const CountedSet>(&object))
         return {};
-    auto writeSet = [](const Set* set) {
-        return [set](Coder& c) {
-            c.encodeInt(std::int32_t(set->count()));
-            for (Object* member : *set)
-                c.encodeObject(member);
-        };
-    };
     if (const auto* set = objectCast<const MutableSet>(&object))
-        return {&MutableSet::staticClass(), writeSet(set)};
+        return setCoding(MutableSet::staticClass(), *set);
     if (const auto* set = objectCast<const Set>(&object))
-        return {&Set::staticClass(), writeSet(set)};
+        return setCoding(Set::staticClass(), *set);
     return {};
 }
+
+/// A collection whose members are being written.
+struct OpenWrittenCollection {
+    const Object* object;
+    std::vector<Ref<Object>> members;
+    std::size_t next = 0;
+};
 
 } // namespace
 
@@ -112,6 +147,19 @@ struct Archiver::Private {
     std::vector<Ref<Object>> kept;
     QSet<const Object*> inProgress;
     QHash<QString, std::uint32_t> classes;
+    /// Objects whose contents are being written.
+    int depth = 0;
+
+    /// Writes nil, a reference, or the start of a new object; the contents of an object that
+    /// codes itself or of a value too, but of a collection only its start: it answers the
+    /// collection's coding, whose count and members the caller writes before `endObject`.
+    ValueCoding beginObject(const Object* object, Archiver& archiver);
+    void endObject(const Object* object)
+    {
+        inProgress.remove(object);
+        --depth;
+        putTag(EndOfObject);
+    }
 
     void putTag(char tag) { data.append(tag); }
     template <class T>
@@ -126,6 +174,63 @@ struct Archiver::Private {
         data.append(bytes);
     }
 };
+
+ValueCoding Archiver::Private::beginObject(const Object* object, Archiver& archiver)
+{
+    putTag(ObjectTag);
+    if (!object) {
+        putNumber(NilObject);
+        return {};
+    }
+    if (const auto known = objects.constFind(object); known != objects.cend()) {
+        if (inProgress.contains(object)) {
+            raiseException(ExceptionName::InvalidArchiveOperation,
+                QStringLiteral("*** -[Archiver encodeObject:]: an object of class %1 contains itself").arg(object->className()));
+        }
+        putNumber(ObjectReference);
+        putNumber(*known);
+        return {};
+    }
+    // Refused before any of it is written, at the same depth as the reader refuses it, so that
+    // every archive written can be read back.
+    if (depth >= MaximumNesting) {
+        raiseException(ExceptionName::InvalidArchiveOperation,
+            QStringLiteral("*** -[Archiver encodeObject:]: objects are nested more than %1 deep").arg(MaximumNesting));
+    }
+
+    const auto* coding = dynamic_cast<const Coding*>(object);
+    ValueCoding value = coding ? ValueCoding{} : valueCoding(*object);
+    const Class* cls = coding ? (coding->classForCoder() ? coding->classForCoder() : &object->objectClass()) : value.cls;
+    if (!cls) {
+        raiseException(ExceptionName::InvalidArchiveOperation,
+            QStringLiteral("*** -[%1 encodeWithCoder:]: objects of this class cannot be archived").arg(object->className()));
+    }
+
+    objects.insert(object, std::uint32_t(objects.size()));
+    kept.push_back(Ref<Object>::retain(const_cast<Object*>(object)));
+    putNumber(NewObject);
+    const QString name = cls->name();
+    if (const auto known = classes.constFind(name); known != classes.cend()) {
+        putNumber(*known);
+    } else {
+        const auto index = std::uint32_t(classes.size());
+        classes.insert(name, index);
+        putNumber(index);
+        putBytes(name.toUtf8());
+        putNumber(archiver.versionForClassName(name));
+    }
+
+    inProgress.insert(object);
+    ++depth;
+    if (value.isCollection)
+        return value;
+    if (coding)
+        coding->encodeWithCoder(archiver);
+    else
+        value.write(archiver);
+    endObject(object);
+    return {};
+}
 
 Archiver::Archiver() : d(std::make_unique<Private>())
 {
@@ -144,50 +249,31 @@ QByteArray Archiver::archivedDataWithRootObject(const Object* root)
 
 void Archiver::encodeObject(const Object* object)
 {
-    d->putTag(ObjectTag);
-    if (!object) {
-        d->putNumber(NilObject);
-        return;
-    }
-    if (const auto known = d->objects.constFind(object); known != d->objects.cend()) {
-        if (d->inProgress.contains(object)) {
-            raiseException(ExceptionName::InvalidArchiveOperation,
-                QStringLiteral("*** -[Archiver encodeObject:]: an object of class %1 contains itself").arg(object->className()));
+    // Collections are opened on this stack; an object that codes itself writes its own fields,
+    // which brings us back here one call deeper for each such object only.
+    std::vector<OpenWrittenCollection> open;
+    const int outerDepth = d->depth;
+    try {
+        const Object* next = object;
+        for (;;) {
+            if (ValueCoding collection = d->beginObject(next, *this); collection.isCollection) {
+                encodeInt(collection.count);
+                open.push_back({next, std::move(collection.members)});
+            }
+            // Close every collection that is written whole, then take the next member.
+            while (!open.empty() && open.back().next == open.back().members.size()) {
+                d->endObject(open.back().object);
+                open.pop_back();
+            }
+            if (open.empty())
+                return;
+            OpenWrittenCollection& top = open.back();
+            next = top.members[top.next++].get();
         }
-        d->putNumber(ObjectReference);
-        d->putNumber(*known);
-        return;
+    } catch (...) {
+        d->depth = outerDepth;
+        throw;
     }
-
-    const auto* coding = dynamic_cast<const Coding*>(object);
-    const ValueCoding value = coding ? ValueCoding{} : valueCoding(*object);
-    const Class* cls = coding ? (coding->classForCoder() ? coding->classForCoder() : &object->objectClass()) : value.cls;
-    if (!cls) {
-        raiseException(ExceptionName::InvalidArchiveOperation,
-            QStringLiteral("*** -[%1 encodeWithCoder:]: objects of this class cannot be archived").arg(object->className()));
-    }
-
-    d->objects.insert(object, std::uint32_t(d->objects.size()));
-    d->kept.push_back(Ref<Object>::retain(const_cast<Object*>(object)));
-    d->putNumber(NewObject);
-    const QString name = cls->name();
-    if (const auto known = d->classes.constFind(name); known != d->classes.cend()) {
-        d->putNumber(*known);
-    } else {
-        const auto index = std::uint32_t(d->classes.size());
-        d->classes.insert(name, index);
-        d->putNumber(index);
-        d->putBytes(name.toUtf8());
-        d->putNumber(versionForClassName(name));
-    }
-
-    d->inProgress.insert(object);
-    if (coding)
-        coding->encodeWithCoder(*this);
-    else
-        value.write(*this);
-    d->inProgress.remove(object);
-    d->putTag(EndOfObject);
 }
 
 void Archiver::encodeChar(std::int8_t value)

@@ -18,6 +18,7 @@ const QString Link = QStringLiteral("NSLink");
 const QString ForegroundColor = QStringLiteral("NSColor");
 const QString UnderlineStyle = QStringLiteral("NSUnderline");
 const QString Font = QStringLiteral("NSFont");
+const QString Superscript = QStringLiteral("NSSuperscript");
 } // namespace AttributeName
 
 TV_DEFINE_CLASS(AttributedString, Object)

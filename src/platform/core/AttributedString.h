@@ -19,6 +19,7 @@ extern const QString Link;            // "NSLink"
 extern const QString ForegroundColor; // "NSColor"
 extern const QString UnderlineStyle;  // "NSUnderline"
 extern const QString Font;            // "NSFont"
+extern const QString Superscript;     // "NSSuperscript": an integer, 1 raised, −1 lowered
 } // namespace AttributeName
 
 /// Text with attributes: a string and, for every character, a dictionary of attributes. Runs of

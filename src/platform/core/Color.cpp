@@ -139,7 +139,10 @@ Ref<Color> Color::withColorSpace(Ref<ColorSpace> space, const std::vector<float>
 
 Ref<Color> Color::black()
 {
-    return calibratedWhite(0, 1);
+    // One shared object, so that code can tell the platform's black from a colour that merely
+    // converts to black.
+    static Color* const shared = calibratedWhite(0, 1).leak();
+    return Ref<Color>::retain(shared);
 }
 
 Ref<Color> Color::white()

@@ -61,7 +61,7 @@ public:
     /// the count is not the space's number of components plus one.
     static Ref<Color> withColorSpace(Ref<ColorSpace> space, const std::vector<float>& components);
 
-    /// Calibrated white 0, 1, and 0 with alpha 0.
+    /// Calibrated white 0, 1, and 0 with alpha 0. `black()` answers the same object every time.
     static Ref<Color> black();
     static Ref<Color> white();
     static Ref<Color> clear();

@@ -9,15 +9,27 @@ TV_DEFINE_CLASS(Timer, Object)
 namespace {
 // A repeating timer needs a positive period, or it would fire without end in one pass.
 constexpr double kShortestRepeat = 0.0001;
+// Intervals from this on (a hundred years) fire at this distance: the clock counts nanoseconds
+// in 64 bits, some 292 years, and a fire date past that would wrap round into the past and hold
+// up every timer of its modes.
+constexpr double kTimerDistantInterval = 100 * 365.25 * 24 * 3600;
 
 Timer::Clock::duration toDuration(double seconds)
 {
+    if (!(seconds < kTimerDistantInterval)) // NaN too
+        seconds = kTimerDistantInterval;
     return std::chrono::duration_cast<Timer::Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+/// An interval that is no number means "never", like an infinite one.
+double timerIntervalOf(double seconds)
+{
+    return std::isnan(seconds) ? HUGE_VAL : seconds;
 }
 } // namespace
 
 Timer::Timer(double interval, bool repeats, Callback callback)
-    : m_interval(repeats && !(interval > 0) ? kShortestRepeat : std::max(interval, 0.0))
+    : m_interval(repeats && !(timerIntervalOf(interval) > 0) ? kShortestRepeat : std::max(timerIntervalOf(interval), 0.0))
     , m_repeats(repeats)
     , m_callback(std::move(callback))
     , m_fireDate(Clock::now() + toDuration(m_interval))

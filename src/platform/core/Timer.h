@@ -20,7 +20,8 @@ public:
     using Clock = std::chrono::steady_clock;
 
     /// A timer that first fires `interval` seconds from now. A repeating timer with an interval
-    /// of 0 or less fires every 0.1 milliseconds.
+    /// of 0 or less fires every 0.1 milliseconds. Intervals of a hundred years or more, infinite
+    /// ones and NaN (taken for infinite) fire a hundred years from now.
     static Ref<Timer> create(double interval, bool repeats, Callback callback);
     /// A timer that performs `selector` on `target` with the timer as argument. The target and
     /// the user info are retained until the timer is invalidated.

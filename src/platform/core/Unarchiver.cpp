@@ -25,9 +25,6 @@ using namespace detail::archive;
 
 namespace {
 
-// Deeper nesting than this is taken for damage: reading it would exhaust the stack.
-constexpr int MaximumDepth = 2000;
-
 [[noreturn]] void raiseInconsistent(const QString& reason)
 {
     raiseException(ExceptionName::InconsistentArchive, QStringLiteral("*** -[Unarchiver decodeObject]: ") + reason);
@@ -62,6 +59,69 @@ Ref<Number> numberOfType(std::int8_t type, Coder& coder)
     case Type::UnsignedLongLong: return Number::fromUnsignedLongLong(std::uint64_t(value));
     default: raiseInconsistent(QStringLiteral("unknown number type %1").arg(type));
     }
+}
+
+enum class ReadCollectionKind { None, Array, MutableArray, Set, MutableSet, Dictionary, MutableDictionary };
+
+ReadCollectionKind collectionKindOf(const QString& name)
+{
+    if (name == Array::staticClass().name())
+        return ReadCollectionKind::Array;
+    if (name == MutableArray::staticClass().name())
+        return ReadCollectionKind::MutableArray;
+    if (name == Set::staticClass().name())
+        return ReadCollectionKind::Set;
+    if (name == MutableSet::staticClass().name())
+        return ReadCollectionKind::MutableSet;
+    if (name == Dictionary::staticClass().name())
+        return ReadCollectionKind::Dictionary;
+    if (name == MutableDictionary::staticClass().name())
+        return ReadCollectionKind::MutableDictionary;
+    return ReadCollectionKind::None;
+}
+
+/// A collection whose members are being read.
+struct OpenReadCollection {
+    std::size_t index; // among the objects read
+    ReadCollectionKind kind;
+    std::int64_t left;  // members still to read; a dictionary's entries count twice
+    std::vector<Ref<Object>> members;
+};
+
+bool isDictionaryKind(ReadCollectionKind kind)
+{
+    return kind == ReadCollectionKind::Dictionary || kind == ReadCollectionKind::MutableDictionary;
+}
+
+QString nilMemberMessage(ReadCollectionKind kind)
+{
+    if (isDictionaryKind(kind))
+        return QStringLiteral("a dictionary holds nil");
+    if (kind == ReadCollectionKind::Set || kind == ReadCollectionKind::MutableSet)
+        return QStringLiteral("a set holds nil");
+    return QStringLiteral("an array holds nil");
+}
+
+Ref<Object> makeCollection(OpenReadCollection& open)
+{
+    switch (open.kind) {
+    case ReadCollectionKind::Array: return Array::make(std::move(open.members));
+    case ReadCollectionKind::MutableArray: return MutableArray::make(std::move(open.members));
+    case ReadCollectionKind::Set: return Set::make(open.members);
+    case ReadCollectionKind::MutableSet: return MutableSet::make(open.members);
+    case ReadCollectionKind::Dictionary:
+    case ReadCollectionKind::MutableDictionary: {
+        std::vector<KeyValue> entries;
+        entries.reserve(open.members.size() / 2);
+        for (std::size_t member = 0; member + 1 < open.members.size(); member += 2)
+            entries.emplace_back(std::move(open.members[member]), std::move(open.members[member + 1]));
+        if (open.kind == ReadCollectionKind::Dictionary)
+            return Dictionary::make(entries);
+        return MutableDictionary::make(entries);
+    }
+    case ReadCollectionKind::None: break;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -114,20 +174,19 @@ struct Unarchiver::Private {
             raiseInconsistent(QStringLiteral("a collection counts more members than the archive holds"));
         return count;
     }
-    /// The counted members of an array or a set, none of which may be nil.
-    std::vector<Ref<Object>> takeMembers(Coder& coder, const QString& kind)
-    {
-        const std::int32_t count = takeCount(coder);
-        std::vector<Ref<Object>> members;
-        for (std::int32_t index = 0; index < count; ++index) {
-            Ref<Object> member = coder.decodeObject();
-            if (!member)
-                raiseInconsistent(kind + QStringLiteral(" holds nil"));
-            members.push_back(std::move(member));
-        }
-        return members;
-    }
     Ref<Object> readValue(const QString& className, Coder& coder);
+    /// Takes the object header, or a reference or nil. A new collection is opened on the stack
+    /// (a null answer); any other new object is read whole, its decoder reading what it holds
+    /// by recursion.
+    Ref<Object> beginObject(std::vector<OpenReadCollection>& open, Coder& coder);
+    /// Checks the end of the newest object, the object at `index`, and records it.
+    void endObject(std::size_t index, const Ref<Object>& object)
+    {
+        --depth;
+        expectTag(EndOfObject);
+        objects[index] = object;
+        finished[index] = true;
+    }
 };
 
 Ref<Object> Unarchiver::Private::readValue(const QString& name, Coder& coder)
@@ -146,35 +205,6 @@ Ref<Object> Unarchiver::Private::readValue(const QString& name, Coder& coder)
         return Date::make(coder.decodeDouble());
     if (name == Null::staticClass().name())
         return Null::ref();
-    const bool array = name == Array::staticClass().name();
-    if (array || name == MutableArray::staticClass().name()) {
-        std::vector<Ref<Object>> members = takeMembers(coder, QStringLiteral("an array"));
-        if (array)
-            return Array::make(std::move(members));
-        return MutableArray::make(std::move(members));
-    }
-    const bool set = name == Set::staticClass().name();
-    if (set || name == MutableSet::staticClass().name()) {
-        const std::vector<Ref<Object>> members = takeMembers(coder, QStringLiteral("a set"));
-        if (set)
-            return Set::make(members);
-        return MutableSet::make(members);
-    }
-    const bool dictionary = name == Dictionary::staticClass().name();
-    if (dictionary || name == MutableDictionary::staticClass().name()) {
-        const std::int32_t count = takeCount(coder);
-        std::vector<KeyValue> entries;
-        for (std::int32_t index = 0; index < count; ++index) {
-            Ref<Object> key = coder.decodeObject();
-            Ref<Object> value = coder.decodeObject();
-            if (!key || !value)
-                raiseInconsistent(QStringLiteral("a dictionary holds nil"));
-            entries.emplace_back(std::move(key), std::move(value));
-        }
-        if (dictionary)
-            return Dictionary::make(entries);
-        return MutableDictionary::make(entries);
-    }
     if (Coding::Decoder decoder = Coding::decoderForClassName(name))
         return decoder(coder);
     raiseInconsistent(QStringLiteral("no class named %1 can read its objects").arg(name));
@@ -203,44 +233,86 @@ Ref<Object> Unarchiver::unarchiveObjectWithData(const QByteArray& data)
     return root;
 }
 
-Ref<Object> Unarchiver::decodeObject()
+Ref<Object> Unarchiver::Private::beginObject(std::vector<OpenReadCollection>& open, Coder& coder)
 {
-    d->expectTag(ObjectTag);
-    const auto kind = d->takeNumber<std::uint8_t>();
+    expectTag(ObjectTag);
+    const auto kind = takeNumber<std::uint8_t>();
     if (kind == NilObject)
         return nullptr;
     if (kind == ObjectReference) {
-        const auto index = d->takeNumber<std::uint32_t>();
-        if (index >= d->objects.size() || !d->finished[index])
+        const auto index = takeNumber<std::uint32_t>();
+        if (index >= objects.size() || !finished[index])
             raiseInconsistent(QStringLiteral("a reference to an object that was not read before"));
-        return d->objects[index];
+        return objects[index];
     }
     if (kind != NewObject)
         raiseInconsistent(QStringLiteral("unknown object kind %1").arg(kind));
 
-    const auto classIndex = d->takeNumber<std::uint32_t>();
-    if (classIndex == d->classNames.size()) {
-        const QString name = QString::fromUtf8(d->takeBytes());
-        const auto version = d->takeNumber<std::int32_t>();
-        d->classNames.push_back(name);
-        d->versions.insert(name, version);
-    } else if (classIndex > d->classNames.size()) {
+    const auto classIndex = takeNumber<std::uint32_t>();
+    if (classIndex == classNames.size()) {
+        const QString name = QString::fromUtf8(takeBytes());
+        const auto version = takeNumber<std::int32_t>();
+        classNames.push_back(name);
+        versions.insert(name, version);
+    } else if (classIndex > classNames.size()) {
         raiseInconsistent(QStringLiteral("a class that was not named before"));
     }
-    const QString name = d->classNames[classIndex];
+    const QString name = classNames[classIndex];
 
-    if (d->depth >= MaximumDepth)
+    if (depth >= MaximumNesting)
         raiseInconsistent(QStringLiteral("the archive nests objects too deeply"));
-    const std::size_t index = d->objects.size();
-    d->objects.emplace_back();
-    d->finished.push_back(false);
-    ++d->depth;
-    Ref<Object> object = d->readValue(name, *this);
-    --d->depth;
-    d->expectTag(EndOfObject);
-    d->objects[index] = object;
-    d->finished[index] = true;
+    const std::size_t index = objects.size();
+    objects.emplace_back();
+    finished.push_back(false);
+    ++depth;
+    if (const ReadCollectionKind collection = collectionKindOf(name); collection != ReadCollectionKind::None) {
+        const std::int64_t count = takeCount(coder);
+        open.push_back({index, collection, isDictionaryKind(collection) ? 2 * count : count, {}});
+        return nullptr;
+    }
+    Ref<Object> object = readValue(name, coder);
+    endObject(index, object);
     return object;
+}
+
+Ref<Object> Unarchiver::decodeObject()
+{
+    // Collections are opened on this stack, so that nested collections cost no call depth; an
+    // object with a decoder of its own reads its fields through a nested call of this.
+    std::vector<OpenReadCollection> open;
+    const int outerDepth = d->depth;
+    auto closeNewest = [this, &open] {
+        Ref<Object> collection = makeCollection(open.back());
+        d->endObject(open.back().index, collection);
+        open.pop_back();
+        return collection;
+    };
+    try {
+        for (;;) {
+            const std::size_t wasOpen = open.size();
+            Ref<Object> object = d->beginObject(open, *this);
+            if (open.size() > wasOpen) {
+                if (open.back().left > 0)
+                    continue; // its first member comes next
+                object = closeNewest();
+            }
+            // Hand the object to the collection that holds it, and close each one then whole.
+            for (;;) {
+                if (open.empty())
+                    return object;
+                OpenReadCollection& holder = open.back();
+                if (!object)
+                    raiseInconsistent(nilMemberMessage(holder.kind));
+                holder.members.push_back(std::move(object));
+                if (--holder.left > 0)
+                    break;
+                object = closeNewest();
+            }
+        }
+    } catch (...) {
+        d->depth = outerDepth;
+        throw;
+    }
 }
 
 std::int8_t Unarchiver::decodeChar()

@@ -4,6 +4,7 @@
 #include "Bundle.h"
 #include "Data.h"
 #include "Dictionary.h"
+#include "Log.h"
 #include "MutableDictionary.h"
 #include "NotificationCenter.h"
 #include "Number.h"
@@ -71,15 +72,48 @@ struct UserDefaults::Private {
     QList<QPair<QString, Domain>> volatiles; // in the order they were set
     Domain registration;
     bool dirty = false;
+    /// The file is there, does not read, and could not be moved aside: writing would lose it.
+    bool unreadableInPlace = false;
 
+    /// Reads the file into the domain. A file that is there but does not read as a dictionary
+    /// is never written over: it is moved aside to a name of its own (so that the user's
+    /// settings can still be recovered from it) and the domain keeps what it held, which for a
+    /// first read is nothing. Should the move fail, the file stays where it is and nothing is
+    /// written until it reads again.
     void readPersistent()
     {
-        persistent.clear();
-        if (!QFile::exists(path))
+        if (!QFile::exists(path)) {
+            persistent.clear();
+            unreadableInPlace = false;
             return;
-        // An unreadable file leaves the domain empty rather than failing the program.
-        if (Ref<Dictionary> stored = objectCast<Dictionary>(PropertyList::readFile(path)))
+        }
+        if (Ref<Dictionary> stored = objectCast<Dictionary>(PropertyList::readFile(path))) {
             persistent = entriesOf(*stored);
+            unreadableInPlace = false;
+            return;
+        }
+        const QString aside = setAsidePath();
+        if (QFile::rename(path, aside)) {
+            logString(u"The settings file \"%1\" could not be read; it was moved to \"%2\""_s.arg(path, aside));
+            unreadableInPlace = false;
+            // What the domain holds is all that is left in the place of the file.
+            dirty = dirty || !persistent.isEmpty();
+            return;
+        }
+        if (!unreadableInPlace)
+            logString(u"The settings file \"%1\" could not be read and could not be moved aside; it is left "
+                      "unchanged"_s.arg(path));
+        unreadableInPlace = true;
+    }
+
+    /// The first of "<file>.unreadable", "<file>.unreadable-2", … that does not exist yet.
+    QString setAsidePath() const
+    {
+        const QString base = path + u".unreadable"_s;
+        QString candidate = base;
+        for (int number = 2; QFileInfo::exists(candidate); ++number)
+            candidate = base + u'-' + QString::number(number);
+        return candidate;
     }
 
     Ref<Object> lookUp(const QString& key) const
@@ -312,7 +346,13 @@ bool UserDefaults::synchronize()
     std::lock_guard guard(d->lock);
     if (!d->dirty) {
         d->readPersistent();
-        return true;
+        return !d->unreadableInPlace;
+    }
+    if (d->unreadableInPlace) {
+        // The file may have been mended or moved since; until then it is not written over.
+        d->readPersistent();
+        if (d->unreadableInPlace)
+            return false;
     }
     QDir().mkpath(QFileInfo(d->path).absolutePath());
     if (!PropertyList::writeFile(dictionaryOf(d->persistent).get(), d->path))

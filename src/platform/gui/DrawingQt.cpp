@@ -1,0 +1,48 @@
+#include "DrawingQt.h"
+
+#include <algorithm>
+
+QTransform toQTransform(const AffineTransform& t) noexcept
+{
+    return QTransform(t.m11, t.m12, t.m21, t.m22, t.tX, t.tY);
+}
+
+AffineTransform toAffineTransform(const QTransform& t) noexcept
+{
+    return {float(t.m11()), float(t.m12()), float(t.m21()), float(t.m22()), float(t.dx()), float(t.dy())};
+}
+
+QPainterPath toQPainterPath(const BezierPath& path)
+{
+    QPainterPath result;
+    result.setFillRule(path.windingRule() == BezierPath::WindingRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    for (const BezierPath::Element& element : path.elements()) {
+        switch (element.type) {
+        case BezierPath::ElementType::MoveTo:
+            result.moveTo(element.points[0].x, element.points[0].y);
+            break;
+        case BezierPath::ElementType::LineTo:
+            result.lineTo(element.points[0].x, element.points[0].y);
+            break;
+        case BezierPath::ElementType::CurveTo:
+            result.cubicTo(element.points[0].x, element.points[0].y, element.points[1].x, element.points[1].y,
+                           element.points[2].x, element.points[2].y);
+            break;
+        case BezierPath::ElementType::ClosePath:
+            result.closeSubpath();
+            break;
+        }
+    }
+    return result;
+}
+
+QColor toQColor(const Color& color)
+{
+    Ref<Color> rgb = color.isRGB() ? Ref<Color>::retain(const_cast<Color*>(&color))
+                                   : color.usingColorSpace(Color::Space::CalibratedRGB);
+    if (!rgb)
+        return QColor::fromRgbF(0, 0, 0, 1);
+    auto unit = [](float v) { return float(std::clamp(v, 0.0f, 1.0f)); };
+    return QColor::fromRgbF(unit(rgb->redComponent()), unit(rgb->greenComponent()), unit(rgb->blueComponent()),
+                            unit(rgb->alphaComponent()));
+}

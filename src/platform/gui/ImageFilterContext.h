@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Color.h"
+#include "Object.h"
+
+class GLContext;
+class GLPixelFormat;
+
+/// The place where image filters render on the GPU: a GL context, its pixel format and the colour
+/// space results are expressed in. It holds no filter state of its own yet; the filter engine
+/// keeps what it caches per context here. The context and the pixel format are not retained: the
+/// owner of the context keeps them alive for as long as it keeps this.
+class ImageFilterContext : public Object {
+    TV_OBJECT(ImageFilterContext)
+public:
+    static Ref<ImageFilterContext> make(GLContext* context, GLPixelFormat* pixelFormat, Color::Space outputColorSpace);
+
+    GLContext* glContext() const noexcept { return m_context; }
+    GLPixelFormat* pixelFormat() const noexcept { return m_pixelFormat; }
+    Color::Space outputColorSpace() const noexcept { return m_outputColorSpace; }
+
+private:
+    ImageFilterContext(GLContext* context, GLPixelFormat* pixelFormat, Color::Space outputColorSpace)
+        : m_context(context), m_pixelFormat(pixelFormat), m_outputColorSpace(outputColorSpace)
+    {
+    }
+
+    GLContext* m_context;
+    GLPixelFormat* m_pixelFormat;
+    Color::Space m_outputColorSpace;
+};
