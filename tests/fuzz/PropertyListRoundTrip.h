@@ -28,4 +28,20 @@ inline void checkWritesAndReadsBack(const Object* tree)
     TOLVANE_FUZZ_CHECK(PropertyList::toXmlData(again.get()) == xml);
 }
 
+/// Reads the bytes with every mutability, as a file or a pasteboard would be read; the immutable
+/// tree must also write and read back.
+inline void readWithEveryMutability(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    for (const auto mutability : {PropertyList::Mutability::Immutable, PropertyList::Mutability::MutableContainers,
+                                  PropertyList::Mutability::MutableContainersAndLeaves}) {
+        QString error;
+        PropertyList::Format format;
+        const Ref<Object> tree = PropertyList::fromData(bytes, mutability, &format, &error);
+        TOLVANE_FUZZ_CHECK(tree || !error.isEmpty());
+        if (mutability == PropertyList::Mutability::Immutable)
+            checkWritesAndReadsBack(tree.get());
+    }
+}
+
 } // namespace tolvanefuzz

@@ -21,20 +21,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    tolvanefuzz::ParsedXml xml(data, size);
-    if (!xml.root())
-        return 0;
-    try {
+    tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
         Ref<Object> read;
         {
-            const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), xml.doc);
-            read = unarchiver->createObjectOfClass(&KRSStylesheet::staticClass(), xml.root());
+            const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+            read = unarchiver->createObjectOfClass(&KRSStylesheet::staticClass(), root);
             unarchiver->errors();
         }
         if (auto* sheet = objectCast<KRSStylesheet>(read.get()))
             modistetest::archive(sheet);
-    } catch (const Exception&) {
-    }
+    });
     UndoManager::endTopLevelGroupings();
     return 0;
 }

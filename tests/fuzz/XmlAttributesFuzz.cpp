@@ -110,13 +110,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    tolvanefuzz::ParsedXml xml(data, size);
-    if (!xml.root())
-        return 0;
-    try {
-        const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/fuzz.tvpkg"), xml.doc);
-        readElement(xml.root(), *unarchiver, 0);
-    } catch (const Exception&) {
-    }
-    return 0;
+    return tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
+        const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/fuzz.tvpkg"), doc);
+        readElement(root, *unarchiver, 0);
+    });
 }

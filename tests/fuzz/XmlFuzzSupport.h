@@ -38,4 +38,19 @@ public:
     xmlDocPtr doc = nullptr;
 };
 
+/// Parses the input and, when it is well-formed, hands the document and its root element to the
+/// reading; an Exception the reading raises is one of its refusals.
+template <typename Reading>
+int readXmlInput(const std::uint8_t* data, std::size_t size, Reading reading)
+{
+    ParsedXml xml(data, size);
+    if (!xml.root())
+        return 0;
+    try {
+        reading(xml.doc, xml.root());
+    } catch (const Exception&) {
+    }
+    return 0;
+}
+
 } // namespace tolvanefuzz

@@ -20,18 +20,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    tolvanefuzz::ParsedXml xml(data, size);
-    if (!xml.root())
-        return 0;
-    try {
-        const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/fuzz.tvpkg"), xml.doc);
+    return tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
+        // The document element as an item, the way a document's root object is read ...
+        {
+            const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/fuzz.tvpkg"), doc);
+            unarchiver->createObjectOfClass(&coffertest::TestItem::staticClass(), root);
+            unarchiver->errors();
+        }
+        // ... and each child by its element name, the way a collection's members are.
+        const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/fuzz.tvpkg"), doc);
         std::vector<Ref<Object>> objects;
-        for (xmlNodePtr child = xml.root()->children; child; child = child->next) {
+        for (xmlNodePtr child = root->children; child; child = child->next) {
             if (child->type == XML_ELEMENT_NODE)
                 objects.push_back(unarchiver->createObjectFromNode(child));
         }
         unarchiver->errors();
-    } catch (const Exception&) {
-    }
-    return 0;
+    });
 }
