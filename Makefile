@@ -18,7 +18,7 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initializati
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt:print_suppressions=0
 TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tools/tsan-suppressions.txt:second_deadlock_stack=1:print_suppressions=0
 
-.PHONY: setup configure build test test-repeat test-locales test-asan test-tsan run clean
+.PHONY: setup configure build test test-repeat test-locales test-asan test-tsan run clean fuzz fuzz-build fuzz-corpus
 
 setup:
 	@tools/setup.sh
@@ -62,3 +62,24 @@ run: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+
+# Fuzzing: clang with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own.
+# `make fuzz` runs every target for FUZZ_SECONDS (FUZZ_TARGETS picks some, FUZZ_PARALLEL runs that
+# many at once); findings land in $(FUZZ_BUILD)/fuzz/findings/<target>/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?=
+FUZZ_PARALLEL ?= 1
+
+fuzz-build: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTOLVANE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
+
+fuzz: fuzz-build
+	@tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
+
+# Rewrites the checked-in seeds with the project's current writers.
+fuzz-corpus: build
+	@rm -rf tests/fuzz/corpus && QT_QPA_PLATFORM=offscreen $(BUILD)/bin/fuzz-corpus-writer tests/fuzz/corpus
