@@ -12,6 +12,12 @@
 
 namespace kra_values {
 
+void setLongOrRaise(xmlNodePtr node, const char* name, std::int32_t value, const char* failure)
+{
+    if (!kraxmlSetLongNsProp(node, KeyrackNamespace, name, value))
+        raiseException(ExceptionName::Generic, QString::fromUtf8(failure));
+}
+
 void registerCoding(const Class& cls, FunctionCoding::Encode encode, FunctionCoding::Init init,
                     std::function<Ref<Object>()> factory, FunctionCoding::CoderClass coderClass)
 {

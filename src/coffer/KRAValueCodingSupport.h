@@ -11,10 +11,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace kra_values {
+
+/// Writes a 32-bit attribute in the "kr" namespace, raising a generic exception with `failure`
+/// when the attribute cannot be set.
+void setLongOrRaise(xmlNodePtr node, const char* name, std::int32_t value, const char* failure);
 
 /// An addition made of two functions, for forms that need no state of their own.
 class FunctionCoding final : public KRAXMLCodingAddition {

@@ -31,12 +31,6 @@ constexpr KRAVersion kGeneration9 = KRA09MinimumDocumentVersion;
     raiseException(ExceptionName::Generic, QString::fromUtf8(what));
 }
 
-void setLong(xmlNodePtr node, const char* name, std::int32_t value, const char* failure)
-{
-    if (!kraxmlSetLongNsProp(node, KeyrackNamespace, name, value))
-        raiseWrite(failure);
-}
-
 void setBool(xmlNodePtr node, const char* name, bool value, const char* failure)
 {
     if (!kraxmlSetBoolNsProp(node, KeyrackNamespace, name, value))
@@ -83,15 +77,15 @@ struct Fields {
 
 void writeCommon(xmlNodePtr node, const Fields& f, std::int32_t fractionAccuracy)
 {
-    setLong(node, "format-type", f.valueType, "Couldn't set number format value type attribute.");
+    kra_values::setLongOrRaise(node, "format-type", f.valueType, "Couldn't set number format value type attribute.");
     setString(node, "format-string", f.pattern, "Couldn't set number format string attribute.");
-    setLong(node, "format-decimal-places", f.decimalPlaces, "Couldn't set number format decimal places attribute.");
+    kra_values::setLongOrRaise(node, "format-decimal-places", f.decimalPlaces, "Couldn't set number format decimal places attribute.");
     if (!f.currencyCode.isEmpty())
         setString(node, "format-currency-code", f.currencyCode, "Couldn't set number format currency code attribute.");
-    setLong(node, "format-negative-style", f.negativeStyle, "Couldn't set number format negative style attribute.");
+    kra_values::setLongOrRaise(node, "format-negative-style", f.negativeStyle, "Couldn't set number format negative style attribute.");
     setBool(node, "format-show-thousands-separator", f.grouping,
             "Couldn't set number format show thousands separator attribute.");
-    setLong(node, "format-fraction-accuracy", fractionAccuracy, "Couldn't set number format fraction accuracy attribute.");
+    kra_values::setLongOrRaise(node, "format-fraction-accuracy", fractionAccuracy, "Couldn't set number format fraction accuracy attribute.");
     setBool(node, "format-use-accounting-style", f.accounting,
             "Couldn't set number format use accounting style attribute.");
 }
@@ -172,25 +166,25 @@ void encodeNumberFormat(Object& self, KRAXMLArchiver& archiver, xmlNodePtr node,
             raiseWrite("Couldn't set number format interstitial strings indexes attribute.");
     }
     if (format.indexFromRightOfLastDigitPlaceholder() != 0)
-        setLong(node, "last-digit-index", format.indexFromRightOfLastDigitPlaceholder(),
+        kra_values::setLongOrRaise(node, "last-digit-index", format.indexFromRightOfLastDigitPlaceholder(),
                 "Couldn't set number format index of last digit placeholder attribute.");
     if (format.isTextFormat() && !kraxmlSetBoolNsProp(node, KeyrackNamespace, "is-text", true))
         raiseException(ExceptionName::Generic, QStringLiteral("Couldn't set number format is text attribute."));
     if (format.minimumIntegerWidth() != 0)
-        setLong(node, "min-integer-width", format.minimumIntegerWidth(),
+        kra_values::setLongOrRaise(node, "min-integer-width", format.minimumIntegerWidth(),
                 "Couldn't set number format min integer width attribute.");
     if (format.decimalWidth() != 0)
-        setLong(node, "decimal-width", format.decimalWidth(), "Couldn't set number format decimal width attribute.");
+        kra_values::setLongOrRaise(node, "decimal-width", format.decimalWidth(), "Couldn't set number format decimal width attribute.");
     if (format.numberOfNonSpaceIntegerPlaceholderDigits() != 0)
-        setLong(node, "non-space-integer-placeholders", format.numberOfNonSpaceIntegerPlaceholderDigits(),
+        kra_values::setLongOrRaise(node, "non-space-integer-placeholders", format.numberOfNonSpaceIntegerPlaceholderDigits(),
                 "Couldn't set number format non space integer placeholder attribute.");
     if (format.numberOfNonSpaceDecimalPlaceholderDigits() != 0)
-        setLong(node, "non-space-decimal-placeholders", format.numberOfNonSpaceDecimalPlaceholderDigits(),
+        kra_values::setLongOrRaise(node, "non-space-decimal-placeholders", format.numberOfNonSpaceDecimalPlaceholderDigits(),
                 "Couldn't set number format non space decimal placeholder attribute.");
     if (format.base() != 10)
-        setLong(node, "format-base", format.base(), "Couldn't set number format base attribute.");
+        kra_values::setLongOrRaise(node, "format-base", format.base(), "Couldn't set number format base attribute.");
     if (format.basePlaces() != 0)
-        setLong(node, "format-base-places", format.basePlaces(), "Couldn't set number format base places attribute.");
+        kra_values::setLongOrRaise(node, "format-base-places", format.basePlaces(), "Couldn't set number format base places attribute.");
     if (!format.baseUseMinusSign())
         setBool(node, "format-base-use-minus-sign", false, "Couldn't set number format base use minus sign attribute.");
     if (!format.formatName().isEmpty())
