@@ -19,4 +19,6 @@ public:
 
 private:
     KRUCountedPointerSet();
+protected:
+    ~KRUCountedPointerSet() override = default;
 };

@@ -18,4 +18,6 @@ public:
 
 private:
     KRUCountedRetainedPointerSet();
+protected:
+    ~KRUCountedRetainedPointerSet() override = default;
 };

@@ -30,4 +30,6 @@ protected:
 private:
     QString mFormat;
     QString mName;
+protected:
+    ~KRUDateFormat() override = default;
 };

@@ -23,4 +23,6 @@ protected:
 
 private:
     double mTimeInterval;
+protected:
+    ~KRUDuration() override = default;
 };

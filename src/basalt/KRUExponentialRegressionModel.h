@@ -19,4 +19,7 @@ public:
 private:
     KRUExponentialRegressionModel() = default;
     int equationKind() const override;
+
+protected:
+    ~KRUExponentialRegressionModel() override = default;
 };

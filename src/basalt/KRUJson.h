@@ -28,4 +28,6 @@ public:
 
 private:
     KRUJson() = default;
+protected:
+    ~KRUJson() override = default;
 };

@@ -55,4 +55,6 @@ private:
     std::uint32_t m_offset = 0;
     CharacterSet m_whitespaceCharacterSet;
     int m_depth = 0;
+protected:
+    ~KRUJsonScanner() override = default;
 };

@@ -38,4 +38,7 @@ protected:
 
 private:
     virtual int equationKind() const = 0;
+
+protected:
+    ~KRULeastSquaresRegressionModel() override = default;
 };

@@ -33,4 +33,7 @@ private:
     double mDegreesFreedom = 0;
     double mRegressionSumSquares = 0;
     double mErrorSumSquares = 0;
+
+protected:
+    ~KRULinearRegressionModel() override = default;
 };

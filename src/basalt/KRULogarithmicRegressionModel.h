@@ -19,4 +19,7 @@ public:
 private:
     KRULogarithmicRegressionModel() = default;
     int equationKind() const override;
+
+protected:
+    ~KRULogarithmicRegressionModel() override = default;
 };

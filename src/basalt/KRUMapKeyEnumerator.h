@@ -19,4 +19,6 @@ private:
 
     Dictionary::Table::const_iterator m_enumerator;
     Dictionary::Table::const_iterator m_end;
+protected:
+    ~KRUMapKeyEnumerator() override = default;
 };

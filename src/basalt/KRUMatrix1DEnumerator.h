@@ -40,4 +40,6 @@ private:
     Ref<KRUNonretainedMatrix1D> m_sourceMatrix;
     std::uint32_t m_size = 0;
     std::uint32_t m_position = 0;
+protected:
+    ~KRUMatrix1DEnumerator() override = default;
 };

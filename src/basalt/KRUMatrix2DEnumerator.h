@@ -24,4 +24,6 @@ private:
     Ref<KRUNonretainedMatrix2D> m_sourceMatrix;
     KRUMatrixSize m_populatedSize;
     KRUMatrixCoordinates m_position;
+protected:
+    ~KRUMatrix2DEnumerator() override = default;
 };

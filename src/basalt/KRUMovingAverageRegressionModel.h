@@ -35,4 +35,7 @@ private:
     std::int32_t mNumTrendPoint = 0;
     std::vector<double> mTrendXValues;
     std::vector<double> mTrendYValues;
+
+protected:
+    ~KRUMovingAverageRegressionModel() override = default;
 };

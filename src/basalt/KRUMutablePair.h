@@ -21,4 +21,6 @@ public:
 
 private:
     using KRUPair::KRUPair;
+protected:
+    ~KRUMutablePair() override = default;
 };

@@ -26,4 +26,7 @@ public:
 
 private:
     KRUMutablePointerSet();
+
+protected:
+    ~KRUMutablePointerSet() override = default;
 };

@@ -24,4 +24,7 @@ public:
 
 private:
     KRUMutableRetainedPointerSet();
+
+protected:
+    ~KRUMutableRetainedPointerSet() override = default;
 };

@@ -21,4 +21,6 @@ public:
 
 protected:
     explicit KRUNoCopyDictionary(KeyBehaviour keys = KeyBehaviour::retaining(), unsigned capacity = 0);
+protected:
+    ~KRUNoCopyDictionary() override = default;
 };

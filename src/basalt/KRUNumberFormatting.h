@@ -62,4 +62,7 @@ public:
 
     /// Looser than equality: the same value type and the fields that type shows.
     virtual bool isEquivalent(const KRUNumberFormatting* other) const = 0;
+
+protected:
+    ~KRUNumberFormatting() override = default;
 };

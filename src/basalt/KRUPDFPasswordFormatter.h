@@ -17,4 +17,6 @@ public:
 
 protected:
     KRUPDFPasswordFormatter() = default;
+protected:
+    ~KRUPDFPasswordFormatter() override = default;
 };

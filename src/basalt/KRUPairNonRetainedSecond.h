@@ -22,4 +22,6 @@ public:
 
 private:
     KRUPairNonRetainedSecond(const Ref<Object>& first, Object* second);
+protected:
+    ~KRUPairNonRetainedSecond() override = default;
 };

@@ -43,4 +43,6 @@ private:
     QString mPicaSeparator;
     Decimal mMinimum = Decimal::notANumber();
     Decimal mMaximum = Decimal::notANumber();
+protected:
+    ~KRUPicaFormatter() override = default;
 };

@@ -29,4 +29,6 @@ public:
 
 protected:
     explicit KRUPointerKeyDictionary(KeyBehaviour keys, unsigned capacity = 0);
+protected:
+    ~KRUPointerKeyDictionary() override = default;
 };

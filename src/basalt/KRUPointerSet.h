@@ -26,4 +26,7 @@ public:
 
 private:
     KRUPointerSet();
+
+protected:
+    ~KRUPointerSet() override = default;
 };

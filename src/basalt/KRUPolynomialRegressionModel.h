@@ -21,4 +21,7 @@ public:
 private:
     KRUPolynomialRegressionModel() = default;
     int equationKind() const override;
+
+protected:
+    ~KRUPolynomialRegressionModel() override = default;
 };

@@ -18,4 +18,7 @@ public:
 private:
     KRUPowerRegressionModel() = default;
     int equationKind() const override;
+
+protected:
+    ~KRUPowerRegressionModel() override = default;
 };

@@ -56,6 +56,9 @@ protected:
     void reportSubclassResponsibility() const;
 
     std::int32_t mErrorType = NoError;
+
+protected:
+    ~KRURegressionModel() override = default;
 };
 
 /// (XᵀX)⁻¹ of the design matrix X (m rows, p columns, column-major) into `result` (p² doubles,

@@ -13,4 +13,6 @@ public:
 
 private:
     using KRUPointerKeyDictionary::KRUPointerKeyDictionary;
+protected:
+    ~KRURetainedPointerKeyDictionary() override = default;
 };

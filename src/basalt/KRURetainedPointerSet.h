@@ -23,4 +23,7 @@ public:
 
 private:
     KRURetainedPointerSet();
+
+protected:
+    ~KRURetainedPointerSet() override = default;
 };

@@ -30,4 +30,6 @@ public:
 
 private:
     KRUSystemInfo() = delete;
+protected:
+    ~KRUSystemInfo() override = default;
 };

@@ -95,6 +95,8 @@ private:
     std::uint32_t mExpectedCrc;
     std::uint32_t mCalculatedCrc = 0;
     bool mHasChecked = false;
+protected:
+    ~KRUZipCrcCheckingInputStream() override = default;
 };
 TV_DEFINE_CLASS(KRUZipCrcCheckingInputStream, KRUInputStream)
 

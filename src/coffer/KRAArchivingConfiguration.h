@@ -36,4 +36,6 @@ private:
     bool m_supportsSingleFileFormat = true;
     const Class* m_passphraseControllerClass = nullptr;
     bool m_alwaysUniqueAssetPaths = false;
+protected:
+    ~KRAArchivingConfiguration() override = default;
 };

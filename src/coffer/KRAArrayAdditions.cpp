@@ -14,6 +14,8 @@
 #include "Number.h"
 #include "String.h"
 
+#include <libxml/tree.h>
+
 const QString kKRANoteBadArrayComponentsInMetadataRatherThanFailing =
     QStringLiteral("KRANoteBadArrayComponentsInMetadataRatherThanFailing");
 const QString kKRAArrayErrorNodeIDs = QStringLiteral("KRAArrayErrorNodeIDs");

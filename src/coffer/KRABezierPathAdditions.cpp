@@ -10,6 +10,8 @@
 #include "BezierPath.h"
 #include "Format.h"
 
+#include <libxml/tree.h>
+
 #include <cctype>
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "Object.h"
 
-#include <libxml/tree.h>
+#include "KRAXMLTypes.h"
 
 #include <QString>
 

@@ -20,6 +20,8 @@
 #include "Format.h"
 #include "Number.h"
 
+#include <libxml/tree.h>
+
 #include <cstring>
 
 const QString kKRAColorConversionWarningKey = QStringLiteral("kKRAColorConversionWarningKey");

@@ -7,7 +7,7 @@
 // stack and the element-name registry with the platform's value classes and the format models
 // already registered (KRArchivingUtils.h). Libraries then register their own element names.
 
-#include <libxml/tree.h>
+#include "KRAXMLTypes.h"
 
 #include <QString>
 

@@ -9,7 +9,7 @@
 
 #include "Object.h"
 
-#include <libxml/tree.h>
+#include "KRAXMLTypes.h"
 
 class CalendarDate;
 class Date;

@@ -16,6 +16,8 @@
 #include "Log.h"
 #include "MutableDictionary.h"
 
+#include <libxml/tree.h>
+
 #include <vector>
 
 namespace {

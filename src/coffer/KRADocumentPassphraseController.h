@@ -35,4 +35,7 @@ protected:
 
 private:
     Ref<KRAProtectedDocumentInfo> mInfo;
+
+protected:
+    ~KRADocumentPassphraseController() override = default;
 };

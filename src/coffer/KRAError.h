@@ -64,6 +64,8 @@ private:
     bool m_resolved = false;
     Ref<Array> m_affectedObjects;
     QStringList m_affectedObjectIDs;
+protected:
+    ~KRAError() override = default;
 };
 
 /// The error that says the document needs a newer program.
@@ -74,4 +76,6 @@ public:
 
 private:
     KRANeedNewVersionError();
+protected:
+    ~KRANeedNewVersionError() override = default;
 };

@@ -26,4 +26,6 @@ private:
     Ref<Object> m_handlerObject;
     KRAErrorHandler* m_handler = nullptr;
     std::vector<Ref<KRAError>> m_errors;
+protected:
+    ~KRAErrorHandlerStackFrame() override = default;
 };

@@ -43,4 +43,6 @@ private:
     // Objects by identity, not retained.
     std::unordered_map<const Object*, std::vector<Ref<KRAError>>> m_objectErrorMap;
     std::vector<Ref<KRAError>> m_errors;
+protected:
+    ~KRAErrorManager() override = default;
 };

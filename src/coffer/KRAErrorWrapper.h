@@ -33,4 +33,6 @@ protected:
 
 private:
     Ref<KRAError> m_rootError;
+protected:
+    ~KRAErrorWrapper() override = default;
 };

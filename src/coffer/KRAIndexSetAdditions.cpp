@@ -11,6 +11,8 @@
 #include "MutableSet.h"
 #include "Number.h"
 
+#include <libxml/tree.h>
+
 #include <cstdlib>
 
 namespace {

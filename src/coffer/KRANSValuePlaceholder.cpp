@@ -7,6 +7,8 @@
 
 #include "Value.h"
 
+#include <libxml/tree.h>
+
 #include <cstring>
 
 TV_DEFINE_CLASS(KRANSValuePlaceholder, Object)

@@ -18,4 +18,6 @@ public:
 
 private:
     KRANSValuePlaceholder() = default;
+protected:
+    ~KRANSValuePlaceholder() override = default;
 };

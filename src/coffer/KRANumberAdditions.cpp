@@ -10,6 +10,8 @@
 #include "Format.h"
 #include "Number.h"
 
+#include <libxml/tree.h>
+
 #include <cstdlib>
 
 namespace {

@@ -30,4 +30,6 @@ protected:
 
 private:
     Ref<KRAUIDNamespace> m_overlaid;
+protected:
+    ~KRAOverlayUIDNamespace() override = default;
 };

@@ -52,4 +52,7 @@ private:
     bool mHintRead = false;
     QByteArray mDocumentUuid;
     bool mUuidRead = false;
+
+protected:
+    ~KRAProtectedDocumentInfo() override = default;
 };

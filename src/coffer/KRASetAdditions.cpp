@@ -10,6 +10,8 @@
 #include "Exception.h"
 #include "MutableSet.h"
 
+#include <libxml/tree.h>
+
 namespace {
 
 void encodeSet(Object& self, KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion)

@@ -16,4 +16,7 @@ public:
 private:
     explicit KRASimpleIndexXmlLocator(QString filename) : mFilename(std::move(filename)) {}
     QString mFilename;
+
+protected:
+    ~KRASimpleIndexXmlLocator() override = default;
 };

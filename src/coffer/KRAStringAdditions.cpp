@@ -6,6 +6,8 @@
 
 #include "MutableString.h"
 
+#include <libxml/tree.h>
+
 QString stringWithXmlChars(const xmlChar* text)
 {
     if (!text)

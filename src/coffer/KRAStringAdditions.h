@@ -3,7 +3,7 @@
 // The archive form of strings: kra:string, the UTF-8 text. Strings take no identifier and are
 // written in full at every occurrence.
 
-#include <libxml/tree.h>
+#include "KRAXMLTypes.h"
 
 #include <QString>
 

@@ -23,4 +23,6 @@ public:
 private:
     KRAUniqueErrorHandler() = default;
     std::vector<Ref<KRAError>> m_errors;
+protected:
+    ~KRAUniqueErrorHandler() override = default;
 };

@@ -13,6 +13,8 @@
 #include "Format.h"
 #include "Value.h"
 
+#include <libxml/tree.h>
+
 #include <cstring>
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "Exception.h"
 
+#include <libxml/tree.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>

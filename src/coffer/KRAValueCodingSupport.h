@@ -6,7 +6,7 @@
 
 #include "Object.h"
 
-#include <libxml/tree.h>
+#include "KRAXMLTypes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -49,6 +49,8 @@
 #include "StringNumbers.h"
 #include "UserDefaults.h"
 
+#include <libxml/tree.h>
+
 #include <QDir>
 #include <QFileInfo>
 

@@ -5,7 +5,7 @@
 #include "FileReference.h"
 #include "Object.h"
 
-#include <libxml/tree.h>
+#include "KRAXMLTypes.h"
 
 #include <QString>
 #include <QStringList>

@@ -15,4 +15,6 @@ public:
 private:
     KRAXMLArchiverOverlayUIDNamespace(KRAOverlayUIDNamespace& wrapped, KRAXMLArchiver& archiver);
     KRAXMLArchiver* m_archiver; // not retained: the view lives for one lookup
+protected:
+    ~KRAXMLArchiverOverlayUIDNamespace() override = default;
 };

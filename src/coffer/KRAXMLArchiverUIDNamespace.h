@@ -17,4 +17,6 @@ public:
 private:
     KRAXMLArchiverUIDNamespace(KRAUIDNamespace& wrapped, KRAXMLArchiver& archiver);
     KRAXMLArchiver* m_archiver; // not retained: the view lives for one lookup
+protected:
+    ~KRAXMLArchiverUIDNamespace() override = default;
 };

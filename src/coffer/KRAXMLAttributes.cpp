@@ -17,6 +17,8 @@
 #include "MutableDictionary.h"
 #include "String.h"
 
+#include <libxml/tree.h>
+
 #include <QDir>
 #include <QTemporaryFile>
 

@@ -31,7 +31,7 @@
 #include "Geometry.h"
 #include "Object.h"
 
-#include <libxml/tree.h>
+#include "KRAXMLTypes.h"
 
 #include <QString>
 

@@ -26,4 +26,7 @@ protected:
 
 private:
     bool m_writesSubBundleXml = false;
+
+protected:
+    ~KRAXMLBundleArchiver() override = default;
 };

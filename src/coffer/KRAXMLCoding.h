@@ -2,7 +2,7 @@
 
 #include "KRAVersion.h"
 
-#include <libxml/tree.h>
+#include "KRAXMLTypes.h"
 
 #include "Object.h"
 

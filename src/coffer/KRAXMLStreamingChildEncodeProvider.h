@@ -1,7 +1,6 @@
 #pragma once
 
-#include <libxml/tree.h>
-#include <libxml/xmlIO.h>
+#include "KRAXMLTypes.h"
 
 /// Writes the children of one element while the document is serialised, making, writing and
 /// freeing them one at a time, so that a long child list never stands in the tree whole. The

@@ -29,6 +29,8 @@
 #include "String.h"
 #include "StringNumbers.h"
 
+#include <libxml/tree.h>
+
 #include <QDir>
 #include <QFileInfo>
 

@@ -5,7 +5,7 @@
 
 #include "Object.h"
 
-#include <libxml/tree.h>
+#include "KRAXMLTypes.h"
 
 #include <QString>
 

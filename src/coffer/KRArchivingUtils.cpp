@@ -13,6 +13,8 @@
 #include "Format.h"
 #include "Null.h"
 
+#include <libxml/tree.h>
+
 #include <cstring>
 #include <memory>
 #include <set>

@@ -17,7 +17,7 @@
 
 #include "KRAVersion.h"
 
-#include <libxml/tree.h>
+#include "KRAXMLTypes.h"
 
 #include <QString>
 

@@ -33,6 +33,9 @@ public:
 
 private:
     KREArchivedDataInformation() = default;
+
+protected:
+    ~KREArchivedDataInformation() override = default;
 };
 
 /// A data file whose bytes a custom provider writes, and whether it may be shared.
@@ -54,4 +57,7 @@ public:
 
 private:
     KRECustomProviderDataInformation() = default;
+
+protected:
+    ~KRECustomProviderDataInformation() override = default;
 };

@@ -33,6 +33,9 @@ private:
     KREBGArchiveOperation(std::int32_t type, Ref<KREData> data) : mType(type), mData(std::move(data)) {}
     std::int32_t mType;
     Ref<KREData> mData;
+
+protected:
+    ~KREBGArchiveOperation() override = default;
 };
 
 /// Writes the data files of a single-file document into a temporary zip ("tempData" in a private

@@ -14,6 +14,8 @@
 
 #include "Exception.h"
 
+#include <libxml/tree.h>
+
 namespace {
 
 void encodeMatrix(Object& self, KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion)

@@ -23,4 +23,6 @@ public:
 
 private:
     NSDateStandIn() = default;
+protected:
+    ~NSDateStandIn() override = default;
 };

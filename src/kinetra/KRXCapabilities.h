@@ -67,6 +67,9 @@ private:
     bool m_supportsSingleTexture = false;
     bool m_supportsFBO = false;
     bool m_supportsVBO = false;
+
+protected:
+    ~KRXCapabilities() override = default;
 };
 
 /// The largest video memory, in bytes, that a renderer of the first display reporting any

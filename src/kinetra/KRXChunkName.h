@@ -31,4 +31,7 @@ private:
     int m_index;
     Ref<Dictionary> m_chunkAttributes;
     Range m_range;
+
+protected:
+    ~KRXChunkName() override = default;
 };

@@ -70,4 +70,7 @@ private:
     int m_zOrder = 0;
     int m_orderHintModifier = 0;
     AffineTransform m_simpleTransform;
+
+protected:
+    ~KRXEmphasisTransform() override = default;
 };

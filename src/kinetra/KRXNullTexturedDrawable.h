@@ -44,4 +44,7 @@ private:
 
     Size m_rectSize;
     Point m_offset;
+
+protected:
+    ~KRXNullTexturedDrawable() override = default;
 };

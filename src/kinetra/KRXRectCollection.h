@@ -29,4 +29,7 @@ private:
     KRXRectCollection();
 
     Ref<MutableArray> m_rects;
+
+protected:
+    ~KRXRectCollection() override = default;
 };

@@ -17,4 +17,7 @@ private:
     explicit KRXRectWrapper(Rect rect) : m_rect(rect) {}
 
     Rect m_rect;
+
+protected:
+    ~KRXRectWrapper() override = default;
 };

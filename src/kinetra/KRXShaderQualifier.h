@@ -26,6 +26,9 @@ protected:
     KRXShaderQualifier() = default;
     /// The root description followed by the value.
     QString describe(const QString& value) const;
+
+protected:
+    ~KRXShaderQualifier() override = default;
 };
 
 class KRXShaderQualifierInt : public KRXShaderQualifier {
@@ -39,6 +42,9 @@ public:
 
 private:
     int m_int;
+
+protected:
+    ~KRXShaderQualifierInt() override = default;
 };
 
 class KRXShaderQualifierFloat : public KRXShaderQualifier {
@@ -52,6 +58,9 @@ public:
 
 private:
     float m_float;
+
+protected:
+    ~KRXShaderQualifierFloat() override = default;
 };
 
 class KRXShaderQualifierPoint2D : public KRXShaderQualifier {
@@ -64,6 +73,9 @@ public:
 
 private:
     KRXPoint2D m_point2D;
+
+protected:
+    ~KRXShaderQualifierPoint2D() override = default;
 };
 
 class KRXShaderQualifierPoint3D : public KRXShaderQualifier {
@@ -76,6 +88,9 @@ public:
 
 private:
     KRXPoint3D m_point3D;
+
+protected:
+    ~KRXShaderQualifierPoint3D() override = default;
 };
 
 class KRXShaderQualifierPoint4D : public KRXShaderQualifier {
@@ -88,6 +103,9 @@ public:
 
 private:
     KRXPoint4D m_point4D;
+
+protected:
+    ~KRXShaderQualifierPoint4D() override = default;
 };
 
 /// A 2-D affine transform as a 3 × 3 matrix.
@@ -101,4 +119,7 @@ public:
 
 private:
     AffineTransform m_transformStruct;
+
+protected:
+    ~KRXShaderQualifierMat3() override = default;
 };

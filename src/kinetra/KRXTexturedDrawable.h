@@ -76,4 +76,7 @@ protected:
 
 private:
     Ref<MutableArray> m_emphasisEffectTransforms;
+
+protected:
+    ~KRXTexturedDrawable() override = default;
 };

@@ -32,6 +32,8 @@
 #include "Number.h"
 #include "String.h"
 
+#include <libxml/tree.h>
+
 #include <algorithm>
 #include <mutex>
 #include <set>

@@ -40,6 +40,8 @@
 #include "String.h"
 #include "UndoManager.h"
 
+#include <libxml/tree.h>
+
 #include <algorithm>
 #include <deque>
 #include <unordered_set>

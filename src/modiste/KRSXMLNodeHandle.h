@@ -2,7 +2,7 @@
 
 #include "Object.h"
 
-#include <libxml/tree.h>
+#include "KRAXMLTypes.h"
 
 /// An XML element carried among objects (in archiver metadata). It does not own the element,
 /// which belongs to the archive's document.

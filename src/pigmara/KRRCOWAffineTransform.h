@@ -43,4 +43,7 @@ private:
     void p_modified();
 
     KRRCOWAffineTransformDelegate* m_delegate = nullptr;
+
+protected:
+    ~KRRCOWAffineTransform() override = default;
 };

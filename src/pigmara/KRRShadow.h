@@ -90,6 +90,9 @@ private:
     float m_opacity = 0;
     bool m_enabled = false;
     Ref<Color> m_color;
+
+protected:
+    ~KRRShadow() override = default;
 };
 
 /// Sets the shadow on the current graphics context: device offset (k × offset × cos(−θ),

@@ -28,6 +28,8 @@ public:
 
 protected:
     Responder() = default;
+protected:
+    ~Responder() override = default;
 };
 
 /// Answers "isEquivalent:" with whether the argument's description is `equivalentTo`.
@@ -38,6 +40,8 @@ public:
 
 private:
     EquivalentResponder() = default;
+protected:
+    ~EquivalentResponder() override = default;
 };
 
 /// Knows no selector at all.
@@ -48,6 +52,8 @@ public:
 
 private:
     Mute() = default;
+protected:
+    ~Mute() override = default;
 };
 
 /// The descriptions of the members, in order.

@@ -202,6 +202,8 @@ public:
 
 private:
     Guide() = default;
+protected:
+    ~Guide() override = default;
 };
 
 TV_DEFINE_CLASS(Guide, Object)

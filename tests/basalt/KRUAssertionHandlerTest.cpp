@@ -27,6 +27,8 @@ public:
         KRU_ASSERT(value >= 0, "negative value %d", value);
         return value * 2;
     }
+protected:
+    ~Probe() override = default;
 };
 TV_DEFINE_CLASS(Probe, Object)
 

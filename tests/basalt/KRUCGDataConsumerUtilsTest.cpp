@@ -5,6 +5,7 @@
 
 #include "DataConsumer.h"
 #include "MutableData.h"
+#include "WeakRef.h"
 
 #include <gtest/gtest.h>
 

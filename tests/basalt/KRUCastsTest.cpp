@@ -20,11 +20,15 @@ public:
 
 class Speaker : public Object {
     TV_OBJECT(Speaker)
+protected:
+    ~Speaker() override = default;
 };
 class LoudSpeaker : public Speaker, public Greeting {
     TV_OBJECT(LoudSpeaker)
 public:
     QString greet() const override { return u"HELLO"_s; }
+protected:
+    ~LoudSpeaker() override = default;
 };
 
 TV_DEFINE_CLASS(Speaker, Object)

@@ -53,6 +53,8 @@ private:
     AppendCommand(QString* text, const QString& fragment) : KRUCommand(fragment, nullptr), m_text(text), m_fragment(fragment) {}
     QString* m_text;
     QString m_fragment;
+protected:
+    ~AppendCommand() override = default;
 };
 TV_DEFINE_CLASS(AppendCommand, KRUCommand)
 
@@ -64,6 +66,8 @@ public:
 
 private:
     BareCommand() : KRUCommand(QStringLiteral("Bare"), nullptr) {}
+protected:
+    ~BareCommand() override = default;
 };
 TV_DEFINE_CLASS(BareCommand, KRUCommand)
 

@@ -52,6 +52,8 @@ public:
 
 protected:
     FileTestRepresentation() = default;
+protected:
+    ~FileTestRepresentation() override = default;
 };
 TV_DEFINE_CLASS(FileTestRepresentation, KRUDataRepresentation)
 
@@ -63,6 +65,8 @@ public:
 
 protected:
     AbstractRepresentation() = default;
+protected:
+    ~AbstractRepresentation() override = default;
 };
 TV_DEFINE_CLASS(AbstractRepresentation, KRUDataRepresentation)
 
@@ -91,6 +95,8 @@ protected:
 
 private:
     Ref<KRUInputStream> mStream;
+protected:
+    ~TricklingInputStream() override = default;
 };
 TV_DEFINE_CLASS(TricklingInputStream, KRUInputStream)
 
@@ -114,6 +120,8 @@ public:
 
 protected:
     TricklingRepresentation() = default;
+protected:
+    ~TricklingRepresentation() override = default;
 };
 TV_DEFINE_CLASS(TricklingRepresentation, KRUDataRepresentation)
 

@@ -22,6 +22,8 @@ class GoodKey : public Object {
 public:
     bool isEqual(const Object* other) const override { return dynamic_cast<const GoodKey*>(other); }
     std::size_t hash() const override { return 1; }
+protected:
+    ~GoodKey() override = default;
 };
 
 /// Equal by value but hashed by address: equal keys land apart.
@@ -30,16 +32,22 @@ class BadKey : public Object {
 public:
     bool isEqual(const Object* other) const override { return dynamic_cast<const BadKey*>(other); }
     Ref<Object> copy() const override { return Ref<Object>::retain(const_cast<BadKey*>(this)); } // usable as a key
+protected:
+    ~BadKey() override = default;
 };
 
 /// A subclass inherits the bad pairing.
 class BadKeySubclass : public BadKey {
     TV_OBJECT(BadKeySubclass)
+protected:
+    ~BadKeySubclass() override = default;
 };
 
 /// Keeps both of the root's methods: identity equality and hash agree.
 class PlainKey : public Object {
     TV_OBJECT(PlainKey)
+protected:
+    ~PlainKey() override = default;
 };
 
 /// Object is not the first base of these, so their Object part has a table of its own.
@@ -51,8 +59,15 @@ public:
 class BadSecondaryKey : public Interface, public Object {
 public:
     bool isEqual(const Object* other) const override { return other == this; }
+
+protected:
+    ~BadSecondaryKey() override = default;
 };
-class PlainSecondaryKey : public Interface, public Object {};
+class PlainSecondaryKey : public Interface, public Object {
+
+protected:
+    ~PlainSecondaryKey() override = default;
+};
 
 TV_DEFINE_CLASS(GoodKey, Object)
 TV_DEFINE_CLASS(BadKey, Object)

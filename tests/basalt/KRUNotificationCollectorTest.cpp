@@ -27,6 +27,8 @@ public:
 
     Ref<KRUUndoManager> manager = KRUUndoManager::make();
     int asked = 0;
+protected:
+    ~CollectingHost() override = default;
 };
 TV_DEFINE_CLASS(CollectingHost, Object)
 

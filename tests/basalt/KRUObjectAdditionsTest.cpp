@@ -27,9 +27,13 @@ namespace objectadditionstest {
 /// Overrides nothing of its own; its subclass replaces "name".
 class Plain : public Responder {
     TV_OBJECT(Plain)
+protected:
+    ~Plain() override = default;
 };
 class Overriding : public Plain {
     TV_OBJECT(Overriding)
+protected:
+    ~Overriding() override = default;
 };
 TV_DEFINE_CLASS(Plain, Responder)
 TV_DEFINE_CLASS(Overriding, Plain)
@@ -39,6 +43,8 @@ class ObjectEnumerating : public Object {
     TV_OBJECT(ObjectEnumerating)
 public:
     static Ref<ObjectEnumerating> make() { return Ref<ObjectEnumerating>::adopt(new ObjectEnumerating); }
+protected:
+    ~ObjectEnumerating() override = default;
 };
 TV_DEFINE_CLASS(ObjectEnumerating, Object)
 
@@ -57,6 +63,8 @@ public:
 private:
     std::vector<Ref<Object>> m_objects;
     std::size_t m_next = 0;
+protected:
+    ~ListEnumerator() override = default;
 };
 TV_DEFINE_CLASS(ListEnumerator, Enumerator)
 

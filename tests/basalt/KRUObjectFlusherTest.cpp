@@ -48,6 +48,8 @@ public:
 
 private:
     Picture() = default;
+protected:
+    ~Picture() override = default;
 };
 
 TV_DEFINE_CLASS(Picture, Object)
@@ -60,6 +62,8 @@ public:
 
 private:
     PlainObject() = default;
+protected:
+    ~PlainObject() override = default;
 };
 
 TV_DEFINE_CLASS(PlainObject, Object)

@@ -22,6 +22,8 @@ public:
     std::size_t hash() const override { return m_hash; }
     bool isEqual(const Object* other) const override { return dynamic_cast<const ChangingKey*>(other) != nullptr; }
     std::size_t m_hash = 1;
+protected:
+    ~ChangingKey() override = default;
 };
 TV_DEFINE_CLASS(ChangingKey, Object)
 

@@ -46,6 +46,8 @@ public:
     QStringList messages;
     std::vector<Object*> senders;
     std::vector<std::thread::id> threads;
+protected:
+    ~ProgressWatcher() override = default;
 };
 
 const Class& ProgressWatcher::staticClass()

@@ -33,6 +33,8 @@ public:
     int ends = 0;
     Object* lastCookie = nullptr;
     unsigned lastFlags = 0;
+protected:
+    ~SessionWatcher() override = default;
 };
 TV_DEFINE_CLASS(SessionWatcher, Object)
 

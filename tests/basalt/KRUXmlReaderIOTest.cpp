@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "Data.h"
+#include "WeakRef.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ public:
 
 protected:
     RaisingInputStream() = default;
+protected:
+    ~RaisingInputStream() override = default;
 };
 TV_DEFINE_CLASS(RaisingInputStream, KRUInputStream)
 

@@ -61,6 +61,9 @@ public:
 
 protected:
     using KRUMoveableFileOutputStream::KRUMoveableFileOutputStream;
+
+protected:
+    ~SeekFailingFileOutputStream() override = default;
 };
 
 TV_DEFINE_CLASS(SeekFailingFileOutputStream, KRUMoveableFileOutputStream)

@@ -45,6 +45,8 @@ public:
 
 protected:
     RecordingOutputStream() = default;
+protected:
+    ~RecordingOutputStream() override = default;
 };
 TV_DEFINE_CLASS(RecordingOutputStream, KRUOutputStream)
 

@@ -37,6 +37,9 @@ private:
     Author(const QString& name, const QString& colors) : mName(name), mColors(colors) {}
     QString mName;
     QString mColors;
+
+protected:
+    ~Author() override = default;
 };
 
 /// A change kind with a hierarchy, a page and bounds, as the text library's changes have.
@@ -77,6 +80,9 @@ public:
 
 private:
     Change(Ref<KRYSession> session, Ref<CalendarDate> date) : KRYChange(std::move(session), std::move(date)) {}
+
+protected:
+    ~Change() override = default;
 };
 
 class Manager : public KRYChangeTrackingSessionManager {

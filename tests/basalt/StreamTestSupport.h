@@ -53,6 +53,8 @@ protected:
 
 private:
     Ref<KRUInputStream> mStream;
+protected:
+    ~CountingInputStream() override = default;
 };
 
 } // namespace streamtest

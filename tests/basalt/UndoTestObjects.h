@@ -28,6 +28,8 @@ public:
 private:
     explicit UndoProbe(QString name) : m_name(std::move(name)) {}
     QString m_name;
+protected:
+    ~UndoProbe() override = default;
 };
 
 /// An argument that counts the pruning notices it is given.
@@ -38,6 +40,8 @@ public:
     int prunes = 0;
     QString label;
     QString description() const override { return label; }
+protected:
+    ~PruneProbe() override = default;
 };
 
 /// A model object whose title setter registers its inverse with an undo manager.
@@ -54,4 +58,6 @@ private:
     TitledThing(UndoManager* manager, QString title) : m_manager(manager), m_title(std::move(title)) {}
     UndoManager* m_manager;
     QString m_title;
+protected:
+    ~TitledThing() override = default;
 };

@@ -7,6 +7,7 @@
 #include "KRAXMLCoding.h"
 
 #include "Object.h"
+#include "WeakRef.h"
 
 #include <libxml/tree.h>
 
@@ -50,6 +51,8 @@ public:
 
 protected:
     TestItem() = default;
+protected:
+    ~TestItem() override = default;
 };
 
 /// A TestItem whose element name changed: written as "old-special" below generation 7.
@@ -61,6 +64,8 @@ public:
 
 protected:
     SpecialItem() = default;
+protected:
+    ~SpecialItem() override = default;
 };
 
 /// A libxml2 document freed when the holder goes.

@@ -22,6 +22,8 @@
 #include "Number.h"
 #include "String.h"
 
+#include <libxml/tree.h>
+
 #include <gtest/gtest.h>
 
 using namespace coffertest;
@@ -31,6 +33,8 @@ namespace {
 /// An object with no archive form.
 class Unarchivable : public Object {
     TV_OBJECT(Unarchivable)
+protected:
+    ~Unarchivable() override = default;
 };
 TV_DEFINE_CLASS(Unarchivable, Object)
 

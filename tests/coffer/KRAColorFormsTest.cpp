@@ -17,6 +17,8 @@
 #include "Exception.h"
 #include "MutableArray.h"
 
+#include <libxml/tree.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -39,6 +39,9 @@ Ref<KRAError> error(const char* name)
 class ReplacingHandler : public Object, public KRAErrorHandler {
 public:
     Ref<KRAError> handleError(KRAError*) override { return error("replacement"); }
+
+protected:
+    ~ReplacingHandler() override = default;
 };
 
 class FinishRecorder : public Object, public KRAErrorHandler {
@@ -50,6 +53,9 @@ public:
 private:
     QStringList* m_finished;
     QString m_name;
+
+protected:
+    ~FinishRecorder() override = default;
 };
 
 TEST(KRAErrorManagerTest, UniqueHandlerPassesEqualErrorsOnceWhenPopped)
@@ -154,6 +160,9 @@ public:
     {
         return inner == QStringLiteral("p1") ? part : nullptr;
     }
+
+protected:
+    ~Container() override = default;
 };
 
 TEST(KRAErrorTest, AffectedIdentifiersResolveThroughTheNamespace)

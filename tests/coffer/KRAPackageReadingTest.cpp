@@ -110,13 +110,13 @@ public:
             unarchiver->setIndexXml(unarchiver->parsePackageIndex(*locator));
         return unarchiver;
     }
+
+protected:
     ~BlankPageUnarchiver() override
     {
         if (indexXml())
             xmlFreeDoc(indexXml());
     }
-
-protected:
     explicit BlankPageUnarchiver(const QString& path) : KRAXMLUnarchiver(path, nullptr, false) {}
     QString blankPageIndexPath() const override { return m_blankPage; }
 

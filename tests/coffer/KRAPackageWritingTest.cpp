@@ -294,6 +294,9 @@ public:
     static Ref<FailingRepresentation> create() { return Ref<FailingRepresentation>::adopt(new FailingRepresentation); }
     std::int64_t dataLength() const override { return 64; }
     Ref<KRUInputStream> inputStream() const override;
+
+protected:
+    ~FailingRepresentation() override = default;
 };
 
 class FailingInputStream : public KRUInputStream {
@@ -312,6 +315,9 @@ public:
     void enableSystemCaching() override {}
     void close() override {}
     Ref<KRUInputStream> closeLocalStream() override { return nullptr; }
+
+protected:
+    ~FailingInputStream() override = default;
 };
 
 TV_DEFINE_CLASS(FailingRepresentation, KRUDataRepresentation)
@@ -366,6 +372,9 @@ public:
     int writes = 0;
     std::vector<KREData*> finished;
     std::vector<KREData*> reported;
+
+protected:
+    ~Recorder() override = default;
 };
 
 TV_DEFINE_CLASS(Recorder, Object)

@@ -10,6 +10,8 @@
 
 #include "Exception.h"
 
+#include <libxml/tree.h>
+
 #include <gtest/gtest.h>
 
 using namespace coffertest;

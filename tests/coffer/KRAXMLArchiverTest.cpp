@@ -15,6 +15,8 @@
 #include "Number.h"
 #include "String.h"
 
+#include <libxml/tree.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -8,6 +8,8 @@
 
 #include "Exception.h"
 
+#include <libxml/tree.h>
+
 #include <QDir>
 #include <QFile>
 

@@ -106,6 +106,9 @@ public:
         levelSeen = level;
         xmlOutputBufferWriteString(buffer, format ? "    <n/>\n" : "<n/>");
     }
+
+protected:
+    ~NumbersProvider() override = default;
 };
 
 TEST_F(KRAXMLSerializationTest, StreamingProviderWritesTheChildren)

@@ -18,6 +18,8 @@
 #include "MutableDictionary.h"
 #include "String.h"
 
+#include <libxml/tree.h>
+
 #include <gtest/gtest.h>
 
 using namespace coffertest;
@@ -323,6 +325,9 @@ public:
         *wasMissingEntry = true;
         return localizedStringForKey(key, prefix);
     }
+
+protected:
+    ~PrefixLocalizer() override = default;
 };
 
 TEST_F(KRAXMLUnarchiverTest, LocalizedTextsGoThroughTheLocalizer)

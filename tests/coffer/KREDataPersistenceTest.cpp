@@ -19,6 +19,8 @@
 #include "Exception.h"
 #include "Number.h"
 
+#include <libxml/tree.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -44,6 +46,9 @@ protected:
                          nullptr)
     {
     }
+
+protected:
+    ~PasteboardArchiver() override = default;
 };
 
 class PasteboardUnarchiver : public KRAXMLUnarchiver {
@@ -58,6 +63,9 @@ public:
 
 protected:
     PasteboardUnarchiver() : KRAXMLUnarchiver(QString(), nullptr, false) {}
+
+protected:
+    ~PasteboardUnarchiver() override = default;
 };
 
 QString attribute(xmlNodePtr node, const char* name)

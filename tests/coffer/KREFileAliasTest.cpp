@@ -9,6 +9,8 @@
 
 #include "TestSupport.h"
 
+#include <libxml/tree.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

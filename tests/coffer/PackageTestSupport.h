@@ -32,6 +32,9 @@ public:
 protected:
     TestPassphraseController() = default;
     QString modalGetPasswordDialog(KRAProtectedDocumentInfo& info, bool* save) override;
+
+protected:
+    ~TestPassphraseController() override = default;
 };
 
 /// Puts an in-memory credential store in place of the user's for the scope.

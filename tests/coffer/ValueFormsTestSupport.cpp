@@ -12,6 +12,8 @@
 #include "Number.h"
 #include "String.h"
 
+#include <libxml/tree.h>
+
 #include <gtest/gtest.h>
 
 #include <mutex>

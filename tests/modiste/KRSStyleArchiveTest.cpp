@@ -80,6 +80,9 @@ private:
         : KRAXMLArchiver(QString(), KRACurrentArchivedVersions, KRASaveToType, 1, nullptr, false, nullptr)
     {
     }
+
+protected:
+    ~PasteboardArchiver() override = default;
 };
 
 int count(const QByteArray& text, const char* part)

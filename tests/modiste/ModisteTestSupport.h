@@ -45,6 +45,8 @@ public:
 
 protected:
     TestStyle() = default;
+protected:
+    ~TestStyle() override = default;
 };
 
 /// A built-in style: identifiers starting with "builtin-" rebuild it, so with identifier
@@ -63,6 +65,8 @@ public:
 
 protected:
     TestBuiltInStyle() = default;
+protected:
+    ~TestBuiltInStyle() override = default;
 };
 
 /// An aggregate whose "list" and "next" values are styles; "font" defaults to "Helvetica".
@@ -78,6 +82,8 @@ public:
 
 protected:
     TestAggregateStyle() = default;
+protected:
+    ~TestAggregateStyle() override = default;
 };
 
 /// A deriving style with "size" (a number) as source of the derived "doubleSize".
@@ -98,6 +104,8 @@ public:
 
 protected:
     TestDerivingStyle() = default;
+protected:
+    ~TestDerivingStyle() override = default;
 };
 
 /// A document model: it owns an undo manager and agrees to remove the unused styles it is told to.
@@ -120,6 +128,8 @@ public:
 
 protected:
     TestHost() = default;
+protected:
+    ~TestHost() override = default;
 };
 
 /// A value that archives itself as "test-value" with its text.
@@ -138,6 +148,8 @@ public:
 
 protected:
     TestValue() = default;
+protected:
+    ~TestValue() override = default;
 };
 
 /// Writes what it hears into a shared journal as "<tag>:<what>".
@@ -156,6 +168,8 @@ public:
 
 protected:
     Recorder() = default;
+protected:
+    ~Recorder() override = default;
 };
 
 /// A dictionary of string keys to string values.

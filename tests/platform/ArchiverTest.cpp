@@ -58,6 +58,8 @@ public:
     int radius = 0;
     bool enabled = false;
     Ref<Object> color;
+protected:
+    ~Sample() override = default;
 };
 int Sample::writtenVersion = 1;
 TV_DEFINE_CLASS(Sample, Object)
@@ -68,6 +70,8 @@ class SampleStandIn : public Sample {
     TV_OBJECT(SampleStandIn)
 public:
     const Class* classForCoder() const override { return &Sample::staticClass(); }
+protected:
+    ~SampleStandIn() override = default;
 };
 TV_DEFINE_CLASS(SampleStandIn, Sample)
 
@@ -76,12 +80,16 @@ class Unregistered : public Object, public Coding {
     TV_OBJECT(Unregistered)
 public:
     void encodeWithCoder(Coder& coder) const override { coder.encodeInt(7); }
+protected:
+    ~Unregistered() override = default;
 };
 TV_DEFINE_CLASS(Unregistered, Object)
 
 /// Neither codes itself nor is a platform value.
 class Plain : public Object {
     TV_OBJECT(Plain)
+protected:
+    ~Plain() override = default;
 };
 TV_DEFINE_CLASS(Plain, Object)
 

@@ -11,6 +11,8 @@ namespace {
 
 class Image : public Object {
     TV_OBJECT(Image)
+protected:
+    ~Image() override = default;
 };
 TV_DEFINE_CLASS(Image, Object)
 

@@ -22,6 +22,8 @@ public:
 
 private:
     QString m_label;
+protected:
+    ~Labelled() override = default;
 };
 TV_DEFINE_CLASS(Labelled, Object)
 

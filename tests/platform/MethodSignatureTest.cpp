@@ -10,6 +10,8 @@ class Shape : public Object {
     TV_OBJECT(Shape)
 public:
     static Ref<Shape> make() { return Ref<Shape>::adopt(new Shape); }
+protected:
+    ~Shape() override = default;
 };
 TV_DEFINE_CLASS(Shape, Object)
 
@@ -17,6 +19,8 @@ class Square : public Shape {
     TV_OBJECT(Square)
 public:
     static Ref<Square> make() { return Ref<Square>::adopt(new Square); }
+protected:
+    ~Square() override = default;
 };
 TV_DEFINE_CLASS(Square, Shape)
 

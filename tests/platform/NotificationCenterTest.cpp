@@ -1,5 +1,6 @@
 #include "NotificationCenter.h"
 
+#include "Log.h"
 #include "MutableDictionary.h"
 #include "String.h"
 
@@ -39,6 +40,8 @@ class Listener : public Object {
 public:
     static Ref<Listener> make() { return Ref<Listener>::adopt(new Listener); }
     std::vector<Ref<Notification>> received;
+protected:
+    ~Listener() override = default;
 };
 TV_DEFINE_CLASS(Listener, Object)
 
@@ -250,6 +253,42 @@ TEST(NotificationCenterTest, SenderMayPostAboutItselfFromItsDestructor)
     sender.reset();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seenSender, raw);
+}
+
+namespace {
+// Registers itself from its destructor, when it is already past being observed.
+class RegistersWhileDying : public Object {
+    TV_OBJECT(RegistersWhileDying)
+public:
+    static Ref<RegistersWhileDying> make(NotificationCenter* center)
+    {
+        auto object = Ref<RegistersWhileDying>::adopt(new RegistersWhileDying);
+        object->m_center = center;
+        return object;
+    }
+
+protected:
+    ~RegistersWhileDying() override { m_center->addObserver(this, noteChanged(), QStringLiteral("Late"), nullptr); }
+
+private:
+    NotificationCenter* m_center = nullptr;
+};
+TV_DEFINE_CLASS(RegistersWhileDying, Object)
+} // namespace
+
+TEST(NotificationCenterTest, ObserverRegisteringFromItsDestructorIsRefused)
+{
+    // Kept, the registration would outlive the object and the next post would reach freed memory.
+    Ref<NotificationCenter> center = NotificationCenter::make();
+    QStringList lines;
+    LogSink previous = setLogSink([&](const QString& line) { lines << line; });
+    RegistersWhileDying::make(center.get()).reset();
+    setLogSink(previous);
+
+    EXPECT_EQ(center->observerCount(), 0);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("refusing RegistersWhileDying"))) << lines[0].toStdString();
+    center->postNotificationName(QStringLiteral("Late"), nullptr);
 }
 
 // What a process-wide switch does: replace the three post methods, drop posts while off, pass

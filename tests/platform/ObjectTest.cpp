@@ -1,8 +1,12 @@
 #include "Object.h"
 
 #include "Exception.h"
+#include "Log.h"
+#include "WeakRef.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 #include <atomic>
 #include <thread>
@@ -32,6 +36,8 @@ TV_DEFINE_CLASS(Counted, Object)
 
 class Derived : public Counted {
     TV_OBJECT(Derived)
+protected:
+    ~Derived() override = default;
 };
 TV_DEFINE_CLASS(Derived, Counted)
 
@@ -273,4 +279,68 @@ TEST_F(ObjectTest, WeakRefTellsADestructorUnderWayFromAFinishedOne)
     EXPECT_FALSE(seen[1]) << "not destroyed while the destructor runs";
     EXPECT_TRUE(weak.isDestroyed());
     EXPECT_TRUE(WeakRef<WatchesItselfDying>().isDestroyed());
+}
+
+namespace {
+// Objects that reach for references to themselves from their own destructors.
+class WeakensItselfWhileDying : public Object {
+    TV_OBJECT(WeakensItselfWhileDying)
+public:
+    static Ref<WeakensItselfWhileDying> make() { return Ref<WeakensItselfWhileDying>::adopt(new WeakensItselfWhileDying); }
+    static inline QString outcome;
+
+protected:
+    ~WeakensItselfWhileDying() override
+    {
+        try {
+            WeakRef<WeakensItselfWhileDying> weak(this);
+            outcome = weak.expired() ? QStringLiteral("made, expired") : QStringLiteral("made, alive");
+        } catch (const Exception& exception) {
+            outcome = exception.name();
+        }
+    }
+};
+TV_DEFINE_CLASS(WeakensItselfWhileDying, Object)
+
+class RetainsItselfWhileDying : public Object {
+    TV_OBJECT(RetainsItselfWhileDying)
+public:
+    static Ref<RetainsItselfWhileDying> make() { return Ref<RetainsItselfWhileDying>::adopt(new RetainsItselfWhileDying); }
+
+protected:
+    ~RetainsItselfWhileDying() override { retain(); }
+};
+TV_DEFINE_CLASS(RetainsItselfWhileDying, Object)
+
+class ReleasesItselfWhileDying : public Object {
+    TV_OBJECT(ReleasesItselfWhileDying)
+public:
+    static Ref<ReleasesItselfWhileDying> make() { return Ref<ReleasesItselfWhileDying>::adopt(new ReleasesItselfWhileDying); }
+
+protected:
+    ~ReleasesItselfWhileDying() override { release(); }
+};
+TV_DEFINE_CLASS(ReleasesItselfWhileDying, Object)
+
+} // namespace
+
+TEST_F(ObjectTest, WeakRefToAnObjectBeingDestroyedIsRefused)
+{
+    // Made after the count reached zero, it would never be invalidated and would dangle.
+    QStringList lines;
+    LogSink previous = setLogSink([&](const QString& line) { lines << line; });
+    WeakensItselfWhileDying::outcome.clear();
+    WeakensItselfWhileDying::make().reset();
+    setLogSink(previous);
+
+    EXPECT_EQ(WeakensItselfWhileDying::outcome, ExceptionName::InternalInconsistency);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Assertion failure in -[WeakensItselfWhileDying weakReference]"))) << lines[0].toStdString();
+}
+
+TEST(ObjectDeathTest, RetainOrReleaseAtZeroCountEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(RetainsItselfWhileDying::make().reset(), "Assertion failure in -\\[Object retain\\]");
+    EXPECT_DEATH(ReleasesItselfWhileDying::make().reset(), "Assertion failure in -\\[Object release\\]");
 }

@@ -25,6 +25,8 @@ public:
         return tag && tag->text == text;
     }
     const QString text;
+protected:
+    ~Tag() override = default;
 };
 TV_DEFINE_CLASS(Tag, Object)
 
@@ -34,6 +36,8 @@ class Recorder : public Object {
 public:
     explicit Recorder(QStringList* log) : log(log) {}
     QStringList* log;
+protected:
+    ~Recorder() override = default;
 };
 TV_DEFINE_CLASS(Recorder, Object)
 

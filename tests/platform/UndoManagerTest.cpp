@@ -113,6 +113,8 @@ private:
         postNotification(undoing ? UndoManagerNotification::DidUndoChange : UndoManagerNotification::DidRedoChange);
         undoing ? setUndoing(false) : setRedoing(false);
     }
+protected:
+    ~ListUndoManager() override = default;
 };
 TV_DEFINE_CLASS(ListUndoManager, UndoManager)
 
@@ -145,6 +147,8 @@ public:
 private:
     explicit Page(UndoManager* undo) : m_undo(undo) {}
     UndoManager* m_undo;
+protected:
+    ~Page() override = default;
 };
 TV_DEFINE_CLASS(Page, Object)
 

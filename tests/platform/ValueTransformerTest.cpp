@@ -14,6 +14,9 @@ public:
         const auto* number = dynamic_cast<const Number*>(value);
         return number ? Number::fromDouble(number->doubleValue() * 2) : nullptr;
     }
+
+protected:
+    ~Doubling() override = default;
 };
 } // namespace
 

@@ -33,6 +33,9 @@ public:
 
 protected:
     TestController() = default;
+
+protected:
+    ~TestController() override = default;
 };
 
 /// Writes every document message it hears into its log: "willAdd", "wasAdd", "willRemove",
@@ -50,6 +53,9 @@ public:
 
 protected:
     TestDocumentObject() = default;
+
+protected:
+    ~TestDocumentObject() override = default;
 };
 
 /// A smart field that grows at the ends it is told to and logs its document messages.
@@ -81,6 +87,9 @@ protected:
 private:
     bool m_fromBeginning = false;
     bool m_fromEnd = false;
+
+protected:
+    ~TestField() override = default;
 };
 
 /// An attachment that logs what the attachment table tells it.
@@ -98,6 +107,9 @@ public:
 
 protected:
     TestAttachment() = default;
+
+protected:
+    ~TestAttachment() override = default;
 };
 
 /// A document object that wants to hear of its marks only when editing ends.
@@ -115,6 +127,9 @@ public:
 
 protected:
     TestEndEditingObject() = default;
+
+protected:
+    ~TestEndEditingObject() override = default;
 };
 
 } // namespace scriveltest

@@ -40,4 +40,6 @@ protected:
 
 private:
     AffineTransform m_transform;
+protected:
+    ~AffineTransformObject() override = default;
 };

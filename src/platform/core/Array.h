@@ -78,4 +78,6 @@ protected:
     void raiseIfOutOfBounds(std::size_t index, const char* selector) const;
 
     std::vector<Ref<Object>> m_objects;
+protected:
+    ~Array() override = default;
 };

@@ -140,4 +140,6 @@ private:
     float m_flatness = 0.6f;
     std::vector<float> m_dash;
     float m_dashPhase = 0;
+protected:
+    ~BezierPath() override = default;
 };

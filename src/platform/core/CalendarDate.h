@@ -46,4 +46,6 @@ protected:
 private:
     QTimeZone m_zone;
     QString m_format;
+protected:
+    ~CalendarDate() override = default;
 };

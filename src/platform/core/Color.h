@@ -131,4 +131,6 @@ private:
     Ref<Color> m_resolved;
     Ref<Object> m_image;
     Ref<ColorSpace> m_colorSpace;
+protected:
+    ~Color() override = default;
 };

@@ -35,4 +35,6 @@ private:
     QString m_name;
     QStringList m_keys;
     QList<Ref<Color>> m_colors;
+protected:
+    ~ColorList() override = default;
 };

@@ -25,4 +25,6 @@ public:
 
 protected:
     explicit CountedSet(KeyBehaviour behaviour = KeyBehaviour::retaining()) : MutableSet(behaviour) {}
+protected:
+    ~CountedSet() override = default;
 };

@@ -9,4 +9,6 @@ class CredentialItem : public Object {
     TV_OBJECT(CredentialItem)
 protected:
     CredentialItem() = default;
+protected:
+    ~CredentialItem() override = default;
 };

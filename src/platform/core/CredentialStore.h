@@ -60,4 +60,6 @@ public:
 
 protected:
     CredentialStore() = default;
+protected:
+    ~CredentialStore() override = default;
 };

@@ -28,4 +28,6 @@ protected:
     explicit Data(QByteArray bytes) : m_bytes(std::move(bytes)) {}
 
     QByteArray m_bytes;
+protected:
+    ~Data() override = default;
 };

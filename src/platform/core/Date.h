@@ -43,4 +43,6 @@ protected:
 
 private:
     double m_seconds;
+protected:
+    ~Date() override = default;
 };

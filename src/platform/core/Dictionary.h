@@ -94,4 +94,6 @@ protected:
     void store(Ref<Object> key, Ref<Object> value, const char* selector);
 
     Table m_table;
+protected:
+    ~Dictionary() override = default;
 };

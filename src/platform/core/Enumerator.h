@@ -17,4 +17,6 @@ public:
 
 protected:
     Enumerator() = default;
+protected:
+    ~Enumerator() override = default;
 };

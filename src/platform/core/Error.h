@@ -68,4 +68,6 @@ private:
     QString m_domain;
     int m_code;
     Ref<Dictionary> m_userInfo;
+protected:
+    ~Error() override = default;
 };

@@ -28,4 +28,6 @@ public:
 
 protected:
     Formatter() = default;
+protected:
+    ~Formatter() override = default;
 };

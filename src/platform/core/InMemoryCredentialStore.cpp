@@ -11,6 +11,9 @@ public:
     InMemoryItem(const void* store, quint64 id) : store(store), id(id) {}
     const void* store;
     quint64 id;
+
+protected:
+    ~InMemoryItem() override = default;
 };
 } // namespace
 

@@ -36,4 +36,6 @@ private:
 
     std::vector<Entry> m_entries;
     quint64 m_nextId = 1;
+protected:
+    ~InMemoryCredentialStore() override = default;
 };

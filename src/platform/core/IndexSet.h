@@ -85,4 +85,6 @@ protected:
     static Ref<IndexSet> immutableWithRanges(std::vector<Range> ranges);
 
     std::vector<Range> m_ranges;
+protected:
+    ~IndexSet() override = default;
 };

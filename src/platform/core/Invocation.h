@@ -35,4 +35,6 @@ private:
     Object* m_target;
     Selector m_selector;
     Arguments m_arguments;
+protected:
+    ~Invocation() override = default;
 };

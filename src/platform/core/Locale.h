@@ -35,4 +35,6 @@ protected:
 
 private:
     QString m_identifier;
+protected:
+    ~Locale() override = default;
 };

@@ -32,4 +32,6 @@ public:
 
 private:
     using Array::Array;
+protected:
+    ~MutableArray() override = default;
 };

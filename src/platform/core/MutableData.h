@@ -19,4 +19,6 @@ public:
 
 private:
     using Data::Data;
+protected:
+    ~MutableData() override = default;
 };

@@ -24,4 +24,6 @@ public:
 
 protected:
     explicit MutableDictionary(KeyBehaviour behaviour = KeyBehaviour::copying()) : Dictionary(behaviour) {}
+protected:
+    ~MutableDictionary() override = default;
 };

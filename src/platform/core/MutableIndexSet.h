@@ -27,4 +27,6 @@ public:
 
 private:
     MutableIndexSet() = default;
+protected:
+    ~MutableIndexSet() override = default;
 };

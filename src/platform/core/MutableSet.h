@@ -24,4 +24,6 @@ public:
 
 protected:
     explicit MutableSet(KeyBehaviour behaviour = KeyBehaviour::retaining()) : Set(behaviour) {}
+protected:
+    ~MutableSet() override = default;
 };

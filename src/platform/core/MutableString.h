@@ -20,4 +20,6 @@ public:
 
 private:
     using String::String;
+protected:
+    ~MutableString() override = default;
 };

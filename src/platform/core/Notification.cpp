@@ -7,7 +7,7 @@ TV_DEFINE_CLASS(Notification, Object)
 Notification::Notification(const QString& name, Object* sender, Ref<Dictionary> userInfo)
     : m_name(name), m_sender(sender), m_userInfo(std::move(userInfo))
 {
-    if (sender && sender->refCount() > 0)
+    if (sender && !sender->isBeingDestroyed())
         m_retainedSender = Ref<Object>::retain(sender);
 }
 

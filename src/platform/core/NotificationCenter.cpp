@@ -1,7 +1,9 @@
 #include "NotificationCenter.h"
 
 #include "Dictionary.h"
+#include "Log.h"
 #include "String.h"
+#include "WeakRef.h"
 
 #include <QtGlobal>
 
@@ -38,11 +40,10 @@ QString nameArgument(const Arguments& arguments)
     return name ? name->string() : QString();
 }
 
-// A sender whose count is zero is inside its own destructor; retaining it again would destroy it
-// twice.
-bool isBeingDestroyed(const Object* object)
+// A sender inside its own destructor must not be retained again: that would destroy it twice.
+bool senderIsBeingDestroyed(const Object* object)
 {
-    return object && object->refCount() == 0;
+    return object && object->isBeingDestroyed();
 }
 
 // How many deliveries, of any centre, the current thread is inside. A removal made from inside a
@@ -181,6 +182,16 @@ void NotificationCenter::addObserver(Object* observer, Selector selector, const 
 {
     if (!observer)
         return;
+    // An observer registering from its own destructor would stay registered after it is freed,
+    // and no weak reference could tell: it is refused, and said so.
+    if (observer->isBeingDestroyed()) {
+        logString(QStringLiteral("*** -[NotificationCenter addObserver:selector:name:object:]: refusing %1 at 0x%2 for "
+                                 "\"%3\": it is being destroyed")
+                      .arg(observer->className())
+                      .arg(quintptr(observer), 0, 16)
+                      .arg(name));
+        return;
+    }
     auto entry = std::make_shared<Private::Entry>();
     entry->name = name;
     entry->sender = sender;
@@ -226,7 +237,7 @@ void NotificationCenter::postNotification(Notification* notification)
 
 void NotificationCenter::postNotificationName(const QString& name, Object* sender)
 {
-    if (isBeingDestroyed(sender)) {
+    if (senderIsBeingDestroyed(sender)) {
         postMade(*this, name, sender, nullptr); // cannot be boxed; still goes through the post step
         return;
     }
@@ -235,7 +246,7 @@ void NotificationCenter::postNotificationName(const QString& name, Object* sende
 
 void NotificationCenter::postNotificationName(const QString& name, Object* sender, Ref<Dictionary> userInfo)
 {
-    if (isBeingDestroyed(sender)) {
+    if (senderIsBeingDestroyed(sender)) {
         postMade(*this, name, sender, std::move(userInfo));
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Object.h"
+#include "WeakRef.h"
 
 #include <cstdint>
 

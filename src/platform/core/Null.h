@@ -15,6 +15,8 @@ public:
 
 private:
     Null() = default;
+protected:
+    ~Null() override = default;
 };
 
 /// Whether the object is the null object.

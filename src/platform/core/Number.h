@@ -102,6 +102,8 @@ private:
         double m_double;
     };
     Decimal m_decimal;
+protected:
+    ~Number() override = default;
 };
 
 /// A number of exact decimal digits; `objCType()` is "d" and documents name it apart.
@@ -114,4 +116,6 @@ public:
 
 private:
     using Number::Number;
+protected:
+    ~DecimalNumber() override = default;
 };

@@ -1,6 +1,8 @@
 #include "Object.h"
 
+#include "AssertionHandler.h"
 #include "Exception.h"
+#include "WeakRef.h"
 
 #include <QHash>
 #include <QMutex>
@@ -244,8 +246,12 @@ Object::~Object() = default;
 
 void Object::release() const noexcept
 {
-    if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    const int previous = m_refCount.fetch_sub(1, std::memory_order_acq_rel);
+    if (previous != 1) {
+        if (previous <= 0)
+            failCountChange("release");
         return;
+    }
     // The count is zero: weak references go null before any destructor runs, and lock() can no
     // longer succeed because tryRetain refuses a count of zero.
     detail::WeakControl* control = m_weak.load(std::memory_order_acquire);
@@ -273,8 +279,28 @@ bool Object::tryRetain() const noexcept
     return false;
 }
 
+void Object::failCountChange(const char* operation) const noexcept
+{
+    // The object is being destroyed or already gone, so its class is not asked for its name. The
+    // handler raises, and counting cannot fail, so this ends the process: going on would destroy
+    // the object twice or use it after it is freed.
+    AssertionHandler::currentHandler().handleFailureInFunction(QStringLiteral("-[Object %1]").arg(QLatin1String(operation)),
+        QStringLiteral(__FILE__), __LINE__,
+        QStringLiteral("%1 of the object at 0x%2, whose count is already zero")
+            .arg(QLatin1String(operation))
+            .arg(quintptr(this), 0, 16));
+}
+
 detail::WeakControl* Object::weakControl() const
 {
+    // A weak reference made now would never turn null: the moment it watches for has passed.
+    if (isBeingDestroyed()) {
+        AssertionHandler::currentHandler().handleFailureInMethod(Selector("weakReference"), this,
+            QStringLiteral(__FILE__), __LINE__,
+            QStringLiteral("A weak reference to %1 at 0x%2, which is being destroyed, is refused")
+                .arg(className())
+                .arg(quintptr(this), 0, 16));
+    }
     detail::WeakControl* control = m_weak.load(std::memory_order_acquire);
     if (control)
         return control;

@@ -21,4 +21,7 @@ private:
     explicit PointerValue(const void* pointer) : m_pointer(pointer) {}
 
     const void* m_pointer;
+
+protected:
+    ~PointerValue() override = default;
 };

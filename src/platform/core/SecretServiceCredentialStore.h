@@ -22,4 +22,6 @@ public:
 
 private:
     SecretServiceCredentialStore() = default;
+protected:
+    ~SecretServiceCredentialStore() override = default;
 };

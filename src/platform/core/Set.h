@@ -77,4 +77,6 @@ protected:
     Ref<Set> immutableCopy() const;
 
     Table m_table;
+protected:
+    ~Set() override = default;
 };

@@ -35,6 +35,8 @@ protected:
     explicit String(QString text) : m_text(std::move(text)) {}
 
     QString m_text;
+protected:
+    ~String() override = default;
 };
 
 /// Boxes a string quickly: `str(u"Home"_s)`, `str("name")`.

@@ -48,4 +48,6 @@ private:
         Range m_range;
         AffineTransform m_transform;
     };
+protected:
+    ~Value() override = default;
 };

@@ -39,4 +39,7 @@ private:
     explicit GLPixelFormat(const Attributes& attributes) : m_attributes(attributes) {}
 
     Attributes m_attributes;
+
+protected:
+    ~GLPixelFormat() override = default;
 };

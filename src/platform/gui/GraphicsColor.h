@@ -36,6 +36,9 @@ protected:
 private:
     Model m_model;
     bool m_device;
+
+protected:
+    ~GraphicsColorSpace() override = default;
 };
 
 /// An immutable colour of the drawing layer: a space and its components with alpha last, each
@@ -74,4 +77,7 @@ protected:
 private:
     Ref<GraphicsColorSpace> m_space;
     std::vector<float> m_components;
+
+protected:
+    ~GraphicsColor() override = default;
 };

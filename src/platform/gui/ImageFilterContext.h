@@ -28,4 +28,7 @@ private:
     GLContext* m_context;
     GLPixelFormat* m_pixelFormat;
     Color::Space m_outputColorSpace;
+
+protected:
+    ~ImageFilterContext() override = default;
 };

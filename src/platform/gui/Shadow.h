@@ -28,4 +28,7 @@ private:
     Size m_offset;
     float m_blurRadius = 0;
     Ref<Color> m_color;
+
+protected:
+    ~Shadow() override = default;
 };
