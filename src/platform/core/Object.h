@@ -26,9 +26,9 @@
 // so objects that belong to the main thread (views, documents) must not be handed to other threads
 // as their only owner.
 //
-// The pieces live in their own headers, for files that need only one: `Ref.h` (the handle alone,
-// light enough for any header), `WeakRef.h`, and `Class.h` (selectors, class records, the TV_OBJECT
-// macros). This header gives `Object` with `Ref` and `Class`, which is what most files use.
+// The handle, weak references and class records have their own headers, for files that need only
+// one: `Ref.h` (the handle alone, light enough for any header), `WeakRef.h`, and `Class.h`
+// (selectors, class records, the TV_OBJECT macros). This header gives `Object` with `Ref` and `Class`, which is what most files use.
 //
 // Copying is explicit: `copy()` answers an immutable copy (immutable values answer themselves),
 // `mutableCopy()` a mutable one, for the classes that have both kinds.
