@@ -7,19 +7,25 @@
 
 set(TOLVANE_TEST_ENV "QT_QPA_PLATFORM=offscreen")
 
-# tolvane_library(NAME DIR dir [SHARED|MODULE] [LINKS lib...] [PUBLIC_LINKS lib...] [PRIVATE_LINKS lib...])
+# tolvane_library(NAME DIR dir... [SHARED|MODULE|STATIC] [LINKS lib...] [PUBLIC_LINKS lib...] [PRIVATE_LINKS lib...])
+#   DIR           one or more source folders; each is also an include folder
+#   STATIC        an archive linked into the program and its tests (the program's own code)
 #   LINKS         the deliverables this one may use (headers and symbols)
 #   PUBLIC_LINKS  dependencies whose headers appear in this library's own headers
 #   PRIVATE_LINKS third-party libraries used only inside the .cpp files
 function(tolvane_library name)
-  cmake_parse_arguments(ARG "MODULE" "DIR" "LINKS;PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "MODULE;STATIC" "" "DIR;LINKS;PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
+  list(TRANSFORM ARG_DIR APPEND /*.cpp OUTPUT_VARIABLE sourcePatterns)
+  list(TRANSFORM ARG_DIR APPEND /*.h OUTPUT_VARIABLE headerPatterns)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${sourcePatterns})
   if(NOT sources)
     return()
   endif()
-  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${headerPatterns})
   if(ARG_MODULE)
     add_library(${name} MODULE ${sources} ${headers})
+  elseif(ARG_STATIC)
+    add_library(${name} STATIC ${sources} ${headers})
   else()
     add_library(${name} SHARED ${sources} ${headers})
   endif()
