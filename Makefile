@@ -1,7 +1,8 @@
 # The two commands a fresh machine needs: `make test` and `make run`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-CMAKE_BUILD_TYPE ?= RelWithDebInfo
+# `make test` builds the fast CI type; say CMAKE_BUILD_TYPE=RelWithDebInfo for a debuggable build.
+CMAKE_BUILD_TYPE ?= CI
 
 .PHONY: setup configure build test run clean
 

@@ -11,10 +11,6 @@
 
 TV_DEFINE_CLASS(KRUCryptoInputStream, KRUInputStream)
 
-namespace {
-constexpr std::uint32_t kBlockSize = 16;
-} // namespace
-
 KRUCryptoInputStream::KRUCryptoInputStream(Ref<KRUInputStream> baseStream) : mBaseStream(std::move(baseStream)) {}
 
 KRUCryptoInputStream::~KRUCryptoInputStream() = default;
@@ -23,16 +19,16 @@ Ref<KRUCryptoInputStream> KRUCryptoInputStream::createForDecryption(Ref<KRUInput
                                                                     Ref<KRUCryptoKey> key)
 {
     Ref<KRUCryptoInputStream> stream = Ref<KRUCryptoInputStream>::adopt(new KRUCryptoInputStream(std::move(baseStream)));
-    unsigned char iv[kBlockSize];
+    unsigned char iv[KRUCryptor::BlockSize];
     const std::uint32_t ivLength = KRUCryptoUtils::ivLengthForKey(key.get());
-    if (!stream->mBaseStream || ivLength != kBlockSize || KRUReadFully(*stream->mBaseStream, iv, ivLength) != ivLength)
+    if (!stream->mBaseStream || ivLength != KRUCryptor::BlockSize || KRUReadFully(*stream->mBaseStream, iv, ivLength) != ivLength)
         raiseException(ExceptionName::Generic, QStringLiteral("Failed to read IV"));
     stream->mCryptor = KRUCryptor::create(key.get(), KRUCryptor::Decrypt, iv, ivLength);
     if (!stream->mCryptor)
         raiseException(ExceptionName::Generic, QStringLiteral("Failed to create KRUCryptor"));
     // The first block is random and only there to vary the ciphertext; it is thrown away.
-    unsigned char initialPlaintext[kBlockSize];
-    if (KRUReadFully(*stream, initialPlaintext, kBlockSize) != kBlockSize)
+    unsigned char initialPlaintext[KRUCryptor::BlockSize];
+    if (KRUReadFully(*stream, initialPlaintext, KRUCryptor::BlockSize) != KRUCryptor::BlockSize)
         raiseException(ExceptionName::Generic, QStringLiteral("Failed to read initial ciphertext"));
     stream->mOffset = 0;
     return stream;

@@ -18,9 +18,6 @@
 
 TV_DEFINE_CLASS(KRUCryptoOutputStream, KRUOutputStream)
 
-namespace {
-constexpr std::uint32_t kBlockSize = 16;
-}
 
 KRUCryptoOutputStream::KRUCryptoOutputStream(Ref<KRUOutputStream> baseStream, bool computeCrc32)
     : mBaseStream(std::move(baseStream))
@@ -33,9 +30,9 @@ Ref<KRUCryptoOutputStream> KRUCryptoOutputStream::createForEncryption(Ref<KRUOut
 {
     Ref<KRUCryptoOutputStream> stream =
         Ref<KRUCryptoOutputStream>::adopt(new KRUCryptoOutputStream(std::move(baseStream), computeCrc32));
-    unsigned char iv[kBlockSize];
+    unsigned char iv[KRUCryptor::BlockSize];
     const std::uint32_t ivLength = KRUCryptoUtils::ivLengthForKey(key.get());
-    if (ivLength != kBlockSize || !KRUCryptoUtils::generateRandomDataInBuffer(iv, ivLength))
+    if (ivLength != KRUCryptor::BlockSize || !KRUCryptoUtils::generateRandomDataInBuffer(iv, ivLength))
         raiseException(ExceptionName::Generic, QStringLiteral("Failed to generate IV"));
     stream->mCryptor = KRUCryptor::create(key.get(), KRUCryptor::Encrypt, iv, ivLength);
     if (!stream->mCryptor)
@@ -44,12 +41,12 @@ Ref<KRUCryptoOutputStream> KRUCryptoOutputStream::createForEncryption(Ref<KRUOut
         stream->mBaseStream->writeBuffer(iv, ivLength);
     if (computeCrc32)
         stream->mCrc32 = std::uint32_t(::crc32(::crc32(0L, Z_NULL, 0), iv, ivLength));
-    unsigned char initialPlaintext[kBlockSize];
-    if (!KRUCryptoUtils::generateRandomDataInBuffer(initialPlaintext, kBlockSize))
+    unsigned char initialPlaintext[KRUCryptor::BlockSize];
+    if (!KRUCryptoUtils::generateRandomDataInBuffer(initialPlaintext, KRUCryptor::BlockSize))
         raiseException(ExceptionName::Generic, QStringLiteral("Failed to generate initial plaintext"));
     stream->mIsClosed = false;
     try {
-        stream->writeBuffer(initialPlaintext, kBlockSize);
+        stream->writeBuffer(initialPlaintext, KRUCryptor::BlockSize);
     } catch (...) {
         stream->mIsClosed = true; // half made: no final block when it goes
         throw;
@@ -69,7 +66,7 @@ KRUCryptoOutputStream::~KRUCryptoOutputStream()
 
 std::uint64_t KRUCryptoOutputStream::encodedLengthForDataLength(std::uint64_t dataLength, KRUCryptoKey* key)
 {
-    const std::uint64_t overhead = 3 * kBlockSize - dataLength % kBlockSize;
+    const std::uint64_t overhead = 3 * KRUCryptor::BlockSize - dataLength % KRUCryptor::BlockSize;
     if (dataLength > std::numeric_limits<std::uint64_t>::max() - overhead)
         return dataLength;
     return dataLength + overhead;

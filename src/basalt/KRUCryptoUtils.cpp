@@ -27,7 +27,6 @@
 namespace {
 constexpr std::uint16_t kEncryptionVersion = 1;
 constexpr std::uint16_t kVerifierFormat = 1;
-constexpr std::uint32_t kBlockSize = 16;
 constexpr std::uint32_t kVerifierRandomLength = 32;
 constexpr std::uint32_t kDigestLength = 32;
 
@@ -47,7 +46,7 @@ bool KRUCryptoUtils::generateRandomDataInBuffer(void* buffer, std::uint32_t leng
 
 std::uint32_t KRUCryptoUtils::ivLengthForKey(const KRUCryptoKey* key)
 {
-    return key && key->keyType() == KRUCryptoKey::Aes128KeyType ? kBlockSize : 0;
+    return key && key->keyType() == KRUCryptoKey::Aes128KeyType ? KRUCryptor::BlockSize : 0;
 }
 
 QByteArray KRUCryptoUtils::encodePassphraseHint(const QString& hint)
@@ -118,11 +117,11 @@ QByteArray KRUCryptoUtils::generatePassphraseVerifierForKey(KRUCryptoKey* key)
     qToLittleEndian<std::uint32_t>(key->iterationCount(), header + 4);
     stream->writeBuffer(header, sizeof header);
 
-    unsigned char iv[kBlockSize];
-    if (!generateRandomDataInBuffer(iv, kBlockSize))
+    unsigned char iv[KRUCryptor::BlockSize];
+    if (!generateRandomDataInBuffer(iv, KRUCryptor::BlockSize))
         return QByteArray();
-    stream->writeBuffer(iv, kBlockSize);
-    Ref<KRUCryptor> cryptor = KRUCryptor::create(key, KRUCryptor::Encrypt, iv, kBlockSize);
+    stream->writeBuffer(iv, KRUCryptor::BlockSize);
+    Ref<KRUCryptor> cryptor = KRUCryptor::create(key, KRUCryptor::Encrypt, iv, KRUCryptor::BlockSize);
     if (!cryptor)
         return QByteArray();
 
@@ -155,10 +154,10 @@ bool KRUCryptoUtils::checkKey(KRUCryptoKey* key, const QByteArray& passphraseVer
         return false;
     if (!readExactly(*stream, field, 4) || qFromLittleEndian<std::uint32_t>(field) != key->iterationCount())
         return false;
-    unsigned char iv[kBlockSize];
-    if (!readExactly(*stream, iv, kBlockSize))
+    unsigned char iv[KRUCryptor::BlockSize];
+    if (!readExactly(*stream, iv, KRUCryptor::BlockSize))
         return false;
-    Ref<KRUCryptor> cryptor = KRUCryptor::create(key, KRUCryptor::Decrypt, iv, kBlockSize);
+    Ref<KRUCryptor> cryptor = KRUCryptor::create(key, KRUCryptor::Decrypt, iv, KRUCryptor::BlockSize);
     if (!cryptor)
         return false;
 
@@ -177,7 +176,7 @@ bool KRUCryptoUtils::checkKey(KRUCryptoKey* key, const QByteArray& passphraseVer
         return false;
     // Exactly 64 bytes: a damaged last block can still end in valid padding, and then more than
     // the 64 bytes come out of it.
-    unsigned char extra[kBlockSize];
+    unsigned char extra[KRUCryptor::BlockSize];
     Ref<Error> error;
     if (!cryptor->cryptDataFromStream(stream.get(), extra, sizeof extra, &got, &error) || got != 0)
         return false;

@@ -21,7 +21,6 @@
 TV_DEFINE_CLASS(KRUCryptor, Object)
 
 namespace {
-constexpr std::uint32_t kBlockSize = 16;
 
 /// The cipher library's code for the last failure, taking it off the thread's error queue.
 int cipherStatus()
@@ -44,7 +43,7 @@ KRUCryptor::KRUCryptor(Ref<KRUCryptoKey> key, int operation, evp_cipher_ctx_st* 
     , mKey(std::move(key))
     , mCryptHandle(context)
     // Input of one work buffer, then room for its output: up to a block more than went in.
-    , mBuffer(std::size_t(WorkBufferSize) * 2 + kBlockSize * 2)
+    , mBuffer(std::size_t(WorkBufferSize) * 2 + BlockSize * 2)
 {
 }
 
@@ -55,7 +54,7 @@ KRUCryptor::~KRUCryptor()
 
 Ref<KRUCryptor> KRUCryptor::create(KRUCryptoKey* key, int operation, const void* iv, std::uint32_t ivLength)
 {
-    if (!key || key->keyType() != KRUCryptoKey::Aes128KeyType || !iv || ivLength != kBlockSize
+    if (!key || key->keyType() != KRUCryptoKey::Aes128KeyType || !iv || ivLength != BlockSize
         || (operation != Encrypt && operation != Decrypt)) {
         KRULog(1, "Got CSSM error %d trying to create crypt handle.", -1);
         return nullptr;
@@ -128,7 +127,7 @@ bool KRUCryptor::cryptDataFromBuffer(const void* buffer, std::uint32_t length, K
 void KRUCryptor::keepOutput(const unsigned char* bytes, std::uint32_t length)
 {
     KRU_ASSERT(mOutputBlockBufferAvailable == 0, "Output block buffer should be empty");
-    length = std::min<std::uint32_t>(length, kBlockSize - std::min(mOutputBlockBufferAvailable, kBlockSize));
+    length = std::min<std::uint32_t>(length, BlockSize - std::min(mOutputBlockBufferAvailable, BlockSize));
     std::memcpy(mOutputBlockBuffer + mOutputBlockBufferAvailable, bytes, length);
     mOutputBlockBufferAvailable += length;
 }

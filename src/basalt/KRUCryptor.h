@@ -23,6 +23,8 @@ class KRUCryptor : public Object {
 public:
     enum Operation { Encrypt = 0, Decrypt = 1 };
     static constexpr std::uint32_t WorkBufferSize = 262144;
+    /// The cipher's block, which is also the length of its initialisation vector.
+    static constexpr std::uint32_t BlockSize = 16;
 
     /// A cryptor for the key and vector, or null (logged) when the cipher cannot be set up, for
     /// instance for a vector that is not one block long.

@@ -25,13 +25,13 @@ TV_DEFINE_CLASS(KRUDateFormatter, Object)
 
 namespace {
 
-const Selector kDatePreferencesChanged("datePreferencesChanged:");
+const Selector kFormatterPreferencesChanged("datePreferencesChanged:");
 
 // The shared formatter; the slot owns one count of it.
 KRUDateFormatter* sFormatter = nullptr;
 
-[[maybe_unused]] const bool sMethodsRegistered = [] {
-    KRUDateFormatter::staticClass().addMethod(kDatePreferencesChanged, [](Object& self, const Arguments& arguments) {
+[[maybe_unused]] const bool sDateFormatterMethodsRegistered = [] {
+    KRUDateFormatter::staticClass().addMethod(kFormatterPreferencesChanged, [](Object& self, const Arguments& arguments) {
         Notification* notification = arguments.empty() ? nullptr : objectCast<Notification>(arguments[0].get());
         static_cast<KRUDateFormatter&>(self).datePreferencesChanged(notification);
         return Ref<Object>();
@@ -293,7 +293,7 @@ KRUDateFormatter& KRUDateFormatter::formatter()
 {
     if (!sFormatter) {
         sFormatter = new KRUDateFormatter();
-        KRURegisterLocaleChangeObserver(sFormatter, kDatePreferencesChanged);
+        KRURegisterLocaleChangeObserver(sFormatter, kFormatterPreferencesChanged);
     }
     return *sFormatter;
 }

@@ -16,14 +16,14 @@ TV_DEFINE_CLASS(KRUDateParser, Object)
 
 namespace {
 
-const Selector kDatePreferencesChanged("datePreferencesChanged:");
+const Selector kParserPreferencesChanged("datePreferencesChanged:");
 const QString kPatternLetters = QStringLiteral("GyMdhHmsSEDFwWakKZ");
 
 // The shared parser of the current locale; the slot owns one count of it.
 KRUDateParser* sDefaultParser = nullptr;
 
-[[maybe_unused]] const bool sMethodsRegistered = [] {
-    KRUDateParser::staticClass().addMethod(kDatePreferencesChanged, [](Object& self, const Arguments& arguments) {
+[[maybe_unused]] const bool sDateParserMethodsRegistered = [] {
+    KRUDateParser::staticClass().addMethod(kParserPreferencesChanged, [](Object& self, const Arguments& arguments) {
         Notification* notification = arguments.empty() ? nullptr : objectCast<Notification>(arguments[0].get());
         static_cast<KRUDateParser&>(self).datePreferencesChanged(notification);
         return Ref<Object>();
@@ -78,7 +78,7 @@ KRUDateParser& KRUDateParser::parserForDefaultLocale()
 {
     if (!sDefaultParser) {
         sDefaultParser = new KRUDateParser(nullptr);
-        KRURegisterLocaleChangeObserver(sDefaultParser, kDatePreferencesChanged);
+        KRURegisterLocaleChangeObserver(sDefaultParser, kParserPreferencesChanged);
     }
     return *sDefaultParser;
 }

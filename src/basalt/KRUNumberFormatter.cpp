@@ -18,7 +18,7 @@ TV_DEFINE_CLASS(KRUNumberFormatter, Object)
 namespace {
 
 const QString kBogusExponentSymbol = QStringLiteral("xyzzyqghbv&q");
-const QChar kCurrencySign(0x00A4);
+const QChar kFormatterCurrencySign(0x00A4);
 const Selector& numberPreferencesChangedSelector()
 {
     static const Selector selector("numberPreferencesChanged:");
@@ -26,7 +26,7 @@ const Selector& numberPreferencesChangedSelector()
 }
 
 // The locale-change notification reaches the shared formatter through its method table.
-[[maybe_unused]] const bool sMethodsRegistered = [] {
+[[maybe_unused]] const bool sNumberFormatterMethodsRegistered = [] {
     KRUNumberFormatter::staticClass().addMethod(numberPreferencesChangedSelector(),
                                                 [](Object& self, const Arguments& arguments) -> Ref<Object> {
                                                     Notification* notification =
@@ -86,7 +86,7 @@ QStringList currencyPatternsForLocale(const QString& locale)
     QStringList patterns;
     for (const char* pattern : kCurrencyPatternTemplates) {
         QString filled = QString::fromLatin1(pattern);
-        filled.replace(QLatin1String("%C"), QString(kCurrencySign));
+        filled.replace(QLatin1String("%C"), QString(kFormatterCurrencySign));
         filled.replace(QLatin1String("%@"), number);
         patterns.append(filled);
     }
@@ -405,7 +405,7 @@ int KRUNumberFormatter::positionOfMinusSignInNumberFormatSubpattern(const QStrin
 
 int KRUNumberFormatter::positionOfCurrencySymbolInNumberFormatSubpattern(const QString& subpattern)
 {
-    return positionOfSymbol(QString(kCurrencySign), subpattern);
+    return positionOfSymbol(QString(kFormatterCurrencySign), subpattern);
 }
 
 // ---------------------------------------------------------------------------------------------

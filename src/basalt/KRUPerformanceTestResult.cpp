@@ -11,7 +11,7 @@ TV_DEFINE_CLASS(KRUPerformanceTestResult, Object)
 
 namespace {
 
-std::function<double()>& testClock()
+std::function<double()>& performanceTestClock()
 {
     static std::function<double()> clock;
     return clock;
@@ -19,7 +19,7 @@ std::function<double()>& testClock()
 
 Ref<Date> currentDate()
 {
-    if (const std::function<double()>& clock = testClock())
+    if (const std::function<double()>& clock = performanceTestClock())
         return Date::make(clock());
     return Date::now();
 }
@@ -37,7 +37,7 @@ Ref<KRUPerformanceTestResult> KRUPerformanceTestResult::make(const QString& name
 
 void KRUPerformanceTestResult::setClockForTesting(std::function<double()> clock)
 {
-    testClock() = std::move(clock);
+    performanceTestClock() = std::move(clock);
 }
 
 void KRUPerformanceTestResult::start()

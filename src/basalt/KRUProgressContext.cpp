@@ -26,7 +26,7 @@ const QString& threadDictionaryKey()
     return key;
 }
 
-std::function<double()>& testClock()
+std::function<double()>& progressTestClock()
 {
     static std::function<double()> clock;
     return clock;
@@ -34,7 +34,7 @@ std::function<double()>& testClock()
 
 double now()
 {
-    if (const std::function<double()>& clock = testClock())
+    if (const std::function<double()>& clock = progressTestClock())
         return clock();
     return Date::now()->timeIntervalSinceReferenceDate();
 }
@@ -47,7 +47,7 @@ KRUProgressContext::~KRUProgressContext() = default;
 
 void KRUProgressContext::setClockForTesting(std::function<double()> clock)
 {
-    testClock() = std::move(clock);
+    progressTestClock() = std::move(clock);
 }
 
 KRUProgressContext* KRUProgressContext::contextForCurrentThread()

@@ -11,7 +11,7 @@ double Stopwatch::smMethodCallOverhead = 0.0;
 
 namespace {
 
-std::function<std::uint64_t()>& testClock()
+std::function<std::uint64_t()>& stopwatchTestClock()
 {
     static std::function<std::uint64_t()> clock;
     return clock;
@@ -19,7 +19,7 @@ std::function<std::uint64_t()>& testClock()
 
 std::uint64_t absoluteTime()
 {
-    if (const auto& clock = testClock())
+    if (const auto& clock = stopwatchTestClock())
         return clock();
     return KRUAbsoluteTime();
 }
@@ -59,7 +59,7 @@ double Stopwatch::GetMicroseconds()
 
 void Stopwatch::setClockForTesting(std::function<std::uint64_t()> clock)
 {
-    testClock() = std::move(clock);
+    stopwatchTestClock() = std::move(clock);
     Initialize();
 }
 

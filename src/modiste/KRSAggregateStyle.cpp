@@ -19,7 +19,7 @@
 TV_DEFINE_CLASS(KRSAggregateStyle, KRSStyle)
 
 namespace {
-const bool registered = [] {
+const bool aggregateStyleRegistered = [] {
     KRSStyle::registerStyleClass<KRSAggregateStyle>();
     return true;
 }();
@@ -55,7 +55,7 @@ KRSAggregateStyle::~KRSAggregateStyle()
 
 bool KRSAggregateStyle::isReferencedStyleProperty(const QString& key) const
 {
-    (void)registered;
+    (void)aggregateStyleRegistered;
     return referencedStyleProperties().contains(key);
 }
 

@@ -10,7 +10,7 @@
 TV_DEFINE_CLASS(KRSDerivingStyle, KRSAggregateStyle)
 
 namespace {
-const bool registered = [] {
+const bool derivingStyleRegistered = [] {
     KRSStyle::registerStyleClass<KRSDerivingStyle>();
     return true;
 }();
@@ -33,7 +33,7 @@ Ref<Dictionary> convertedIfAnyKey(const Dictionary& map, Test test, Convert conv
 bool KRSDerivingStyle::initWithName(const QString& name, const QString& identifier, const QString& parentIdentifier,
                                     const Dictionary* overridePropertyMap, bool isLocked)
 {
-    (void)registered;
+    (void)derivingStyleRegistered;
     if (!KRSAggregateStyle::initWithName(name, identifier, parentIdentifier, nullptr, isLocked))
         return false;
     // Derived keys of the map become their source keys; without a stylesheet nothing is

@@ -137,7 +137,7 @@ KRSStyle& styleOf(Object& self)
 }
 
 // The messages that undo replays and that stylesheets send by name.
-const bool methodsInstalled = [] {
+const bool styleMethodsInstalled = [] {
     const Class& cls = KRSStyle::staticClass();
     cls.addMethod(Selector("setValue:forProperty:"), [](Object& self, const Arguments& a) -> Ref<Object> {
         styleOf(self).setValue(a.empty() ? nullptr : a[0], stringArgument(a, 1));
@@ -219,7 +219,7 @@ KRSStyle::KRSStyle()
     : m_children(KRUMutablePointerSet::make()), m_localPropertyMap(MutableDictionary::make()),
       m_observers(KRUCountedPointerSet::make())
 {
-    (void)methodsInstalled;
+    (void)styleMethodsInstalled;
 }
 
 KRSStyle::~KRSStyle()

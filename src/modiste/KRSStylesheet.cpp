@@ -79,7 +79,7 @@ const Selector& cleanupSelector()
     return selector;
 }
 
-const bool methodsInstalled = [] {
+const bool stylesheetMethodsInstalled = [] {
     const Class& cls = KRSStylesheet::staticClass();
     cls.addMethod(Selector("addStyle:"), [](Object& self, const Arguments& a) -> Ref<Object> {
         sheetOf(self).addStyle(objectArgument<KRSStyle>(a, 0));
@@ -116,7 +116,7 @@ KRSStylesheet::KRSStylesheet()
     : m_children(KRUMutablePointerSet::make()), m_identifiedStyles(MutableDictionary::make()),
       m_anonymousStyles(KRUMutableRetainedPointerSet::make()), m_observers(KRUMutablePointerSet::make())
 {
-    (void)methodsInstalled;
+    (void)stylesheetMethodsInstalled;
 }
 
 KRSStylesheet::~KRSStylesheet()

@@ -23,7 +23,7 @@ Ref<KRUCryptoKey> testKey()
     return key;
 }
 
-QByteArray pattern(int length)
+QByteArray cryptoPattern(int length)
 {
     QByteArray bytes(length, '\0');
     for (int i = 0; i < length; ++i)
@@ -62,10 +62,10 @@ QByteArray decrypt(const QByteArray& encrypted, std::uint32_t chunk)
 TEST(KRUCryptoOutputStreamTest, EncodedLengthIsVectorRandomBlockAndPadding)
 {
     EXPECT_EQ(encrypt(QByteArray()).size(), 48);
-    EXPECT_EQ(encrypt(pattern(16)).size(), 64);
+    EXPECT_EQ(encrypt(cryptoPattern(16)).size(), 64);
     for (int length = 0; length <= 40; ++length) {
         SCOPED_TRACE(length);
-        EXPECT_EQ(std::uint64_t(encrypt(pattern(length)).size()),
+        EXPECT_EQ(std::uint64_t(encrypt(cryptoPattern(length)).size()),
                   KRUCryptoOutputStream::encodedLengthForDataLength(std::uint64_t(length), testKey().get()));
     }
     const std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
@@ -76,7 +76,7 @@ TEST(KRUCryptoOutputStreamTest, EncodedLengthIsVectorRandomBlockAndPadding)
 TEST(KRUCryptoOutputStreamTest, RoundTripsInAnyPiecesAndChunks)
 {
     // Larger than the cryptor's work buffer, so the data crosses it.
-    const QByteArray data = pattern(262144 + 1000);
+    const QByteArray data = cryptoPattern(262144 + 1000);
     const QByteArray whole = encrypt(data);
     const QByteArray pieces = encrypt(data, 7);
     EXPECT_EQ(whole.size(), pieces.size());
@@ -90,7 +90,7 @@ TEST(KRUCryptoOutputStreamTest, RoundTripsInAnyPiecesAndChunks)
 
 TEST(KRUCryptoOutputStreamTest, SameDataEncryptsDifferentlyEachTime)
 {
-    const QByteArray data = pattern(100);
+    const QByteArray data = cryptoPattern(100);
     const QByteArray first = encrypt(data);
     const QByteArray second = encrypt(data);
     EXPECT_NE(first.left(16), second.left(16));
@@ -100,7 +100,7 @@ TEST(KRUCryptoOutputStreamTest, SameDataEncryptsDifferentlyEachTime)
 TEST(KRUCryptoOutputStreamTest, Crc32CoversEveryEncodedByte)
 {
     std::uint32_t crc = 0;
-    const QByteArray encrypted = encrypt(pattern(1000), 33, &crc);
+    const QByteArray encrypted = encrypt(cryptoPattern(1000), 33, &crc);
     EXPECT_EQ(crc, std::uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(encrypted.constData()), uInt(encrypted.size()))));
 }
 

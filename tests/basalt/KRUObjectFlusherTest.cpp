@@ -53,16 +53,16 @@ private:
 TV_DEFINE_CLASS(Picture, Object)
 
 /// Knows nothing of flushing.
-class Plain : public Object {
-    TV_OBJECT(Plain)
+class PlainObject : public Object {
+    TV_OBJECT(PlainObject)
 public:
-    static Ref<Plain> make() { return Ref<Plain>::adopt(new Plain); }
+    static Ref<PlainObject> make() { return Ref<PlainObject>::adopt(new PlainObject); }
 
 private:
-    Plain() = default;
+    PlainObject() = default;
 };
 
-TV_DEFINE_CLASS(Plain, Object)
+TV_DEFINE_CLASS(PlainObject, Object)
 
 } // namespace
 
@@ -174,7 +174,7 @@ TEST(KRUObjectFlusherTest, ObjectsThatCannotBeFlushedAreOnlyCounted)
     EXPECT_EQ(journal, QStringLiteral("tn")) << "t is never asked again";
 
     flusher->objectRemoved(Picture::make('x', 5).get()); // not tracked: nothing changes
-    flusher->objectAddedData(Plain::make().get());       // not flushable at all: ignored
+    flusher->objectAddedData(PlainObject::make().get());       // not flushable at all: ignored
     const std::uint64_t total = flusher->totalBytesUsed();
     flusher->objectRemoved(pinned.get());
     EXPECT_EQ(flusher->totalBytesUsed(), total - 600) << "the size recorded when it was added";

@@ -36,7 +36,7 @@ public:
 };
 TV_DEFINE_CLASS(SessionWatcher, Object)
 
-void endEvent()
+void endSessionEvent()
 {
     UndoManager::endTopLevelGroupings();
 }
@@ -44,13 +44,13 @@ void endEvent()
 class KRUUndoSessionTest : public ::testing::Test {
 protected:
     void SetUp() override { UndoProbe::journal().clear(); }
-    void TearDown() override { endEvent(); }
+    void TearDown() override { endSessionEvent(); }
 
     /// Registers one note in its own event.
     void noteInEvent(const QString& text)
     {
         manager->registerUndo(probe.get(), UndoProbe::noteSelector(), String::make(text));
-        endEvent();
+        endSessionEvent();
     }
 
     Ref<KRUUndoManager> manager = KRUUndoManager::make();
@@ -67,14 +67,14 @@ TEST_F(KRUUndoSessionTest, SessionOverThreeEventsBracketsEachPassOnce)
     manager->beginUndoSession(5, watcher, cookie);
     EXPECT_NE(manager->pendingSession(), nullptr);
     page->setTitle(QStringLiteral("1"));
-    endEvent();
+    endSessionEvent();
     KRUUndoSession* session = manager->currentSession();
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(manager->pendingSession(), nullptr);
     page->setTitle(QStringLiteral("2"));
-    endEvent();
+    endSessionEvent();
     page->setTitle(QStringLiteral("3"));
-    endEvent();
+    endSessionEvent();
     manager->endUndoSession();
     EXPECT_EQ(manager->currentSession(), nullptr);
     EXPECT_EQ(watcher->begins, 0) << "the delegate is not told going forward";
@@ -149,9 +149,9 @@ TEST_F(KRUUndoSessionTest, CancelledSessionReplaysItsRecordsWithoutTheDelegate)
     const Ref<TitledThing> page = TitledThing::make(manager.get(), QStringLiteral("start"));
     manager->beginUndoSession(0, watcher, cookie);
     page->setTitle(QStringLiteral("a"));
-    endEvent();
+    endSessionEvent();
     page->setTitle(QStringLiteral("b"));
-    endEvent();
+    endSessionEvent();
     manager->cancelUndoSession();
     EXPECT_EQ(manager->currentSession(), nullptr);
 

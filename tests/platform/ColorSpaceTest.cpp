@@ -15,7 +15,7 @@ using testsupport::sRGBProfile;
 
 namespace {
 
-std::vector<float> componentsIn(const Ref<Color>& color, Color::Space space)
+std::vector<float> profiledComponentsIn(const Ref<Color>& color, Color::Space space)
 {
     const Ref<Color> converted = color->usingColorSpace(space);
     return converted ? converted->components() : std::vector<float>{};
@@ -123,7 +123,7 @@ TEST(ColorSpaceTest, CustomColoursConvertThroughTheirProfile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.color);
-        const std::vector<float> actual = componentsIn(c.color, c.target);
+        const std::vector<float> actual = profiledComponentsIn(c.color, c.target);
         ASSERT_EQ(actual.size(), c.expected.size());
         for (std::size_t i = 0; i < actual.size(); ++i)
             EXPECT_NEAR(actual[i], c.expected[i], 2e-3) << "component " << i;

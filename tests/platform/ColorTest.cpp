@@ -14,7 +14,7 @@ class Image : public Object {
 };
 TV_DEFINE_CLASS(Image, Object)
 
-std::vector<float> componentsIn(const Ref<Color>& color, Color::Space space)
+std::vector<float> colorComponentsIn(const Ref<Color>& color, Color::Space space)
 {
     const Ref<Color> converted = color->usingColorSpace(space);
     return converted ? converted->components() : std::vector<float>{};
@@ -49,7 +49,7 @@ TEST(ColorTest, ConvertsBetweenComponentSpaces)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<float> actual = componentsIn(c.color, c.target);
+        const std::vector<float> actual = colorComponentsIn(c.color, c.target);
         ASSERT_EQ(actual.size(), c.expected.size());
         for (size_t i = 0; i < actual.size(); ++i)
             EXPECT_FLOAT_EQ(actual[i], c.expected[i]) << "component " << i;

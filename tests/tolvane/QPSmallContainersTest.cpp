@@ -59,7 +59,7 @@ TEST(QPNoCopyDictionaryTest, KeepsTheKeyItselfAndFindsItByValue)
     EXPECT_EQ(map->objectForKey(QStringLiteral("k"))->description(), QStringLiteral("v"));
     EXPECT_EQ(map->allKeys()->objectAtIndex(0).get(), key.get());
 
-    const Ref<Enumerator> keys = map->keyEnumerator();
+    const Ref<QPMapKeyEnumerator> keys = map->keyEnumerator();
     EXPECT_EQ(keys->nextObject().get(), key.get());
     EXPECT_EQ(keys->nextObject()->description(), QStringLiteral("second"));
     EXPECT_TRUE(keys->nextObject().isNull());

@@ -167,6 +167,27 @@ void bezierPathFlattenCubic(Point p0, Point p1, Point p2, Point p3, double flatn
     bezierPathFlattenCubic(m, p123, p23, p3, flatness, depth + 1, out);
 }
 
+// The box of the points added; the zero rectangle without any.
+struct BezierPathBox {
+    bool any = false;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+
+    void add(Point p)
+    {
+        if (!any) {
+            minX = maxX = p.x;
+            minY = maxY = p.y;
+            any = true;
+            return;
+        }
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    Rect rect() const { return any ? Rect::makeXYWH(minX, minY, maxX - minX, maxY - minY) : Rect::zero(); }
+};
+
 } // namespace
 
 Ref<BezierPath> BezierPath::bezierPathWithRect(const Rect& rect)
@@ -223,43 +244,19 @@ void BezierPath::setLineDash(std::vector<float> lengths, float phase)
 
 Rect BezierPath::controlPointBounds() const noexcept
 {
-    bool any = false;
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    BezierPathBox box;
     for (const Element& element : m_elements) {
         const int used = element.type == ElementType::CurveTo ? 3 : element.type == ElementType::ClosePath ? 0 : 1;
-        for (int i = 0; i < used; ++i) {
-            const Point p = element.points[i];
-            if (!any) {
-                minX = maxX = p.x;
-                minY = maxY = p.y;
-                any = true;
-                continue;
-            }
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
+        for (int i = 0; i < used; ++i)
+            box.add(element.points[i]);
     }
-    return any ? Rect::makeXYWH(minX, minY, maxX - minX, maxY - minY) : Rect::zero();
+    return box.rect();
 }
 
 Rect BezierPath::bounds() const noexcept
 {
-    bool any = false;
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    auto add = [&](Point p) {
-        if (!any) {
-            minX = maxX = p.x;
-            minY = maxY = p.y;
-            any = true;
-            return;
-        }
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    };
+    BezierPathBox box;
+    auto add = [&box](Point p) { box.add(p); };
     std::vector<double> extrema;
     walkElements([&](const Element& element, Point start) {
         switch (element.type) {
@@ -281,7 +278,7 @@ Rect BezierPath::bounds() const noexcept
             break;
         }
     });
-    return any ? Rect::makeXYWH(minX, minY, maxX - minX, maxY - minY) : Rect::zero();
+    return box.rect();
 }
 
 std::vector<std::vector<Point>> BezierPath::flattenedSubpaths(double flatness) const

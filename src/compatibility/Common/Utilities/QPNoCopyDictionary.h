@@ -1,7 +1,11 @@
 #pragma once
 
-#include "Enumerator.h"
+#include "KRUMapKeyEnumerator.h"
 #include "MutableDictionary.h"
+
+/// The key walk of a QPNoCopyDictionary: the foundation library's walk over a dictionary's table,
+/// which does not hold the dictionary.
+using QPMapKeyEnumerator = KRUMapKeyEnumerator;
 
 /// A mutable dictionary that keeps its keys themselves instead of copies, so mutable objects and
 /// objects that cannot be copied serve as keys; keys are still hashed and compared by value.
@@ -11,23 +15,8 @@ public:
     static Ref<QPNoCopyDictionary> create();
 
     /// A walk over the keys in the dictionary's order; the dictionary must outlive it unchanged.
-    Ref<Enumerator> keyEnumerator() const;
+    Ref<QPMapKeyEnumerator> keyEnumerator() const;
 
 protected:
     QPNoCopyDictionary();
-};
-
-/// The key walk of a QPNoCopyDictionary. It does not hold the dictionary.
-class QPMapKeyEnumerator : public Enumerator {
-    TV_OBJECT(QPMapKeyEnumerator)
-public:
-    static Ref<QPMapKeyEnumerator> mapKeyEnumeratorWithMap(const Dictionary& map);
-    Ref<Object> nextObject() override;
-
-protected:
-    explicit QPMapKeyEnumerator(const Dictionary& map);
-
-private:
-    Dictionary::const_iterator m_next;
-    Dictionary::const_iterator m_end;
 };
