@@ -3,8 +3,22 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 # `make test` builds the fast CI type; say CMAKE_BUILD_TYPE=RelWithDebInfo for a debuggable build.
 CMAKE_BUILD_TYPE ?= CI
+# The sanitizer builds compile everything again with instrumentation, each in its own folder.
+ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+# Instrumented code is slow to build and to run: optimise lightly, keep line tables for the reports.
+SANITIZER_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+	-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+TEST_LOCALES = de_DE.UTF-8 ar_EG.UTF-8 tr_TR.UTF-8
 
-.PHONY: setup configure build test run clean
+# A sanitizer report fails the test that made it. LeakSanitizer and ThreadSanitizer read the
+# checked-in suppressions, which say why each line is there.
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt:print_suppressions=0
+TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tools/tsan-suppressions.txt:second_deadlock_stack=1:print_suppressions=0
+
+.PHONY: setup configure build test test-repeat test-locales test-asan test-tsan run clean fuzz fuzz-build fuzz-corpus
 
 setup:
 	@tools/setup.sh
@@ -18,8 +32,54 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Each suite in one process, in a shuffled order, three times over: a test that leans on what
+# another left behind, or on running first, fails here.
+test-repeat: build
+	@set -e; for exe in $(BUILD)/bin/*Tests; do \
+	  echo "== $$exe shuffled, three times"; \
+	  QT_QPA_PLATFORM=offscreen $$exe --gtest_shuffle --gtest_repeat=3 --gtest_brief=1; \
+	done
+
+# Each suite under a German, an Arabic and a Turkish locale.
+test-locales: build
+	@set -e; for locale in $(TEST_LOCALES); do for exe in $(BUILD)/bin/*Tests; do \
+	  echo "== $$exe under LC_ALL=$$locale"; \
+	  LC_ALL=$$locale QT_QPA_PLATFORM=offscreen $$exe --gtest_brief=1; \
+	done; done
+
+test-asan: setup
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja $(SANITIZER_FLAGS) -DTOLVANE_SANITIZE=address >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)
+
+test-tsan: setup
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja $(SANITIZER_FLAGS) -DTOLVANE_SANITIZE=thread >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen $(TSAN_ENV) ctest --output-on-failure -j $(JOBS)
+
 run: build
 	@tools/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+
+# Fuzzing: clang with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own.
+# `make fuzz` runs every target for FUZZ_SECONDS (FUZZ_TARGETS picks some, FUZZ_PARALLEL runs that
+# many at once); findings land in $(FUZZ_BUILD)/fuzz/findings/<target>/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?=
+FUZZ_PARALLEL ?= 1
+
+fuzz-build: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTOLVANE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
+
+fuzz: fuzz-build
+	@tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
+
+# Rewrites the checked-in seeds with the project's current writers.
+fuzz-corpus: build
+	@rm -rf tests/fuzz/corpus && QT_QPA_PLATFORM=offscreen $(BUILD)/bin/fuzz-corpus-writer tests/fuzz/corpus

@@ -199,8 +199,10 @@ function(tolvane_library name)
   endforeach()
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
   # A shared library names every library whose symbols it uses: an undefined symbol fails the link
-  # here rather than in whichever program happens to load it.
-  if(NOT ARG_STATIC)
+  # here rather than in whichever program happens to load it. clang's sanitizer runtimes are linked
+  # into the program only, so a fuzzing build's libraries leave those symbols to it. An archive is
+  # not linked on its own.
+  if(NOT TOLVANE_FUZZ AND NOT ARG_STATIC)
     target_link_options(${name} PRIVATE -Wl,-z,defs)
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_LINKS} ${ARG_PRIVATE_LINKS})

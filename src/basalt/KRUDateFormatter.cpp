@@ -27,8 +27,12 @@ namespace {
 
 const Selector kFormatterPreferencesChanged("datePreferencesChanged:");
 
-// The shared formatter; the slot owns one count of it.
-KRUDateFormatter* sFormatter = nullptr;
+KRULocaleFollowingSlot<KRUDateFormatter>& sharedDateFormatterSlot()
+{
+    // Never destroyed: a format may be asked for while the process exits.
+    static auto* slot = new KRULocaleFollowingSlot<KRUDateFormatter>(kFormatterPreferencesChanged);
+    return *slot;
+}
 
 [[maybe_unused]] const bool sDateFormatterMethodsRegistered = [] {
     KRUDateFormatter::staticClass().addMethod(kFormatterPreferencesChanged, [](Object& self, const Arguments& arguments) {
@@ -157,7 +161,7 @@ QStringList KRUCreateArrayOfTimeFormatStringsForLocale(const Locale* locale)
 
 QString KRUDateFormatterStringFromDateWithFormat(const Date* date, const QString& pattern)
 {
-    return KRUDateFormatter::formatter().stringFromDate(date, pattern);
+    return KRUDateFormatter::formatter()->stringFromDate(date, pattern);
 }
 
 namespace {
@@ -177,7 +181,8 @@ QString KRUDateFormatterCreateStringFromDateWithISO8601Format(const Date* date)
 {
     if (!date)
         return QString();
-    static const std::unique_ptr<PlatformDateFormatter> formatter = makeISO8601Formatter();
+    // One per thread: a platform formatter keeps working state while it formats.
+    thread_local const std::unique_ptr<PlatformDateFormatter> formatter = makeISO8601Formatter();
     return formatter->stringFromMoment(date->timeIntervalSinceReferenceDate());
 }
 
@@ -185,7 +190,7 @@ Ref<Date> KRUDateFormatterCreateDateFromStringWithISO8601Format(const QString& t
 {
     if (text.isEmpty())
         return nullptr;
-    static const std::unique_ptr<PlatformDateFormatter> formatter = makeISO8601Formatter();
+    thread_local const std::unique_ptr<PlatformDateFormatter> formatter = makeISO8601Formatter();
     const auto moment = formatter->parseWhole(text);
     return moment ? Date::make(*moment) : nullptr;
 }
@@ -289,19 +294,16 @@ KRUDateFormatter::KRUDateFormatter()
 
 KRUDateFormatter::~KRUDateFormatter() = default;
 
-KRUDateFormatter& KRUDateFormatter::formatter()
+Ref<KRUDateFormatter> KRUDateFormatter::formatter()
 {
-    if (!sFormatter) {
-        sFormatter = new KRUDateFormatter();
-        KRURegisterLocaleChangeObserver(sFormatter, kFormatterPreferencesChanged);
-    }
-    return *sFormatter;
+    return sharedDateFormatterSlot().get([] { return Ref<KRUDateFormatter>::adopt(new KRUDateFormatter()); });
 }
 
 QString KRUDateFormatter::stringFromDate(const Date* date, const QString& format)
 {
     if (!date)
         return QString();
+    std::lock_guard lock(mMutex);
     auto found = mDateFormatterCache.find(format);
     if (found == mDateFormatterCache.end()) {
         auto formatter =
@@ -318,6 +320,7 @@ QString KRUDateFormatter::fullDateStringOfDate(const Date* date) const
 {
     if (!date)
         return QString();
+    std::lock_guard lock(mMutex);
     return mFullDateFormatter->stringFromMoment(date->timeIntervalSinceReferenceDate());
 }
 
@@ -338,14 +341,12 @@ QString KRUDateFormatter::appropriateOutputFormatString(const QString& pattern) 
 
 void KRUDateFormatter::datePreferencesChanged(Notification*)
 {
-    KRU_ASSERT(sFormatter == this, "KRUDateFormatter is not singleton");
+    const Ref<KRUDateFormatter> shared = sharedDateFormatterSlot().take();
+    KRU_ASSERT(shared.get() == this, "KRUDateFormatter is not singleton");
     KRURemoveLocaleChangeObserver(this);
-    // The slot's count goes last: it may be the one keeping this object alive.
-    KRUDateFormatter* shared = std::exchange(sFormatter, nullptr);
     if (shared && shared != this)
-        KRURemoveLocaleChangeObserver(shared);
-    if (shared)
-        shared->release();
+        KRURemoveLocaleChangeObserver(shared.get());
+    // The slot's count goes last: it may be the one keeping this object alive.
 }
 
 QStringList KRUDateFormatter::supportedDateFormats()
@@ -386,12 +387,12 @@ QString KRUDateFormatter::fullDateString(const Date* date)
 {
     if (!date)
         return QString();
-    return formatter().fullDateStringOfDate(date);
+    return formatter()->fullDateStringOfDate(date);
 }
 
 QString KRUDateFormatter::appropriateOutputFormatStringForInputFormatString(const QString& pattern)
 {
-    return formatter().appropriateOutputFormatString(pattern);
+    return formatter()->appropriateOutputFormatString(pattern);
 }
 
 QString KRUDateFormatter::datePortionOfDateTimeFormatString(const QString& pattern)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 
 class Date;
 class Dictionary;
@@ -119,8 +120,9 @@ public:
     /// The pattern letters and the quote.
     static QString dateFormatStringSpecialSymbols();
 
-    /// The shared instance, made when there is none.
-    static KRUDateFormatter& formatter();
+    /// The shared instance, made when there is none. Any thread may use it; the reference keeps
+    /// it alive after a change of the current locale has dropped it from the slot.
+    static Ref<KRUDateFormatter> formatter();
     QString stringFromDate(const Date* date, const QString& format);
     QString fullDateStringOfDate(const Date* date) const;
     QString appropriateOutputFormatString(const QString& pattern) const;
@@ -136,4 +138,6 @@ private:
     QString mTimeOnlyFormatString;
     std::unique_ptr<PlatformDateFormatter> mFullDateFormatter;
     std::map<QString, std::unique_ptr<PlatformDateFormatter>> mDateFormatterCache;
+    // The platform formatters keep working state while they format; one thread at a time.
+    mutable std::mutex mMutex;
 };

@@ -3,6 +3,7 @@
 #include "KRUAssert.h"
 #include "KRUDateFormatCategory.h"
 #include "KRUDateFormatter.h"
+#include "KRULocaleServices.h"
 #include "PlatformDateFormatter.h"
 #include "PlatformLocale.h"
 #include "PlatformNumberFormatter.h"
@@ -19,8 +20,12 @@ namespace {
 const Selector kParserPreferencesChanged("datePreferencesChanged:");
 const QString kPatternLetters = QStringLiteral("GyMdhHmsSEDFwWakKZ");
 
-// The shared parser of the current locale; the slot owns one count of it.
-KRUDateParser* sDefaultParser = nullptr;
+KRULocaleFollowingSlot<KRUDateParser>& defaultDateParserSlot()
+{
+    // Never destroyed: a date may be read while the process exits.
+    static auto* slot = new KRULocaleFollowingSlot<KRUDateParser>(kParserPreferencesChanged);
+    return *slot;
+}
 
 [[maybe_unused]] const bool sDateParserMethodsRegistered = [] {
     KRUDateParser::staticClass().addMethod(kParserPreferencesChanged, [](Object& self, const Arguments& arguments) {
@@ -67,20 +72,16 @@ Ref<Date> KRUCreateDateFromStringWithPreferredFormat(const QString& text, const 
                                                      QString* successfulFormatString, bool tryAggressiveFormats)
 {
     if (!locale) {
-        return KRUDateParser::parserForDefaultLocale().createDateFromString(text, preferredFormatString,
+        return KRUDateParser::parserForDefaultLocale()->createDateFromString(text, preferredFormatString,
                                                                             successfulFormatString, tryAggressiveFormats);
     }
     const Ref<KRUDateParser> parser = KRUDateParser::create(locale);
     return parser->createDateFromString(text, preferredFormatString, successfulFormatString, tryAggressiveFormats);
 }
 
-KRUDateParser& KRUDateParser::parserForDefaultLocale()
+Ref<KRUDateParser> KRUDateParser::parserForDefaultLocale()
 {
-    if (!sDefaultParser) {
-        sDefaultParser = new KRUDateParser(nullptr);
-        KRURegisterLocaleChangeObserver(sDefaultParser, kParserPreferencesChanged);
-    }
-    return *sDefaultParser;
+    return defaultDateParserSlot().get([] { return Ref<KRUDateParser>::adopt(new KRUDateParser(nullptr)); });
 }
 
 Ref<KRUDateParser> KRUDateParser::create(const Locale* locale)
@@ -202,8 +203,11 @@ Ref<Date> KRUDateParser::createDateFromString(const QString& text, const QString
         }
         date = KRUCreateDateFromStringTryingFormats(halfWidth, mLocale.get(), formats, successfulFormatString);
     }
-    for (std::size_t i = 0; !date && i < mFormatCategories.size(); ++i)
-        date = mFormatCategories[i]->createDateFromString(halfWidth, mIsJapaneseLocale, successfulFormatString);
+    if (!date) {
+        std::lock_guard lock(mMutex);
+        for (std::size_t i = 0; !date && i < mFormatCategories.size(); ++i)
+            date = mFormatCategories[i]->createDateFromString(halfWidth, mIsJapaneseLocale, successfulFormatString);
+    }
     if (!date && tryAggressiveFormats)
         date = KRUCreateDateFromStringTryingFormats(halfWidth, mLocale.get(), {QStringLiteral("yy")},
                                                     successfulFormatString);
@@ -212,11 +216,10 @@ Ref<Date> KRUDateParser::createDateFromString(const QString& text, const QString
 
 void KRUDateParser::datePreferencesChanged(Notification*)
 {
-    KRU_ASSERT(sDefaultParser == this, "Registered wrong date parser for date preference change notification");
+    const Ref<KRUDateParser> shared = defaultDateParserSlot().take();
+    KRU_ASSERT(shared.get() == this, "Registered wrong date parser for date preference change notification");
     KRURemoveLocaleChangeObserver(this);
-    KRUDateParser* shared = std::exchange(sDefaultParser, nullptr);
     if (shared && shared != this)
-        KRURemoveLocaleChangeObserver(shared);
-    if (shared)
-        shared->release();
+        KRURemoveLocaleChangeObserver(shared.get());
+    // The slot's count goes last: it may be the one keeping this object alive.
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
 #include <vector>
 
 class Date;
@@ -34,8 +35,9 @@ Ref<Date> KRUCreateDateFromStringWithPreferredFormat(const QString& text, const 
 class KRUDateParser : public Object {
     TV_OBJECT(KRUDateParser)
 public:
-    /// The shared parser of the current locale; rebuilt after the current locale changes.
-    static KRUDateParser& parserForDefaultLocale();
+    /// The shared parser of the current locale; rebuilt after the current locale changes. Any
+    /// thread may use it; the reference keeps it alive after a change has dropped it.
+    static Ref<KRUDateParser> parserForDefaultLocale();
     static Ref<KRUDateParser> create(const Locale* locale = nullptr);
 
     Ref<Date> createDateFromString(const QString& text, QString* successfulFormatString) const;
@@ -58,6 +60,8 @@ protected:
 
 private:
     std::vector<Ref<KRUDateFormatCategory>> mFormatCategories;
+    // The categories' platform formatters keep working state while they read; one thread at a time.
+    mutable std::mutex mMutex;
     Ref<Locale> mLocale;
     bool mIsJapaneseLocale = false;
 };

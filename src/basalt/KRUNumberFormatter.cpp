@@ -39,10 +39,11 @@ const Selector& numberPreferencesChangedSelector()
     return true;
 }();
 
-Ref<KRUNumberFormatter>& sDefaultNumberFormatter()
+KRULocaleFollowingSlot<KRUNumberFormatter>& sDefaultNumberFormatter()
 {
-    static Ref<KRUNumberFormatter> slot;
-    return slot;
+    // Never destroyed: a number may be formatted while the process exits.
+    static auto* slot = new KRULocaleFollowingSlot<KRUNumberFormatter>(numberPreferencesChangedSelector());
+    return *slot;
 }
 
 QString localeIdentifierOf(const Locale* locale)
@@ -167,17 +168,12 @@ Ref<KRUNumberFormatter> KRUNumberFormatter::formatterForLocale(const Locale* loc
 {
     if (locale)
         return create(locale);
-    Ref<KRUNumberFormatter>& slot = sDefaultNumberFormatter();
-    if (!slot) {
-        slot = create(nullptr);
-        KRURegisterLocaleChangeObserver(slot.get(), numberPreferencesChangedSelector());
-    }
-    return slot;
+    return sDefaultNumberFormatter().get([] { return create(nullptr); });
 }
 
 void KRUNumberFormatter::numberPreferencesChanged(Notification*)
 {
-    Ref<KRUNumberFormatter> shared = std::move(sDefaultNumberFormatter());
+    Ref<KRUNumberFormatter> shared = sDefaultNumberFormatter().take();
     KRU_ASSERT(shared.get() == this, "Registered wrong formatter for number preference change notification");
     KRURemoveLocaleChangeObserver(this);
     if (shared)

@@ -137,6 +137,14 @@ OSStatus findUserFolder(OSType type, QString* folder)
 }
 } // namespace
 
+QString KRUTemporaryDirectory::folderOfTypeOnVolumeOfPath(const QString& path, OSType folderType)
+{
+    QString folder;
+    if (path.isEmpty() || findVolumeFolder(path, folderType, &folder) != FileStatus::NoError)
+        return QString();
+    return folder;
+}
+
 Ref<KRUTemporaryDirectory> KRUTemporaryDirectory::createNearPath(const QString& path, const QString& signature,
                                                                  OSType parentFolderType)
 {

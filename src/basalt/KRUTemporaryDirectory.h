@@ -34,6 +34,10 @@ public:
     static Ref<KRUTemporaryDirectory> createNearPath(const QString& path);
     static Ref<KRUTemporaryDirectory> createWithParentFolderType(OSType parentFolderType);
     static Ref<KRUTemporaryDirectory> create();
+    /// The folder of the type on the volume of an existing item, made when missing (for temporary
+    /// items: the user's folder when it is on that volume, else one at the volume's root); null
+    /// when the volume has none.
+    static QString folderOfTypeOnVolumeOfPath(const QString& path, OSType folderType = TemporaryFolderType);
 
     /// The folder's current path; null once the object no longer owns a folder or the folder is
     /// gone.

@@ -20,6 +20,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <new>
@@ -276,20 +277,42 @@ Ref<KRUInputStream> KRUZipEntry::inputStream() const
 Ref<MutableData> KRUZipEntry::data() const
 {
     const std::uint64_t length = mUncompressedSize;
-    if (length > std::uint64_t(std::numeric_limits<qsizetype>::max()))
-        KRURaiseZipException(kEntryError, formatted("Couldn't allocate NSMutableData with size: %qu", length));
-    QByteArray bytes;
-    try {
-        bytes = QByteArray(qsizetype(length), Qt::Uninitialized);
-    } catch (const std::bad_alloc&) {
-        KRURaiseZipException(kEntryError, formatted("Couldn't allocate NSMutableData with size: %qu", length));
-    }
+    const QString cannotRead = formatted("Couldn't read data with size: %qu", length);
     if (length >= (std::uint64_t(1) << 32))
-        KRURaiseZipException(kEntryError, formatted("Couldn't read data with size: %qu", length));
+        KRURaiseZipException(kEntryError, cannotRead);
+    // The sizes come from the archive and may lie. A stored entry is no longer than what the
+    // archive holds past its data; a deflated one may expand, so its buffer grows only as
+    // inflating fills it, never past the declared length.
+    const std::uint64_t offset = dataOffset();
+    const std::int64_t archiveLength = mArchiveDataRepresentation->dataLength();
+    const std::uint64_t heldPastData
+        = offset != 0 && archiveLength >= 0 && std::uint64_t(archiveLength) > offset ? std::uint64_t(archiveLength) - offset : 0;
+    if (mCompressionMethod == Stored && length > heldPastData)
+        KRURaiseZipException(kEntryError, cannotRead);
+    constexpr std::uint64_t FirstDeflatedBuffer = 64 * 1024;
+    const std::uint64_t firstSize = mCompressionMethod == Stored ? length : std::min(length, FirstDeflatedBuffer);
+    QByteArray bytes;
+    auto resize = [&](std::uint64_t size) {
+        try {
+            bytes.resize(qsizetype(size));
+        } catch (const std::bad_alloc&) {
+            KRURaiseZipException(kEntryError, formatted("Couldn't allocate NSMutableData with size: %qu", length));
+        }
+    };
+    resize(firstSize);
     const Ref<KRUInputStream> stream = inputStream();
     // Streams may answer less than asked before their end (a decrypting one does), so read on
     // until the length is reached or the stream runs dry.
-    const std::uint64_t filled = stream ? KRUReadFully(*stream, bytes.data(), std::uint32_t(length)) : 0;
+    std::uint64_t filled = 0;
+    while (stream && filled < length) {
+        if (filled == std::uint64_t(bytes.size()))
+            resize(std::min(length, filled * 2));
+        const std::uint32_t wanted = std::uint32_t(std::uint64_t(bytes.size()) - filled);
+        const std::uint32_t got = KRUReadFully(*stream, bytes.data() + filled, wanted);
+        filled += got;
+        if (got < wanted)
+            break;
+    }
     if (stream && length == 0) {
         char probe;
         stream->readToBuffer(&probe, 0); // lets a checking stream see the (empty) end
@@ -297,7 +320,7 @@ Ref<MutableData> KRUZipEntry::data() const
     if (stream)
         stream->close();
     if (!stream || filled != length)
-        KRURaiseZipException(kEntryError, formatted("Couldn't read data with size: %qu", length));
+        KRURaiseZipException(kEntryError, cannotRead);
     return MutableData::make(bytes);
 }
 

@@ -2,6 +2,7 @@
 
 #include "KRAVersion.h"
 
+#include "FileReference.h"
 #include "Object.h"
 
 #include <libxml/tree.h>
@@ -18,8 +19,25 @@ class KRAError;
 class KRAErrorHandlerStackFrame;
 class KRAErrorManager;
 #include "KRAUIDNamespace.h"
+class KREBackgroundArchiver;
+class KREData;
+class KREDataArchiver;
 class KREDataManager;
+class KRUCryptoKey;
 class MutableDictionary;
+
+/// Makes the folder `name` (which may hold several components) inside `parent`, removing files
+/// that stand where a folder must go. Answers whether the folder now exists; `reason` (optional)
+/// receives the text of the failure.
+bool kraCreateDirectory(const QString& parent, const QString& name, QString* reason = nullptr);
+/// The same, raising NSGenericException with the reason on failure.
+void p_ensureDirectoryOrThrowException(const QString& parent, const QString& name);
+/// Marks the folder as a package (the has-bundle flag of its desktop information), so that the
+/// file browser shows it as one document; failures are logged.
+void p_setPackageBitOn(const QString& path);
+/// The compression level of saved directory packages: the user default "SaveCompressionLevel"
+/// read as text, 6 when it is absent, at most 9, and 0 (no compression) for 0 or less.
+int kraPackageCompressionLevel();
 
 /// Save types of an archiver.
 enum : unsigned {
@@ -47,6 +65,13 @@ public:
     /// document. Sets the process-wide current archiving version to the document version.
     static Ref<KRAXMLArchiver> create(const QString& path, KRAArchivedVersions versions, unsigned saveType,
                                       int packageType, Ref<KRAUIDNamespace> uidNamespace = nullptr,
+                                      bool allowEncryption = true, const VersionForClassMap* versionForClassMap = nullptr);
+    /// The archiver of a document save: the data files of the manager are written with the
+    /// package. A directory package (type 1) gets a KRAXMLBundleArchiver, whose package folder
+    /// is made now (a failure is reported as an error of severity 100); a single-file package
+    /// writes through the manager's background archiver.
+    static Ref<KRAXMLArchiver> create(const QString& path, KRAArchivedVersions versions, Ref<KREDataManager> manager,
+                                      unsigned saveType, int packageType, Ref<KRAUIDNamespace> uidNamespace = nullptr,
                                       bool allowEncryption = true, const VersionForClassMap* versionForClassMap = nullptr);
 
     // Encoding
@@ -102,7 +127,37 @@ public:
     /// The owner of the document's data files, through which encoders make data files of bytes
     /// they hold (colour profiles); none unless the document gives its own.
     KREDataManager* dataManager() const { return m_dataManager.get(); }
+    /// Takes the manager (before anything is encoded) and sets up the data files' writing for it.
     void setDataManager(Ref<KREDataManager> manager);
+    /// Writes the data files of this save.
+    KREDataArchiver* dataArchiver() const { return m_dataArchiver.get(); }
+    /// The key of a protected document, or null.
+    KRUCryptoKey* cryptoKey() const { return m_cryptoKey.get(); }
+    /// The identifier written into a protected package.
+    QByteArray encryptedDocumentUuid() const { return m_encryptedDocumentUuid; }
+
+    // Writing the package
+
+    /// Writes the index XML and the package around it; every failure that makes the package
+    /// unusable raises NSGenericException, and a single-file package that fails is removed.
+    void writeWithIndexFileName(const QString& indexFileName, bool useTempIndex);
+    /// Saves bytes as a file of the package (before the index is written); answers whether they
+    /// were saved.
+    bool saveData(const QByteArray& data, const QString& filename, const QString& subdirectory, OSType fileType);
+    /// Puts the data files onto the package now at its final path.
+    void finishArchivingWithFinalPath(const QString& finalPath);
+    /// The name with the extension "tmp".
+    static QString tempIndexFilename(const QString& name);
+    void wroteFile(const QString& name, const QString& subdirectory);
+    /// Whether data files the save does not record may go to temporary storage.
+    virtual bool shouldMoveUnusedDataToTempStorage(KREData* data) const;
+    /// The background archiver of a single-file package, or null.
+    KREBackgroundArchiver* backgroundArchiver() const { return m_zipBackgroundArchiver.get(); }
+    bool outputVolumeIsSuitableForBackgroundArchiving() const;
+    /// Sets the file's type code and, when asked, adds owner read-write and group and others read
+    /// to its permissions; answers whether that worked.
+    static bool setHFSType(OSType fileType, const QString& path, bool setWritePermissions);
+    bool indexXmlWritten() const { return m_indexXmlWritten; }
 
     // Metadata shared by the encoders of one archive
 
@@ -159,7 +214,20 @@ protected:
                    Ref<KRAUIDNamespace> uidNamespace, bool allowEncryption, const VersionForClassMap* versionForClassMap);
     ~KRAXMLArchiver() override;
 
+    /// Makes the package folder of a directory package and sets the data files' writing up.
+    void setUpPackage(Ref<KREDataManager> manager);
+    /// Takes another data archiver in place of the own one (a sub-bundle's XML inside a save).
+    void replaceDataArchiver(Ref<KREDataArchiver> dataArchiver);
+    /// Whether this archiver writes the XML of a sub-bundle of a larger save.
+    virtual bool writesSubBundleXml() const { return false; }
+
 private:
+    void setUpDataFiles(Ref<KREDataManager> manager);
+    void writeDirectoryPackage(const QString& indexFileName, bool useTempIndex);
+    void writeZipPackage(const QString& indexFileName);
+    void writeEncryptedIndex(const QString& path, bool compressed, bool format);
+    void writeProtectedPackageFiles();
+
     xmlNodePtr encodeReference(Object* object, xmlNodePtr parent, const char* name, xmlNsPtr ns);
     void encodeInto(Object* object, xmlNodePtr node, KRAVersion version);
     void setIdentifier(xmlNodePtr node, const char* identifier);
@@ -184,6 +252,12 @@ private:
     bool m_toThemeOrTemplate = false;
     Ref<MutableDictionary> m_metaDataMap;
     Ref<KREDataManager> m_dataManager;
+    Ref<KREDataArchiver> m_dataArchiver;
+    Ref<KREBackgroundArchiver> m_zipBackgroundArchiver;
+    Ref<KRUCryptoKey> m_cryptoKey;
+    QByteArray m_encryptedDocumentUuid;
+    bool m_allowEncryption = true;
+    bool m_indexXmlWritten = false;
     Ref<KRAErrorManager> m_errorManager;
     KRAArchivedVersions m_versions;
     std::unique_ptr<VersionForClassMap> m_versionForClass;

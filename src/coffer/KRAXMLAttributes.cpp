@@ -135,7 +135,8 @@ bool parseBool(const char* text, bool* value)
                                  {"t", true, true},    {"f", false, true},     {"yes", true, true},
                                  {"no", false, true}};
     for (const Word& word : words) {
-        const bool same = word.ignoreCase ? strcasecmp(text, word.text) == 0 : std::strcmp(text, word.text) == 0;
+        const bool same =
+            word.ignoreCase ? strcasecmp_l(text, word.text, cLocale()) == 0 : std::strcmp(text, word.text) == 0;
         if (same) {
             *value = word.value;
             return true;
@@ -208,16 +209,17 @@ bool parseDouble(const char* text, double* value)
         ++p;
     const std::size_t remaining = std::strlen(p);
     if (remaining >= 3) {
-        // Prefix tests: a longer word that starts with these letters reads the same.
-        if (strncasecmp(p, "NAN", 3) == 0) {
+        // Prefix tests: a longer word that starts with these letters reads the same. Letter case
+        // is the C locale's: a Turkish process would not match "inf" to "INF".
+        if (strncasecmp_l(p, "NAN", 3, cLocale()) == 0) {
             *value = std::nan("");
             return true;
         }
-        if (strncasecmp(p, "INF", 3) == 0) {
+        if (strncasecmp_l(p, "INF", 3, cLocale()) == 0) {
             *value = HUGE_VAL;
             return true;
         }
-        if (remaining > 3 && strncasecmp(p, "-INF", 4) == 0) {
+        if (remaining > 3 && strncasecmp_l(p, "-INF", 4, cLocale()) == 0) {
             *value = -HUGE_VAL;
             return true;
         }

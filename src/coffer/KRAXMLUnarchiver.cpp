@@ -616,29 +616,3 @@ QString KRAXMLUnarchiver::pathPrefixForForcingAppRelativeData() const
 {
     return d->pathPrefixForForcingAppRelativeData;
 }
-
-Ref<KRUDataRepresentation> KRAXMLUnarchiver::dataRepresentationForDocumentPath(const QString& path)
-{
-    if (path.isNull())
-        return nullptr;
-    const QString relative = pathForLoadingDocumentData(path);
-    if (relative.isNull() || m_path.isEmpty() || !QFileInfo(m_path).isDir())
-        return nullptr;
-    const QString fullPath = kre::appendingPathComponent(m_path, relative);
-    // The boundary holds after links are resolved: a link inside the package must not lead the
-    // reading of a data file elsewhere.
-    const QString base = m_baseBundlePath.isEmpty() ? m_path : m_baseBundlePath;
-    const QString fromBase = stringWithPathRelativeTo(fullPath, base, true);
-    if (fromBase.isNull() || !kre::isPathConfinedToFolder(base, fromBase)) {
-        KRULog(1, "Denied loading data from path outside of document bundle: %@", fullPath);
-        return nullptr;
-    }
-    return KRUFileDataRepresentation::create(fullPath);
-}
-
-Ref<KRUDataRepresentation> KRAXMLUnarchiver::dataRepresentationForDocumentPath(const QString& path,
-                                                                              std::int64_t archivedDataLength)
-{
-    Q_UNUSED(archivedDataLength); // only encrypted entries need it, and protected packages are not read here
-    return dataRepresentationForDocumentPath(path);
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KRAArchivedDocument.h"
 #include "KRAVersion.h"
 
 #include "Object.h"
@@ -14,7 +15,10 @@
 
 class Array;
 class KRAChildUnarchiveHandler;
+class KRAIndexXmlLocator;
 class KREDataManager;
+class KRUCryptoKey;
+class KRUZipArchive;
 class KRUDataRepresentation;
 class KRAError;
 class KRAErrorHandlerStackFrame;
@@ -34,9 +38,25 @@ class MutableDictionary;
 ///
 /// One unarchiver reads one document, on one thread. The caller keeps owning the index document
 /// and frees it after releasing the objects.
-class KRAXMLUnarchiver : public Object {
+class KRAXMLUnarchiver : public Object, public KRAArchivedDocument {
     TV_OBJECT(KRAXMLUnarchiver)
 public:
+    // Reading a package (a folder, or one zip file). Each form checks the package and its
+    // protection and asks the configured passphrase controller for the passphrase of a
+    // protected package. A package that is missing or unreadable, whose passphrase was not given
+    // or whose protection is too new gives an unarchiver without index document (`rootNode` is
+    // null; `errors`, `didUserCancelPasswordEntry` and `compatibleDocumentVersion` tell why); an
+    // index that cannot be parsed gives none at all. The caller frees `indexXml`.
+
+    /// The index under the file name (a relative path), compressed or not.
+    static Ref<KRAXMLUnarchiver> createFromPath(const QString& path, const QString& indexFilename,
+                                                Ref<KREDataManager> manager, Ref<KRAUIDNamespace> uidNamespace = nullptr);
+    static Ref<KRAXMLUnarchiver> createFromPath(const QString& path, const KRAIndexXmlLocator& locator,
+                                                Ref<KREDataManager> manager, Ref<KRAUIDNamespace> uidNamespace = nullptr);
+    /// The package checks on an index document the caller parsed and keeps owning.
+    static Ref<KRAXMLUnarchiver> createFromPath(const QString& path, xmlDocPtr indexXml, Ref<KREDataManager> manager,
+                                                Ref<KRAUIDNamespace> uidNamespace, bool isMixedVersionDocument);
+
     /// An unarchiver over an index document that the caller has parsed and keeps owning; with no
     /// namespace a new one is made.
     static Ref<KRAXMLUnarchiver> create(const QString& path, xmlDocPtr indexXml,
@@ -130,11 +150,24 @@ public:
     void setDataManager(Ref<KREDataManager> manager);
     /// Where a data file of the package is looked for; here the path itself.
     virtual QString pathForLoadingDocumentData(const QString& path) { return path; }
-    /// The bytes of a data file of a folder package, or null: for a null path, and for a path that
-    /// leads outside the package (or the base bundle) once its links are resolved. Packages that
-    /// are single zip files are not read here.
+    /// The bytes of a data file of the package (an entry of a zip package), or null: for a null
+    /// path, and for a path that leads outside the package (or the base bundle) once its links are
+    /// resolved. A file of a protected folder package needs its archived length (raises without).
     Ref<KRUDataRepresentation> dataRepresentationForDocumentPath(const QString& path);
     Ref<KRUDataRepresentation> dataRepresentationForDocumentPath(const QString& path, std::int64_t archivedDataLength);
+    /// The whole bytes of a file no data file owns, decrypted in a protected package; null when
+    /// it cannot be read or lies outside the package.
+    QByteArray unmanagedDataFromDocumentPath(const QString& path);
+    bool didUserCancelPasswordEntry() const;
+
+    // KRAArchivedDocument
+    QString documentPath() const override { return m_path; }
+    bool hasFileAtDocumentPath(const QString& path, bool* isDirectory) const override;
+    int packageType() const override;
+    /// The opened archive of a zip package, else null.
+    KRUZipArchive* zipArchive() const;
+    /// The key of a protected package once its passphrase was given, else null.
+    KRUCryptoKey* cryptoKey() const;
     void setForceAppRelativeDataWithPathPrefix(const QString& prefix);
     QString pathPrefixForForcingAppRelativeData() const;
 
@@ -147,6 +180,26 @@ protected:
     /// The version of a root without "version": 0 (and a log) here; subclasses give their own.
     virtual KRAVersion defaultDocumentVersion();
     void setUnsupportedEncryptionVersion(bool value) { m_isUnsupportedEncryptionVersion = value; }
+
+    /// The package, protection and passphrase steps of every path-based form; false when the
+    /// unarchiver is to be answered without index document.
+    bool preparePackage();
+    /// Parses the index the locator finds into a new document (owned by the caller), or null.
+    xmlDocPtr parsePackageIndex(const KRAIndexXmlLocator& locator);
+    /// The index read in place of a missing or empty one: the program's "BlankPage" resource of
+    /// type "xml.gz".
+    virtual QString blankPageIndexPath() const;
+
+private:
+    struct PackageState;
+    bool checkPackageTypeAtPath();
+    bool isDocumentEncryptedUnsupportedVersion(bool* unsupported);
+    bool getPassphraseForEncryptedDocument();
+    QString localizedPackageText(const QString& key) const;
+    Ref<KRUDataRepresentation> dataRepresentation(const QString& path, bool hasArchivedLength, std::int64_t length);
+    /// The full path of a relative path, when it stays inside the package (or the base bundle).
+    QString confinedFullPath(const QString& relative) const;
+    std::shared_ptr<PackageState> m_package;
 
 private:
     struct Private;

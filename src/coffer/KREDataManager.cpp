@@ -1,5 +1,7 @@
 #include "KREDataManager.h"
 
+#include "KREBackgroundArchiver.h"
+
 #include "KRAArchivingConfiguration.h"
 #include "KREApplicationDelegate.h"
 #include "KREData.h"
@@ -75,6 +77,10 @@ KREDataManager::KREDataManager() : d(std::make_unique<Private>())
 KREDataManager::~KREDataManager()
 {
     removeTemporaryDirectory();
+    if (mBackgroundArchiver) {
+        mBackgroundArchiver->stopBackgroundArchiving();
+        mBackgroundArchiver = nullptr;
+    }
     for (const Ref<KREData>& data : d->datas)
         data->setManager(nullptr);
 }
@@ -123,20 +129,46 @@ void KREDataManager::registerCommonPaths()
 
 void KREDataManager::setHostingDocument(KREDataManagerHost* host)
 {
+    KRU_ASSERT(!(mBackgroundArchiver && host && host != mHost), "setHostingDocument: called too many times.");
     mHost = host;
     setIsDocumentSingleFileFormat(host ? host->isSingleFileFormat() : false);
 }
 
 void KREDataManager::setIsDocumentSingleFileFormat(bool singleFile)
 {
-    // The single-file package's background writer is not part of this build; the flag is kept for
-    // the archivers that ask.
+    if (singleFile == mSingleFileFormat)
+        return;
     mSingleFileFormat = singleFile;
+    if (!singleFile) {
+        if (mBackgroundArchiver)
+            mBackgroundArchiver->stopBackgroundArchiving();
+        mBackgroundArchiver = nullptr;
+    } else if (mHost && !mBackgroundArchiver) {
+        mBackgroundArchiver = KREBackgroundArchiver::create(mHost, mCryptoKey, mPassphraseHint);
+    }
 }
 
 void KREDataManager::documentWillClose()
 {
+    if (mBackgroundArchiver)
+        mBackgroundArchiver->stopBackgroundArchiving();
+    mBackgroundArchiver = nullptr;
     mHost = nullptr;
+}
+
+void KREDataManager::setBackgroundArchivingSuspended(bool suspended)
+{
+    KREBackgroundArchiver::setSuspended(suspended);
+}
+
+void KREDataManager::deleteAndRestartBackgroundArchiving()
+{
+    if (!mBackgroundArchiver)
+        return;
+    const std::vector<Ref<KREData>> datas = mBackgroundArchiver->allDatas();
+    mBackgroundArchiver->stopBackgroundArchiving();
+    mBackgroundArchiver = KREBackgroundArchiver::create(mHost, mCryptoKey, mPassphraseHint);
+    mBackgroundArchiver->addDatas(datas);
 }
 
 // ---- making data files --------------------------------------------------------------------------
@@ -266,7 +298,14 @@ Ref<KREData> KREDataManager::registerData(const Ref<KREData>& data, bool isShara
 
     if (data->resourceType() == KREResourceTypeApplication)
         return data;
+    assignRegisteredPath(data.get());
+    if (mBackgroundArchiver && !data->delayArchiving() && data->usageCount() != 0)
+        mBackgroundArchiver->addData(data.get());
+    return data;
+}
 
+void KREDataManager::assignRegisteredPath(KREData* data)
+{
     const QString path = data->path();
     // Resolving the links on the way touches the file system: asked once for both uses below.
     const bool confined = isConfinedPackagePath(path, mHost);
@@ -274,7 +313,7 @@ Ref<KREData> KREDataManager::registerData(const Ref<KREData>& data, bool isShara
         && data->persistentStorage()->isReadable();
     if (keepsPath && !KRAArchivingConfiguration::sharedConfiguration().alwaysUniqueLoadedDocumentRelativeAssetPaths()) {
         d->documentPaths->pathIsUsed(path);
-        return data;
+        return;
     }
 
     QString wanted;
@@ -289,7 +328,6 @@ Ref<KREData> KREDataManager::registerData(const Ref<KREData>& data, bool isShara
         wanted = QStringLiteral("unknown");
     }
     data->setPath(d->documentPaths->addPath(wanted));
-    return data;
 }
 
 Ref<KREData> KREDataManager::registerCustomProviderData(const Ref<KREData>& data, bool isSharable)
@@ -327,14 +365,18 @@ void KREDataManager::reserveDocumentPath(const QString& path)
 
 void KREDataManager::dataIsUsed(KREData* data)
 {
-    // Coming into use hands a document or external data to the single-file package's background
-    // writer, which this build does not have.
-    Q_UNUSED(data);
+    if (!data || !mBackgroundArchiver || data->resourceType() == KREResourceTypeApplication)
+        return;
+    if (!mBackgroundArchiver->hasData(data))
+        mBackgroundArchiver->addData(data);
 }
 
 void KREDataManager::dataIsUnused(KREData* data)
 {
-    Q_UNUSED(data);
+    if (!data || !mBackgroundArchiver || data->resourceType() == KREResourceTypeApplication)
+        return;
+    if (mBackgroundArchiver->hasData(data))
+        mBackgroundArchiver->removeData(data);
 }
 
 void KREDataManager::replaceContentsOfData(KREData* data, Ref<KRUDataRepresentation> storage)
@@ -352,6 +394,11 @@ void KREDataManager::replaceContentsOfData(KREData* data, Ref<KRUDataRepresentat
     data->replaceStorage(std::move(storage));
     if (wasSharedMember)
         addToSharedSet(data);
+    // The new bytes must replace what the background archiver wrote of the old ones.
+    if (!data->delayArchiving() && mBackgroundArchiver && mBackgroundArchiver->hasData(data)) {
+        mBackgroundArchiver->removeData(data);
+        mBackgroundArchiver->addData(data);
+    }
 }
 
 // ---- object cache -------------------------------------------------------------------------------
@@ -510,6 +557,8 @@ void KREDataManager::setCryptoKey(Ref<KRUCryptoKey> key, const QString& passphra
         return;
     mCryptoKey = std::move(key);
     mPassphraseVerifier.clear();
+    // The temporary zip is written with the key: it starts again under the new one.
+    deleteAndRestartBackgroundArchiving();
     if (!mCryptoKey)
         mEncryptedDocumentUuid.clear();
 }

@@ -13,6 +13,7 @@
 class KRUCryptoKey;
 class KRUDataRepresentation;
 class KREApplicationDelegate;
+class KREBackgroundArchiver;
 class KREData;
 class KREDataManagerHost;
 class KREPathSet;
@@ -48,6 +49,13 @@ public:
     bool isDocumentSingleFileFormat() const { return mSingleFileFormat; }
     void setIsDocumentSingleFileFormat(bool singleFile);
     void documentWillClose();
+    /// Writes the data files of a single-file document while the user is idle; null unless the
+    /// host uses the single-file format.
+    KREBackgroundArchiver* backgroundArchiver() const { return mBackgroundArchiver.get(); }
+    /// Suspends or resumes background writing in the whole process.
+    static void setBackgroundArchivingSuspended(bool suspended);
+    /// Starts background writing afresh with every data file the background archiver held.
+    void deleteAndRestartBackgroundArchiving();
 
     // Making data files. Each answer is the registered data, which may be an equal one that was
     // registered before; null for an unreadable file (a warning is logged, and the data made
@@ -114,6 +122,8 @@ protected:
 private:
     struct Private;
     void registerCommonPaths();
+    /// Gives a registered document or external data its unique package path.
+    void assignRegisteredPath(KREData* data);
     void removeTemporaryDirectory();
     Ref<KREData> readableOrNothing(const Ref<KREData>& data, const QString& path);
     void addToSharedSet(KREData* data);
@@ -123,6 +133,7 @@ private:
     std::unique_ptr<Private> d;
     KREDataManagerHost* mHost = nullptr;
     bool mSingleFileFormat = false;
+    Ref<KREBackgroundArchiver> mBackgroundArchiver;
     Ref<KRUCryptoKey> mCryptoKey;
     QByteArray mPassphraseVerifier;
     QString mPassphraseHint;

@@ -8,6 +8,7 @@
 #include "KRAXMLUnarchiver.h"
 #include "KRArchivingUtils.h"
 #include "KREApplicationDelegate.h"
+#include "KREDataArchiver.h"
 #include "KREDataManager.h"
 #include "KREDataManagerHost.h"
 #include "KREFileAlias.h"
@@ -49,12 +50,22 @@ void KREData::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, K
         raiseException(ExceptionName::Generic, text);
     }
 
-    // The path and resource type under which the file is recorded. The archiver's data archiver,
-    // which writes the files of a save, is not part of this build: a data is recorded under its
-    // own path and type.
-    const QString recordedPath = mPath;
-    const std::int32_t recordedType = mResourceType;
-    const bool sharable = isSharable();
+    // The path and resource type under which the file is recorded: the data archiver of the
+    // save places the file; bytes a custom provider writes keep the data's own.
+    KREDataArchiver* dataArchiver = archiver.dataArchiver();
+    QString recordedPath = mPath;
+    std::int32_t recordedType = mResourceType;
+    bool sharable = false;
+    if (dataArchiver && dataArchiver->hasCustomProviderForData(this, &sharable)) {
+        if (archiver.isForPasteboard())
+            raiseException(ExceptionName::Generic,
+                           formatted("Cannot use KRECustomDataProvider when archiving to the pasteboard. (object: %@)", this));
+    } else if (dataArchiver) {
+        recordedPath = dataArchiver->addData(this, version, &recordedType);
+        sharable = mManager ? mManager->isSharableData(this) : isSharable();
+    } else {
+        sharable = isSharable();
+    }
 
     kraxmlSetNSStringNsPropOrRaise(node, KeyrackNamespace, "path", recordedPath);
     kraxmlSetNSStringNsPropOrRaise(node, KeyrackNamespace, "displayname", mDisplayName);

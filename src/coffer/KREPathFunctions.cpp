@@ -3,6 +3,7 @@
 #include "KRUStringPathExtensions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -103,4 +104,61 @@ bool isPathConfinedToFolder(const QString& folder, const QString& relativePath)
     return resolved.startsWith(prefix) && resolved.size() > prefix.size();
 }
 
+} // namespace kre
+
+namespace kre {
+namespace {
+/// The mount table escapes blanks, tabs, new lines and backslashes as three octal digits.
+QString unescapeMountField(const QByteArray& field)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out.append(char(code));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(field[i]);
+    }
+    return QString::fromUtf8(out);
+}
+} // namespace
+
+QString fileSystemTypeName(const QString& path, const QString& mountTable)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    if (resolved.isEmpty())
+        return QString();
+    QFile table(mountTable);
+    if (!table.open(QIODevice::ReadOnly))
+        return QString();
+    QString bestType;
+    qsizetype bestLength = -1;
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() < 3)
+            continue;
+        const QString point = unescapeMountField(fields[1]);
+        const bool contains = point == QLatin1String("/") || resolved == point
+            || resolved.startsWith(point + QLatin1Char('/'));
+        // Later mounts on the same point hide earlier ones.
+        if (contains && point.size() >= bestLength) {
+            bestLength = point.size();
+            bestType = QString::fromUtf8(fields[2]);
+        }
+    }
+    return bestType;
+}
+
+bool isWebDAVFileSystemTypeName(const QString& typeName)
+{
+    const QString type = typeName.toLower();
+    if (type == QLatin1String("webdav") || type == QLatin1String("davfs") || type == QLatin1String("davfs2"))
+        return true;
+    return type.startsWith(QLatin1String("fuse.")) && type.contains(QLatin1String("dav"));
+}
 } // namespace kre

@@ -21,4 +21,10 @@ QString foldedPath(const QString& path);
 /// link on the way is resolved (the part of the path that does not exist yet cannot hold links).
 /// Absolute paths, and paths that climb out with "..", never do.
 bool isPathConfinedToFolder(const QString& folder, const QString& relativePath);
+/// The type name of the file system that holds the path ("ext4", "fuse.davfs" …), read from the
+/// mount table (the mount whose point is the longest prefix of the resolved path); null when the
+/// path cannot be resolved or the table cannot be read.
+QString fileSystemTypeName(const QString& path, const QString& mountTable = QStringLiteral("/proc/self/mounts"));
+/// Whether a file-system type name is one of the WebDAV file systems (davfs, FUSE dav mounts).
+bool isWebDAVFileSystemTypeName(const QString& typeName);
 } // namespace kre

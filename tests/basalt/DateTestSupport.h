@@ -1,8 +1,8 @@
 #pragma once
 
-// Pins the current locale for the length of a test and tells the formatters that cache it.
+// What the date tests share: readable strings, the pinned current locale and time zone.
 
-#include "Locale.h"
+#include "ScopedLocale.h"
 
 #include <QString>
 
@@ -27,19 +27,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace datetest {
 
-class PinnedLocale {
-public:
-    explicit PinnedLocale(const char* name = "en_US") : m_previous(Locale::current())
-    {
-        Locale::setCurrent(Locale::make(QString::fromLatin1(name)));
-    }
-    ~PinnedLocale() { Locale::setCurrent(m_previous); }
-    PinnedLocale(const PinnedLocale&) = delete;
-    PinnedLocale& operator=(const PinnedLocale&) = delete;
-
-private:
-    Ref<Locale> m_previous;
-};
+using PinnedLocale = testsupport::PinnedLocale;
 
 /// Puts the whole test executable in one time zone that is not GMT, before any test runs, so that
 /// the user's zone (today's date, short date-time text, calendar dates) differs from the GMT every

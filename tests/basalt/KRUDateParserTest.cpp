@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using datetest::gmt;
 using datetest::PinnedLocale;
 
@@ -206,14 +210,64 @@ TEST(KRUDateParserTest, SplitsPatternsAtTheirFirstField)
 TEST(KRUDateParserTest, WrongReceiverOfTheChangeIsReportedAndTheDefaultParserStillGoes)
 {
     PinnedLocale locale;
-    const Ref<KRUDateParser> shared = Ref<KRUDateParser>::retain(&KRUDateParser::parserForDefaultLocale());
+    const Ref<KRUDateParser> shared = KRUDateParser::parserForDefaultLocale();
     const Ref<KRUDateParser> other = KRUDateParser::create(Locale::make(QStringLiteral("en_US")).get());
     testsupport::AssertionsAsInProgram inProgram;
     testsupport::CapturedLog log;
     other->datePreferencesChanged(nullptr);
     EXPECT_TRUE(log.messages().join(u'\n').contains(
         QStringLiteral("Registered wrong date parser for date preference change notification")));
-    EXPECT_NE(&KRUDateParser::parserForDefaultLocale(), shared.get());
+    EXPECT_NE(KRUDateParser::parserForDefaultLocale(), shared);
     // The parser made afresh reads as the old one did.
     EXPECT_EQ(parsed(QStringLiteral("3/4/2009")), gmt(2009, 3, 4));
+}
+
+// A change of the current locale drops the shared formatter and parser from their slots; whoever
+// took one before keeps a working instance of the old locale.
+TEST(KRUDateParserTest, SharedParserAndFormatterStayUsableByTheirHoldersAcrossALocaleChange)
+{
+    PinnedLocale english("en_US");
+    const Ref<KRUDateParser> parser = KRUDateParser::parserForDefaultLocale();
+    const Ref<KRUDateFormatter> formatter = KRUDateFormatter::formatter();
+    ASSERT_TRUE(parser);
+    ASSERT_TRUE(formatter);
+    {
+        PinnedLocale german("de_DE");
+        EXPECT_NE(KRUDateParser::parserForDefaultLocale(), parser);
+        EXPECT_NE(KRUDateFormatter::formatter(), formatter);
+    }
+    const Ref<Date> parsedByHeld = parser->createDateFromString(QStringLiteral("4/3/2009"), nullptr);
+    ASSERT_TRUE(parsedByHeld);
+    EXPECT_EQ(parsedByHeld->timeIntervalSinceReferenceDate(), gmt(2009, 4, 3));
+    EXPECT_EQ(formatter->stringFromDate(Date::make(gmt(2009, 3, 4)).get(), QStringLiteral("MMMM")),
+              QStringLiteral("March"));
+}
+
+// Threads read and write dates through the shared instances while the current locale changes
+// under them; each takes its own reference, so none is freed in its hands.
+TEST(KRUDateParserTest, SharedParserAndFormatterServeManyThreadsWhileTheLocaleChanges)
+{
+    PinnedLocale english("en_US");
+    const Ref<Date> date = Date::make(gmt(2009, 3, 4));
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 50 || !stop; ++round) {
+                if (KRUDateFormatterStringFromDateWithFormat(date.get(), QStringLiteral("yyyy-MM-dd")) !=
+                    QStringLiteral("2009-03-04"))
+                    ++wrong;
+                const Ref<Date> read = KRUCreateDateFromString(QStringLiteral("2009-3-4"), nullptr, nullptr);
+                if (!read || read->timeIntervalSinceReferenceDate() != date->timeIntervalSinceReferenceDate())
+                    ++wrong;
+            }
+        });
+    }
+    for (int change = 0; change < 50; ++change)
+        PinnedLocale again("en_US"); // each setting is a change that drops both shared instances
+    stop = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
 }

@@ -121,12 +121,18 @@ TEST(KRUDebugCollectionsTest, ReportsKeysThatOverrideEqualityButNotHash)
                                   insertion("BadKey", "MutableSet"),     insertion("BadKey", "Array"),
                                   insertion("BadKey", "MutableDictionary")};
     EXPECT_EQ(insertions(log), expected);
-    // The explanation comes once per process, before the first report.
-    ASSERT_GE(log.messages().size(), 3);
-    EXPECT_EQ(log.messages()[0],
-              u"validateCollectionObject: An object with a custom -isEqual: but no custom -hash is being put into a collection"_s);
-    EXPECT_EQ(log.messages()[1], u"validateCollectionObject: Break on reportBadHash to see caller."_s);
-    EXPECT_EQ(log.messages().size(), expected.size() + 2);
+    // The explanation comes once per process, before the first report: only on the first run of
+    // this test in the process (the only test that makes reports), never on a repeated run.
+    static bool explainedByAnEarlierRun = false;
+    const qsizetype explanations = explainedByAnEarlierRun ? 0 : 2;
+    explainedByAnEarlierRun = true;
+    if (explanations) {
+        ASSERT_GE(log.messages().size(), 3);
+        EXPECT_EQ(log.messages()[0],
+                  u"validateCollectionObject: An object with a custom -isEqual: but no custom -hash is being put into a collection"_s);
+        EXPECT_EQ(log.messages()[1], u"validateCollectionObject: Break on reportBadHash to see caller."_s);
+    }
+    EXPECT_EQ(log.messages().size(), expected.size() + explanations);
 }
 
 TEST(KRUDebugCollectionsTest, FindsTheNearestDefinitions)

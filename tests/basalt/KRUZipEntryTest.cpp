@@ -20,7 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace streamtest;
 using namespace ziptest;
@@ -184,4 +191,73 @@ TEST(KRUZipEntryTest, DecryptsAndInflatesAWholeFileOutsideAnArchive)
         EXPECT_EQ(readAll(*reading, 7000), plain);
     }
     EXPECT_FALSE(KRUCryptoUtils::retainedBufferedInputStreamForDecryptingFile(folder.filePath(QStringLiteral("none")), key, false));
+}
+
+namespace {
+
+/// The virtual memory the process holds now, in bytes.
+rlim_t addressSpaceInUse()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+// A header may declare any size. Reading the entry must fail with the entry error, not reserve
+// what the header declares: with the address space capped 1 GiB above what the process holds, an
+// entry declaring 0xFFFFFFF0 bytes still reads to the ordinary error.
+TEST(KRUZipEntryTest, ALyingSizeFailsWithoutReservingIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "deflated" : "stored");
+        QByteArray zip = writeArchiveToMemory({{QStringLiteral("a"), pattern(1000), compressed}});
+        const qsizetype central = centralHeaderOffsets(zip).front();
+        put32(zip, central + 24, 0xFFFFFFF0u);
+        if (!compressed)
+            put32(zip, central + 20, 0xFFFFFFF0u);
+        const Ref<KRUZipEntry> entry = onlyEntry(zip);
+        const auto readWithCappedMemory = [&entry] {
+            const rlimit limit{addressSpaceInUse() + (rlim_t(1) << 30), RLIM_INFINITY};
+            setrlimit(RLIMIT_AS, &limit);
+            const Raised raised = raisedBy([&] { entry->data(); });
+            std::fprintf(stderr, "%s: %s\n", qPrintable(raised.name), qPrintable(raised.reason));
+            const bool expected = raised.name == QStringLiteral("KRUZipEntryError")
+                && raised.reason == QStringLiteral("Couldn't read data with size: 4294967280");
+            std::_Exit(expected ? 0 : 1);
+        };
+        EXPECT_EXIT(readWithCappedMemory(), ::testing::ExitedWithCode(0), "KRUZipEntryError");
+    }
+}
+
+TEST(KRUZipEntryTest, DeflatedEntriesReadWholeAsTheirBufferGrows)
+{
+    struct Case {
+        const char* name;
+        int length;
+        std::int64_t declaredDelta; ///< added to the true size in the central header
+        const char* raises;         ///< null when the entry reads
+    } cases[] = {
+        {"several growths", 300000, 0, nullptr},
+        {"one byte past a growth", 65537, 0, nullptr},
+        {"declared longer than it inflates", 70000, 5, "KRUZipEntryError"},
+        // The declared length is all that is delivered, and its CRC is not the recorded one.
+        {"declared shorter than it inflates", 70000, -5, "KRUZipCrcError"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = pattern(c.length, 3);
+        QByteArray zip = writeArchiveToMemory({{QStringLiteral("big"), bytes, true}});
+        const qsizetype central = centralHeaderOffsets(zip).front();
+        put32(zip, central + 24, std::uint32_t(c.length + c.declaredDelta));
+        const Ref<KRUZipEntry> entry = onlyEntry(zip);
+        if (!c.raises) {
+            EXPECT_EQ(entry->data()->bytes(), bytes);
+            continue;
+        }
+        EXPECT_EQ(raisedBy([&] { entry->data(); }).name, QLatin1String(c.raises));
+    }
 }

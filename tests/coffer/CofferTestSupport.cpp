@@ -3,10 +3,13 @@
 #include "KRACommon.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLSerialization.h"
+#include "KRAError.h"
 #include "KRAXMLUnarchiver.h"
 #include "KRArchivingUtils.h"
 
 #include <libxml/parser.h>
+
+#include "Array.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,15 @@ QByteArray rootStart(const char* versionAttributes)
 {
     return QByteArray("<?xml version=\"1.0\"?>\n<kr:document xmlns:kra=\"") + KRANamespaceURI + "\" xmlns:kr=\""
         + KeyrackNamespaceURI + "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" " + versionAttributes;
+}
+
+QStringList errorNames(KRAXMLUnarchiver& unarchiver)
+{
+    QStringList names;
+    const Ref<Array> errors = unarchiver.errors();
+    for (const Ref<Object>& error : *errors)
+        names.append(objectCast<KRAError>(error.get())->name());
+    return names;
 }
 
 } // namespace coffertest

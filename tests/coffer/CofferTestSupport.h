@@ -12,9 +12,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
+
+class KRAXMLUnarchiver;
 
 namespace coffertest {
 
@@ -73,6 +76,9 @@ struct DocumentHolder {
     DocumentHolder& operator=(const DocumentHolder&) = delete;
     xmlNodePtr root() const { return xmlDocGetRootElement(doc); }
 };
+
+/// The names of the errors the unarchiver collected, in order.
+QStringList errorNames(KRAXMLUnarchiver& unarchiver);
 
 /// Parses XML text; fails the test when it is not well-formed.
 std::unique_ptr<DocumentHolder> parse(const QByteArray& text);

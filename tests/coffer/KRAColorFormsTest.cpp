@@ -49,16 +49,6 @@ protected:
         return serialize(archiver->xmlDocument(), false);
     }
 
-    /// Puts the bytes of every data file written into the package, as a save would.
-    void storeDataFiles()
-    {
-        for (const Ref<KREData>& data : m_writeManager->allDatas()) {
-            QFile file(QDir(m_folder.path()).filePath(data->path()));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(data->data());
-        }
-    }
-
     /// The root "document" element read as an object of the class.
     Ref<Object> read(const QByteArray& text, const Class& cls = MutableArray::staticClass())
     {
@@ -116,7 +106,7 @@ TEST_F(KRAColorFormsTest, CustomSpaceColoursWriteTheirApproximationComponentsAnd
         "<kra:components kra:component=\"0.20000000298023224\"/><kra:components kra:component=\"0.40000000596046448\"/>"
         "<kra:components kra:component=\"0.60000002384185791\"/><kra:components kra:component=\"0.5\"/>"
         "<kra:profile-data kra:ID=\"KREData-0\" kr:path=\"color-profile\" kr:displayname=\"color-profile\" "
-        "kr:resource-type=\"2\" kr:hfs-type=\"1229144909\" kr:size=\"" + QByteArray::number(profile.size()) + "\"/>"
+        "kr:hfs-type=\"1229144909\" kr:size=\"" + QByteArray::number(profile.size()) + "\"/>"
         "</kra:custom-space-color></kr:color>"
         // The same profile is one shared data file.
         "<kr:color xsi:type=\"kra:calibrated-rgb-color-type\" kra:r=\"0\" kra:g=\"0\" kra:b=\"0\" kra:a=\"1\">"
@@ -130,7 +120,6 @@ TEST_F(KRAColorFormsTest, CustomSpaceColoursWriteTheirApproximationComponentsAnd
     ASSERT_EQ(m_writeManager->allDatas().size(), 1u);
     EXPECT_EQ(m_writeManager->allDatas()[0]->data(), profile);
 
-    storeDataFiles();
     Ref<Array> back = objectCast<Array>(read(text));
     ASSERT_TRUE(back);
     ASSERT_EQ(back->count(), 2u);
@@ -182,7 +171,6 @@ TEST_F(KRAColorFormsTest, ComponentsThatDoNotFitTheProfileReadAsTheApproximation
     const QByteArray profile = testsupport::sRGBProfile();
     const Ref<Color> color = Color::withColorSpace(ColorSpace::withICCProfileData(profile), {0, 0, 0, 1});
     QByteArray text = write(color.get());
-    storeDataFiles();
     const QByteArray component = "<kra:components kra:component=\"0\"/>";
     ASSERT_TRUE(text.contains(component));
     text.replace(text.indexOf(component), component.size(), QByteArray());

@@ -13,6 +13,7 @@
 #include "KRUMutablePair.h"
 #include "KRUPair.h"
 
+#include "ScopedLocale.h"
 #include "TestSupport.h"
 
 #include "Exception.h"
@@ -160,6 +161,8 @@ TEST_F(KRAFormatFormsTest, ConditionalFormatWithoutAName)
 
 TEST_F(KRAFormatFormsTest, ConditionalFormatKeepsItsConditions)
 {
+    // The texts below are American English ones; the machine's locale must not change them.
+    testsupport::PinnedLocale english("en_US");
     auto decimal = [](std::uint16_t places) {
         return KRUNumberFormat::create(0, QStringLiteral("#,##0"), places, QString(), false, 0, true, -1);
     };

@@ -3,6 +3,7 @@
 #include "KRACommon.h"
 #include "KRAXMLAttributes.h"
 
+#include "ScopedLocale.h"
 #include "TestSupport.h"
 
 #include "Exception.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 using namespace coffertest;
 
@@ -122,24 +124,29 @@ TEST_F(KRAXMLAttributesTest, FloatingText)
         int kind; // 0 no conversion, 1 +inf, 2 -inf, 3 nan, 4 the number 2.5
     } cases[] = {{"INF", 1}, {"inf", 1}, {"+Inf", 1}, {"  infinite", 1}, {"-INF", 2}, {"-inf", 2}, {"-in", 0},
                  {"nan", 3}, {"NaNa", 3}, {"2.5", 4}, {" +2.5", 4}, {"2.5x", 0}, {"", 0}, {"+", 0}};
+    // The words are read alike whatever the process's locale: Turkish case mapping pairs "i"
+    // with a dotted capital, not with "I".
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        double value = 0;
-        const bool converts = kraxmlXmlCharToDouble(c.text, &value);
-        EXPECT_EQ(converts, c.kind != 0);
-        switch (c.kind) {
-        case 1:
-            EXPECT_TRUE(std::isinf(value) && value > 0);
-            break;
-        case 2:
-            EXPECT_TRUE(std::isinf(value) && value < 0);
-            break;
-        case 3:
-            EXPECT_TRUE(std::isnan(value));
-            break;
-        case 4:
-            EXPECT_EQ(value, 2.5);
-            break;
+        for (const char* processLocale : {"C", "tr_TR.UTF-8"}) {
+            testsupport::ScopedCLocale scoped(processLocale);
+            SCOPED_TRACE(std::string(c.text) + " under " + processLocale);
+            double value = 0;
+            const bool converts = kraxmlXmlCharToDouble(c.text, &value);
+            EXPECT_EQ(converts, c.kind != 0);
+            switch (c.kind) {
+            case 1:
+                EXPECT_TRUE(std::isinf(value) && value > 0);
+                break;
+            case 2:
+                EXPECT_TRUE(std::isinf(value) && value < 0);
+                break;
+            case 3:
+                EXPECT_TRUE(std::isnan(value));
+                break;
+            case 4:
+                EXPECT_EQ(value, 2.5);
+                break;
+            }
         }
     }
     char buffer[64];

@@ -115,14 +115,6 @@ protected:
             *keep = unarchiver;
         return objectCast<TestItem>(unarchiver->createObjectOfClass(&TestItem::staticClass(), unarchiver->rootNode()));
     }
-    static QStringList errorNames(KRAXMLUnarchiver& unarchiver)
-    {
-        QStringList names;
-        const Ref<Array> errors = unarchiver.errors();
-        for (const Ref<Object>& error : *errors)
-            names.append(objectCast<KRAError>(error.get())->name());
-        return names;
-    }
 
     QTemporaryDir m_folder;
     TestHost m_host;
@@ -182,9 +174,11 @@ TEST_F(KREDataPersistenceTest, AttributesThatDifferFromTheirDefaults)
     EXPECT_EQ(attribute(nodes[0], "sharable"), QStringLiteral("false"));
     EXPECT_EQ(attribute(nodes[0], "corrupt"), QStringLiteral("true"));
     EXPECT_EQ(attribute(nodes[0], "checksum"), QString::asprintf("%08x", data->adler32Checksum()));
-    EXPECT_EQ(attribute(nodes[1], "resource-type"), QStringLiteral("2"));
+    // A save makes external data part of the document: it is recorded as a document file.
+    EXPECT_TRUE(attribute(nodes[1], "resource-type").isNull());
     EXPECT_EQ(attribute(nodes[1], "delay-archiving"), QStringLiteral("true"));
-    EXPECT_FALSE(m_archiver->filesWritten().contains(QStringLiteral("new.txt"))) << "not a document file";
+    EXPECT_TRUE(m_archiver->filesWritten().contains(QStringLiteral("new.txt")));
+    EXPECT_EQ(readFile(at("Site.pkg/new.txt")), QByteArray("new"));
 
     // Older documents: the old element name, and no delay flag.
     m_host.checksums = false;

@@ -208,6 +208,11 @@ TEST(ArchiverTest, DamagedArchivesRaiseAndNeverCrash)
 
 TEST(ArchiverTest, ReadingOtherTypesOrAnUnknownClassRaises)
 {
+    // The decoders registered below stay in the process-wide registry: take them out again, so
+    // that the class is unknown whenever the test starts.
+    struct ForgetDecoder {
+        ~ForgetDecoder() { Coding::registerClass(Unregistered::staticClass(), 0, {}); }
+    } forgetDecoder;
     const QByteArray unregistered = Archiver::archivedDataWithRootObject(makeRef<Unregistered>().get());
     EXPECT_EQ(raisedName([&] { Unarchiver::unarchiveObjectWithData(unregistered); }), ExceptionName::InconsistentArchive);
 

@@ -49,3 +49,24 @@ TEST(CredentialStoreTest, DefaultStoreCanBeReplacedAndRestored)
     EXPECT_TRUE(objectCast<SecretServiceCredentialStore>(CredentialStore::defaultStore()));
     EXPECT_NE(CredentialStore::defaultStore(), store);
 }
+
+TEST(CredentialStoreTest, ServiceAndAccountAreUniqueAmongItems)
+{
+    Ref<InMemoryCredentialStore> store = InMemoryCredentialStore::create();
+    CredentialStore::Attributes first;
+    first.generic = QByteArray("one");
+    first.service = QByteArray("Name");
+    ASSERT_EQ(store->addGenericItem(first, QByteArray("a")), CredentialStore::Success);
+    CredentialStore::Attributes second = first;
+    second.generic = QByteArray("two");
+    EXPECT_EQ(store->addGenericItem(second, QByteArray("b")), CredentialStore::DuplicateItem);
+    second.account = QByteArray("other account");
+    ASSERT_EQ(store->addGenericItem(second, QByteArray("b")), CredentialStore::Success);
+
+    // An item may keep its own pair, but not take another item's.
+    Ref<CredentialItem> item;
+    ASSERT_EQ(store->findGenericItem(QByteArray("two"), &item), CredentialStore::Success);
+    EXPECT_EQ(store->modifyItem(*item, second, QByteArray("c")), CredentialStore::Success);
+    EXPECT_EQ(store->modifyItem(*item, first, QByteArray("c")), CredentialStore::DuplicateItem);
+    EXPECT_EQ(store->count(), 2);
+}

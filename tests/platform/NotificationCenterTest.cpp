@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <latch>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -193,7 +197,6 @@ TEST(NotificationCenterTest, SelectorObserversArePerformedWithTheNotificationAnd
     EXPECT_EQ(center->observerCount(), 0);
 }
 
-#ifdef NDEBUG
 namespace {
 QStringList gWarnings;
 void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
@@ -202,6 +205,8 @@ void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& mess
         gWarnings << message;
 }
 } // namespace
+
+#ifdef NDEBUG
 
 TEST(NotificationCenterTest, ObserverDestroyedWhileRegisteredIsReportedAndForgotten)
 {
@@ -306,4 +311,116 @@ TEST(NotificationCenterTest, RegistrationFromManyThreadsWhilePosting)
     stop = true;
     poster.join();
     EXPECT_EQ(center->observerCount(), 0);
+}
+
+// Each callback, on its own thread, removes the other's token while both are inside their calls.
+// Were a removal to wait for the other call to end, each thread would wait for the other forever;
+// the threads then stay blocked, holding their state, and the bound below fails the test instead
+// of hanging the run.
+TEST(NotificationCenterTest, TwoCallbacksOnTwoThreadsMayRemoveEachOther)
+{
+    struct State {
+        Ref<NotificationCenter> center = NotificationCenter::make();
+        NotificationToken first;
+        NotificationToken second;
+        std::latch bothInside{2};
+        std::promise<void> firstDone;
+        std::promise<void> secondDone;
+    };
+    auto state = std::make_shared<State>();
+    state->first = state->center->addObserver(QStringLiteral("First"), nullptr, [raw = state.get()](Notification&) {
+        raw->bothInside.arrive_and_wait();
+        raw->second.reset();
+    });
+    state->second = state->center->addObserver(QStringLiteral("Second"), nullptr, [raw = state.get()](Notification&) {
+        raw->bothInside.arrive_and_wait();
+        raw->first.reset();
+    });
+    std::future<void> firstDone = state->firstDone.get_future();
+    std::future<void> secondDone = state->secondDone.get_future();
+    std::thread one([state] {
+        state->center->postNotificationName(QStringLiteral("First"), nullptr);
+        state->firstDone.set_value();
+    });
+    std::thread two([state] {
+        state->center->postNotificationName(QStringLiteral("Second"), nullptr);
+        state->secondDone.set_value();
+    });
+    const auto bound = std::chrono::seconds(60);
+    const bool finished = firstDone.wait_for(bound) == std::future_status::ready &&
+                          secondDone.wait_for(bound) == std::future_status::ready;
+    if (!finished) {
+        one.detach();
+        two.detach();
+        FAIL() << "the two removals wait for each other";
+    }
+    one.join();
+    two.join();
+    EXPECT_FALSE(state->first.isActive());
+    EXPECT_FALSE(state->second.isActive());
+    EXPECT_EQ(state->center->observerCount(), 0);
+}
+
+namespace {
+// An object observer that removes itself in its destructor, and stops there until told to go on,
+// so that a post on another thread meets it half destroyed.
+class SlowlyLeavingListener : public Object {
+    TV_OBJECT(SlowlyLeavingListener)
+public:
+    static Ref<SlowlyLeavingListener> make() { return Ref<SlowlyLeavingListener>::adopt(new SlowlyLeavingListener); }
+    NotificationCenter* center = nullptr;
+    std::latch* dying = nullptr;
+    std::latch* mayLeave = nullptr;
+    std::atomic<int>* calls = nullptr;
+
+protected:
+    ~SlowlyLeavingListener() override
+    {
+        dying->count_down();
+        mayLeave->wait();
+        center->removeObserver(this);
+    }
+};
+TV_DEFINE_CLASS(SlowlyLeavingListener, Object)
+
+const Selector& noteLeaving()
+{
+    static const Selector selector("noteLeaving:");
+    static const bool added = [] {
+        SlowlyLeavingListener::staticClass().addMethod(selector, [](Object& self, const Arguments&) {
+            ++*static_cast<SlowlyLeavingListener&>(self).calls;
+            return Ref<Object>();
+        });
+        return true;
+    }();
+    (void)added;
+    return selector;
+}
+} // namespace
+
+TEST(NotificationCenterTest, ObserverRemovingItselfInItsDestructorDuringAPostIsNotReported)
+{
+    Ref<NotificationCenter> center = NotificationCenter::make();
+    std::latch dying{1};
+    std::latch mayLeave{1};
+    std::atomic<int> calls{0};
+    Ref<SlowlyLeavingListener> listener = SlowlyLeavingListener::make();
+    listener->center = center.get();
+    listener->dying = &dying;
+    listener->mayLeave = &mayLeave;
+    listener->calls = &calls;
+    center->addObserver(listener.get(), noteLeaving(), QString(), nullptr);
+
+    std::thread owner([last = std::move(listener)]() mutable { last.reset(); });
+    dying.wait();
+    gWarnings.clear();
+    QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    center->postNotificationName(QStringLiteral("X"), nullptr);
+    qInstallMessageHandler(previous);
+    mayLeave.count_down();
+    owner.join();
+
+    EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(center->observerCount(), 0) << "the observer's own removal went through";
 }

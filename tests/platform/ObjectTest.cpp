@@ -241,3 +241,36 @@ TEST_F(ObjectTest, DefaultEqualityIsIdentity)
     EXPECT_TRUE(a->description().startsWith(QStringLiteral("<Counted: 0x")));
     EXPECT_THROW(a->copy(), Exception);
 }
+
+namespace {
+// Looks at a weak reference to itself from inside its own destructor.
+class WatchesItselfDying : public Object {
+    TV_OBJECT(WatchesItselfDying)
+public:
+    WeakRef<WatchesItselfDying> weakSelf;
+    bool* seen = nullptr; // expired, destroyed
+
+protected:
+    ~WatchesItselfDying() override
+    {
+        seen[0] = weakSelf.expired();
+        seen[1] = weakSelf.isDestroyed();
+    }
+};
+TV_DEFINE_CLASS(WatchesItselfDying, Object)
+} // namespace
+
+TEST_F(ObjectTest, WeakRefTellsADestructorUnderWayFromAFinishedOne)
+{
+    bool seen[2] = {false, true};
+    Ref<WatchesItselfDying> object = makeRef<WatchesItselfDying>();
+    object->seen = seen;
+    object->weakSelf = WeakRef<WatchesItselfDying>(object);
+    WeakRef<WatchesItselfDying> weak(object);
+    EXPECT_FALSE(weak.isDestroyed());
+    object.reset();
+    EXPECT_TRUE(seen[0]) << "expired before the destructor runs";
+    EXPECT_FALSE(seen[1]) << "not destroyed while the destructor runs";
+    EXPECT_TRUE(weak.isDestroyed());
+    EXPECT_TRUE(WeakRef<WatchesItselfDying>().isDestroyed());
+}

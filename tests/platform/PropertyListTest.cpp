@@ -15,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,6 +39,8 @@ Ref<Dictionary> everyKind()
     return Dictionary::make({
         {"text", String::make(u"a < b & c > \"d\" caf\u00e9 \u2019"_s)},
         {"empty", String::make(u""_s)},
+        // U+FEFF is a character in the middle of a file, even at the start of a string.
+        {"leading zero-width no-break space", String::make(u"\uFEFF\uFEFFword"_s)},
         {"integer", Number::fromInt(-42)},
         {"big", Number::fromUnsignedLongLong(18446744073709551615ull)},
         {"real", Number::fromDouble(0.1)},
@@ -112,8 +119,22 @@ TEST(PropertyListTest, RefusesWhatIsNotAPropertyList)
     Ref<Dictionary> numberKey = Dictionary::make({{Number::fromInt(1), String::make(u"v"_s)}});
     EXPECT_TRUE(PropertyList::toXmlData(numberKey.get(), &error).isNull());
     EXPECT_FALSE(error.isEmpty());
-    Ref<Array> control = Array::make({String::make(u"bell \a"_s)});
-    EXPECT_TRUE(PropertyList::toXmlData(control.get()).isNull());
+    // Texts XML or UTF-8 cannot carry; written, they would be unreadable or silently changed.
+    const QString unwritable[] = {
+        u"bell \a"_s,
+        QStringView(u"lone high \xD83D").toString(),
+        QStringView(u"lone low \xDE00 x").toString(),
+        QStringView(u"reversed \xDE00\xD83D").toString(),
+    };
+    for (const QString& text : unwritable) {
+        SCOPED_TRACE(text.toStdString());
+        error.clear();
+        EXPECT_TRUE(PropertyList::toXmlData(Array::make({String::make(text)}).get(), &error).isNull());
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(PropertyList::toXmlData(Dictionary::make({{text, String::make(u"v"_s)}}).get()).isNull());
+    }
+    const Ref<Array> pair = Array::make({String::make(u"a pair \U0001F600"_s)});
+    EXPECT_FALSE(PropertyList::toXmlData(pair.get()).isNull());
     EXPECT_FALSE(PropertyList::isValid(nullptr));
 }
 
@@ -207,6 +228,138 @@ TEST(PropertyListTest, DamagedBinaryNeverCrashes)
     QString error;
     EXPECT_FALSE(PropertyList::fromData(loop, PropertyList::Mutability::Immutable, nullptr, &error));
     EXPECT_TRUE(error.contains(u"itself"_s)) << error.toStdString();
+}
+
+namespace {
+
+/// A binary property list of the objects' encodings, object `top` at the top, with 1-byte
+/// references and offsets wide enough for the objects.
+QByteArray binaryList(const std::vector<QByteArray>& objects, int top = 0)
+{
+    QByteArray out = "bplist00";
+    std::vector<qsizetype> offsets;
+    for (const QByteArray& object : objects) {
+        offsets.push_back(out.size());
+        out += object;
+    }
+    const qsizetype table = out.size();
+    const int offsetSize = table < 256 ? 1 : 2;
+    for (qsizetype offset : offsets) {
+        if (offsetSize == 2)
+            out += char(offset >> 8);
+        out += char(offset & 0xFF);
+    }
+    auto be64 = [](quint64 value) {
+        QByteArray bytes(8, '\0');
+        for (int i = 0; i < 8; ++i)
+            bytes[7 - i] = char((value >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    out += QByteArray(6, '\0') + char(offsetSize) + char(1);
+    out += be64(objects.size()) + be64(quint64(top)) + be64(quint64(table));
+    return out;
+}
+
+QByteArray dateObject(double seconds)
+{
+    quint64 bits;
+    std::memcpy(&bits, &seconds, 8);
+    QByteArray object(1, '\x33');
+    for (int i = 7; i >= 0; --i)
+        object += char((bits >> (8 * i)) & 0xFF);
+    return object;
+}
+
+/// `levels` arrays, each holding the next one twice, over one string: 2^levels strings in all.
+QByteArray doublingList(int levels)
+{
+    std::vector<QByteArray> objects;
+    for (int i = 0; i < levels; ++i)
+        objects.push_back(QByteArray("\xA2") + char(i + 1) + char(i + 1));
+    objects.push_back("\x51x");
+    return binaryList(objects);
+}
+
+} // namespace
+
+// The XML form writes a four-digit year, so a date outside the years 1 to 9999 has no form that
+// reads back: reading refuses it from a binary list, and writing refuses it instead of writing
+// an empty <date> that would make the whole file unreadable.
+TEST(PropertyListTest, DatesTheXmlFormCannotHoldAreRefusedBothWays)
+{
+    constexpr double FirstWritable = -63113904000.0; // 0001-01-01T00:00:00Z
+    constexpr double LastWritable = 252423993599.0;  // 9999-12-31T23:59:59Z
+    const struct {
+        const char* name;
+        double seconds;
+    } unwritable[] = {
+        {"1e300", 1e300},
+        {"-1e300", -1e300},
+        {"NaN", std::nan("")},
+        {"infinity", std::numeric_limits<double>::infinity()},
+        {"a second before the year 1", FirstWritable - 0.5},
+        {"the year 10000", LastWritable + 1},
+        {"distant past", Date::distantPast()->timeIntervalSinceReferenceDate()},
+    };
+    for (const auto& row : unwritable) {
+        SCOPED_TRACE(row.name);
+        QString error;
+        EXPECT_FALSE(PropertyList::fromData(binaryList({"\xA1\x01", dateObject(row.seconds)}),
+                                            PropertyList::Mutability::Immutable, nullptr, &error));
+        EXPECT_TRUE(error.contains(u"date out of range"_s)) << error.toStdString();
+        error.clear();
+        const Ref<Array> tree = Array::make({Date::make(row.seconds)});
+        EXPECT_TRUE(PropertyList::toXmlData(tree.get(), &error).isNull());
+        EXPECT_TRUE(error.contains(u"date"_s)) << error.toStdString();
+    }
+
+    const struct {
+        const char* name;
+        double seconds;
+        const char* text;
+    } edges[] = {
+        {"first second of the year 1", FirstWritable, "0001-01-01T00:00:00Z"},
+        {"last second of the year 9999", LastWritable + 0.75, "9999-12-31T23:59:59Z"},
+        {"the reference date", 0.0, "2001-01-01T00:00:00Z"},
+    };
+    for (const auto& row : edges) {
+        SCOPED_TRACE(row.name);
+        const Ref<Object> read = PropertyList::fromData(binaryList({"\xA1\x01", dateObject(row.seconds)}));
+        ASSERT_TRUE(read);
+        const QByteArray xml = PropertyList::toXmlData(read.get());
+        EXPECT_TRUE(xml.contains(QByteArray("<date>") + row.text + "</date>")) << xml.constData();
+        const Ref<Array> again = objectCast<Array>(PropertyList::fromData(xml));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->objectAtIndexAs<Date>(0)->timeIntervalSinceReferenceDate(), std::floor(row.seconds));
+    }
+}
+
+// Thirty levels of arrays that each hold the next one twice are 2^30 strings; expanding every
+// reference would take gigabytes.
+TEST(PropertyListTest, SharedBinaryObjectsCannotMakeAHugeTree)
+{
+    for (const auto mutability : {PropertyList::Mutability::Immutable, PropertyList::Mutability::MutableContainers,
+                                  PropertyList::Mutability::MutableContainersAndLeaves}) {
+        SCOPED_TRACE(int(mutability));
+        QString error;
+        EXPECT_FALSE(PropertyList::fromData(doublingList(30), mutability, nullptr, &error));
+        EXPECT_TRUE(error.contains(u"expand"_s)) << error.toStdString();
+
+        // Sharing within what the file could have held unshared reads, each place a whole copy.
+        const Ref<Array> small = objectCast<Array>(PropertyList::fromData(doublingList(2), mutability));
+        ASSERT_TRUE(small);
+        const Ref<Array> expected = Array::make({Array::make({str(u"x"_s), str(u"x"_s)}),
+                                                 Array::make({str(u"x"_s), str(u"x"_s)})});
+        EXPECT_TRUE(small->isEqual(expected.get())) << small->description().toStdString();
+        const bool mutableContainers = mutability != PropertyList::Mutability::Immutable;
+        EXPECT_EQ(small->objectAtIndex(0).get() != small->objectAtIndex(1).get(), mutableContainers);
+        EXPECT_EQ(objectCast<MutableArray>(small->objectAtIndex(0).get()) != nullptr, mutableContainers);
+        auto* leaf = small->objectAtIndexAs<Array>(0)->objectAtIndex(0).get();
+        auto* otherLeaf = small->objectAtIndexAs<Array>(1)->objectAtIndex(1).get();
+        const bool mutableLeaves = mutability == PropertyList::Mutability::MutableContainersAndLeaves;
+        EXPECT_EQ(objectCast<MutableString>(leaf) != nullptr, mutableLeaves);
+        EXPECT_EQ(leaf != otherLeaf, mutableLeaves);
+    }
 }
 
 TEST(PropertyListTest, ReadsTheTextForm)

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ScopedLocale.h"
 
 #include "Object.h"
 
@@ -6,6 +7,7 @@
 
 #include <QFile>
 
+#include <clocale>
 #include <memory>
 
 namespace testsupport {
@@ -83,6 +85,16 @@ AssertionsAsInProgram::AssertionsAsInProgram()
 AssertionsAsInProgram::~AssertionsAsInProgram()
 {
     setTestHarnessPresent(true);
+}
+
+ScopedCLocale::ScopedCLocale(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr))
+{
+    EXPECT_NE(std::setlocale(LC_ALL, name), nullptr) << "the machine has no locale " << name;
+}
+
+ScopedCLocale::~ScopedCLocale()
+{
+    std::setlocale(LC_ALL, m_previous.constData());
 }
 
 } // namespace testsupport

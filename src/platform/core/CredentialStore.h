@@ -25,6 +25,7 @@ public:
         InternalComponent = -2070,     // the service failed in a way it did not explain
         NotAvailable = -25291,         // no secret service can be reached
         AuthFailed = -25293,           // the store is locked and could not be unlocked
+        DuplicateItem = -25299,        // another item already has this service and account
         ItemNotFound = -25300,
         InteractionNotAllowed = -25308,
     };
@@ -41,9 +42,11 @@ public:
     /// Finds the first generic password item whose identifying bytes equal `generic`. No match
     /// answers `ItemNotFound` and leaves `item` null.
     virtual int findGenericItem(const QByteArray& generic, Ref<CredentialItem>* item) = 0;
-    /// Adds a new item to the user's default collection.
+    /// Adds a new item to the user's default collection. An item is unique by its service and
+    /// account: a second one with the same pair answers `DuplicateItem`.
     virtual int addGenericItem(const Attributes& attributes, const QByteArray& secret) = 0;
-    /// Replaces the attributes and the secret of an existing item.
+    /// Replaces the attributes and the secret of an existing item; `DuplicateItem` when another
+    /// item already has the new service and account.
     virtual int modifyItem(CredentialItem& item, const Attributes& attributes, const QByteArray& secret) = 0;
     /// Reads the secret and the account attribute of an item.
     virtual int copyContent(CredentialItem& item, QByteArray* secret, QByteArray* account) = 0;

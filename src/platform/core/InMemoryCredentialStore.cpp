@@ -45,8 +45,20 @@ int InMemoryCredentialStore::findGenericItem(const QByteArray& generic, Ref<Cred
     return ItemNotFound;
 }
 
+bool InMemoryCredentialStore::holdsServiceAndAccount(const Attributes& attributes, quint64 exceptId) const
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.id != exceptId && entry.attributes.service == attributes.service
+            && entry.attributes.account == attributes.account)
+            return true;
+    }
+    return false;
+}
+
 int InMemoryCredentialStore::addGenericItem(const Attributes& attributes, const QByteArray& secret)
 {
+    if (holdsServiceAndAccount(attributes, 0))
+        return DuplicateItem;
     m_entries.push_back(Entry{m_nextId++, attributes, secret});
     return Success;
 }
@@ -56,6 +68,8 @@ int InMemoryCredentialStore::modifyItem(CredentialItem& item, const Attributes& 
     Entry* entry = entryFor(item);
     if (!entry)
         return ItemNotFound;
+    if (holdsServiceAndAccount(attributes, entry->id))
+        return DuplicateItem;
     entry->attributes = attributes;
     entry->secret = secret;
     return Success;

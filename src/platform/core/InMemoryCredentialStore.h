@@ -31,6 +31,8 @@ private:
         QByteArray secret;
     };
     Entry* entryFor(CredentialItem& item);
+    /// Whether an item other than the one with `exceptId` has the service and account.
+    bool holdsServiceAndAccount(const Attributes& attributes, quint64 exceptId) const;
 
     std::vector<Entry> m_entries;
     quint64 m_nextId = 1;

@@ -45,6 +45,18 @@ bool isBeingDestroyed(const Object* object)
     return object && object->refCount() == 0;
 }
 
+// How many deliveries, of any centre, the current thread is inside. A removal made from inside a
+// delivery does not wait for a call under way on another thread: that thread may itself be waiting
+// for ours (two callbacks that remove each other), and neither would return.
+thread_local int tNotificationDeliveryDepth = 0;
+
+struct NotificationDeliveryScope {
+    NotificationDeliveryScope() { ++tNotificationDeliveryDepth; }
+    ~NotificationDeliveryScope() { --tNotificationDeliveryDepth; }
+    NotificationDeliveryScope(const NotificationDeliveryScope&) = delete;
+    NotificationDeliveryScope& operator=(const NotificationDeliveryScope&) = delete;
+};
+
 void postMade(Object& self, const QString& name, Object* sender, Ref<Dictionary> userInfo)
 {
     Ref<Notification> notification = Notification::make(name, sender, std::move(userInfo));
@@ -134,6 +146,8 @@ struct NotificationCenter::Private {
             entries.erase(kept, entries.end());
         }
         // Outside the centre's lock, so that a callback under way may still register or post.
+        if (tNotificationDeliveryDepth > 0)
+            return;
         for (const EntryPtr& entry : removed)
             std::lock_guard wait(entry->callMutex);
     }
@@ -242,11 +256,16 @@ void NotificationCenter::deliver(Notification& notification)
         if (entry->removed.load(std::memory_order_acquire))
             continue;
         if (entry->callback) {
+            NotificationDeliveryScope inside;
             entry->callback(notification);
             continue;
         }
         Ref<Object> observer = entry->weakObserver.lock();
         if (!observer) {
+            // An observer whose destructors are still running may be about to remove itself, on
+            // its own thread: that is a removal in progress, not an observer left registered.
+            if (entry->removed.load(std::memory_order_acquire) || !entry->weakObserver.isDestroyed())
+                continue;
             call.unlock();
             const QByteArray message = QStringLiteral("An observer of %1 was destroyed while still registered for \"%2\"; "
                                                       "it must call removeObserver before it goes")
@@ -260,6 +279,7 @@ void NotificationCenter::deliver(Notification& notification)
             d->remove([&](const Private::Entry& other) { return &other == entry.get(); });
             continue;
         }
+        NotificationDeliveryScope inside;
         observer->perform(entry->selector, {Ref<Object>::retain(&notification)});
     }
 }

@@ -17,11 +17,15 @@
 /// lives, or an object and a selector that is performed with the notification as its one argument.
 /// An object observer is not retained: it must remove itself (`removeObserver`) before it goes.
 /// One that dies still registered is a programming error, reported when the centre next meets it
-/// (an assertion in debug builds, a logged warning otherwise) and then forgotten.
+/// (an assertion in debug builds, a logged warning otherwise) and then forgotten. One whose
+/// destructor is still running when a post on another thread meets it is taken to be removing
+/// itself: the post skips it and reports nothing.
 ///
 /// Delivery works on the observers registered when the post began: one added during a post is not
 /// called for that post, and one removed during a post is not called after its removal. Registering
-/// and removing are safe from any thread.
+/// and removing are safe from any thread. A removal waits for a call of that observer under way on
+/// another thread, except when the removal is itself made from inside a delivery: then it returns at
+/// once, so that two observers on two threads that remove each other cannot wait for each other.
 ///
 /// Posting goes through the class's method table ("postNotification:", "postNotificationName:object:",
 /// "postNotificationName:object:userInfo:"), so a process can replace the post step of every centre

@@ -11,7 +11,10 @@ class NotificationCenter;
 ///
 /// Move-only. A token outliving its centre is harmless: it then removes nothing. Removing from
 /// another thread waits for a delivery of this observer that is under way there to finish, so once
-/// `reset()` returns the callback is not running and will not run again.
+/// `reset()` returns the callback is not running and will not run again. The one exception is a
+/// removal made from inside a delivery (a callback dropping a token): it does not wait, because the
+/// other thread may be waiting for this one, and the removed callback is then only sure not to be
+/// called again.
 class NotificationToken {
 public:
     NotificationToken() noexcept = default;

@@ -248,13 +248,19 @@ void Object::release() const noexcept
         return;
     // The count is zero: weak references go null before any destructor runs, and lock() can no
     // longer succeed because tryRetain refuses a count of zero.
-    if (detail::WeakControl* control = m_weak.load(std::memory_order_acquire)) {
+    detail::WeakControl* control = m_weak.load(std::memory_order_acquire);
+    if (control) {
         control->spinLock();
         control->alive.store(false, std::memory_order_release);
         control->spinUnlock();
-        control->drop();
     }
     delete this;
+    // Only now is the object gone: a weak holder that saw it expire can tell a destructor still
+    // under way from one that has finished.
+    if (control) {
+        control->destroyed.store(true, std::memory_order_release);
+        control->drop();
+    }
 }
 
 bool Object::tryRetain() const noexcept

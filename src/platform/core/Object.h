@@ -157,6 +157,8 @@ namespace detail {
 struct WeakControl {
     std::atomic<int> holders{1}; // the object itself, plus one per WeakRef
     std::atomic<bool> alive{true};
+    // Set once every destructor of the object has run; `alive` turns false before the first.
+    std::atomic<bool> destroyed{false};
     Object* object = nullptr;
     std::atomic_flag lock = ATOMIC_FLAG_INIT;
 
@@ -202,6 +204,9 @@ public:
     /// A strong reference to the target, or null once the target's last strong reference is gone.
     [[nodiscard]] Ref<T> lock() const noexcept;
     bool expired() const noexcept { return !m_control || !m_control->alive.load(std::memory_order_acquire); }
+    /// Whether the target's destructors have all run. An expired target that is not destroyed yet
+    /// is still inside its destructors, where it may be unregistering itself.
+    bool isDestroyed() const noexcept { return !m_control || m_control->destroyed.load(std::memory_order_acquire); }
 
 private:
     detail::WeakControl* m_control = nullptr;

@@ -58,6 +58,15 @@ Ref<Object> Builder::unsignedInteger(quint64 value) const
 Ref<Object> Builder::real(double value) const { return Number::fromDouble(value); }
 Ref<Object> Builder::date(double seconds) const { return Date::make(seconds); }
 
+bool isWritableDate(double secondsSinceReferenceDate)
+{
+    // The Unix times of 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z.
+    constexpr double FirstWritable = -62135596800.0;
+    constexpr double LastWritable = 253402300799.0;
+    const double unix = std::floor(secondsSinceReferenceDate + Date::UnixTimeOfReferenceDate);
+    return unix >= FirstWritable && unix <= LastWritable; // false for NaN too
+}
+
 Ref<Object> Builder::array(std::vector<Ref<Object>> elements) const
 {
     Ref<MutableArray> result = MutableArray::make();
@@ -99,7 +108,10 @@ QString elementText(const xmlNode* node)
         if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content)
             text += reinterpret_cast<const char*>(child->content);
     }
-    return QString::fromUtf8(text);
+    // QString::fromUtf8 drops a leading U+FEFF as if it were a byte-order mark; inside an element
+    // it is the string's own first character.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(text);
 }
 
 const xmlNode* nextElement(const xmlNode* node)
@@ -258,13 +270,22 @@ namespace {
 const xmlChar* xc(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
 /// XML 1.0 cannot carry most control characters, not even as references; a string holding one
-/// would make a file that no reader accepts, so writing refuses it.
+/// would make a file that no reader accepts, so writing refuses it. Nor can UTF-8 carry half of a
+/// surrogate pair (a UTF-16 file or binary list may hold one); writing it would silently change
+/// the string, so that is refused too.
 bool isXmlSafe(const QString& text)
 {
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
         if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF)
             return false;
+        if (QChar::isLowSurrogate(u))
+            return false;
+        if (QChar::isHighSurrogate(u)) {
+            if (i + 1 == text.size() || !text[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        }
     }
     return true;
 }
@@ -304,6 +325,8 @@ public:
             return textElement(parent, "real", realText(n->doubleValue()));
         }
         if (auto* date = objectCast<const Date>(object)) {
+            if (!isWritableDate(date->timeIntervalSinceReferenceDate()))
+                return fail(u"a date outside the years 1 to 9999 cannot be written"_s);
             const double unix = std::floor(date->unixTime());
             QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(unix), QTimeZone::utc());
             return textElement(parent, "date", when.toString(u"yyyy-MM-ddTHH:mm:ss'Z'"_s));

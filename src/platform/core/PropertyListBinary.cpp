@@ -1,10 +1,25 @@
 // Reading the binary "bplist00" form. Every offset and count comes from the file, so each one is
 // checked against the buffer before use, and an object that contains itself is refused.
+//
+// Objects may be referenced from many places, so a few bytes can describe a tree that doubles at
+// every level. Each object is therefore decoded once: a later reference to it answers the same
+// object where that is safe (everything of an immutable tree; numbers, booleans and dates always)
+// and a new object over the same, implicitly shared, text or bytes otherwise; mutable containers
+// must be distinct objects and are made anew. Either way the tree, counted as its consumers walk
+// it (a shared subtree once per place), is capped at what a file of this size can reference
+// without sharing, so a small file can never make a huge tree.
 
 #include "PropertyListBuilder.h"
 
+#include "Array.h"
+#include "Data.h"
+#include "Dictionary.h"
+#include "String.h"
+
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +57,9 @@ public:
         m_objectCount = objectCount;
         m_objectsEnd = tableOffset;
         m_visiting.assign(objectCount, false);
+        // A tree without shared containers has at most one object per reference in the file, and
+        // a reference takes at least m_refSize bytes.
+        m_objectLimit = 1 + m_objectsEnd / m_refSize;
         return object(topObject, 0);
     }
 
@@ -85,13 +103,47 @@ private:
             return fail(u"nested too deeply"_s);
         if (m_visiting[index])
             return fail(u"an object contains itself"_s);
+        if (const auto decoded = m_decoded.find(index); decoded != m_decoded.end()) {
+            // A shared subtree counts at its full size and height wherever it is placed, so the
+            // tree stays as small and as shallow as every consumer that walks it needs.
+            m_objectsMade += decoded->second.size;
+            if (m_objectsMade > m_objectLimit)
+                return fail(u"shared objects expand beyond what the file can hold"_s);
+            if (depth + decoded->second.height > MaxDepth)
+                return fail(u"nested too deeply"_s);
+            m_deepest = std::max(m_deepest, depth + decoded->second.height);
+            return again(decoded->second.object);
+        }
+        if (++m_objectsMade > m_objectLimit)
+            return fail(u"shared objects expand beyond what the file can hold"_s);
+        const quint64 madeBefore = m_objectsMade - 1;
         quint64 pos = bigEndian(m_data + m_tableOffset + index * m_offsetSize, m_offsetSize);
         if (pos < 8 || !inObjects(pos, 1))
             return fail(u"object offset out of range"_s);
+        const int deepestAbove = m_deepest;
+        m_deepest = depth;
         m_visiting[index] = true;
         Ref<Object> result = objectAt(pos, depth);
         m_visiting[index] = false;
+        const int height = m_deepest - depth;
+        m_deepest = std::max(deepestAbove, m_deepest);
+        const bool container = objectCast<const Array>(result.get()) || objectCast<const Dictionary>(result.get());
+        if (result && (m_builder.mutability() == Mutability::Immutable || !container))
+            m_decoded.emplace(index, Decoded{result, m_objectsMade - madeBefore, height});
         return result;
+    }
+
+    /// The object for a further reference to one already decoded.
+    Ref<Object> again(const Ref<Object>& decoded) const
+    {
+        if (m_builder.mutability() != Mutability::MutableContainersAndLeaves)
+            return decoded;
+        // Mutable leaves may not be shared; their text and bytes are.
+        if (auto* string = objectCast<const String>(decoded.get()))
+            return m_builder.string(string->string());
+        if (auto* data = objectCast<const Data>(decoded.get()))
+            return m_builder.data(data->bytes());
+        return decoded;
     }
 
     Ref<Object> objectAt(quint64 pos, int depth)
@@ -119,11 +171,11 @@ private:
             return m_builder.integer(qint64(bigEndian(m_data + pos, size)));
         }
         case 0x2:
-            return real(pos, nibble, false);
+            return real(pos, nibble);
         case 0x3:
             if (marker != 0x33)
                 return fail(u"bad date"_s);
-            return real(pos, 3, true);
+            return date(pos);
         case 0x4: {
             quint64 count = 0;
             if (!readCount(pos, nibble, count) || !inObjects(pos, count))
@@ -177,15 +229,15 @@ private:
         }
     }
 
-    Ref<Object> real(quint64 pos, unsigned nibble, bool isDate)
+    /// Reads the 4- or 8-byte float at pos; false when it runs past the objects.
+    bool realValue(quint64 pos, unsigned nibble, double& value) const
     {
         if (nibble != 2 && nibble != 3)
-            return fail(u"bad real"_s);
+            return false;
         const unsigned size = 1u << nibble;
         if (!inObjects(pos, size))
-            return fail(u"bad real"_s);
+            return false;
         const quint64 raw = bigEndian(m_data + pos, size);
-        double value;
         if (size == 4) {
             quint32 bits = quint32(raw);
             float f;
@@ -194,7 +246,26 @@ private:
         } else {
             std::memcpy(&value, &raw, 8);
         }
-        return isDate ? m_builder.date(value) : m_builder.real(value);
+        return true;
+    }
+
+    Ref<Object> real(quint64 pos, unsigned nibble)
+    {
+        double value = 0;
+        if (!realValue(pos, nibble, value))
+            return fail(u"bad real"_s);
+        return m_builder.real(value);
+    }
+
+    Ref<Object> date(quint64 pos)
+    {
+        double seconds = 0;
+        if (!realValue(pos, 3, seconds))
+            return fail(u"bad date"_s);
+        // A date the XML form cannot hold would make the tree unsavable.
+        if (!isWritableDate(seconds))
+            return fail(u"date out of range"_s);
+        return m_builder.date(seconds);
     }
 
     /// Decodes the ASCII (0x5) or UTF-16 (0x6) string object at pos; false for anything else.
@@ -238,6 +309,16 @@ private:
     quint64 m_objectCount = 0;
     quint64 m_objectsEnd = 0;
     std::vector<bool> m_visiting;
+    /// What each index decoded to, for the objects that may be handed out again.
+    struct Decoded {
+        Ref<Object> object;
+        quint64 size = 0; ///< the objects of the subtree, itself included, counting shared ones each time
+        int height = 0;   ///< the levels below the object
+    };
+    std::unordered_map<quint64, Decoded> m_decoded;
+    int m_deepest = 0;
+    quint64 m_objectsMade = 0;
+    quint64 m_objectLimit = 0;
 };
 
 } // namespace

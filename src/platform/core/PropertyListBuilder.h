@@ -32,9 +32,17 @@ public:
     /// Keys in the order read; a later entry replaces an earlier one with the same key.
     Ref<Object> dictionary(std::vector<std::pair<QString, Ref<Object>>> entries) const;
 
+    Mutability mutability() const noexcept { return m_mutability; }
+
 private:
     Mutability m_mutability;
 };
+
+/// Whether the XML form can hold the date: its text has a four-digit year, so only moments from
+/// 0001-01-01T00:00:00Z to 9999-12-31T23:59:59Z (whole seconds, rounded down) are written in a
+/// form that reads back. Readers of the other forms refuse the rest rather than make a tree that
+/// cannot be saved.
+bool isWritableDate(double secondsSinceReferenceDate);
 
 Ref<Object> readXml(const QByteArray& bytes, const Builder& builder, QString* errorMessage);
 Ref<Object> readBinary(const QByteArray& bytes, const Builder& builder, QString* errorMessage);

@@ -110,6 +110,30 @@ SecretItem* secretItem(CredentialItem& item)
     return handle ? handle->item : nullptr;
 }
 
+/// Whether an item other than `except` already has the service and account of the attributes:
+/// the pair is unique among generic password items. A failed search counts as no clash; the
+/// store then reports the failure of the write itself.
+bool holdsServiceAndAccount(SecretService* connection, const CredentialStore::Attributes& attributes,
+                            SecretItem* except)
+{
+    HashTable query;
+    query.insert("svce", attributes.service);
+    query.insert("acct", attributes.account);
+    GError* error = nullptr;
+    GList* found = secret_service_search_sync(connection, genericPasswordSchema(), query.table,
+                                              SecretSearchFlags(SECRET_SEARCH_ALL), nullptr, &error);
+    if (error)
+        g_error_free(error);
+    const char* exceptPath = except ? g_dbus_proxy_get_object_path(G_DBUS_PROXY(except)) : nullptr;
+    bool clash = false;
+    for (GList* each = found; each && !clash; each = each->next) {
+        const char* path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(each->data));
+        clash = !exceptPath || !path || g_strcmp0(path, exceptPath) != 0;
+    }
+    g_list_free_full(found, g_object_unref);
+    return clash;
+}
+
 } // namespace
 
 Ref<SecretServiceCredentialStore> SecretServiceCredentialStore::create()
@@ -149,6 +173,10 @@ int SecretServiceCredentialStore::addGenericItem(const Attributes& attributes, c
     SecretService* connection = service(&status);
     if (!connection)
         return status;
+    if (holdsServiceAndAccount(connection, attributes, nullptr)) {
+        g_object_unref(connection);
+        return DuplicateItem;
+    }
     HashTable table;
     fillAttributes(table, attributes);
     SecretValue* value = secretValue(secret);
@@ -167,6 +195,13 @@ int SecretServiceCredentialStore::modifyItem(CredentialItem& item, const Attribu
     SecretItem* target = secretItem(item);
     if (!target)
         return ItemNotFound;
+    int status = Success;
+    if (SecretService* connection = service(&status)) {
+        const bool clash = holdsServiceAndAccount(connection, attributes, target);
+        g_object_unref(connection);
+        if (clash)
+            return DuplicateItem;
+    }
     HashTable table;
     fillAttributes(table, attributes);
     GError* error = nullptr;

@@ -1,0 +1,4 @@
+#include "KREArchivedDataInformation.h"
+
+TV_DEFINE_CLASS(KREArchivedDataInformation, Object)
+TV_DEFINE_CLASS(KRECustomProviderDataInformation, Object)

@@ -1,0 +1,3 @@
+#include "KRWPAttachment.h"
+
+TV_DEFINE_CLASS(KRWPAttachment, Object)

@@ -1,0 +1,2 @@
+#include "KRWPChangeAttributeTable.h"
+#include "KRWPParagraphBreakingChangeAttributeTable.h"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "KRWPTextStyle.h"
+
+class KRWPStorage;
+
+/// The style of a run of characters.
+class KRWPCharacterStyle : public KRWPTextStyle {
+    TV_OBJECT(KRWPCharacterStyle)
+    friend class KRSStyle;
+
+public:
+    static QString defaultStyleIdentifier() { return defaultIdentifierForKind(QStringLiteral("character")); }
+    static QString nullStyleIdentifier() { return nullIdentifierForKind(QStringLiteral("character")); }
+    /// Gives the class record its factory; safe to call more than once.
+    static void registerClass();
+    /// Makes sure the stylesheet holds this class's default and null styles, as asked.
+    static void ensureStylesInStylesheet(KRSStylesheet* stylesheet, bool withDefault, bool withNull,
+                                         const Dictionary* defaultOverrides = nullptr)
+    {
+        registerClass();
+        KRWPTextStyle::ensureStylesInStylesheet(staticClass(), QStringLiteral("character"), stylesheet, withDefault, withNull,
+                                                defaultOverrides);
+    }
+
+    QStringList propertyKeys() const override { return {}; }
+    QStringList styleReferenceKeys() const override { return {}; }
+
+protected:
+    KRWPCharacterStyle() = default;
+    ~KRWPCharacterStyle() override = default;
+};

@@ -1,0 +1,3 @@
+#include "KRWPController.h"
+
+TV_DEFINE_CLASS(KRWPController, Object)

@@ -1,0 +1,3 @@
+#include "KRWPFootnoteMarkAttachment.h"
+
+TV_DEFINE_CLASS(KRWPFootnoteMarkAttachment, KRWPAttachment)

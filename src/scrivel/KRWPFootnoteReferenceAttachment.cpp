@@ -1,0 +1,3 @@
+#include "KRWPFootnoteReferenceAttachment.h"
+
+TV_DEFINE_CLASS(KRWPFootnoteReferenceAttachment, KRWPAttachment)

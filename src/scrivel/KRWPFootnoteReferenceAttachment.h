@@ -1,0 +1,14 @@
+#pragma once
+
+#include "KRWPAttachment.h"
+
+/// The footnote object anchored on a U+000E in the body text.
+class KRWPFootnoteReferenceAttachment : public KRWPAttachment {
+    TV_OBJECT(KRWPFootnoteReferenceAttachment)
+public:
+    static Ref<KRWPFootnoteReferenceAttachment> make() { return Ref<KRWPFootnoteReferenceAttachment>::adopt(new KRWPFootnoteReferenceAttachment); }
+
+protected:
+    KRWPFootnoteReferenceAttachment() = default;
+    ~KRWPFootnoteReferenceAttachment() override = default;
+};

@@ -1,0 +1,3 @@
+#include "KRWPGhostTextField.h"
+
+TV_DEFINE_CLASS(KRWPGhostTextField, KRWPSmartField)

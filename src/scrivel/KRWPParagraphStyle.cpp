@@ -1,0 +1,22 @@
+#include "KRWPParagraphStyle.h"
+
+#include "Number.h"
+
+TV_DEFINE_CLASS(KRWPParagraphStyle, KRWPTextStyle)
+
+void KRWPParagraphStyle::registerClass()
+{
+    static const bool registered = [] {
+        KRSStyle::registerStyleClass<KRWPParagraphStyle>();
+        return true;
+    }();
+    (void)registered;
+}
+
+int KRWPParagraphStyle::outlineLevel() const
+{
+    Ref<Object> value = valueForProperty(QStringLiteral("outlineLevel"));
+    if (auto* number = dynamic_cast<const Number*>(value.get()))
+        return number->intValue();
+    return -1;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "KRWPTextStyle.h"
+#include "KRWPTextStyleProperties.h"
+
+class KRWPStorage;
+
+/// The style of a paragraph: the paragraph table's objects. Its following paragraph style is the one a new paragraph typed at its end takes.
+class KRWPParagraphStyle : public KRWPTextStyle {
+    TV_OBJECT(KRWPParagraphStyle)
+    friend class KRSStyle;
+
+public:
+    static QString defaultStyleIdentifier() { return defaultIdentifierForKind(QStringLiteral("paragraph")); }
+    static QString nullStyleIdentifier() { return nullIdentifierForKind(QStringLiteral("paragraph")); }
+    /// Gives the class record its factory; safe to call more than once.
+    static void registerClass();
+    /// Makes sure the stylesheet holds this class's default and null styles, as asked.
+    static void ensureStylesInStylesheet(KRSStylesheet* stylesheet, bool withDefault, bool withNull,
+                                         const Dictionary* defaultOverrides = nullptr)
+    {
+        registerClass();
+        KRWPTextStyle::ensureStylesInStylesheet(staticClass(), QStringLiteral("paragraph"), stylesheet, withDefault, withNull,
+                                                defaultOverrides);
+    }
+    /// The resolved outline level, -1 when none.
+    int outlineLevel() const;
+    QStringList propertyKeys() const override { return {QStringLiteral("followingParagraphStyle"), QStringLiteral("outlineLevel")}; }
+    QStringList styleReferenceKeys() const override { return {QStringLiteral("followingParagraphStyle")}; }
+
+protected:
+    KRWPParagraphStyle() = default;
+    ~KRWPParagraphStyle() override = default;
+};

@@ -1,0 +1,3 @@
+#include "KRWPSmartField.h"
+
+TV_DEFINE_CLASS(KRWPSmartField, Object)

@@ -1,0 +1,356 @@
+// Writes the seed corpus of every fuzz target with the project's own writers, so that the seeds
+// follow the formats as they change:
+//
+//   fuzz-corpus-writer OUTPUT-FOLDER
+//
+// makes OUTPUT-FOLDER/<target>/<seed> for each target. `make fuzz-corpus` runs it over
+// tests/fuzz/corpus; CTest runs it into the build folder and replays the fresh seeds too.
+//
+// Binary property lists have no writer in the project (nothing writes them; they only come
+// from outside), so a small encoder below lays them out.
+
+#include "FuzzSupport.h"
+#include "ZipReading.h"
+
+#include "CofferTestSupport.h"
+#include "ModisteTestSupport.h"
+#include "ValueFormsTestSupport.h"
+
+#include "KRACommon.h"
+#include "KRAXMLAttributes.h"
+#include "KRAXMLSerialization.h"
+
+#include "KRSStylesheet.h"
+
+#include "KRUCryptoOutputStream.h"
+#include "KRUJson.h"
+#include "KRUMemoryOutputStream.h"
+#include "KRUZipArchiveOutputStream.h"
+
+#include "Array.h"
+#include "Data.h"
+#include "Date.h"
+#include "Dictionary.h"
+#include "MutableData.h"
+#include "MutableString.h"
+#include "Null.h"
+#include "Number.h"
+#include "PropertyList.h"
+#include "String.h"
+#include "UndoManager.h"
+
+#include <libxml/tree.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringConverter>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QString gOutput;
+int gWritten = 0;
+
+void writeSeed(const char* target, const char* name, const QByteArray& bytes)
+{
+    const QString folder = QDir(gOutput).filePath(QLatin1String(target));
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(QLatin1String(name)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        std::exit(1);
+    }
+    ++gWritten;
+}
+
+// Property-list trees that use every kind of value, nesting and sharing.
+std::vector<std::pair<const char*, Ref<Object>>> propertyListTrees()
+{
+    const Ref<Array> shared = Array::make({str(QStringLiteral("shared")), Number::fromInt(7)});
+    return {
+        {"every-kind", Dictionary::make({
+                           {"string", str(QStringLiteral("Hello, world"))},
+                           {"unicode", str(QStringLiteral("Gr\u00fc\u00dfe \u263a"))},
+                           {"integer", Number::fromLongLong(-1234567890123LL)},
+                           {"real", Number::fromDouble(0.10000000149011612)},
+                           {"true", Number::fromBool(true)},
+                           {"false", Number::fromBool(false)},
+                           {"date", Date::make(123456789.0)},
+                           {"data", Data::make(QByteArray::fromHex("00ff10203040"))},
+                           {"array", Array::make({str(QStringLiteral("a")), Number::fromInt(2),
+                                                  Array::make({}), Dictionary::make({})})},
+                           {"nested", Dictionary::make({{"inner", Dictionary::make({{"deep", str(QStringLiteral("x"))}})}})},
+                       })},
+        {"empty-array", Array::make({})},
+        {"shared-subtree", Dictionary::make({{"one", shared}, {"two", shared}, {"three", shared}})},
+        {"long-values", Array::make({str(QString(40, u'z')), Data::make(QByteArray(300, '\x5a'))})},
+    };
+}
+
+/// Lays a tree out in the "bplist00" form: objects in the order first met, 4-byte offsets,
+/// 2-byte references. A container met twice is written once and referenced twice.
+class BinaryPlistEncoder {
+public:
+    QByteArray encode(const Object* top)
+    {
+        const int topIndex = add(top);
+        QByteArray out("bplist00");
+        std::vector<quint32> offsets;
+        for (const QByteArray& body : m_bodies) {
+            offsets.push_back(quint32(out.size()));
+            out += body;
+        }
+        const quint64 tableOffset = quint64(out.size());
+        for (quint32 offset : offsets)
+            appendBigEndian(out, offset, 4);
+        out += QByteArray(6, '\0');
+        out += char(4);
+        out += char(2);
+        appendBigEndian(out, m_bodies.size(), 8);
+        appendBigEndian(out, quint64(topIndex), 8);
+        appendBigEndian(out, tableOffset, 8);
+        return out;
+    }
+
+private:
+    static void appendBigEndian(QByteArray& out, quint64 value, int size)
+    {
+        for (int i = size - 1; i >= 0; --i)
+            out += char((value >> (8 * i)) & 0xFF);
+    }
+    static void appendMarker(QByteArray& out, unsigned kind, quint64 count)
+    {
+        if (count < 15) {
+            out += char((kind << 4) | count);
+            return;
+        }
+        out += char((kind << 4) | 0xF);
+        out += char(0x11);
+        appendBigEndian(out, count, 2);
+    }
+
+    int add(const Object* object)
+    {
+        for (std::size_t i = 0; i < m_seen.size(); ++i) {
+            if (m_seen[i] == object)
+                return int(i);
+        }
+        const int index = int(m_bodies.size());
+        m_bodies.emplace_back();
+        m_seen.push_back(object);
+        QByteArray body;
+        if (auto* string = objectCast<const String>(object)) {
+            const QString& text = string->string();
+            bool ascii = true;
+            for (QChar c : text)
+                ascii = ascii && c.unicode() < 0x80;
+            if (ascii) {
+                appendMarker(body, 0x5, quint64(text.size()));
+                body += text.toLatin1();
+            } else {
+                appendMarker(body, 0x6, quint64(text.size()));
+                for (QChar c : text)
+                    appendBigEndian(body, c.unicode(), 2);
+            }
+        } else if (auto* number = objectCast<const Number>(object)) {
+            if (number->isBool()) {
+                body += char(number->boolValue() ? 0x09 : 0x08);
+            } else if (number->isFloatingPoint()) {
+                body += char(0x23);
+                const double value = number->doubleValue();
+                quint64 bits;
+                std::memcpy(&bits, &value, 8);
+                appendBigEndian(body, bits, 8);
+            } else {
+                body += char(0x13);
+                appendBigEndian(body, quint64(number->longLongValue()), 8);
+            }
+        } else if (auto* date = objectCast<const Date>(object)) {
+            body += char(0x33);
+            const double value = date->timeIntervalSinceReferenceDate();
+            quint64 bits;
+            std::memcpy(&bits, &value, 8);
+            appendBigEndian(body, bits, 8);
+        } else if (auto* data = objectCast<const Data>(object)) {
+            appendMarker(body, 0x4, quint64(data->bytes().size()));
+            body += data->bytes();
+        } else if (auto* array = objectCast<const Array>(object)) {
+            std::vector<int> refs;
+            for (const Ref<Object>& element : *array)
+                refs.push_back(add(element.get()));
+            appendMarker(body, 0xA, refs.size());
+            for (int ref : refs)
+                appendBigEndian(body, quint64(ref), 2);
+        } else if (auto* dictionary = objectCast<const Dictionary>(object)) {
+            std::vector<int> keys;
+            std::vector<int> values;
+            for (const auto& [key, value] : *dictionary) {
+                keys.push_back(add(key));
+                values.push_back(add(value.get()));
+            }
+            appendMarker(body, 0xD, keys.size());
+            for (int ref : keys)
+                appendBigEndian(body, quint64(ref), 2);
+            for (int ref : values)
+                appendBigEndian(body, quint64(ref), 2);
+        }
+        m_bodies[std::size_t(index)] = body;
+        return index;
+    }
+
+    std::vector<QByteArray> m_bodies;
+    std::vector<const Object*> m_seen;
+};
+
+void writePropertyListSeeds()
+{
+    for (const auto& [name, tree] : propertyListTrees()) {
+        writeSeed("propertylist-xml", name, PropertyList::toXmlData(tree.get()));
+        writeSeed("propertylist-binary", name, BinaryPlistEncoder().encode(tree.get()));
+        // The text form is what a collection's description writes.
+        writeSeed("propertylist-text", name, tree->description().toUtf8());
+    }
+    // JSON has no dates or data; it has null.
+    const Ref<Dictionary> page = Dictionary::make({
+        {"title", str(QStringLiteral("A \"quoted\" title \u263a\n"))},
+        {"count", Number::fromLongLong(-1234567890123LL)},
+        {"ratio", Number::fromDouble(0.1)},
+        {"published", Number::fromBool(true)},
+        {"missing", Null::ref()},
+        {"tags", Array::make({str(QStringLiteral("a")), Array::make({}), Dictionary::make({})})},
+        {"nested", Dictionary::make({{"inner", Dictionary::make({{"deep", Number::fromInt(1)}})}})},
+    });
+    writeSeed("json", "object", KRUJson::stringFromObject(*page)->string().toUtf8());
+    const Ref<Array> list = Array::make({page, Number::fromBool(false), str(QString())});
+    writeSeed("json", "array", KRUJson::stringFromObject(*list)->string().toUtf8());
+    const QString strings = QStringLiteral("/* Labels */\n\"Save\" = \"Sichern\";\n\"Quit %@\" = \"%@ beenden\";\n"
+                                           "// a shorthand entry\n\"OK\";\n\"Escapes\" = \"tab\\tquote\\\"\\U263a\\n\";\n");
+    writeSeed("strings-file", "utf8", strings.toUtf8());
+    QStringEncoder littleEndian(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    writeSeed("strings-file", "utf16le", littleEndian.encode(strings));
+    QStringEncoder bigEndian(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+    writeSeed("strings-file", "utf16be", bigEndian.encode(strings));
+}
+
+QByteArray writeZip(KRUCryptoKey* key, bool withHint)
+{
+    const Ref<MutableData> bytes = MutableData::make();
+    const Ref<KRUZipArchiveOutputStream> zip = KRUZipArchiveOutputStream::createWithOutputStream(
+        KRUMemoryOutputStream::create(bytes), key ? Ref<KRUCryptoKey>::retain(key) : nullptr,
+        withHint ? QStringLiteral("the usual") : QString());
+    const QByteArray text("<html><body>A page of a site, written twice. A page of a site.</body></html>\n");
+    zip->beginEntryWithName(QStringLiteral("site/index.html"), true, std::uint64_t(text.size()));
+    zip->writeBuffer(text.constData(), std::uint32_t(text.size()));
+    zip->beginEntryWithName(QStringLiteral("site/stored.txt"), false, 5);
+    zip->writeBuffer("plain", 5);
+    zip->beginUnknownSizeEntryWithName(QStringLiteral("site/streamed.bin"), true);
+    zip->writeBuffer(text.constData(), std::uint32_t(text.size()));
+    zip->beginEntryWithName(QStringLiteral("site/empty"), false, 0);
+    zip->close();
+    return bytes->bytes();
+}
+
+void writeBasaltSeeds()
+{
+    KRUCryptoKey* key = tolvanefuzz::zipSeedKey();
+    for (const char* target : {"zip-memory", "zip-file"}) {
+        writeSeed(target, "plain", writeZip(nullptr, false));
+        writeSeed(target, "protected", writeZip(key, true));
+    }
+
+    const Ref<MutableData> encrypted = MutableData::make();
+    const Ref<KRUCryptoOutputStream> stream
+        = KRUCryptoOutputStream::createForEncryption(KRUMemoryOutputStream::create(encrypted), Ref<KRUCryptoKey>::retain(key));
+    const QByteArray plaintext = QByteArray("A document's text, long enough to span several cipher blocks. ").repeated(3);
+    stream->writeBuffer(plaintext.constData(), std::uint32_t(plaintext.size()));
+    stream->close();
+    writeSeed("crypto-stream", "three-sentences", encrypted->bytes());
+    const Ref<MutableData> empty = MutableData::make();
+    KRUCryptoOutputStream::createForEncryption(KRUMemoryOutputStream::create(empty), Ref<KRUCryptoKey>::retain(key))->close();
+    writeSeed("crypto-stream", "empty", empty->bytes());
+
+    writeSeed("passphrase-verifier", "seed-key", KRUCryptoUtils::generatePassphraseVerifierForKey(key));
+}
+
+void writeCofferSeeds()
+{
+    using namespace coffertest;
+    ensureValueNames();
+    const Ref<TestItem> root = TestItem::make(QStringLiteral("root"), 3);
+    const Ref<TestItem> first = TestItem::make(QStringLiteral("first \u00e9"), -7);
+    const Ref<SpecialItem> special = SpecialItem::make(QStringLiteral("special"));
+    first->children.push_back(str(QStringLiteral("a string value")));
+    first->children.push_back(Number::fromDouble(2.5));
+    first->children.push_back(Array::make({Number::fromInt(1), str(QStringLiteral("two"))}));
+    first->later = special;
+    root->children.push_back(first);
+    root->children.push_back(special);
+    root->children.push_back(first); // a second mention is written as a reference
+    writeSeed("xml-unarchiver", "items-and-values", archive(root.get()));
+    writeSeed("xml-unarchiver", "older-generation", archive(root.get(), KRA06ArchivedVersions));
+
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    xmlNodePtr element = xmlNewDocNode(doc, nullptr, BAD_CAST "document", nullptr);
+    xmlDocSetRootElement(doc, element);
+    xmlNsPtr kra = xmlNewNs(element, BAD_CAST KRANamespaceURI, BAD_CAST "kra");
+    xmlNodePtr node = xmlNewChild(element, kra, BAD_CAST "fields", nullptr);
+    kraxmlSetBoolNsProp(node, kra, "flag", true);
+    kraxmlSetLongNsProp(node, kra, "long", -2147483647 - 1);
+    kraxmlSetUnsignedLongNoNsProp(node, "ulong", 4294967295u);
+    kraxmlSetLongLongNsProp(node, kra, "longlong", -9223372036854775807LL);
+    kraxmlSetUnsignedLongLongNsProp(node, kra, "ulonglong", 18446744073709551615ull);
+    kraxmlSetDoubleNsProp(node, kra, "double", 0.1);
+    kraxmlSetFloatNsProp(node, kra, "float", 0.1f);
+    kraxmlSetDoubleNoNsProp(node, "nan", std::nan(""));
+    kraxmlSetNSStringNsProp(node, kra, "string", QStringLiteral("text & <markup> \u263a"));
+    kraxmlCreatePointChild(node, kra, "origin", Point{1.5f, -2.0f});
+    kraxmlCreateSizeChild(node, kra, "size", Size{100.0f, 0.25f});
+    const float floats[] = {0.0f, 1.0f, -3.5f, 1e30f};
+    kraxmlCreateFloatArrayChild(node, kra, "matrix", floats, 4);
+    writeSeed("xml-attributes", "typed-fields", serialize(doc));
+    xmlFreeDoc(doc);
+}
+
+void writeModisteSeeds()
+{
+    using namespace modistetest;
+    ensureSetUp();
+    const Ref<TestHost> host = TestHost::make();
+    const Ref<KRSStylesheet> root = KRSStylesheet::make(host.get());
+    root->createStyleOfClass(TestStyle::staticClass(), QStringLiteral("Body"), QStringLiteral("body"), QString(),
+                             map({{"color", "red"}, {"size", "12"}}).get(), false);
+    const Ref<KRSStylesheet> sheet = KRSStylesheet::make(host.get());
+    sheet->setParent(root.get());
+    const Ref<KRSStyle> list = sheet->createStyleOfClass(TestStyle::staticClass(), QString(), QStringLiteral("bullets"),
+                                                         QStringLiteral("body"), map({{"font", "Symbol"}}).get(), true);
+    const Ref<KRSStyle> paragraph = sheet->createStyleOfClass(TestAggregateStyle::staticClass(), QStringLiteral("Para"),
+                                                              QStringLiteral("para"), QStringLiteral("body"), nullptr, false);
+    paragraph->setValue(list, QStringLiteral("list"));
+    paragraph->setValue(nullptr, QStringLiteral("color"));
+    sheet->anonymousStyleOfClass(TestStyle::staticClass(), QStringLiteral("para"), map({{"size", "9"}}).get(), false);
+    sheet->createStyleOfClass(TestBuiltInStyle::staticClass(), QString(), QStringLiteral("builtin-plain"), QString(),
+                              nullptr, false);
+    writeSeed("style-archive", "sheet-with-parent", archive(sheet.get()));
+    writeSeed("style-archive", "root-sheet", archive(root.get()));
+    UndoManager::endTopLevelGroupings();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    tolvanefuzz::ensureApplication();
+    gOutput = QString::fromLocal8Bit(argv[1]);
+    writePropertyListSeeds();
+    writeBasaltSeeds();
+    writeCofferSeeds();
+    writeModisteSeeds();
+    std::fprintf(stderr, "%d seeds written to %s\n", gWritten, argv[1]);
+    return 0;
+}
