@@ -16,7 +16,7 @@
 
 namespace {
 
-void setLong(xmlNodePtr node, const char* name, std::int32_t value, const char* failure)
+void setMatrixLong(xmlNodePtr node, const char* name, std::int32_t value, const char* failure)
 {
     if (!kraxmlSetLongNsProp(node, KeyrackNamespace, name, value))
         raiseException(ExceptionName::Generic, QString::fromUtf8(failure));
@@ -25,10 +25,10 @@ void setLong(xmlNodePtr node, const char* name, std::int32_t value, const char* 
 void encodeMatrix(Object& self, KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion)
 {
     auto& matrix = static_cast<KRUNonretainedMatrix1D&>(self);
-    setLong(node, "matrix-num-rows-per-tile", matrix.numberOfRowsPerTile(),
+    setMatrixLong(node, "matrix-num-rows-per-tile", matrix.numberOfRowsPerTile(),
             "Couldn't archive number of rows per tile for matrix.");
-    setLong(node, "matrix-max-size-columns", matrix.maxSize().columns, "Couldn't archive max number of columns for matrix.");
-    setLong(node, "matrix-max-size-rows", matrix.maxSize().rows, "Couldn't archive max number of rows for matrix.");
+    setMatrixLong(node, "matrix-max-size-columns", matrix.maxSize().columns, "Couldn't archive max number of columns for matrix.");
+    setMatrixLong(node, "matrix-max-size-rows", matrix.maxSize().rows, "Couldn't archive max number of rows for matrix.");
     Object* const* cells = matrix.buffer();
     for (std::uint32_t position = 0; position < matrix.bufferSize(); ++position) {
         Object* object = cells[position];
