@@ -32,19 +32,23 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The GL suite draws through a real X server, as ctest runs it: the shell word that starts a test
+# executable, empty for the suites that run offscreen.
+test_launcher = $$(case $(1) in */KinetraTests) echo tests/support/run-under-xvfb.sh;; esac)
+
 # Each suite in one process, in a shuffled order, three times over: a test that leans on what
 # another left behind, or on running first, fails here.
 test-repeat: build
 	@set -e; for exe in $(BUILD)/bin/*Tests; do \
 	  echo "== $$exe shuffled, three times"; \
-	  QT_QPA_PLATFORM=offscreen $$exe --gtest_shuffle --gtest_repeat=3 --gtest_brief=1; \
+	  QT_QPA_PLATFORM=offscreen $(call test_launcher,$$exe) $$exe --gtest_shuffle --gtest_repeat=3 --gtest_brief=1; \
 	done
 
 # Each suite under a German, an Arabic and a Turkish locale.
 test-locales: build
 	@set -e; for locale in $(TEST_LOCALES); do for exe in $(BUILD)/bin/*Tests; do \
 	  echo "== $$exe under LC_ALL=$$locale"; \
-	  LC_ALL=$$locale QT_QPA_PLATFORM=offscreen $$exe --gtest_brief=1; \
+	  LC_ALL=$$locale QT_QPA_PLATFORM=offscreen $(call test_launcher,$$exe) $$exe --gtest_brief=1; \
 	done; done
 
 test-asan: setup
