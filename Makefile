@@ -16,7 +16,8 @@ TEST_LOCALES = de_DE.UTF-8 ar_EG.UTF-8 tr_TR.UTF-8
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt:print_suppressions=0
-TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tools/tsan-suppressions.txt:second_deadlock_stack=1:print_suppressions=0
+# A longer history keeps the other side of a report, so that a suppression can match on it.
+TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tools/tsan-suppressions.txt:second_deadlock_stack=1:history_size=7:print_suppressions=0
 
 .PHONY: setup configure build test test-repeat test-locales test-asan test-tsan run clean
 
