@@ -16,7 +16,8 @@ TEST_LOCALES = de_DE.UTF-8 ar_EG.UTF-8 tr_TR.UTF-8
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt:print_suppressions=0
-TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tools/tsan-suppressions.txt:second_deadlock_stack=1:print_suppressions=0
+# A longer history keeps the other side of a report, so that a suppression can match on it.
+TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tools/tsan-suppressions.txt:second_deadlock_stack=1:history_size=7:print_suppressions=0
 
 .PHONY: setup configure build test test-repeat test-locales test-asan test-tsan run clean fuzz fuzz-build fuzz-corpus
 
@@ -32,19 +33,23 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The GL suite draws through a real X server, as ctest runs it: the shell word that starts a test
+# executable, empty for the suites that run offscreen.
+test_launcher = $$(case $(1) in */KinetraTests) echo tests/support/run-under-xvfb.sh;; esac)
+
 # Each suite in one process, in a shuffled order, three times over: a test that leans on what
 # another left behind, or on running first, fails here.
 test-repeat: build
 	@set -e; for exe in $(BUILD)/bin/*Tests; do \
 	  echo "== $$exe shuffled, three times"; \
-	  QT_QPA_PLATFORM=offscreen $$exe --gtest_shuffle --gtest_repeat=3 --gtest_brief=1; \
+	  QT_QPA_PLATFORM=offscreen $(call test_launcher,$$exe) $$exe --gtest_shuffle --gtest_repeat=3 --gtest_brief=1; \
 	done
 
 # Each suite under a German, an Arabic and a Turkish locale.
 test-locales: build
 	@set -e; for locale in $(TEST_LOCALES); do for exe in $(BUILD)/bin/*Tests; do \
 	  echo "== $$exe under LC_ALL=$$locale"; \
-	  LC_ALL=$$locale QT_QPA_PLATFORM=offscreen $$exe --gtest_brief=1; \
+	  LC_ALL=$$locale QT_QPA_PLATFORM=offscreen $(call test_launcher,$$exe) $$exe --gtest_brief=1; \
 	done; done
 
 test-asan: setup

@@ -165,22 +165,29 @@ function(_tolvane_common name files)
   _tolvane_precompile(${name} "${files}")
 endfunction()
 
-# tolvane_library(NAME DIR dir [MODULE] [LINKS lib...] [PUBLIC_LINKS lib...] [PRIVATE_LINKS lib...]
+# tolvane_library(NAME DIR dir... [MODULE|STATIC] [LINKS lib...] [PUBLIC_LINKS lib...] [PRIVATE_LINKS lib...]
 #                 [NO_UNITY file...])
+#   DIR           one or more source folders; each is also an include folder
+#   STATIC        an archive linked into the program and its tests (the program's own code)
 #   LINKS         the deliverables this one may use (headers and symbols)
 #   PUBLIC_LINKS  dependencies whose headers appear in this library's own headers
 #   PRIVATE_LINKS third-party libraries used only inside the .cpp files
-#   NO_UNITY      sources (relative to DIR) compiled on their own, outside the unity batches; say
+#   NO_UNITY      sources (relative to the first DIR) compiled on their own, outside the unity batches; say
 #                 why beside the call
 function(tolvane_library name)
-  cmake_parse_arguments(ARG "MODULE" "DIR" "LINKS;PUBLIC_LINKS;PRIVATE_LINKS;NO_UNITY" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "MODULE;STATIC" "" "DIR;LINKS;PUBLIC_LINKS;PRIVATE_LINKS;NO_UNITY" ${ARGN})
+  list(TRANSFORM ARG_DIR APPEND /*.cpp OUTPUT_VARIABLE sourcePatterns)
+  list(TRANSFORM ARG_DIR APPEND /*.h OUTPUT_VARIABLE headerPatterns)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${sourcePatterns})
   if(NOT sources)
     return()
   endif()
-  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${headerPatterns})
+  list(GET ARG_DIR 0 firstDir)
   if(ARG_MODULE)
     add_library(${name} MODULE ${sources} ${headers})
+  elseif(ARG_STATIC)
+    add_library(${name} STATIC ${sources} ${headers})
   else()
     add_library(${name} SHARED ${sources} ${headers})
   endif()
@@ -188,13 +195,14 @@ function(tolvane_library name)
   set(files ${sources} ${headers})
   _tolvane_common(${name} "${files}")
   foreach(file IN LISTS ARG_NO_UNITY)
-    set_source_files_properties(${ARG_DIR}/${file} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    set_source_files_properties(${firstDir}/${file} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
   # A shared library names every library whose symbols it uses: an undefined symbol fails the link
   # here rather than in whichever program happens to load it. clang's sanitizer runtimes are linked
-  # into the program only, so a fuzzing build's libraries leave those symbols to it.
-  if(NOT TOLVANE_FUZZ)
+  # into the program only, so a fuzzing build's libraries leave those symbols to it. An archive is
+  # not linked on its own.
+  if(NOT TOLVANE_FUZZ AND NOT ARG_STATIC)
     target_link_options(${name} PRIVATE -Wl,-z,defs)
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_LINKS} ${ARG_PRIVATE_LINKS})

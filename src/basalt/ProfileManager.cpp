@@ -3,6 +3,7 @@
 #include "TaskInfo.h"
 
 #include "AssertionHandler.h"
+#include "Format.h"
 #include "Log.h"
 
 #include <algorithm>
@@ -54,12 +55,17 @@ void ProfileManager::writeProfilingInfo()
     std::vector<Ref<TaskInfo>> byTime = mProfileTaskArray;
     std::stable_sort(byTime.begin(), byTime.end(),
                      [](const Ref<TaskInfo>& a, const Ref<TaskInfo>& b) { return a->comparator(*b) < 0; });
-    std::fprintf(stderr, "\nTotal Time: %g seconds\n", total / 1000000.0);
-    std::fprintf(stderr, "Exclusive\t\t Inclusive\t\t Calls\t Name\n");
+    // The table is a diagnostic that developers compare and scripts read, so its numbers are
+    // printed the C locale's way (a point, no grouping) whatever locale the program runs in;
+    // formatted() prints numbers so.
+    QString table = formatted("\nTotal Time: %g seconds\n", total / 1000000.0);
+    table += QStringLiteral("Exclusive\t\t Inclusive\t\t Calls\t Name\n");
     for (const Ref<TaskInfo>& task : byTime) {
-        std::fprintf(stderr, "% 6.2f%%\t\t% 6.2f%%\t% 10d\t %s\n", task->exclusiveTime() / total * 100.0,
-                     task->inclusiveTime() / total * 100.0, task->calls(), task->name());
+        table += formatted("% 6.2f%%\t\t% 6.2f%%\t% 10d\t %s\n", task->exclusiveTime() / total * 100.0,
+                           task->inclusiveTime() / total * 100.0, task->calls(), task->name());
     }
+    const QByteArray bytes = table.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
     std::fprintf(stderr, "\n\n");
     std::fflush(stderr);
     mProfileTaskArray.clear();

@@ -170,6 +170,6 @@ TEST(KRUAssertionHandlerTest, ErrnoRaiseAppendsTheSystemText)
         KRUErrnoRaise(QStringLiteral("KRUFileOpenError"), "could not open %@", QStringLiteral("/x"));
     } catch (const Exception& exception) {
         EXPECT_EQ(exception.name(), QStringLiteral("KRUFileOpenError"));
-        EXPECT_EQ(exception.reason(), QStringLiteral("could not open /x: No such file or directory"));
+        EXPECT_EQ(exception.reason(), QStringLiteral("could not open /x: ") + testsupport::systemErrorText(ENOENT));
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
 
 using namespace streamtest;
@@ -47,5 +48,5 @@ TEST(KRUFileOutputStreamTest, ASeekThatFailsRaises)
     Ref<KRUFileOutputStream> stream = KRUFileOutputStream::create(folder.filePath(QStringLiteral("f")));
     const Raised raised = raisedBy([&] { stream->seekToOffset(-5, SEEK_SET); });
     EXPECT_EQ(raised.name, QStringLiteral("KRUFileSeekError"));
-    EXPECT_EQ(raised.reason, QStringLiteral("Could not seek: Invalid argument"));
+    EXPECT_EQ(raised.reason, QStringLiteral("Could not seek: ") + testsupport::systemErrorText(EINVAL));
 }

@@ -22,6 +22,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -54,11 +55,11 @@ TEST(KRUHFSUtilsTest, OpenFunctionsRaiseWithTheSystemsErrorText)
     };
     const Case cases[] = {
         {"KRUOpenError", [&] { KRUOpen(missing, O_RDONLY, 0); },
-         QStringLiteral("Could not open /nonexistent-folder/file: No such file or directory")},
+         QStringLiteral("Could not open /nonexistent-folder/file: ") + testsupport::systemErrorText(ENOENT)},
         {"KRUFileOpenError", [&] { KRUFileOpen(missing, "r"); },
-         QStringLiteral("Could not open /nonexistent-folder/file: No such file or directory")},
-        {"KRUFdOpenError", [] { KRUFdOpen(-1, "r"); }, QStringLiteral("Could not fdopen -1: Bad file descriptor")},
-        {"KRUDupError", [] { KRUDup(-1); }, QStringLiteral("Could not dup -1: Bad file descriptor")},
+         QStringLiteral("Could not open /nonexistent-folder/file: ") + testsupport::systemErrorText(ENOENT)},
+        {"KRUFdOpenError", [] { KRUFdOpen(-1, "r"); }, QStringLiteral("Could not fdopen -1: ") + testsupport::systemErrorText(EBADF)},
+        {"KRUDupError", [] { KRUDup(-1); }, QStringLiteral("Could not dup -1: ") + testsupport::systemErrorText(EBADF)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
@@ -74,7 +75,7 @@ TEST(KRUMoveableFileOutputStreamTest, AMoveOntoAnExistingFileFailsAndLeavesTheSt
     EXPECT_EQ(fileContents(path), QByteArray("abc"));
     const Raised raised = raisedBy([&] { stream->writeBuffer("d", 1); });
     EXPECT_EQ(raised.name, QStringLiteral("KRUWriteError"));
-    EXPECT_EQ(raised.reason, QStringLiteral("Could not write: Bad file descriptor"));
+    EXPECT_EQ(raised.reason, QStringLiteral("Could not write: ") + testsupport::systemErrorText(EBADF));
 }
 
 TEST(KRUMoveableFileOutputStreamTest, ReadsBackWhatWasWrittenWithoutMovingTheWritePosition)
@@ -136,7 +137,7 @@ TEST(KRUMoveableFileOutputStreamTest, FailedWritesRaise)
     const ScopedFileSizeLimit limit(1000);
     const Raised moveableRaised = raisedBy([&] { moveable->writeBuffer(bytes.constData(), 5000); });
     EXPECT_EQ(moveableRaised.name, QStringLiteral("KRUWriteError"));
-    EXPECT_EQ(moveableRaised.reason, QStringLiteral("Could not write: File too large"));
+    EXPECT_EQ(moveableRaised.reason, QStringLiteral("Could not write: ") + testsupport::systemErrorText(EFBIG));
     // The buffered stream may fail at the write or when it writes out its buffer at the close;
     // either way the failure is reported.
     const Raised bufferedRaised = raisedBy([&] {

@@ -6,6 +6,7 @@
 #include "KRUStatistics.h"
 
 #include "Exception.h"
+#include "ScopedLocale.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,23 @@ TEST_F(ProfileManagerTest, TableListsLargestExclusiveTimeFirst)
     EXPECT_LT(table.find(" large\n"), table.find(" middle\n"));
     EXPECT_LT(table.find(" middle\n"), table.find(" small\n"));
     EXPECT_NE(table.find(" 50.00%\t\t 50.00%\t         1\t large\n"), std::string::npos) << table;
+}
+
+TEST_F(ProfileManagerTest, TheTablePrintsNumbersAlikeInEveryLocale)
+{
+    ProfileManager& manager = ProfileManager::sharedProfileManager();
+    for (const char* locale : {"C", "de_DE.UTF-8", "ar_EG.UTF-8", "tr_TR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        testsupport::ScopedCLocale scoped(locale);
+        manager.pushDescendantsTime();
+        manager.addTime(2500.0, "only");
+        testing::internal::CaptureStderr();
+        manager.writeProfilingInfo();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nTotal Time: 0.0025 seconds\n"
+                                                          "Exclusive\t\t Inclusive\t\t Calls\t Name\n"
+                                                          " 100.00%\t\t 100.00%\t         1\t only\n"
+                                                          "\n\n");
+    }
 }
 
 TEST_F(ProfileManagerTest, TasksStaySortedByName)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -181,4 +182,22 @@ TEST(ConditionLockTest, HandsOverBetweenThreadsByCondition)
     EXPECT_EQ(lock.condition(), 5);
     EXPECT_TRUE(lock.tryLock());
     lock.unlock();
+}
+
+// The usual hand-over: a worker signals through a lock that the waiter owns and frees as soon as
+// it holds it. Under the sanitizers a wake-up still running on the worker's side is reported.
+TEST(ConditionLockTest, TheWaiterMayFreeTheLockAsSoonAsItHoldsIt)
+{
+    for (int round = 0; round < 200; ++round) {
+        auto lock = std::make_unique<ConditionLock>(0);
+        ConditionLock* shared = lock.get();
+        std::thread worker([shared] {
+            shared->lock();
+            shared->unlockWithCondition(1);
+        });
+        ASSERT_TRUE(lock->lockWhenCondition(1, QDeadlineTimer(kBound)));
+        lock->unlock();
+        lock.reset();
+        worker.join();
+    }
 }

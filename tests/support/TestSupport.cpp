@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <clocale>
+#include <cstring>
 #include <memory>
 
 namespace testsupport {
@@ -59,6 +60,11 @@ QByteArray fileContents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QString systemErrorText(int error)
+{
+    return QString::fromUtf8(std::strerror(error));
 }
 
 namespace {

@@ -39,6 +39,10 @@ void writeFile(const QString& path, const QByteArray& bytes);
 /// The whole file, or "<unreadable>" when it cannot be opened.
 QByteArray fileContents(const QString& path);
 
+/// The C library's text for an errno value in the locale the process runs in, as the error
+/// reasons that end in the system's text carry it: users read their system's errors in its language.
+QString systemErrorText(int error);
+
 /// Test executables run as a unit-test harness: a failed expectation reported to the assertion
 /// handler raises an "AssertionFailure" exception, so tests can expect it. Inside this scope the
 /// handler behaves as it does in the program (logs, then lets the caller go on).

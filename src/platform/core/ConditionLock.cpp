@@ -23,13 +23,13 @@ bool ConditionLock::acquire(bool anyCondition, int condition, QDeadlineTimer unt
 
 void ConditionLock::release(bool setCondition, int condition)
 {
-    {
-        std::lock_guard guard(m_mutex);
-        m_held = false;
-        if (setCondition)
-            m_condition = condition;
-    }
-    // Waiters wait for different conditions, so every one of them must look.
+    std::lock_guard guard(m_mutex);
+    m_held = false;
+    if (setCondition)
+        m_condition = condition;
+    // Waiters wait for different conditions, so every one of them must look. The waking happens
+    // under the mutex: a waiter that takes the lock may be the one that then destroys it, and it
+    // must not do so while this thread is still inside the wake-up.
     m_changed.notify_all();
 }
 
