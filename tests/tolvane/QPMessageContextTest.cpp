@@ -30,6 +30,9 @@ public:
 private:
     explicit Named(QString identifier) : m_identifier(std::move(identifier)) {}
     QString m_identifier;
+
+protected:
+    ~Named() override = default;
 };
 TV_DEFINE_CLASS(Named, Object)
 

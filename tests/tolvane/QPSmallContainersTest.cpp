@@ -111,14 +111,23 @@ TEST(QPMutableArrayAdditionsTest, StackAtTheEnd)
 // Class records are looked up by name, so these stay outside the anonymous namespace.
 class QPBaseShape : public Object {
     TV_OBJECT(QPBaseShape)
+
+protected:
+    ~QPBaseShape() override = default;
 };
 TV_DEFINE_CLASS(QPBaseShape, Object)
 class QPPlainShape : public QPBaseShape {
     TV_OBJECT(QPPlainShape)
+
+protected:
+    ~QPPlainShape() override = default;
 };
 TV_DEFINE_CLASS(QPPlainShape, QPBaseShape)
 class QPOwnShape : public QPBaseShape {
     TV_OBJECT(QPOwnShape)
+
+protected:
+    ~QPOwnShape() override = default;
 };
 TV_DEFINE_CLASS(QPOwnShape, QPBaseShape)
 

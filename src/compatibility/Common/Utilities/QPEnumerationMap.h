@@ -36,4 +36,7 @@ private:
     QHash<std::int32_t, QString> m_valueToString;
     QHash<QString, std::int32_t> m_stringToValue;
     bool m_caseSensitive;
+
+protected:
+    ~QPEnumerationMap() override = default;
 };

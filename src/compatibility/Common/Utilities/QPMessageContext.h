@@ -127,4 +127,7 @@ private:
     Ref<MutableArray> m_errors;
     Ref<MutableArray> m_currentObjectStack;
     Ref<MutableDictionary> m_placeholderToObjectIdMap;
+
+protected:
+    ~QPMessageContext() override = default;
 };

@@ -55,6 +55,9 @@ private:
     std::optional<QStringList> m_parameters;
     Ref<MutableArray> m_affectedObjects;
     std::int32_t m_count = 1;
+
+protected:
+    ~QPMessageEntry() override = default;
 };
 
 /// Adds the entry to the list, merging it into the first equal entry already there.

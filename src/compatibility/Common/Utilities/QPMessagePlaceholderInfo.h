@@ -23,4 +23,7 @@ protected:
 private:
     Ref<Number> mKey;
     bool mInUse = false;
+
+protected:
+    ~QPMessagePlaceholderInfo() override = default;
 };

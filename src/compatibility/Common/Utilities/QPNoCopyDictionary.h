@@ -19,4 +19,7 @@ public:
 
 protected:
     QPNoCopyDictionary();
+
+protected:
+    ~QPNoCopyDictionary() override = default;
 };

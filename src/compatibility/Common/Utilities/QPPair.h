@@ -36,4 +36,7 @@ private:
     bool m_firstIsWrapped;
     Ref<Object> m_second;
     bool m_secondIsWrapped;
+
+protected:
+    ~QPPair() override = default;
 };

@@ -17,6 +17,9 @@ protected:
 
 private:
     Rect m_rect;
+
+protected:
+    ~QPRectWrapper() override = default;
 };
 
 Rect QPMakeRect(float x, float y, float width, float height);
