@@ -1,26 +1,11 @@
 #pragma once
 
 #include "Geometry.h"
-#include "Object.h"
+#include "KRXRectWrapper.h"
 
-/// A rectangle held as an object, for collections.
-class QPRectWrapper : public Object {
-    TV_OBJECT(QPRectWrapper)
-public:
-    static Ref<QPRectWrapper> createWithRect(Rect rect);
-    Rect rect() const noexcept { return m_rect; }
-    /// "(%f,%f,%f,%f)" with x, y, width and height.
-    QString description() const override;
-
-protected:
-    explicit QPRectWrapper(Rect rect) : m_rect(rect) {}
-
-private:
-    Rect m_rect;
-
-protected:
-    ~QPRectWrapper() override = default;
-};
+/// A rectangle held as an object, for collections: the GL library's wrapper, which already
+/// describes itself as "(%f,%f,%f,%f)" with x, y, width and height.
+using QPRectWrapper = KRXRectWrapper;
 
 Rect QPMakeRect(float x, float y, float width, float height);
 /// The centre of the rectangle of that origin and size.
