@@ -2,9 +2,12 @@
 
 #include "KRANSValuePlaceholder.h"
 #include "KRAValueCodings.h"
+#include "KRAXMLMemoryManager.h"
+#include "KRAXMLStreamedArray.h"
 #include "KRArchivingUtils.h"
 #include "KREData.h"
 #include "KREFileAlias.h"
+#include "KRVPasteboardObject.h"
 
 #include "KRUConditionalNumberFormat.h"
 #include "KRUDateFormat.h"
@@ -115,6 +118,8 @@ void KRAInit()
     }
     initialized = true;
     xmlInitParser();
+    // After libxml2 made its own state, so that the recorded functions are the ones it uses.
+    KRAXMLMemoryManager::createInitialManager();
 
     KRANamespace = xmlNewNs(nullptr, BAD_CAST KRANamespaceURI, BAD_CAST "kra");
     KeyrackNamespace = xmlNewNs(nullptr, BAD_CAST KeyrackNamespaceURI, BAD_CAST "kr");
@@ -126,6 +131,8 @@ void KRAInit()
     xmlXPathInit();
     registerDefaultMappings();
     KREFileAlias::installFactory();
+    KRAXMLStreamedArray::installFactory();
+    KRVPasteboardObject::installFactory();
     kraRegisterValueCodings();
 }
 

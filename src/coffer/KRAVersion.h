@@ -21,6 +21,8 @@ inline constexpr KRAVersion KRA07MinimumDocumentVersion = 70000000000ULL;
 inline constexpr KRAVersion KRA09MinimumDocumentVersion = 90000000000ULL;
 inline constexpr KRAVersion KRACurrentMinimumDocumentVersion = 90000000000ULL;
 inline constexpr KRAVersion KRA05DocumentVersion = 52004102100ULL;
+/// Documents up to this version have their streamed elements read whole as soon as they open.
+inline constexpr KRAVersion KRAResolveStreamingUpToDocumentVersion = 72006111599ULL;
 inline constexpr KRAArchivedVersions KRA06ArchivedVersions{62005112100ULL, 62005112100ULL};
 inline constexpr KRAArchivedVersions KRA07ArchivedVersions{72007061400ULL, 72007061400ULL};
 /// The versions of the current format, which the program passes for its saves.

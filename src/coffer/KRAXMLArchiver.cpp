@@ -14,6 +14,7 @@
 #include "KRAXMLCodingAddition.h"
 #include "KRAXMLSerialization.h"
 #include "KRAXMLStreamingChildEncodeProvider.h"
+#include "KRAXMLTreeBuildingChildEncodeHandler.h"
 #include "KRArchivingUtils.h"
 #include "KRAArchivingConfiguration.h"
 #include "KRAKeychainUtils.h"
@@ -393,8 +394,20 @@ void KRAXMLArchiver::registerStreamingChildEncodeProvider(Ref<Object> provider, 
 {
     auto* streaming = dynamic_cast<KRAXMLStreamingChildEncodeProvider*>(provider.get());
     KRU_ASSERT(streaming, "%@ is no streaming child encode provider", provider);
+    KRU_ASSERT(node, "Node must not be NULL");
     if (!streaming || !node)
         return;
+    const bool streamable = node->type == XML_ELEMENT_NODE && !node->_private;
+    KRU_ASSERT(node->type == XML_ELEMENT_NODE, "Can't streaming-serialize non-element nodes");
+    KRU_ASSERT(node->type != XML_ELEMENT_NODE || !node->_private, "private data field in node already in use");
+    // Built into the tree now when streaming is off, when the element cannot carry the provider,
+    // and inside a member that a provider is writing: that member is written from the tree, so
+    // children left for later would be lost.
+    if (m_disableStreamingArchiving || m_streamedChildrenDepth > 0 || !streamable) {
+        Ref<KRAXMLTreeBuildingChildEncodeHandler> handler = KRAXMLTreeBuildingChildEncodeHandler::create();
+        streaming->encodeChildrenAsChildrenOfNode(node, *handler);
+        return;
+    }
     node->_private = streaming;
     m_streamingChildEncodeProviders.push_back(std::move(provider));
 }

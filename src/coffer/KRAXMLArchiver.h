@@ -83,7 +83,7 @@ public:
     xmlNodePtr createRootNodeNamed(const char* name, xmlNsPtr ns);
     /// The object's element (named by the registry when no name is given), or a reference element
     /// when the object was written before.
-    xmlNodePtr encodeObjectAsChildOf(Object* object, xmlNodePtr parent, const char* name, xmlNsPtr ns);
+    virtual xmlNodePtr encodeObjectAsChildOf(Object* object, xmlNodePtr parent, const char* name, xmlNsPtr ns);
     xmlNodePtr encodeObjectAsChildOf(Object* object, xmlNodePtr parent, xmlNsPtr ns);
     /// A new child into which the object writes itself with the given version: no identifier, no
     /// reference bookkeeping, no encoder, no error frame.
@@ -123,6 +123,9 @@ public:
     /// Keeps the provider (a KRAXMLStreamingChildEncodeProvider) alive and lets it write the
     /// element's children when the document is serialised.
     void registerStreamingChildEncodeProvider(Ref<Object> provider, xmlNodePtr node);
+    /// Said by a provider around writing its children: providers registered meanwhile build
+    /// their children into the tree at once.
+    void setWritingStreamedChildren(bool writing) { m_streamedChildrenDepth += writing ? 1 : -1; }
 
     /// The owner of the document's data files, through which encoders make data files of bytes
     /// they hold (colour profiles); none unless the document gives its own.
@@ -143,7 +146,8 @@ public:
     void writeWithIndexFileName(const QString& indexFileName, bool useTempIndex);
     /// Saves bytes as a file of the package (before the index is written); answers whether they
     /// were saved.
-    bool saveData(const QByteArray& data, const QString& filename, const QString& subdirectory, OSType fileType);
+    virtual bool saveData(const QByteArray& data, const QString& filename, const QString& subdirectory,
+                          OSType fileType);
     /// Puts the data files onto the package now at its final path.
     void finishArchivingWithFinalPath(const QString& finalPath);
     /// The name with the extension "tmp".
@@ -262,5 +266,6 @@ private:
     KRAArchivedVersions m_versions;
     std::unique_ptr<VersionForClassMap> m_versionForClass;
     std::vector<Ref<Object>> m_streamingChildEncodeProviders;
+    int m_streamedChildrenDepth = 0;
     std::vector<ObjectSet> m_encodedObjectsStack;
 };

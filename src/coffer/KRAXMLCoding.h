@@ -32,6 +32,9 @@ public:
     virtual bool initMoreWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node) { return true; }
     /// Whether this class's initialiser may answer a shared object in place of the instance made.
     virtual bool kraCanBeCanonicalized() const { return false; }
+    /// Called by a pasteboard archiver before it writes an object it has not written yet, so that
+    /// what the object depends on (the styles it uses) can be written first where it belongs.
+    virtual void preencodeHookWithXMLArchiver(KRAXMLArchiver& archiver) { Q_UNUSED(archiver); }
 
     /// The class that stands for the object in the archive and names its element: its own class
     /// unless a class answers otherwise.

@@ -129,7 +129,11 @@ xmlDocPtr kraxmlSAXParseFile(xmlSAXHandlerPtr sax, const char* path, bool recove
     if (!path)
         return nullptr;
     KRAPushedGzipHandlers handlers;
-    xmlParserCtxtPtr context = xmlCreateFileParserCtxt(path);
+    return kraxmlParseWithContext(xmlCreateFileParserCtxt(path), sax, recovery, substituteEntities);
+}
+
+xmlDocPtr kraxmlParseWithContext(xmlParserCtxtPtr context, xmlSAXHandlerPtr sax, bool recovery, bool substituteEntities)
+{
     if (!context)
         return nullptr;
     if (sax) {

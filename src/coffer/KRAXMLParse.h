@@ -18,6 +18,11 @@ xmlDocPtr kraxmlRecoverFile(const char* path, bool substituteEntities);
 xmlDocPtr kraxmlSAXParseFile(xmlSAXHandlerPtr sax, const char* path, bool recovery, bool substituteEntities);
 /// A push parse of the stream's bytes; null (and a log) when the document is not well formed.
 xmlDocPtr kraxmlParseInputStream(KRUBufferedInputStreamProtocol* stream);
+/// Parses the document of a context the caller made (from a file, memory or read callbacks)
+/// through the SAX handler (null: the context's own) under the rules above, and frees the
+/// context. Without recovery a document that is not well formed gives null.
+xmlDocPtr kraxmlParseWithContext(xmlParserCtxtPtr context, xmlSAXHandlerPtr sax, bool recovery,
+                                 bool substituteEntities);
 
 /// Puts the gzip input handlers on top of libxml2's input handlers; answers their number.
 int kraPushZLibFileReadHandlers_libxml();

@@ -17,3 +17,7 @@ typedef struct _xmlAttr xmlAttr;
 typedef xmlAttr* xmlAttrPtr;
 typedef struct _xmlOutputBuffer xmlOutputBuffer;
 typedef xmlOutputBuffer* xmlOutputBufferPtr;
+
+/// A libxml2 input read callback (xmlInputReadCallback): bytes read into the buffer, 0 at the end,
+/// -1 on error.
+using KRAStreamingReadFunction = int (*)(void* context, char* buffer, int length);

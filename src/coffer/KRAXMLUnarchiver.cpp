@@ -3,6 +3,7 @@
 #include "KRAXMLCodingAddition.h"
 
 #include "KRAChildUnarchiveHandler.h"
+#include "KRAChildUnarchiveProvider.h"
 #include "KRACommon.h"
 #include "KRAError.h"
 #include "KRAErrorManager.h"
@@ -131,6 +132,10 @@ void KRAXMLUnarchiver::setIndexXml(xmlDocPtr document)
         m_documentVersion = kraxmlUpgradeDocumentVersion(stored);
     else
         m_documentVersion = defaultDocumentVersion();
+    takeStreamingProviders(document);
+    // Documents this old are always read whole.
+    if (streamingProviderCount() > 0 && m_documentVersion <= KRAResolveStreamingUpToDocumentVersion)
+        resolveStreaming();
 }
 
 KRAVersion KRAXMLUnarchiver::defaultDocumentVersion()
@@ -471,13 +476,24 @@ xmlNodePtr KRAXMLUnarchiver::referencedNodeWithID(const char* identifier)
         }
     }
     auto it = d->mapIDsToNodes->find(std::string_view(identifier));
-    return it == d->mapIDsToNodes->end() ? nullptr : it->second;
+    return it == d->mapIDsToNodes->end() ? temporaryNodeWithID(identifier) : it->second;
+}
+
+void KRAXMLUnarchiver::forgetIdentifierMap()
+{
+    d->mapIDsToNodes.reset();
 }
 
 void KRAXMLUnarchiver::unarchiveChildrenOfNode(xmlNodePtr node, KRAChildUnarchiveHandler& handler, KRAVersion version)
 {
     if (!node)
         return;
+    if (KRAChildUnarchiveProvider* provider = streamingProviderForNode(node)) {
+        provider->unarchiveChildrenOfNode(node, handler, *this, version);
+        // Delivered once; a failed read raised above and keeps the provider for another try.
+        clearStreamingProvider(node);
+        return;
+    }
     for (xmlNodePtr child = node->children; child;) {
         xmlNodePtr next = child->next; // the handler may unlink what it has read
         handler.handleNode(child, *this, version);

@@ -9,12 +9,14 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 
 class Array;
 class KRAChildUnarchiveHandler;
+class KRAChildUnarchiveProvider;
 class KRAIndexXmlLocator;
 class KREDataManager;
 class KRUCryptoKey;
@@ -122,6 +124,23 @@ public:
     /// Adds an element name whose children the streaming parser skips (kraAddStreamedElementName).
     static void addStreamedElementName(const char* name);
 
+    // Streaming parse (KRAStreamingParse.h): elements whose children were skipped read them again
+    // from the index bytes when `unarchiveChildrenOfNode` asks.
+
+    /// The index reopened at the offset (in its decompressed bytes), as the context of
+    /// `streamingInputReadFunction`. Raises NSGenericException "No streaming input context
+    /// available" when the index was not read by a streaming parse of this unarchiver, and when
+    /// it cannot be reopened at the offset.
+    virtual void* streamingInputContextAtOffset(std::uint64_t offset);
+    virtual KRAStreamingReadFunction streamingInputReadFunction();
+    /// Reads the children of every skipped element into the tree now: the tree is then the whole
+    /// document, as if it had been parsed without streaming.
+    void resolveStreaming();
+    /// While set, identifiers inside the node (a child being read again) resolve too.
+    void setTemporaryNode(xmlNodePtr node);
+    /// The number of elements whose children are still to be read again.
+    std::size_t streamingProviderCount() const;
+
     // Deprecated element names, process-wide, filled during start-up
 
     static void addDeprecatedClassNames(const std::set<std::string>& names);
@@ -190,7 +209,23 @@ protected:
     /// type "xml.gz".
     virtual QString blankPageIndexPath() const;
 
+    /// The index parses of the streaming forms: they remember how to reopen the index.
+    xmlDocPtr parseStreamingIndexFile(const QString& path);
+    xmlDocPtr parseStreamingIndexEntry(const Ref<KRUDataRepresentation>& entry);
+    xmlDocPtr parseStreamingEncryptedIndex(const QString& path, KRUCryptoKey* key, bool inflate);
+
 private:
+    struct StreamingState;
+    StreamingState& streamingState();
+    /// Takes the providers a streaming parse left on the document.
+    void takeStreamingProviders(xmlDocPtr document);
+    KRAChildUnarchiveProvider* streamingProviderForNode(xmlNodePtr node) const;
+    void clearStreamingProvider(xmlNodePtr node);
+    /// The element inside the temporary node that carries the identifier, or null.
+    xmlNodePtr temporaryNodeWithID(const char* identifier);
+    void forgetIdentifierMap();
+    std::shared_ptr<StreamingState> m_streaming;
+
     struct PackageState;
     bool checkPackageTypeAtPath();
     bool isDocumentEncryptedUnsupportedVersion(bool* unsupported);

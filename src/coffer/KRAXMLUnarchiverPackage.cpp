@@ -10,6 +10,7 @@
 #include "KRAErrorManager.h"
 #include "KRAProtectedDocumentInfo.h"
 #include "KRASimpleIndexXmlLocator.h"
+#include "KRAStreamingParse.h"
 #include "KRAXMLParse.h"
 #include "KREDataManager.h"
 #include "KREPathFunctions.h"
@@ -266,6 +267,8 @@ xmlDocPtr KRAXMLUnarchiver::parsePackageIndex(const KRAIndexXmlLocator& locator)
             Ref<KRUZipEntry> entry = archive->entryWithName(indexPath);
             if (!entry)
                 return nullptr;
+            if (kraShouldDoStreamingParse())
+                return parseStreamingIndexEntry(entry);
             Ref<KRUBufferedInputStreamProtocol> input = entry->bufferedInputStream();
             xmlDocPtr document = kraxmlParseInputStream(input.get());
             if (input)
@@ -286,6 +289,8 @@ xmlDocPtr KRAXMLUnarchiver::parsePackageIndex(const KRAIndexXmlLocator& locator)
                 return nullptr;
         }
         if (KRUCryptoKey* key = cryptoKey(); key && file != blankPageIndexPath()) {
+            if (kraShouldDoStreamingParse())
+                return parseStreamingEncryptedIndex(file, key, kre::pathExtension(indexPath) == QLatin1String("gz"));
             stream = KRUCryptoUtils::retainedBufferedInputStreamForDecryptingFile(
                 file, Ref<KRUCryptoKey>::retain(key), kre::pathExtension(indexPath) == QLatin1String("gz"));
             xmlDocPtr document = kraxmlParseInputStream(stream.get());
@@ -293,6 +298,8 @@ xmlDocPtr KRAXMLUnarchiver::parsePackageIndex(const KRAIndexXmlLocator& locator)
                 stream->close();
             return document;
         }
+        if (kraShouldDoStreamingParse())
+            return parseStreamingIndexFile(file);
         return kraxmlRecoverFile(QFile::encodeName(file).constData(), true);
     } catch (const std::exception& exception) {
         KRULog(1, "Got exception parsing the index of %@: %@", m_path, packageExceptionText(exception));

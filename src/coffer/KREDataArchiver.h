@@ -47,7 +47,7 @@ public:
 
     /// The path to record for the data; `outResourceType` (optional) receives the resource type
     /// to record.
-    QString addData(KREData* data, KRAVersion version, std::int32_t* outResourceType);
+    virtual QString addData(KREData* data, KRAVersion version, std::int32_t* outResourceType);
 
     /// Whether data files may have their bytes written by custom providers: only into a
     /// single-file package on a volume that suits background archiving.
@@ -67,11 +67,11 @@ public:
 
     /// Finishes the zip of a single-file save: writes self-contained application data and
     /// removes the entries of data files the document no longer records.
-    void writeToZip(KRUZipArchiveOutputStream* stream, const QStringList& archivedPaths);
+    virtual void writeToZip(KRUZipArchiveOutputStream* stream, const QStringList& archivedPaths);
     /// Gives data files the save no longer records a temporary or memory copy.
     void copyUnusedDatasToTempDirectory();
     /// Puts every data file of the save onto its storage in the package now at the path.
-    void finishArchivingWithFinalPath(const QString& finalPath);
+    virtual void finishArchivingWithFinalPath(const QString& finalPath);
 
     // For the XML archivers.
     void setSubBundleXmlArchiver(KRAXMLArchiver* archiver);

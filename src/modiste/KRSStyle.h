@@ -266,7 +266,7 @@ public:
     bool initMoreWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node) override;
     /// Called by a pasteboard archiver before it writes the style: writes it (and what it depends
     /// on) into its stylesheet's delayed-save elements.
-    void preencodeHookWithXMLArchiver(KRAXMLArchiver& archiver) { ensureSavedWithXMLArchiver(archiver); }
+    void preencodeHookWithXMLArchiver(KRAXMLArchiver& archiver) override { ensureSavedWithXMLArchiver(archiver); }
     void ensureSavedWithXMLArchiver(KRAXMLArchiver& archiver);
     void p_archiveStyleAndRelatedWithArchiver(KRAXMLArchiver& archiver);
     /// Wraps the error with this style (a KRSStyleError).

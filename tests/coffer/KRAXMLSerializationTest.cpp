@@ -106,6 +106,10 @@ public:
         levelSeen = level;
         xmlOutputBufferWriteString(buffer, format ? "    <n/>\n" : "<n/>");
     }
+    void encodeChildrenAsChildrenOfNode(xmlNodePtr node, KRAXMLStreamingChildEncodeHandler&) override
+    {
+        xmlNewChild(node, nullptr, BAD_CAST "n", nullptr);
+    }
 
 protected:
     ~NumbersProvider() override = default;

@@ -1,0 +1,8 @@
+#include "KRAXMLTreeBuildingChildEncodeHandler.h"
+
+TV_DEFINE_CLASS(KRAXMLTreeBuildingChildEncodeHandler, Object)
+
+Ref<KRAXMLTreeBuildingChildEncodeHandler> KRAXMLTreeBuildingChildEncodeHandler::create()
+{
+    return Ref<KRAXMLTreeBuildingChildEncodeHandler>::adopt(new KRAXMLTreeBuildingChildEncodeHandler);
+}
