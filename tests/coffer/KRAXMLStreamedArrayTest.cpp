@@ -10,7 +10,10 @@
 
 #include "KRUCryptoKey.h"
 
+#include "TestSupport.h"
+
 #include "Array.h"
+#include "Exception.h"
 #include "MutableArray.h"
 
 #include <libxml/tree.h>
