@@ -5,6 +5,8 @@
 #include "KRAStreamingParse.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLStreamedArray.h"
+#include "KRVPasteboardObject.h"
+#include "KRVXMLUnarchiverForPB.h"
 #include "KREDataManager.h"
 #include "KRArchivingUtils.h"
 
@@ -15,6 +17,7 @@
 #include "Array.h"
 #include "Exception.h"
 #include "MutableArray.h"
+#include "Pasteboard.h"
 
 #include <libxml/tree.h>
 
@@ -338,6 +341,38 @@ TEST_F(KRAXMLStreamedArrayTest, NestedStreamedElementIsSkippedWithItsParent)
     EXPECT_EQ(unarchiver->streamingProviderCount(), 1u);
     // A plain unarchiver over a document it did not read has no bytes to read again.
     EXPECT_THROW(unarchiver->streamingInputContextAtOffset(0), Exception);
+}
+
+TEST_F(KRAXMLStreamedArrayTest, PasteboardBytesAreReadAgainForStreamedMembers)
+{
+    // The second member refers forward to an item inside itself: the identifier resolves within
+    // the member being read again, whose elements the document's tree does not hold.
+    const QByteArray text = rootStart() + " kra:ID=\"StreamHolder-1\"><kr:streamed-members kra:ID=\"A-1\">"
+                            "<kr:stream-member kra:ID=\"StreamMember-1\" kr:n=\"1\"/>"
+                            "<kr:item kra:ID=\"TestItem-1\" kr:title=\"outer\"><kr:item-ref kra:IDREF=\"TestItem-2\"/>"
+                            "<kr:item kra:ID=\"TestItem-2\" kr:title=\"inner\"/></kr:item>"
+                            "</kr:streamed-members></kr:document>\n";
+    Ref<Pasteboard> pasteboard = Pasteboard::pasteboardWithUniqueName();
+    pasteboard->declareTypes({kKRVNativePBObjectPBType}, nullptr);
+    pasteboard->setData(text, kKRVNativePBObjectPBType);
+    Ref<KRVXMLUnarchiverForPB> unarchiver =
+        KRVXMLUnarchiverForPB::create(kKRVNativePBObjectPBType, kKRVDataFlavorPrefix, pasteboard, nullptr);
+    ASSERT_TRUE(unarchiver);
+    DocumentHolder index(unarchiver->indexXml());
+    EXPECT_EQ(unarchiver->streamingProviderCount(), 1u);
+    Ref<StreamHolder> read =
+        objectCast<StreamHolder>(unarchiver->createObjectOfClass(&StreamHolder::staticClass(), unarchiver->rootNode()));
+    ASSERT_TRUE(read);
+    auto* streamed = objectCast<KRAXMLStreamedArray>(read->arrays.at(0).get());
+    ASSERT_TRUE(streamed);
+    ASSERT_EQ(streamed->array()->count(), 2u);
+    auto* outer = objectCast<TestItem>(streamed->array()->objectAtIndex(1).get());
+    ASSERT_TRUE(outer);
+    ASSERT_EQ(outer->children.size(), 2u);
+    EXPECT_EQ(outer->children[0].get(), outer->children[1].get());
+    EXPECT_EQ(objectCast<TestItem>(outer->children[0].get())->title, QStringLiteral("inner"));
+    // Delivered once: the element's provider is gone.
+    EXPECT_EQ(unarchiver->streamingProviderCount(), 0u);
 }
 
 } // namespace
