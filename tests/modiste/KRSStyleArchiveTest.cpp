@@ -10,6 +10,9 @@
 #include "KRAError.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLUnarchiver.h"
+#include "KREDataManager.h"
+#include "KRVPasteboardAssistant.h"
+#include "KRVPasteboardObject.h"
 
 #include "KRUMutableRetainedPointerSet.h"
 #include "KRUPair.h"
@@ -17,7 +20,9 @@
 
 #include "Array.h"
 #include "Dictionary.h"
+#include "MutableDictionary.h"
 #include "Null.h"
+#include "Pasteboard.h"
 #include "String.h"
 #include "TestSupport.h"
 
@@ -384,4 +389,47 @@ TEST_F(KRSStyleArchiveTest, PlainOrderAlsoReadsBackToTheSameText)
     Ref<KRSStylesheet> read = objectCast<KRSStylesheet>(unarchive(written, KRSStylesheet::staticClass()));
     ASSERT_TRUE(read);
     EXPECT_EQ(archive(read.get()), written);
+}
+
+TEST_F(KRSStyleArchiveTest, PasteboardPayloadCarriesItsStylesheetWithTheStylesItsContentUses)
+{
+    Ref<KRSStyle> unrelated = sheet->createStyleOfClass(TestStyle::staticClass(), QString(), QStringLiteral("unrelated"),
+                                                        QString(), map({{"color", "tan"}}).get(), false);
+    // What the pasteboard controller puts on every copy: where each stylesheet's styles go, and
+    // which styles are written already.
+    Ref<MutableDictionary> metadata = MutableDictionary::make();
+    metadata->setObject(KRUPointerKeyDictionary::make(), kKRSStyleDelayedStyleSaveNodeDict);
+    metadata->setObject(KRUMutableRetainedPointerSet::make(), kKRSStyleDelayedStyleSavedSet);
+    xmlNsPtr appNamespace = xmlNewNs(nullptr, BAD_CAST "urn:tolvane:archive:rz", BAD_CAST "rz");
+    Ref<Pasteboard> pasteboard = Pasteboard::pasteboardWithUniqueName();
+    Ref<KRVPasteboardAssistant> assistant = KRVPasteboardAssistant::pasteboardAssistantForPasteboard(pasteboard.get());
+    Ref<KRVPasteboardObject> payload =
+        KRVPasteboardObject::create(Array::make({sheet}), nullptr, nullptr, nullptr, Array::make({first}), nullptr,
+                                    nullptr, false, nullptr, {}, QString());
+    assistant->startCopyOperation();
+    payload->archiveToPasteboardAssistant(assistant.get(), nullptr, metadata.get(), nullptr, appNamespace);
+    assistant->finishCopyOperation();
+    KRVPasteboardAssistant::forgetPasteboardAssistantForPasteboard(pasteboard.get());
+    xmlFreeNs(appNamespace);
+
+    const QByteArray written = pasteboard->dataForType(kKRVNativePBObjectPBType);
+    EXPECT_EQ(count(written, "kr:ident=\"para\""), 1) << written.constData();
+    EXPECT_EQ(count(written, "kr:ident=\"body\""), 1);
+    EXPECT_EQ(count(written, "kra:string=\"9\""), 1);
+    EXPECT_FALSE(written.contains("unrelated"));
+    EXPECT_FALSE(written.contains("kra:string=\"7\""));
+
+    Ref<KRVPasteboardObject> pasted = KRVPasteboardObject::createFromPasteboard(pasteboard.get(), nullptr);
+    ASSERT_TRUE(pasted);
+    ASSERT_TRUE(pasted->stylesheets() && pasted->stylesheets()->count() == 1);
+    auto* pastedSheet = objectCast<KRSStylesheet>(pasted->stylesheets()->objectAtIndex(0).get());
+    ASSERT_TRUE(pastedSheet);
+    EXPECT_TRUE(pastedSheet->styleWithIdentifier(QStringLiteral("para")));
+    EXPECT_FALSE(pastedSheet->styleWithIdentifier(QStringLiteral("unrelated")));
+    ASSERT_TRUE(pasted->styles() && pasted->styles()->count() == 1);
+    auto* pastedStyle = objectCast<KRSStyle>(pasted->styles()->objectAtIndex(0).get());
+    ASSERT_TRUE(pastedStyle);
+    EXPECT_EQ(pastedStyle->stylesheet(), pastedSheet);
+    EXPECT_EQ(pastedStyle->parent(), pastedSheet->styleWithIdentifier(QStringLiteral("para")));
+    EXPECT_FALSE(pasted->crossAppPaste());
 }
