@@ -42,4 +42,24 @@ inline const char* nameOf(xmlNodePtr node)
 /// The attribute's own text in the namespace URI (null for none), not a DTD default; an empty
 /// value counts as absent when `emptyIsAbsent`.
 QByteArray attributeText(xmlNodePtr node, const char* name, const char* uri, bool emptyIsAbsent = false);
+
+/// Visits the element and every element below it, depth first in document order, without
+/// recursion: documents may nest deeply.
+template <class Visit>
+void forEachElementWithin(xmlNodePtr top, Visit&& visit)
+{
+    xmlNodePtr node = top;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            visit(node);
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node && node != top && !node->next)
+            node = node->parent;
+        node = node && node != top ? node->next : nullptr;
+    }
+}
 } // namespace kraxml_detail

@@ -392,21 +392,11 @@ bool isWithinElement(xmlNodePtr node, xmlNodePtr ancestor)
 std::vector<QByteArray> referencesWithinElement(xmlNodePtr element)
 {
     std::vector<QByteArray> references;
-    xmlNodePtr node = element;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            QByteArray reference = kraAttribute(node, KRAIDRefAttribute);
-            if (!reference.isEmpty())
-                references.push_back(std::move(reference));
-            if (node->children) {
-                node = node->children;
-                continue;
-            }
-        }
-        while (node && node != element && !node->next)
-            node = node->parent;
-        node = node && node != element ? node->next : nullptr;
-    }
+    kraxml_detail::forEachElementWithin(element, [&](xmlNodePtr node) {
+        QByteArray reference = kraAttribute(node, KRAIDRefAttribute);
+        if (!reference.isEmpty())
+            references.push_back(std::move(reference));
+    });
     return references;
 }
 
@@ -457,23 +447,11 @@ xmlNodePtr KRAXMLUnarchiver::referencedNodeWithID(const char* identifier)
     if (!d->mapIDsToNodes) {
         d->mapIDsToNodes = std::make_unique<Private::NodeMap>();
         d->mapIDsToNodes->reserve(1123);
-        // Depth first in document order, without recursion: documents may nest deeply.
-        xmlNodePtr root = rootNode();
-        xmlNodePtr node = root;
-        while (node) {
-            if (node->type == XML_ELEMENT_NODE) {
-                const QByteArray id = kraAttribute(node, KRAIDAttribute);
-                if (!id.isEmpty())
-                    (*d->mapIDsToNodes)[id.toStdString()] = node;
-            }
-            if (node->type == XML_ELEMENT_NODE && node->children) {
-                node = node->children;
-                continue;
-            }
-            while (node && node != root && !node->next)
-                node = node->parent;
-            node = node && node != root ? node->next : nullptr;
-        }
+        kraxml_detail::forEachElementWithin(rootNode(), [&](xmlNodePtr node) {
+            const QByteArray id = kraAttribute(node, KRAIDAttribute);
+            if (!id.isEmpty())
+                (*d->mapIDsToNodes)[id.toStdString()] = node;
+        });
     }
     auto it = d->mapIDsToNodes->find(std::string_view(identifier));
     return it == d->mapIDsToNodes->end() ? temporaryNodeWithID(identifier) : it->second;

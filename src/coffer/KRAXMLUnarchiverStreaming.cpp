@@ -137,23 +137,14 @@ std::size_t KRAXMLUnarchiver::streamingProviderCount() const
 
 void KRAXMLUnarchiver::resolveStreaming()
 {
-    xmlNodePtr root = rootNode();
-    // Depth first without recursion; the children copied in are walked into as well, though a
-    // streamed element inside another one was built whole with it.
-    xmlNodePtr node = root;
-    while (node) {
-        if (streamingProviderForNode(node)) {
-            Ref<KRANodeCopyingChildUnarchiveHandler> handler = KRANodeCopyingChildUnarchiveHandler::create(node);
-            unarchiveChildrenOfNode(node, *handler, m_documentVersion);
-        }
-        if (node->type == XML_ELEMENT_NODE && node->children) {
-            node = node->children;
-            continue;
-        }
-        while (node && node != root && !node->next)
-            node = node->parent;
-        node = node && node != root ? node->next : nullptr;
-    }
+    // The children copied in are walked into as well, though a streamed element inside another
+    // one was built whole with it.
+    kraxml_detail::forEachElementWithin(rootNode(), [&](xmlNodePtr node) {
+        if (!streamingProviderForNode(node))
+            return;
+        Ref<KRANodeCopyingChildUnarchiveHandler> handler = KRANodeCopyingChildUnarchiveHandler::create(node);
+        unarchiveChildrenOfNode(node, *handler, m_documentVersion);
+    });
     // The copies carry identifiers the map of the document has not seen.
     forgetIdentifierMap();
 }
@@ -176,22 +167,11 @@ xmlNodePtr KRAXMLUnarchiver::temporaryNodeWithID(const char* identifier)
     StreamingState& state = *m_streaming;
     if (!state.temporaryIDs) {
         state.temporaryIDs = std::make_unique<std::unordered_map<std::string, xmlNodePtr>>();
-        xmlNodePtr top = state.temporaryNode;
-        xmlNodePtr node = top;
-        while (node) {
-            if (node->type == XML_ELEMENT_NODE) {
-                const QByteArray id = kraxml_detail::attributeText(node, KRAIDAttribute, KRANamespaceURI, true);
-                if (!id.isEmpty())
-                    (*state.temporaryIDs)[id.toStdString()] = node;
-                if (node->children) {
-                    node = node->children;
-                    continue;
-                }
-            }
-            while (node && node != top && !node->next)
-                node = node->parent;
-            node = node && node != top ? node->next : nullptr;
-        }
+        kraxml_detail::forEachElementWithin(state.temporaryNode, [&](xmlNodePtr node) {
+            const QByteArray id = kraxml_detail::attributeText(node, KRAIDAttribute, KRANamespaceURI, true);
+            if (!id.isEmpty())
+                (*state.temporaryIDs)[id.toStdString()] = node;
+        });
     }
     auto found = state.temporaryIDs->find(identifier);
     return found == state.temporaryIDs->end() ? nullptr : found->second;
