@@ -156,6 +156,12 @@ TEST_F(QPFontAdditionsTest, SymbolCharactersFollowTheFont)
     EXPECT_EQ(stringByFixingSymbolCharactersForFont(QStringLiteral("\u03B1+"), *symbol), QStringLiteral("\u03B1+"));
     EXPECT_EQ(stringByFixingSymbolCharactersForFont(QStringLiteral("ab"), *fixtureFont("TolvaneTestSans-Regular")),
               QStringLiteral("ab"));
+    // A symbolic font with a Unicode map keeps its glyphs in the private-use page.
+    const Ref<Font> pi = fixtureFont("TolvaneTestPi-Regular");
+    ASSERT_TRUE(isSymbolicFont(*pi));
+    EXPECT_EQ(stringByFixingSymbolCharactersForFont(QStringLiteral("A\u20AC\t"), *pi), QStringLiteral("\uF041\uF080\t"));
+    EXPECT_EQ(stringByFixingSymbolCharactersForFont(QStringLiteral("\uF041\u2605"), *pi), QStringLiteral("\uF041\u2605"));
+    EXPECT_EQ(stringByFixingSymbolCharactersForFont(QStringLiteral("\uF042"), *pi), QStringLiteral("\uF042"));
 
     const Ref<MutableAttributedString> text = MutableAttributedString::make(QStringLiteral("ab"));
     text->appendAttributedString(*AttributedString::make(

@@ -6,6 +6,8 @@ are about:
   TolvaneTestSans-{Regular,Bold,Italic}.ttf  family "Tolvane Test Sans", a Unicode map (3, 1) only
   TolvaneTestSymbol.ttf                      "Tolvane Test Symbol", maps (1, 0) and (3, 0)
   TolvaneTestStars.ttf                       "Tolvane Test Stars", covers U+2605 besides ASCII
+  TolvaneTestPi.ttf                          "Tolvane Test Pi", maps (3, 0) and (3, 1): symbolic,
+                                             yet with a Unicode map
 """
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
@@ -22,7 +24,7 @@ def box():
     return pen.glyph()
 
 
-def build(path, family, style, weight, italic, codes, symbol=False):
+def build(path, family, style, weight, italic, codes, symbol=False, unicode_too=False):
     names = [".notdef"] + ["g%04X" % c for c in codes]
     fb = FontBuilder(1000, isTTF=True)
     fb.setupGlyphOrder(names)
@@ -51,6 +53,11 @@ def build(path, family, style, weight, italic, codes, symbol=False):
         win.platformID, win.platEncID, win.language = 3, 0, 0
         win.cmap = mapping
         cmap.tables = [mac, win]
+        if unicode_too:
+            uni = cmap_format_4(4)
+            uni.platformID, uni.platEncID, uni.language = 3, 1, 0
+            uni.cmap = mapping
+            cmap.tables = [win, uni]
     else:
         fb.font["cmap"].tables = [t for t in fb.font["cmap"].tables if t.platformID == 3]
     fb.save(path)
@@ -63,3 +70,5 @@ build("TolvaneTestSans-Italic.ttf", "Tolvane Test Sans", "Italic", 400, True, as
 build("TolvaneTestSymbol.ttf", "Tolvane Test Symbol", "Regular", 400, False, list(range(0xF020, 0xF100)),
       symbol=True)
 build("TolvaneTestStars.ttf", "Tolvane Test Stars", "Regular", 400, False, ascii_codes + [0x2605])
+build("TolvaneTestPi.ttf", "Tolvane Test Pi", "Regular", 400, False, list(range(0xF020, 0xF100)), symbol=True,
+      unicode_too=True)
