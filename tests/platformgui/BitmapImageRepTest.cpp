@@ -1,5 +1,7 @@
 #include "BitmapImageRep.h"
 
+#include "BitmapFixtures.h"
+
 #include "Color.h"
 #include "Data.h"
 #include "Dictionary.h"
@@ -13,20 +15,7 @@
 
 namespace {
 
-Ref<BitmapImageRep> bitmapTestMake(int width, int height, int bits, int samples, bool alpha, bool planar,
-                                   const QString& space, unsigned format = 0)
-{
-    BitmapImageRep::Layout layout;
-    layout.width = width;
-    layout.height = height;
-    layout.bitsPerSample = bits;
-    layout.samplesPerPixel = samples;
-    layout.hasAlpha = alpha;
-    layout.isPlanar = planar;
-    layout.colorSpaceName = space;
-    layout.bitmapFormat = format;
-    return BitmapImageRep::make(layout);
-}
+using testsupport::makeBitmap;
 
 // Where a PNG chunk of the type starts, or -1.
 qsizetype bitmapTestChunk(const QByteArray& png, const char* type)
@@ -65,7 +54,7 @@ TEST(BitmapImageRepTest, TIFFKeepsEveryLayoutSampleForSample)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Ref<BitmapImageRep> bitmap = bitmapTestMake(5, 3, c.bits, c.samples, c.alpha, c.planar, c.space, c.format);
+        const Ref<BitmapImageRep> bitmap = makeBitmap(5, 3, c.bits, c.samples, c.alpha, c.planar, c.space, c.format);
         ASSERT_TRUE(bitmap);
         const std::uint32_t top = c.bits == 32 ? 0xFFFFFFFFu : (1u << c.bits) - 1u;
         for (int y = 0; y < 3; ++y)
@@ -93,9 +82,9 @@ TEST(BitmapImageRepTest, TIFFKeepsEveryLayoutSampleForSample)
 
 TEST(BitmapImageRepTest, RefusesImpossibleLayouts)
 {
-    EXPECT_FALSE(bitmapTestMake(0, 3, 8, 3, false, false, ColorSpaceName::CalibratedRGB));
-    EXPECT_FALSE(bitmapTestMake(3, 3, 7, 3, false, false, ColorSpaceName::CalibratedRGB));
-    EXPECT_FALSE(bitmapTestMake(3, 3, 8, 1, true, false, ColorSpaceName::CalibratedWhite));
+    EXPECT_FALSE(makeBitmap(0, 3, 8, 3, false, false, ColorSpaceName::CalibratedRGB));
+    EXPECT_FALSE(makeBitmap(3, 3, 7, 3, false, false, ColorSpaceName::CalibratedRGB));
+    EXPECT_FALSE(makeBitmap(3, 3, 8, 1, true, false, ColorSpaceName::CalibratedWhite));
     BitmapImageRep::Layout shortRows;
     shortRows.width = 4;
     shortRows.height = 1;
@@ -108,7 +97,7 @@ TEST(BitmapImageRepTest, RefusesImpossibleLayouts)
 
 TEST(BitmapImageRepTest, PNGIsUnpremultipliedAndCarriesTheProfileAskedFor)
 {
-    const Ref<BitmapImageRep> bitmap = bitmapTestMake(2, 1, 8, 4, true, false, ColorSpaceName::CalibratedRGB);
+    const Ref<BitmapImageRep> bitmap = makeBitmap(2, 1, 8, 4, true, false, ColorSpaceName::CalibratedRGB);
     const std::uint8_t pixels[8] = {128, 0, 0, 128, 0, 0, 0, 0};
     std::copy(pixels, pixels + 8, bitmap->bitmapData());
     const QByteArray profile = QColorSpace(QColorSpace::SRgb).iccProfile();
@@ -136,7 +125,7 @@ TEST(BitmapImageRepTest, PNGIsUnpremultipliedAndCarriesTheProfileAskedFor)
 TEST(BitmapImageRepTest, PNGOfOneBitBlackIsInvertedToGrey)
 {
     // In the black space a set bit is black; PNG grey counts 1 as white.
-    const Ref<BitmapImageRep> bitmap = bitmapTestMake(2, 1, 1, 1, false, false, ColorSpaceName::CalibratedBlack);
+    const Ref<BitmapImageRep> bitmap = makeBitmap(2, 1, 1, 1, false, false, ColorSpaceName::CalibratedBlack);
     bitmap->setSample(0, 0, 0, 1);
     const QImage decoded = QImage::fromData(bitmap->representationUsingType(BitmapImageRep::PNG));
     ASSERT_EQ(decoded.size(), QSize(2, 1));
@@ -167,7 +156,7 @@ TEST(BitmapImageRepTest, ImagesComeInAsTheLayoutsTheyNeed)
 
 TEST(BitmapImageRepTest, WritesJPEGAndBMPButNoGIF)
 {
-    const Ref<BitmapImageRep> bitmap = bitmapTestMake(4, 3, 8, 3, false, false, ColorSpaceName::CalibratedRGB);
+    const Ref<BitmapImageRep> bitmap = makeBitmap(4, 3, 8, 3, false, false, ColorSpaceName::CalibratedRGB);
     const QImage jpeg = QImage::fromData(bitmap->representationUsingType(BitmapImageRep::JPEG), "JPEG");
     EXPECT_EQ(jpeg.size(), QSize(4, 3));
     EXPECT_EQ(QImage::fromData(bitmap->representationUsingType(BitmapImageRep::BMP), "BMP").size(), QSize(4, 3));

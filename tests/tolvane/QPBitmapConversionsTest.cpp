@@ -1,6 +1,8 @@
 #include "QPBitmapImageRepUtilities.h"
 #include "QPMessageContext.h"
 
+#include "BitmapFixtures.h"
+
 #include "BitmapImageRep.h"
 #include "Color.h"
 
@@ -15,18 +17,7 @@ using Bytes = std::vector<int>;
 Ref<BitmapImageRep> conversionTestBitmap(int width, int height, int bits, int samples, bool alpha,
                                          const QString& space, const Bytes& bytes = {}, bool planar = false)
 {
-    BitmapImageRep::Layout layout;
-    layout.width = width;
-    layout.height = height;
-    layout.bitsPerSample = bits;
-    layout.samplesPerPixel = samples;
-    layout.hasAlpha = alpha;
-    layout.isPlanar = planar;
-    layout.colorSpaceName = space;
-    Ref<BitmapImageRep> bitmap = BitmapImageRep::make(layout);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bitmap->bitmapData()[i] = std::uint8_t(bytes[i]);
-    return bitmap;
+    return testsupport::makeBitmap(width, height, bits, samples, alpha, planar, space, 0, bytes);
 }
 
 // The pixel bytes of the TIFF's bitmap, which must be 8-bit RGBA.

@@ -8,6 +8,7 @@
 
 #include "PlatformDateFormatter.h"
 
+#include "PinnedZone.h"
 #include "ScopedLocale.h"
 #include "TestSupport.h"
 
@@ -29,35 +30,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-#include <string>
-
 namespace {
-
-/// The process's time zone for the length of a test.
-class RZScopedTimeZone {
-public:
-    explicit RZScopedTimeZone(const char* zone)
-    {
-        if (const char* previous = std::getenv("TZ"))
-            m_previous = previous;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~RZScopedTimeZone()
-    {
-        if (m_previous)
-            setenv("TZ", m_previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_previous;
-};
 
 // 5 February 2008 17:07:03 GMT, 09:07:03 in Los Angeles.
 constexpr double rzFebruaryFifth2008 = 223924023.0;
@@ -66,7 +39,7 @@ constexpr double rzNewYearsEve2007 = 220795200.0;
 
 TEST(RZDateAdditionsTest, PublishedDateFormats)
 {
-    const RZScopedTimeZone zone("America/Los_Angeles");
+    const testsupport::PinnedZone zone("America/Los_Angeles");
     const Ref<Date> date = Date::make(rzFebruaryFifth2008);
     EXPECT_EQ(rfc822String(*date), QStringLiteral("Tue, 5 Feb 2008 09:07:03 -0800"));
     EXPECT_EQ(rfc3339String(*date), QStringLiteral("2008-02-05T09:07:03-08:00"));
@@ -78,7 +51,7 @@ TEST(RZDateAdditionsTest, PublishedDateFormats)
 
 TEST(RZDateAdditionsTest, ZeroOffset)
 {
-    const RZScopedTimeZone zone("UTC");
+    const testsupport::PinnedZone zone("UTC");
     const Ref<Date> date = Date::make(rzFebruaryFifth2008);
     EXPECT_EQ(rfc822String(*date), QStringLiteral("Tue, 5 Feb 2008 17:07:03 +0000"));
     EXPECT_EQ(rfc3339String(*date), QStringLiteral("2008-02-05T17:07:03+00:00"));
@@ -86,7 +59,7 @@ TEST(RZDateAdditionsTest, ZeroOffset)
 
 TEST(RZDateAdditionsTest, CandidateStringsAndCalendarDates)
 {
-    const RZScopedTimeZone zone("UTC");
+    const testsupport::PinnedZone zone("UTC");
     const testsupport::PinnedLocale locale("en_US");
     std::unique_ptr<PlatformDateFormatter> formatter;
     EXPECT_FALSE(dateWithCandidateString(QStringLiteral("no date at all"), &formatter));
