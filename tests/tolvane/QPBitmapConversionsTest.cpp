@@ -103,6 +103,9 @@ TEST(QPBitmapConversionsTest, CMYKBecomesRGB)
     EXPECT_EQ(conversionTestRGBA(tiffCMYKtoRGBImageData(*inks)),
               (Bytes{255, 255, 255, 255, 255, 0, 0, 255, 0, 0, 0, 255, 63, 127, 127, 255}));
     EXPECT_TRUE(tiffCMYKtoRGBImageData(*conversionTestBitmap(1, 1, 8, 3, false, ColorSpaceName::CalibratedRGB)).isEmpty());
+    // A planar bitmap's plane holds one byte a pixel: four would be read past its end.
+    EXPECT_TRUE(tiffCMYKtoRGBImageData(*conversionTestBitmap(2, 1, 8, 4, false, ColorSpaceName::DeviceCMYK, {}, true))
+                    .isEmpty());
 }
 
 TEST(QPBitmapConversionsTest, FlatteningOverABackground)
