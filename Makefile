@@ -70,7 +70,8 @@ clean:
 
 # Fuzzing: clang with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own.
 # `make fuzz` runs every target for FUZZ_SECONDS (FUZZ_TARGETS picks some, FUZZ_PARALLEL runs that
-# many at once); findings land in $(FUZZ_BUILD)/fuzz/findings/<target>/.
+# many at once; FUZZ_RUNS=N stops a target sooner after N executions); findings land in
+# $(FUZZ_BUILD)/fuzz/findings/<target>/.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?=

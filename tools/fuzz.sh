@@ -3,6 +3,7 @@
 #
 #   tools/fuzz.sh BUILD SECONDS PARALLEL [TARGET...]
 #
+# A target stops after SECONDS, or sooner once it has run FUZZ_RUNS inputs (when that is set).
 # Each target starts from its checked-in seeds and kept reproducers; what it learns goes to
 # BUILD/fuzz/work/<target> (never into the source tree), a finding to
 # BUILD/fuzz/findings/<target>/crash-… (or leak-, timeout-, oom-), its log to BUILD/fuzz/logs.
@@ -10,6 +11,7 @@
 # A finding reproduces with one command:  BUILD/bin/fuzz-<target> BUILD/fuzz/findings/<target>/FILE
 set -u
 build=$1 seconds=$2 parallel=$3
+runs=${FUZZ_RUNS:--1}
 shift 3
 src=$(cd "$(dirname "$0")/.." && pwd)
 targets="$*"
@@ -30,7 +32,7 @@ run_one() {
     [ -d "$d" ] && seeds="$seeds $d"
   done
   # The first folder is where libFuzzer keeps what it learns.
-  "$build/bin/fuzz-$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+  "$build/bin/fuzz-$t" -max_total_time="$seconds" -runs="$runs" -timeout=60 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
     -print_final_stats=1 -artifact_prefix="$build/fuzz/findings/$t/" "$build/fuzz/work/$t" $seeds \
     > "$build/fuzz/logs/$t.log" 2>&1
 }

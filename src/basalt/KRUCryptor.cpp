@@ -42,8 +42,6 @@ KRUCryptor::KRUCryptor(Ref<KRUCryptoKey> key, int operation, evp_cipher_ctx_st* 
     : mOperation(operation)
     , mKey(std::move(key))
     , mCryptHandle(context)
-    // Input of one work buffer, then room for its output: up to a block more than went in.
-    , mBuffer(std::size_t(WorkBufferSize) * 2 + BlockSize * 2)
 {
 }
 
@@ -74,6 +72,20 @@ Ref<KRUCryptor> KRUCryptor::create(KRUCryptoKey* key, int operation, const void*
     return Ref<KRUCryptor>::adopt(new KRUCryptor(Ref<KRUCryptoKey>::retain(key), operation, context));
 }
 
+void KRUCryptor::reserveWork(std::uint32_t chunk)
+{
+    // A package opens a cryptor for every protected entry, and most entries and verifiers are a
+    // few hundred bytes: a full work buffer for each would cost far more than the decryption.
+    // The room grows to what a call needs, at least doubling, and never past the largest step.
+    constexpr std::uint32_t SmallestWork = 4096;
+    chunk = std::min(chunk, WorkBufferSize);
+    if (mBuffer && chunk <= mBufferChunk)
+        return;
+    const std::uint32_t grown = std::min(WorkBufferSize, std::max({chunk, mBufferChunk * 2, SmallestWork}));
+    mBuffer = std::make_unique_for_overwrite<unsigned char[]>(std::size_t(grown) * 2 + BlockSize * 2);
+    mBufferChunk = grown;
+}
+
 bool KRUCryptor::failWithCipherError(Ref<Error>* error)
 {
     const int status = cipherStatus();
@@ -95,7 +107,8 @@ bool KRUCryptor::cryptDataFromBuffer(const void* buffer, std::uint32_t length, K
     KRU_ASSERT(!mFinished, "The encryption has already been finished.");
     if (mOperation != Encrypt || mFinished || !stream)
         return false;
-    unsigned char* output = mBuffer.data();
+    reserveWork(length);
+    unsigned char* output = mBuffer.get();
     const auto writeOut = [&](int count) {
         if (count <= 0)
             return;
@@ -157,8 +170,11 @@ bool KRUCryptor::cryptDataFromStream(KRUInputStream* stream, void* buffer, std::
         return true;
     }
 
-    unsigned char* input = mBuffer.data();
-    unsigned char* plain = mBuffer.data() + WorkBufferSize;
+    // A request says nothing of how much the stream holds (a buffered reader asks for its whole
+    // buffer), so the room starts small and grows each time the stream fills it.
+    reserveWork(0);
+    unsigned char* input = mBuffer.get();
+    unsigned char* plain = mBuffer.get() + mBufferChunk;
     // Hands out what fits of the plain text just produced and keeps the rest for the next call.
     const auto deliver = [&](int produced) {
         const std::uint32_t count = std::min(std::uint32_t(produced), length - delivered);
@@ -169,7 +185,7 @@ bool KRUCryptor::cryptDataFromStream(KRUInputStream* stream, void* buffer, std::
     };
     bool exhausted = false;
     while (delivered < length) {
-        const std::uint32_t want = std::min(length - delivered, WorkBufferSize);
+        const std::uint32_t want = std::min(length - delivered, mBufferChunk);
         const std::uint32_t got = stream ? stream->readToBuffer(input, want) : 0;
         if (got == 0) {
             exhausted = true;
@@ -179,6 +195,11 @@ bool KRUCryptor::cryptDataFromStream(KRUInputStream* stream, void* buffer, std::
         if (!EVP_DecryptUpdate(mCryptHandle, plain, &produced, input, int(got)))
             return failWithCipherError(error);
         deliver(produced);
+        if (got == mBufferChunk && length - delivered > mBufferChunk && mBufferChunk < WorkBufferSize) {
+            reserveWork(mBufferChunk * 2);
+            input = mBuffer.get();
+            plain = mBuffer.get() + mBufferChunk;
+        }
     }
     if (delivered > 0 && !exhausted) {
         if (bytesRead)

@@ -3,7 +3,7 @@
 #include "Object.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class Error;
 class KRUCryptoKey;
@@ -22,6 +22,8 @@ class KRUCryptor : public Object {
     TV_OBJECT(KRUCryptor)
 public:
     enum Operation { Encrypt = 0, Decrypt = 1 };
+    /// The most ciphertext or plaintext handled in one step; the work buffer grows to it only as
+    /// requests that large come.
     static constexpr std::uint32_t WorkBufferSize = 262144;
     /// The cipher's block, which is also the length of its initialisation vector.
     static constexpr std::uint32_t BlockSize = 16;
@@ -52,6 +54,7 @@ private:
     KRUCryptor(Ref<KRUCryptoKey> key, int operation, evp_cipher_ctx_st* context);
     bool failWithCipherError(Ref<Error>* error);
     void keepOutput(const unsigned char* bytes, std::uint32_t length);
+    void reserveWork(std::uint32_t chunk);
 
     int mOperation;
     Ref<KRUCryptoKey> mKey;
@@ -60,7 +63,10 @@ private:
     bool mFinished = false;
     unsigned char mOutputBlockBuffer[16] = {};
     std::uint32_t mOutputBlockBufferAvailable = 0;
-    std::vector<unsigned char> mBuffer;
+    // Room for a chunk of input, then for its output (up to a block more than went in); it
+    // holds nothing between calls.
+    std::unique_ptr<unsigned char[]> mBuffer;
+    std::uint32_t mBufferChunk = 0;
 };
 
 /// Raises NSGenericException "KRUCryptor failed. <description>: <failure reason>" for a failure

@@ -4,6 +4,7 @@
 #include "MutableDictionary.h"
 #include "MutableString.h"
 #include "Null.h"
+#include "String.h"
 #include "Number.h"
 #include "StringNumbers.h"
 
@@ -16,6 +17,12 @@ namespace {
 bool isDigit(char16_t unit)
 {
     return unit >= u'0' && unit <= u'9';
+}
+
+// The ASCII members of the white-space-and-newline set: tab, the newlines and the space.
+bool isAsciiWhitespace(char16_t unit)
+{
+    return unit == u' ' || (unit >= 0x09 && unit <= 0x0D);
 }
 
 /// Counts one level of nesting for the length of a parse.
@@ -55,8 +62,13 @@ char16_t KRUJsonScanner::nextCharacter()
 
 void KRUJsonScanner::skipWhitespace()
 {
-    while (!atEnd() && m_whitespaceCharacterSet.contains(m_characters[m_offset]))
+    while (!atEnd()) {
+        const char16_t unit = m_characters[m_offset];
+        // Nearly all white space in JSON is ASCII; the full set is asked only beyond it.
+        if (unit < 0x80 ? !isAsciiWhitespace(unit) : !m_whitespaceCharacterSet.contains(unit))
+            return;
         ++m_offset;
+    }
 }
 
 Ref<Object> KRUJsonScanner::parseObject()
@@ -97,9 +109,11 @@ Ref<Dictionary> KRUJsonScanner::parseDictionary()
     }
     Ref<MutableDictionary> dictionary = MutableDictionary::make();
     for (;;) {
-        const Ref<MutableString> key = parseString();
-        if (!key)
+        QString keyText;
+        if (!scanString(keyText))
             return nullptr;
+        // The dictionary would copy a mutable key; an immutable one it keeps as it is.
+        const Ref<String> key = String::make(std::move(keyText));
         skipWhitespace();
         if (nextCharacter() != u':')
             return nullptr;
@@ -157,26 +171,43 @@ void KRUJsonScanner::appendCharactersInRange(Range range, MutableString& string)
 
 Ref<MutableString> KRUJsonScanner::parseString()
 {
-    if (peek() != u'"')
+    QString text;
+    if (!scanString(text))
         return nullptr;
+    return MutableString::make(std::move(text));
+}
+
+bool KRUJsonScanner::scanString(QString& text)
+{
+    if (peek() != u'"')
+        return false;
     ++m_offset;
-    Ref<MutableString> string = MutableString::make();
     std::uint32_t runStart = m_offset;
-    const auto flushRun = [&] { appendCharactersInRange(Range{runStart, m_offset - runStart}, *string); };
+    bool escapes = false;
+    const auto appendRun = [&] {
+        text.append(reinterpret_cast<const QChar*>(m_characters + runStart), qsizetype(m_offset - runStart));
+    };
     while (!atEnd()) {
         const char16_t unit = m_characters[m_offset];
         if (unit == u'"') {
-            flushRun();
+            // A string without escapes is copied once, at its full length; an empty one stays a
+            // null text, as it always has.
+            if (!escapes && m_offset > runStart)
+                text = QString(reinterpret_cast<const QChar*>(m_characters + runStart), qsizetype(m_offset - runStart));
+            else if (m_offset > runStart)
+                appendRun();
             ++m_offset;
-            return string;
+            return true;
         }
         if (unit <= 0x1F || (unit >= 0x7F && unit <= 0x9F))
-            return nullptr;
+            return false;
         if (unit != u'\\') {
             ++m_offset;
             continue;
         }
-        flushRun();
+        escapes = true;
+        if (m_offset > runStart)
+            appendRun();
         ++m_offset;
         char16_t escaped = 0;
         switch (nextCharacter()) {
@@ -206,15 +237,15 @@ Ref<MutableString> KRUJsonScanner::parseString()
             break;
         case u'u':
             if (!parseHexCharacter(escaped))
-                return nullptr;
+                return false;
             break;
         default:
-            return nullptr;
+            return false;
         }
-        string->appendString(QString(QChar(escaped)));
+        text.append(QChar(escaped));
         runStart = m_offset;
     }
-    return nullptr;
+    return false;
 }
 
 bool KRUJsonScanner::parseHexCharacter(char16_t& unit)
@@ -256,9 +287,11 @@ Ref<Object> KRUJsonScanner::parseNumber()
         if (!digits())
             return nullptr;
     }
-    const QString text(reinterpret_cast<const QChar*>(m_characters + start), qsizetype(m_offset - start));
     // A value beyond what a decimal holds is no number either.
-    return DecimalNumber::fromString(text);
+    const std::optional<Decimal> value = Decimal::fromCharacters(m_characters + start, m_characters + m_offset);
+    if (!value)
+        return nullptr;
+    return DecimalNumber::make(*value);
 }
 
 bool KRUJsonScanner::parseConstantString(const char* word)

@@ -46,6 +46,8 @@ public:
 
 private:
     explicit KRUJsonScanner(const QString& string);
+    /// Reads a string into text (an empty string leaves it null); false when it is malformed.
+    bool scanString(QString& text);
     bool atEnd() const { return m_offset >= m_length; }
     char16_t peek() const { return atEnd() ? 0 : m_characters[m_offset]; }
 

@@ -260,8 +260,9 @@ Ref<KRUInputStream> KRUZipEntry::inputStream() const
         Ref<KRUInputStream> decrypting = KRUCryptoInputStream::createForDecryption(stored, mCryptoKey);
         if (mCompressionMethod == Stored)
             return decrypting;
+        // The plaintext is never longer than the stored bytes, and most entries are small.
         if (mCompressionMethod == Deflated)
-            return KRUZipInflateInputStream::create(decrypting);
+            return KRUZipInflateInputStream::create(decrypting, mCompressedSize);
         reportFailure("inputStream", this, 159, QStringLiteral("Bad compression method."));
         return nullptr;
     }

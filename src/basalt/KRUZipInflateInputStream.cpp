@@ -47,10 +47,12 @@ Ref<KRUZipInflateInputStream> KRUZipInflateInputStream::create(std::int64_t star
     return stream;
 }
 
-Ref<KRUZipInflateInputStream> KRUZipInflateInputStream::create(const Ref<KRUInputStream>& input)
+Ref<KRUZipInflateInputStream> KRUZipInflateInputStream::create(const Ref<KRUInputStream>& input,
+                                                              std::uint64_t inputLimit)
 {
-    return Ref<KRUZipInflateInputStream>::adopt(
-        new KRUZipInflateInputStream(KRUBufferedInputStream::create(input), 0, KRUZipInflateBufferMaxSize));
+    const auto bufferSize = std::uint32_t(std::clamp<std::uint64_t>(inputLimit, 1, KRUBufferedInputStream::DefaultBufferSize));
+    return Ref<KRUZipInflateInputStream>::adopt(new KRUZipInflateInputStream(
+        KRUBufferedInputStream::create(input, bufferSize), 0, KRUZipInflateBufferMaxSize));
 }
 
 KRUZipInflateInputStream::KRUZipInflateInputStream(Ref<KRUBufferedInputStreamProtocol> input, std::int64_t offset,
@@ -80,7 +82,12 @@ std::uint32_t KRUZipInflateInputStream::readToBuffer(void* buffer, std::uint32_t
 {
     z_stream& z = d->mStream;
     z.next_out = static_cast<Bytef*>(buffer);
-    z.avail_out = size;
+    // An entry is as long as its header says: deflated data that goes on past that is damage,
+    // and the CRC-32 is checked over the declared length, as reading the entry whole does.
+    std::uint32_t room = size;
+    if (mIsFromZip)
+        room = std::uint32_t(std::min<std::uint64_t>(size, mExpectedLength - std::min<std::uint64_t>(mExpectedLength, z.total_out)));
+    z.avail_out = room;
     int result = Z_OK;
     while (z.avail_out > 0 && result == Z_OK && !d->sawStreamEnd) {
         if (z.avail_in == 0) {
@@ -96,7 +103,7 @@ std::uint32_t KRUZipInflateInputStream::readToBuffer(void* buffer, std::uint32_t
         if (result == Z_STREAM_END)
             d->sawStreamEnd = true;
     }
-    const std::uint32_t produced = size - z.avail_out;
+    const std::uint32_t produced = room - z.avail_out;
     if (produced > 0)
         mCalculatedCrc = std::uint32_t(crc32(mCalculatedCrc, static_cast<const Bytef*>(buffer), produced));
     if (produced == 0 && size > 0)

@@ -23,8 +23,10 @@ public:
     static Ref<KRUZipInflateInputStream> create(std::int64_t start, std::int64_t end, std::uint64_t uncompressedSize,
                                                 std::uint32_t crc,
                                                 const KRUZipArchiveDataRepresentation* representation);
-    /// The deflated bytes of any stream, read through a buffered stream of the default size.
-    static Ref<KRUZipInflateInputStream> create(const Ref<KRUInputStream>& input);
+    /// The deflated bytes of any stream, read through a buffered stream of the default size, or
+    /// of `inputLimit` bytes when the stream is known to hold no more than that.
+    static Ref<KRUZipInflateInputStream> create(const Ref<KRUInputStream>& input,
+                                                std::uint64_t inputLimit = KRUZipInflateBufferMaxSize);
 
     /// Inflates into the caller's buffer; answers the bytes produced, 0 at the end. Damaged data
     /// raises "KRUZipInflateError" "inflate() failed: <zlib code>".

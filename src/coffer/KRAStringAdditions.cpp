@@ -6,16 +6,25 @@
 
 #include "MutableString.h"
 
+#include <QStringDecoder>
+
 #include <libxml/tree.h>
+
+QString stringWithUtf8Text(QByteArrayView text)
+{
+    if (text.isNull())
+        return QString();
+    if (text.isEmpty())
+        return QStringLiteral("");
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(text);
+}
 
 QString stringWithXmlChars(const xmlChar* text)
 {
     if (!text)
         return QString();
-    QString string = QString::fromUtf8(reinterpret_cast<const char*>(text));
-    if (string.isNull())
-        string = QStringLiteral("");
-    return string;
+    return stringWithUtf8Text(QByteArrayView(reinterpret_cast<const char*>(text)));
 }
 
 QString stringFromXmlNode(xmlNodePtr node, const char* attribute, xmlNsPtr ns)

@@ -2,6 +2,7 @@
 
 #include "KRACommon.h"
 #include "KRAInternal.h"
+#include "KRAStringAdditions.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLCoding.h"
 #include "KRAXMLSerialization.h"
@@ -371,7 +372,7 @@ bool parseString(const char* value, QString* out)
 {
     if (!value || !xmlCheckUTF8(BAD_CAST value))
         return false;
-    *out = QString::fromUtf8(value);
+    *out = stringWithUtf8Text(QByteArrayView(value));
     return true;
 }
 
@@ -605,7 +606,7 @@ QString KRACreateStringValueOfAttribute(xmlNodePtr node, xmlNsPtr ns, const char
 {
     QByteArray value;
     const bool found = ns ? fetch(node, NsMode::Ns, ns, name, &value) : fetch(node, NsMode::AnyNs, nullptr, name, &value);
-    return found ? QString::fromUtf8(value) : defaultValue;
+    return found ? stringWithUtf8Text(value) : defaultValue;
 }
 
 bool BoolValueOfAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name, bool defaultValue)

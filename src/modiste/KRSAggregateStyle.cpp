@@ -40,10 +40,11 @@ void countInReferencedStyles(const KRSAggregateStyle& aggregate, void (KRSStyle:
 }
 } // namespace
 
-KRSAggregateStyle::~KRSAggregateStyle()
+void KRSAggregateStyle::p_stopBeingObservedByOwnValues()
 {
-    // The subclass's list of referenced keys is gone by now, so every style among the own values
-    // is looked at; only referenced ones can have this aggregate among their observers.
+    // Every style among the own values is looked at (in the destructor the subclass's list of
+    // referenced keys is gone); only referenced ones can have this aggregate among their
+    // observers.
     for (const auto& [key, value] : *p_ownMap()) {
         auto* referenced = objectCast<KRSStyle>(value.get());
         if (!referenced || referenced == this)
@@ -51,6 +52,18 @@ KRSAggregateStyle::~KRSAggregateStyle()
         while (referenced->observers()->countForObject(this) > 0)
             referenced->removeObserver(this);
     }
+}
+
+KRSAggregateStyle::~KRSAggregateStyle()
+{
+    p_stopBeingObservedByOwnValues();
+}
+
+void KRSAggregateStyle::p_releaseOwnValues()
+{
+    // The values go without the observing links they carry.
+    p_stopBeingObservedByOwnValues();
+    KRSStyle::p_releaseOwnValues();
 }
 
 bool KRSAggregateStyle::isReferencedStyleProperty(const QString& key) const

@@ -61,6 +61,7 @@ public:
     KRSStyle* p_referencedStyleForProperty(const QString& key) const;
     void p_beginObservingReferencedStyleForProperty(const QString& key);
     void p_endObservingReferencedStyleForProperty(const QString& key);
+    void p_releaseOwnValues() override;
     void p_beginObservingAllReferencedStyles();
     void p_endObservingAllReferencedStyles();
 
@@ -72,6 +73,7 @@ protected:
 
 private:
     void checkReferencedValue(const QString& key, const Object* value) const;
+    void p_stopBeingObservedByOwnValues();
 
     bool m_currentlyAdjustingUsageCount = false;
     mutable bool m_describing = false;

@@ -958,6 +958,13 @@ void KRSStyle::p_setParent(KRSStyle* parent)
     m_parent = Ref<KRSStyle>::retain(parent);
 }
 
+void KRSStyle::p_releaseOwnValues()
+{
+    // Swapped out first: letting go of the values may end other styles, whose own ends look at
+    // this style.
+    Ref<MutableDictionary> values = std::exchange(m_localPropertyMap, MutableDictionary::make());
+}
+
 void KRSStyle::p_setChildren(Ref<KRUMutablePointerSet> children)
 {
     m_children = children ? std::move(children) : KRUMutablePointerSet::make();

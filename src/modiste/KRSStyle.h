@@ -236,6 +236,9 @@ public:
     /// The style parent resolution would find, without changing anything.
     KRSStyle* p_resolvedParent() const;
     const Ref<MutableDictionary>& p_ownMap() const { return m_localPropertyMap; }
+    /// Empties the own map without announcing: for a style its dying stylesheet found that
+    /// nothing else can reach, so that styles holding each other do not keep each other alive.
+    virtual void p_releaseOwnValues();
 
     // Persistence.
 

@@ -44,6 +44,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 const QString KRSStylesheetStyleAddedNotification = QStringLiteral("KRSStylesheetStyleAddedNotification");
@@ -121,9 +123,99 @@ KRSStylesheet::KRSStylesheet()
     (void)stylesheetMethodsInstalled;
 }
 
+namespace {
+
+/// Calls `visit` for every style the value holds a reference to: itself when it is a style, and
+/// the styles inside a collection that nothing but its holder keeps (one kept elsewhere as well
+/// makes its styles reachable from outside, which is the safe assumption).
+void visitStylesHeldInStyleValue(Object* value, const std::function<void(KRSStyle*)>& visit)
+{
+    if (!value)
+        return;
+    if (auto* style = objectCast<KRSStyle>(value)) {
+        visit(style);
+        return;
+    }
+    if (value->refCount() != 1)
+        return;
+    if (auto* array = objectCast<Array>(value)) {
+        for (const Ref<Object>& member : *array)
+            visitStylesHeldInStyleValue(member.get(), visit);
+    } else if (auto* dictionary = objectCast<Dictionary>(value)) {
+        for (const auto& [key, member] : *dictionary)
+            visitStylesHeldInStyleValue(member.get(), visit);
+    } else if (auto* set = objectCast<Set>(value)) {
+        for (Object* member : *set)
+            visitStylesHeldInStyleValue(member, visit);
+    }
+}
+
+/// The styles a style holds references to: its parent and those among its own values.
+void visitStylesHeldByStyle(const KRSStyle& style, const std::function<void(KRSStyle*)>& visit)
+{
+    if (style.parent())
+        visit(style.parent());
+    if (style.p_ownMap())
+        visitStylesHeldInStyleValue(style.p_ownMap().get(), visit);
+}
+
+/// Styles can hold each other (a paragraph style that follows itself, an aggregate that lists
+/// itself), and such a ring keeps itself alive after its stylesheet is gone. When the sheet
+/// dies, every style that only the sheet and its fellow styles still reach lets go of its own
+/// values, which breaks the rings; a style anyone else holds keeps everything it reaches.
+void releaseStyleRingsOfDyingSheet(const std::vector<Ref<KRSStyle>>& identified,
+                                   const std::vector<Ref<KRSStyle>>& anonymous)
+{
+    // Every style reachable from the sheet, with the references to it that the sheet, the two
+    // lists and the reached styles account for.
+    std::unordered_map<KRSStyle*, int> held;
+    std::vector<KRSStyle*> order;
+    const auto reach = [&](KRSStyle* style, int references) {
+        auto [entry, isNew] = held.try_emplace(style, 0);
+        entry->second += references;
+        if (isNew)
+            order.push_back(style);
+    };
+    // Each listed style is held by its list and by the sheet's table.
+    for (const auto* list : {&identified, &anonymous})
+        for (const Ref<KRSStyle>& style : *list)
+            reach(style.get(), 2);
+    for (std::size_t index = 0; index < order.size(); ++index)
+        visitStylesHeldByStyle(*order[index], [&](KRSStyle* reached) { reach(reached, 1); });
+
+    std::unordered_set<KRSStyle*> alive;
+    std::vector<KRSStyle*> pending;
+    for (KRSStyle* style : order) {
+        if (style->refCount() > held[style] && alive.insert(style).second)
+            pending.push_back(style);
+    }
+    while (!pending.empty()) {
+        KRSStyle* style = pending.back();
+        pending.pop_back();
+        visitStylesHeldByStyle(*style, [&](KRSStyle* reached) {
+            if (alive.insert(reached).second)
+                pending.push_back(reached);
+        });
+    }
+    // The lists keep every listed style alive until the sheet is done; a reached style that is
+    // not listed is kept here while the others let go.
+    std::vector<Ref<KRSStyle>> unreachable;
+    for (KRSStyle* style : order) {
+        if (!alive.count(style))
+            unreachable.push_back(Ref<KRSStyle>::retain(style));
+    }
+    for (const Ref<KRSStyle>& style : unreachable)
+        style->p_releaseOwnValues();
+}
+
+} // namespace
+
 KRSStylesheet::~KRSStylesheet()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // The ring check counts the references of the sheet's own tables, so it runs while they
+    // still hold the styles.
+    releaseStyleRingsOfDyingSheet(identifiedStyleList(), anonymousStyleList());
     for (const Ref<KRSStyle>& style : orderedStyles())
         style->cleanup();
     if (m_parent && m_parent->m_children->containsObject(this))
@@ -1342,16 +1434,19 @@ Ref<Object> KRSStylesheet::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, x
             style->archivingSetStylesheet(this);
         }
     };
-    if (xmlNodePtr stylesNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "styles"))
-        readChildren(stylesNode);
-    if (kraShouldGenerateDiffableXml())
-        m_anonymousStyleOrderingMap = MutableDictionary::make();
+    // A sheet without its anonymous styles is refused before any style is read: styles read for
+    // a sheet that then fails are still held by the unarchiver when the sheet goes, so the sheet
+    // could not free styles that hold each other.
     xmlNodePtr anonymousNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "anon-styles");
     if (!anonymousNode) {
         KRULog(1, "Stylesheet %p couldn't create anonymous children.", static_cast<const void*>(this));
         raiseException(ExceptionName::Generic,
                        formatted("Stylesheet %p couldn't create identified children.", static_cast<const void*>(this)));
     }
+    if (xmlNodePtr stylesNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "styles"))
+        readChildren(stylesNode);
+    if (kraShouldGenerateDiffableXml())
+        m_anonymousStyleOrderingMap = MutableDictionary::make();
     readChildren(anonymousNode);
     const std::vector<Ref<KRSStyle>> all = orderedStyles();
     for (const Ref<KRSStyle>& style : all)

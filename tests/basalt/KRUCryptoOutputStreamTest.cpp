@@ -88,6 +88,35 @@ TEST(KRUCryptoOutputStreamTest, RoundTripsInAnyPiecesAndChunks)
     EXPECT_EQ(decrypt(encrypt(QByteArray()), 100), QByteArray());
 }
 
+TEST(KRUCryptoOutputStreamTest, RoundTripsWhenPiecesGrowAndShrinkWithinOneStream)
+{
+    // The cryptor's work room grows with the requests: data written and read in pieces that
+    // double past the largest step and then fall back must come through unchanged.
+    const QByteArray data = cryptoPattern(3 * 262144 + 555);
+    const auto nextPiece = [](std::uint32_t piece) { return piece >= (1u << 19) ? 3u : piece * 2 + 1; };
+
+    Ref<MutableData> sink = MutableData::make();
+    Ref<KRUCryptoOutputStream> writer =
+        KRUCryptoOutputStream::createForEncryption(KRUMemoryOutputStream::create(sink), testKey(), false);
+    std::uint32_t piece = 1;
+    for (qsizetype at = 0; at < data.size(); at += piece, piece = nextPiece(piece))
+        writer->writeBuffer(data.constData() + at, std::uint32_t(std::min<qsizetype>(piece, data.size() - at)));
+    writer->close();
+    EXPECT_EQ(decrypt(sink->bytes(), 4096), data);
+
+    Ref<KRUCryptoInputStream> reader =
+        KRUCryptoInputStream::createForDecryption(KRUMemoryInputStream::create(Data::make(encrypt(data))), testKey());
+    QByteArray result;
+    QByteArray buffer(1 << 20, '\0');
+    piece = 1;
+    while (const std::uint32_t got = reader->readToBuffer(buffer.data(), piece)) {
+        ASSERT_LE(got, piece);
+        result.append(buffer.constData(), int(got));
+        piece = nextPiece(piece);
+    }
+    EXPECT_EQ(result, data);
+}
+
 TEST(KRUCryptoOutputStreamTest, SameDataEncryptsDifferentlyEachTime)
 {
     const QByteArray data = cryptoPattern(100);

@@ -259,5 +259,16 @@ TEST(KRUZipEntryTest, DeflatedEntriesReadWholeAsTheirBufferGrows)
             continue;
         }
         EXPECT_EQ(raisedBy([&] { entry->data(); }).name, QLatin1String(c.raises));
+        // A stream read in pieces larger than the entry never hands out more than it declares.
+        const Ref<KRUInputStream> stream = entry->inputStream();
+        QByteArray buffer(1 << 20, '\0');
+        std::uint64_t delivered = 0;
+        const Raised raised = raisedBy([&] {
+            while (const std::uint32_t got = stream->readToBuffer(buffer.data(), std::uint32_t(buffer.size())))
+                delivered += got;
+        });
+        EXPECT_LE(delivered, std::uint64_t(entry->dataLength()));
+        if (c.declaredDelta < 0)
+            EXPECT_EQ(raised.name, QStringLiteral("KRUZipCrcError"));
     }
 }

@@ -1,6 +1,7 @@
 #include "CofferTestSupport.h"
 
 #include "KRACommon.h"
+#include "KRAStringAdditions.h"
 #include "KRAXMLAttributes.h"
 
 #include "ScopedLocale.h"
@@ -347,4 +348,22 @@ TEST_F(KRAXMLAttributesTest, ValueOfAttributeHelpers)
     kraxmlSetFloatNsProp(m_node, KeyrackNamespace, "scale", 0.1f);
     EXPECT_TRUE(kraxmlGetFloatNsProp(m_node, KeyrackNamespace, "scale", &value));
     EXPECT_EQ(value, 0.1f);
+}
+
+TEST_F(KRAXMLAttributesTest, StringsKeepALeadingZeroWidthNoBreakSpace)
+{
+    // In an attribute U+FEFF is the string's own first character, never a byte-order mark.
+    const QString texts[] = {QStringLiteral("\ufeff"), QStringLiteral("\ufeffTitle"), QStringLiteral("\ufeff\ufeffx"),
+                             QStringLiteral("a\ufeff"), QStringLiteral("")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        kraxmlSetNSStringNsProp(m_node, KRANamespace, "title", text);
+        QString read;
+        EXPECT_TRUE(kraxmlGetNSStringNsProp(m_node, KRANamespace, "title", &read));
+        EXPECT_EQ(read, text);
+        EXPECT_FALSE(read.isNull());
+        EXPECT_EQ(KRACreateStringValueOfAttribute(m_node, KRANamespace, "title", QString()), text);
+        EXPECT_EQ(kraxmlNSStringNsPropDefault(m_node, KRANamespace, "title", QString()), text);
+        EXPECT_EQ(stringFromXmlNode(m_node, "title", KRANamespace), text);
+    }
 }

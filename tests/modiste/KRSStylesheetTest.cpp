@@ -7,6 +7,7 @@
 #include "KRUMutablePointerSet.h"
 #include "KRUMutableRetainedPointerSet.h"
 
+#include "Array.h"
 #include "Dictionary.h"
 #include "Exception.h"
 #include "Notification.h"
@@ -14,6 +15,7 @@
 #include "NotificationToken.h"
 #include "String.h"
 #include "TestSupport.h"
+#include "WeakRef.h"
 
 #include <gtest/gtest.h>
 
@@ -468,4 +470,47 @@ TEST_F(KRSStylesheetTest, AdditionsAndRemovalsReachTheObserversOfDescendantsFirs
     EXPECT_EQ(journal, (QStringList{QStringLiteral("leaf:added added"), QStringLiteral("root:added added"),
                                     QStringLiteral("leaf:removed added"), QStringLiteral("root:removed added")}));
     EXPECT_EQ(removedStyle, added.get());
+}
+
+TEST_F(KRSStylesheetTest, StylesHoldingEachOtherGoWithTheirSheetUnlessHeldElsewhere)
+{
+    for (const bool keepOne : {false, true}) {
+        SCOPED_TRACE(keepOne ? "one of a ring held elsewhere" : "only the sheet holds them");
+        Ref<KRSStylesheet> sheet = KRSStylesheet::make(host.get());
+        // A style that follows itself, and two aggregates in a ring that passes through a list,
+        // as an archive can make them.
+        Ref<KRSStyle> self = styleIn(*sheet, "self", nullptr);
+        self->p_setValue(self, QStringLiteral("next"));
+        const auto aggregate = [&](const char* identifier) {
+            return sheet->createStyleOfClass(TestAggregateStyle::staticClass(), QString(), QString::fromUtf8(identifier),
+                                             QString(), nullptr, false);
+        };
+        Ref<KRSStyle> first = aggregate("first");
+        Ref<KRSStyle> second = aggregate("second");
+        first->p_setValue(second, QStringLiteral("next"));
+        second->p_setValue(Array::make({Ref<Object>(first)}), QStringLiteral("font"));
+        const WeakRef<KRSStyle> selfLeft(self), firstLeft(first), secondLeft(second);
+
+        Ref<KRSStyle> kept = keepOne ? first : nullptr;
+        self = nullptr;
+        first = nullptr;
+        second = nullptr;
+        endEvent();
+        host->manager->removeAllActions();
+        sheet = nullptr;
+
+        EXPECT_TRUE(selfLeft.expired());
+        EXPECT_EQ(firstLeft.expired(), !keepOne);
+        EXPECT_EQ(secondLeft.expired(), !keepOne);
+        if (!kept)
+            continue;
+        // What someone still holds keeps its values, and so does what it reaches.
+        EXPECT_EQ(kept->rawValueForProperty(QStringLiteral("next")).get(), secondLeft.lock().get());
+        const auto list = objectCast<Array>(secondLeft.lock()->rawValueForProperty(QStringLiteral("font")));
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->count(), 1u);
+        EXPECT_EQ(list->objectAtIndex(0).get(), kept.get());
+        // With no sheet left to break it, the ring is broken by hand.
+        kept->p_releaseOwnValues();
+    }
 }

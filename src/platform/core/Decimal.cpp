@@ -43,50 +43,9 @@ Decimal normalised(std::uint64_t mantissa, long long exponent, bool negative) no
     return result;
 }
 
-} // namespace
-
-Decimal Decimal::make(std::uint64_t mantissa, int exponent, bool negative) noexcept
+template <class Char>
+std::optional<Decimal> decimalFromCharacters(const Char* p, const Char* end)
 {
-    long long e = exponent;
-    // Keep at most 19 digits: a 20-digit mantissa loses its last digit, rounded half up.
-    if (mantissa >= kTen19) {
-        const std::uint64_t last = mantissa % 10;
-        mantissa /= 10;
-        ++e;
-        if (last >= 5)
-            ++mantissa; // at most 1844674407370955162, still 19 digits
-    }
-    return normalised(mantissa, e, negative);
-}
-
-Decimal Decimal::fromLongLong(long long value) noexcept
-{
-    const bool negative = value < 0;
-    const std::uint64_t magnitude = negative ? 0 - std::uint64_t(value) : std::uint64_t(value);
-    return make(magnitude, 0, negative);
-}
-
-Decimal Decimal::fromUnsignedLongLong(unsigned long long value) noexcept
-{
-    return make(value, 0, false);
-}
-
-Decimal Decimal::fromDouble(double value) noexcept
-{
-    if (!std::isfinite(value))
-        return notANumber();
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    if (ec != std::errc())
-        return notANumber();
-    return fromString(QString::fromLatin1(buffer, int(end - buffer))).value_or(notANumber());
-}
-
-std::optional<Decimal> Decimal::fromString(const QString& text)
-{
-    const QByteArray bytes = text.trimmed().toLatin1();
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
         negative = *p == '-';
@@ -105,7 +64,7 @@ std::optional<Decimal> Decimal::fromString(const QString& text)
                 --exponent;
             return;
         }
-        if (digits < MaxDigits) {
+        if (digits < Decimal::MaxDigits) {
             mantissa = mantissa * 10 + std::uint64_t(digit);
             ++digits;
             if (fractional)
@@ -152,12 +111,68 @@ std::optional<Decimal> Decimal::fromString(const QString& text)
         mantissa /= 10;
         ++exponent;
     }
-    if (mantissa != 0 && exponent + digitCount(mantissa) - 1 > MaxExponent + MaxDigits)
+    if (mantissa != 0 && exponent + digitCount(mantissa) - 1 > Decimal::MaxExponent + Decimal::MaxDigits)
         return std::nullopt;
     Decimal result = normalised(mantissa, exponent, negative);
     if (result.nan)
         return std::nullopt;
     return result;
+}
+
+} // namespace
+
+Decimal Decimal::make(std::uint64_t mantissa, int exponent, bool negative) noexcept
+{
+    long long e = exponent;
+    // Keep at most 19 digits: a 20-digit mantissa loses its last digit, rounded half up.
+    if (mantissa >= kTen19) {
+        const std::uint64_t last = mantissa % 10;
+        mantissa /= 10;
+        ++e;
+        if (last >= 5)
+            ++mantissa; // at most 1844674407370955162, still 19 digits
+    }
+    return normalised(mantissa, e, negative);
+}
+
+Decimal Decimal::fromLongLong(long long value) noexcept
+{
+    const bool negative = value < 0;
+    const std::uint64_t magnitude = negative ? 0 - std::uint64_t(value) : std::uint64_t(value);
+    return make(magnitude, 0, negative);
+}
+
+Decimal Decimal::fromUnsignedLongLong(unsigned long long value) noexcept
+{
+    return make(value, 0, false);
+}
+
+Decimal Decimal::fromDouble(double value) noexcept
+{
+    if (!std::isfinite(value))
+        return notANumber();
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    if (ec != std::errc())
+        return notANumber();
+    return fromCharacters(static_cast<const char*>(buffer), end).value_or(notANumber());
+}
+
+std::optional<Decimal> Decimal::fromString(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const auto* units = reinterpret_cast<const char16_t*>(trimmed.utf16());
+    return decimalFromCharacters(units, units + trimmed.size());
+}
+
+std::optional<Decimal> Decimal::fromCharacters(const char16_t* begin, const char16_t* end)
+{
+    return decimalFromCharacters(begin, end);
+}
+
+std::optional<Decimal> Decimal::fromCharacters(const char* begin, const char* end)
+{
+    return decimalFromCharacters(begin, end);
 }
 
 QString Decimal::toString() const

@@ -34,6 +34,10 @@ struct Decimal {
     /// locale whatever the process locale. Digits past the 19th are rounded half up. Text that is
     /// not such a number, or an exponent out of range, gives nothing.
     static std::optional<Decimal> fromString(const QString& text);
+    /// The same reading of exactly the characters given, with no white space around them: for
+    /// readers that have found the number's extent in their own buffer.
+    static std::optional<Decimal> fromCharacters(const char16_t* begin, const char16_t* end);
+    static std::optional<Decimal> fromCharacters(const char* begin, const char* end);
 
     bool isNaN() const noexcept { return nan; }
     bool isZero() const noexcept { return !nan && mantissa == 0; }

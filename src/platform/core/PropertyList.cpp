@@ -21,9 +21,10 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlsave.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -100,16 +101,35 @@ struct ContextFree {
 
 QString nodeName(const xmlNode* node) { return QString::fromUtf8(reinterpret_cast<const char*>(node->name)); }
 
+bool isNamed(const xmlNode* node, const char* name)
+{
+    return std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
+
+/// The UTF-8 text of an element when it is one text child or none, as nearly every element of a
+/// property list is; null when it is split into several pieces, which `elementText` joins.
+const char* loneText(const xmlNode* node)
+{
+    const xmlNode* child = node->children;
+    if (!child)
+        return "";
+    if (child->next || (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE))
+        return nullptr;
+    return child->content ? reinterpret_cast<const char*>(child->content) : "";
+}
+
 /// The text of an element: its text and CDATA children joined.
 QString elementText(const xmlNode* node)
 {
+    // QString::fromUtf8 drops a leading U+FEFF as if it were a byte-order mark; inside an element
+    // it is the string's own first character, so text that begins with one goes the long way.
+    if (const char* text = loneText(node); text && std::strncmp(text, "\xEF\xBB\xBF", 3) != 0)
+        return QString::fromUtf8(text);
     QByteArray text;
     for (const xmlNode* child = node->children; child; child = child->next) {
         if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content)
             text += reinterpret_cast<const char*>(child->content);
     }
-    // QString::fromUtf8 drops a leading U+FEFF as if it were a byte-order mark; inside an element
-    // it is the string's own first character.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(text);
 }
@@ -119,6 +139,14 @@ const xmlNode* nextElement(const xmlNode* node)
     while (node && node->type != XML_ELEMENT_NODE)
         node = node->next;
     return node;
+}
+
+/// Whether every byte is one of those given: the plain spellings of numbers, which the quick
+/// readers below take; anything else (white space, a sign they do not take, words) goes to the
+/// general reading.
+bool consistsOf(std::string_view text, std::string_view allowed)
+{
+    return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
 }
 
 bool parseReal(const QString& raw, double& value)
@@ -141,6 +169,27 @@ bool parseReal(const QString& raw, double& value)
     return ok;
 }
 
+/// A real spelled with digits, ".", "e", "E" and "-" only, read correctly rounded; false for
+/// any other spelling and for values out of range, which `parseReal` then decides.
+bool parsePlainReal(const char* text, double& value)
+{
+    const std::string_view view(text);
+    if (!consistsOf(view, "0123456789.eE-"))
+        return false;
+    const auto result = std::from_chars(view.data(), view.data() + view.size(), value);
+    return result.ec == std::errc() && result.ptr == view.data() + view.size();
+}
+
+/// An integer spelled with ASCII digits and an optional leading "-" that fits 64 signed bits.
+bool parsePlainInteger(const char* text, qint64& value)
+{
+    const std::string_view view(text);
+    if (!consistsOf(view, "0123456789-"))
+        return false;
+    const auto result = std::from_chars(view.data(), view.data() + view.size(), value);
+    return result.ec == std::errc() && result.ptr == view.data() + view.size();
+}
+
 class XmlReader : public FirstError {
 public:
     explicit XmlReader(const Builder& builder) : m_builder(builder) {}
@@ -149,12 +198,11 @@ public:
     {
         if (depth > MaxDepth)
             return fail(u"nested too deeply"_s);
-        const QString name = nodeName(node);
-        if (name == u"string"_s)
+        if (isNamed(node, "string"))
             return m_builder.string(elementText(node));
-        if (name == u"dict"_s)
+        if (isNamed(node, "dict"))
             return dictionary(node, depth);
-        if (name == u"array"_s) {
+        if (isNamed(node, "array")) {
             std::vector<Ref<Object>> elements;
             for (const xmlNode* child = nextElement(node->children); child; child = nextElement(child->next)) {
                 Ref<Object> element = value(child, depth + 1);
@@ -164,24 +212,30 @@ public:
             }
             return m_builder.array(std::move(elements));
         }
-        if (name == u"true"_s || name == u"false"_s)
-            return m_builder.boolean(name == u"true"_s);
-        if (name == u"integer"_s)
+        if (isNamed(node, "true") || isNamed(node, "false"))
+            return m_builder.boolean(isNamed(node, "true"));
+        if (isNamed(node, "integer")) {
+            qint64 v = 0;
+            if (const char* text = loneText(node); text && parsePlainInteger(text, v))
+                return m_builder.integer(v);
             return integer(elementText(node));
-        if (name == u"real"_s) {
+        }
+        if (isNamed(node, "real")) {
             double v = 0;
+            if (const char* text = loneText(node); text && parsePlainReal(text, v))
+                return m_builder.real(v);
             if (!parseReal(elementText(node), v))
                 return fail(u"bad real \"%1\""_s.arg(elementText(node)));
             return m_builder.real(v);
         }
-        if (name == u"date"_s) {
+        if (isNamed(node, "date")) {
             const QString text = elementText(node).trimmed();
             QDateTime when = QDateTime::fromString(text, Qt::ISODateWithMs);
             if (!when.isValid())
                 return fail(u"bad date \"%1\""_s.arg(text));
             return m_builder.date(double(when.toMSecsSinceEpoch()) / 1000.0 - Date::UnixTimeOfReferenceDate);
         }
-        if (name == u"data"_s) {
+        if (isNamed(node, "data")) {
             QByteArray base64 = elementText(node).toLatin1();
             base64.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
             auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
@@ -189,7 +243,7 @@ public:
                 return fail(u"bad base64 data"_s);
             return m_builder.data(*decoded);
         }
-        return fail(u"unknown element <%1>"_s.arg(name));
+        return fail(u"unknown element <%1>"_s.arg(nodeName(node)));
     }
 
 private:
@@ -211,7 +265,7 @@ private:
     {
         std::vector<std::pair<QString, Ref<Object>>> entries;
         for (const xmlNode* child = nextElement(node->children); child; child = nextElement(child->next)) {
-            if (nodeName(child) != u"key"_s)
+            if (!isNamed(child, "key"))
                 return fail(u"expected <key> in a dictionary, found <%1>"_s.arg(nodeName(child)));
             const QString key = elementText(child);
             child = nextElement(child->next);
@@ -250,7 +304,7 @@ Ref<Object> readXml(const QByteArray& bytes, const Builder& builder, QString* er
         return nullptr;
     }
     const xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (root && nodeName(root) == u"plist"_s)
+    if (root && isNamed(root, "plist"))
         root = nextElement(root->children);
     if (!root) {
         setError(errorMessage, u"XML property list: no value"_s);
@@ -266,8 +320,6 @@ Ref<Object> readXml(const QByteArray& bytes, const Builder& builder, QString* er
 // ---- XML writing --------------------------------------------------------------------------
 
 namespace {
-
-const xmlChar* xc(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
 /// XML 1.0 cannot carry most control characters, not even as references; a string holding one
 /// would make a file that no reader accepts, so writing refuses it. Nor can UTF-8 carry half of a
@@ -299,94 +351,117 @@ QString realText(double value)
     return shortestDoubleText(value);
 }
 
+/// Writes the XML form straight into bytes, in the layout libxml2's serialiser gives a tree of
+/// elements with tab-indented text between them: text escapes "<", ">", "&" and carriage
+/// return ("&#13;"), an element without children closes itself ("<true/>", "<dict/>"), one with
+/// an empty text child does not ("<string></string>"). Nothing is built only to be freed.
 class XmlWriter {
 public:
-    /// Appends the element for `object` to `parent`; `level` is its indentation in tabs.
-    bool write(xmlNode* parent, const Object* object, int level)
+    explicit XmlWriter(QByteArray& out) : m_out(out) {}
+
+    /// Appends the element for `object`; `level` is its indentation in tabs.
+    bool write(const Object* object, int level)
     {
         if (level > MaxDepth)
             return fail(u"nested too deeply"_s);
         if (!object)
             return fail(u"nil is not a property-list value"_s);
         if (auto* s = objectCast<const String>(object))
-            return textElement(parent, "string", s->string());
+            return textElement("string", s->string());
         if (auto* n = objectCast<const Number>(object)) {
             if (n->isBool()) {
-                xmlNewChild(parent, nullptr, xc(n->boolValue() ? "true" : "false"), nullptr);
+                m_out.append(n->boolValue() ? "<true/>" : "<false/>");
                 return true;
             }
             if (n->isInteger()) {
                 const bool big = n->type() == Number::Type::UnsignedLongLong
                     && n->unsignedLongLongValue() > quint64(std::numeric_limits<qint64>::max());
-                return textElement(parent, "integer",
-                                   big ? QString::number(n->unsignedLongLongValue())
-                                       : QString::number(n->longLongValue()));
+                m_out.append("<integer>");
+                if (big)
+                    m_out.append(QByteArray::number(n->unsignedLongLongValue()));
+                else
+                    m_out.append(QByteArray::number(n->longLongValue()));
+                m_out.append("</integer>");
+                return true;
             }
-            return textElement(parent, "real", realText(n->doubleValue()));
+            m_out.append("<real>");
+            m_out.append(realText(n->doubleValue()).toLatin1());
+            m_out.append("</real>");
+            return true;
         }
         if (auto* date = objectCast<const Date>(object)) {
             if (!isWritableDate(date->timeIntervalSinceReferenceDate()))
                 return fail(u"a date outside the years 1 to 9999 cannot be written"_s);
             const double unix = std::floor(date->unixTime());
             QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(unix), QTimeZone::utc());
-            return textElement(parent, "date", when.toString(u"yyyy-MM-ddTHH:mm:ss'Z'"_s));
+            m_out.append("<date>");
+            m_out.append(when.toString(u"yyyy-MM-ddTHH:mm:ss'Z'"_s).toLatin1());
+            m_out.append("</date>");
+            return true;
         }
         if (auto* data = objectCast<const Data>(object)) {
-            xmlNode* element = xmlNewChild(parent, nullptr, xc("data"), nullptr);
+            m_out.append("<data>");
             const QByteArray base64 = data->bytes().toBase64();
             constexpr qsizetype LineLength = 76;
-            for (qsizetype at = 0; at < base64.size(); at += LineLength)
-                addText(element, newline(level) + QString::fromLatin1(base64.mid(at, LineLength)));
-            addText(element, newline(level));
+            for (qsizetype at = 0; at < base64.size(); at += LineLength) {
+                newline(level);
+                m_out.append(base64.constData() + at, std::min(LineLength, base64.size() - at));
+            }
+            newline(level);
+            m_out.append("</data>");
             return true;
         }
         if (auto* array = objectCast<const Array>(object)) {
-            xmlNode* element = xmlNewChild(parent, nullptr, xc("array"), nullptr);
+            if (array->isEmpty()) {
+                m_out.append("<array/>");
+                return true;
+            }
+            m_out.append("<array>");
             for (const Ref<Object>& item : *array) {
-                addText(element, newline(level + 1));
-                if (!write(element, item.get(), level + 1))
+                newline(level + 1);
+                if (!write(item.get(), level + 1))
                     return false;
             }
-            if (!array->isEmpty())
-                addText(element, newline(level));
+            newline(level);
+            m_out.append("</array>");
             return true;
         }
         if (auto* dictionary = objectCast<const Dictionary>(object)) {
-            std::vector<std::pair<QString, Ref<Object>>> entries;
-            bool keysAreStrings = true;
+            std::vector<std::pair<const QString*, const Object*>> entries;
+            entries.reserve(dictionary->count());
             for (const auto& [key, value] : *dictionary) {
                 auto* name = objectCast<const String>(key);
                 if (!name)
-                    keysAreStrings = false;
-                else
-                    entries.emplace_back(name->string(), value);
+                    return fail(u"a dictionary key is not a string"_s);
+                entries.emplace_back(&name->string(), value.get());
             }
-            if (!keysAreStrings)
-                return fail(u"a dictionary key is not a string"_s);
+            if (entries.empty()) {
+                m_out.append("<dict/>");
+                return true;
+            }
             // Sorted keys make the same tree always give the same bytes.
-            std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            xmlNode* element = xmlNewChild(parent, nullptr, xc("dict"), nullptr);
+            std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+            m_out.append("<dict>");
             for (const auto& [key, value] : entries) {
-                addText(element, newline(level + 1));
-                if (!textElement(element, "key", key))
+                newline(level + 1);
+                if (!textElement("key", *key))
                     return false;
-                addText(element, newline(level + 1));
-                if (!write(element, value.get(), level + 1))
+                newline(level + 1);
+                if (!write(value, level + 1))
                     return false;
             }
-            if (!entries.empty())
-                addText(element, newline(level));
+            newline(level);
+            m_out.append("</dict>");
             return true;
         }
         return fail(u"%1 is not a property-list value"_s.arg(object->className()));
     }
 
-    static void addText(xmlNode* parent, const QString& text)
+    void newline(int level)
     {
-        const QByteArray utf8 = text.toUtf8();
-        xmlAddChild(parent, xmlNewTextLen(xc(utf8.constData()), int(utf8.size())));
+        m_out.append('\n');
+        m_out.append(level, '\t');
     }
-    static QString newline(int level) { return u"\n"_s + QString(level, u'\t'); }
 
     QString error() const { return m_error; }
 
@@ -398,17 +473,50 @@ private:
         return false;
     }
 
-    bool textElement(xmlNode* parent, const char* name, const QString& text)
+    bool textElement(const char* name, const QString& text)
     {
         if (!isXmlSafe(text))
             return fail(u"a string holds a character that XML cannot carry"_s);
-        xmlNode* element = xmlNewChild(parent, nullptr, xc(name), nullptr);
-        // Always a text child, even an empty one, so an empty string is written
-        // "<string></string>" rather than "<string/>".
-        addText(element, text);
+        m_out.append('<');
+        m_out.append(name);
+        m_out.append('>');
+        appendEscaped(text.toUtf8());
+        m_out.append("</");
+        m_out.append(name);
+        m_out.append('>');
         return true;
     }
 
+    void appendEscaped(const QByteArray& utf8)
+    {
+        const char* run = utf8.constData();
+        const char* const end = run + utf8.size();
+        for (const char* p = run; p < end; ++p) {
+            const char* entity = nullptr;
+            switch (*p) {
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            case '&':
+                entity = "&amp;";
+                break;
+            case '\r':
+                entity = "&#13;";
+                break;
+            default:
+                continue;
+            }
+            m_out.append(run, p - run);
+            m_out.append(entity);
+            run = p + 1;
+        }
+        m_out.append(run, end - run);
+    }
+
+    QByteArray& m_out;
     QString m_error;
 };
 
@@ -487,24 +595,13 @@ Ref<Dictionary> readStringsFile(const QString& path, QString* errorMessage)
 
 QByteArray toXmlData(const Object* object, QString* errorMessage)
 {
-    std::unique_ptr<xmlDoc, DocFree> doc(xmlNewDoc(xc("1.0")));
-    xmlNode* plist = xmlNewNode(nullptr, xc("plist"));
-    xmlDocSetRootElement(doc.get(), plist);
-    xmlNewProp(plist, xc("version"), xc("1.0"));
-    XmlWriter writer;
-    XmlWriter::addText(plist, u"\n"_s);
-    if (!writer.write(plist, object, 0)) {
+    QByteArray result = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+    XmlWriter writer(result);
+    if (!writer.write(object, 0)) {
         setError(errorMessage, writer.error());
         return {};
     }
-    XmlWriter::addText(plist, u"\n"_s);
-
-    xmlBuffer* buffer = xmlBufferCreate();
-    xmlSaveCtxt* save = xmlSaveToBuffer(buffer, "UTF-8", 0);
-    xmlSaveDoc(save, doc.get());
-    xmlSaveClose(save);
-    QByteArray result(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
+    result.append("\n</plist>\n");
     return result;
 }
 
