@@ -19,7 +19,7 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initializati
 # A longer history keeps the other side of a report, so that a suppression can match on it.
 TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tools/tsan-suppressions.txt:second_deadlock_stack=1:history_size=7:print_suppressions=0
 
-.PHONY: setup configure build test test-repeat test-locales test-asan test-tsan run clean fuzz fuzz-build fuzz-corpus
+.PHONY: setup configure build bench test test-repeat test-locales test-asan test-tsan run clean fuzz fuzz-build fuzz-corpus
 
 setup:
 	@tools/setup.sh
@@ -61,6 +61,22 @@ test-tsan: setup
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja $(SANITIZER_FLAGS) -DTOLVANE_SANITIZE=thread >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen $(TSAN_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Benchmarks (never part of `make test`): each program runs our code beside its floor on the same
+# input, five repetitions of every benchmark in a random interleaving so that the machine's load
+# falls on both halves of a ratio alike; the medians are the figures. The load is printed first,
+# since on a shared machine it says how far to trust them. BENCH_FILTER picks benchmarks by name.
+BENCH_FILTER ?= .
+BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+	--benchmark_report_aggregates_only=true --benchmark_filter='$(BENCH_FILTER)'
+
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	@echo "== load: $$(cut -d' ' -f1-3 /proc/loadavg) on $$(nproc) cores"
+	@set -e; for exe in $(BUILD)/bin/*Benchmarks; do \
+	  echo "== $$exe"; QT_QPA_PLATFORM=offscreen $$exe $(BENCH_FLAGS) 2>&1 | grep -v -E '_(mean|stddev|cv) '; \
+	done
+	@python3 bench/platform/plistlib_floor.py
 
 run: build
 	@tools/run.sh $(BUILD)

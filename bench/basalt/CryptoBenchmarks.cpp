@@ -45,5 +45,3 @@ void BM_DecryptSmallEntry(benchmark::State& state)
 BENCHMARK(BM_DecryptSmallEntry)->Arg(300)->Arg(64 * 1024)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -25,3 +25,10 @@ void KRAErrorHandlerStackFrame::addError(Ref<KRAError> error)
     if (error)
         m_errors.push_back(std::move(error));
 }
+
+void KRAErrorHandlerStackFrame::clear()
+{
+    m_handlerObject = nullptr;
+    m_handler = nullptr;
+    m_errors.clear();
+}

@@ -19,6 +19,8 @@ public:
     void setHandler(Ref<Object> handler);
     const std::vector<Ref<KRAError>>& errors() const { return m_errors; }
     void addError(Ref<KRAError> error);
+    /// Forgets the handler and the errors, as a new frame has none.
+    void clear();
 
 private:
     KRAErrorHandlerStackFrame() = default;

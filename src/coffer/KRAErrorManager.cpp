@@ -25,7 +25,12 @@ KRAErrorManager::KRAErrorManager()
 
 KRAErrorHandlerStackFrame* KRAErrorManager::pushStackFrame()
 {
-    m_handlerStack.push_back(KRAErrorHandlerStackFrame::make());
+    if (m_spareFrames.empty()) {
+        m_handlerStack.push_back(KRAErrorHandlerStackFrame::make());
+    } else {
+        m_handlerStack.push_back(std::move(m_spareFrames.back()));
+        m_spareFrames.pop_back();
+    }
     return m_handlerStack.back().get();
 }
 
@@ -77,11 +82,16 @@ void KRAErrorManager::popStackFrame(KRAErrorHandlerStackFrame* frame, const Obje
         // What the handler held back travels down through the frames still pushed.
         if (KRAErrorHandler* handler = top->handler())
             handler->finishProcessingWithListener(*this);
-        if (top.get() != frame)
-            continue;
-        if (object && !top->errors().empty())
+        const bool found = top.get() == frame;
+        if (found && object && !top->errors().empty())
             m_objectErrorMap[object] = top->errors();
-        return;
+        constexpr std::size_t MaximumSpareFrames = 64;
+        if (top->refCount() == 1 && m_spareFrames.size() < MaximumSpareFrames) {
+            top->clear();
+            m_spareFrames.push_back(std::move(top));
+        }
+        if (found)
+            return;
     }
 }
 

@@ -40,6 +40,9 @@ private:
     KRAErrorManager();
 
     std::vector<Ref<KRAErrorHandlerStackFrame>> m_handlerStack;
+    // Popped frames nobody else holds, emptied and kept for the next push: every object written
+    // or read pushes one.
+    std::vector<Ref<KRAErrorHandlerStackFrame>> m_spareFrames;
     // Objects by identity, not retained.
     std::unordered_map<const Object*, std::vector<Ref<KRAError>>> m_objectErrorMap;
     std::vector<Ref<KRAError>> m_errors;

@@ -6,7 +6,8 @@
 #include "KRUAssert.h"
 #include "KRULog.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -45,6 +46,11 @@ struct KRAUIDNamespace::Tables {
     {
         if (NameEntry* entry = find(name))
             return entry;
+        return make(name);
+    }
+    /// A new entry for a name that has none.
+    NameEntry* make(const char* name)
+    {
         auto entry = std::make_unique<NameEntry>();
         entry->name = name;
         entry->hash = kraxml_detail::hashBytes(entry->name);
@@ -63,13 +69,35 @@ struct KRAUIDNamespace::Tables {
     std::unordered_map<const Object*, ObjectEntry> objects;
     std::unordered_map<std::string, std::uint32_t, kraxml_detail::NameHash, kraxml_detail::NameEqual> baseNumbers;
     std::unordered_set<const Object*> canonicalized;
+    // The identifier base of each class for coding, cut to its first 31 bytes once rather than at
+    // every object of the class.
+    std::unordered_map<const Class*, std::string> classBases;
 };
+
+namespace {
+
+/// "%.32s-%u" into a buffer of at least `UIDNameCapacity` bytes, without the formatter: the
+/// archiver names every object it writes this way. Answers the length.
+constexpr std::size_t UIDNameCapacity = 32 + 1 + 10 + 1;
+
+std::size_t formatUIDNameInto(char* buffer, const char* base, std::uint32_t number)
+{
+    const std::size_t baseLength = base ? strnlen(base, 32) : 0;
+    std::memcpy(buffer, base ? base : "", baseLength);
+    char* end = buffer + baseLength;
+    *end++ = '-';
+    end = std::to_chars(end, buffer + UIDNameCapacity - 1, number).ptr;
+    *end = '\0';
+    return std::size_t(end - buffer);
+}
+
+} // namespace
 
 QByteArray kraFormatUIDName(const char* base, std::uint32_t number)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.32s-%u", base ? base : "", unsigned(number));
-    return QByteArray(buffer);
+    char buffer[UIDNameCapacity];
+    const std::size_t length = formatUIDNameInto(buffer, base, number);
+    return QByteArray(buffer, qsizetype(length));
 }
 
 QByteArray kraUtf8Prefix(const QString& text, int maxBytes)
@@ -96,8 +124,12 @@ KRAUIDNamespace::KRAUIDNamespace(std::shared_ptr<Tables> shared) : m_tables(std:
 
 KRAUIDNamespace::~KRAUIDNamespace()
 {
+    // The consistency walk visits every name and object: a check for development builds, not a
+    // cost every save pays.
+#ifndef NDEBUG
     if (m_ownsTables)
         checkDebug();
+#endif
 }
 
 // ---- own tables ---------------------------------------------------------------------------------
@@ -241,13 +273,17 @@ KRAUID* KRAUIDNamespace::generateUniqueIDFromBaseName(const char* base)
     if (!base)
         return nullptr;
     std::uint32_t n = p_hashedBaseNumberFromBaseName(base);
-    QByteArray candidate = kraFormatUIDName(base, n);
-    while (m_tables->find(candidate.constData())) {
-        ++n;
-        candidate = kraFormatUIDName(base, n);
-    }
-    m_tables->baseNumbers[std::string(base)] = n + 1;
-    return ownUidForName(candidate.constData());
+    char candidate[UIDNameCapacity];
+    std::size_t length = formatUIDNameInto(candidate, base, n);
+    while (m_tables->find(std::string_view(candidate, length)))
+        length = formatUIDNameInto(candidate, base, ++n);
+    auto next = m_tables->baseNumbers.find(std::string_view(base));
+    if (next == m_tables->baseNumbers.end())
+        m_tables->baseNumbers.emplace(std::string(base), n + 1);
+    else
+        next->second = n + 1;
+    // The loop above found the name free; no second lookup is needed.
+    return &m_tables->make(candidate)->uid;
 }
 
 KRAUID* KRAUIDNamespace::retrieveOrCreateUIDForObject(Object* object)
@@ -256,7 +292,11 @@ KRAUID* KRAUIDNamespace::retrieveOrCreateUIDForObject(Object* object)
         return nullptr;
     if (KRAUID* uid = uidForObject(object))
         return uid;
-    KRAUID* uid = generateUniqueIDFromBase(kraClassForCoder(*object).name());
+    const Class& coderClass = kraClassForCoder(*object);
+    auto base = m_tables->classBases.find(&coderClass);
+    if (base == m_tables->classBases.end())
+        base = m_tables->classBases.emplace(&coderClass, kraUtf8Prefix(coderClass.name(), 31).toStdString()).first;
+    KRAUID* uid = generateUniqueIDFromBaseName(base->second.c_str());
     if (uid)
         registerName(uid->name, object, false);
     return uid;

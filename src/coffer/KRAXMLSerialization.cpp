@@ -75,8 +75,32 @@ std::unique_ptr<std::string> withoutForbiddenControls(const xmlChar* content)
     return kept;
 }
 
+/// Whether the bytes come out of every escaping step unchanged: printable ASCII other than the
+/// markup characters (and, in text, tab and line feed). Nearly every attribute value and most text
+/// of an archive is such, and is written as it stands; the rest takes libxml2's escaping.
+bool isPlainXmlText(const xmlChar* content, bool inAttribute, std::size_t& length)
+{
+    const xmlChar* p = content;
+    for (; *p; ++p) {
+        const xmlChar c = *p;
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == '<' || c == '>' || c == '&' || c == '"')
+                return false;
+            continue;
+        }
+        if (inAttribute || (c != '\t' && c != '\n'))
+            return false;
+    }
+    length = std::size_t(p - content);
+    return true;
+}
+
 void writeEscapedContent(xmlOutputBufferPtr buffer, xmlDocPtr doc, const xmlChar* content, const char* encoding)
 {
+    if (std::size_t length = 0; isPlainXmlText(content, false, length)) {
+        writeBytes(buffer, content, length);
+        return;
+    }
     const std::unique_ptr<std::string> kept = withoutForbiddenControls(content);
     if (kept)
         content = BAD_CAST kept->c_str();
@@ -326,10 +350,16 @@ void kraxmlAttrDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlAttrPtr a
     }
     write(buffer, attribute->name);
     write(buffer, "=\"");
-    xmlBufferPtr content = xmlBufferCreate();
-    kraxmlAttrSerializeContent(content, doc, attribute);
-    writeBuffer(buffer, content);
-    xmlBufferFree(content);
+    const xmlNodePtr only = attribute->children;
+    if (std::size_t length = 0; only && !only->next && only->type == XML_TEXT_NODE && only->content
+                                && isPlainXmlText(only->content, true, length)) {
+        writeBytes(buffer, only->content, length);
+    } else {
+        xmlBufferPtr content = xmlBufferCreate();
+        kraxmlAttrSerializeContent(content, doc, attribute);
+        writeBuffer(buffer, content);
+        xmlBufferFree(content);
+    }
     write(buffer, "\"");
 }
 

@@ -74,10 +74,17 @@ QByteArray attributeText(xmlNodePtr node, const char* name, const char* uri, boo
                                      : !attribute->ns;
         if (!inNamespace)
             continue;
-        xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
-        QByteArray result = value ? QByteArray(text(value)) : QByteArray("");
-        if (value)
-            xmlFree(value);
+        QByteArray result;
+        const xmlNodePtr only = attribute->children;
+        if (only && !only->next && only->type == XML_TEXT_NODE) {
+            // The usual value, one piece of text, is copied once rather than joined first.
+            result = QByteArray(only->content ? text(only->content) : "");
+        } else {
+            xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
+            result = value ? QByteArray(text(value)) : QByteArray("");
+            if (value)
+                xmlFree(value);
+        }
         if (result.isEmpty() && emptyIsAbsent)
             return QByteArray();
         return result;
@@ -180,9 +187,9 @@ Ref<Object> KRAXMLUnarchiver::createObjectWithXMLName(const char* name, xmlNodeP
 
 Ref<Object> KRAXMLUnarchiver::createObjectOfClass(const Class* cls, xmlNodePtr node)
 {
-    const QString selfClass = objectClass().name();
+    const auto selfClass = [this] { return objectClass().name(); };
     if (!node) {
-        KRULog(1, "-[%@ %s] asked to create an object from a nil node", selfClass, "createObjectOfClass:fromNode:");
+        KRULog(1, "-[%@ %s] asked to create an object from a nil node", selfClass(), "createObjectOfClass:fromNode:");
         return nullptr;
     }
 
@@ -229,12 +236,12 @@ Ref<Object> KRAXMLUnarchiver::createObjectOfClass(const Class* cls, xmlNodePtr n
             if (krclass[0]) {
                 cls = kraxmlClassForName(kraxml_detail::text(krclass));
                 if (!cls)
-                    KRULog(1, "-[%@ %s] nil class and no class found matching kra:krclass=\"%s\" on node %s", selfClass,
+                    KRULog(1, "-[%@ %s] nil class and no class found matching kra:krclass=\"%s\" on node %s", selfClass(),
                            "createObjectOfClass:fromNode:", kraxml_detail::text(krclass), nameOf(node));
             }
             xmlFree(krclass);
         } else if (!isClassDeprecated(nameOf(node))) {
-            KRULog(1, "-[%@ %s] nil class and node %s had no kra:krclass attribute", selfClass,
+            KRULog(1, "-[%@ %s] nil class and node %s had no kra:krclass attribute", selfClass(),
                    "createObjectOfClass:fromNode:", nameOf(node));
         }
         if (!cls)

@@ -2,6 +2,7 @@
 
 #include "Object.h"
 
+#include <algorithm>
 #include <list>
 #include <unordered_map>
 
@@ -38,7 +39,11 @@ public:
     using const_iterator = typename List::const_iterator;
 
     explicit ObjectTable(KeyBehaviour behaviour = KeyBehaviour::copying())
-        : m_behaviour(behaviour), m_index(0, Hash{behaviour}, Equal{behaviour})
+        : m_behaviour(behaviour),
+          // A table that compares by address but hashes by the key's own hash finds a key only
+          // under the hash it was stored with, which a scan would not honour.
+          m_indexed(behaviour.byIdentity && !behaviour.hashesByAddress),
+          m_index(0, Hash{behaviour}, Equal{behaviour})
     {
     }
     ObjectTable(const ObjectTable& other) : ObjectTable(other.m_behaviour)
@@ -55,12 +60,20 @@ public:
     const_iterator begin() const noexcept { return m_entries.begin(); }
     const_iterator end() const noexcept { return m_entries.end(); }
     /// Prepares the index for that many keys without rehashing on the way.
-    void reserve(std::size_t count) { m_index.reserve(count); }
+    void reserve(std::size_t count)
+    {
+        if (count > IndexThreshold)
+            buildIndex(count);
+    }
 
     const Entry* find(const Object* key) const
     {
         if (!key)
             return nullptr;
+        if (!m_indexed) {
+            auto position = scan(key);
+            return position == m_entries.end() ? nullptr : &*position;
+        }
         auto it = m_index.find(const_cast<Object*>(key));
         return it == m_index.end() ? nullptr : &*it->second;
     }
@@ -88,11 +101,18 @@ public:
     {
         if (!key)
             return false;
-        auto it = m_index.find(const_cast<Object*>(key));
-        if (it == m_index.end())
-            return false;
-        auto position = it->second;
-        m_index.erase(it);
+        typename List::iterator position;
+        if (m_indexed) {
+            auto it = m_index.find(const_cast<Object*>(key));
+            if (it == m_index.end())
+                return false;
+            position = it->second;
+            m_index.erase(it);
+        } else {
+            position = scan(key);
+            if (position == m_entries.end())
+                return false;
+        }
         Object* stored = position->key;
         m_entries.erase(position);
         if (m_behaviour.retains)
@@ -103,6 +123,7 @@ public:
     void clear()
     {
         m_index.clear();
+        m_indexed = m_behaviour.byIdentity && !m_behaviour.hashesByAddress;
         List entries;
         entries.swap(m_entries);
         if (m_behaviour.retains) {
@@ -126,18 +147,49 @@ private:
         bool operator()(Object* a, Object* b) const { return a == b || (!behaviour.byIdentity && a->isEqual(b)); }
     };
 
+    /// Most tables hold a handful of keys (a JSON object, a property-list record, a set of
+    /// options): up to this many are compared one by one, which costs less than hashing them and
+    /// keeping an index node for each. The index is built when the table grows past it.
+    static constexpr std::size_t IndexThreshold = 8;
+
+    /// The entry of an equal key among the entries, compared as the index compares them.
+    typename List::iterator scan(const Object* key) const
+    {
+        const Equal equal{m_behaviour};
+        auto& entries = const_cast<List&>(m_entries);
+        for (auto position = entries.begin(); position != entries.end(); ++position) {
+            if (equal(const_cast<Object*>(key), position->key))
+                return position;
+        }
+        return entries.end();
+    }
+
+    void buildIndex(std::size_t capacity)
+    {
+        if (m_indexed)
+            return;
+        m_index.reserve(std::max(capacity, m_entries.size()));
+        for (auto position = m_entries.begin(); position != m_entries.end(); ++position)
+            m_index.emplace(position->key, position);
+        m_indexed = true;
+    }
+
     Entry& insertStored(Object* key, Payload value)
     {
         if (m_behaviour.retains)
             key->retain();
         m_entries.push_back(Entry{key, std::move(value)});
         auto position = std::prev(m_entries.end());
-        m_index.emplace(key, position);
+        if (m_indexed)
+            m_index.emplace(key, position);
+        else if (m_entries.size() > IndexThreshold)
+            buildIndex(m_entries.size() * 2);
         return *position;
     }
 
     KeyBehaviour m_behaviour;
     List m_entries;
+    bool m_indexed = false;
     std::unordered_map<Object*, typename List::iterator, Hash, Equal> m_index;
 };
 

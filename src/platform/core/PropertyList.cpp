@@ -68,24 +68,24 @@ bool isWritableDate(double secondsSinceReferenceDate)
     return unix >= FirstWritable && unix <= LastWritable; // false for NaN too
 }
 
+// Containers are made of the asked kind at once: a mutable one copied into an immutable one
+// would hash every key twice.
 Ref<Object> Builder::array(std::vector<Ref<Object>> elements) const
 {
-    Ref<MutableArray> result = MutableArray::make();
-    for (Ref<Object>& element : elements)
-        result->addObject(std::move(element));
     if (m_mutability == Mutability::Immutable)
-        return result->copy();
-    return result;
+        return Array::make(std::move(elements));
+    return MutableArray::make(std::move(elements));
 }
 
 Ref<Object> Builder::dictionary(std::vector<std::pair<QString, Ref<Object>>> entries) const
 {
-    Ref<MutableDictionary> result = MutableDictionary::make();
+    std::vector<KeyValue> pairs;
+    pairs.reserve(entries.size());
     for (auto& [key, value] : entries)
-        result->setObject(std::move(value), key);
+        pairs.emplace_back(key, std::move(value));
     if (m_mutability == Mutability::Immutable)
-        return result->copy();
-    return result;
+        return Dictionary::make(pairs);
+    return MutableDictionary::make(pairs);
 }
 
 // ---- XML reading --------------------------------------------------------------------------
