@@ -49,3 +49,31 @@ void KRWPBaseSelection::deletedTextAtRange(Range range)
     ranges.deletedTextAtRange(range);
     m_ranges = ranges.ranges();
 }
+
+void KRWPBaseSelection::addRange(Range range)
+{
+    KRWPRangeVector ranges;
+    for (const Range& member : m_ranges)
+        ranges.addRange(member);
+    ranges.addRange(range);
+    m_ranges = ranges.ranges();
+}
+
+std::uint32_t KRWPBaseSelection::left() const
+{
+    return m_ranges.empty() ? 0 : m_ranges.front().location;
+}
+
+std::uint32_t KRWPBaseSelection::right() const
+{
+    return m_ranges.empty() ? 0 : std::uint32_t(m_ranges.back().end());
+}
+
+bool KRWPBaseSelection::containsCharacterAtIndex(std::uint32_t c) const
+{
+    for (const Range& range : m_ranges) {
+        if (range.contains(c))
+            return true;
+    }
+    return false;
+}
