@@ -51,6 +51,22 @@ protected:
 
 TV_DEFINE_CLASS(KRWPStorageGrammarError, Object)
 
+/// Whether a run with an object meets the range (an empty range: the run at its location).
+bool storageTableHasObjectInRange(KRWPAttributeTable* table, Range range, bool wanted = true)
+{
+    if (!table || table->Count() == 0)
+        return !wanted && range.length > 0;
+    const std::uint64_t end = std::max<std::uint64_t>(range.end(), std::uint64_t(range.location) + 1);
+    for (std::uint64_t c = range.location; c < end;) {
+        Range run;
+        const bool has = table->ObjectAtCharacterIndex(std::uint32_t(c), &run) != nullptr;
+        if (has == wanted)
+            return true;
+        c = std::max<std::uint64_t>(run.end(), c + 1);
+    }
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -354,8 +370,7 @@ bool KRWPStorage::misspelledWordAtCharIndex(std::uint32_t c, Range* range) const
 
 bool KRWPStorage::misspelledWordInRange(Range range) const
 {
-    KRWPAttributeTable* table = attributeTable(kMisspellingTable);
-    return table && table->CharacterRangeToArrayForAttachments(range)->count() > 0;
+    return storageTableHasObjectInRange(attributeTable(kMisspellingTable), range);
 }
 
 void KRWPStorage::addGrammarError(Object* error, Range range)
@@ -378,8 +393,7 @@ void KRWPStorage::removeGrammarErrorFromRange(Range range)
 
 bool KRWPStorage::grammarErrorInRange(Range range) const
 {
-    KRWPAttributeTable* table = attributeTable(kGrammaticalErrorTable);
-    return table && table->CharacterRangeToArrayForAttachments(range)->count() > 0;
+    return storageTableHasObjectInRange(attributeTable(kGrammaticalErrorTable), range);
 }
 
 bool KRWPStorage::searchResultAtCharIndex(std::uint32_t c, Range* range) const
@@ -659,30 +673,12 @@ bool KRWPStorage::deletedTextAtCharIndex(std::uint32_t c) const
 
 bool KRWPStorage::hasDeletedTextInRange(Range range) const
 {
-    KRWPAttributeTable* deletions = deletionChangesTable();
-    if (!deletions || deletions->Count() == 0)
-        return false;
-    for (std::uint64_t c = range.location; c < range.end();) {
-        Range run;
-        if (deletions->ObjectAtCharacterIndex(std::uint32_t(c), &run))
-            return true;
-        c = std::max<std::uint64_t>(run.end(), c + 1);
-    }
-    return false;
+    return range.length > 0 && storageTableHasObjectInRange(deletionChangesTable(), range);
 }
 
 bool KRWPStorage::hasNonDeletedTextInRange(Range range) const
 {
-    KRWPAttributeTable* deletions = deletionChangesTable();
-    if (!deletions || deletions->Count() == 0)
-        return range.length > 0;
-    for (std::uint64_t c = range.location; c < range.end();) {
-        Range run;
-        if (!deletions->ObjectAtCharacterIndex(std::uint32_t(c), &run))
-            return true;
-        c = std::max<std::uint64_t>(run.end(), c + 1);
-    }
-    return false;
+    return range.length > 0 && storageTableHasObjectInRange(deletionChangesTable(), range, false);
 }
 
 bool KRWPStorage::changeTrackingHasChanges() const
