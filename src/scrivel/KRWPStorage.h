@@ -247,6 +247,32 @@ public:
     /// The index just after the first occurrence of the character at or after the start.
     std::uint32_t indexAfterCharacter(char16_t character, std::uint32_t start) const;
 
+    /// The object of each listed table at the character (all tables without a list); the range
+    /// is the intersection of the runs found, (0, length) when no table was found.
+    std::vector<Object*> objectsAtCharacterIndex(std::uint32_t c, Range* range, const std::uint32_t* tableIndexes,
+                                                 std::uint32_t count) const;
+    void replaceObjectAtIndexInAttributeTable(std::uint32_t i, Object* object, std::uint32_t type);
+    /// The field of table 3 at the character when it is editable and not all deleted text.
+    class KRWPSmartField* editableSmartFieldAtCharIndex(std::uint32_t c, Range* range) const;
+    Ref<class Array> allSearchResults() const;
+    /// The storage's sections: visible ones (table 12) and those whose break is hidden (table 16).
+    Ref<class Array> visibleSections() const;
+    Ref<class Array> hiddenSections() const;
+    bool hasSectionStyle(const Object* style) const;
+    /// Whether the layout (else section) run at the range's start ends within it and another follows.
+    bool rangeContainsLayoutOrSectionBreak(Range range) const;
+    /// Takes the layout styles out; answers the first one, none when there were none.
+    Ref<Object> removeLayoutStyleAttributeTable();
+    /// Replaces an attachment or footnote anchor by its text: a textual attachment's string
+    /// equivalent, else nothing.
+    void convertAttachmentOrFootnoteToText(Object* object, std::uint32_t c);
+    void removeTextualAttachments(bool textual, bool graphical, bool footnotes);
+    /// In a footnote storage: the text of footnote n with its closing U+0006; (length, 0) past
+    /// the last.
+    Range calcFootnoteStorageTextRangeForFootnoteIndex(std::uint32_t n) const;
+    /// In a footnote storage: the number of paragraphs before p that close a footnote.
+    std::uint32_t calcFootnoteIndexWithParagraphIndex(std::uint32_t p) const;
+
     // Visible paragraph values and tracked text.
     KRSStyle* visibleParagraphStyleAtParIndex(std::uint32_t i, Range* range = nullptr) const;
     std::uint32_t visibleParagraphFlagsAtParIndex(std::uint32_t i) const;

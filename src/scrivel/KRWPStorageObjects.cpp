@@ -685,3 +685,179 @@ bool KRWPStorage::changeTrackingHasChanges() const
 {
     return mAttributeTableContainer->HasNonEmptyChangeTable();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Further queries
+
+std::vector<Object*> KRWPStorage::objectsAtCharacterIndex(std::uint32_t c, Range* range,
+                                                          const std::uint32_t* tableIndexes,
+                                                          std::uint32_t count) const
+{
+    std::vector<std::uint32_t> indexes;
+    if (tableIndexes && count > 0)
+        indexes.assign(tableIndexes, tableIndexes + count);
+    else
+        for (std::uint32_t i = 0; i < mAttributeTableContainer->SlotCount(); ++i)
+            indexes.push_back(i);
+    std::vector<Object*> objects(mAttributeTableContainer->TableCount(), nullptr);
+    Range effective{0, length()};
+    bool found = false;
+    for (const std::uint32_t index : indexes) {
+        KRWPAttributeTable* table = mAttributeTableContainer->TableAtIndex(index);
+        if (!table)
+            continue;
+        Range run;
+        Object* object = table->ObjectAtCharacterIndex(c, &run);
+        if (index >= objects.size())
+            objects.resize(index + 1, nullptr);
+        objects[index] = object;
+        effective = found ? intersectionRange(effective, run) : run;
+        found = true;
+    }
+    if (range)
+        *range = found ? effective : Range{0, length()};
+    return objects;
+}
+
+void KRWPStorage::replaceObjectAtIndexInAttributeTable(std::uint32_t i, Object* object, std::uint32_t type)
+{
+    KRWPAttributeTable* table = attributeTable(type);
+    if (table && i != kNotFoundIndex && i < table->Count())
+        table->ReplaceObjectAtIndex(i, object);
+}
+
+KRWPSmartField* KRWPStorage::editableSmartFieldAtCharIndex(std::uint32_t c, Range* range) const
+{
+    Range run = Range::notFound();
+    KRWPSmartField* field = attributeTable(kSmartFieldTable) ? smartFieldAtCharIndex(c, kSmartFieldTable, &run) : nullptr;
+    if (range)
+        *range = run;
+    return field && field->editable() && hasNonDeletedTextInRange(run) ? field : nullptr;
+}
+
+Ref<Array> KRWPStorage::allSearchResults() const
+{
+    return generateObjectArrayWithoutNullsFromAttributeTable(kSearchResultTable);
+}
+
+Ref<Array> KRWPStorage::visibleSections() const
+{
+    return generateObjectArrayFromAttributeTable(kSectionTable);
+}
+
+Ref<Array> KRWPStorage::hiddenSections() const
+{
+    return generateObjectArrayFromAttributeTable(kSectionBackupTable);
+}
+
+bool KRWPStorage::hasSectionStyle(const Object* style) const
+{
+    for (std::uint32_t i = 0; i < sectionCount(); ++i) {
+        KRWPSection* section = sectionAtSectionIndex(i);
+        if (section && static_cast<const Object*>(section->sectionStyle()) == style)
+            return true;
+    }
+    return false;
+}
+
+bool KRWPStorage::rangeContainsLayoutOrSectionBreak(Range range) const
+{
+    for (const std::uint32_t type : {std::uint32_t(kLayoutStyleTable), std::uint32_t(kSectionTable)}) {
+        KRWPAttributeTable* table = attributeTable(type);
+        if (!table || table->Count() == 0)
+            continue;
+        const std::uint32_t i = table->CharacterIndexToEffectiveIndex(range.location);
+        if (i == kNotFoundIndex)
+            return false;
+        return i + 1 < table->Count() && table->OffsetAtIndex(i + 1) <= range.end();
+    }
+    return false;
+}
+
+Ref<Object> KRWPStorage::removeLayoutStyleAttributeTable()
+{
+    KRWPAttributeTable* table = attributeTable(kLayoutStyleTable);
+    if (!table || table->Count() == 0)
+        return nullptr;
+    Ref<Object> first = Ref<Object>::retain(table->ObjectAtIndex(0));
+    table->DeleteObjectsForRange({0, length()});
+    mAttributeTableContainer->Optimize();
+    return first;
+}
+
+void KRWPStorage::convertAttachmentOrFootnoteToText(Object* object, std::uint32_t c)
+{
+    if (!object || dynamic_cast<Null*>(object))
+        return;
+    auto* attachment = dynamic_cast<KRWPAttachment*>(object);
+    const QString text = attachment && attachment->attachmentType() == 1 ? attachment->stringEquivalent() : QString();
+    replaceCharactersInRange({c, 1}, text.isNull() ? QStringLiteral("") : text);
+}
+
+void KRWPStorage::removeTextualAttachments(bool textual, bool graphical, bool footnotes)
+{
+    for (std::uint32_t i = 0; i < attachmentCount();) {
+        std::uint32_t at = 0;
+        auto* attachment = dynamic_cast<KRWPAttachment*>(attachmentAtAttachmentIndex(i, &at));
+        const bool isTextual = attachment && attachment->attachmentType() == 1;
+        if (attachment && ((isTextual && textual) || (!isTextual && graphical))) {
+            // The tables shifted: the next attachment now has this index.
+            convertAttachmentOrFootnoteToText(attachment, at);
+            continue;
+        }
+        ++i;
+    }
+    while (footnotes && footnoteCount() > 0) {
+        std::uint32_t at = 0;
+        Object* footnote = footnoteAtFootnoteIndex(0, &at);
+        const std::uint32_t before = footnoteCount();
+        convertAttachmentOrFootnoteToText(footnote, at);
+        if (footnoteCount() == before)
+            break;
+    }
+    processMarkedObjects();
+}
+
+namespace {
+
+/// Whether paragraph p of the storage ends with the footnote break U+0006.
+bool storageParagraphClosesFootnote(const KRWPStorage& storage, std::uint32_t p)
+{
+    const Range range = storage.paragraphRangeAtParIndex(p);
+    return range.location != kNotFoundIndex && range.length > 0 &&
+           storage.characterAtIndex(range.location + range.length - 1) == 0x0006;
+}
+
+} // namespace
+
+Range KRWPStorage::calcFootnoteStorageTextRangeForFootnoteIndex(std::uint32_t n) const
+{
+    if (mWPKind != KRWPStorageKindFootnote)
+        KRU_ASSERT(false, "calcFootnoteTextRange: bad WP Kind");
+    std::uint32_t closed = 0;
+    std::uint32_t start = 0;
+    for (std::uint32_t p = 0; p < paragraphCount(); ++p) {
+        if (!storageParagraphClosesFootnote(*this, p))
+            continue;
+        const std::uint32_t end = std::uint32_t(paragraphRangeAtParIndex(p).end());
+        if (closed == n)
+            return {start, end - start};
+        start = end;
+        ++closed;
+    }
+    if (closed == n)
+        return {start, length() - std::min(start, length())};
+    return {length(), 0};
+}
+
+std::uint32_t KRWPStorage::calcFootnoteIndexWithParagraphIndex(std::uint32_t p) const
+{
+    if (mWPKind != KRWPStorageKindFootnote)
+        KRU_ASSERT(false, "calcFootnoteTextRange: bad WP Kind");
+    if (p >= paragraphCount())
+        return kNotFoundIndex;
+    std::uint32_t closed = 0;
+    for (std::uint32_t k = 0; k < p; ++k)
+        closed += storageParagraphClosesFootnote(*this, k) ? 1 : 0;
+    return closed;
+}

@@ -47,6 +47,28 @@ private:
 
 TV_DEFINE_CLASS(StorageObjectsField, KRWPSmartField)
 
+/// An attachment that stands for a text (an automatic number).
+class StorageObjectsTextualAttachment : public KRWPAttachment {
+    TV_OBJECT(StorageObjectsTextualAttachment)
+public:
+    static Ref<StorageObjectsTextualAttachment> make(QString text)
+    {
+        auto attachment = Ref<StorageObjectsTextualAttachment>::adopt(new StorageObjectsTextualAttachment);
+        attachment->m_text = std::move(text);
+        return attachment;
+    }
+    int attachmentType() const override { return 1; }
+    QString stringEquivalent() const override { return m_text; }
+
+protected:
+    ~StorageObjectsTextualAttachment() override = default;
+
+private:
+    QString m_text;
+};
+
+TV_DEFINE_CLASS(StorageObjectsTextualAttachment, KRWPAttachment)
+
 Ref<KRWPStorage> makeStorage(int kind, const QString& text)
 {
     static Ref<KRSStylesheet> sheet = makeStylesheet();
@@ -178,6 +200,56 @@ TEST(KRWPStorageObjectsTest, InsertingAnAttachmentIsUndoneAsOneStep)
     EXPECT_EQ(editor.storage->attachmentCount(), 0u);
     editor.services.manager->redo();
     EXPECT_EQ(editor.storage->attachmentAtCharIndex(1), attachment.get());
+}
+
+TEST(KRWPStorageObjectsTest, AnchorsTurnIntoTheirText)
+{
+    Ref<KRWPStorage> body = makeStorage(KRWPStorageKindBody, QStringLiteral("ab"));
+    Ref<TestAttachment> picture = TestAttachment::make();
+    Ref<StorageObjectsTextualAttachment> number = StorageObjectsTextualAttachment::make(QStringLiteral("42"));
+    Ref<KRWPFootnoteReferenceAttachment> note = KRWPFootnoteReferenceAttachment::make();
+    body->insertAttachmentOrFootnote(picture.get(), 0);
+    body->insertAttachmentOrFootnote(number.get(), 2);
+    body->insertAttachmentOrFootnote(note.get(), 4);
+    ASSERT_EQ(body->stringWithoutNullTerminator(), QString::fromUtf16(u"\uFFFCa\uFFFCb\u000E"));
+
+    body->removeTextualAttachments(false, false, true);
+    EXPECT_EQ(body->footnoteCount(), 0u) << "only the footnote flag: every footnote reference goes";
+    EXPECT_EQ(body->attachmentCount(), 2u) << "and the attachments stay";
+    body->removeTextualAttachments(true, false, false);
+    EXPECT_EQ(body->stringWithoutNullTerminator(), QString::fromUtf16(u"\uFFFCa42b"));
+    EXPECT_EQ(body->attachmentAtCharIndex(0), picture.get()) << "the graphical one stays";
+
+    KRWPStorage* footnotes = body->footnoteStorage();
+    ASSERT_TRUE(footnotes);
+    footnotes->insertString(QString::fromUtf16(u"one\u0006two\nmore\u0006three"), 0);
+    EXPECT_EQ(footnotes->calcFootnoteStorageTextRangeForFootnoteIndex(0), (Range{0, 4}));
+    EXPECT_EQ(footnotes->calcFootnoteStorageTextRangeForFootnoteIndex(1), (Range{4, 9})) << "two paragraphs";
+    EXPECT_EQ(footnotes->calcFootnoteStorageTextRangeForFootnoteIndex(2), (Range{13, 5})) << "open to the end";
+    EXPECT_EQ(footnotes->calcFootnoteStorageTextRangeForFootnoteIndex(3), (Range{18, 0}));
+    EXPECT_EQ(footnotes->calcFootnoteIndexWithParagraphIndex(2), 1u);
+    EXPECT_EQ(footnotes->calcFootnoteIndexWithParagraphIndex(9), kNotFoundIndex);
+}
+
+TEST(KRWPStorageObjectsTest, ReadingSeveralTablesIntersectsTheirRuns)
+{
+    Ref<KRWPStorage> storage = makeStorage(KRWPStorageKindTextBox, QStringLiteral("ab\ncd"));
+    Range range;
+    std::vector<Object*> objects = storage->objectsAtCharacterIndex(4, &range, nullptr, 0);
+    EXPECT_EQ(range, (Range{3, 2})) << "only the paragraph table: its run";
+    EXPECT_EQ(objects.at(kParagraphTable), storage->paragraphStyleAtCharIndex(4));
+    auto style = String::make(QStringLiteral("style"));
+    storage->addObject(style.get(), kCharacterTable, {2, 2});
+    objects = storage->objectsAtCharacterIndex(3, &range, nullptr, 0);
+    EXPECT_EQ(range, (Range{3, 1}));
+    EXPECT_EQ(objects.at(kCharacterTable), style.get());
+
+    Ref<KRWPStorage> body = makeStorage(KRWPStorageKindBody, QString::fromUtf16(u"ab\u0004cd"));
+    EXPECT_TRUE(body->rangeContainsLayoutOrSectionBreak({1, 2}));
+    EXPECT_FALSE(body->rangeContainsLayoutOrSectionBreak({3, 2}));
+    Ref<Object> first = body->removeLayoutStyleAttributeTable();
+    EXPECT_TRUE(first);
+    EXPECT_EQ(body->layoutStyleCount(), 0u);
 }
 
 } // namespace
