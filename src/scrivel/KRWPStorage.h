@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KRWPAttributeTableTypes.h"
 #include "KRWPBaseSelection.h"
 
 #include "KRUDocumentObject.h"
@@ -25,13 +26,6 @@ class KRWPSection;
 class KRWPUndoGroup;
 class KRWPUndoGroupCore;
 class Class;
-
-// The fixed table types this header names (the full list is KRWPAttributeTableTypes.h).
-constexpr std::uint32_t kCharacterTableType = 1;
-constexpr std::uint32_t kAttachmentTableType = 2;
-constexpr std::uint32_t kMisspellingTableType = 9;
-constexpr std::uint32_t kGrammarTableType = 10;
-constexpr std::uint32_t kFootnoteTableType = 15;
 
 /// Storage kinds.
 enum KRWPStorageKind : int {
@@ -178,7 +172,7 @@ public:
     void removeObject(std::uint32_t type, Range range);
     void removeObjectByClass(std::uint32_t tableClass, std::uint32_t tableIndex, Range range);
     void removeAllObjectsByClass(std::uint32_t tableClass, Range range);
-    void clearAttributesAtRange(Range range) { removeObject(kCharacterTableType, range); }
+    void clearAttributesAtRange(Range range) { removeObject(kCharacterTable, range); }
     Object* objectAtIndexInAttributeTable(std::uint32_t i, std::uint32_t type) const;
     std::uint32_t characterIndexAtIndexInAttributeTable(std::uint32_t i, std::uint32_t type) const;
     std::uint32_t indexAtCharacterIndexInAttributeTable(std::uint32_t c, std::uint32_t type) const;
@@ -207,11 +201,11 @@ public:
     void removeMisspelledWordFromRange(Range range);
     bool misspelledWordAtCharIndex(std::uint32_t c, Range* range) const;
     bool misspelledWordInRange(Range range) const;
-    bool hasMisspelledWords() const { return countOfAttributesInAttributeTable(kMisspellingTableType) > 0; }
+    bool hasMisspelledWords() const { return countOfAttributesInAttributeTable(kMisspellingTable) > 0; }
     void addGrammarError(Object* error, Range range);
     Object* grammarErrorAtCharIndex(std::uint32_t c, Range* range) const;
     void removeGrammarErrorFromRange(Range range);
-    bool hasGrammarErrors() const { return countOfAttributesInAttributeTable(kGrammarTableType) > 0; }
+    bool hasGrammarErrors() const { return countOfAttributesInAttributeTable(kGrammaticalErrorTable) > 0; }
     bool grammarErrorInRange(Range range) const;
     bool searchResultAtCharIndex(std::uint32_t c, Range* range) const;
     bool searchResultsInRange(Range range) const;
@@ -220,7 +214,7 @@ public:
     void removeGlyphVariantDataFromRange(Range range);
 
     // Attachments and footnotes.
-    std::uint32_t attachmentCount() const { return countOfAttributesInAttributeTable(kAttachmentTableType); }
+    std::uint32_t attachmentCount() const { return countOfAttributesInAttributeTable(kAttachmentTable); }
     Object* attachmentAtAttachmentIndex(std::uint32_t i, std::uint32_t* charIndex) const;
     Object* attachmentAtCharIndex(std::uint32_t c) const;
     Object* attachmentOrFootnoteAtCharIndex(std::uint32_t c) const;
@@ -229,7 +223,7 @@ public:
     std::uint32_t charIndexFromAttachment(const Object* attachment) const;
     Range attachmentRangeForTextRange(Range range) const;
     bool hasAttachmentOrFootnoteInTextRange(Range range) const;
-    std::uint32_t footnoteCount() const { return countOfAttributesInAttributeTable(kFootnoteTableType); }
+    std::uint32_t footnoteCount() const { return countOfAttributesInAttributeTable(kFootnoteAttachmentTable); }
     Object* footnoteAtFootnoteIndex(std::uint32_t i, std::uint32_t* charIndex) const;
     Object* footnoteAtCharIndex(std::uint32_t c) const;
     std::uint32_t footnoteIndexForFootnote(const Object* footnote) const;

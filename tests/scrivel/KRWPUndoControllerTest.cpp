@@ -268,6 +268,28 @@ TEST(KRWPUndoControllerTest, TheLastGroupCanBeReopenedOrMergedInto)
     EXPECT_EQ(editor.text(), QStringLiteral("ab")) << "one step holds the paste, the addition and the typing";
 }
 
+TEST(KRWPUndoControllerTest, ThePlaceholderGivesWayToUndoneTextAndComesBack)
+{
+    UndoEditor editor(KRWPStorageKindTextBox, QString());
+    editor.controller->setInstructionalText(QStringLiteral("Type here"));
+    editor.type(QStringLiteral("a"));
+    editor.undo()->terminateCoalescing();
+    editor.backspace();
+    editor.controller->setActive(false);
+    editor.controller->setDisplaysInstructionalText(true);
+    ASSERT_EQ(editor.text(), QStringLiteral("Type here"));
+    ASSERT_TRUE(editor.storage->isPopulatedWithInstructionalText());
+
+    KRUUndoManager* manager = editor.services.manager.get();
+    manager->undo();
+    EXPECT_EQ(editor.text(), QStringLiteral("a")) << "the placeholder went before the text came back";
+    EXPECT_FALSE(editor.storage->isPopulatedWithInstructionalText());
+    manager->undo();
+    EXPECT_EQ(editor.text(), QStringLiteral("Type here")) << "an inactive, empty text shows it again";
+    EXPECT_TRUE(editor.storage->isPopulatedWithInstructionalText());
+    EXPECT_FALSE(manager->canUndo()) << "showing and hiding the placeholder is no step";
+}
+
 TEST(KRWPUndoControllerTest, DisplayStatesKeepWhereTheUserWas)
 {
     Ref<KRWPDisplayState> state = KRWPDisplayState::createWithCharacterIndex(7);
