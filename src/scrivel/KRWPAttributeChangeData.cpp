@@ -52,23 +52,7 @@ void KRWPAttributeChangeData::PlayBack(KRWPController* controller)
     // Change tracking and attachment removal leave a replayed change alone.
     const bool wasReplaying = table->IsReplaying();
     table->SetReplaying(true);
-    switch (UpdateModeValue()) {
-    case kUpdateModeInsert:
-        AddToEditRange(table, controller);
-        if (TableIndex() < table->Count())
-            table->RemoveAtIndex(TableIndex());
-        break;
-    case kUpdateModeSet:
-        AddToEditRange(table, controller);
-        table->ReplaceAttributeAtIndex(table->NewAttribute(&m_prior), TableIndex());
-        break;
-    case kUpdateModeRemove:
-        table->InsertAttributeAtIndex(table->NewAttribute(&m_prior), TableIndex());
-        AddToEditRange(table, controller);
-        break;
-    default:
-        break;
-    }
+    PlayBackRecord(table, controller, &m_prior, false);
     table->SetReplaying(wasReplaying);
 }
 

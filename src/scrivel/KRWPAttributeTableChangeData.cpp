@@ -23,3 +23,32 @@ void KRWPAttributeTableChangeData::AddToEditRange(KRWPAttributeTable* table, KRW
     if (controller)
         controller->addToEditRange(range);
 }
+
+void KRWPAttributeTableChangeData::PlayBackRecord(KRWPAttributeTable* table, KRWPController* controller,
+                                                  const KRWPAttribute* prior, bool keepFields) const
+{
+    switch (m_updateMode) {
+    case kUpdateModeInsert:
+        AddToEditRange(table, controller);
+        if (m_index < table->Count())
+            table->RemoveAtIndex(m_index);
+        break;
+    case kUpdateModeSet:
+        if (!prior)
+            return;
+        AddToEditRange(table, controller);
+        if (keepFields)
+            table->ReplaceAttributeAtIndex(table->NewAttribute(prior), m_index, true);
+        else
+            table->ReplaceAttributeAtIndex(table->NewAttribute(prior), m_index);
+        break;
+    case kUpdateModeRemove:
+        if (!prior)
+            return;
+        table->InsertAttributeAtIndex(table->NewAttribute(prior), m_index);
+        AddToEditRange(table, controller);
+        break;
+    default:
+        break;
+    }
+}

@@ -3,6 +3,7 @@
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPChangeData.h"
 
+class KRWPAttribute;
 class KRWPAttributeTable;
 class KRWPStorage;
 
@@ -30,6 +31,11 @@ protected:
     /// Adds the character range of the run at the recorded index to the controller's edit range
     /// and lets the table note it as touched by undo.
     void AddToEditRange(KRWPAttributeTable* table, KRWPController* controller) const;
+    /// Undoes the recorded change of the run at the recorded index: mode 0 removes the run,
+    /// 1 puts a record made from `prior` back in its place (keeping the prior record's paragraph
+    /// fields when asked), 2 inserts one; the run's range joins the edit range each time.
+    void PlayBackRecord(KRWPAttributeTable* table, KRWPController* controller, const KRWPAttribute* prior,
+                        bool keepFields) const;
 
 private:
     std::uint32_t m_tableClass;

@@ -33,10 +33,15 @@ std::uint32_t KRWPBaseSelection::characterCount() const
 
 void KRWPBaseSelection::unionWithSelection(const KRWPBaseSelection& other)
 {
+    mergeRanges(other.m_ranges);
+}
+
+void KRWPBaseSelection::mergeRanges(const std::vector<Range>& ranges)
+{
     KRWPRangeVector merged;
     for (const Range& range : m_ranges)
         merged.addRange(range);
-    for (const Range& range : other.m_ranges)
+    for (const Range& range : ranges)
         merged.addRange(range);
     m_ranges = merged.ranges();
 }
@@ -52,11 +57,7 @@ void KRWPBaseSelection::deletedTextAtRange(Range range)
 
 void KRWPBaseSelection::addRange(Range range)
 {
-    KRWPRangeVector ranges;
-    for (const Range& member : m_ranges)
-        ranges.addRange(member);
-    ranges.addRange(range);
-    m_ranges = ranges.ranges();
+    mergeRanges({range});
 }
 
 std::uint32_t KRWPBaseSelection::left() const

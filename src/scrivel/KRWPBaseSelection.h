@@ -35,5 +35,8 @@ protected:
     ~KRWPBaseSelection() override = default;
 
 private:
+    /// Adds the ranges, merging those that overlap or touch.
+    void mergeRanges(const std::vector<Range>& ranges);
+
     std::vector<Range> m_ranges;
 };

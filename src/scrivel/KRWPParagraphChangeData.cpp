@@ -31,25 +31,5 @@ void KRWPParagraphChangeData::PlayBack(KRWPController* controller)
     KRWPAttributeTable* table = FindTable(controller);
     if (!table)
         return;
-    switch (UpdateModeValue()) {
-    case kUpdateModeInsert:
-        AddToEditRange(table, controller);
-        if (TableIndex() < table->Count())
-            table->RemoveAtIndex(TableIndex());
-        break;
-    case kUpdateModeSet:
-        if (!m_prior)
-            return;
-        AddToEditRange(table, controller);
-        table->ReplaceAttributeAtIndex(table->NewAttribute(m_prior.get()), TableIndex(), true);
-        break;
-    case kUpdateModeRemove:
-        if (!m_prior)
-            return;
-        table->InsertAttributeAtIndex(table->NewAttribute(m_prior.get()), TableIndex());
-        AddToEditRange(table, controller);
-        break;
-    default:
-        break;
-    }
+    PlayBackRecord(table, controller, m_prior.get(), true);
 }

@@ -421,7 +421,7 @@ bool KRWPUndoController::canUndoUsingLastUndoGroup() const
     return m_undoLevel == 0 && m_lastUndoGroup && !m_currentUndoGroup;
 }
 
-void KRWPUndoController::beginUndoUsingLastUndoGroup()
+void KRWPUndoController::reportLastUndoGroupPreconditions() const
 {
     if (m_undoLevel != 0)
         KRU_ASSERT(false, "Undo count is non-zero.");
@@ -429,6 +429,11 @@ void KRWPUndoController::beginUndoUsingLastUndoGroup()
         KRU_ASSERT(false, "No last undo group.");
     if (m_currentUndoGroup)
         KRU_ASSERT(false, "Current undo group is non-nil.");
+}
+
+void KRWPUndoController::beginUndoUsingLastUndoGroup()
+{
+    reportLastUndoGroupPreconditions();
     Ref<KRWPUndoGroup> last = m_lastUndoGroup;
     if (last)
         beginUndoOfKind(last->undoKind(), last.get());
@@ -436,12 +441,7 @@ void KRWPUndoController::beginUndoUsingLastUndoGroup()
 
 void KRWPUndoController::coalesceLastUndoGroup()
 {
-    if (m_undoLevel != 0)
-        KRU_ASSERT(false, "Undo count is non-zero.");
-    if (!m_lastUndoGroup)
-        KRU_ASSERT(false, "No last undo group.");
-    if (m_currentUndoGroup)
-        KRU_ASSERT(false, "Current undo group is non-nil.");
+    reportLastUndoGroupPreconditions();
     if (!m_lastUndoGroup)
         return;
     m_lastUndoGroup->flushCoalescedTransactions();

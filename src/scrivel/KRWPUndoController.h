@@ -102,6 +102,8 @@ private:
     /// The undo controller of the footnote storage's controller, for a body text.
     KRWPUndoController* footnoteUndoController() const;
     void observeUndoManager();
+    /// Reports each unmet condition of reusing the last group; work goes on.
+    void reportLastUndoGroupPreconditions() const;
     void playBack(KRWPUndoGroup* group);
 
     Ref<KRWPUndoGroup> m_coalesceGroup;
