@@ -8,7 +8,6 @@
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPSection.h"
-#include "KRWPSectionStyle.h"
 #include "KRWPSmartField.h"
 #include "KRWPSmartFieldEnumerator.h"
 
@@ -103,10 +102,9 @@ void KRWPStorage::addObjects(Object* const* objects, std::uint32_t count, Range 
 
 void KRWPStorage::addObjectAtTableIndex(Object* object, std::uint32_t tableIndex, Range range)
 {
-    KRWPAttributeTable* table = tableIndex < kStaticTableCount
-                                    ? createAttributeTable(tableIndex)
-                                    : mAttributeTableContainer->CreateAttributeTableWithTableIdentifier(
-                                          tableIndex, this, kNoTableClass, true);
+    // A dynamic slot is only filled by its own class; an empty one takes nothing.
+    KRWPAttributeTable* table = tableIndex < kStaticTableCount ? createAttributeTable(tableIndex)
+                                                               : mAttributeTableContainer->TableAtIndex(tableIndex);
     if (table)
         table->SetEffectiveObjectForRange(object, range);
 }
