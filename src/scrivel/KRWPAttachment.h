@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class KRWPStorage;
 
 /// An object anchored on one U+FFFC (or, for footnotes, U+000E) character of a storage.
@@ -16,6 +18,8 @@ public:
 
     /// 0 graphical, 1 textual.
     virtual int attachmentType() const { return 0; }
+    /// The table that holds the attachment: 2, or 15 for footnote references.
+    virtual std::uint32_t attributeTableType() const { return 2; }
     virtual QString stringEquivalent() const { return QString(); }
     virtual unsigned elementKind() const { return 0; }
     KRWPStorage* parentStorage() const { return m_parentStorage; }

@@ -1048,3 +1048,9 @@ bool KRWPIsBreakCharacter(char16_t c)
         return false;
     }
 }
+
+void KRWPAttributeTable::UndoAddedToEditRange(Range range)
+{
+    if (KRWPChangeController* changeController = Storage() ? Storage()->changeController() : nullptr)
+        changeController->undoAddedToEditRange(range, this, UndoGroupCore());
+}

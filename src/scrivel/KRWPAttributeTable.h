@@ -147,6 +147,8 @@ public:
     virtual void WillTransferToStorage(KRWPStorage* target, Range range) {}
     virtual void DidTransferToStorage(KRWPStorage* target, Range range, bool transferring) {}
     virtual void DidTransferFromStorage(KRWPStorage* source, Range range) {}
+    /// Undo touched the run over the range; change tracking hears of it.
+    void UndoAddedToEditRange(Range range);
 
     // Objects entering and leaving.
     virtual void DidAddObjectAtCharacterIndex(Object* object, std::uint32_t c) {}

@@ -9,6 +9,7 @@
 #include "KRWPParagraphBreakingChangeAttributeTable.h"
 #include "KRWPStorage.h"
 #include "KRWPStyleAttributeTable.h"
+#include "KRWPUndoGroupCore.h"
 
 #include "KRUAssert.h"
 #include "KRUCountedDocumentObject.h"
@@ -456,6 +457,9 @@ void KRWPAttributeTableContainer::ShiftTablesDown(std::uint32_t tableIndex)
 {
     if (tableIndex >= m_tables.size())
         return;
+    // The slot index is recorded, not the table's identifier: undo inserts a slot at that index.
+    if (m_undoGroupCore)
+        m_undoGroupCore->AppendShiftTablesTransaction(tableIndex, kUpdateModeRemove);
     std::unique_ptr<KRWPAttributeTable> doomed = std::move(m_tables[tableIndex]);
     m_tables.erase(m_tables.begin() + tableIndex);
     for (std::uint32_t i = tableIndex; i < m_tables.size(); ++i) {
@@ -470,6 +474,8 @@ void KRWPAttributeTableContainer::ShiftTablesUp(std::uint32_t tableIndex)
 {
     if (tableIndex > m_tables.size())
         return;
+    if (m_undoGroupCore)
+        m_undoGroupCore->AppendShiftTablesTransaction(tableIndex, kUpdateModeInsert);
     m_tables.insert(m_tables.begin() + tableIndex, nullptr);
     for (std::uint32_t i = tableIndex; i < m_tables.size(); ++i) {
         if (m_tables[i])
@@ -657,6 +663,7 @@ void KRWPAttributeTableContainer::SetCharacterCount(std::uint32_t count)
 
 void KRWPAttributeTableContainer::SetUndoGroupCore(KRWPUndoGroupCore* core)
 {
+    m_undoGroupCore = core;
     for (auto& table : m_tables) {
         if (table)
             table->SetUndoGroupCore(core);

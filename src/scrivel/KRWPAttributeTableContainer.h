@@ -126,4 +126,5 @@ private:
     std::uint32_t m_nextTableIdentifier = kStaticTableCount;
     bool m_backupBreakMode = false;
     mutable Ref<Object> m_nullValue;
+    KRWPUndoGroupCore* m_undoGroupCore = nullptr;
 };

@@ -33,10 +33,15 @@ std::uint32_t KRWPBaseSelection::characterCount() const
 
 void KRWPBaseSelection::unionWithSelection(const KRWPBaseSelection& other)
 {
+    mergeRanges(other.m_ranges);
+}
+
+void KRWPBaseSelection::mergeRanges(const std::vector<Range>& ranges)
+{
     KRWPRangeVector merged;
     for (const Range& range : m_ranges)
         merged.addRange(range);
-    for (const Range& range : other.m_ranges)
+    for (const Range& range : ranges)
         merged.addRange(range);
     m_ranges = merged.ranges();
 }
@@ -48,4 +53,28 @@ void KRWPBaseSelection::deletedTextAtRange(Range range)
         ranges.addRange(member);
     ranges.deletedTextAtRange(range);
     m_ranges = ranges.ranges();
+}
+
+void KRWPBaseSelection::addRange(Range range)
+{
+    mergeRanges({range});
+}
+
+std::uint32_t KRWPBaseSelection::left() const
+{
+    return m_ranges.empty() ? 0 : m_ranges.front().location;
+}
+
+std::uint32_t KRWPBaseSelection::right() const
+{
+    return m_ranges.empty() ? 0 : std::uint32_t(m_ranges.back().end());
+}
+
+bool KRWPBaseSelection::containsCharacterAtIndex(std::uint32_t c) const
+{
+    for (const Range& range : m_ranges) {
+        if (range.contains(c))
+            return true;
+    }
+    return false;
 }

@@ -42,6 +42,8 @@ public:
     {
         didChangeObject(oldObject, newObject, table, 0x7FFFFFFF, core);
     }
+    /// Undo put back the run over the range of the table.
+    virtual void undoAddedToEditRange(Range range, KRWPAttributeTable* table, KRWPUndoGroupCore* core) {}
 
 protected:
     KRWPChangeController() = default;

@@ -1,3 +1,165 @@
 #include "KRWPController.h"
 
+#include "KRWPDisplayState.h"
+#include "KRWPInsertionController.h"
+#include "KRWPSelection.h"
+#include "KRWPSmartField.h"
+#include "KRWPStorage.h"
+#include "KRWPUndoController.h"
+#include "TrackUndo.h"
+
 TV_DEFINE_CLASS(KRWPController, Object)
+
+namespace {
+constexpr int kControllerUndoKindDelete = 2;
+} // namespace
+
+KRWPController::KRWPController()
+    : m_insertionController(KRWPInsertionController::create())
+{
+    m_undoController = KRWPUndoController::create(this);
+}
+
+KRWPController::~KRWPController()
+{
+    if (m_undoController)
+        m_undoController->controllerWillGo();
+}
+
+Ref<KRWPController> KRWPController::create(KRWPStorage* storage)
+{
+    auto controller = Ref<KRWPController>::adopt(new KRWPController);
+    if (storage)
+        storage->setController(controller.get());
+    return controller;
+}
+
+bool KRWPController::isInUndoRedo() const
+{
+    return m_undoController && m_undoController->isInUndoRedo();
+}
+
+bool KRWPController::isTrackingChanges() const
+{
+    return m_storage && m_storage->isTrackingChanges();
+}
+
+void KRWPController::selectRange(Range range)
+{
+    m_selection = KRWPSelection::create(range, this);
+    m_insertionCharIndex = range.location;
+}
+
+void KRWPController::pSetInsertionCharIndex(std::uint32_t index)
+{
+    m_selection = nullptr;
+    m_insertionCharIndex = index;
+}
+
+void KRWPController::killSelection()
+{
+    if (m_selection && m_selection->rangeCount() > 0)
+        m_insertionCharIndex = m_selection->left();
+    m_selection = nullptr;
+}
+
+void KRWPController::pMakeSelectionLegal()
+{
+    const std::uint32_t length = m_storage ? m_storage->length() : 0;
+    if (m_selection) {
+        const Range whole{0, length};
+        Ref<KRWPSelection> legal;
+        for (std::uint32_t i = 0; i < m_selection->rangeCount(); ++i) {
+            const Range range = m_selection->rangeAtIndex(i);
+            if (range.location > length)
+                continue;
+            const Range clipped = intersectionRange(range, whole);
+            if (!legal)
+                legal = KRWPSelection::create(clipped, this);
+            else
+                legal->addRange(clipped);
+        }
+        m_selection = legal;
+    }
+    m_insertionCharIndex = std::min(m_insertionCharIndex, length);
+}
+
+void KRWPController::displayState(KRWPDisplayState* state) const
+{
+    if (!state)
+        return;
+    state->setCharacterIndex(m_insertionCharIndex);
+    if (m_selection && m_selection->rangeCount() > 0)
+        state->setSelection(KRWPSelection::create(*m_selection, const_cast<KRWPController*>(this)).get());
+    state->setActive(m_active);
+    state->setCharStyle(m_insertionController->charStyle());
+}
+
+void KRWPController::setDisplayState(KRWPDisplayState* state)
+{
+    if (!state)
+        return;
+    if (KRWPSelection* selection = state->selection(); selection && selection->rangeCount() > 0) {
+        m_selection = KRWPSelection::create(*selection, this);
+        m_insertionCharIndex = selection->left();
+    } else {
+        pSetInsertionCharIndex(state->characterIndex());
+    }
+    m_insertionController->setCharStyle(state->charStyle());
+    pMakeSelectionLegal();
+}
+
+void KRWPController::setEditingSmartField(KRWPSmartField* field)
+{
+    m_editingSmartField = Ref<KRWPSmartField>::retain(field);
+}
+
+void KRWPController::setDisplaysInstructionalText(bool flag)
+{
+    if (!m_storage)
+        return;
+    KRWPUndoController* undo = m_undoController.get();
+    undo->setDisable(true);
+    if (flag && !m_storage->isPopulatedWithInstructionalText() && m_storage->length() == 0 &&
+        !m_instructionalText.isEmpty()) {
+        m_storage->replaceCharactersInRange({0, 0}, m_instructionalText);
+        m_storage->setPopulatedWithInstructionalText(true);
+    } else if (!flag && m_storage->isPopulatedWithInstructionalText()) {
+        m_storage->setPopulatedWithInstructionalText(false);
+        m_storage->replaceCharactersInRange({0, m_storage->length()}, QString());
+    }
+    undo->setDisable(false);
+}
+
+void KRWPController::endEditingWithFlags(std::uint32_t flags)
+{
+    if (m_editingDepth == 0)
+        return;
+    if (--m_editingDepth > 0)
+        return;
+    m_lastLayoutFlags = flags;
+    m_editRange = Range::notFound();
+    m_editDelta = 0;
+}
+
+void KRWPController::addToEditRange(Range range)
+{
+    m_editRange = m_editRange.location == Range::NotFound ? range : unionRange(m_editRange, range);
+}
+
+void KRWPController::addToEditRange(Range range, std::int32_t editDelta)
+{
+    addToEditRange(range);
+    m_editDelta += editDelta;
+}
+
+void KRWPController::deleteText(Range range)
+{
+    if (!m_storage)
+        return;
+    {
+        Ref<TrackUndo> undo = TrackUndo::create(kControllerUndoKindDelete, this);
+        m_storage->deleteTextInRange(range);
+    }
+    pSetInsertionCharIndex(range.location);
+}

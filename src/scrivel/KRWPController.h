@@ -1,27 +1,138 @@
 #pragma once
 
 #include "Object.h"
+#include "Range.h"
 
+#include <QString>
+
+#include <cstdint>
+
+class KRUTextServices;
 class KRWPChangeController;
+class KRWPDisplayState;
+class KRWPInsertionController;
+class KRWPSelection;
+class KRWPSmartField;
 class KRWPStorage;
+class KRWPUndoController;
 
-/// The editing controller of a storage, as far as the storage asks it: its change controller,
-/// whether it is editing or replaying undo, and the calls with which the storage lets it go or
-/// hands it work. The editing library completes it.
+/// The editing controller of one storage, as far as the storage and its undo ask it: the
+/// selection or insertion point, the typing style, marked (input-method) text and instructional
+/// placeholder text, the range an editing pass touched, its undo controller and the document's
+/// text services. Layout, drawing and event handling belong to the editing library.
+///
+/// The storage owns its controller; the controller points back at the storage without owning it
+/// and lets go when the storage does (`killStorage`).
 class KRWPController : public Object {
     TV_OBJECT(KRWPController)
 public:
+    /// A controller of the storage, made the storage's controller.
+    static Ref<KRWPController> create(KRWPStorage* storage);
+
+    KRWPStorage* storage() const { return m_storage; }
+    /// The storage's own link; the storage sets and clears it.
+    void setStorage(KRWPStorage* storage) { m_storage = storage; }
+    KRWPUndoController* undoController() const { return m_undoController.get(); }
+    KRWPInsertionController* insertionController() const { return m_insertionController.get(); }
+    KRUTextServices* services() const { return m_services; }
+    void setServices(KRUTextServices* services) { m_services = services; }
+    /// Not retained; it may answer `KRWPControllerDelegate`.
+    Object* delegate() const { return m_delegate; }
+    void setDelegate(Object* delegate) { m_delegate = delegate; }
+
     /// None when changes are not tracked.
     virtual KRWPChangeController* changeController() const { return nullptr; }
     /// Whether the controller's undo controller is playing a group back.
-    virtual bool isInUndoRedo() const { return false; }
-    virtual bool isEditing() const { return false; }
+    virtual bool isInUndoRedo() const;
+    virtual bool isEditing() const { return m_editingDepth > 0; }
     /// The storage lets go of the controller (replaced, or destroyed).
     virtual void killStorage() {}
     virtual void cleanupFirstResponder() {}
     virtual void autoUpdateSmartFieldsWithDocument(Object* document) {}
 
+    // Selection.
+    KRWPSelection* selection() const { return m_selection.get(); }
+    std::uint32_t insertionCharIndex() const { return m_insertionCharIndex; }
+    void selectRange(Range range);
+    /// The insertion point at the index, without a selection.
+    void pSetInsertionCharIndex(std::uint32_t index);
+    void killSelection();
+    void setNeedsDisplayWithSelection(KRWPSelection* selection) {}
+    /// Clamps the selection or the insertion point to the text.
+    void pMakeSelectionLegal();
+    void pClearObjectsToInspect() {}
+    /// Writes the insertion point, the selection, the typing style and the active flag into it.
+    void displayState(KRWPDisplayState* state) const;
+    /// Puts back the selection, insertion point and typing style of the state.
+    void setDisplayState(KRWPDisplayState* state);
+
+    // State.
+    bool isActive() const { return m_active; }
+    void setActive(bool active) { m_active = active; }
+    bool isUIElement() const { return m_uiElement; }
+    void setIsUIElement(bool flag) { m_uiElement = flag; }
+    bool isOutlinerOn() const { return m_outlinerOn; }
+    void setOutlinerOn(bool on) { m_outlinerOn = on; }
+    bool isTrackingChanges() const;
+    /// The attachment whose text the controller edits; none in a plain text.
+    virtual Object* editingAttachment() const { return nullptr; }
+    virtual Object* parentAttachment() const { return nullptr; }
+    KRWPSmartField* editingSmartField() const { return m_editingSmartField.get(); }
+    void setEditingSmartField(KRWPSmartField* field);
+    virtual void updateSmartField(KRWPSmartField* field, Object* cookie) {}
+
+    // Marked text of an input method.
+    bool hasMarkedText() const { return m_markedRange.location != Range::NotFound; }
+    Range markedRange() const { return m_markedRange; }
+    void setMarkedRange(Range range) { m_markedRange = range; }
+    bool isSettingMark() const { return m_settingMark; }
+    void setIsSettingMark(bool flag) { m_settingMark = flag; }
+    /// The input manager gives up the composition: the text stays and is no longer marked.
+    virtual void abandonTextInput() { m_markedRange = Range::notFound(); }
+
+    // Instructional placeholder text, shown while the storage has no content.
+    QString instructionalText() const { return m_instructionalText; }
+    void setInstructionalText(const QString& text) { m_instructionalText = text; }
+    /// Shows the placeholder in an empty storage, or takes it out again, without recording undo.
+    void setDisplaysInstructionalText(bool flag);
+
+    // Editing passes.
+    void beginEditing() { ++m_editingDepth; }
+    int editingDepth() const { return m_editingDepth; }
+    /// The outermost end lays out the edit range and forgets it.
+    void endEditingWithFlags(std::uint32_t flags);
+    std::uint32_t lastLayoutFlags() const { return m_lastLayoutFlags; }
+    Range editRange() const { return m_editRange; }
+    std::int32_t editDelta() const { return m_editDelta; }
+    void addToEditRange(Range range);
+    void addToEditRange(Range range, std::int32_t editDelta);
+    /// Deletes the range with undo and puts the insertion point at its start.
+    void deleteText(Range range);
+    /// Tells the controller's text listeners of a change.
+    virtual void didDeleteTextRange(Range range, int editKind) {}
+    virtual void didAddTextRange(Range range, int editKind) {}
+
 protected:
-    KRWPController() = default;
-    ~KRWPController() override = default;
+    KRWPController();
+    ~KRWPController() override;
+
+private:
+    KRWPStorage* m_storage = nullptr;
+    Ref<KRWPUndoController> m_undoController;
+    Ref<KRWPInsertionController> m_insertionController;
+    KRUTextServices* m_services = nullptr;
+    Object* m_delegate = nullptr;
+    Ref<KRWPSelection> m_selection;
+    std::uint32_t m_insertionCharIndex = 0;
+    bool m_active = false;
+    bool m_uiElement = false;
+    bool m_outlinerOn = false;
+    bool m_settingMark = false;
+    Range m_markedRange = Range::notFound();
+    QString m_instructionalText;
+    Ref<KRWPSmartField> m_editingSmartField;
+    int m_editingDepth = 0;
+    std::uint32_t m_lastLayoutFlags = 0;
+    Range m_editRange = Range::notFound();
+    std::int32_t m_editDelta = 0;
 };

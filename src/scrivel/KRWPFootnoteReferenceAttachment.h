@@ -6,6 +6,7 @@
 class KRWPFootnoteReferenceAttachment : public KRWPAttachment {
     TV_OBJECT(KRWPFootnoteReferenceAttachment)
 public:
+    std::uint32_t attributeTableType() const override { return 15; }
     static Ref<KRWPFootnoteReferenceAttachment> make() { return Ref<KRWPFootnoteReferenceAttachment>::adopt(new KRWPFootnoteReferenceAttachment); }
 
 protected:

@@ -1,3 +1,26 @@
 #include "KRWPSmartField.h"
 
 TV_DEFINE_CLASS(KRWPSmartField, Object)
+
+#include "KRWPAttributeTable.h"
+#include "KRWPAttributeTableContainer.h"
+#include "KRWPStorage.h"
+
+Range KRWPSmartField::findRange() const
+{
+    KRWPStorage* storage = m_parentStorage;
+    if (!storage)
+        return Range::notFound();
+    KRWPAttributeTable* table = nullptr;
+    if (attributeTableType() == kDynamicTable) {
+        Range range = Range::notFound();
+        const std::uint32_t index = storage->attributeTableContainer()->FindTableIndexByClassContainingObject(
+            attributeTableClass(), this, &range, nullptr);
+        return index == kNotFoundIndex ? Range::notFound() : range;
+    }
+    table = storage->attributeTable(attributeTableType());
+    if (!table)
+        return Range::notFound();
+    const std::uint32_t index = table->FindIndexOfObject(this);
+    return index == kNotFoundIndex || index >= table->Count() ? Range::notFound() : table->IndexToCharacterRange(index);
+}

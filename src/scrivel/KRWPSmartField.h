@@ -3,6 +3,11 @@
 #include "KRWPUsageCountedObject.h"
 
 #include "Object.h"
+#include "Range.h"
+
+#include <QString>
+
+#include <cstdint>
 
 class KRWPStorage;
 
@@ -19,6 +24,24 @@ public:
     virtual bool growFromEnd() const { return false; }
     virtual bool growFromBeginning() const { return false; }
     virtual bool preservesCharacterStyle() const { return false; }
+    /// The fixed table of the field: 3 smart fields, 4 bookmarks, 5 merge fields, 7 search
+    /// results, 18 a dynamic table of `attributeTableClass`.
+    virtual std::uint32_t attributeTableType() const { return 3; }
+    virtual std::uint32_t attributeTableClass() const { return 0; }
+    /// Whether the field may cover an empty range.
+    virtual bool canBeEmpty() const { return false; }
+    virtual bool editable() const { return false; }
+    /// Whether the field renews its text when the document asks (dates, page numbers).
+    virtual bool autoUpdate() const { return false; }
+    /// The field's new text for its range; null when it has nothing new.
+    virtual QString generateAutoupdateTextForRange(Range range, Object* document, KRWPStorage* storage)
+    {
+        return QString();
+    }
+    /// Whether the field leaves the document after updating itself.
+    virtual bool shouldRemoveFieldInDocument(Object* document) const { return false; }
+    /// The field's range in its storage; location not-found when it lies in none.
+    Range findRange() const;
 
 protected:
     KRWPSmartField() = default;

@@ -11,6 +11,8 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPSection.h"
 #include "KRWPSectionStyle.h"
+#include "KRWPUndoGroup.h"
+#include "KRWPUndoGroupCore.h"
 
 #include "KRSStylesheet.h"
 
@@ -33,8 +35,11 @@ KRWPStorage::~KRWPStorage()
     mObjectMarks.reset();
     mEndEditingObjectMarks.reset();
     mAddedToDocumentContext = nullptr;
-    if (mController)
+    mUndoGroup = nullptr;
+    if (mController) {
+        mController->setStorage(nullptr);
         mController->killStorage();
+    }
     mController = nullptr;
 }
 
@@ -290,6 +295,8 @@ void KRWPStorage::pReplaceInternalCharacterStorageInRange(Range range, const QSt
         KRU_ASSERT(false, "Attempting to delete past end of storage");
         return;
     }
+    if (mUndoGroup)
+        mUndoGroup->appendEditTransaction(this, string, range);
     mString.replace(int(range.location), int(range.length), string);
 }
 
@@ -397,8 +404,12 @@ void KRWPStorage::setController(KRWPController* controller)
         return;
     Ref<KRWPController> previous = std::move(mController);
     mController = Ref<KRWPController>::retain(controller);
-    if (previous)
+    if (controller)
+        controller->setStorage(this);
+    if (previous) {
+        previous->setStorage(nullptr);
         previous->killStorage();
+    }
 }
 
 KRWPChangeController* KRWPStorage::changeController() const
@@ -406,10 +417,17 @@ KRWPChangeController* KRWPStorage::changeController() const
     return mController ? mController->changeController() : nullptr;
 }
 
-void KRWPStorage::setUndoGroupCore(KRWPUndoGroupCore* core)
+void KRWPStorage::setUndoGroup(KRWPUndoGroup* group)
 {
-    mUndoGroupCore = core;
-    mAttributeTableContainer->SetUndoGroupCore(core);
+    mUndoGroup = Ref<KRWPUndoGroup>::retain(group);
+    mAttributeTableContainer->SetUndoGroupCore(undoGroupCore());
+    if (mFootnoteStorage)
+        mFootnoteStorage->setUndoGroup(group ? group->footnoteUndoGroup() : nullptr);
+}
+
+KRWPUndoGroupCore* KRWPStorage::undoGroupCore() const
+{
+    return mUndoGroup ? mUndoGroup->undoGroupCore() : nullptr;
 }
 
 void KRWPStorage::lowLevelSetIsInUndo(bool inUndo)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KRWPAttributeTableTypes.h"
 #include "KRWPBaseSelection.h"
 
 #include "KRUDocumentObject.h"
@@ -22,7 +23,9 @@ class KRWPBaseSelection;
 class KRWPChangeController;
 class KRWPController;
 class KRWPSection;
+class KRWPUndoGroup;
 class KRWPUndoGroupCore;
+class Class;
 
 /// Storage kinds.
 enum KRWPStorageKind : int {
@@ -65,6 +68,9 @@ public:
     char16_t characterAtIndex(std::uint32_t i) const;
     const char16_t* directBufferAtIndex(std::uint32_t i) const;
     static QString hyphenString();
+    /// Replaces characters without telling the tables, recording the edit in the open undo
+    /// group; refuses a range reaching the terminator.
+    void pReplaceInternalCharacterStorageInRange(Range range, const QString& string);
 
     // Editing.
     /// The one edit primitive. Answers the ranges that were really removed.
@@ -152,6 +158,129 @@ public:
     Object* layoutStyleAtLayoutIndex(std::uint32_t i) const;
     Range layoutStyleRangeForLayoutIndex(std::uint32_t i) const;
 
+
+    // Objects over ranges: styles, fields, proofing and search marks, glyph variants.
+    /// Sets the object as the effective object of the type's table over the range, making the
+    /// table when missing.
+    void addObject(Object* object, std::uint32_t type, Range range);
+    void addNullForAttributeTableType(std::uint32_t type, Range range);
+    /// Entry i (none skips it) goes to table index i; over an empty range a field that may be
+    /// empty gets one character.
+    void addObjects(Object* const* objects, std::uint32_t count, Range range);
+    void addObjectAtTableIndex(Object* object, std::uint32_t tableIndex, Range range);
+    /// Only tables that track styles give up their objects; the others are left alone.
+    void removeObject(std::uint32_t type, Range range);
+    void removeObjectByClass(std::uint32_t tableClass, std::uint32_t tableIndex, Range range);
+    void removeAllObjectsByClass(std::uint32_t tableClass, Range range);
+    void clearAttributesAtRange(Range range) { removeObject(kCharacterTable, range); }
+    Object* objectAtIndexInAttributeTable(std::uint32_t i, std::uint32_t type) const;
+    std::uint32_t characterIndexAtIndexInAttributeTable(std::uint32_t i, std::uint32_t type) const;
+    std::uint32_t indexAtCharacterIndexInAttributeTable(std::uint32_t c, std::uint32_t type) const;
+    Range effectiveRangeAtIndexInAttributeTable(std::uint32_t i, std::uint32_t type) const;
+    std::uint32_t countOfAttributesInAttributeTable(std::uint32_t type) const;
+    /// The objects of every run in order, the null value included; none without the table.
+    Ref<class Array> generateObjectArrayFromAttributeTable(std::uint32_t type) const;
+    Ref<class Array> generateObjectArrayWithoutNullsFromAttributeTable(std::uint32_t type) const;
+    Object* characterStyleAtCharIndex(std::uint32_t c, Range* range = nullptr) const;
+    Ref<Object> insertionCharacterStyleAtCharIndex(std::uint32_t c) const;
+    /// The object of the table at the character; no table: none over (0, length).
+    Object* objectAtCharIndexOfType(std::uint32_t c, std::uint32_t type, Range* range) const;
+    class KRWPSmartField* smartFieldAtCharIndex(std::uint32_t c, std::uint32_t type, Range* range) const;
+    void addSmartField(class KRWPSmartField* field, Range range);
+    void removeSmartField(class KRWPSmartField* field, Range range);
+    bool hasSmartFields() const;
+    bool hasSmartFieldsInRange(Range range) const;
+    /// The fields over the whole text in storage order; empty when there are none.
+    std::vector<Ref<class KRWPSmartField>> arrayOfSmartFields() const;
+    /// The fields that update themselves and hold no deleted text: tables of contents first.
+    std::vector<Ref<class KRWPSmartField>> arrayOfAutoUpdateSmartFields() const;
+    void autoUpdateField(class KRWPSmartField* field, Range range, Object* document, Range* insertedRange,
+                         Range* deletedRange);
+    void autoUpdateSmartFieldsWithDocument(Object* document);
+    void addMisspelledWordToRange(Range range);
+    void removeMisspelledWordFromRange(Range range);
+    bool misspelledWordAtCharIndex(std::uint32_t c, Range* range) const;
+    bool misspelledWordInRange(Range range) const;
+    bool hasMisspelledWords() const { return countOfAttributesInAttributeTable(kMisspellingTable) > 0; }
+    void addGrammarError(Object* error, Range range);
+    Object* grammarErrorAtCharIndex(std::uint32_t c, Range* range) const;
+    void removeGrammarErrorFromRange(Range range);
+    bool hasGrammarErrors() const { return countOfAttributesInAttributeTable(kGrammaticalErrorTable) > 0; }
+    bool grammarErrorInRange(Range range) const;
+    bool searchResultAtCharIndex(std::uint32_t c, Range* range) const;
+    bool searchResultsInRange(Range range) const;
+    void addGlyphVariantData(Object* selector, Range range);
+    Object* glyphVariantDataAtCharIndex(std::uint32_t c, Range* range) const;
+    void removeGlyphVariantDataFromRange(Range range);
+
+    // Attachments and footnotes.
+    std::uint32_t attachmentCount() const { return countOfAttributesInAttributeTable(kAttachmentTable); }
+    Object* attachmentAtAttachmentIndex(std::uint32_t i, std::uint32_t* charIndex) const;
+    Object* attachmentAtCharIndex(std::uint32_t c) const;
+    Object* attachmentOrFootnoteAtCharIndex(std::uint32_t c) const;
+    /// The number of attachments before the character.
+    std::uint32_t attachmentIndexForCharIndex(std::uint32_t c) const;
+    std::uint32_t charIndexFromAttachment(const Object* attachment) const;
+    Range attachmentRangeForTextRange(Range range) const;
+    bool hasAttachmentOrFootnoteInTextRange(Range range) const;
+    std::uint32_t footnoteCount() const { return countOfAttributesInAttributeTable(kFootnoteAttachmentTable); }
+    Object* footnoteAtFootnoteIndex(std::uint32_t i, std::uint32_t* charIndex) const;
+    Object* footnoteAtCharIndex(std::uint32_t c) const;
+    std::uint32_t footnoteIndexForFootnote(const Object* footnote) const;
+    std::uint32_t footnoteIndexForCharIndex(std::uint32_t c) const;
+    Range footnoteRangeForTextRange(Range range) const;
+    /// Replaces the range by the marker of the type (U+FFFC attachment, U+000E footnote, U+0004
+    /// section, U+0007 layout, U+2029 paragraph) and puts the object on the marker, or for the
+    /// breaks on the character after it; answers the ranges really removed.
+    Ref<KRWPBaseSelection> insertObject(Object* object, std::uint32_t type, Range range, Range* insertionRange);
+    void insertAttachmentOrFootnote(Object* object, std::uint32_t c);
+    /// Inserts a section break for a new section named and styled after the given one.
+    void insertSection(KRWPSection* section, std::uint32_t c);
+    Ref<KRWPSection> newSectionWithSection(KRWPSection* section);
+    void insertLayoutStyle(Object* layoutStyle, std::uint32_t c);
+    /// The index just after the first occurrence of the character at or after the start.
+    std::uint32_t indexAfterCharacter(char16_t character, std::uint32_t start) const;
+
+    /// The object of each listed table at the character (all tables without a list); the range
+    /// is the intersection of the runs found, (0, length) when no table was found.
+    std::vector<Object*> objectsAtCharacterIndex(std::uint32_t c, Range* range, const std::uint32_t* tableIndexes,
+                                                 std::uint32_t count) const;
+    void replaceObjectAtIndexInAttributeTable(std::uint32_t i, Object* object, std::uint32_t type);
+    /// The field of table 3 at the character when it is editable and not all deleted text.
+    class KRWPSmartField* editableSmartFieldAtCharIndex(std::uint32_t c, Range* range) const;
+    Ref<class Array> allSearchResults() const;
+    /// The storage's sections: visible ones (table 12) and those whose break is hidden (table 16).
+    Ref<class Array> visibleSections() const;
+    Ref<class Array> hiddenSections() const;
+    bool hasSectionStyle(const Object* style) const;
+    /// Whether the layout (else section) run at the range's start ends within it and another follows.
+    bool rangeContainsLayoutOrSectionBreak(Range range) const;
+    /// Takes the layout styles out; answers the first one, none when there were none.
+    Ref<Object> removeLayoutStyleAttributeTable();
+    /// Replaces an attachment or footnote anchor by its text: a textual attachment's string
+    /// equivalent, else nothing.
+    void convertAttachmentOrFootnoteToText(Object* object, std::uint32_t c);
+    void removeTextualAttachments(bool textual, bool graphical, bool footnotes);
+    /// In a footnote storage: the text of footnote n with its closing U+0006; (length, 0) past
+    /// the last.
+    Range calcFootnoteStorageTextRangeForFootnoteIndex(std::uint32_t n) const;
+    /// In a footnote storage: the number of paragraphs before p that close a footnote.
+    std::uint32_t calcFootnoteIndexWithParagraphIndex(std::uint32_t p) const;
+
+    // Visible paragraph values and tracked text.
+    KRSStyle* visibleParagraphStyleAtParIndex(std::uint32_t i, Range* range = nullptr) const;
+    std::uint32_t visibleParagraphFlagsAtParIndex(std::uint32_t i) const;
+    std::uint32_t visibleParagraphLevelAtParIndex(std::uint32_t i) const;
+    bool paragraphCollapsedAtParIndex(std::uint32_t i) const;
+    bool paragraphHiddenAtParIndex(std::uint32_t i) const;
+    bool paragraphHiddenParIndexRange(Range paragraphs) const;
+    /// The table of tracked deletions; none when changes were never tracked.
+    KRWPAttributeTable* deletionChangesTable() const;
+    bool deletedTextAtCharIndex(std::uint32_t c) const;
+    bool hasDeletedTextInRange(Range range) const;
+    bool hasNonDeletedTextInRange(Range range) const;
+    bool changeTrackingHasChanges() const;
+
     // State.
     KRSStylesheet* stylesheet() const { return mStylesheet.get(); }
     int wpKind() const { return mWPKind; }
@@ -164,9 +293,12 @@ public:
     KRWPChangeController* changeController() const;
     Object* document() const { return mDocument; }
     void setDocument(Object* document) { mDocument = document; }
-    KRWPUndoGroupCore* undoGroupCore() const { return mUndoGroupCore; }
-    /// The core of the undo group now open on the storage; the tables record into it.
-    void setUndoGroupCore(KRWPUndoGroupCore* core);
+    /// The undo group open on the storage; every change of characters and records lands in it.
+    KRWPUndoGroup* undoGroup() const { return mUndoGroup.get(); }
+    /// Makes the group current, hands its core to every table and its footnote group to the
+    /// footnote storage.
+    void setUndoGroup(KRWPUndoGroup* group);
+    KRWPUndoGroupCore* undoGroupCore() const;
     bool isInUndo() const { return mIsInUndo; }
     void lowLevelSetIsInUndo(bool inUndo);
     bool doesTrackUsageCounts() const { return mTrackUsageCounts; }
@@ -238,7 +370,11 @@ public:
     int markOfObject(const Object* object) const;
     int endEditingMarkOfObject(const Object* object) const;
     void processMarkedObjects() { processMarkedObjectsWithUndo(true, true); }
+    /// With undo, records the processing in the open group; processing any mark ends the
+    /// merging of that group's transactions.
     void processMarkedObjectsWithUndo(bool withUndo, bool includingSections);
+    /// Records the processing and processes the marks of the objects of the class only.
+    void pProcessMarkedObjectsWithClass(const Class* objectClass);
     void forgetMarkedObjects();
     void notifyAllObjects();
     void addInactiveDOLCObject(Object* object);
@@ -270,10 +406,10 @@ private:
                                      KRWPSection* section, bool isNew);
     void pInitializeRequiredStylesComponent();
     void pInitializeFootnoteComponents();
-    void pReplaceInternalCharacterStorageInRange(Range range, const QString& string);
     void pProcessMarkedObject(Object* object, int mark, bool immediate);
     void p_ProcessObjectMarks();
     void p_ProcessEndEditingObjectMarks();
+    void pProcessEndEditingMark(Object* object, int mark);
     void processMarksInPasses(std::unique_ptr<MarkTable>& marks, void (KRWPStorage::*pass)());
     bool dolcMessagesAllowed(const Object* object) const;
 
@@ -301,7 +437,7 @@ private:
     std::unique_ptr<MarkTable> mEndEditingObjectMarks;
     Ref<Object> mAddedToDocumentContext;
     Range mStatisticsDirtyRange{Range::NotFound, 0};
-    KRWPUndoGroupCore* mUndoGroupCore = nullptr;
+    Ref<KRWPUndoGroup> mUndoGroup;
     std::unique_ptr<KRWPAttributeTableContainer> mAttributeTableContainer;
     int mStorageStatusFlags = 0;
     std::uint32_t mFrameCount = 0;

@@ -223,13 +223,46 @@ void KRWPStorage::processMarksInPasses(std::unique_ptr<MarkTable>& marks, void (
 
 void KRWPStorage::processMarkedObjectsWithUndo(bool withUndo, bool includingSections)
 {
-    // Undo recording of the processing comes with the undo groups; nothing is open to record into.
-    (void)withUndo;
+    if (withUndo && mUndoGroup)
+        mUndoGroup->appendProcessMarkedObjectsTransaction(this, nullptr, includingSections);
+    const bool marked = (mObjectMarks && !mObjectMarks->isEmpty()) ||
+                        (includingSections && mEndEditingObjectMarks && !mEndEditingObjectMarks->isEmpty());
+    // An object entering or leaving during typing must be undone apart from the typing around it.
+    if (marked && mUndoGroup)
+        mUndoGroup->clearCoalescingTransactions();
     processMarksInPasses(mObjectMarks, &KRWPStorage::p_ProcessObjectMarks);
     if (!includingSections)
         return;
     processMarksInPasses(mEndEditingObjectMarks, &KRWPStorage::p_ProcessEndEditingObjectMarks);
     mAddedToDocumentContext = nullptr;
+}
+
+void KRWPStorage::pProcessMarkedObjectsWithClass(const Class* objectClass)
+{
+    if (mUndoGroup)
+        mUndoGroup->appendProcessMarkedObjectsTransaction(this, objectClass, false);
+    if (!objectClass)
+        return;
+    auto takeMarksOfClass = [objectClass](std::unique_ptr<MarkTable>& marks) {
+        std::vector<std::pair<Ref<Object>, int>> taken;
+        if (!marks)
+            return taken;
+        auto rest = std::make_unique<MarkTable>();
+        for (auto& [object, mark] : marks->entries) {
+            if (object->objectClass().isSubclassOf(*objectClass))
+                taken.emplace_back(object, mark);
+            else
+                rest->add(object.get(), mark);
+        }
+        marks = rest->isEmpty() ? nullptr : std::move(rest);
+        return taken;
+    };
+    const auto marked = takeMarksOfClass(mObjectMarks);
+    const auto endEditing = takeMarksOfClass(mEndEditingObjectMarks);
+    for (const auto& [object, mark] : marked)
+        pProcessMarkedObject(object.get(), mark, false);
+    for (const auto& [object, mark] : endEditing)
+        pProcessEndEditingMark(object.get(), mark);
 }
 
 void KRWPStorage::p_ProcessObjectMarks()
@@ -283,19 +316,23 @@ void KRWPStorage::pProcessMarkedObject(Object* object, int mark, bool immediate)
 void KRWPStorage::p_ProcessEndEditingObjectMarks()
 {
     std::unique_ptr<MarkTable> marks = std::move(mEndEditingObjectMarks);
-    for (const auto& [object, mark] : marks->entries) {
-        if (mark == 0)
-            continue;
-        auto* marked = dynamic_cast<KRWPMarkedObject*>(object.get());
-        if (marked && marked->respondsToEndedEditingWithMark()) {
-            marked->endedEditingWithMark(mark, this);
-            continue;
-        }
-        if (mark > 0)
-            sendWasAddedToDocumentToObject(object.get());
-        else
-            sendWasRemovedFromDocumentToObject(object.get());
+    for (const auto& [object, mark] : marks->entries)
+        pProcessEndEditingMark(object.get(), mark);
+}
+
+void KRWPStorage::pProcessEndEditingMark(Object* object, int mark)
+{
+    if (mark == 0)
+        return;
+    auto* marked = dynamic_cast<KRWPMarkedObject*>(object);
+    if (marked && marked->respondsToEndedEditingWithMark()) {
+        marked->endedEditingWithMark(mark, this);
+        return;
     }
+    if (mark > 0)
+        sendWasAddedToDocumentToObject(object);
+    else
+        sendWasRemovedFromDocumentToObject(object);
 }
 
 void KRWPStorage::forgetMarkedObjects()

@@ -214,7 +214,8 @@ void KRWPStorage::setParagraphFlagsAtCharIndex(std::uint32_t flags, std::uint32_
 
 int KRWPStorage::outlineLevelOfParagraph(std::uint32_t i) const
 {
-    auto* style = dynamic_cast<KRWPParagraphStyle*>(paragraphStyleAtParIndex(i, nullptr));
+    // The outline follows the paragraphs as the reader sees them.
+    auto* style = dynamic_cast<KRWPParagraphStyle*>(visibleParagraphStyleAtParIndex(i, nullptr));
     const int level = style ? style->outlineLevel() : -1;
     KRU_ASSERT(level >= -2 && level <= 8, "Invalid outline level!");
     return level;

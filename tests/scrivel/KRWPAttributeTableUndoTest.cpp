@@ -4,7 +4,9 @@
 
 #include "KRWPParagraphAttribute.h"
 #include "KRWPStorage.h"
+#include "KRWPUndoGroup.h"
 #include "KRWPUndoGroupCore.h"
+#include "KRWPUndoTransaction.h"
 
 #include "KRSStylesheet.h"
 
@@ -16,40 +18,40 @@ using namespace scriveltest;
 
 namespace {
 
-/// Writes each transaction it is given as one word: "attr:<index>:<mode>", "para:<index>:<mode>",
-/// "delta:<index>:<delta>", "object:<slot>:<mode>".
-class RecordingCore : public KRWPUndoGroupCore {
-public:
-    void AppendAttributeTransaction(std::uint32_t, std::uint32_t, std::uint32_t index, const KRWPAttribute*,
-                                    const KRWPAttribute*, std::uint32_t mode) override
-    {
-        log << QStringLiteral("attr:%1:%2").arg(index).arg(mode);
+/// The table records of the group as words: "attr:<index>:<mode>", "para:<index>:<mode>",
+/// "delta:<index>:<delta>", "object:<slot>:<mode>"; edits and mark processing are left out.
+QStringList tableRecordsOf(const KRWPUndoGroup& group)
+{
+    QStringList words;
+    for (const KRWPUndoTransaction& transaction : *group.transactions()) {
+        const KRWPChangeData* data = transaction.ChangeData();
+        switch (transaction.Type()) {
+        case kAttributeTransaction:
+            words << QStringLiteral("attr:%1:%2").arg(data->TableIndex()).arg(data->UpdateModeValue());
+            break;
+        case kParagraphTransaction:
+            words << QStringLiteral("para:%1:%2").arg(data->TableIndex()).arg(data->UpdateModeValue());
+            break;
+        case kOffsetDeltaTransaction:
+            words << QStringLiteral("delta:%1:%2").arg(data->TableIndex()).arg(data->GetInteger());
+            break;
+        case kObjectTransaction:
+            words << QStringLiteral("object:%1:%2").arg(data->TableIndex()).arg(data->UpdateModeValue());
+            break;
+        default:
+            break;
+        }
     }
-    void AppendParagraphTransaction(std::uint32_t, std::uint32_t, std::uint32_t index, const KRWPParagraphAttribute*,
-                                    std::uint32_t mode) override
-    {
-        log << QStringLiteral("para:%1:%2").arg(index).arg(mode);
-    }
-    void AppendOffsetDeltaTransaction(KRWPStorage*, std::uint32_t, std::uint32_t, std::uint32_t index,
-                                      std::int32_t delta) override
-    {
-        log << QStringLiteral("delta:%1:%2").arg(index).arg(delta);
-    }
-    void AppendObjectTransaction(KRWPStorage*, std::uint32_t, std::uint32_t, std::uint32_t slot, Object*, Object*,
-                                 std::uint32_t mode) override
-    {
-        log << QStringLiteral("object:%1:%2").arg(slot).arg(mode);
-    }
-
-    QStringList log;
-};
+    return words;
+}
 
 TEST(KRWPAttributeTableUndoTest, RunChangesAreRecordedInTheOpenGroup)
 {
     Ref<KRSStylesheet> sheet = makeStylesheet();
     Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindHeader, QStringLiteral("abcdefghij"));
-    RecordingCore core;
-    storage->setUndoGroupCore(&core);
+    Ref<KRWPUndoGroup> group = KRWPUndoGroup::create(19, KRWPStorageKindHeader);
+    storage->setUndoGroup(group.get());
+    KRWPUndoGroupCore& core = *group->undoGroupCore();
     auto A = String::make(QStringLiteral("A"));
     auto B = String::make(QStringLiteral("B"));
 
@@ -60,22 +62,24 @@ TEST(KRWPAttributeTableUndoTest, RunChangesAreRecordedInTheOpenGroup)
     characters->IncrementCharacterIndexesAtIndex(0, 2);
     // The first object gets its run and an end run, which collapses as it starts at the text's end;
     // the second replaces it, with the object at the end held inactive while it is restored.
-    EXPECT_EQ(core.log.join(QLatin1Char(' ')),
+    EXPECT_EQ(tableRecordsOf(*group).join(QLatin1Char(' ')),
               QStringLiteral("attr:0:0 attr:1:0 attr:1:2 "
                              "object:1:4 attr:0:1 attr:1:0 object:1:5 attr:1:2 "
                              "delta:0:2"));
 
-    core.log.clear();
+    core.Transactions().clear();
     storage->insertString(QStringLiteral("\n"), 3);
-    EXPECT_TRUE(core.log.contains(QStringLiteral("para:1:0"))) << qPrintable(core.log.join(QLatin1Char(' ')));
+    const QStringList afterBreak = tableRecordsOf(*group);
+    EXPECT_TRUE(afterBreak.contains(QStringLiteral("para:1:0"))) << qPrintable(afterBreak.join(QLatin1Char(' ')));
 
-    core.log.clear();
+    core.Transactions().clear();
     storage->createAttributeTable(kMisspellingTable)->AddObjectForRange(A.get(), {0, 2});
-    EXPECT_TRUE(core.log.isEmpty()) << "misspellings are not undone";
+    EXPECT_TRUE(tableRecordsOf(*group).isEmpty()) << "misspellings are not undone";
 
-    storage->setUndoGroupCore(nullptr);
+    storage->setUndoGroup(nullptr);
+    EXPECT_EQ(characters->UndoGroupCore(), nullptr);
     characters->AddObjectForRange(A.get(), {0, 3});
-    EXPECT_TRUE(core.log.isEmpty()) << "without an open group nothing is recorded";
+    EXPECT_TRUE(tableRecordsOf(*group).isEmpty()) << "without an open group nothing is recorded";
 }
 
 } // namespace

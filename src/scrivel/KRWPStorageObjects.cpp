@@ -1,0 +1,861 @@
+// A storage's operations on the objects of its tables: styles, fields, proofing and search
+// marks, glyph variants, attachments and footnotes, and the one routine that inserts a marker
+// with its object.
+
+#include "KRWPStorage.h"
+
+#include "KRWPAttachment.h"
+#include "KRWPAttributeTable.h"
+#include "KRWPAttributeTableContainer.h"
+#include "KRWPSection.h"
+#include "KRWPSmartField.h"
+#include "KRWPSmartFieldEnumerator.h"
+
+#include "KRUAssert.h"
+#include "KRUDocumentObject.h"
+
+#include "Array.h"
+#include "Null.h"
+#include "String.h"
+
+namespace {
+
+/// The one object put over every misspelled range.
+Object* storageMisspellingObject()
+{
+    static const Ref<String> misspelling = String::make(QStringLiteral("misspelling"));
+    return misspelling.get();
+}
+
+/// Wraps an object so that it can sit in a table that sends document messages.
+class KRWPStorageGrammarError : public Object, public KRUDocumentObject {
+    TV_OBJECT(KRWPStorageGrammarError)
+public:
+    static Ref<KRWPStorageGrammarError> make(Object* error)
+    {
+        auto wrapper = Ref<KRWPStorageGrammarError>::adopt(new KRWPStorageGrammarError);
+        wrapper->object = Ref<Object>::retain(error);
+        return wrapper;
+    }
+    void willBeAddedToDocument(Object*, Object*) override {}
+    void wasAddedToDocument(Object*, Object*) override {}
+    void willBeRemovedFromDocument(Object*) override {}
+    void wasRemovedFromDocument(Object*) override {}
+    Ref<Object> object;
+
+protected:
+    KRWPStorageGrammarError() = default;
+    ~KRWPStorageGrammarError() override = default;
+};
+
+TV_DEFINE_CLASS(KRWPStorageGrammarError, Object)
+
+/// Whether a run with an object meets the range (an empty range: the run at its location).
+bool storageTableHasObjectInRange(KRWPAttributeTable* table, Range range, bool wanted = true)
+{
+    if (!table || table->Count() == 0)
+        return !wanted && range.length > 0;
+    const std::uint64_t end = std::max<std::uint64_t>(range.end(), std::uint64_t(range.location) + 1);
+    for (std::uint64_t c = range.location; c < end;) {
+        Range run;
+        const bool has = table->ObjectAtCharacterIndex(std::uint32_t(c), &run) != nullptr;
+        if (has == wanted)
+            return true;
+        c = std::max<std::uint64_t>(run.end(), c + 1);
+    }
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Putting objects over ranges and taking them away
+
+void KRWPStorage::addObject(Object* object, std::uint32_t type, Range range)
+{
+    if (type == kLayoutStyleTable)
+        assertSupportsLayoutStyles();
+    if (KRWPAttributeTable* table = createAttributeTable(type))
+        table->SetEffectiveObjectForRange(object ? object : table->NullValue(), range);
+}
+
+void KRWPStorage::addNullForAttributeTableType(std::uint32_t type, Range range)
+{
+    addObject(nullptr, type, range);
+}
+
+void KRWPStorage::addObjects(Object* const* objects, std::uint32_t count, Range range)
+{
+    for (std::uint32_t i = 0; i < count && objects; ++i) {
+        Object* object = objects[i];
+        if (!object)
+            continue;
+        Range target = range;
+        // A field that may be empty still needs a run of its own to be found again.
+        if (range.length == 0) {
+            auto* field = dynamic_cast<KRWPSmartField*>(object);
+            target.length = field && field->canBeEmpty() ? 1 : 0;
+        }
+        addObjectAtTableIndex(object, i, target);
+    }
+}
+
+void KRWPStorage::addObjectAtTableIndex(Object* object, std::uint32_t tableIndex, Range range)
+{
+    // A dynamic slot is only filled by its own class; an empty one takes nothing.
+    KRWPAttributeTable* table = tableIndex < kStaticTableCount ? createAttributeTable(tableIndex)
+                                                               : mAttributeTableContainer->TableAtIndex(tableIndex);
+    if (table)
+        table->SetEffectiveObjectForRange(object, range);
+}
+
+void KRWPStorage::removeObject(std::uint32_t type, Range range)
+{
+    KRWPAttributeTable* table = attributeTable(type);
+    if (table && table->TracksStyles())
+        table->RemoveObjectsForRange(range);
+}
+
+void KRWPStorage::removeObjectByClass(std::uint32_t tableClass, std::uint32_t tableIndex, Range range)
+{
+    if (tableIndex == kNotFoundIndex) {
+        KRU_ASSERT(false, "Bad table index.");
+        return;
+    }
+    if (range.location > length())
+        return;
+    range.length = std::uint32_t(std::min<std::uint64_t>(range.end(), length()) - range.location);
+    mAttributeTableContainer->RemoveObjectsInRangeByClassByTableIndex(range, tableClass, tableIndex, this);
+}
+
+void KRWPStorage::removeAllObjectsByClass(std::uint32_t tableClass, Range range)
+{
+    std::uint32_t count = 0;
+    const std::uint32_t* found = mAttributeTableContainer->TableIndexesForClass(tableClass, &count);
+    const std::vector<std::uint32_t> indexes(found, found + count);
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
+        removeObjectByClass(tableClass, *it, range);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+Object* KRWPStorage::objectAtIndexInAttributeTable(std::uint32_t i, std::uint32_t type) const
+{
+    if (type == kLayoutStyleTable)
+        assertSupportsLayoutStyles();
+    KRWPAttributeTable* table = attributeTable(type);
+    return table && i < table->Count() ? table->ObjectAtIndex(i) : nullptr;
+}
+
+std::uint32_t KRWPStorage::characterIndexAtIndexInAttributeTable(std::uint32_t i, std::uint32_t type) const
+{
+    KRWPAttributeTable* table = attributeTable(type);
+    return table && i < table->Count() ? table->OffsetAtIndex(i) : 0;
+}
+
+std::uint32_t KRWPStorage::indexAtCharacterIndexInAttributeTable(std::uint32_t c, std::uint32_t type) const
+{
+    KRWPAttributeTable* table = attributeTable(type);
+    return table ? table->CharacterIndexToEffectiveIndex(c) : kNotFoundIndex;
+}
+
+Range KRWPStorage::effectiveRangeAtIndexInAttributeTable(std::uint32_t i, std::uint32_t type) const
+{
+    KRWPAttributeTable* table = attributeTable(type);
+    return table && i < table->Count() ? table->IndexToCharacterRange(i) : Range::notFound();
+}
+
+std::uint32_t KRWPStorage::countOfAttributesInAttributeTable(std::uint32_t type) const
+{
+    KRWPAttributeTable* table = attributeTable(type);
+    return table ? table->Count() : 0;
+}
+
+Ref<Array> KRWPStorage::generateObjectArrayFromAttributeTable(std::uint32_t type) const
+{
+    KRWPAttributeTable* table = attributeTable(type);
+    return table ? table->Attributes().GenerateObjectArray() : nullptr;
+}
+
+Ref<Array> KRWPStorage::generateObjectArrayWithoutNullsFromAttributeTable(std::uint32_t type) const
+{
+    std::vector<Ref<Object>> objects;
+    if (KRWPAttributeTable* table = attributeTable(type)) {
+        for (std::uint32_t i = 0; i < table->Count(); ++i) {
+            if (Object* object = table->ObjectAtIndex(i))
+                objects.push_back(Ref<Object>::retain(object));
+        }
+    }
+    return Array::make(std::move(objects));
+}
+
+Object* KRWPStorage::objectAtCharIndexOfType(std::uint32_t c, std::uint32_t type, Range* range) const
+{
+    KRWPAttributeTable* table = attributeTable(type);
+    if (!table) {
+        if (range)
+            *range = {0, length()};
+        return nullptr;
+    }
+    return table->ObjectAtCharacterIndex(c, range);
+}
+
+Object* KRWPStorage::characterStyleAtCharIndex(std::uint32_t c, Range* range) const
+{
+    return objectAtCharIndexOfType(c, kCharacterTable, range);
+}
+
+Ref<Object> KRWPStorage::insertionCharacterStyleAtCharIndex(std::uint32_t c) const
+{
+    KRWPAttributeTable* table = attributeTable(kCharacterTable);
+    return table ? table->InsertionObjectAtCharacterIndex(c) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Smart fields
+
+KRWPSmartField* KRWPStorage::smartFieldAtCharIndex(std::uint32_t c, std::uint32_t type, Range* range) const
+{
+    return dynamic_cast<KRWPSmartField*>(objectAtCharIndexOfType(c, type, range));
+}
+
+void KRWPStorage::addSmartField(KRWPSmartField* field, Range range)
+{
+    if (!field)
+        return;
+    if (field->attributeTableType() != kDynamicTable) {
+        addObject(field, field->attributeTableType(), range);
+        return;
+    }
+    const std::uint32_t tableClass = field->attributeTableClass();
+    if (tableClass < kAnnotationTableClass || tableClass > kWarningsMarkupTableClass) {
+        KRU_ASSERT(false, "Dynamic field type has invalid table class");
+        return;
+    }
+    mAttributeTableContainer->AddObjectToRangeByClass(field, range, tableClass, this);
+}
+
+void KRWPStorage::removeSmartField(KRWPSmartField* field, Range range)
+{
+    if (!field)
+        return;
+    if (field->attributeTableType() != kDynamicTable) {
+        removeObject(field->attributeTableType(), range);
+        return;
+    }
+    const std::uint32_t index = mAttributeTableContainer->FindTableIndexByClassContainingObject(
+        field->attributeTableClass(), field, nullptr, nullptr);
+    if (index == kNotFoundIndex) {
+        KRU_ASSERT(false, "Field not found in dynamic tables");
+        return;
+    }
+    removeObjectByClass(field->attributeTableClass(), index, range);
+}
+
+bool KRWPStorage::hasSmartFields() const
+{
+    for (const std::uint32_t type : {kSmartFieldTable, kMergeFieldTable, kBookmarkTable, kTOCTable, kCitationTable,
+                                     kSearchResultTable}) {
+        if (countOfAttributesInAttributeTable(type) > 0)
+            return true;
+    }
+    return mAttributeTableContainer->HasNonEmptyTableOfClass(kAnnotationTableClass);
+}
+
+bool KRWPStorage::hasSmartFieldsInRange(Range range) const
+{
+    Ref<KRWPSmartFieldEnumerator> enumerator = KRWPSmartFieldEnumerator::create(const_cast<KRWPStorage*>(this), range);
+    return enumerator->nextSmartFieldAndRange(nullptr) != nullptr;
+}
+
+std::vector<Ref<KRWPSmartField>> KRWPStorage::arrayOfSmartFields() const
+{
+    std::vector<Ref<KRWPSmartField>> fields;
+    Ref<KRWPSmartFieldEnumerator> enumerator =
+        KRWPSmartFieldEnumerator::create(const_cast<KRWPStorage*>(this), {0, length()});
+    while (KRWPSmartField* field = enumerator->nextSmartFieldAndRange(nullptr))
+        fields.push_back(Ref<KRWPSmartField>::retain(field));
+    return fields;
+}
+
+std::vector<Ref<KRWPSmartField>> KRWPStorage::arrayOfAutoUpdateSmartFields() const
+{
+    std::vector<Ref<KRWPSmartField>> contents;
+    std::vector<Ref<KRWPSmartField>> others;
+    Ref<KRWPSmartFieldEnumerator> enumerator =
+        KRWPSmartFieldEnumerator::create(const_cast<KRWPStorage*>(this), {0, length()});
+    Range range;
+    while (KRWPSmartField* field = enumerator->nextSmartFieldAndRange(&range)) {
+        if (!field->autoUpdate() || hasDeletedTextInRange(range))
+            continue;
+        (field->attributeTableType() == kTOCTable ? contents : others).push_back(Ref<KRWPSmartField>::retain(field));
+    }
+    contents.insert(contents.end(), others.begin(), others.end());
+    return contents;
+}
+
+void KRWPStorage::autoUpdateField(KRWPSmartField* field, Range range, Object* document, Range* insertedRange,
+                                  Range* deletedRange)
+{
+    if (insertedRange)
+        *insertedRange = Range::notFound();
+    if (deletedRange)
+        *deletedRange = Range::notFound();
+    if (!field || range.location == kNotFoundIndex)
+        return;
+    const QString text = field->generateAutoupdateTextForRange(range, document, this);
+    if (text.isNull())
+        return;
+    Ref<KRWPSmartField> keep = Ref<KRWPSmartField>::retain(field);
+    Range styleRun;
+    Ref<Object> style = Ref<Object>::retain(characterStyleAtCharIndex(range.location, &styleRun));
+    Range inserted;
+    replaceCharactersInRange(range, text, nullptr, &inserted);
+    if (style && styleRun == range && inserted.length > 0)
+        addObject(style.get(), kCharacterTable, inserted);
+    if (inserted.length > 0)
+        addObject(field, field->attributeTableType(), inserted);
+    if (insertedRange)
+        *insertedRange = inserted;
+    if (deletedRange)
+        *deletedRange = {range.location, inserted.length};
+}
+
+void KRWPStorage::autoUpdateSmartFieldsWithDocument(Object* document)
+{
+    const bool wasTracking = setTrackingChangesEnabled(false);
+    const std::vector<Ref<KRWPSmartField>> fields = arrayOfSmartFields();
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+        KRWPSmartField* field = it->get();
+        if (!field->autoUpdate())
+            continue;
+        Range inserted;
+        Range deleted;
+        autoUpdateField(field, field->findRange(), document, &inserted, &deleted);
+        if (mController && inserted.location != kNotFoundIndex && inserted.length > 0) {
+            constexpr int kEditKindFieldUpdate = 4;
+            mController->didDeleteTextRange(deleted, kEditKindFieldUpdate);
+            mController->didAddTextRange(inserted, kEditKindFieldUpdate);
+        }
+        if (field->shouldRemoveFieldInDocument(document)) {
+            const Range now = field->findRange();
+            if (now.location != kNotFoundIndex)
+                removeSmartField(field, now);
+        }
+    }
+    setTrackingChangesEnabled(wasTracking);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Proofing, search and glyph variants
+
+void KRWPStorage::addMisspelledWordToRange(Range range)
+{
+    createAttributeTable(kMisspellingTable)->AddObjectForRange(storageMisspellingObject(), range);
+}
+
+void KRWPStorage::removeMisspelledWordFromRange(Range range)
+{
+    if (KRWPAttributeTable* table = attributeTable(kMisspellingTable))
+        table->RemoveObjectsForRange(range);
+}
+
+bool KRWPStorage::misspelledWordAtCharIndex(std::uint32_t c, Range* range) const
+{
+    return objectAtCharIndexOfType(c, kMisspellingTable, range) != nullptr;
+}
+
+bool KRWPStorage::misspelledWordInRange(Range range) const
+{
+    return storageTableHasObjectInRange(attributeTable(kMisspellingTable), range);
+}
+
+void KRWPStorage::addGrammarError(Object* error, Range range)
+{
+    Ref<KRWPStorageGrammarError> wrapper = KRWPStorageGrammarError::make(error);
+    createAttributeTable(kGrammaticalErrorTable)->AddObjectForRange(wrapper.get(), range);
+}
+
+Object* KRWPStorage::grammarErrorAtCharIndex(std::uint32_t c, Range* range) const
+{
+    auto* wrapper = dynamic_cast<KRWPStorageGrammarError*>(objectAtCharIndexOfType(c, kGrammaticalErrorTable, range));
+    return wrapper ? wrapper->object.get() : nullptr;
+}
+
+void KRWPStorage::removeGrammarErrorFromRange(Range range)
+{
+    if (KRWPAttributeTable* table = attributeTable(kGrammaticalErrorTable))
+        table->RemoveObjectsForRange(range);
+}
+
+bool KRWPStorage::grammarErrorInRange(Range range) const
+{
+    return storageTableHasObjectInRange(attributeTable(kGrammaticalErrorTable), range);
+}
+
+bool KRWPStorage::searchResultAtCharIndex(std::uint32_t c, Range* range) const
+{
+    return objectAtCharIndexOfType(c, kSearchResultTable, range) != nullptr;
+}
+
+bool KRWPStorage::searchResultsInRange(Range range) const
+{
+    Range run;
+    if (searchResultAtCharIndex(range.location, &run))
+        return true;
+    return attributeTable(kSearchResultTable) && run.end() < range.end();
+}
+
+void KRWPStorage::addGlyphVariantData(Object* selector, Range range)
+{
+    createAttributeTable(kGlyphVariantTable)->AddObjectForRange(selector, range);
+}
+
+Object* KRWPStorage::glyphVariantDataAtCharIndex(std::uint32_t c, Range* range) const
+{
+    return objectAtCharIndexOfType(c, kGlyphVariantTable, range);
+}
+
+void KRWPStorage::removeGlyphVariantDataFromRange(Range range)
+{
+    if (KRWPAttributeTable* table = attributeTable(kGlyphVariantTable))
+        table->RemoveObjectsForRange(range);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attachments and footnotes
+
+namespace {
+
+Object* storageAnchoredObjectAtIndex(KRWPAttributeTable* table, std::uint32_t i, std::uint32_t* charIndex,
+                                     const char* badObject)
+{
+    if (!table || i >= table->Count())
+        return nullptr;
+    Object* object = table->ObjectAtIndex(i);
+    if (!object)
+        KRU_CFAIL("%s", badObject);
+    if (charIndex)
+        *charIndex = table->OffsetAtIndex(i);
+    return object;
+}
+
+Object* storageAnchoredObjectAtCharIndex(KRWPAttributeTable* table, std::uint32_t c)
+{
+    return table ? table->ObjectAtCharacterIndex(c) : nullptr;
+}
+
+/// The number of anchored objects of the table before the character.
+std::uint32_t storageAnchorsBefore(KRWPAttributeTable* table, std::uint32_t c)
+{
+    if (!table || table->Count() == 0)
+        return 0;
+    const std::uint32_t covering = table->CharacterIndexToEffectiveIndex(c);
+    if (covering == kNotFoundIndex)
+        return table->OffsetAtIndex(0) >= c ? 0 : table->Count();
+    return covering + (table->OffsetAtIndex(covering) == c ? 0 : 1);
+}
+
+} // namespace
+
+Object* KRWPStorage::attachmentAtAttachmentIndex(std::uint32_t i, std::uint32_t* charIndex) const
+{
+    return storageAnchoredObjectAtIndex(attributeTable(kAttachmentTable), i, charIndex,
+                                        "KRWPStorage::attachmentAtAttachmentIndex: bad attachment");
+}
+
+Object* KRWPStorage::attachmentAtCharIndex(std::uint32_t c) const
+{
+    return storageAnchoredObjectAtCharIndex(attributeTable(kAttachmentTable), c);
+}
+
+Object* KRWPStorage::attachmentOrFootnoteAtCharIndex(std::uint32_t c) const
+{
+    if (Object* attachment = attachmentAtCharIndex(c))
+        return attachment;
+    return footnoteAtCharIndex(c);
+}
+
+std::uint32_t KRWPStorage::attachmentIndexForCharIndex(std::uint32_t c) const
+{
+    return storageAnchorsBefore(attributeTable(kAttachmentTable), c);
+}
+
+std::uint32_t KRWPStorage::charIndexFromAttachment(const Object* attachment) const
+{
+    KRWPAttributeTable* table = attributeTable(kAttachmentTable);
+    if (!table) {
+        KRU_ASSERT(false, "No attachment table to locate input attachment");
+        return kNotFoundIndex;
+    }
+    const std::uint32_t i = table->FindIndexOfObject(attachment);
+    return i == kNotFoundIndex || i >= table->Count() ? kNotFoundIndex : table->OffsetAtIndex(i);
+}
+
+Range KRWPStorage::attachmentRangeForTextRange(Range range) const
+{
+    KRWPAttributeTable* table = attributeTable(kAttachmentTable);
+    return table ? table->CharacterRangeToIndexRangeForAttachments(range) : Range{0, 0};
+}
+
+bool KRWPStorage::hasAttachmentOrFootnoteInTextRange(Range range) const
+{
+    return attachmentRangeForTextRange(range).length > 0 || footnoteRangeForTextRange(range).length > 0;
+}
+
+Object* KRWPStorage::footnoteAtFootnoteIndex(std::uint32_t i, std::uint32_t* charIndex) const
+{
+    return storageAnchoredObjectAtIndex(attributeTable(kFootnoteAttachmentTable), i, charIndex,
+                                        "KRWPStorage::footnoteAtFootnoteIndex: bad footnote");
+}
+
+Object* KRWPStorage::footnoteAtCharIndex(std::uint32_t c) const
+{
+    return storageAnchoredObjectAtCharIndex(attributeTable(kFootnoteAttachmentTable), c);
+}
+
+std::uint32_t KRWPStorage::footnoteIndexForFootnote(const Object* footnote) const
+{
+    KRWPAttributeTable* table = attributeTable(kFootnoteAttachmentTable);
+    return table ? table->FindIndexOfObject(footnote) : kNotFoundIndex;
+}
+
+std::uint32_t KRWPStorage::footnoteIndexForCharIndex(std::uint32_t c) const
+{
+    KRWPAttributeTable* table = attributeTable(kFootnoteAttachmentTable);
+    if (!table || table->Count() == 0)
+        return 0;
+    const std::uint32_t covering = table->CharacterIndexToEffectiveIndex(c);
+    if (covering == kNotFoundIndex)
+        return 0;
+    return covering + (table->OffsetAtIndex(covering) == c ? 0 : 1);
+}
+
+Range KRWPStorage::footnoteRangeForTextRange(Range range) const
+{
+    KRWPAttributeTable* table = attributeTable(kFootnoteAttachmentTable);
+    return table ? table->CharacterRangeToIndexRangeForAttachments(range) : Range{0, 0};
+}
+
+Ref<KRWPBaseSelection> KRWPStorage::insertObject(Object* object, std::uint32_t type, Range range,
+                                                 Range* insertionRange)
+{
+    char16_t marker = 0;
+    std::uint32_t offset = 0;
+    switch (type) {
+    case kAttachmentTable:
+        marker = 0xFFFC;
+        break;
+    case kFootnoteAttachmentTable:
+        marker = 0x000E;
+        break;
+    case kSectionTable:
+        marker = 0x0004;
+        offset = 1;
+        break;
+    case kLayoutStyleTable:
+        marker = 0x0007;
+        offset = 1;
+        break;
+    case kParagraphTable:
+        marker = 0x2029;
+        offset = 1;
+        break;
+    default:
+        KRU_ASSERT(false, "Bad table type.");
+        return nullptr;
+    }
+    std::uint32_t removed = 0;
+    Ref<KRWPBaseSelection> selection =
+        replaceCharactersInRange(range, QString(QChar(marker)), &removed, insertionRange);
+    if (!selection)
+        return nullptr;
+    // Tracked-deleted text of the range may have stayed in front of the marker.
+    const std::uint32_t markerIndex = range.location + (range.length - std::min(range.length, removed));
+    const bool wasTracking = setTrackingChangesEnabled(false);
+    struct RestoreTracking {
+        KRWPStorage* storage;
+        bool previous;
+        ~RestoreTracking() { storage->setTrackingChangesEnabled(previous); }
+    } restore{this, wasTracking};
+    addObject(object, type, {markerIndex + offset, 1});
+    return selection;
+}
+
+void KRWPStorage::insertAttachmentOrFootnote(Object* object, std::uint32_t c)
+{
+    auto* attachment = dynamic_cast<KRWPAttachment*>(object);
+    if (!attachment)
+        return;
+    insertObject(object, attachment->attributeTableType(), {c, 0}, nullptr);
+}
+
+Ref<KRWPSection> KRWPStorage::newSectionWithSection(KRWPSection* section)
+{
+    if (!section)
+        return nullptr;
+    const QString name = sectionWithName(section->name()) ? uniqueNameForSection() : section->name();
+    return KRWPSection::create(name, section->sectionStyle());
+}
+
+void KRWPStorage::insertSection(KRWPSection* section, std::uint32_t c)
+{
+    Ref<KRWPSection> fresh = newSectionWithSection(section);
+    if (fresh)
+        insertObject(fresh.get(), kSectionTable, {c, 0}, nullptr);
+}
+
+void KRWPStorage::insertLayoutStyle(Object* layoutStyle, std::uint32_t c)
+{
+    assertSupportsLayoutStyles();
+    insertObject(layoutStyle, kLayoutStyleTable, {c, 0}, nullptr);
+}
+
+std::uint32_t KRWPStorage::indexAfterCharacter(char16_t character, std::uint32_t start) const
+{
+    const int found = mString.indexOf(QChar(character), int(std::min(start, length())));
+    return found < 0 || std::uint32_t(found) >= length() ? length() : std::uint32_t(found) + 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Visible paragraph values and tracked text
+
+KRSStyle* KRWPStorage::visibleParagraphStyleAtParIndex(std::uint32_t i, Range* range) const
+{
+    // Without hidden breaks the visible values are the paragraph's own.
+    return paragraphStyleAtParIndex(i, range);
+}
+
+std::uint32_t KRWPStorage::visibleParagraphFlagsAtParIndex(std::uint32_t i) const
+{
+    return paragraphFlagsAtParIndex(i);
+}
+
+std::uint32_t KRWPStorage::visibleParagraphLevelAtParIndex(std::uint32_t i) const
+{
+    return paragraphLevelAtParIndex(i);
+}
+
+bool KRWPStorage::paragraphCollapsedAtParIndex(std::uint32_t i) const
+{
+    constexpr std::uint32_t kParagraphCollapsed = 0x2;
+    return (visibleParagraphFlagsAtParIndex(i) & kParagraphCollapsed) != 0;
+}
+
+bool KRWPStorage::paragraphHiddenAtParIndex(std::uint32_t i) const
+{
+    constexpr std::uint32_t kParagraphHidden = 0x4;
+    return (visibleParagraphFlagsAtParIndex(i) & kParagraphHidden) != 0;
+}
+
+bool KRWPStorage::paragraphHiddenParIndexRange(Range paragraphs) const
+{
+    for (std::uint64_t i = paragraphs.location; i < paragraphs.end(); ++i) {
+        if (!paragraphHiddenAtParIndex(std::uint32_t(i)))
+            return false;
+    }
+    return true;
+}
+
+KRWPAttributeTable* KRWPStorage::deletionChangesTable() const
+{
+    return mAttributeTableContainer->FirstTableForClass(kCTDeletionsTableClass);
+}
+
+bool KRWPStorage::deletedTextAtCharIndex(std::uint32_t c) const
+{
+    KRWPAttributeTable* deletions = deletionChangesTable();
+    return deletions && deletions->ObjectAtCharacterIndex(c, nullptr) != nullptr;
+}
+
+bool KRWPStorage::hasDeletedTextInRange(Range range) const
+{
+    return range.length > 0 && storageTableHasObjectInRange(deletionChangesTable(), range);
+}
+
+bool KRWPStorage::hasNonDeletedTextInRange(Range range) const
+{
+    return range.length > 0 && storageTableHasObjectInRange(deletionChangesTable(), range, false);
+}
+
+bool KRWPStorage::changeTrackingHasChanges() const
+{
+    return mAttributeTableContainer->HasNonEmptyChangeTable();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Further queries
+
+std::vector<Object*> KRWPStorage::objectsAtCharacterIndex(std::uint32_t c, Range* range,
+                                                          const std::uint32_t* tableIndexes,
+                                                          std::uint32_t count) const
+{
+    std::vector<std::uint32_t> indexes;
+    if (tableIndexes && count > 0)
+        indexes.assign(tableIndexes, tableIndexes + count);
+    else
+        for (std::uint32_t i = 0; i < mAttributeTableContainer->SlotCount(); ++i)
+            indexes.push_back(i);
+    std::vector<Object*> objects(mAttributeTableContainer->TableCount(), nullptr);
+    Range effective{0, length()};
+    bool found = false;
+    for (const std::uint32_t index : indexes) {
+        KRWPAttributeTable* table = mAttributeTableContainer->TableAtIndex(index);
+        if (!table)
+            continue;
+        Range run;
+        Object* object = table->ObjectAtCharacterIndex(c, &run);
+        if (index >= objects.size())
+            objects.resize(index + 1, nullptr);
+        objects[index] = object;
+        effective = found ? intersectionRange(effective, run) : run;
+        found = true;
+    }
+    if (range)
+        *range = found ? effective : Range{0, length()};
+    return objects;
+}
+
+void KRWPStorage::replaceObjectAtIndexInAttributeTable(std::uint32_t i, Object* object, std::uint32_t type)
+{
+    KRWPAttributeTable* table = attributeTable(type);
+    if (table && i != kNotFoundIndex && i < table->Count())
+        table->ReplaceObjectAtIndex(i, object);
+}
+
+KRWPSmartField* KRWPStorage::editableSmartFieldAtCharIndex(std::uint32_t c, Range* range) const
+{
+    Range run = Range::notFound();
+    KRWPSmartField* field = attributeTable(kSmartFieldTable) ? smartFieldAtCharIndex(c, kSmartFieldTable, &run) : nullptr;
+    if (range)
+        *range = run;
+    return field && field->editable() && hasNonDeletedTextInRange(run) ? field : nullptr;
+}
+
+Ref<Array> KRWPStorage::allSearchResults() const
+{
+    return generateObjectArrayWithoutNullsFromAttributeTable(kSearchResultTable);
+}
+
+Ref<Array> KRWPStorage::visibleSections() const
+{
+    return generateObjectArrayFromAttributeTable(kSectionTable);
+}
+
+Ref<Array> KRWPStorage::hiddenSections() const
+{
+    return generateObjectArrayFromAttributeTable(kSectionBackupTable);
+}
+
+bool KRWPStorage::hasSectionStyle(const Object* style) const
+{
+    for (std::uint32_t i = 0; i < sectionCount(); ++i) {
+        KRWPSection* section = sectionAtSectionIndex(i);
+        if (section && static_cast<const Object*>(section->sectionStyle()) == style)
+            return true;
+    }
+    return false;
+}
+
+bool KRWPStorage::rangeContainsLayoutOrSectionBreak(Range range) const
+{
+    for (const std::uint32_t type : {std::uint32_t(kLayoutStyleTable), std::uint32_t(kSectionTable)}) {
+        KRWPAttributeTable* table = attributeTable(type);
+        if (!table || table->Count() == 0)
+            continue;
+        const std::uint32_t i = table->CharacterIndexToEffectiveIndex(range.location);
+        if (i == kNotFoundIndex)
+            return false;
+        return i + 1 < table->Count() && table->OffsetAtIndex(i + 1) <= range.end();
+    }
+    return false;
+}
+
+Ref<Object> KRWPStorage::removeLayoutStyleAttributeTable()
+{
+    KRWPAttributeTable* table = attributeTable(kLayoutStyleTable);
+    if (!table || table->Count() == 0)
+        return nullptr;
+    Ref<Object> first = Ref<Object>::retain(table->ObjectAtIndex(0));
+    table->DeleteObjectsForRange({0, length()});
+    mAttributeTableContainer->Optimize();
+    return first;
+}
+
+void KRWPStorage::convertAttachmentOrFootnoteToText(Object* object, std::uint32_t c)
+{
+    if (!object || dynamic_cast<Null*>(object))
+        return;
+    auto* attachment = dynamic_cast<KRWPAttachment*>(object);
+    const QString text = attachment && attachment->attachmentType() == 1 ? attachment->stringEquivalent() : QString();
+    replaceCharactersInRange({c, 1}, text.isNull() ? QStringLiteral("") : text);
+}
+
+void KRWPStorage::removeTextualAttachments(bool textual, bool graphical, bool footnotes)
+{
+    for (std::uint32_t i = 0; i < attachmentCount();) {
+        std::uint32_t at = 0;
+        auto* attachment = dynamic_cast<KRWPAttachment*>(attachmentAtAttachmentIndex(i, &at));
+        const bool isTextual = attachment && attachment->attachmentType() == 1;
+        if (attachment && ((isTextual && textual) || (!isTextual && graphical))) {
+            // The tables shifted: the next attachment now has this index.
+            convertAttachmentOrFootnoteToText(attachment, at);
+            continue;
+        }
+        ++i;
+    }
+    while (footnotes && footnoteCount() > 0) {
+        std::uint32_t at = 0;
+        Object* footnote = footnoteAtFootnoteIndex(0, &at);
+        const std::uint32_t before = footnoteCount();
+        convertAttachmentOrFootnoteToText(footnote, at);
+        if (footnoteCount() == before)
+            break;
+    }
+    processMarkedObjects();
+}
+
+namespace {
+
+/// Whether paragraph p of the storage ends with the footnote break U+0006.
+bool storageParagraphClosesFootnote(const KRWPStorage& storage, std::uint32_t p)
+{
+    const Range range = storage.paragraphRangeAtParIndex(p);
+    return range.location != kNotFoundIndex && range.length > 0 &&
+           storage.characterAtIndex(range.location + range.length - 1) == 0x0006;
+}
+
+} // namespace
+
+Range KRWPStorage::calcFootnoteStorageTextRangeForFootnoteIndex(std::uint32_t n) const
+{
+    if (mWPKind != KRWPStorageKindFootnote)
+        KRU_ASSERT(false, "calcFootnoteTextRange: bad WP Kind");
+    std::uint32_t closed = 0;
+    std::uint32_t start = 0;
+    for (std::uint32_t p = 0; p < paragraphCount(); ++p) {
+        if (!storageParagraphClosesFootnote(*this, p))
+            continue;
+        const std::uint32_t end = std::uint32_t(paragraphRangeAtParIndex(p).end());
+        if (closed == n)
+            return {start, end - start};
+        start = end;
+        ++closed;
+    }
+    if (closed == n)
+        return {start, length() - std::min(start, length())};
+    return {length(), 0};
+}
+
+std::uint32_t KRWPStorage::calcFootnoteIndexWithParagraphIndex(std::uint32_t p) const
+{
+    if (mWPKind != KRWPStorageKindFootnote)
+        KRU_ASSERT(false, "calcFootnoteTextRange: bad WP Kind");
+    if (p >= paragraphCount())
+        return kNotFoundIndex;
+    std::uint32_t closed = 0;
+    for (std::uint32_t k = 0; k < p; ++k)
+        closed += storageParagraphClosesFootnote(*this, k) ? 1 : 0;
+    return closed;
+}
