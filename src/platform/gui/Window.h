@@ -92,8 +92,9 @@ public:
 ///
 /// Windows are shown through a top-level Qt widget made when the window is first ordered in
 /// under a widgets application; without one (and on the offscreen platform) everything but the
-/// pixels on a screen works the same. The application holds a window while it is on screen; a
-/// window released when closed lets go of itself as it closes.
+/// pixels on a screen works the same. The application holds a window while it is on screen, so a
+/// window that nobody else holds goes when it is closed; `isReleasedWhenClosed` is kept for
+/// callers that ask it.
 ///
 /// Main thread only.
 class Window : public Responder {
@@ -244,8 +245,8 @@ public:
     // Closing and miniaturising.
     /// A user's close: asks the delegate (`windowShouldClose`), then closes; beeps when refused.
     virtual void performClose(Object* sender);
-    /// Posts the will-close notification and takes the window off the screen; a window released
-    /// when closed lets go of the count the application held for it.
+    /// Posts the will-close notification and takes the window off the screen (and out of its
+    /// parent's children); the application lets go of the count it held for it.
     virtual void close();
     virtual void miniaturize(Object* sender);
     virtual void deminiaturize(Object* sender);
