@@ -170,10 +170,10 @@ public:
 
     // Identity and relations.
     int windowNumber() const noexcept { return m_windowNumber; }
-    Object* delegate() const noexcept;
+    Object* delegate() const;
     /// The delegate is not retained; it must be reset before the delegate goes.
     void setDelegate(Object* delegate);
-    WindowController* windowController() const noexcept;
+    WindowController* windowController() const;
     void setWindowController(WindowController* controller);
     Screen* screen() const;
 
@@ -319,7 +319,6 @@ private:
     Size m_minSize;
     Size m_maxSize = Size::make(10000, 10000);
     WeakRef<Object> m_delegate;
-    Object* m_delegatePointer = nullptr;
     WeakRef<WindowController> m_windowController;
     WeakRef<Responder> m_firstResponder;
     WeakRef<View> m_initialFirstResponder;
