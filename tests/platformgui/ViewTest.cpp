@@ -109,8 +109,9 @@ TEST(ViewTest, DrawsIntoABitmapWithTheOriginAtTheBottomLeftUnlessFlipped)
             for (int x = 0; x < 20; ++x) {
                 const bool inside = x < 5 && y >= c.redRowFrom && y < c.redRowFrom + 5;
                 ASSERT_EQ(viewTestIsRed(bitmap, x, y), inside) << x << ", " << y;
-                if (!inside)
+                if (!inside) {
                     ASSERT_EQ(bitmap.pixel(x, y), 0u) << x << ", " << y;
+                }
             }
         }
     }
@@ -179,8 +180,9 @@ TEST(ViewTest, ConvertsPointsBetweenFlippedAndUnflippedViews)
         SCOPED_TRACE(c.name);
         const Point converted = c.from->convertPointToView(c.point, c.to);
         EXPECT_EQ(converted, c.expected);
-        if (c.to)
+        if (c.to) {
             EXPECT_EQ(c.to->convertPointFromView(c.point, c.from), c.expected);
+        }
     }
 
     // A rectangle converts to the box of its corners; a size by the scales only.

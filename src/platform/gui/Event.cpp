@@ -1,5 +1,7 @@
 #include "Event.h"
 
+#include "Application.h"
+
 #include "Format.h"
 
 #include <chrono>
@@ -117,6 +119,11 @@ double Event::currentTimestamp()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+Window* Event::window() const
+{
+    return m_windowNumber ? Application::shared()->windowWithWindowNumber(m_windowNumber) : nullptr;
 }
 
 bool Event::isMouseEvent() const noexcept

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class Window;
+
 /// The kinds of input event, with the numbers the system has always given them: event masks are
 /// `1 << type`, and code stores and compares these numbers.
 enum class EventType : int {
@@ -131,6 +133,8 @@ public:
     unsigned modifierFlags() const noexcept { return m_modifierFlags; }
     double timestamp() const noexcept { return m_timestamp; }
     int windowNumber() const noexcept { return m_windowNumber; }
+    /// The application's window of that number, or null.
+    Window* window() const;
 
     int eventNumber() const noexcept { return m_eventNumber; }
     int clickCount() const noexcept { return m_clickCount; }

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class Alert;
+class Window;
+
+/// Puts alerts and sheets in front of the user and brings back the answer. The default one shows
+/// Qt dialogs; tests install a `ScriptedPresenter`, which answers from a queue and records what
+/// it was asked to show. Main thread only.
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+
+    /// The presenter in use: the one installed, else the Qt one.
+    static Presenter& current();
+    /// Installs a presenter (not owned); null goes back to the Qt one. Answers the one before.
+    static Presenter* setCurrent(Presenter* presenter);
+
+    /// Shows the alert application-modally and answers its return code. The run loop runs in
+    /// the modal-panel mode meanwhile.
+    virtual int runAlert(Alert& alert) = 0;
+    /// Shows the alert as a sheet on the window; `answer` is called with the return code once
+    /// the user has chosen, never before this returns.
+    virtual void presentAlertSheet(Alert& alert, Window& window, std::function<void(int)> answer) = 0;
+    /// A sheet window began on its parent, or ended; the presenter shows or hides it as such.
+    virtual void sheetDidBegin(Window* sheet, Window* parent) {}
+    virtual void sheetDidEnd(Window* sheet, Window* parent) {}
+};
+
+/// Shows alerts as Qt message boxes, application-modal or window-modal.
+class QtPresenter : public Presenter {
+public:
+    int runAlert(Alert& alert) override;
+    void presentAlertSheet(Alert& alert, Window& window, std::function<void(int)> answer) override;
+    void sheetDidBegin(Window* sheet, Window* parent) override;
+    void sheetDidEnd(Window* sheet, Window* parent) override;
+};
+
+/// A presenter for tests: each alert takes the next answer of the script (a return code such as
+/// 1001, or whatever the alert is to answer); sheet alerts answer on the next pass of the run
+/// loop in any common mode. Every alert shown is recorded with its texts, and every sheet.
+/// An alert with no answer left in the script raises NSInternalInconsistencyException.
+class ScriptedPresenter : public Presenter {
+public:
+    struct ShownAlert {
+        QString messageText;
+        QString informativeText;
+        QStringList buttons;
+        bool asSheet = false;
+        int answer = 0;
+    };
+
+    /// Installs itself for its lifetime.
+    ScriptedPresenter();
+    ~ScriptedPresenter() override;
+    ScriptedPresenter(const ScriptedPresenter&) = delete;
+    ScriptedPresenter& operator=(const ScriptedPresenter&) = delete;
+
+    /// Queues the answer to the next alert.
+    void answerNext(int returnCode) { m_answers.push_back(returnCode); }
+    /// Queues the answer as the button at that index (0 for the first) of whatever alert comes.
+    void chooseButtonNext(int index) { m_answers.push_back(ButtonIndexBase - index); }
+    std::size_t pendingAnswers() const noexcept { return m_answers.size(); }
+    const std::vector<ShownAlert>& shownAlerts() const noexcept { return m_shown; }
+    /// The sheets begun and not yet ended, in order.
+    const std::vector<Window*>& sheetsShown() const noexcept { return m_sheets; }
+
+    int runAlert(Alert& alert) override;
+    void presentAlertSheet(Alert& alert, Window& window, std::function<void(int)> answer) override;
+    void sheetDidBegin(Window* sheet, Window* parent) override;
+    void sheetDidEnd(Window* sheet, Window* parent) override;
+
+private:
+    // Queued button choices are stored below this, apart from return codes.
+    static constexpr int ButtonIndexBase = -1'000'000;
+    int takeAnswer(Alert& alert, bool asSheet);
+
+    Presenter* m_previous;
+    std::deque<int> m_answers;
+    std::vector<ShownAlert> m_shown;
+    std::vector<Window*> m_sheets;
+};
