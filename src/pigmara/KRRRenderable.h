@@ -160,7 +160,9 @@ public:
     /// rectangle comes back unchanged.
     Rect setNeedsDisplayForSubcompositingInCanvasRect(const Rect& rect);
     void invalidateIfNeedsSubcomposite();
-    void invalidateForSubcompositingOnNextDraw();
+    /// Nothing of the layer is composited until it is prepared again, so the renderable is
+    /// subcomposited afresh.
+    virtual void invalidateForSubcompositingOnNextDraw();
     bool shouldInvalidateOnTranslation() const;
 
     // Interactive motion.

@@ -102,6 +102,21 @@ void KRRSubviewAbsolverView::pRestoreSubviews()
     m_savedSubviews.clear();
 }
 
+void KRRSubviewAbsolverView::displayRectIgnoringOpacity(const Rect& rect, GraphicsContext& context)
+{
+    if (m_subviewsSetAside) {
+        View::displayRectIgnoringOpacity(rect, context);
+        return;
+    }
+    const Rect before = bounds();
+    pLayoutIfNeededInRect(rect, false);
+    // A layout that resized the view draws what is visible of it now.
+    const Rect area = bounds() == before ? rect : visibleRect();
+    pSetAsideSubviews();
+    View::displayRectIgnoringOpacity(area, context);
+    pRestoreSubviews();
+}
+
 void KRRSubviewAbsolverView::didAddSubview(View* subview)
 {
     // Added all the same: no subview may be lost.

@@ -20,7 +20,7 @@ class QWidget;
 ///   update of the view there. The marks of descendants that need display are handed up to the
 ///   view when it is displayed.
 ///
-/// During each display of its widget the subviews are set aside (`pSetAsideSubviews`, restored
+/// During each display (of its widget, or into a context) the subviews are set aside (`pSetAsideSubviews`, restored
 /// afterwards); adding a subview or laying out meanwhile is reported as a programming error and
 /// still done.
 class KRRSubviewAbsolverView : public View {
@@ -38,8 +38,12 @@ public:
     void pRestoreSubviews();
     bool subviewsSetAside() const noexcept { return m_subviewsSetAside; }
 
-    bool drawsOwnDescendants() const noexcept { return m_drawsOwnDescendants; }
+    bool drawsOwnDescendants() const override { return m_drawsOwnDescendants; }
     void _setDrawsOwnDescendants(bool draws) noexcept { m_drawsOwnDescendants = draws; }
+
+    /// Lays out over the rectangle (marked or not) and draws the view into the context without
+    /// its subviews; entered again from within that drawing, it only draws.
+    void displayRectIgnoringOpacity(const Rect& rect, GraphicsContext& context) override;
 
 protected:
     ~KRRSubviewAbsolverView() override;

@@ -208,9 +208,12 @@ TEST(KRRCanvasTest, AnUnmatchedSubcompositeInvalidationSubcompositesTheRenderabl
     Ref<KRRCanvas> canvas = KRRCanvas::create(Rect::makeXYWH(0, 0, 20, 20));
     Ref<FilledRenderable> renderable = FilledRenderable::make(Rect::makeXYWH(0, 0, 10, 10));
     renderable->setCanvas(canvas.get());
-    // There is no snapshot of a layout yet, so the canvas falls back on the next draw.
+    // There is no snapshot of a layout yet, so the canvas falls back on the next draw: every
+    // erase of the renderable ends there.
     canvas->invalidateSubcompositedRenderablesAbove(renderable.get(), Rect::makeXYWH(0, 0, 5, 5));
-    EXPECT_EQ(renderable->layer()->activeTiles().count(), 0u);
+    EXPECT_EQ(renderable->subcompositeFallbacks, 1);
+    renderable->setOpacity(0.25f);
+    EXPECT_EQ(renderable->subcompositeFallbacks, 2);
     renderable->setCanvas(nullptr);
 }
 

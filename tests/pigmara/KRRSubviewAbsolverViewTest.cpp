@@ -1,5 +1,7 @@
 #include "KRRSubviewAbsolverView.h"
 
+#include "Color.h"
+#include "GraphicsContext.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -159,4 +161,48 @@ TEST(KRRSubviewAbsolverViewTest, SettingAsideAndRestoringOutOfTurnAreReported)
     EXPECT_EQ(canvas->layouts, 1) << "a wrong-state layout still lays out";
     EXPECT_EQ(canvas->subviews().size(), 1u) << "a wrong-state addition still adds";
     EXPECT_FALSE(canvas->subviewsSetAside());
+}
+
+namespace {
+
+class AbsolverTestFillingSubview : public View {
+public:
+    static Ref<AbsolverTestFillingSubview> make(const Rect& frame)
+    {
+        return Ref<AbsolverTestFillingSubview>::adopt(new AbsolverTestFillingSubview(frame));
+    }
+    void drawRect(const Rect& rect) override
+    {
+        ++draws;
+        GraphicsContext::current()->setFillColor(*Color::calibratedRGB(1, 0, 0));
+        GraphicsContext::current()->fillRect(rect);
+    }
+    int draws = 0;
+
+protected:
+    explicit AbsolverTestFillingSubview(const Rect& frame) : View(frame) {}
+    ~AbsolverTestFillingSubview() override = default;
+};
+
+} // namespace
+
+TEST(KRRSubviewAbsolverViewTest, DrawingIntoABitmapLaysOutAndLeavesTheSubviewsToTheView)
+{
+    Ref<AbsolverTestCanvas> canvas = AbsolverTestCanvas::make(Rect::makeXYWH(0, 0, 40, 40));
+    Ref<AbsolverTestFillingSubview> subview = AbsolverTestFillingSubview::make(Rect::makeXYWH(0, 0, 20, 20));
+    canvas->addSubview(subview.get());
+    QImage bitmap;
+    canvas->cacheDisplayInRect(canvas->bounds(), bitmap);
+    EXPECT_EQ(canvas->layouts, 1) << "laid out whether or not anything was marked";
+    EXPECT_TRUE(canvas->setAsideWhileDrawing);
+    EXPECT_EQ(subview->draws, 0);
+    EXPECT_EQ(qAlpha(bitmap.pixel(5, 5)), 0);
+    EXPECT_FALSE(canvas->subviewsSetAside());
+
+    // An ordinary view draws the same subview.
+    Ref<View> plain = View::create(Rect::makeXYWH(0, 0, 40, 40));
+    plain->addSubview(subview.get());
+    QImage plainBitmap;
+    plain->cacheDisplayInRect(plain->bounds(), plainBitmap);
+    EXPECT_EQ(subview->draws, 1);
 }

@@ -66,6 +66,12 @@ void FilledRenderable::addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualit
     ++qualityInfos;
 }
 
+void FilledRenderable::invalidateForSubcompositingOnNextDraw()
+{
+    ++subcompositeFallbacks;
+    KRRRenderable::invalidateForSubcompositingOnNextDraw();
+}
+
 Ref<RecordingEffectGroup> RecordingEffectGroup::make()
 {
     return Ref<RecordingEffectGroup>::adopt(new RecordingEffectGroup);

@@ -60,11 +60,13 @@ public:
     void renderIntoContext(GraphicsContext& context) override;
     void viewScaleDidChange() override;
     void addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo& info) override;
+    void invalidateForSubcompositingOnNextDraw() override;
 
     Ref<Color> color = Color::calibratedRGB(1, 0, 0);
     std::vector<Pass> passes;
     int viewScaleChanges = 0;
     int qualityInfos = 0;
+    int subcompositeFallbacks = 0;
 
 protected:
     FilledRenderable() = default;
