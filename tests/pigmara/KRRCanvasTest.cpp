@@ -319,3 +319,47 @@ TEST(KRRCanvasTest, ZoomingKeepsTheVisibleCentreAndTellsEveryRegisteredRenderabl
     drawn->setCanvas(nullptr);
     registeredOnly->setCanvas(nullptr);
 }
+
+namespace {
+
+class CanvasTestOpaqueRenderable : public FilledRenderable {
+public:
+    static Ref<CanvasTestOpaqueRenderable> make(const Rect& rect)
+    {
+        Ref<CanvasTestOpaqueRenderable> renderable = Ref<CanvasTestOpaqueRenderable>::adopt(new CanvasTestOpaqueRenderable);
+        renderable->setNaturalSize(rect.size);
+        renderable->setAutoInvalidates(false);
+        renderable->offsetTo(rect.origin);
+        renderable->setAutoInvalidates(true);
+        return renderable;
+    }
+    bool canSubcomposite() const override { return false; }
+
+protected:
+    ~CanvasTestOpaqueRenderable() override = default;
+};
+
+} // namespace
+
+TEST(KRRCanvasTest, LayoutMarksWhatLiesAboveARenderableThatCannotBeSubcomposited)
+{
+    Ref<RecordingCanvas> canvas = RecordingCanvas::make(Rect::makeXYWH(0, 0, 100, 100));
+    Ref<CanvasTestOpaqueRenderable> bottom = CanvasTestOpaqueRenderable::make(Rect::makeXYWH(0, 0, 30, 30));
+    Ref<FilledRenderable> overlapping = FilledRenderable::make(Rect::makeXYWH(20, 20, 30, 30));
+    Ref<FilledRenderable> apart = FilledRenderable::make(Rect::makeXYWH(60, 60, 10, 10));
+    canvas->objects->addObject(bottom);
+    canvas->objects->addObject(overlapping);
+    canvas->objects->addObject(apart);
+
+    canvas->setAccelerated(false);
+    canvas->layoutIfNeeded();
+    EXPECT_FALSE(overlapping->isAboveNonSubcompositableRenderable()) << "no layout without subcompositing";
+
+    canvas->setAccelerated(true);
+    // A user who switched both blending and font smoothing off has no subcompositing at all.
+    const bool subcompositing = canvas->supportsSubcompositing();
+    canvas->layoutIfNeeded();
+    EXPECT_FALSE(bottom->isAboveNonSubcompositableRenderable());
+    EXPECT_EQ(overlapping->isAboveNonSubcompositableRenderable(), subcompositing);
+    EXPECT_FALSE(apart->isAboveNonSubcompositableRenderable());
+}

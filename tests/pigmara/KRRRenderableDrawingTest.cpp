@@ -187,3 +187,68 @@ TEST(KRRRenderableDrawingTest, PreparingToDrawSetsTheLayersZoomOnlyWhenTheCanvas
     EXPECT_EQ(renderable->layer()->zoomFactor(), canvas->viewScale());
     renderable->setCanvas(nullptr);
 }
+
+namespace {
+
+class SmoothableRenderable : public FilledRenderable {
+public:
+    static Ref<SmoothableRenderable> make()
+    {
+        Ref<SmoothableRenderable> renderable = Ref<SmoothableRenderable>::adopt(new SmoothableRenderable);
+        renderable->setNaturalSize({8, 8});
+        return renderable;
+    }
+    bool isSmoothable() const override { return true; }
+    bool isOpaqueForSmoothing() const override { return opaque; }
+    bool opaque = false;
+
+protected:
+    ~SmoothableRenderable() override = default;
+};
+
+} // namespace
+
+TEST(KRRRenderableDrawingTest, TextIsSmoothedOnlyWhereTheCanvasAndTheZOrderAllowIt)
+{
+    // A user who switched font smoothing off smooths nothing.
+    const bool allowed = KRRCanvas::allowsFontSmoothing();
+    struct Case {
+        const char* name;
+        bool accelerated;
+        bool temporarilyDisabled;
+        bool belowBlending;
+        bool aboveNonSubcompositable;
+        bool opaque;
+        bool smooths;
+        bool subcomposites;
+    };
+    const Case cases[] = {
+        {"accelerated", true, false, false, false, false, true, true},
+        {"opaque for smoothing", true, false, false, false, true, true, false},
+        {"not accelerated", false, false, false, false, false, false, false},
+        {"smoothing off for speed", true, true, false, false, false, false, false},
+        {"below a blend", true, false, true, false, false, false, false},
+        {"above a non-subcompositable renderable", true, false, false, true, false, false, false},
+        {"opaque above a non-subcompositable renderable", true, false, false, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<RecordingCanvas> canvas = RecordingCanvas::make();
+        canvas->setAccelerated(c.accelerated);
+        canvas->setFontSmoothingTemporarilyDisabled(c.temporarilyDisabled);
+        Ref<SmoothableRenderable> renderable = SmoothableRenderable::make();
+        renderable->opaque = c.opaque;
+        renderable->setIsBelowBlendingRenderable(c.belowBlending);
+        renderable->setIsAboveNonSubcompositableRenderable(c.aboveNonSubcompositable);
+        renderable->setCanvas(canvas.get());
+        EXPECT_EQ(renderable->willUseSmoothing(), c.smooths && allowed);
+        EXPECT_EQ(renderable->needsSubcomposite(), c.subcomposites && allowed);
+        EXPECT_EQ(renderable->shouldInvalidateOnTranslation(), c.subcomposites && allowed)
+            << "a renderable carrying a copy of its background is rendered again when it moves";
+        CanvasBitmap bitmap(8, 8);
+        bitmap.context->setShouldSmoothFonts(false);
+        renderable->prepareToDrawWithSubcompositingInRect(Rect::makeXYWH(0, 0, 8, 8));
+        EXPECT_EQ(bitmap.context->shouldSmoothFonts(), c.smooths && allowed);
+        renderable->setCanvas(nullptr);
+    }
+}

@@ -471,3 +471,16 @@ TEST(KRRRenderableTest, FlushingTheLayerKeepsItsTilingMode)
     EXPECT_TRUE(renderable->layer()->isCompletelyInvalid());
     EXPECT_EQ(renderable->layer()->renderable(), renderable.get());
 }
+
+TEST(KRRRenderableTest, EffectedBoundsAreCachedUntilStaleOrOverriddenForGood)
+{
+    Ref<FilledRenderable> renderable = FilledRenderable::make(Rect::makeXYWH(0, 0, 10, 10));
+    EXPECT_EQ(renderable->effectedBounds(), Rect::makeXYWH(0, 0, 10, 10));
+    renderable->offsetBy({5, 0});
+    EXPECT_EQ(renderable->effectedBounds(), Rect::makeXYWH(5, 0, 10, 10));
+    renderable->setOverriddenEffectedBounds(Rect::makeXYWH(1, 2, 3, 4));
+    renderable->setNaturalSize({50, 50});
+    renderable->viewScaleDidChange();
+    EXPECT_EQ(renderable->effectedBounds(), Rect::makeXYWH(1, 2, 3, 4));
+    EXPECT_EQ(renderable->geometricBounds(), Rect::makeXYWH(5, 0, 50, 50));
+}
