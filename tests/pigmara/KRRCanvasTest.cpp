@@ -327,10 +327,7 @@ public:
     static Ref<CanvasTestOpaqueRenderable> make(const Rect& rect)
     {
         Ref<CanvasTestOpaqueRenderable> renderable = Ref<CanvasTestOpaqueRenderable>::adopt(new CanvasTestOpaqueRenderable);
-        renderable->setNaturalSize(rect.size);
-        renderable->setAutoInvalidates(false);
-        renderable->offsetTo(rect.origin);
-        renderable->setAutoInvalidates(true);
+        renderable->placeAt(rect);
         return renderable;
     }
     bool canSubcomposite() const override { return false; }

@@ -195,7 +195,7 @@ public:
     static Ref<SmoothableRenderable> make()
     {
         Ref<SmoothableRenderable> renderable = Ref<SmoothableRenderable>::adopt(new SmoothableRenderable);
-        renderable->setNaturalSize({8, 8});
+        renderable->placeAt(Rect::makeXYWH(0, 0, 8, 8));
         return renderable;
     }
     bool isSmoothable() const override { return true; }

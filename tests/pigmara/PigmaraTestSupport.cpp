@@ -37,11 +37,17 @@ void RecordingCanvas::reset()
 Ref<FilledRenderable> FilledRenderable::make(const Rect& canvasRect)
 {
     Ref<FilledRenderable> renderable = Ref<FilledRenderable>::adopt(new FilledRenderable);
-    renderable->setNaturalSize(canvasRect.size);
-    renderable->setAutoInvalidates(false);
-    renderable->offsetTo(canvasRect.origin);
-    renderable->setAutoInvalidates(true);
+    renderable->placeAt(canvasRect);
     return renderable;
+}
+
+void FilledRenderable::placeAt(const Rect& canvasRect)
+{
+    const bool autoInvalidates = this->autoInvalidates();
+    setNaturalSize(canvasRect.size);
+    setAutoInvalidates(false);
+    offsetTo(canvasRect.origin);
+    setAutoInvalidates(autoInvalidates);
 }
 
 void FilledRenderable::renderIntoContext(GraphicsContext& context)

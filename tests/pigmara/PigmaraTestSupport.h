@@ -56,6 +56,8 @@ public:
     };
 
     static Ref<FilledRenderable> make(const Rect& canvasRect);
+    /// Gives it the rectangle's size and moves it there, without redisplay.
+    void placeAt(const Rect& canvasRect);
 
     void renderIntoContext(GraphicsContext& context) override;
     void viewScaleDidChange() override;
