@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Alert.h"
+#include "Cursor.h"
 #include "Event.h"
 #include "Presenter.h"
 #include "Screen.h"
@@ -16,6 +17,11 @@
 #include "Number.h"
 #include "RunLoop.h"
 #include "Timer.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -798,4 +804,93 @@ TEST(EventTest, KindsMasksAndFlagsHaveTheSystemsNumbers)
     EXPECT_EQ(moved->locationInWindow(), Point::make(5, 6));
     EXPECT_EQ(moved->modifierFlags(), ModifierFlag::Option);
     EXPECT_EQ(Event::makeMouseEvent(EventType::LeftMouseUp, Point::zero(), 0, 0, 0, 0, 1)->pressure(), 0.0f);
+}
+
+namespace {
+
+class ApplicationTestCursorView : public View {
+public:
+    using View::View;
+    int resets = 0;
+    std::vector<std::string> windowHooks;
+    void resetCursorRects() override
+    {
+        ++resets;
+        addCursorRect(Rect::makeXYWH(0, 0, 10, 10), Cursor::IBeamCursor());
+    }
+    void viewWillMoveToWindow(Window* window) override { windowHooks.push_back(window ? "will move in" : "will move out"); }
+    void viewDidMoveToWindow() override { windowHooks.push_back(window() ? "did move in" : "did move out"); }
+
+protected:
+    ~ApplicationTestCursorView() override = default;
+};
+
+} // namespace
+
+TEST_F(ApplicationTest, QtInputBecomesQueuedEventsInBaseCoordinates)
+{
+    Application* application = Application::shared();
+    Ref<Window> window = Window::create(Rect::makeXYWH(0, 0, 100, 80), WindowStyle::Titled);
+    window->orderFront();
+    QWidget* top = window->widget();
+    QWidget* content = window->contentView()->widget();
+    ASSERT_TRUE(top && content);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 20), QPointF(10, 20), Qt::LeftButton, Qt::LeftButton,
+        Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::sendEvent(content, &press);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(content, &key);
+    Ref<Event> mouse = application->nextEventMatchingMask(EventMask::LeftMouseDown, QDeadlineTimer(0), RunLoopMode::Default, true);
+    ASSERT_TRUE(mouse);
+    EXPECT_EQ(mouse->windowNumber(), window->windowNumber());
+    EXPECT_EQ(mouse->locationInWindow(), Point::make(10, 60)); // y up from the content's bottom
+    EXPECT_EQ(mouse->modifierFlags(), ModifierFlag::Command | ModifierFlag::Option);
+    EXPECT_EQ(mouse->clickCount(), 1);
+    Ref<Event> arrow = application->nextEventMatchingMask(EventMask::KeyDown, QDeadlineTimer(0), RunLoopMode::Default, true);
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->charactersIgnoringModifiers(), QString(QChar(FunctionKey::LeftArrow)));
+    EXPECT_EQ(Responder::commandsForKeyEvent(*arrow), QStringList{QStringLiteral("moveLeft:")});
+}
+
+TEST_F(ApplicationTest, CursorRectanglesAreSetAgainAtTheUpdateAfterAChange)
+{
+    Application* application = Application::shared();
+    Ref<Window> window = Window::create(Rect::makeXYWH(0, 0, 100, 100), WindowStyle::Titled);
+    Ref<ApplicationTestCursorView> view = makeRef<ApplicationTestCursorView>(Rect::makeXYWH(20, 20, 40, 40));
+    window->contentView()->addSubview(view.get());
+    EXPECT_EQ(view->windowHooks, (std::vector<std::string>{"will move in", "did move in"}));
+    EXPECT_EQ(view->window(), window.get());
+    window->makeKeyAndOrderFront();
+    application->updateWindows();
+    EXPECT_EQ(view->resets, 1);
+    application->updateWindows();
+    EXPECT_EQ(view->resets, 1);
+    application->postEvent(applicationTestMouse(EventType::MouseMoved, window.get(), Point::make(25, 25), 0).get(), false);
+    application->dispatchQueuedEvents();
+    EXPECT_EQ(Cursor::currentCursor(), Cursor::IBeamCursor());
+    application->postEvent(applicationTestMouse(EventType::MouseMoved, window.get(), Point::make(90, 90), 0).get(), false);
+    application->dispatchQueuedEvents();
+    EXPECT_EQ(Cursor::currentCursor(), Cursor::arrowCursor());
+    view->setFrameOrigin(Point::make(30, 30));
+    application->updateWindows();
+    EXPECT_EQ(view->resets, 2);
+    view->removeFromSuperview();
+    EXPECT_EQ(view->windowHooks.back(), "did move out");
+}
+
+TEST_F(ApplicationTest, MiniaturisingTellsObserversAndTakesTheWindowAway)
+{
+    Ref<Window> window = Window::create(Rect::makeXYWH(0, 0, 100, 100), WindowStyle::Titled | WindowStyle::Miniaturizable);
+    window->makeKeyAndOrderFront();
+    std::vector<QString> names;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        QString(), window.get(), [&](Notification& n) { names.push_back(n.name()); });
+    window->miniaturize(nullptr);
+    EXPECT_TRUE(window->isMiniaturized());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(names.front(), WindowNotification::WillMiniaturize);
+    EXPECT_NE(std::find(names.begin(), names.end(), WindowNotification::DidMiniaturize), names.end());
+    window->deminiaturize(nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(names.back(), WindowNotification::DidDeminiaturize);
 }

@@ -718,32 +718,27 @@ void Application::orderWindow(Window* window, int place, Window* relativeTo)
     }
 }
 
+void Application::moveStatus(WeakRef<Window>& slot, Window* window, void (Window::*resign)(), void (Window::*become)())
+{
+    Ref<Window> old = slot.lock();
+    if (old.get() == window)
+        return;
+    Ref<Window> keepNew = Ref<Window>::retain(window);
+    slot = WeakRef<Window>(window);
+    if (old)
+        (old.get()->*resign)();
+    if (window)
+        (window->*become)();
+}
+
 void Application::setKeyWindow(Window* window)
 {
-    Window* old = keyWindow();
-    if (old == window)
-        return;
-    Ref<Window> keepOld = Ref<Window>::retain(old);
-    Ref<Window> keepNew = Ref<Window>::retain(window);
-    m_keyWindow = WeakRef<Window>(window);
-    if (old)
-        old->resignKeyWindow();
-    if (window)
-        window->becomeKeyWindow();
+    moveStatus(m_keyWindow, window, &Window::resignKeyWindow, &Window::becomeKeyWindow);
 }
 
 void Application::setMainWindow(Window* window)
 {
-    Window* old = mainWindow();
-    if (old == window)
-        return;
-    Ref<Window> keepOld = Ref<Window>::retain(old);
-    Ref<Window> keepNew = Ref<Window>::retain(window);
-    m_mainWindow = WeakRef<Window>(window);
-    if (old)
-        old->resignMainWindow();
-    if (window)
-        window->becomeMainWindow();
+    moveStatus(m_mainWindow, window, &Window::resignMainWindow, &Window::becomeMainWindow);
 }
 
 void Application::chooseNewKeyAndMainWindows(Window* leaving)
@@ -828,15 +823,14 @@ void Application::deactivate()
     postNotification(ApplicationNotification::DidResignActive);
 }
 
-Object* Application::delegate() const noexcept
+Object* Application::delegate() const
 {
-    return m_delegate.expired() ? nullptr : m_delegatePointer;
+    return m_delegate.lock().get();
 }
 
 void Application::setDelegate(Object* delegate)
 {
     m_delegate = WeakRef<Object>(delegate);
-    m_delegatePointer = delegate;
 }
 
 // Termination.

@@ -181,7 +181,7 @@ public:
     /// Gives up the front: windows that hide on deactivation leave the screen.
     void deactivate();
 
-    Object* delegate() const noexcept;
+    Object* delegate() const;
     /// Not retained.
     void setDelegate(Object* delegate);
 
@@ -241,6 +241,8 @@ private:
     void orderWindow(Window* window, int place, Window* relativeTo);
     void setKeyWindow(Window* window);
     void setMainWindow(Window* window);
+    /// Moves key or main status (the slot) to the window, telling the old and the new one.
+    void moveStatus(WeakRef<Window>& slot, Window* window, void (Window::*resign)(), void (Window::*become)());
     void chooseNewKeyAndMainWindows(Window* leaving);
     void installInputFilter();
     void scheduleDrain();
@@ -265,7 +267,6 @@ private:
     WeakRef<Window> m_keyWindow;
     WeakRef<Window> m_mainWindow;
     WeakRef<Object> m_delegate;
-    Object* m_delegatePointer = nullptr;
     std::vector<Ref<ModalSession>> m_sessions; // innermost last
     std::vector<std::unique_ptr<SheetRecord>> m_sheets;
     Ref<Timer> m_periodicFirst;

@@ -38,18 +38,24 @@ bool eventTypeIsPress(EventType type)
 
 } // namespace
 
+Ref<Event> Event::make(EventType type, Point location, unsigned modifierFlags, double timestamp, int windowNumber)
+{
+    Fields fields;
+    fields.type = type;
+    fields.location = location;
+    fields.modifierFlags = modifierFlags;
+    fields.timestamp = timestamp;
+    fields.windowNumber = windowNumber;
+    return Ref<Event>::adopt(new Event(std::move(fields)));
+}
+
 Ref<Event> Event::makeMouseEvent(EventType type, Point location, unsigned modifierFlags, double timestamp,
     int windowNumber, int eventNumber, int clickCount, float pressure)
 {
-    Ref<Event> event = Ref<Event>::adopt(new Event);
-    event->m_type = type;
-    event->m_location = location;
-    event->m_modifierFlags = modifierFlags;
-    event->m_timestamp = timestamp;
-    event->m_windowNumber = windowNumber;
-    event->m_eventNumber = eventNumber;
-    event->m_clickCount = clickCount;
-    event->m_pressure = pressure >= 0 ? pressure : (eventTypeIsPress(type) ? 1.0f : 0.0f);
+    Ref<Event> event = make(type, location, modifierFlags, timestamp, windowNumber);
+    event->m.eventNumber = eventNumber;
+    event->m.clickCount = clickCount;
+    event->m.pressure = pressure >= 0 ? pressure : (eventTypeIsPress(type) ? 1.0f : 0.0f);
     return event;
 }
 
@@ -57,61 +63,41 @@ Ref<Event> Event::makeKeyEvent(EventType type, Point location, unsigned modifier
     int windowNumber, const QString& characters, const QString& charactersIgnoringModifiers, bool isARepeat,
     unsigned short keyCode)
 {
-    Ref<Event> event = Ref<Event>::adopt(new Event);
-    event->m_type = type;
-    event->m_location = location;
-    event->m_modifierFlags = modifierFlags;
-    event->m_timestamp = timestamp;
-    event->m_windowNumber = windowNumber;
-    event->m_characters = characters;
-    event->m_charactersIgnoringModifiers = charactersIgnoringModifiers;
-    event->m_isARepeat = isARepeat;
-    event->m_keyCode = keyCode;
+    Ref<Event> event = make(type, location, modifierFlags, timestamp, windowNumber);
+    event->m.characters = characters;
+    event->m.charactersIgnoringModifiers = charactersIgnoringModifiers;
+    event->m.isARepeat = isARepeat;
+    event->m.keyCode = keyCode;
     return event;
 }
 
 Ref<Event> Event::makeEnterExitEvent(EventType type, Point location, unsigned modifierFlags, double timestamp,
     int windowNumber, int eventNumber, int trackingNumber, Object* userData)
 {
-    Ref<Event> event = Ref<Event>::adopt(new Event);
-    event->m_type = type;
-    event->m_location = location;
-    event->m_modifierFlags = modifierFlags;
-    event->m_timestamp = timestamp;
-    event->m_windowNumber = windowNumber;
-    event->m_eventNumber = eventNumber;
-    event->m_trackingNumber = trackingNumber;
-    event->m_userData = userData;
+    Ref<Event> event = make(type, location, modifierFlags, timestamp, windowNumber);
+    event->m.eventNumber = eventNumber;
+    event->m.trackingNumber = trackingNumber;
+    event->m.userData = userData;
     return event;
 }
 
 Ref<Event> Event::makeOtherEvent(EventType type, Point location, unsigned modifierFlags, double timestamp,
     int windowNumber, short subtype, long data1, long data2)
 {
-    Ref<Event> event = Ref<Event>::adopt(new Event);
-    event->m_type = type;
-    event->m_location = location;
-    event->m_modifierFlags = modifierFlags;
-    event->m_timestamp = timestamp;
-    event->m_windowNumber = windowNumber;
-    event->m_subtype = subtype;
-    event->m_data1 = data1;
-    event->m_data2 = data2;
+    Ref<Event> event = make(type, location, modifierFlags, timestamp, windowNumber);
+    event->m.subtype = subtype;
+    event->m.data1 = data1;
+    event->m.data2 = data2;
     return event;
 }
 
 Ref<Event> Event::makeScrollWheelEvent(Point location, unsigned modifierFlags, double timestamp, int windowNumber,
     float deltaX, float deltaY, float deltaZ)
 {
-    Ref<Event> event = Ref<Event>::adopt(new Event);
-    event->m_type = EventType::ScrollWheel;
-    event->m_location = location;
-    event->m_modifierFlags = modifierFlags;
-    event->m_timestamp = timestamp;
-    event->m_windowNumber = windowNumber;
-    event->m_deltaX = deltaX;
-    event->m_deltaY = deltaY;
-    event->m_deltaZ = deltaZ;
+    Ref<Event> event = make(EventType::ScrollWheel, location, modifierFlags, timestamp, windowNumber);
+    event->m.deltaX = deltaX;
+    event->m.deltaY = deltaY;
+    event->m.deltaZ = deltaZ;
     return event;
 }
 
@@ -123,63 +109,37 @@ double Event::currentTimestamp()
 
 Window* Event::window() const
 {
-    return m_windowNumber ? Application::shared()->windowWithWindowNumber(m_windowNumber) : nullptr;
+    return m.windowNumber ? Application::shared()->windowWithWindowNumber(m.windowNumber) : nullptr;
 }
 
 bool Event::isMouseEvent() const noexcept
 {
-    return eventTypeIsMouse(m_type);
+    return eventTypeIsMouse(m.type);
 }
 
 bool Event::isKeyEvent() const noexcept
 {
-    return m_type == EventType::KeyDown || m_type == EventType::KeyUp || m_type == EventType::FlagsChanged;
-}
-
-Ref<Event> Event::clone() const
-{
-    Ref<Event> event = Ref<Event>::adopt(new Event);
-    event->m_type = m_type;
-    event->m_location = m_location;
-    event->m_modifierFlags = m_modifierFlags;
-    event->m_timestamp = m_timestamp;
-    event->m_windowNumber = m_windowNumber;
-    event->m_eventNumber = m_eventNumber;
-    event->m_clickCount = m_clickCount;
-    event->m_pressure = m_pressure;
-    event->m_deltaX = m_deltaX;
-    event->m_deltaY = m_deltaY;
-    event->m_deltaZ = m_deltaZ;
-    event->m_characters = m_characters;
-    event->m_charactersIgnoringModifiers = m_charactersIgnoringModifiers;
-    event->m_isARepeat = m_isARepeat;
-    event->m_keyCode = m_keyCode;
-    event->m_trackingNumber = m_trackingNumber;
-    event->m_userData = m_userData;
-    event->m_subtype = m_subtype;
-    event->m_data1 = m_data1;
-    event->m_data2 = m_data2;
-    return event;
+    return m.type == EventType::KeyDown || m.type == EventType::KeyUp || m.type == EventType::FlagsChanged;
 }
 
 Ref<Event> Event::withWindow(int windowNumber, Point location) const
 {
-    Ref<Event> event = clone();
-    event->m_windowNumber = windowNumber;
-    event->m_location = location;
+    Ref<Event> event = Ref<Event>::adopt(new Event(m));
+    event->m.windowNumber = windowNumber;
+    event->m.location = location;
     return event;
 }
 
 Ref<Event> Event::withDelta(float deltaX, float deltaY) const
 {
-    Ref<Event> event = clone();
-    event->m_deltaX = deltaX;
-    event->m_deltaY = deltaY;
+    Ref<Event> event = Ref<Event>::adopt(new Event(m));
+    event->m.deltaX = deltaX;
+    event->m.deltaY = deltaY;
     return event;
 }
 
 QString Event::description() const
 {
-    return formatted("Event: type=%d loc=(%g,%g) time=%.1f flags=0x%x win=%d", static_cast<int>(m_type),
-        double(m_location.x), double(m_location.y), m_timestamp, m_modifierFlags, m_windowNumber);
+    return formatted("Event: type=%d loc=(%g,%g) time=%.1f flags=0x%x win=%d", static_cast<int>(m.type),
+        double(m.location.x), double(m.location.y), m.timestamp, m.modifierFlags, m.windowNumber);
 }

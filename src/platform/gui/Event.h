@@ -128,37 +128,37 @@ public:
     /// Seconds since the system started, on the clock of the run loop's timers.
     static double currentTimestamp();
 
-    EventType type() const noexcept { return m_type; }
-    Point locationInWindow() const noexcept { return m_location; }
-    unsigned modifierFlags() const noexcept { return m_modifierFlags; }
-    double timestamp() const noexcept { return m_timestamp; }
-    int windowNumber() const noexcept { return m_windowNumber; }
+    EventType type() const noexcept { return m.type; }
+    Point locationInWindow() const noexcept { return m.location; }
+    unsigned modifierFlags() const noexcept { return m.modifierFlags; }
+    double timestamp() const noexcept { return m.timestamp; }
+    int windowNumber() const noexcept { return m.windowNumber; }
     /// The application's window of that number, or null.
     Window* window() const;
 
-    int eventNumber() const noexcept { return m_eventNumber; }
-    int clickCount() const noexcept { return m_clickCount; }
-    float pressure() const noexcept { return m_pressure; }
+    int eventNumber() const noexcept { return m.eventNumber; }
+    int clickCount() const noexcept { return m.clickCount; }
+    float pressure() const noexcept { return m.pressure; }
     /// Mouse movement since the previous mouse event (dragged, moved), or the wheel's turn.
-    float deltaX() const noexcept { return m_deltaX; }
-    float deltaY() const noexcept { return m_deltaY; }
-    float deltaZ() const noexcept { return m_deltaZ; }
+    float deltaX() const noexcept { return m.deltaX; }
+    float deltaY() const noexcept { return m.deltaY; }
+    float deltaZ() const noexcept { return m.deltaZ; }
 
-    QString characters() const { return m_characters; }
-    QString charactersIgnoringModifiers() const { return m_charactersIgnoringModifiers; }
-    bool isARepeat() const noexcept { return m_isARepeat; }
-    unsigned short keyCode() const noexcept { return m_keyCode; }
+    QString characters() const { return m.characters; }
+    QString charactersIgnoringModifiers() const { return m.charactersIgnoringModifiers; }
+    bool isARepeat() const noexcept { return m.isARepeat; }
+    unsigned short keyCode() const noexcept { return m.keyCode; }
 
-    int trackingNumber() const noexcept { return m_trackingNumber; }
-    Object* userData() const noexcept { return m_userData; }
+    int trackingNumber() const noexcept { return m.trackingNumber; }
+    Object* userData() const noexcept { return m.userData; }
 
-    short subtype() const noexcept { return m_subtype; }
-    long data1() const noexcept { return m_data1; }
-    long data2() const noexcept { return m_data2; }
+    short subtype() const noexcept { return m.subtype; }
+    long data1() const noexcept { return m.data1; }
+    long data2() const noexcept { return m.data2; }
 
     bool isMouseEvent() const noexcept;
     bool isKeyEvent() const noexcept;
-    bool matchesMask(std::uint32_t mask) const noexcept { return (mask & EventMask::of(m_type)) != 0; }
+    bool matchesMask(std::uint32_t mask) const noexcept { return (mask & EventMask::of(m.type)) != 0; }
 
     /// The same event placed in another window, at a location in that window (the toolkit does
     /// this when it forwards an event to a child or sheet).
@@ -172,27 +172,31 @@ protected:
     ~Event() override = default;
 
 private:
-    Event() = default;
-    Ref<Event> clone() const;
+    struct Fields {
+        EventType type = EventType::ApplicationDefined;
+        Point location;
+        unsigned modifierFlags = 0;
+        double timestamp = 0;
+        int windowNumber = 0;
+        int eventNumber = 0;
+        int clickCount = 0;
+        float pressure = 0;
+        float deltaX = 0;
+        float deltaY = 0;
+        float deltaZ = 0;
+        QString characters;
+        QString charactersIgnoringModifiers;
+        bool isARepeat = false;
+        unsigned short keyCode = 0;
+        int trackingNumber = 0;
+        Object* userData = nullptr;
+        short subtype = 0;
+        long data1 = 0;
+        long data2 = 0;
+    };
 
-    EventType m_type = EventType::ApplicationDefined;
-    Point m_location;
-    unsigned m_modifierFlags = 0;
-    double m_timestamp = 0;
-    int m_windowNumber = 0;
-    int m_eventNumber = 0;
-    int m_clickCount = 0;
-    float m_pressure = 0;
-    float m_deltaX = 0;
-    float m_deltaY = 0;
-    float m_deltaZ = 0;
-    QString m_characters;
-    QString m_charactersIgnoringModifiers;
-    bool m_isARepeat = false;
-    unsigned short m_keyCode = 0;
-    int m_trackingNumber = 0;
-    Object* m_userData = nullptr;
-    short m_subtype = 0;
-    long m_data1 = 0;
-    long m_data2 = 0;
+    explicit Event(Fields fields) : m(std::move(fields)) {}
+    static Ref<Event> make(EventType type, Point location, unsigned modifierFlags, double timestamp, int windowNumber);
+
+    Fields m;
 };

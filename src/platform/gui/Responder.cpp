@@ -72,7 +72,6 @@ bool responderKeyGivesText(const Event& event)
 void Responder::setNextResponder(Responder* responder)
 {
     m_nextResponder = WeakRef<Responder>(responder);
-    m_nextResponderPointer = responder;
 }
 
 bool Responder::tryToPerform(Selector action, Object* argument)

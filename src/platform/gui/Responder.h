@@ -23,7 +23,7 @@ class Event;
 class Responder : public Object {
     TV_OBJECT(Responder)
 public:
-    Responder* nextResponder() const noexcept { return m_nextResponder.expired() ? nullptr : m_nextResponderPointer; }
+    Responder* nextResponder() const { return m_nextResponder.lock().get(); }
     virtual void setNextResponder(Responder* responder);
 
     /// Performs the action with the argument when this responder answers it, else asks the next
@@ -93,5 +93,4 @@ protected:
 
 private:
     WeakRef<Responder> m_nextResponder;
-    Responder* m_nextResponderPointer = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Cursor.h"
 #include "GraphicsContext.h"
+#include "Window.h"
 
 #include "AffineTransform.h"
 #include "AssertionHandler.h"
@@ -240,6 +241,9 @@ void View::postBoundsChanged()
 
 void View::frameOrBoundsChanged()
 {
+    // The window's cursor and tracking areas lie where the view was: they are set again.
+    if (m_window)
+        m_window->invalidateCursorRectsForView(this);
     placeWidget();
     for (const Ref<View>& subview : m_subviews)
         subview->placeWidget();
@@ -281,12 +285,12 @@ void View::insertSubview(View* view, std::size_t index)
     Ref<View> keep = Ref<View>::retain(view);
     if (view->m_superview != this) {
         view->viewWillMoveToSuperview(this);
-        if (view->m_window != m_window) {
-            view->setWindowOfTree(m_window);
-        }
         m_subviews.insert(m_subviews.begin() + std::ptrdiff_t(index), keep);
         view->m_superview = this;
         view->setNextResponder(this);
+        // The window hooks run with the view already in its new superview.
+        if (view->m_window != m_window)
+            view->setWindowOfTree(m_window);
         if (QWidget* own = existingWidget()) {
             QWidget* child = view->widget();
             child->setParent(own);
@@ -572,6 +576,8 @@ void View::setNeedsDisplayInRect(const Rect& rect)
     if (clipped.isEmpty())
         return;
     m_invalidRect = m_invalidRect.isEmpty() ? clipped : unionRect(m_invalidRect, clipped);
+    if (m_window)
+        m_window->setViewsNeedDisplay(true);
     if (QWidget* own = existingWidget()) {
         const Size scale = Size::make(m_bounds.size.width != 0 ? own->width() / m_bounds.size.width : 1,
             m_bounds.size.height != 0 ? own->height() / m_bounds.size.height : 1);

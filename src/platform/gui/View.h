@@ -104,13 +104,13 @@ public:
     View* superview() const noexcept { return m_superview; }
     const std::vector<Ref<View>>& subviews() const noexcept { return m_subviews; }
     /// Adds the view above its siblings, taking it out of any superview first.
-    void addSubview(View* view);
+    virtual void addSubview(View* view);
     /// Adds the view just above or below `relativeTo` (above or below all when that is null or
     /// not a subview).
-    void addSubview(View* view, WindowOrderingMode place, View* relativeTo);
-    void removeFromSuperview();
+    virtual void addSubview(View* view, WindowOrderingMode place, View* relativeTo);
+    virtual void removeFromSuperview();
     /// Puts `replacement` where `oldView` stands; nothing when `oldView` is not a subview.
-    void replaceSubview(View* oldView, View* replacement);
+    virtual void replaceSubview(View* oldView, View* replacement);
     /// Whether the view is `view` or lies inside it.
     bool isDescendantOf(const View* view) const;
     /// The nearest view that both views lie in (either of them, possibly), or null.
@@ -167,7 +167,7 @@ public:
     virtual void drawRect(const Rect& dirtyRect) {}
     bool needsDisplay() const noexcept { return !m_invalidRect.isEmpty(); }
     /// Marks the whole bounds for redisplay, or clears the mark.
-    void setNeedsDisplay(bool needsDisplay);
+    virtual void setNeedsDisplay(bool needsDisplay);
     /// Adds the rectangle (clipped to the bounds) to the area to redisplay.
     virtual void setNeedsDisplayInRect(const Rect& rect);
     /// The area marked for redisplay, in the view's coordinates; empty when none.

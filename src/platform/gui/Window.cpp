@@ -281,18 +281,17 @@ void Window::setBackgroundColor(Color* color)
 
 // Identity and relations.
 
-Object* Window::delegate() const noexcept
+Object* Window::delegate() const
 {
-    return m_delegate.expired() ? nullptr : m_delegatePointer;
+    return m_delegate.lock().get();
 }
 
 void Window::setDelegate(Object* delegate)
 {
     m_delegate = WeakRef<Object>(delegate);
-    m_delegatePointer = delegate;
 }
 
-WindowController* Window::windowController() const noexcept
+WindowController* Window::windowController() const
 {
     return m_windowController.lock().get();
 }

@@ -92,8 +92,9 @@ public:
 ///
 /// Windows are shown through a top-level Qt widget made when the window is first ordered in
 /// under a widgets application; without one (and on the offscreen platform) everything but the
-/// pixels on a screen works the same. The application holds a window while it is on screen; a
-/// window released when closed lets go of itself as it closes.
+/// pixels on a screen works the same. The application holds a window while it is on screen, so a
+/// window that nobody else holds goes when it is closed; `isReleasedWhenClosed` is kept for
+/// callers that ask it.
 ///
 /// Main thread only.
 class Window : public Responder {
@@ -169,10 +170,10 @@ public:
 
     // Identity and relations.
     int windowNumber() const noexcept { return m_windowNumber; }
-    Object* delegate() const noexcept;
+    Object* delegate() const;
     /// The delegate is not retained; it must be reset before the delegate goes.
     void setDelegate(Object* delegate);
-    WindowController* windowController() const noexcept;
+    WindowController* windowController() const;
     void setWindowController(WindowController* controller);
     Screen* screen() const;
 
@@ -244,8 +245,8 @@ public:
     // Closing and miniaturising.
     /// A user's close: asks the delegate (`windowShouldClose`), then closes; beeps when refused.
     virtual void performClose(Object* sender);
-    /// Posts the will-close notification and takes the window off the screen; a window released
-    /// when closed lets go of the count the application held for it.
+    /// Posts the will-close notification and takes the window off the screen (and out of its
+    /// parent's children); the application lets go of the count it held for it.
     virtual void close();
     virtual void miniaturize(Object* sender);
     virtual void deminiaturize(Object* sender);
@@ -318,7 +319,6 @@ private:
     Size m_minSize;
     Size m_maxSize = Size::make(10000, 10000);
     WeakRef<Object> m_delegate;
-    Object* m_delegatePointer = nullptr;
     WeakRef<WindowController> m_windowController;
     WeakRef<Responder> m_firstResponder;
     WeakRef<View> m_initialFirstResponder;

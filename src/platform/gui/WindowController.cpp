@@ -70,15 +70,14 @@ void WindowController::close()
         m_window->close();
 }
 
-Object* WindowController::document() const noexcept
+Object* WindowController::document() const
 {
-    return m_document.expired() ? nullptr : m_documentPointer;
+    return m_document.lock().get();
 }
 
 void WindowController::setDocument(Object* document)
 {
     m_document = WeakRef<Object>(document);
-    m_documentPointer = document;
     synchronizeWindowTitleWithDocumentName();
 }
 

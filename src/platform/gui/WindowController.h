@@ -25,7 +25,7 @@ public:
     virtual void showWindow(Object* sender);
     virtual void close();
 
-    Object* document() const noexcept;
+    Object* document() const;
     /// Not retained; the document owns its controllers.
     virtual void setDocument(Object* document);
     Object* owner() const noexcept { return m_owner; }
@@ -51,7 +51,6 @@ protected:
 private:
     Ref<Window> m_window;
     WeakRef<Object> m_document;
-    Object* m_documentPointer = nullptr;
     Object* m_owner = nullptr;
     bool m_shouldCloseDocument = false;
     bool m_loading = false;
