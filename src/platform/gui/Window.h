@@ -15,6 +15,7 @@ class Notification;
 class QWidget;
 class Screen;
 class View;
+class Window;
 class WindowController;
 
 /// Style bits of a window, with the toolkit's values.
