@@ -117,11 +117,17 @@ void KRRSubviewAbsolverView::displayRectIgnoringOpacity(const Rect& rect, Graphi
     pRestoreSubviews();
 }
 
-void KRRSubviewAbsolverView::didAddSubview(View* subview)
+void KRRSubviewAbsolverView::addSubview(View* view)
 {
     // Added all the same: no subview may be lost.
     KRU_ASSERT(!m_subviewsSetAside, "Adding a subview while the subviews are set aside");
-    View::didAddSubview(subview);
+    View::addSubview(view);
+}
+
+void KRRSubviewAbsolverView::addSubview(View* view, WindowOrderingMode place, View* relativeTo)
+{
+    KRU_ASSERT(!m_subviewsSetAside, "Adding a subview while the subviews are set aside");
+    View::addSubview(view, place, relativeTo);
 }
 
 QWidget* KRRSubviewAbsolverView::makeWidget(QWidget* parent)

@@ -41,6 +41,10 @@ public:
     bool drawsOwnDescendants() const override { return m_drawsOwnDescendants; }
     void _setDrawsOwnDescendants(bool draws) noexcept { m_drawsOwnDescendants = draws; }
 
+    /// Adding while the subviews are set aside is reported; the subview is added all the same.
+    void addSubview(View* view) override;
+    void addSubview(View* view, WindowOrderingMode place, View* relativeTo) override;
+
     /// Lays out over the rectangle (marked or not) and draws the view into the context without
     /// its subviews; entered again from within that drawing, it only draws.
     void displayRectIgnoringOpacity(const Rect& rect, GraphicsContext& context) override;
@@ -49,7 +53,6 @@ protected:
     ~KRRSubviewAbsolverView() override;
 
     QWidget* makeWidget(QWidget* parent) override;
-    void didAddSubview(View* subview) override;
 
 private:
     class PaintFilter;

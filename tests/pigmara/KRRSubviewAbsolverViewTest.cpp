@@ -158,6 +158,7 @@ TEST(KRRSubviewAbsolverViewTest, SettingAsideAndRestoringOutOfTurnAreReported)
     EXPECT_TRUE(all.contains(QStringLiteral("called pRestoreSubviews incorrectly -- mSubviewsSetAside not set")));
     EXPECT_TRUE(all.contains(QStringLiteral("called pSetAsideSubviews incorrectly -- mSubviewsSetAside already set")));
     EXPECT_TRUE(all.contains(QStringLiteral("called pLayoutIfNeeded while subviews set aside; bad idea")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Adding a subview while the subviews are set aside")));
     EXPECT_EQ(canvas->layouts, 1) << "a wrong-state layout still lays out";
     EXPECT_EQ(canvas->subviews().size(), 1u) << "a wrong-state addition still adds";
     EXPECT_FALSE(canvas->subviewsSetAside());
