@@ -631,6 +631,8 @@ void View::drawHierarchy(GraphicsContext& context, const Rect& dirtyRect)
         drawRect(dirtyRect);
         context.restoreGState();
     }
+    if (drawsOwnDescendants())
+        return;
     for (const Ref<View>& subview : m_subviews) {
         if (subview->m_hidden)
             continue;

@@ -180,7 +180,7 @@ public:
     /// Draws the view and its subviews inside `rect` (the view's coordinates) into the context,
     /// whose current user space is taken to be the view's coordinates. The context's state is the
     /// same afterwards.
-    void displayRectIgnoringOpacity(const Rect& rect, GraphicsContext& context);
+    virtual void displayRectIgnoringOpacity(const Rect& rect, GraphicsContext& context);
     /// A transparent 32-bit premultiplied bitmap of the rectangle's size rounded up, one pixel a
     /// unit, for `cacheDisplayInRect`.
     QImage bitmapForCachingDisplayInRect(const Rect& rect) const;
@@ -234,6 +234,9 @@ protected:
     /// Makes the widget that shows this view; the default paints through `drawRect`. A subclass
     /// that gives its own widget (a GL surface, a web page) paints it as it likes.
     virtual QWidget* makeWidget(QWidget* parent);
+    /// Whether the view draws what its subviews show itself: drawing the view into a context then
+    /// leaves its subviews out (their widgets still paint on screen unless the view stops them).
+    virtual bool drawsOwnDescendants() const { return false; }
     /// Draws the view's own content for a paint of its widget: the area is in the view's
     /// coordinates and the context is made current, flipped as the view is.
     void drawInWidget(GraphicsContext& context, const Rect& dirtyRect);

@@ -1,0 +1,351 @@
+#include "KRRCanvas.h"
+
+#include "KRRBitmapRenderingQualityInfo.h"
+#include "KRRRenderable.h"
+#include "KRRUtility.h"
+
+#include "KRUAssert.h"
+#include "KRUMutablePointerSet.h"
+
+#include "AffineTransformObject.h"
+#include "Array.h"
+#include "Color.h"
+#include "GraphicsContext.h"
+#include "Number.h"
+#include "UserDefaults.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <atomic>
+#include <vector>
+
+TV_DEFINE_CLASS(KRRCanvas, KRRSubviewAbsolverView)
+
+namespace {
+
+bool krrCanvasDefaultBool(const char* key)
+{
+    return UserDefaults::standard().boolForKey(QString::fromLatin1(key));
+}
+
+std::vector<KRRRenderable*> krrCanvasRenderables(const Array& array)
+{
+    std::vector<KRRRenderable*> renderables;
+    renderables.reserve(array.count());
+    for (const Ref<Object>& object : array) {
+        if (auto* renderable = dynamic_cast<KRRRenderable*>(object.get()))
+            renderables.push_back(renderable);
+    }
+    return renderables;
+}
+
+// The shut-off threshold is cached once it is positive; until then every call reads the default.
+std::atomic<double> gKRRCanvasShutOffThreshold{0.0};
+
+} // namespace
+
+Ref<KRRCanvas> KRRCanvas::create(const Rect& frame)
+{
+    return Ref<KRRCanvas>::adopt(new KRRCanvas(frame));
+}
+
+KRRCanvas::KRRCanvas(const Rect& frame)
+    : KRRSubviewAbsolverView(frame)
+    , m_registeredRenderables(KRUMutablePointerSet::make())
+{
+    m_scale = 1.0f;
+    setUsesCompositor(true);
+    setRenderingDestination(KRRRenderingDestinationCompositor);
+    if (krrCanvasDefaultBool("KRRAcceleratedCanvas"))
+        setAccelerated(true);
+    if (krrCanvasDefaultBool("KRRFilterForShadow"))
+        m_wantsFilterForShadow = true;
+    if (krrCanvasDefaultBool("KRRFilterForReflection"))
+        m_wantsFilterForReflection = true;
+    if (krrCanvasDefaultBool("KRRDisplayFrameRate"))
+        setFrameRateDisplayEnabled(true);
+    m_backgroundColor = Color::white();
+    m_chartQuality = 2;
+    m_bitmapImageQuality = 2;
+}
+
+KRRCanvas::~KRRCanvas()
+{
+    // The renderables outlive the canvas; they must not keep pointing at it.
+    Ref<Array> registered = m_registeredRenderables->allObjects();
+    m_registeredRenderables->removeAllObjects();
+    for (KRRRenderable* renderable : krrCanvasRenderables(*registered))
+        renderable->setCanvas(nullptr);
+}
+
+// Registration.
+
+void KRRCanvas::registerRenderable(KRRRenderable* renderable)
+{
+    if (renderable)
+        m_registeredRenderables->addObject(Ref<Object>::retain(renderable));
+}
+
+void KRRCanvas::unregisterRenderable(KRRRenderable* renderable)
+{
+    m_registeredRenderables->removeObject(renderable);
+}
+
+Ref<Array> KRRCanvas::objectsToRender() const
+{
+    return Array::make();
+}
+
+Ref<Array> KRRCanvas::p_internalObjectsToRender() const
+{
+    // While subcompositing is supported the drawing paths draw the snapshot of the last layout,
+    // which the frame snapshot keeps; until one exists they draw nothing but the background.
+    if (supportsSubcompositing())
+        return Array::make();
+    return objectsToRender();
+}
+
+// Destination and compositor.
+
+int KRRCanvas::renderingDestination() const
+{
+    const GraphicsContext* current = GraphicsContext::current();
+    if (current && !current->drawsToScreen())
+        return KRRRenderingDestinationNonScreen;
+    return m_destination;
+}
+
+void KRRCanvas::setUsesCompositor(bool uses)
+{
+    m_usesCompositor = uses;
+    if (uses) {
+        setRenderingDestination(KRRRenderingDestinationCompositor);
+        for (KRRRenderable* renderable : krrCanvasRenderables(*p_internalObjectsToRender()))
+            renderable->invalidate();
+        return;
+    }
+    if (m_destination == KRRRenderingDestinationCompositor)
+        setRenderingDestination(KRRRenderingDestinationDirect);
+    setAccelerated(false);
+}
+
+// What renderables consult.
+
+bool KRRCanvas::allowsBlending()
+{
+    static const bool allows = krrCanvasDefaultBool("KRRBlending");
+    return allows;
+}
+
+bool KRRCanvas::allowsFontSmoothing()
+{
+    static const bool allows = [] {
+        const QString key = QStringLiteral("KRRFontSmoothing");
+        if (!UserDefaults::standard().objectForKey(key))
+            return true;
+        return UserDefaults::standard().boolForKey(key);
+    }();
+    return allows;
+}
+
+bool KRRCanvas::supportsSubcompositing() const
+{
+    return (allowsBlending() || allowsFontSmoothing()) && usesCompositor() && isAccelerated();
+}
+
+void KRRCanvas::setOptimizesForResponsiveness(bool optimizes)
+{
+    if (optimizes == m_optimizesForResponsiveness)
+        return;
+    m_optimizesForResponsiveness = optimizes;
+    if (!optimizes && m_fontSmoothingTemporarilyDisabled)
+        setFontSmoothingTemporarilyDisabled(false);
+}
+
+void KRRCanvas::p_invalidateRenderablesNeedingSubcomposite()
+{
+    for (KRRRenderable* renderable : krrCanvasRenderables(*p_internalObjectsToRender()))
+        renderable->invalidateIfNeedsSubcomposite();
+}
+
+void KRRCanvas::setFontSmoothingTemporarilyDisabled(bool disabled)
+{
+    if (disabled == m_fontSmoothingTemporarilyDisabled)
+        return;
+    // Asked while smoothing is still on, so the renderables that smooth now are the ones redrawn.
+    if (disabled)
+        p_invalidateRenderablesNeedingSubcomposite();
+    m_fontSmoothingTemporarilyDisabled = disabled;
+    if (!disabled)
+        p_invalidateRenderablesNeedingSubcomposite();
+}
+
+double KRRCanvas::fontSmoothingShutOffThreshold()
+{
+    const double cached = gKRRCanvasShutOffThreshold.load(std::memory_order_relaxed);
+    if (cached > 0)
+        return cached;
+    double threshold = UserDefaults::standard().doubleForKey(QStringLiteral("KRRFontSmoothingShutOffThreshold"));
+    if (!(threshold > 0))
+        threshold = 0.1;
+    gKRRCanvasShutOffThreshold.store(threshold, std::memory_order_relaxed);
+    return threshold;
+}
+
+Ref<AffineTransformObject> KRRCanvas::additionalShadowTransform() const
+{
+    return {};
+}
+
+// Zoom.
+
+void KRRCanvas::setScale(float scale, bool keepCenter)
+{
+    const float k = 1.0f / m_scale;
+    const Point center = keepCenter ? KRRCenterOfRect(visibleRect()) : Point::zero();
+    m_scale = scale;
+    p_scaleUnitSquareToSize(Size{k * scale, k * scale});
+    if (keepCenter) {
+        const Rect frame = this->frame();
+        const Rect scaled = Rect::make(frame.origin, Size{frame.size.width * k * scale, frame.size.height * k * scale});
+        if (!(scaled == frame))
+            setFrame(scaled);
+        const Rect visible = visibleRect();
+        p_scrollPoint(Point{center.x - visible.size.width / 2, center.y - visible.size.height / 2});
+    }
+    setNeedsDisplay(true);
+    flushRenderableCompositorLayers();
+    // A copy: a renderable may leave the canvas while it hears of the change.
+    Ref<Array> registered = m_registeredRenderables->allObjects();
+    for (KRRRenderable* renderable : krrCanvasRenderables(*registered))
+        renderable->viewScaleDidChange();
+}
+
+float KRRCanvas::viewScale() const
+{
+    return m_scale * userSpaceScaleFactor();
+}
+
+float KRRCanvas::userSpaceScaleFactor() const
+{
+    // A canvas shown in a window takes that window's device pixel ratio, one without a window the
+    // main screen's.
+    if (const QWidget* own = existingWidget()) {
+        if (const QWidget* top = own->window(); top && top->isVisible())
+            return float(top->devicePixelRatioF());
+    }
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            return float(screen->devicePixelRatio());
+    }
+    return 1.0f;
+}
+
+void KRRCanvas::p_scaleUnitSquareToSize(Size factor)
+{
+    // One unit of the bounds then covers `factor` units of the frame; the origin scales with it.
+    const Rect b = bounds();
+    setBounds(Rect::makeXYWH(b.minX() / factor.width, b.minY() / factor.height, b.width() / factor.width,
+                             b.height() / factor.height));
+}
+
+void KRRCanvas::p_scrollPoint(Point point)
+{
+    // The superview is the clip view the canvas scrolls in: its bounds origin moves so that the
+    // point comes to the upper-left corner of what it shows.
+    View* clip = superview();
+    if (!clip)
+        return;
+    const Point inClip = convertPointToView(point, clip);
+    const Rect clipBounds = clip->bounds();
+    clip->setBoundsOrigin(clip->isFlipped() ? inClip : Point{inClip.x, inClip.y - clipBounds.height()});
+}
+
+// Invalidation.
+
+void KRRCanvas::invalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect& rect)
+{
+    // Without a snapshot of the last layout there is nothing to refresh from.
+    failedToInvalidateSubcompositedRenderablesAbove(renderable, rect);
+}
+
+void KRRCanvas::failedToInvalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect&)
+{
+    if (renderable)
+        renderable->invalidateForSubcompositingOnNextDraw();
+}
+
+void KRRCanvas::flushRenderableCompositorLayers()
+{
+    for (KRRRenderable* renderable : krrCanvasRenderables(*objectsToRender()))
+        renderable->flushCompositorLayer();
+}
+
+// Drawing.
+
+void KRRCanvas::compositeRect(const Rect&)
+{
+    KRU_ASSERT(false, "Canvas no longer works in non-accelerated composited mode.");
+}
+
+void KRRCanvas::_adjustBitmapRenderingQualityInRenderables(const Array& renderables, const Rect& updateRect)
+{
+    m_bitmapRenderingQualityInfo = KRRBitmapRenderingQualityInfo::create(m_bitmapImageQuality, m_scale);
+    for (KRRRenderable* renderable : krrCanvasRenderables(renderables)) {
+        if (::intersectsRect(renderable->erasableBounds(), updateRect))
+            renderable->addBitmapsToRenderingQualityInfo(*m_bitmapRenderingQualityInfo);
+    }
+}
+
+void KRRCanvas::drawRect(const Rect& rect)
+{
+    if (renderingDestination() == KRRRenderingDestinationCompositor) {
+        // An accelerated canvas composites through GL, which the GL canvas does.
+        if (!isAccelerated())
+            compositeRect(rect);
+        return;
+    }
+    GraphicsContext* context = GraphicsContext::current();
+    if (!context)
+        return;
+    Ref<Array> renderables = p_internalObjectsToRender();
+    if (m_bitmapImageQuality != 2)
+        _adjustBitmapRenderingQualityInRenderables(*renderables, rect);
+    if (m_backgroundColor) {
+        context->setFillColor(*m_backgroundColor);
+        context->fillRect(rect);
+    }
+    for (KRRRenderable* renderable : krrCanvasRenderables(*renderables)) {
+        if (::intersectsRect(renderable->erasableBounds(), rect))
+            renderable->renderLayeredIntoContext(*context);
+    }
+}
+
+void KRRCanvas::layoutIfNeeded()
+{
+    if (!supportsSubcompositing())
+        return;
+    p_updateIsAboveNonSubcompositableFlagsForRenderables(*objectsToRender());
+}
+
+void KRRCanvas::p_updateIsAboveNonSubcompositableFlagsForRenderables(const Array& array)
+{
+    // Walking bottom up, a renderable lies above a non-subcompositable one when their composited
+    // areas overlap.
+    std::vector<Rect> blockers;
+    for (KRRRenderable* renderable : krrCanvasRenderables(array)) {
+        const Rect bounds = renderable->compositedBoundsInScaledCanvas();
+        bool above = false;
+        for (const Rect& blocker : blockers) {
+            if (::intersectsRect(blocker, bounds)) {
+                above = true;
+                break;
+            }
+        }
+        renderable->setIsAboveNonSubcompositableRenderable(above);
+        if (!renderable->canSubcomposite())
+            blockers.push_back(bounds);
+    }
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "KRRSubviewAbsolverView.h"
+
+#include "Geometry.h"
+
+class AffineTransformObject;
+class Array;
+class Color;
+class KRRBitmapRenderingQualityInfo;
+class KRRRenderable;
+class KRUMutablePointerSet;
+
+/// Where a canvas's renderables draw (`KRRCanvas::renderingDestination`).
+inline constexpr int KRRRenderingDestinationDirect = 0;
+inline constexpr int KRRRenderingDestinationCompositor = 1;
+inline constexpr int KRRRenderingDestinationNonScreen = 2;
+
+/// The view that shows renderables: the drawables canvas, the page canvas, the printing and
+/// export canvases are its subclasses.
+///
+/// A subclass answers `objectsToRender` with what to draw, bottom first; the canvas keeps apart
+/// the set of renderables registered with it (every renderable whose canvas it is, in no order,
+/// not retained), which hears of zoom changes and is detached when the canvas goes.
+///
+/// Every draw request goes through `drawRect`: on a canvas whose destination is the compositor,
+/// composited frames come from the GL canvas (an accelerated canvas) and nothing is drawn here
+/// otherwise; the direct and non-screen destinations draw each renderable that meets the update
+/// rectangle straight into the current 2-D context, bottom first, over the background colour.
+/// While the current context is a PDF writer or a printer the destination answers
+/// `KRRRenderingDestinationNonScreen` whatever is stored; bitmap contexts count as screen, as the
+/// compositor's tiles need.
+///
+/// The zoom (`scale`) scales the view's unit square, so one canvas unit covers `scale` view
+/// units; `viewScale` multiplies it by the window's user-space scale factor (the main screen's
+/// without a window): device pixels per canvas unit, which every drawing path uses. The canvas is
+/// flipped: y grows downwards.
+///
+/// The user defaults "KRRAcceleratedCanvas", "KRRFilterForShadow", "KRRFilterForReflection" and
+/// "KRRDisplayFrameRate" are read when a canvas is made; "KRRBlending" and "KRRFontSmoothing"
+/// once per process.
+class KRRCanvas : public KRRSubviewAbsolverView {
+    TV_OBJECT(KRRCanvas)
+public:
+    static Ref<KRRCanvas> create(const Rect& frame);
+
+    // Registration, sent by renderables as they join and leave.
+    void registerRenderable(KRRRenderable* renderable);
+    void unregisterRenderable(KRRRenderable* renderable);
+    const KRUMutablePointerSet& registeredRenderables() const noexcept { return *m_registeredRenderables; }
+
+    /// The renderables to draw, bottom first; none in the base.
+    virtual Ref<Array> objectsToRender() const;
+    /// The list the drawing paths use: the objects to render (the snapshot of the last layout
+    /// while subcompositing is supported, none before the first).
+    Ref<Array> p_internalObjectsToRender() const;
+
+    // Destination and compositor.
+    void setRenderingDestination(int destination) noexcept { m_destination = destination; }
+    /// `KRRRenderingDestinationNonScreen` while the current context does not draw to the screen.
+    int renderingDestination() const;
+    int storedRenderingDestination() const noexcept { return m_destination; }
+    bool usesCompositor() const noexcept { return m_usesCompositor; }
+    /// On: the destination becomes the compositor and every renderable to draw invalidates. Off:
+    /// a compositor destination becomes direct (another stays) and acceleration goes off.
+    void setUsesCompositor(bool uses);
+    bool isAccelerated() const noexcept { return m_accelerated; }
+    /// Stores the flag; the GL canvas acts on it.
+    void setAccelerated(bool accelerated) noexcept { m_accelerated = accelerated; }
+    bool isOpaque() const override { return isAccelerated(); }
+    bool frameRateDisplayEnabled() const noexcept { return m_fpsDisplayEnabled; }
+    /// Stores the flag; the GL canvas shows the label.
+    void setFrameRateDisplayEnabled(bool enabled) noexcept { m_fpsDisplayEnabled = enabled; }
+
+    // What renderables consult while they draw.
+    /// The cached user default "KRRBlending" (false when absent).
+    static bool allowsBlending();
+    /// The cached user default "KRRFontSmoothing" (true when absent).
+    static bool allowsFontSmoothing();
+    bool supportsSubcompositing() const;
+    bool rendersBlackAndWhite() const noexcept { return m_renderBlackAndWhite; }
+    void setRendersBlackAndWhite(bool blackAndWhite) noexcept { m_renderBlackAndWhite = blackAndWhite; }
+    bool isStatic() const noexcept { return m_isStatic; }
+    void setIsStatic(bool isStatic) noexcept { m_isStatic = isStatic; }
+    int bitmapImageQuality() const noexcept { return m_bitmapImageQuality; }
+    void setBitmapImageQuality(int quality) noexcept { m_bitmapImageQuality = quality; }
+    int chartQuality() const noexcept { return m_chartQuality; }
+    void setChartQuality(int quality) noexcept { m_chartQuality = quality; }
+    /// Made by each direct draw while the bitmap quality is not 2; none before.
+    KRRBitmapRenderingQualityInfo* bitmapRenderingQualityInfo() const noexcept { return m_bitmapRenderingQualityInfo.get(); }
+    /// Null: nothing is filled behind the renderables.
+    const Ref<Color>& backgroundColor() const noexcept { return m_backgroundColor; }
+    void setBackgroundColor(Ref<Color> color) noexcept { m_backgroundColor = std::move(color); }
+    virtual bool allowsFilters() const { return true; }
+    bool wantsFilterForShadow() const { return m_wantsFilterForShadow && allowsFilters(); }
+    void setWantsFilterForShadow(bool wants) noexcept { m_wantsFilterForShadow = wants; }
+    bool wantsFilterForReflection() const { return m_wantsFilterForReflection && allowsFilters(); }
+    void setWantsFilterForReflection(bool wants) noexcept { m_wantsFilterForReflection = wants; }
+    virtual bool scaleShadowsWhenZooming() const { return true; }
+    virtual bool isRenderableInBackgroundForBlendSubcompositing(const KRRRenderable*) const { return false; }
+    bool optimizesForResponsiveness() const noexcept { return m_optimizesForResponsiveness; }
+    /// Turning it off gives font smoothing back.
+    void setOptimizesForResponsiveness(bool optimizes);
+    bool fontSmoothingTemporarilyDisabled() const noexcept { return m_fontSmoothingTemporarilyDisabled; }
+    /// A change makes the renderables that need a subcomposite invalidate (before the change when
+    /// turning it on, after when turning it off).
+    void setFontSmoothingTemporarilyDisabled(bool disabled);
+    /// Seconds of frame preparation above which font smoothing goes off: the user default
+    /// "KRRFontSmoothingShutOffThreshold" while no positive value is cached, 0.1 for a missing,
+    /// zero or negative value.
+    static double fontSmoothingShutOffThreshold();
+
+    // What renderables ask of the canvas they are on. A canvas that shows its renderables
+    // elsewhere (inside text, for example) answers these.
+    /// A transform the renderables map their shadow offsets through; none in the base.
+    virtual Ref<AffineTransformObject> additionalShadowTransform() const;
+    virtual bool respondsToInvalidateRenderable() const { return false; }
+    virtual void invalidateRenderable(KRRRenderable*) {}
+    virtual bool respondsToInvalidateRenderableInRect() const { return false; }
+    virtual void invalidateRenderableInRect(KRRRenderable*, const Rect&) {}
+
+    // Zoom.
+    float scale() const noexcept { return m_scale; }
+    void setScale(float scale) { setScale(scale, true); }
+    /// With `keepCenter` the frame grows or shrinks with the zoom and the visible centre stays on
+    /// the same canvas point; without it the frame is left to the caller. Every registered
+    /// renderable hears `viewScaleDidChange` once, and the compositor layers start afresh.
+    void setScale(float scale, bool keepCenter);
+    float viewScale() const;
+    float viewScaleWithoutUserSpaceScale() const noexcept { return m_scale; }
+    /// Device pixels per view unit: the device pixel ratio of the window the canvas is shown in,
+    /// or of the main screen.
+    float userSpaceScaleFactor() const;
+
+    // Invalidation.
+    /// Refreshes the background that subcomposited renderables above the given one copied from
+    /// the rectangle (canvas space); without a snapshot of the last layout, the renderable is
+    /// subcomposited afresh on the next draw instead.
+    virtual void invalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect& rect);
+    void failedToInvalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect& rect);
+    /// Every renderable to render throws its compositor tiles away.
+    void flushRenderableCompositorLayers();
+
+    // Drawing.
+    bool isFlipped() const override { return true; }
+    void drawRect(const Rect& rect) override;
+    /// Reports that composited drawing needs acceleration and draws nothing.
+    void compositeRect(const Rect& rect);
+    /// While subcompositing is supported, marks which renderables lie above one that cannot be
+    /// subcomposited.
+    void layoutIfNeeded() override;
+    void p_updateIsAboveNonSubcompositableFlagsForRenderables(const Array& renderables);
+
+protected:
+    explicit KRRCanvas(const Rect& frame);
+    ~KRRCanvas() override;
+
+private:
+    void _adjustBitmapRenderingQualityInRenderables(const Array& renderables, const Rect& updateRect);
+    void p_invalidateRenderablesNeedingSubcomposite();
+    void p_scaleUnitSquareToSize(Size factor);
+    void p_scrollPoint(Point point);
+
+    float m_scale = 1.0f;
+    int m_destination = KRRRenderingDestinationCompositor;
+    bool m_usesCompositor = false;
+    Ref<Color> m_backgroundColor;
+    bool m_renderBlackAndWhite = false;
+    bool m_isStatic = false;
+    int m_bitmapImageQuality = 2;
+    int m_chartQuality = 2;
+    Ref<KRRBitmapRenderingQualityInfo> m_bitmapRenderingQualityInfo;
+    bool m_accelerated = false;
+    Ref<KRUMutablePointerSet> m_registeredRenderables;
+    bool m_wantsFilterForShadow = false;
+    bool m_wantsFilterForReflection = false;
+    bool m_optimizesForResponsiveness = false;
+    bool m_fontSmoothingTemporarilyDisabled = false;
+    bool m_fpsDisplayEnabled = false;
+};

@@ -1,0 +1,3 @@
+#include "KRREffectGroupRenderable.h"
+
+TV_DEFINE_CLASS(KRREffectGroupRenderable, KRRRenderable)

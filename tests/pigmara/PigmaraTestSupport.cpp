@@ -1,0 +1,91 @@
+#include "PigmaraTestSupport.h"
+
+#include "KRRCompositorLayer.h"
+
+#include "GraphicsContext.h"
+
+namespace pigmaratest {
+
+Ref<RecordingCanvas> RecordingCanvas::make(const Rect& frame)
+{
+    return Ref<RecordingCanvas>::adopt(new RecordingCanvas(frame));
+}
+
+void RecordingCanvas::invalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect& rect)
+{
+    erasedRects.push_back(rect);
+    KRRCanvas::invalidateSubcompositedRenderablesAbove(renderable, rect);
+}
+
+void RecordingCanvas::invalidateRenderable(KRRRenderable*)
+{
+    ++invalidations;
+}
+
+void RecordingCanvas::invalidateRenderableInRect(KRRRenderable*, const Rect& rect)
+{
+    invalidatedRects.push_back(rect);
+}
+
+void RecordingCanvas::reset()
+{
+    erasedRects.clear();
+    invalidations = 0;
+    invalidatedRects.clear();
+}
+
+Ref<FilledRenderable> FilledRenderable::make(const Rect& canvasRect)
+{
+    Ref<FilledRenderable> renderable = Ref<FilledRenderable>::adopt(new FilledRenderable);
+    renderable->placeAt(canvasRect);
+    return renderable;
+}
+
+void FilledRenderable::placeAt(const Rect& canvasRect)
+{
+    const bool autoInvalidates = this->autoInvalidates();
+    setNaturalSize(canvasRect.size);
+    setAutoInvalidates(false);
+    offsetTo(canvasRect.origin);
+    setAutoInvalidates(autoInvalidates);
+}
+
+void FilledRenderable::renderIntoContext(GraphicsContext& context)
+{
+    passes.push_back({layer()->renderingMode(), context.hasShadow(), context.transparencyLayerDepth(),
+                      context.gStateDepth()});
+    context.saveGState();
+    context.concatCTM(transform()->transformStruct());
+    context.setFillColor(*color);
+    context.fillRect(naturalBounds());
+    context.restoreGState();
+}
+
+void FilledRenderable::viewScaleDidChange()
+{
+    ++viewScaleChanges;
+    KRRRenderable::viewScaleDidChange();
+}
+
+void FilledRenderable::addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo&)
+{
+    ++qualityInfos;
+}
+
+void FilledRenderable::invalidateForSubcompositingOnNextDraw()
+{
+    ++subcompositeFallbacks;
+    KRRRenderable::invalidateForSubcompositingOnNextDraw();
+}
+
+Ref<RecordingEffectGroup> RecordingEffectGroup::make()
+{
+    return Ref<RecordingEffectGroup>::adopt(new RecordingEffectGroup);
+}
+
+void RecordingEffectGroup::renderable(KRRRenderable* member, const Rect& rect, bool forInvalidate)
+{
+    calls.push_back({member, rect, forInvalidate});
+}
+
+} // namespace pigmaratest

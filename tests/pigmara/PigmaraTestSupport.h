@@ -1,0 +1,99 @@
+#pragma once
+
+// Canvases and renderables that record what the rendering library asks of them.
+
+#include "KRRCanvas.h"
+#include "KRREffectGroupRenderable.h"
+#include "KRRRenderable.h"
+
+#include "AffineTransformObject.h"
+#include "Array.h"
+#include "Color.h"
+#include "MutableArray.h"
+
+#include <vector>
+
+namespace pigmaratest {
+
+/// A canvas that counts the redisplay its renderables cause: every erase reaches
+/// `invalidateSubcompositedRenderablesAbove` once, every invalidation `invalidateRenderable`
+/// once (when the canvas answers it, as a canvas showing renderables inside text does).
+class RecordingCanvas : public KRRCanvas {
+public:
+    static Ref<RecordingCanvas> make(const Rect& frame = Rect::makeXYWH(0, 0, 400, 300));
+
+    void invalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect& rect) override;
+    bool respondsToInvalidateRenderable() const override { return answersInvalidation; }
+    void invalidateRenderable(KRRRenderable* renderable) override;
+    bool respondsToInvalidateRenderableInRect() const override { return answersInvalidation; }
+    void invalidateRenderableInRect(KRRRenderable* renderable, const Rect& rect) override;
+    Ref<AffineTransformObject> additionalShadowTransform() const override { return shadowTransform; }
+    Ref<Array> objectsToRender() const override { return objects; }
+
+    void reset();
+
+    bool answersInvalidation = true;
+    Ref<AffineTransformObject> shadowTransform;
+    Ref<MutableArray> objects = MutableArray::make();
+    std::vector<Rect> erasedRects;
+    int invalidations = 0;
+    std::vector<Rect> invalidatedRects;
+
+protected:
+    explicit RecordingCanvas(const Rect& frame) : KRRCanvas(frame) {}
+    ~RecordingCanvas() override = default;
+};
+
+/// A renderable that fills its natural bounds with a colour (red unless set) and records every
+/// pass it is asked to draw.
+class FilledRenderable : public KRRRenderable {
+public:
+    struct Pass {
+        int renderingMode;
+        bool shadowInContext;
+        std::size_t layerDepth;
+        std::size_t stateDepth;
+    };
+
+    static Ref<FilledRenderable> make(const Rect& canvasRect);
+    /// Gives it the rectangle's size and moves it there, without redisplay.
+    void placeAt(const Rect& canvasRect);
+
+    void renderIntoContext(GraphicsContext& context) override;
+    void viewScaleDidChange() override;
+    void addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo& info) override;
+    void invalidateForSubcompositingOnNextDraw() override;
+
+    Ref<Color> color = Color::calibratedRGB(1, 0, 0);
+    std::vector<Pass> passes;
+    int viewScaleChanges = 0;
+    int qualityInfos = 0;
+    int subcompositeFallbacks = 0;
+
+protected:
+    FilledRenderable() = default;
+    ~FilledRenderable() override = default;
+};
+
+/// An effect group that records what its members tell it.
+class RecordingEffectGroup : public KRREffectGroupRenderable {
+public:
+    struct Call {
+        KRRRenderable* member;
+        Rect rect;
+        bool forInvalidate;
+    };
+    static Ref<RecordingEffectGroup> make();
+
+    void renderable(KRRRenderable* member, const Rect& rect, bool forInvalidate) override;
+    bool handlesOpacityForRenderables() const override { return handlesOpacity; }
+
+    bool handlesOpacity = false;
+    std::vector<Call> calls;
+
+protected:
+    RecordingEffectGroup() = default;
+    ~RecordingEffectGroup() override = default;
+};
+
+} // namespace pigmaratest
