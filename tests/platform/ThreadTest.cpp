@@ -118,6 +118,29 @@ TEST(ThreadTest, DetachedThreadServesWorkInOrderUntilStoppedAndThenDropsIt)
     EXPECT_FALSE(ran);
 }
 
+// Work may be sent to a thread the moment it is made, before its body has started: it waits and
+// runs once the thread's loop runs. A sender that woke the new thread through an event dispatcher
+// that nothing of ours had handed over is reported under ThreadSanitizer.
+TEST(ThreadTest, WorkSentAsSoonAsAThreadIsMadeRunsOnceItsLoopRuns)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ConditionLock ended(0);
+        int served = 0; // touched on the worker, read once it has said it ended
+        Ref<Thread> thread = Thread::detach([&] {
+            RunLoop::current().run();
+            ended.lock();
+            ended.unlockWithCondition(1);
+        });
+        performOnThread(*thread, [&] { ++served; }, false);
+        performOnThread(*thread, [&] { ++served; }, true);
+        performOnThread(*thread, [] { RunLoop::current().stop(); }, false);
+        ASSERT_TRUE(ended.lockWhenCondition(1, QDeadlineTimer(kBound)));
+        ended.unlock();
+        EXPECT_EQ(served, 2);
+    }
+}
+
 TEST(ThreadTest, AnyThreadHasItsOwnThreadAndDictionary)
 {
     const QString key = QStringLiteral("ThreadTest key");
