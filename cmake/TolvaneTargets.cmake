@@ -27,7 +27,7 @@ set(TOLVANE_GUARDED_HEADERS
   "^openssl/=OpenSSL::Crypto,OpenSSL::SSL"
   "^unicode/=ICU::uc,ICU::i18n"
   "^lcms2(_plugin)?\\.h$=PkgConfig::LCMS2"
-  "^cblas\\.h$|^openblas/=PkgConfig::OpenBLAS"
+  "^cblas\\.h$|^openblas/=PkgConfig::OpenBLASSerial"
   "^libxml/=LibXml2::LibXml2"
   "^libsecret/=PkgConfig::LibSecret"
   "^QtGui/|^QtGui$=Qt6::Gui")

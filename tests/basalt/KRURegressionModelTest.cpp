@@ -20,6 +20,9 @@
 #include <cmath>
 #include <vector>
 
+// OpenBLAS tells how it was built: 0 is the serial build, which starts no threads.
+extern "C" int openblas_get_parallel(void);
+
 namespace {
 
 class KRURegressionModelTest : public ::testing::Test {
@@ -345,3 +348,10 @@ TEST_F(KRURegressionModelTest, MultiplicativeTextOfTwoVariables)
 }
 
 } // namespace
+
+// The threaded build starts and spins its workers as soon as the library is loaded, in every
+// process that links Basalt, although the fits here work on a few rows.
+TEST(KRURegressionBlasTest, TheLoadedBlasStartsNoThreads)
+{
+    EXPECT_EQ(openblas_get_parallel(), 0);
+}
