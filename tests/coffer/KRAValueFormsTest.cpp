@@ -7,6 +7,7 @@
 #include "KRAXMLCoding.h"
 #include "KRArchivingUtils.h"
 
+#include "PinnedZone.h"
 #include "TestSupport.h"
 
 #include "AffineTransformObject.h"
@@ -32,28 +33,7 @@ protected:
     ValueForms forms;
 };
 
-/// Puts the process in a time zone for one test and restores the previous one.
-class PinnedZone {
-public:
-    explicit PinnedZone(const char* zone)
-    {
-        if (const char* previous = std::getenv("TZ"))
-            m_previous = previous;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~PinnedZone()
-    {
-        if (m_previous)
-            setenv("TZ", m_previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_previous;
-};
+using testsupport::PinnedZone;
 
 TEST_F(KRAValueFormsTest, ColoursWriteTheirSpaceAndFloatComponents)
 {

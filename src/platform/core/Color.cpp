@@ -327,6 +327,19 @@ Ref<Color> Color::withAlphaComponent(float alpha) const
     return color;
 }
 
+Ref<Color> Color::blendedColor(float fraction, const Color& other) const
+{
+    const Ref<Color> mine = usingColorSpace(Space::CalibratedRGB);
+    const Ref<Color> theirs = other.usingColorSpace(Space::CalibratedRGB);
+    if (!mine || !theirs)
+        return nullptr;
+    const float keep = 1.0f - fraction;
+    std::vector<float> mixed(4);
+    for (std::size_t i = 0; i < 4; ++i)
+        mixed[i] = mine->m_components[i] * keep + theirs->m_components[i] * fraction;
+    return calibratedRGB(mixed[0], mixed[1], mixed[2], mixed[3]);
+}
+
 bool Color::isEqual(const Object* other) const
 {
     const auto* color = objectCast<const Color>(other);

@@ -112,6 +112,9 @@ public:
     /// The colour with another alpha, in the same space; named colours answer their resolved
     /// colour with that alpha, pattern colours answer themselves.
     Ref<Color> withAlphaComponent(float alpha) const;
+    /// The mix of this colour with `fraction` (0 to 1) of the other, component by component with
+    /// alpha, both converted to calibrated RGB; null when either does not convert.
+    Ref<Color> blendedColor(float fraction, const Color& other) const;
 
     bool isEqual(const Object* other) const override;
     std::size_t hash() const override;

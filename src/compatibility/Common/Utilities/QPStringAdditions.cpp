@@ -3,6 +3,10 @@
 #include "KRUStringPathExtensions.h"
 #include "Locale.h"
 #include "QPCommonMessages.h"
+#include "QPFontUtilities.h"
+#include "Font.h"
+#include "FontManager.h"
+#include "StringEncodings.h"
 #include "StringNumbers.h"
 
 #include <QDir>
@@ -348,4 +352,63 @@ const CharacterSet& CJKCharacterSet()
 bool QPIsWhitespaceCharacter(char16_t character)
 {
     return std::iswspace(static_cast<wint_t>(character)) != 0;
+}
+
+namespace {
+
+// A byte of a symbolic font's text: Zapf Dingbats codes become their characters, other symbol
+// fonts keep their glyphs in the private-use page U+F000.
+QChar stringAdditionsSymbolByte(unsigned byte, bool zapf)
+{
+    if (zapf)
+        return QChar(mapZapfDingbatsCodePointToUnicode(char16_t(byte)));
+    return QChar(char16_t(byte >= 32 ? 0xF000 + byte : byte));
+}
+
+} // namespace
+
+QString stringByFixingSymbolCharactersForFont(const QString& string, const Font& font)
+{
+    const FontManager& manager = FontManager::shared();
+    if (manager.mostCompatibleStringEncoding(font) == FontManager::SymbolStringEncoding) {
+        if (canBeConvertedToEncoding(string, StringEncoding::Symbol))
+            return string;
+        std::optional<QByteArray> bytes = encodeString(string, StringEncoding::WindowsCP1252);
+        if (!bytes) {
+            QByteArray low;
+            low.reserve(string.size());
+            for (const QChar c : string)
+                low.append(char(c.unicode() & 0xFF));
+            bytes = low;
+        }
+        const std::optional<QString> decoded = decodeString(*bytes, StringEncoding::Symbol);
+        return decoded ? *decoded : string;
+    }
+    const QString family = manager.familyName(font);
+    const bool zapf = family == QStringLiteral("Zapf Dingbats");
+    if (!zapf && !isSymbolicFont(font)) {
+        if (family != QStringLiteral("MT Extra"))
+            return string;
+        QString fixed = string;
+        for (QChar& c : fixed)
+            if (c.unicode() >= 0xF000 && c.unicode() <= 0xF0FF)
+                c = QChar(char16_t(c.unicode() & 0xFF));
+        return fixed;
+    }
+    QString source = string;
+    if (!canBeConvertedToEncoding(source, StringEncoding::WindowsCP1252))
+        for (QChar& c : source)
+            if (c.unicode() >= 0xF020 && c.unicode() <= 0xF0FF)
+                c = QChar(char16_t(c.unicode() & 0xFF));
+    QString fixed;
+    fixed.reserve(source.size());
+    if (const std::optional<QByteArray> bytes = encodeString(source, StringEncoding::WindowsCP1252)) {
+        for (const char byte : *bytes)
+            fixed.append(stringAdditionsSymbolByte(static_cast<unsigned char>(byte), zapf));
+        return fixed;
+    }
+    // Characters beyond one byte even after the reduction stay as they are.
+    for (const QChar c : source)
+        fixed.append(c.unicode() <= 0xFF ? stringAdditionsSymbolByte(c.unicode(), zapf) : c);
+    return fixed;
 }

@@ -14,6 +14,8 @@
 
 #include <libxml/tree.h>
 
+class Font;
+
 /// The receiver as zero-terminated UTF-8, unescaped (libxml2 escapes when it writes).
 QByteArray xmlString(const QString& string);
 QByteArray nulTerminatedUTF8(const QString& string);
@@ -44,6 +46,13 @@ QByteArray asciiString(const QString& string);
 /// The Unicode character of a code of the Zapf Dingbats encoding; codes without one come back
 /// unchanged.
 char16_t mapZapfDingbatsCodePointToUnicode(char16_t code);
+
+/// The text as it should read in the font: for a font of the symbol encoding, text that is not in
+/// that encoding is read as symbol-encoded bytes (its Windows Latin 1 bytes, else the low byte of
+/// each character); for Zapf Dingbats, codes become their Unicode characters; for another
+/// symbolic font, bytes from 32 on move to U+F000 + byte; "MT Extra" takes U+F000–U+F0FF back to
+/// bytes. Any other font, or a text that cannot be rebuilt, gives the text unchanged.
+QString stringByFixingSymbolCharactersForFont(const QString& string, const Font& font);
 
 /// The number of the text, read after turning the last decimal separator of the current locale
 /// into "."; reading stops at the first character that cannot belong to the number.

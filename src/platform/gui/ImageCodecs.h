@@ -1,0 +1,24 @@
+#pragma once
+
+// The file codecs behind BitmapImageRep: TIFF through libtiff, PNG through libpng. They keep
+// libtiff's and libpng's headers out of the bitmap's own header.
+
+#include "BitmapImageRep.h"
+
+#include <QByteArray>
+
+namespace ImageCodecs {
+
+bool isTIFF(const QByteArray& data) noexcept;
+/// The first directory of a TIFF file in the layout it stores (every layout libtiff reads
+/// sample by sample; anything else, tiled or paletted files among them, as 8-bit RGBA); null when
+/// libtiff cannot read it.
+Ref<BitmapImageRep> readTIFF(const QByteArray& data);
+/// An uncompressed TIFF in the bitmap's own layout (interleaved, alpha last); `profile` is
+/// written as its ICC profile when not empty. Empty when libtiff refuses the layout.
+QByteArray writeTIFF(const BitmapImageRep& bitmap, const QByteArray& profile);
+/// A PNG of the bitmap: grey or RGB, with alpha when it has one, unpremultiplied; CMYK is
+/// converted to RGB, black spaces inverted, sample sizes PNG lacks brought to 8 bits.
+QByteArray writePNG(const BitmapImageRep& bitmap, const QByteArray& profile, bool interlaced);
+
+} // namespace ImageCodecs
