@@ -4,12 +4,14 @@
 
 #include "ScopedLocale.h"
 
+#include <QDate>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <ostream>
 
 /// Shows strings readably in failed expectations, with characters outside ASCII escaped.
@@ -45,5 +47,19 @@ public:
 
 /// Seconds since 1 January 2001 GMT of a moment given in GMT.
 double gmt(int year, int month, int day, int hour = 0, int minute = 0, double second = 0.0);
+
+/// Runs `work`, which reads today's date, and answers the day it ran on with its result. A run
+/// that midnight interrupts is made again, so a test never compares one day's result with the
+/// next day's expectation.
+template <class Work>
+auto onOneDay(Work work)
+{
+    for (;;) {
+        const QDate day = QDate::currentDate();
+        auto result = work();
+        if (QDate::currentDate() == day)
+            return std::pair{day, std::move(result)};
+    }
+}
 
 } // namespace datetest

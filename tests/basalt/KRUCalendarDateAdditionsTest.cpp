@@ -66,18 +66,25 @@ TEST(KRUCalendarDateAdditionsTest, ReadsRFC1123IntoGMT)
 
 TEST(KRUCalendarDateAdditionsTest, ShortDateTimeNames)
 {
-    const Ref<CalendarDate> now = CalendarDate::now();
-    const auto daysAgo = [&](int days) {
-        return CalendarDate::make(now->timeIntervalSinceReferenceDate() - days * 86400.0);
+    struct Names {
+        QString today, yesterday, thisWeek, pastYear, future;
+        bool futureIsThisYear;
     };
-    EXPECT_EQ(shortDateTimeFormatName(*now), QStringLiteral("TodayFmt"));
-    EXPECT_EQ(shortDateTimeFormatName(*daysAgo(1)), QStringLiteral("YesterdayFmt"));
-    EXPECT_EQ(shortDateTimeFormatName(*daysAgo(6)), QStringLiteral("ThisWeekFmt"));
-    EXPECT_EQ(shortDateTimeFormatName(*daysAgo(800)), QStringLiteral("PastYearFmt"));
-    const Ref<CalendarDate> future = daysAgo(-2);
-    EXPECT_EQ(shortDateTimeFormatName(*future),
-              future->yearOfCommonEra() == now->yearOfCommonEra() ? QStringLiteral("ThisYearFmt")
-                                                                 : QStringLiteral("PastYearFmt"));
+    const Names names = datetest::onOneDay([] {
+        const Ref<CalendarDate> now = CalendarDate::now();
+        const auto daysAgo = [&](int days) {
+            return CalendarDate::make(now->timeIntervalSinceReferenceDate() - days * 86400.0);
+        };
+        const Ref<CalendarDate> future = daysAgo(-2);
+        return Names{shortDateTimeFormatName(*now), shortDateTimeFormatName(*daysAgo(1)),
+            shortDateTimeFormatName(*daysAgo(6)), shortDateTimeFormatName(*daysAgo(800)),
+            shortDateTimeFormatName(*future), future->yearOfCommonEra() == now->yearOfCommonEra()};
+    }).second;
+    EXPECT_EQ(names.today, QStringLiteral("TodayFmt"));
+    EXPECT_EQ(names.yesterday, QStringLiteral("YesterdayFmt"));
+    EXPECT_EQ(names.thisWeek, QStringLiteral("ThisWeekFmt"));
+    EXPECT_EQ(names.pastYear, QStringLiteral("PastYearFmt"));
+    EXPECT_EQ(names.future, names.futureIsThisYear ? QStringLiteral("ThisYearFmt") : QStringLiteral("PastYearFmt"));
 }
 
 TEST(KRUCalendarDateAdditionsTest, ShortDateTimeText)
@@ -88,7 +95,8 @@ TEST(KRUCalendarDateAdditionsTest, ShortDateTimeText)
     const Ref<CalendarDate> old = CalendarDate::make(double(noon.toSecsSinceEpoch()) - Date::UnixTimeOfReferenceDate);
     EXPECT_EQ(shortDateTimeFormatString(*old), QStringLiteral("MMM d, yyyy"));
     EXPECT_EQ(shortDateTimeString(*old), QStringLiteral("Mar 4, 2009"));
-    EXPECT_TRUE(shortDateTimeString(*CalendarDate::now()).startsWith(QStringLiteral("Today ")));
+    EXPECT_TRUE(datetest::onOneDay([] { return shortDateTimeString(*CalendarDate::now()); })
+                    .second.startsWith(QStringLiteral("Today ")));
     EXPECT_EQ(dateStringWithCFFormat(*old, QStringLiteral("yyyy"), QStringLiteral("en_US"), 0, 0), QStringLiteral("2009"));
 }
 

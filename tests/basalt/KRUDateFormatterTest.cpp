@@ -157,16 +157,15 @@ TEST(KRUDateFormatterTest, FillsFieldsThePatternDidNotShow)
     EXPECT_EQ(march->timeIntervalSinceReferenceDate(), gmt(2009, 3, 1));
 
     // A time only: today's date in the user's zone, seconds 0.
-    const Ref<Date> time =
-        KRUCreateDateWithGregorianUnitsSetToDefaultValue(Date::make(gmt(1970, 1, 1, 13, 45, 30.5)).get(),
-                                                         QStringLiteral("HH:mm"));
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(time->timeIntervalSinceReferenceDate(), gmt(today.year(), today.month(), today.day(), 13, 45));
-
     // Seconds keep their fraction when the pattern shows them; a missing year is this year.
-    const Ref<Date> day = KRUCreateDateWithGregorianUnitsSetToDefaultValue(
-        Date::make(gmt(1970, 7, 4, 1, 2, 3.25)).get(), QStringLiteral("M/d H:mm:ss"));
-    EXPECT_EQ(day->timeIntervalSinceReferenceDate(), gmt(today.year(), 7, 4, 1, 2, 3.25));
+    const auto [today, filled] = datetest::onOneDay([] {
+        return std::pair{KRUCreateDateWithGregorianUnitsSetToDefaultValue(
+                             Date::make(gmt(1970, 1, 1, 13, 45, 30.5)).get(), QStringLiteral("HH:mm")),
+            KRUCreateDateWithGregorianUnitsSetToDefaultValue(
+                Date::make(gmt(1970, 7, 4, 1, 2, 3.25)).get(), QStringLiteral("M/d H:mm:ss"))};
+    });
+    EXPECT_EQ(filled.first->timeIntervalSinceReferenceDate(), gmt(today.year(), today.month(), today.day(), 13, 45));
+    EXPECT_EQ(filled.second->timeIntervalSinceReferenceDate(), gmt(today.year(), 7, 4, 1, 2, 3.25));
 }
 
 TEST(KRUDateFormatterTest, ComponentOrderingOfLocales)

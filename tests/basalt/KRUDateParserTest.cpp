@@ -30,7 +30,6 @@ double parsed(const QString& text, QString* pattern = nullptr)
 TEST(KRUDateParserTest, ReadsTheAcceptedPatternsOfTheLocale)
 {
     PinnedLocale locale;
-    const int year = QDate::currentDate().year();
     struct Case {
         const char* text;
         double expected;
@@ -46,7 +45,6 @@ TEST(KRUDateParserTest, ReadsTheAcceptedPatternsOfTheLocale)
         {"2009-3-4", gmt(2009, 3, 4)},
         {"3/2009", gmt(2009, 3, 1)},
         {"03/2009", gmt(2009, 3, 1)},
-        {"7/4", gmt(year, 7, 4)},
         // The platform's own style, with its narrow no-break space before the marker, and as typed.
         {"3/4/09, 1:30\u202FPM", gmt(2009, 3, 4, 13, 30)},
         {"3/4/09, 1:30 PM", gmt(2009, 3, 4, 13, 30)},
@@ -58,6 +56,8 @@ TEST(KRUDateParserTest, ReadsTheAcceptedPatternsOfTheLocale)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parsed(QString::fromUtf8(c.text)), c.expected);
     }
+    const auto [today, julyFourth] = datetest::onOneDay([] { return parsed(QStringLiteral("7/4")); });
+    EXPECT_EQ(julyFourth, gmt(today.year(), 7, 4)) << "a date without a year is in this year";
 }
 
 TEST(KRUDateParserTest, EveryAcceptedPatternReadsItsOwnText)
@@ -82,11 +82,13 @@ TEST(KRUDateParserTest, EveryAcceptedPatternReadsItsOwnText)
 TEST(KRUDateParserTest, TimesTakeTodaysDate)
 {
     PinnedLocale locale;
-    const QDate today = QDate::currentDate();
     QString pattern;
-    EXPECT_EQ(parsed(QStringLiteral("13:45"), &pattern), gmt(today.year(), today.month(), today.day(), 13, 45));
+    const auto [today, times] = datetest::onOneDay([&] {
+        return std::pair{parsed(QStringLiteral("13:45"), &pattern), parsed(QStringLiteral("9:05 am"))};
+    });
+    EXPECT_EQ(times.first, gmt(today.year(), today.month(), today.day(), 13, 45));
     EXPECT_EQ(pattern, QStringLiteral("H:mm"));
-    EXPECT_EQ(parsed(QStringLiteral("9:05 am")), gmt(today.year(), today.month(), today.day(), 9, 5));
+    EXPECT_EQ(times.second, gmt(today.year(), today.month(), today.day(), 9, 5));
 }
 
 TEST(KRUDateParserTest, RefusesTextThatNoPatternReadsWhole)
@@ -127,8 +129,8 @@ TEST(KRUDateParserTest, JapaneseLocaleAcceptsLatinMarkers)
                                                       nullptr));
     // ...but its parser accepts them too.
     const Ref<KRUDateParser> parser = KRUDateParser::create(japan.get());
-    const QDate today = QDate::currentDate();
-    const Ref<Date> date = parser->createDateFromString(QStringLiteral("1:30 PM"), nullptr);
+    const auto [today, date] =
+        datetest::onOneDay([&] { return parser->createDateFromString(QStringLiteral("1:30 PM"), nullptr); });
     ASSERT_TRUE(date);
     EXPECT_EQ(date->timeIntervalSinceReferenceDate(), gmt(today.year(), today.month(), today.day(), 13, 30));
     const Ref<Date> japanese = parser->createDateFromString(QStringLiteral("2009/3/4"), nullptr);

@@ -249,13 +249,15 @@ TEST_F(RunLoopTest, EndOfEventHookRunsOncePerTopLevelPassAndNeverInNestedRuns)
             log.append(QStringLiteral("pass at level %1").arg(QThread::currentThread()->loopLevel()));
         });
     loop.addObserver(observer, RunLoopMode::Common);
+    // The stop is asked for only once the nested run is over, so it comes in a top-level pass of
+    // its own however late the loop gets round to the first event.
     loop.performAfterDelay(
         [this] {
             loop.performAfterDelay(note("nested event"), 0.002, {RunLoopMode::ModalPanel});
             loop.runMode(RunLoopMode::ModalPanel, QDeadlineTimer(20));
+            loop.performAfterDelay([this] { loop.stop(); }, 0);
         },
         0);
-    loop.performAfterDelay([this] { loop.stop(); }, 0.03);
     runUntilStopped();
     observer->invalidate();
     RunLoop::removeEndOfEventHook(hook);

@@ -32,7 +32,9 @@ protected:
 };
 TV_DEFINE_CLASS(Sentinel, Object)
 
-constexpr int kBound = 5000; // milliseconds; only reached when something is broken
+// Milliseconds; only reached when something is broken. Generous, because an instrumented build on
+// a busy machine may take seconds to start a thread.
+constexpr int kBound = 60000;
 
 } // namespace
 
@@ -42,6 +44,7 @@ TEST(ThreadTest, PerformOnMainThreadFromWorkerWithAndWithoutWait)
     std::atomic<bool> ranOnMain{false};
     std::atomic<int> seenAfterWait{-1};
     ConditionLock posted(0);
+    ConditionLock ended(0);
 
     Thread::detach([&] {
         EXPECT_FALSE(Thread::isMainThread());
@@ -56,12 +59,17 @@ TEST(ThreadTest, PerformOnMainThreadFromWorkerWithAndWithoutWait)
             true);
         seenAfterWait = value.load();
         performOnMainThread([] { RunLoop::current().stop(); }, false);
+        ended.lock();
+        ended.unlockWithCondition(1);
     });
 
     ASSERT_TRUE(posted.lockWhenCondition(1, QDeadlineTimer(kBound)));
     posted.unlock();
     EXPECT_EQ(value, 0) << "work sent without waiting runs only when the main loop runs";
     RunLoop::current().runUntilDate(QDeadlineTimer(kBound));
+    // The worker uses this test's variables: it must be done with them before the test returns.
+    ASSERT_TRUE(ended.lockWhenCondition(1, QDeadlineTimer(kBound)));
+    ended.unlock();
     EXPECT_TRUE(ranOnMain);
     EXPECT_EQ(seenAfterWait, 2) << "the worker went on only after its work had run";
 }
@@ -116,6 +124,29 @@ TEST(ThreadTest, DetachedThreadServesWorkInOrderUntilStoppedAndThenDropsIt)
     bool ran = false;
     performOnThread(*thread, [&] { ran = true; }, true); // returns: an ended thread drops its work
     EXPECT_FALSE(ran);
+}
+
+// Work may be sent to a thread the moment it is made, before its body has started: it waits and
+// runs once the thread's loop runs. A sender that woke the new thread through an event dispatcher
+// that nothing of ours had handed over is reported under ThreadSanitizer.
+TEST(ThreadTest, WorkSentAsSoonAsAThreadIsMadeRunsOnceItsLoopRuns)
+{
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        ConditionLock ended(0);
+        int served = 0; // touched on the worker, read once it has said it ended
+        Ref<Thread> thread = Thread::detach([&] {
+            RunLoop::current().run();
+            ended.lock();
+            ended.unlockWithCondition(1);
+        });
+        performOnThread(*thread, [&] { ++served; }, false);
+        performOnThread(*thread, [&] { ++served; }, true);
+        performOnThread(*thread, [] { RunLoop::current().stop(); }, false);
+        ASSERT_TRUE(ended.lockWhenCondition(1, QDeadlineTimer(kBound)));
+        ended.unlock();
+        EXPECT_EQ(served, 2);
+    }
 }
 
 TEST(ThreadTest, AnyThreadHasItsOwnThreadAndDictionary)

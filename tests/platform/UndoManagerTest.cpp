@@ -340,15 +340,27 @@ TEST_F(UndoManagerTest, GroupsByEventOpensAtFirstRegistrationAndClosesAtEndOfEve
     EXPECT_EQ(manager->refCount(), 1);
     EXPECT_EQ(manager->groupingLevel(), 0);
 
-    // Driven by the real loop: registrations made inside one event close with that event.
+    // Driven by the real loop: registrations made inside one event close with that event. The
+    // loop stops from the observer of the pass that ends it, which runs after the end-of-event
+    // hooks, so how long the event took does not matter.
     RunLoop& loop = RunLoop::current();
+    int levelInEvent = -1;
+    int levelAtPassEnd = -1;
     loop.performAfterDelay([&] {
         page->setTitle(String::make(QStringLiteral("x")));
         page->setTitle(String::make(QStringLiteral("y")));
+        levelInEvent = manager->groupingLevel();
+        loop.addObserver(RunLoopObserver::create(RunLoopObserver::BeforeWaiting, false, 0,
+                             [&](RunLoopObserver&, RunLoopObserver::Activity) {
+                                 levelAtPassEnd = manager->groupingLevel();
+                                 loop.stop();
+                             }),
+            RunLoopMode::Default);
     }, 0);
-    loop.performAfterDelay([&] { loop.stop(); }, 0.01);
     loop.runUntilDate(QDeadlineTimer(5000));
-    EXPECT_EQ(manager->groupingLevel(), 0) << "the end of the event closed its group";
+    EXPECT_EQ(levelInEvent, 1) << "the event's registrations share one open group";
+    EXPECT_EQ(levelAtPassEnd, 0) << "the end of the event closed its group";
+    EXPECT_EQ(manager->groupingLevel(), 0);
     ASSERT_EQ(manager->undoHistory.steps.size(), 2u);
     EXPECT_EQ(manager->undoHistory.steps[1].records.size(), 2u);
 

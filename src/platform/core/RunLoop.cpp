@@ -134,6 +134,7 @@ void RunLoop::hookDispatcher()
     QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &d->engine, [this] { leaveWaiting(); },
         Qt::DirectConnection);
     d->hooked = true;
+    d->thread.dispatcherMade();
 }
 
 RunLoop::~RunLoop()

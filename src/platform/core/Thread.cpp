@@ -4,6 +4,7 @@
 #include "MutableDictionary.h"
 #include "RunLoop.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
 
@@ -23,6 +24,11 @@ struct Thread::Private {
     std::mutex mutex;
     std::deque<Work> queue;
     QObject* waker = nullptr; // lives on the thread and is gone once it has ended
+    // Whether the thread has an event dispatcher that a sender may wake. Qt makes it on the thread
+    // and hands it to other threads through atomics of its own; a sender that woke it before the
+    // thread said so here would rely on a hand-over that nothing of ours orders. Until then sent
+    // work only waits in the queue, and the thread asks for it itself once it is ready.
+    bool dispatcherReady = false;
     std::atomic<bool> finished{false};
     std::unique_ptr<RunLoop> runLoop;
     Ref<MutableDictionary> dictionary = MutableDictionary::make();
@@ -56,6 +62,8 @@ Thread::Thread(QThread* qthread) : d(std::make_unique<Private>())
     d->waker = new QObject;
     if (qthread && qthread != QThread::currentThread())
         d->waker->moveToThread(qthread);
+    else if (qthread)
+        d->dispatcherReady = QAbstractEventDispatcher::instance() != nullptr;
 }
 
 Thread::~Thread()
@@ -84,6 +92,8 @@ Ref<Thread> Thread::mainThread()
         QCoreApplication* app = QCoreApplication::instance();
         // Kept for the life of the process: other threads may send to it until the very end.
         gMain = new Thread(app ? app->thread() : nullptr);
+        // The application made the main thread's dispatcher before it started any other thread.
+        gMain->d->dispatcherReady = app && QAbstractEventDispatcher::instance(app->thread());
     }
     return Ref<Thread>::retain(gMain);
 }
@@ -99,6 +109,7 @@ Ref<Thread> Thread::detach(std::function<void()> body)
     Ref<Thread> thread = Ref<Thread>::adopt(new Thread(nullptr));
     QThread* qthread = QThread::create([thread, body = std::move(body)] {
         tCurrent.thread = thread;
+        thread->dispatcherMade(); // Qt makes a thread's dispatcher before it runs the thread's function
         runGuarded(body, "thread dispatch");
         thread->end();
         tCurrent.thread.reset();
@@ -146,7 +157,8 @@ void Thread::send(std::function<void()> work, bool wait)
         if (!d->waker)
             return; // the thread has ended
         d->queue.push_back({std::move(work), done});
-        d->postDrain();
+        if (d->dispatcherReady)
+            d->postDrain();
     }
     if (wait)
         ran.wait();
@@ -172,6 +184,16 @@ void Thread::runSentWork(const std::function<bool()>& mayRun)
 void Thread::wakeForSentWork()
 {
     std::lock_guard lock(d->mutex);
+    if (d->waker && d->dispatcherReady && !d->queue.empty())
+        d->postDrain();
+}
+
+void Thread::dispatcherMade()
+{
+    std::lock_guard lock(d->mutex);
+    if (d->dispatcherReady)
+        return;
+    d->dispatcherReady = true;
     if (d->waker && !d->queue.empty())
         d->postDrain();
 }

@@ -52,6 +52,9 @@ private:
     void runSentWork(const std::function<bool()>& mayRun);
     /// Makes the thread look at its sent work again (a mode that it waited for may run now).
     void wakeForSentWork();
+    /// Called on the thread once it has an event dispatcher: from then on senders wake it, and the
+    /// work sent before is asked for now.
+    void dispatcherMade();
     /// Drops what the thread owns, on the thread itself, as it ends.
     void end();
 
