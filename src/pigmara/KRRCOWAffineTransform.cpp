@@ -12,64 +12,66 @@ Ref<KRRCOWAffineTransform> KRRCOWAffineTransform::makeWithTransform(const Affine
     return make(transform.transformStruct());
 }
 
-void KRRCOWAffineTransform::p_modified()
+Ref<KRRCOWAffineTransform> KRRCOWAffineTransform::p_modified()
 {
-    // The delegate may drop its last reference to us here; keep ourselves alive for the change.
+    // The delegate may drop its last reference to us here; the caller keeps what this answers
+    // until its change is made, so the change never lands in freed memory.
     Ref<KRRCOWAffineTransform> self = Ref<KRRCOWAffineTransform>::retain(this);
     if (m_delegate)
         m_delegate->affineTransformWillBeModified(this);
+    return self;
 }
 
 void KRRCOWAffineTransform::setTransformStruct(const AffineTransform& transform)
 {
-    p_modified();
+    const Ref<KRRCOWAffineTransform> keptAlive = p_modified();
     AffineTransformObject::setTransformStruct(transform);
 }
 
 void KRRCOWAffineTransform::translateXBy(float tx, float ty)
 {
-    p_modified();
+    const Ref<KRRCOWAffineTransform> keptAlive = p_modified();
     AffineTransformObject::translateXBy(tx, ty);
 }
 
 void KRRCOWAffineTransform::rotateByDegrees(float degrees)
 {
-    p_modified();
+    const Ref<KRRCOWAffineTransform> keptAlive = p_modified();
     AffineTransformObject::rotateByDegrees(degrees);
 }
 
 void KRRCOWAffineTransform::rotateByRadians(float radians)
 {
-    p_modified();
+    const Ref<KRRCOWAffineTransform> keptAlive = p_modified();
     AffineTransformObject::rotateByRadians(radians);
 }
 
 void KRRCOWAffineTransform::scaleBy(float scale)
 {
-    p_modified();
+    const Ref<KRRCOWAffineTransform> keptAlive = p_modified();
     AffineTransformObject::scaleBy(scale);
 }
 
 void KRRCOWAffineTransform::scaleXBy(float sx, float sy)
 {
-    p_modified();
+    const Ref<KRRCOWAffineTransform> keptAlive = p_modified();
     AffineTransformObject::scaleXBy(sx, sy);
 }
 
 void KRRCOWAffineTransform::appendTransform(const AffineTransform& transform)
 {
-    p_modified();
+    const Ref<KRRCOWAffineTransform> keptAlive = p_modified();
     AffineTransformObject::appendTransform(transform);
 }
 
 void KRRCOWAffineTransform::prependTransform(const AffineTransform& transform)
 {
-    p_modified();
+    const Ref<KRRCOWAffineTransform> keptAlive = p_modified();
     AffineTransformObject::prependTransform(transform);
 }
 
 void KRRCOWAffineTransform::invert()
 {
-    p_modified();
+    const Ref<KRRCOWAffineTransform> keptAlive = p_modified();
     AffineTransformObject::invert();
 }

@@ -40,7 +40,7 @@ protected:
     explicit KRRCOWAffineTransform(const AffineTransform& transform) : AffineTransformObject(transform) {}
 
 private:
-    void p_modified();
+    [[nodiscard]] Ref<KRRCOWAffineTransform> p_modified();
 
     KRRCOWAffineTransformDelegate* m_delegate = nullptr;
 
