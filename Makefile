@@ -6,9 +6,9 @@ CMAKE_BUILD_TYPE ?= CI
 # The sanitizer builds compile everything again with instrumentation, each in its own folder.
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
-# Instrumented code is slow to build and to run: optimise lightly, keep line tables for the reports.
-SANITIZER_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-	-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+# Instrumented code is slow to build and to run: the CI type optimises lightly and keeps line
+# tables for the reports.
+SANITIZER_FLAGS = -DCMAKE_BUILD_TYPE=CI
 TEST_LOCALES = de_DE.UTF-8 ar_EG.UTF-8 tr_TR.UTF-8
 
 # A sanitizer report fails the test that made it. LeakSanitizer and ThreadSanitizer read the
