@@ -46,6 +46,7 @@
 #include <QStringConverter>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -120,6 +121,12 @@ private:
         for (int i = size - 1; i >= 0; --i)
             out += char((value >> (8 * i)) & 0xFF);
     }
+    static void appendDouble(QByteArray& out, double value)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &value, 8);
+        appendBigEndian(out, bits, 8);
+    }
     static void appendMarker(QByteArray& out, unsigned kind, quint64 count)
     {
         if (count < 15) {
@@ -159,20 +166,14 @@ private:
                 body += char(number->boolValue() ? 0x09 : 0x08);
             } else if (number->isFloatingPoint()) {
                 body += char(0x23);
-                const double value = number->doubleValue();
-                quint64 bits;
-                std::memcpy(&bits, &value, 8);
-                appendBigEndian(body, bits, 8);
+                appendDouble(body, number->doubleValue());
             } else {
                 body += char(0x13);
                 appendBigEndian(body, quint64(number->longLongValue()), 8);
             }
         } else if (auto* date = objectCast<const Date>(object)) {
             body += char(0x33);
-            const double value = date->timeIntervalSinceReferenceDate();
-            quint64 bits;
-            std::memcpy(&bits, &value, 8);
-            appendBigEndian(body, bits, 8);
+            appendDouble(body, date->timeIntervalSinceReferenceDate());
         } else if (auto* data = objectCast<const Data>(object)) {
             appendMarker(body, 0x4, quint64(data->bytes().size()));
             body += data->bytes();
