@@ -9,13 +9,13 @@
 #include "Window.h"
 #include "WindowController.h"
 
-#include "Beep.h"
 #include "Exception.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
 #include "NotificationToken.h"
 #include "Number.h"
 #include "RunLoop.h"
+#include "ScopedBeepCounter.h"
 #include "Timer.h"
 
 #include <QCoreApplication>
@@ -189,19 +189,6 @@ protected:
     ~ApplicationTestTrackingView() override = default;
 };
 TV_DEFINE_CLASS(ApplicationTestTrackingView, View)
-
-class ApplicationTestBeeps {
-public:
-    ApplicationTestBeeps()
-        : m_previous(setBeepHandler([this] { ++count; }))
-    {
-    }
-    ~ApplicationTestBeeps() { setBeepHandler(m_previous); }
-    int count = 0;
-
-private:
-    BeepHandler m_previous;
-};
 
 Ref<Event> applicationTestMouse(EventType type, Window* window, Point location, int clicks = 1)
 {
@@ -497,7 +484,7 @@ TEST_F(ApplicationTest, ModalRunsAnswerHowTheyWereEnded)
 
 TEST_F(ApplicationTest, ModalRunsBlockClicksOnOtherWindows)
 {
-    ApplicationTestBeeps beeps;
+    ScopedBeepCounter beeps;
     Application* application = Application::shared();
     Ref<Window> document = Window::create(Rect::makeXYWH(0, 0, 100, 100), WindowStyle::Titled);
     Ref<ApplicationTestFirstResponder> documentView = makeRef<ApplicationTestFirstResponder>(Rect::makeXYWH(0, 0, 100, 100));
@@ -518,7 +505,7 @@ TEST_F(ApplicationTest, ModalRunsBlockClicksOnOtherWindows)
 
 TEST_F(ApplicationTest, SheetsBlockTheirWindowAndEndWithACode)
 {
-    ApplicationTestBeeps beeps;
+    ScopedBeepCounter beeps;
     ScriptedPresenter presenter;
     Application* application = Application::shared();
     Ref<Window> window = Window::create(Rect::makeXYWH(0, 0, 300, 200), WindowStyle::Titled);
@@ -685,7 +672,7 @@ TEST_F(ApplicationTest, TerminationAsksTheDelegate)
 
 TEST_F(ApplicationTest, WindowsCloseThroughTheirDelegateAndMakeWindowsPerformStopsAtAnAnswer)
 {
-    ApplicationTestBeeps beeps;
+    ScopedBeepCounter beeps;
     Ref<Window> window = Window::create(Rect::makeXYWH(0, 0, 100, 100), WindowStyle::Titled);
     Ref<ApplicationTestWindowDelegate> delegate = makeRef<ApplicationTestWindowDelegate>();
     window->setDelegate(delegate.get());

@@ -2,7 +2,7 @@
 
 #include "Event.h"
 
-#include "Beep.h"
+#include "ScopedBeepCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -60,20 +60,6 @@ Ref<Event> responderTestKey(const QString& characters, unsigned flags = 0)
     return Event::makeKeyEvent(EventType::KeyDown, Point::zero(), flags, 0, 0, characters, characters, false, 0);
 }
 
-// Counts the beeps for the length of a test.
-class ResponderTestBeeps {
-public:
-    ResponderTestBeeps()
-        : m_previous(setBeepHandler([this] { ++count; }))
-    {
-    }
-    ~ResponderTestBeeps() { setBeepHandler(m_previous); }
-    int count = 0;
-
-private:
-    BeepHandler m_previous;
-};
-
 } // namespace
 
 TEST(ResponderTest, TryToPerformWalksTheChainToTheFirstThatAnswers)
@@ -98,7 +84,7 @@ TEST(ResponderTest, TryToPerformWalksTheChainToTheFirstThatAnswers)
 
 TEST(ResponderTest, EventsGoOnAlongTheChainAndAKeyAtTheEndBeeps)
 {
-    ResponderTestBeeps beeps;
+    ScopedBeepCounter beeps;
     // The mover does not handle mouse-downs, so they reach the plain responder after it.
     Ref<ResponderTestMover> mover = makeRef<ResponderTestMover>();
     Ref<ResponderTestPlain> last = makeRef<ResponderTestPlain>();
@@ -114,7 +100,7 @@ TEST(ResponderTest, EventsGoOnAlongTheChainAndAKeyAtTheEndBeeps)
 
 TEST(ResponderTest, KeyBindingsTurnKeysIntoCommandsOrText)
 {
-    ResponderTestBeeps beeps;
+    ScopedBeepCounter beeps;
     struct Case {
         const char* name;
         QString characters;
@@ -147,7 +133,7 @@ TEST(ResponderTest, KeyBindingsTurnKeysIntoCommandsOrText)
 
 TEST(ResponderTest, DoCommandBySelectorGoesAlongTheChain)
 {
-    ResponderTestBeeps beeps;
+    ScopedBeepCounter beeps;
     Ref<ResponderTestPlain> first = makeRef<ResponderTestPlain>();
     Ref<ResponderTestMover> mover = makeRef<ResponderTestMover>();
     first->setNextResponder(mover.get());

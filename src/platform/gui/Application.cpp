@@ -22,7 +22,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 TV_DEFINE_CLASS(Application, Responder)
@@ -62,11 +61,6 @@ void applicationDropWidgets()
         if (QWidget* top = window->existingWidget())
             delete top;
     }
-}
-
-double applicationSeconds(std::chrono::steady_clock::time_point time)
-{
-    return std::chrono::duration<double>(time.time_since_epoch()).count();
 }
 
 unsigned applicationFlagsFromQt(Qt::KeyboardModifiers modifiers)
@@ -460,8 +454,7 @@ void Application::startPeriodicEvents(double delay, double period)
     if (periodicEventsRunning())
         raiseException(ExceptionName::InternalInconsistency, QStringLiteral("Periodic events are already being generated"));
     m_periodicPeriod = period;
-    const auto start = std::chrono::steady_clock::now();
-    m_periodicBase = applicationSeconds(start) + delay;
+    m_periodicBase = Event::currentTimestamp() + delay;
     Ref<Application> keep = Ref<Application>::retain(this);
     m_periodicFirst = Timer::create(delay, false, [keep](Timer&) {
         keep->m_periodicFirst = nullptr;
@@ -905,11 +898,8 @@ void Application::postNotification(const QString& name)
 
 ModalSession* Application::innermostSession() const
 {
-    for (auto it = m_sessions.rbegin(); it != m_sessions.rend(); ++it) {
-        if (!(*it)->m_ended)
-            return it->get();
-    }
-    return nullptr;
+    // An ended session leaves the list as it ends.
+    return m_sessions.empty() ? nullptr : m_sessions.back().get();
 }
 
 Window* Application::modalWindow() const

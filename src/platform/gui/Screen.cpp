@@ -37,6 +37,15 @@ std::vector<Ref<Screen>> screenListFromQt()
     return result;
 }
 
+// The screens in use, asked of Qt when none are set; the lookups read them in place.
+const std::vector<Ref<Screen>>& screenCurrentList()
+{
+    std::vector<Ref<Screen>>& chosen = screenChosenList();
+    if (chosen.empty())
+        chosen = screenListFromQt();
+    return chosen;
+}
+
 } // namespace
 
 Ref<Screen> Screen::make(const Rect& frame, const Rect& visibleFrame)
@@ -46,16 +55,12 @@ Ref<Screen> Screen::make(const Rect& frame, const Rect& visibleFrame)
 
 std::vector<Ref<Screen>> Screen::screens()
 {
-    std::vector<Ref<Screen>>& chosen = screenChosenList();
-    if (chosen.empty())
-        chosen = screenListFromQt();
-    return chosen;
+    return screenCurrentList();
 }
 
 Screen* Screen::mainScreen()
 {
-    screens();
-    return screenChosenList().front().get();
+    return screenCurrentList().front().get();
 }
 
 void Screen::setScreens(std::vector<Ref<Screen>> screens)
@@ -67,7 +72,7 @@ Screen* Screen::screenForRect(const Rect& rect)
 {
     Screen* best = mainScreen();
     float bestArea = 0;
-    for (const Ref<Screen>& screen : screens()) {
+    for (const Ref<Screen>& screen : screenCurrentList()) {
         const Rect overlap = intersectionRect(screen->frame(), rect);
         const float area = overlap.isEmpty() ? 0 : overlap.width() * overlap.height();
         if (area > bestArea) {

@@ -78,6 +78,13 @@ void viewResizeAxis(float& position, float& extent, float oldSuperExtent, float 
         extent = std::max(0.0f, extent + shareOf(extent));
 }
 
+// How many of the widget's pixels one unit of the bounds spans, on each axis.
+Size viewWidgetScale(const QWidget& widget, const Rect& bounds)
+{
+    return Size::make(bounds.size.width != 0 ? widget.width() / bounds.size.width : 1,
+        bounds.size.height != 0 ? widget.height() / bounds.size.height : 1);
+}
+
 Rect viewBoundingBox(Point a, Point b)
 {
     const float minX = std::min(a.x, b.x);
@@ -301,13 +308,12 @@ void View::insertSubview(View* view, std::size_t index)
         didAddSubview(view);
     } else {
         m_subviews.insert(m_subviews.begin() + std::ptrdiff_t(index), keep);
-        if (QWidget* child = view->existingWidget()) {
+        if (view->existingWidget()) {
             // Qt stacks a widget raised last on top: restack every sibling in order.
             for (const Ref<View>& sibling : m_subviews) {
                 if (QWidget* w = sibling->existingWidget())
                     w->raise();
             }
-            (void)child;
         }
     }
     setNeedsDisplayInRect(view->m_frame);
@@ -414,13 +420,19 @@ bool View::mouseInRect(Point point, const Rect& rect) const
     return ::mouseInRect(point, rect, isFlipped());
 }
 
-void View::setWindowOfTree(Window* window)
+std::vector<View*> View::viewsInTree()
 {
     std::vector<View*> tree{this};
     for (std::size_t i = 0; i < tree.size(); ++i) {
         for (const Ref<View>& subview : tree[i]->m_subviews)
             tree.push_back(subview.get());
     }
+    return tree;
+}
+
+void View::setWindowOfTree(Window* window)
+{
+    const std::vector<View*> tree = viewsInTree();
     for (View* view : tree)
         view->viewWillMoveToWindow(window);
     for (View* view : tree)
@@ -579,8 +591,7 @@ void View::setNeedsDisplayInRect(const Rect& rect)
     if (m_window)
         m_window->setViewsNeedDisplay(true);
     if (QWidget* own = existingWidget()) {
-        const Size scale = Size::make(m_bounds.size.width != 0 ? own->width() / m_bounds.size.width : 1,
-            m_bounds.size.height != 0 ? own->height() / m_bounds.size.height : 1);
+        const Size scale = viewWidgetScale(*own, m_bounds);
         const float left = (clipped.minX() - m_bounds.minX()) * scale.width;
         const float top = isFlipped() ? (clipped.minY() - m_bounds.minY()) * scale.height
                                       : own->height() - (clipped.maxY() - m_bounds.minY()) * scale.height;
@@ -600,14 +611,10 @@ void View::displayRect(const Rect& rect)
     if (own && own->isVisible())
         own->repaint();
     // What was marked inside the rectangle is drawn now, in this view and in those inside it.
-    std::vector<View*> tree{this};
-    for (std::size_t i = 0; i < tree.size(); ++i) {
-        View* view = tree[i];
+    for (View* view : viewsInTree()) {
         const Rect area = view == this ? rect : view->convertRectFromView(rect, this);
         if (containsRect(area, view->m_invalidRect))
             view->m_invalidRect = Rect::zero();
-        for (const Ref<View>& subview : view->m_subviews)
-            tree.push_back(subview.get());
     }
 }
 
@@ -809,13 +816,12 @@ QWidget* View::makeWidget(QWidget* parent)
         if (!own)
             return;
         Ref<GraphicsContext> context = GraphicsContext::makeForPaintDevice(own, GraphicsContext::Kind::Widget);
-        const float scaleX = m_bounds.size.width != 0 ? own->width() / m_bounds.size.width : 1;
-        const float scaleY = m_bounds.size.height != 0 ? own->height() / m_bounds.size.height : 1;
+        const Size scale = viewWidgetScale(*own, m_bounds);
         if (isFlipped()) {
             context->translateCTM(0, float(own->height()));
-            context->scaleCTM(scaleX, -scaleY);
+            context->scaleCTM(scale.width, -scale.height);
         } else {
-            context->scaleCTM(scaleX, scaleY);
+            context->scaleCTM(scale.width, scale.height);
         }
         context->translateCTM(-m_bounds.origin.x, -m_bounds.origin.y);
         const QRect pixels = event->rect();
@@ -873,8 +879,9 @@ void View::placeWidget()
     QWidget* parent = m_superview->existingWidget();
     const Rect superBounds = m_superview->m_bounds;
     const int parentHeight = parent ? parent->height() : int(std::lround(m_superview->m_frame.size.height));
-    const float scaleX = superBounds.size.width != 0 ? m_superview->m_frame.size.width / superBounds.size.width : 1;
-    const float scaleY = superBounds.size.height != 0 ? m_superview->m_frame.size.height / superBounds.size.height : 1;
+    const Size superScale = m_superview->scaleToSuperview();
+    const float scaleX = superScale.width;
+    const float scaleY = superScale.height;
     const float left = (m_frame.minX() - superBounds.minX()) * scaleX;
     const float right = (m_frame.maxX() - superBounds.minX()) * scaleX;
     float top;

@@ -246,6 +246,8 @@ private:
     class WidgetHost;
 
     void insertSubview(View* view, std::size_t index);
+    /// This view and every view inside it, breadth first.
+    std::vector<View*> viewsInTree();
     void setWindowOfTree(Window* window);
     void postFrameChanged();
     void postBoundsChanged();

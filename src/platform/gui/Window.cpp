@@ -571,11 +571,10 @@ void Window::sendEvent(Event* event)
     case EventType::MouseEntered:
     case EventType::MouseExited: {
         // To the owner of the tracking rectangle the event names.
-        std::vector<View*> views;
-        if (m_contentView)
-            views.push_back(m_contentView.get());
-        for (std::size_t i = 0; i < views.size(); ++i) {
-            for (const TrackingRect& tracking : views[i]->trackingRects()) {
+        if (!m_contentView)
+            return;
+        for (View* view : m_contentView->viewsInTree()) {
+            for (const TrackingRect& tracking : view->trackingRects()) {
                 if (tracking.tag != event->trackingNumber() || !tracking.owner)
                     continue;
                 if (type == EventType::MouseEntered)
@@ -584,8 +583,6 @@ void Window::sendEvent(Event* event)
                     tracking.owner->mouseExited(event);
                 return;
             }
-            for (const Ref<View>& subview : views[i]->subviews())
-                views.push_back(subview.get());
         }
         return;
     }
@@ -629,9 +626,7 @@ void Window::updateTrackingRects(Event* event)
     if (!m_contentView)
         return;
     const Point location = event->locationInWindow();
-    std::vector<View*> views{m_contentView.get()};
-    for (std::size_t i = 0; i < views.size(); ++i) {
-        View* view = views[i];
+    for (View* view : m_contentView->viewsInTree()) {
         const bool shown = !view->isHiddenOrHasHiddenAncestor();
         const Point local = view->convertPointFromView(location, nullptr);
         for (TrackingRect& tracking : view->m_trackingRects) {
@@ -646,8 +641,6 @@ void Window::updateTrackingRects(Event* event)
                                                  .get(),
                 false);
         }
-        for (const Ref<View>& subview : view->subviews())
-            views.push_back(subview.get());
     }
 }
 
