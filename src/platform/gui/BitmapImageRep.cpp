@@ -54,32 +54,6 @@ std::uint32_t bitmapRepReadBits(const std::uint8_t* row, qsizetype bitOffset, in
     }
 }
 
-void bitmapRepWriteBits(std::uint8_t* row, qsizetype bitOffset, int bits, std::uint32_t value) noexcept
-{
-    switch (bits) {
-    case 8:
-        row[bitOffset / 8] = std::uint8_t(value);
-        return;
-    case 16: {
-        const std::uint16_t v = std::uint16_t(value);
-        std::memcpy(row + bitOffset / 8, &v, 2);
-        return;
-    }
-    case 32:
-        std::memcpy(row + bitOffset / 8, &value, 4);
-        return;
-    default:
-        for (int i = 0; i < bits; ++i) {
-            const qsizetype bit = bitOffset + i;
-            const std::uint8_t mask = std::uint8_t(1u << (7 - bit % 8));
-            if ((value >> (bits - 1 - i)) & 1u)
-                row[bit / 8] |= mask;
-            else
-                row[bit / 8] &= std::uint8_t(~mask);
-        }
-    }
-}
-
 std::uint8_t bitmapRepTo8Bits(std::uint32_t value, int bits) noexcept
 {
     switch (bits) {
@@ -225,7 +199,7 @@ void BitmapImageRep::setSample(int x, int y, int s, std::uint32_t value) noexcep
     const qsizetype bit = qsizetype(x) * m_layout.bitsPerPixel
         + (m_layout.isPlanar ? 0 : qsizetype(stored) * m_layout.bitsPerSample);
     std::uint8_t* row = m_planes[std::size_t(plane)].data() + qsizetype(y) * m_layout.bytesPerRow;
-    bitmapRepWriteBits(row, bit, m_layout.bitsPerSample, value);
+    ImageCodecs::writeBits(row, bit, m_layout.bitsPerSample, value);
 }
 
 void BitmapImageRep::rgba8(int x, int y, std::uint8_t out[4]) const noexcept

@@ -74,7 +74,11 @@ QByteArray fontManagerReadTable(const QString& path, int index, const char* tag)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    const QByteArray bytes = file.readAll();
+    // Mapped rather than read: every face's character map is read on first use, and only the
+    // pages of the directory and of the one table are wanted out of files that may be large.
+    const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(file.size()))
+                                    : file.readAll();
     qsizetype start = 0;
     if (bytes.size() >= 12 && bytes.startsWith("ttcf")) {
         const std::uint32_t count = fontManagerBig32(bytes, 8);
@@ -95,7 +99,8 @@ QByteArray fontManagerReadTable(const QString& path, int index, const char* tag)
         const std::uint32_t length = fontManagerBig32(bytes, record + 12);
         if (qsizetype(offset) + qsizetype(length) > bytes.size())
             return QByteArray();
-        return bytes.mid(qsizetype(offset), qsizetype(length));
+        // A copy: the mapping ends with the file.
+        return QByteArray(bytes.constData() + offset, qsizetype(length));
     }
     return QByteArray();
 }

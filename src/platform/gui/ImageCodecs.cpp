@@ -115,6 +115,32 @@ Ref<BitmapImageRep> tiffReadAsRGBA(TIFF* tiff, std::uint32_t width, std::uint32_
 
 namespace ImageCodecs {
 
+void writeBits(std::uint8_t* row, qsizetype bitOffset, int bits, std::uint32_t value) noexcept
+{
+    switch (bits) {
+    case 8:
+        row[bitOffset / 8] = std::uint8_t(value);
+        return;
+    case 16: {
+        const std::uint16_t v = std::uint16_t(value);
+        std::memcpy(row + bitOffset / 8, &v, 2);
+        return;
+    }
+    case 32:
+        std::memcpy(row + bitOffset / 8, &value, 4);
+        return;
+    default:
+        for (int i = 0; i < bits; ++i) {
+            const qsizetype bit = bitOffset + i;
+            const std::uint8_t mask = std::uint8_t(1u << (7 - bit % 8));
+            if ((value >> (bits - 1 - i)) & 1u)
+                row[bit / 8] |= mask;
+            else
+                row[bit / 8] &= std::uint8_t(~mask);
+        }
+    }
+}
+
 bool isTIFF(const QByteArray& data) noexcept
 {
     return data.size() >= 4
@@ -259,21 +285,8 @@ QByteArray writeTIFF(const BitmapImageRep& bitmap, const QByteArray& profile)
             std::fill(row.begin(), row.end(), 0);
             qsizetype bit = 0;
             for (int x = 0; x < width; ++x)
-                for (int s = 0; s < samples; ++s, bit += bits) {
-                    const std::uint32_t value = bitmap.sample(x, y, s);
-                    if (bits == 8) {
-                        row[std::size_t(bit / 8)] = std::uint8_t(value);
-                    } else if (bits == 16) {
-                        const std::uint16_t v = std::uint16_t(value);
-                        std::memcpy(row.data() + bit / 8, &v, 2);
-                    } else if (bits == 32) {
-                        std::memcpy(row.data() + bit / 8, &value, 4);
-                    } else {
-                        for (int i = 0; i < bits; ++i)
-                            if ((value >> (bits - 1 - i)) & 1u)
-                                row[std::size_t((bit + i) / 8)] |= std::uint8_t(1u << (7 - (bit + i) % 8));
-                    }
-                }
+                for (int s = 0; s < samples; ++s, bit += bits)
+                    ImageCodecs::writeBits(row.data(), bit, bits, bitmap.sample(x, y, s));
         }
         ok = TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0) >= 0;
     }

@@ -9,6 +9,10 @@
 
 namespace ImageCodecs {
 
+/// Stores a sample of `bits` bits (1, 2, 4, 12: most significant bit first; 8, 16, 32: whole
+/// native words) at the bit offset of the row.
+void writeBits(std::uint8_t* row, qsizetype bitOffset, int bits, std::uint32_t value) noexcept;
+
 bool isTIFF(const QByteArray& data) noexcept;
 /// The first directory of a TIFF file in the layout it stores (every layout libtiff reads
 /// sample by sample; anything else, tiled or paletted files among them, as 8-bit RGBA); null when
