@@ -71,8 +71,9 @@ TEST(BitmapImageRepTest, TIFFKeepsEveryLayoutSampleForSample)
         EXPECT_FALSE(read->bitmapFormat() & BitmapImageRep::AlphaFirst);
         EXPECT_EQ(bool(read->bitmapFormat() & BitmapImageRep::AlphaNonpremultiplied),
                   bool(c.format & BitmapImageRep::AlphaNonpremultiplied));
-        if (c.space != ColorSpaceName::DeviceRGB)
+        if (c.space != ColorSpaceName::DeviceRGB) {
             EXPECT_EQ(read->colorSpaceName(), c.space);
+        }
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x)
                 for (int s = 0; s < c.samples; ++s)

@@ -184,9 +184,7 @@ bool fromNSFontGetClosestDravikFontFamilyName(const FontManager& manager, const 
     unsigned plainStyle = 0;
     if (!fromNSFontGetExactDravikFontFamilyName(manager, *plain, familyName, &plainStyle))
         return false;
-    for (const auto& entry : fontAdditionsStyleTraits)
-        if (traits & entry.trait)
-            plainStyle |= entry.style;
+    plainStyle |= FontManager::legacyStyleOfTraits(traits);
     if (style)
         *style = plainStyle;
     return true;
