@@ -23,9 +23,6 @@ public:
                                                 defaultOverrides);
     }
 
-    QStringList propertyKeys() const override { return {}; }
-    QStringList styleReferenceKeys() const override { return {}; }
-
 protected:
     KRWPListStyle() = default;
     ~KRWPListStyle() override = default;

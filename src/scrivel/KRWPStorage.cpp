@@ -68,12 +68,7 @@ Ref<KRWPStorage> KRWPStorage::createWithStorage(KRWPStorage* source)
     storage->mStylesheet = source->mStylesheet;
     storage->mWPKind = source->mWPKind;
     storage->mString = source->mString;
-    storage->mDoesSkipSections = source->mDoesSkipSections;
-    storage->mDoesSkipLayoutStyles = source->mDoesSkipLayoutStyles;
-    storage->mDoNotCopyLayoutsAndSections = source->mDoNotCopyLayoutsAndSections;
-    storage->mSkipObjectNotifications = source->mSkipObjectNotifications;
-    storage->mTrackUsageCounts = source->mTrackUsageCounts;
-    storage->mIsInUndo = source->mIsInUndo;
+    storage->pCopySettingsFrom(*source);
     storage->mAttributeTableContainer->CopyTablesFromStorage(source, storage.get());
     return storage;
 }
@@ -151,14 +146,19 @@ void KRWPStorage::pInitializeFootnoteComponents()
     if (mFootnoteStorage)
         return;
     auto footnotes = Ref<KRWPStorage>::adopt(new KRWPStorage);
-    footnotes->mIsInUndo = mIsInUndo;
-    footnotes->mDoesSkipSections = mDoesSkipSections;
-    footnotes->mDoesSkipLayoutStyles = mDoesSkipLayoutStyles;
-    footnotes->mDoNotCopyLayoutsAndSections = mDoNotCopyLayoutsAndSections;
-    footnotes->mSkipObjectNotifications = mSkipObjectNotifications;
-    footnotes->mTrackUsageCounts = mTrackUsageCounts;
+    footnotes->pCopySettingsFrom(*this);
     footnotes->pInitializeStringComponents(QString(), mStylesheet.get(), KRWPStorageKindFootnote, nullptr, false);
     mFootnoteStorage = footnotes;
+}
+
+void KRWPStorage::pCopySettingsFrom(const KRWPStorage& source)
+{
+    mDoesSkipSections = source.mDoesSkipSections;
+    mDoesSkipLayoutStyles = source.mDoesSkipLayoutStyles;
+    mDoNotCopyLayoutsAndSections = source.mDoNotCopyLayoutsAndSections;
+    mSkipObjectNotifications = source.mSkipObjectNotifications;
+    mTrackUsageCounts = source.mTrackUsageCounts;
+    mIsInUndo = source.mIsInUndo;
 }
 
 QString KRWPStorage::uniqueNameForSection() const

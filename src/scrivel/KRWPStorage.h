@@ -406,6 +406,8 @@ private:
                                      KRWPSection* section, bool isNew);
     void pInitializeRequiredStylesComponent();
     void pInitializeFootnoteComponents();
+    /// Takes on the source's switches that a copy or a footnote storage shares with it.
+    void pCopySettingsFrom(const KRWPStorage& source);
     void pProcessMarkedObject(Object* object, int mark, bool immediate);
     void p_ProcessObjectMarks();
     void p_ProcessEndEditingObjectMarks();

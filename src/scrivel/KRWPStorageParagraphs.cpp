@@ -141,11 +141,6 @@ std::uint32_t storageParagraphField(KRWPAttributeTable* paragraphs, std::uint32_
     return level ? paragraphs->LevelAtIndex(i) : paragraphs->FlagsAtIndex(i);
 }
 
-std::uint32_t storageRunAtCharacter(KRWPAttributeTable* paragraphs, std::uint32_t c)
-{
-    return paragraphs ? paragraphs->CharacterIndexToEffectiveIndex(c) : kNotFoundIndex;
-}
-
 } // namespace
 
 std::uint32_t KRWPStorage::paragraphLevelAtParIndex(std::uint32_t i) const
@@ -162,15 +157,13 @@ std::uint32_t KRWPStorage::paragraphFlagsAtParIndex(std::uint32_t i) const
 
 std::uint32_t KRWPStorage::paragraphLevelAtCharIndex(std::uint32_t c) const
 {
-    KRWPAttributeTable* paragraphs = attributeTable(kParagraphTable);
-    return storageParagraphField(paragraphs, storageRunAtCharacter(paragraphs, c),
+    return storageParagraphField(attributeTable(kParagraphTable), parIndexAtCharIndex(c),
                                  "KRWPStorage::paragraphLevelAtCharIndex: bad index", true);
 }
 
 std::uint32_t KRWPStorage::paragraphFlagsAtCharIndex(std::uint32_t c) const
 {
-    KRWPAttributeTable* paragraphs = attributeTable(kParagraphTable);
-    return storageParagraphField(paragraphs, storageRunAtCharacter(paragraphs, c),
+    return storageParagraphField(attributeTable(kParagraphTable), parIndexAtCharIndex(c),
                                  "KRWPStorage::paragraphFlagsAtCharIndex: bad index", false);
 }
 

@@ -570,6 +570,7 @@ void KRWPUndoController::undoRedo(KRWPUndoGroup* group)
         return;
     Ref<KRWPUndoGroup> keep = Ref<KRWPUndoGroup>::retain(group);
     Ref<KRWPController> controller = Ref<KRWPController>::retain(m_controller);
+    KRWPUndoController* footnotes = footnoteUndoController();
     // Whatever happens in playback, the bracket depth, the in-undo flag, the current group and
     // the editing pass are as they were on entry when this returns, so later edits record undo.
     struct Restore {
@@ -591,8 +592,8 @@ void KRWPUndoController::undoRedo(KRWPUndoGroup* group)
                 footnotes->m_undoLevel = footnoteLevel;
             self->m_inUndoRedo = false;
         }
-    } restore{this, controller.get(), m_undoLevel, m_currentUndoGroup, footnoteUndoController(),
-              footnoteUndoController() ? footnoteUndoController()->m_undoLevel : 0, controller->editingDepth()};
+    } restore{this, controller.get(), m_undoLevel, m_currentUndoGroup, footnotes,
+              footnotes ? footnotes->m_undoLevel : 0, controller->editingDepth()};
     m_inUndoRedo = true;
     try {
         playBack(group);

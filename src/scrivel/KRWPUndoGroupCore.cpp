@@ -68,11 +68,6 @@ void KRWPUndoGroupCore::ClearCoalescingTransactions()
     coalescingTransactions = false;
 }
 
-void KRWPUndoGroupCore::StopCoalescing()
-{
-    ClearCoalescingTransactions();
-}
-
 void KRWPUndoGroupCore::ValidateCoalescingTransactions()
 {
     if (stopCoalescing || hasMark || settingMark)
@@ -231,7 +226,7 @@ void KRWPUndoGroupCore::AppendAttributeTransaction(std::uint32_t identifier, std
                                                    std::uint32_t index, const KRWPAttribute* oldRecord,
                                                    const KRWPAttribute* newRecord, std::uint32_t updateMode)
 {
-    StopCoalescing();
+    ClearCoalescingTransactions();
     AppendTransaction(KRWPUndoTransaction::attribute(identifier, tableClass, index, oldRecord, newRecord, updateMode));
 }
 
@@ -239,7 +234,7 @@ void KRWPUndoGroupCore::AppendParagraphTransaction(std::uint32_t identifier, std
                                                    std::uint32_t index, const KRWPParagraphAttribute* oldRecord,
                                                    std::uint32_t updateMode)
 {
-    StopCoalescing();
+    ClearCoalescingTransactions();
     AppendTransaction(KRWPUndoTransaction::paragraph(identifier, tableClass, index, oldRecord, updateMode));
 }
 
@@ -279,7 +274,7 @@ void KRWPUndoGroupCore::AppendObjectTransaction(KRWPStorage*, std::uint32_t iden
     // after undo.
     if (undoKind == kUndoKindUpdateField && !capturedSmartField && priorObject && !dynamic_cast<Null*>(priorObject))
         capturedSmartField = Ref<Object>::retain(priorObject);
-    StopCoalescing();
+    ClearCoalescingTransactions();
     AppendTransaction(KRWPUndoTransaction::object(identifier, tableClass, index, priorObject, currentObject, updateMode));
 }
 
@@ -291,13 +286,13 @@ void KRWPUndoGroupCore::AppendObjectTransaction(KRWPStorage* storage, std::uint3
 
 void KRWPUndoGroupCore::AppendObjectTransaction(Object* object)
 {
-    StopCoalescing();
+    ClearCoalescingTransactions();
     AppendTransaction(KRWPUndoTransaction::object(Range::NotFound, 0, Range::NotFound, object, nullptr, kUpdateModeSet));
 }
 
 void KRWPUndoGroupCore::AppendShiftTablesTransaction(std::uint32_t slotIndex, std::uint32_t updateMode)
 {
-    StopCoalescing();
+    ClearCoalescingTransactions();
     AppendTransaction(
         KRWPUndoTransaction::integer(kShiftTablesTransaction, Range::NotFound, 0, slotIndex, 0, updateMode));
 }

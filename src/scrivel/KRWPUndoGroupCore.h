@@ -64,6 +64,7 @@ public:
 
     // Coalescing.
     void FlushCoalescedTransactions();
+    /// Sets stop-coalescing and ends coalescing, as every non-edit table record does.
     void ClearCoalescingTransactions();
     void ValidateCoalescingTransactions();
     void SetIsCoalescingTransactions(bool flag);
@@ -101,8 +102,6 @@ public:
 private:
     /// Folds one more edit into the open run; false when no rule merges it.
     bool UpdateCoalescedRange(KRWPStorage* storage, const QString& newString, Range range);
-    /// Sets stop-coalescing and ends coalescing, as every non-edit table record does.
-    void StopCoalescing();
 
     Ref<KRWPDisplayState> m_displayState;
     std::vector<KRWPUndoTransaction> m_transactions;
