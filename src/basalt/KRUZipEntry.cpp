@@ -280,9 +280,9 @@ Ref<KRUInputStream> KRUZipEntry::inputStream() const
 Ref<MutableData> KRUZipEntry::data() const
 {
     const std::uint64_t length = mUncompressedSize;
-    const QString cannotRead = formatted("Couldn't read data with size: %qu", length);
+    const auto cannotRead = [length] { return formatted("Couldn't read data with size: %qu", length); };
     if (length >= (std::uint64_t(1) << 32))
-        KRURaiseZipException(kEntryError, cannotRead);
+        KRURaiseZipException(kEntryError, cannotRead());
     // The sizes come from the archive and may lie. A stored entry is no longer than what the
     // archive holds past its data; a deflated one may expand, so its buffer grows only as
     // inflating fills it, never past the declared length.
@@ -291,7 +291,7 @@ Ref<MutableData> KRUZipEntry::data() const
     const std::uint64_t heldPastData
         = offset != 0 && archiveLength >= 0 && std::uint64_t(archiveLength) > offset ? std::uint64_t(archiveLength) - offset : 0;
     if (mCompressionMethod == Stored && length > heldPastData)
-        KRURaiseZipException(kEntryError, cannotRead);
+        KRURaiseZipException(kEntryError, cannotRead());
     constexpr std::uint64_t FirstDeflatedBuffer = 64 * 1024;
     const std::uint64_t firstSize = mCompressionMethod == Stored ? length : std::min(length, FirstDeflatedBuffer);
     QByteArray bytes;
@@ -323,7 +323,7 @@ Ref<MutableData> KRUZipEntry::data() const
     if (stream)
         stream->close();
     if (!stream || filled != length)
-        KRURaiseZipException(kEntryError, cannotRead);
+        KRURaiseZipException(kEntryError, cannotRead());
     return MutableData::make(bytes);
 }
 

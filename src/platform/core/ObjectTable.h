@@ -39,11 +39,7 @@ public:
     using const_iterator = typename List::const_iterator;
 
     explicit ObjectTable(KeyBehaviour behaviour = KeyBehaviour::copying())
-        : m_behaviour(behaviour),
-          // A table that compares by address but hashes by the key's own hash finds a key only
-          // under the hash it was stored with, which a scan would not honour.
-          m_indexed(behaviour.byIdentity && !behaviour.hashesByAddress),
-          m_index(0, Hash{behaviour}, Equal{behaviour})
+        : m_behaviour(behaviour), m_indexed(alwaysIndexed(behaviour)), m_index(0, Hash{behaviour}, Equal{behaviour})
     {
     }
     ObjectTable(const ObjectTable& other) : ObjectTable(other.m_behaviour)
@@ -123,7 +119,7 @@ public:
     void clear()
     {
         m_index.clear();
-        m_indexed = m_behaviour.byIdentity && !m_behaviour.hashesByAddress;
+        m_indexed = alwaysIndexed(m_behaviour);
         List entries;
         entries.swap(m_entries);
         if (m_behaviour.retains) {
@@ -151,6 +147,13 @@ private:
     /// options): up to this many are compared one by one, which costs less than hashing them and
     /// keeping an index node for each. The index is built when the table grows past it.
     static constexpr std::size_t IndexThreshold = 8;
+
+    /// A table that compares by address but hashes by the key's own hash finds a key only under
+    /// the hash it was stored with, which a scan would not honour.
+    static bool alwaysIndexed(const KeyBehaviour& behaviour)
+    {
+        return behaviour.byIdentity && !behaviour.hashesByAddress;
+    }
 
     /// The entry of an equal key among the entries, compared as the index compares them.
     typename List::iterator scan(const Object* key) const

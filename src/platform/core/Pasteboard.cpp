@@ -2,6 +2,7 @@
 
 #include "PropertyList.h"
 
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <map>
@@ -173,13 +174,8 @@ QByteArray Pasteboard::dataForType(const QString& type)
             // Keeps this pasteboard alive too: the owner may drop the last other reference.
             const Ref<Pasteboard> self = Ref<Pasteboard>::retain(this);
             m_providing.append(type);
-            try {
-                provider->pasteboardProvideDataForType(*this, type);
-            } catch (...) {
-                m_providing.removeOne(type);
-                throw;
-            }
-            m_providing.removeOne(type);
+            const auto providedOrThrown = qScopeGuard([&] { m_providing.removeOne(type); });
+            provider->pasteboardProvideDataForType(*this, type);
         }
         // The owner may have changed the contents while it provided.
         entry = entryForType(type);

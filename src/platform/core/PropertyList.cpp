@@ -169,26 +169,24 @@ bool parseReal(const QString& raw, double& value)
     return ok;
 }
 
-/// A real spelled with digits, ".", "e", "E" and "-" only, read correctly rounded; false for
-/// any other spelling and for values out of range, which `parseReal` then decides.
-bool parsePlainReal(const char* text, double& value)
+/// The whole of text, made only of the allowed bytes, read as one number; false otherwise and
+/// for values out of range.
+template <class Value>
+bool parsePlainNumber(const char* text, std::string_view allowed, Value& value)
 {
     const std::string_view view(text);
-    if (!consistsOf(view, "0123456789.eE-"))
+    if (!consistsOf(view, allowed))
         return false;
     const auto result = std::from_chars(view.data(), view.data() + view.size(), value);
     return result.ec == std::errc() && result.ptr == view.data() + view.size();
 }
 
+/// A real spelled with digits, ".", "e", "E" and "-" only, read correctly rounded; false for
+/// any other spelling and for values out of range, which `parseReal` then decides.
+bool parsePlainReal(const char* text, double& value) { return parsePlainNumber(text, "0123456789.eE-", value); }
+
 /// An integer spelled with ASCII digits and an optional leading "-" that fits 64 signed bits.
-bool parsePlainInteger(const char* text, qint64& value)
-{
-    const std::string_view view(text);
-    if (!consistsOf(view, "0123456789-"))
-        return false;
-    const auto result = std::from_chars(view.data(), view.data() + view.size(), value);
-    return result.ec == std::errc() && result.ptr == view.data() + view.size();
-}
+bool parsePlainInteger(const char* text, qint64& value) { return parsePlainNumber(text, "0123456789-", value); }
 
 class XmlReader : public FirstError {
 public:
@@ -376,17 +374,11 @@ public:
             if (n->isInteger()) {
                 const bool big = n->type() == Number::Type::UnsignedLongLong
                     && n->unsignedLongLongValue() > quint64(std::numeric_limits<qint64>::max());
-                m_out.append("<integer>");
-                if (big)
-                    m_out.append(QByteArray::number(n->unsignedLongLongValue()));
-                else
-                    m_out.append(QByteArray::number(n->longLongValue()));
-                m_out.append("</integer>");
+                plainElement("integer", big ? QByteArray::number(n->unsignedLongLongValue())
+                                            : QByteArray::number(n->longLongValue()));
                 return true;
             }
-            m_out.append("<real>");
-            m_out.append(realText(n->doubleValue()).toLatin1());
-            m_out.append("</real>");
+            plainElement("real", realText(n->doubleValue()).toLatin1());
             return true;
         }
         if (auto* date = objectCast<const Date>(object)) {
@@ -394,9 +386,7 @@ public:
                 return fail(u"a date outside the years 1 to 9999 cannot be written"_s);
             const double unix = std::floor(date->unixTime());
             QDateTime when = QDateTime::fromSecsSinceEpoch(qint64(unix), QTimeZone::utc());
-            m_out.append("<date>");
-            m_out.append(when.toString(u"yyyy-MM-ddTHH:mm:ss'Z'"_s).toLatin1());
-            m_out.append("</date>");
+            plainElement("date", when.toString(u"yyyy-MM-ddTHH:mm:ss'Z'"_s).toLatin1());
             return true;
         }
         if (auto* data = objectCast<const Data>(object)) {
@@ -485,6 +475,12 @@ private:
         m_out.append(name);
         m_out.append('>');
         return true;
+    }
+
+    /// An element whose text has nothing to escape: digits, signs and the like.
+    void plainElement(const char* name, const QByteArray& text)
+    {
+        m_out.append('<').append(name).append('>').append(text).append("</").append(name).append('>');
     }
 
     void appendEscaped(const QByteArray& utf8)
