@@ -55,9 +55,7 @@ KRRCanvas::KRRCanvas(const Rect& frame)
     : KRRSubviewAbsolverView(frame)
     , m_registeredRenderables(KRUMutablePointerSet::make())
 {
-    m_scale = 1.0f;
     setUsesCompositor(true);
-    setRenderingDestination(KRRRenderingDestinationCompositor);
     if (krrCanvasDefaultBool("KRRAcceleratedCanvas"))
         setAccelerated(true);
     if (krrCanvasDefaultBool("KRRFilterForShadow"))
@@ -67,8 +65,6 @@ KRRCanvas::KRRCanvas(const Rect& frame)
     if (krrCanvasDefaultBool("KRRDisplayFrameRate"))
         setFrameRateDisplayEnabled(true);
     m_backgroundColor = Color::white();
-    m_chartQuality = 2;
-    m_bitmapImageQuality = 2;
 }
 
 KRRCanvas::~KRRCanvas()

@@ -35,11 +35,10 @@ bool krrRenderableIsDegenerate(const AffineTransform& t)
     return (tiny(t.m11) && tiny(t.m12)) || (tiny(t.m21) && tiny(t.m22));
 }
 
+/// A singular transform stands for its own inverse, as an inverted transform object leaves it.
 AffineTransform krrRenderableInverse(const AffineTransform& t)
 {
-    Ref<AffineTransformObject> inverse = AffineTransformObject::make(t);
-    inverse->invert();
-    return inverse->transformStruct();
+    return ::invert(t).value_or(t);
 }
 
 } // namespace

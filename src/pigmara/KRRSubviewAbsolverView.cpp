@@ -193,7 +193,7 @@ bool KRRSubviewAbsolverView::p_displayWidgetRect(QWidget* own, QPaintEvent* even
     m_descendantDirtyRect = p_takeDescendantDirtyRects();
     pLayoutIfNeededInRect(area, true);
     m_descendantDirtyRect = Rect::zero();
-    m_lastPaintedPixels = std::make_unique<QRect>(event->rect());
+    m_lastPaintedPixels = event->rect();
     pSetAsideSubviews();
     // The widget's own handling paints through drawRect; the filter has already run, so this
     // does not come back here.

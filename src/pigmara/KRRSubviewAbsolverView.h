@@ -2,11 +2,13 @@
 
 #include "View.h"
 
+#include <QRect>
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPaintEvent;
-class QRect;
 class QWidget;
 
 /// The base view of the canvas. It changes two things in how its view tree is displayed:
@@ -74,5 +76,5 @@ private:
     bool m_drawsOwnDescendants = false;
     Rect m_descendantDirtyRect;
     std::unique_ptr<PaintFilter> m_filter;
-    std::unique_ptr<QRect> m_lastPaintedPixels;
+    std::optional<QRect> m_lastPaintedPixels;
 };
