@@ -159,8 +159,8 @@ xmlSAXHandler streamingSAXHandler()
 }
 
 /// Runs one streaming parse: the pool collects the providers, which the document then carries.
-/// The context must have the streaming handler; it is freed.
-xmlDocPtr runStreamingParse(xmlParserCtxtPtr context, bool recovery)
+/// The context is given the handler (null: it was made with the streaming handler); it is freed.
+xmlDocPtr runStreamingParse(xmlParserCtxtPtr context, xmlSAXHandlerPtr sax, bool recovery)
 {
     if (!context)
         return nullptr;
@@ -169,7 +169,7 @@ xmlDocPtr runStreamingParse(xmlParserCtxtPtr context, bool recovery)
     // Without a pool of its own (another streaming parse runs on this thread) the document is
     // built whole rather than with children nobody could read again.
     context->_private = pool ? &state : nullptr;
-    xmlDocPtr document = kraxmlParseWithContext(context, nullptr, recovery, true);
+    xmlDocPtr document = kraxmlParseWithContext(context, sax, recovery, true);
     if (pool && document)
         pool->attachProvidersToDocument(document);
     return document;
@@ -193,18 +193,12 @@ xmlDocPtr kraStreamingParseFile(const char* path)
     if (!path)
         return nullptr;
     xmlSAXHandler sax = streamingSAXHandler();
-    // The file form is libxml2's file context behind the gzip handlers; the handler is set in it
-    // before the parse starts.
+    // The file form is libxml2's file context behind the gzip handlers; the parse sets the handler
+    // in it before it starts.
     kraPushZLibFileReadHandlers_libxml();
     xmlParserCtxtPtr context = xmlCreateFileParserCtxt(path);
     kraPopZLibFileReadHandlers_libxml();
-    if (!context)
-        return nullptr;
-    if (context->sax)
-        xmlFree(context->sax);
-    context->sax = static_cast<xmlSAXHandlerPtr>(xmlMalloc(sizeof(xmlSAXHandler)));
-    std::memcpy(context->sax, &sax, sizeof(xmlSAXHandler));
-    return runStreamingParse(context, true);
+    return runStreamingParse(context, &sax, true);
 }
 
 xmlDocPtr kraStreamingParseInputStream(const Ref<KRUInputStream>& stream)
@@ -218,22 +212,15 @@ xmlDocPtr kraStreamingParseInputStream(const Ref<KRUInputStream>& stream)
     // libxml2 has called the close function already when it could not make the context.
     if (!context)
         return nullptr;
-    return runStreamingParse(context, false);
+    return runStreamingParse(context, nullptr, false);
 }
 
 xmlDocPtr kraStreamingParseMemory(const char* bytes, std::size_t length)
 {
     if (!bytes || length > std::size_t(INT_MAX))
         return nullptr;
-    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(bytes, int(length));
-    if (!context)
-        return nullptr;
     xmlSAXHandler sax = streamingSAXHandler();
-    if (context->sax)
-        xmlFree(context->sax);
-    context->sax = static_cast<xmlSAXHandlerPtr>(xmlMalloc(sizeof(xmlSAXHandler)));
-    std::memcpy(context->sax, &sax, sizeof(xmlSAXHandler));
-    return runStreamingParse(context, false);
+    return runStreamingParse(xmlCreateMemoryParserCtxt(bytes, int(length)), &sax, false);
 }
 
 int kraInputStreamXmlRead(void* context, char* buffer, int length)

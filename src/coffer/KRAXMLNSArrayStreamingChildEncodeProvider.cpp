@@ -50,15 +50,15 @@ void KRAXMLNSArrayStreamingChildEncodeProvider::writeToBuffer(xmlOutputBufferPtr
         KRAXMLBufferWritingChildEncodeHandler::create(buffer, format, level);
     // A member's element is freed once written, so nothing may wait to patch it later: lazy
     // identifiers are written at once, and streamed arrays inside a member are built with it.
-    const bool previousLazyIDs = mArchiver->disableLazyUUIDs(true);
+    struct RestoreArchiver {
+        KRAXMLArchiver& archiver;
+        bool previousLazyIDs;
+        ~RestoreArchiver()
+        {
+            archiver.setWritingStreamedChildren(false);
+            archiver.disableLazyUUIDs(previousLazyIDs);
+        }
+    } restoreAfterwards{*mArchiver, mArchiver->disableLazyUUIDs(true)};
     mArchiver->setWritingStreamedChildren(true);
-    try {
-        encodeChildrenAsChildrenOfNode(node, *handler);
-    } catch (...) {
-        mArchiver->setWritingStreamedChildren(false);
-        mArchiver->disableLazyUUIDs(previousLazyIDs);
-        throw;
-    }
-    mArchiver->setWritingStreamedChildren(false);
-    mArchiver->disableLazyUUIDs(previousLazyIDs);
+    encodeChildrenAsChildrenOfNode(node, *handler);
 }

@@ -22,8 +22,9 @@ std::unordered_map<const Pasteboard*, Ref<KRVPasteboardAssistant>>& pasteboardAs
     return *assistants;
 }
 
-template <class T>
-T* valueForPasteboardType(std::vector<std::pair<QString, T>>& map, const QString& type)
+/// The value staged for the type in one of the staging lists, or null; const for a const list.
+template <class Map>
+auto valueForPasteboardType(Map& map, const QString& type) -> decltype(&map.front().second)
 {
     for (auto& entry : map) {
         if (entry.first == type)
@@ -117,11 +118,16 @@ void KRVPasteboardAssistant::clearType(const QString& type)
     removePasteboardType(mMapTypesToOwners, type);
 }
 
-void KRVPasteboardAssistant::setData(const QByteArray& data, const QString& type)
+void KRVPasteboardAssistant::restageType(const QString& type)
 {
     if (mOrdering.contains(type))
         clearType(type);
     mOrdering.append(type);
+}
+
+void KRVPasteboardAssistant::setData(const QByteArray& data, const QString& type)
+{
+    restageType(type);
     mMapTypesToDatas.emplace_back(type, data);
 }
 
@@ -142,9 +148,7 @@ void KRVPasteboardAssistant::setString(const QString& string, const QString& typ
 
 void KRVPasteboardAssistant::setPromiseOwner(Ref<Object> owner, const QString& type)
 {
-    if (mOrdering.contains(type))
-        clearType(type);
-    mOrdering.append(type);
+    restageType(type);
     mMapTypesToOwners.emplace_back(type, std::move(owner));
 }
 
@@ -172,9 +176,7 @@ void KRVPasteboardAssistant::manageKREData(Object* data, const QString& type)
 void KRVPasteboardAssistant::setKREData(KREData* data, const QString& type)
 {
     manageKREData(data, type);
-    if (mOrdering.contains(type))
-        clearType(type);
-    mOrdering.append(type);
+    restageType(type);
 }
 
 void KRVPasteboardAssistant::setOrdering(const QStringList& ordering)
@@ -192,11 +194,8 @@ QStringList KRVPasteboardAssistant::types() const
 
 Object* KRVPasteboardAssistant::promiseOwnerForType(const QString& type) const
 {
-    for (const auto& entry : mMapTypesToOwners) {
-        if (entry.first == type)
-            return entry.second.get();
-    }
-    return nullptr;
+    const Ref<Object>* owner = valueForPasteboardType(mMapTypesToOwners, type);
+    return owner ? owner->get() : nullptr;
 }
 
 QStringList KRVPasteboardAssistant::promisedTypes() const

@@ -90,6 +90,8 @@ private:
     using TypeMap = std::vector<std::pair<QString, T>>;
 
     void clearType(const QString& type);
+    /// Puts the type last in the ordering, dropping what was staged for it before.
+    void restageType(const QString& type);
     void finishCommon();
     void forgetStaged();
 

@@ -1,7 +1,5 @@
 #include "KRVPasteboardStreamingInput.h"
 
-#include "KRAStreamingParse.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -30,9 +28,4 @@ int krvPasteboardStreamingInputRead(void* context, char* buffer, int length)
     if (!input || length <= 0)
         return 0;
     return input->readToBuffer(buffer, std::uint32_t(length));
-}
-
-int krvPasteboardSAXRead(void* context, char* buffer, int length)
-{
-    return kraInputStreamXmlRead(context, buffer, length);
 }

@@ -31,5 +31,3 @@ private:
 
 /// libxml2 read callback over a KRVPasteboardStreamingInput (the context).
 int krvPasteboardStreamingInputRead(void* context, char* buffer, int length);
-/// libxml2 read callback over a KRUInputStream (the context).
-int krvPasteboardSAXRead(void* context, char* buffer, int length);

@@ -49,7 +49,7 @@ Ref<KRVXMLUnarchiverForPB> KRVXMLUnarchiverForPB::create(const QString& flavor, 
         xmlSAXHandler sax;
         xmlSAXVersion(&sax, 1);
         xmlParserCtxtPtr context =
-            xmlCreateIOParserCtxt(&sax, nullptr, krvPasteboardSAXRead, nullptr, inflate.get(), XML_CHAR_ENCODING_UTF8);
+            xmlCreateIOParserCtxt(&sax, nullptr, kraInputStreamXmlRead, nullptr, inflate.get(), XML_CHAR_ENCODING_UTF8);
         if (!context) {
             KRULog(1, "Could not create XML parser context");
             return nullptr;

@@ -502,8 +502,9 @@ TEST_F(KRVPasteboardTest, CopyPastesBackAndOtherApplicationsLeaveTheNativeObject
         EXPECT_EQ(pasted->aspects()->stringForKey(QStringLiteral("align")), QStringLiteral("left"));
         auto* native = objectCast<TestItem>(pasted->appNativeObject());
         EXPECT_EQ(bool(native), c.nativeRead);
-        if (native)
+        if (native) {
             EXPECT_EQ(native->title, QStringLiteral("native"));
+        }
         EXPECT_TRUE(pasted->appNativeClasses().empty());
     }
 }
