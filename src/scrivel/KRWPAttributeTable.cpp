@@ -620,8 +620,7 @@ Ref<Object> KRWPAttributeTable::AddObjectAndEndObjectForRange(Object* object, Ob
     }
     Object* const endObj = endHolder.get();
 
-    const bool heldEndUse = Properties().ManagesUsageCounts() && Storage() && Storage()->doesTrackUsageCounts() &&
-                            IsRealObject(endObj);
+    const bool heldEndUse = CountsUsage() && IsRealObject(endObj);
     if (heldEndUse)
         AdjustUsageCountOnObject(endObj, +1, 2);
 

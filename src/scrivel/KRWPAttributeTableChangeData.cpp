@@ -37,10 +37,7 @@ void KRWPAttributeTableChangeData::PlayBackRecord(KRWPAttributeTable* table, KRW
         if (!prior)
             return;
         AddToEditRange(table, controller);
-        if (keepFields)
-            table->ReplaceAttributeAtIndex(table->NewAttribute(prior), m_index, true);
-        else
-            table->ReplaceAttributeAtIndex(table->NewAttribute(prior), m_index);
+        table->ReplaceAttributeAtIndex(table->NewAttribute(prior), m_index, keepFields);
         break;
     case kUpdateModeRemove:
         if (!prior)

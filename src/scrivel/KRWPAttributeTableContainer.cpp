@@ -589,14 +589,14 @@ void KRWPAttributeTableContainer::ForEachDocumentObject(Visit visit) const
         for (std::uint32_t i = 0; i < table->Count(); ++i) {
             Object* object = table->Attributes().ObjectAtIndex(i);
             if (KRWPAttributeTable::IsRealObject(object))
-                visit(*table, object);
+                visit(object);
         }
     }
 }
 
 void KRWPAttributeTableContainer::WillBeAddedToDocument(Object* document, Object* context)
 {
-    ForEachDocumentObject([&](KRWPAttributeTable&, Object* object) {
+    ForEachDocumentObject([&](Object* object) {
         if (auto* documentObject = dynamic_cast<KRUDocumentObject*>(object))
             documentObject->willBeAddedToDocument(document, context);
     });
@@ -604,7 +604,7 @@ void KRWPAttributeTableContainer::WillBeAddedToDocument(Object* document, Object
 
 void KRWPAttributeTableContainer::WasAddedToDocument(Object* document, Object* context)
 {
-    ForEachDocumentObject([&](KRWPAttributeTable&, Object* object) {
+    ForEachDocumentObject([&](Object* object) {
         if (auto* documentObject = dynamic_cast<KRUDocumentObject*>(object))
             documentObject->wasAddedToDocument(document, context);
     });
@@ -612,7 +612,7 @@ void KRWPAttributeTableContainer::WasAddedToDocument(Object* document, Object* c
 
 void KRWPAttributeTableContainer::WillBeRemovedFromDocument(Object* document)
 {
-    ForEachDocumentObject([&](KRWPAttributeTable&, Object* object) {
+    ForEachDocumentObject([&](Object* object) {
         if (auto* documentObject = dynamic_cast<KRUDocumentObject*>(object))
             documentObject->willBeRemovedFromDocument(document);
     });
@@ -620,7 +620,7 @@ void KRWPAttributeTableContainer::WillBeRemovedFromDocument(Object* document)
 
 void KRWPAttributeTableContainer::WasRemovedFromDocument(Object* document)
 {
-    ForEachDocumentObject([&](KRWPAttributeTable&, Object* object) {
+    ForEachDocumentObject([&](Object* object) {
         if (auto* documentObject = dynamic_cast<KRUDocumentObject*>(object))
             documentObject->wasRemovedFromDocument(document);
     });
@@ -629,7 +629,7 @@ void KRWPAttributeTableContainer::WasRemovedFromDocument(Object* document)
 Ref<Set> KRWPAttributeTableContainer::DocumentObjects(Set* set) const
 {
     Ref<MutableSet> objects = set ? objectCast<MutableSet>(Ref<Set>::retain(set)) : nullptr;
-    ForEachDocumentObject([&](KRWPAttributeTable&, Object* object) {
+    ForEachDocumentObject([&](Object* object) {
         if (!objects)
             objects = MutableSet::make();
         objects->addObject(Ref<Object>::retain(object));
@@ -685,8 +685,6 @@ void KRWPAttributeTableContainer::TableSizeChanged()
 {
     const std::size_t size = std::max<std::size_t>(kStaticTableCount, m_tables.size());
     if (!m_allTableIndexes.empty() && m_allTableIndexes.size() == size)
-        return;
-    if (!m_allTableIndexes.empty() && m_tables.size() <= kStaticTableCount && m_allTableIndexes.size() == kStaticTableCount)
         return;
     m_resultBuffer0.assign(size, 0);
     m_resultBuffer1.assign(size, 0);

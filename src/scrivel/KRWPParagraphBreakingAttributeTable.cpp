@@ -12,6 +12,27 @@
 #include "Null.h"
 #include "String.h"
 
+namespace {
+bool paragraphBreakingTableBreaksAt(char16_t c, std::uint32_t type)
+{
+    switch (type) {
+    case kSectionTable:
+        return c == 0x04;
+    case kLayoutStyleTable:
+        return c == 0x04 || c == 0x07;
+    default:
+        return KRWPIsBreakCharacter(c);
+    }
+}
+
+std::uint32_t paragraphBreakingBackupType(std::uint32_t type)
+{
+    return type == kSectionTable       ? kSectionBackupTable
+           : type == kLayoutStyleTable ? kLayoutStyleBackupTable
+                                       : kParagraphBackupTable;
+}
+} // namespace
+
 KRWPParagraphBreakingAttributeTable::KRWPParagraphBreakingAttributeTable(std::uint32_t type, std::uint32_t identifier,
                                                                          KRWPStorage* storage)
 {
@@ -24,13 +45,10 @@ KRWPParagraphBreakingAttributeTable::KRWPParagraphBreakingAttributeTable(
       m_attributes(other.m_attributes),
       m_paragraphRangeBefore(other.m_paragraphRangeBefore),
       m_characterCountBefore(other.m_characterCountBefore),
-      m_takeNext(other.m_takeNext),
       m_fieldsSaved(other.m_fieldsSaved),
       m_savedFlags(other.m_savedFlags),
       m_savedLevel(other.m_savedLevel),
-      m_overrideStyle(other.m_overrideStyle),
-      m_backupFlags(other.m_backupFlags),
-      m_backupLevel(other.m_backupLevel)
+      m_overrideStyle(other.m_overrideStyle)
 {
     for (std::uint32_t i = 0; i < Count(); ++i)
         AdjustUsageCount(i, +1);
@@ -120,15 +138,11 @@ std::unique_ptr<KRWPAttribute> KRWPParagraphBreakingAttributeTable::NewAttribute
         KRU_CFAIL("Bad attribute.");
         return nullptr;
     }
-    const auto* source = static_cast<const KRWPParagraphAttribute*>(record);
-    auto copy = std::make_unique<KRWPParagraphAttribute>(source->offset, source->object);
-    copy->flags = source->flags;
-    copy->backupBreak = source->backupBreak;
-    copy->level = source->level;
-    copy->statisticsStamp = source->statisticsStamp;
-    if (CanInsertStatistics())
-        copy->statistics = source->statistics ? std::make_unique<KRWPStatistics>(*source->statistics)
-                                              : std::make_unique<KRWPStatistics>();
+    auto copy = std::make_unique<KRWPParagraphAttribute>(*static_cast<const KRWPParagraphAttribute*>(record));
+    if (!CanInsertStatistics())
+        copy->statistics.reset();
+    else if (!copy->statistics)
+        copy->statistics = std::make_unique<KRWPStatistics>();
     return copy;
 }
 
@@ -228,10 +242,8 @@ void KRWPParagraphBreakingAttributeTable::WillReplaceCharactersInRange(Range ran
             KRU_CFAIL("No attribute container.");
             return;
         }
-        const std::uint32_t backupType = type == kSectionTable       ? kSectionBackupTable
-                                         : type == kLayoutStyleTable ? kLayoutStyleBackupTable
-                                                                     : kParagraphBackupTable;
-        KRWPAttributeTable* backup = container->CreateAttributeTableOfType(backupType, Storage());
+        KRWPAttributeTable* backup =
+            container->CreateAttributeTableOfType(paragraphBreakingBackupType(type), Storage());
         if (backup) {
             Ref<Object> object = Ref<Object>::retain(Attributes().ObjectAtIndex(atEnd));
             backup->AddObjectAtCharacterIndex(object.get(), L);
@@ -255,8 +267,8 @@ void KRWPParagraphBreakingAttributeTable::WillReplaceCharactersInRange(Range ran
     const std::uint32_t b = CharacterIndexToEffectiveIndex(E);
     if (a != kNotFoundIndex && a + 1 < Count() && OffsetAtIndex(a + 1) <= E) {
         if (OffsetAtIndex(a) == L) {
-            m_takeNext = CanCaptureBreakStyleAtRear(range) && b != kNotFoundIndex;
-            const std::uint32_t surviving = m_takeNext ? b : a;
+            const bool takeNext = CanCaptureBreakStyleAtRear(range) && b != kNotFoundIndex;
+            const std::uint32_t surviving = takeNext ? b : a;
             SetOverrideObject(Ref<Object>::retain(Attributes().ObjectAtIndex(surviving)));
             if (type == kParagraphTable) {
                 m_savedFlags = FlagsAtIndex(surviving);
@@ -301,23 +313,14 @@ void KRWPParagraphBreakingAttributeTable::ClearEditState()
 {
     SetOverrideObject(nullptr);
     m_overrideStyle = nullptr;
-    m_takeNext = false;
     m_fieldsSaved = false;
     m_savedFlags = m_savedLevel = 0;
-    m_backupFlags = m_backupLevel = 0;
     m_paragraphRangeBefore = {kNotFoundIndex, 0};
 }
 
 bool KRWPParagraphBreakingAttributeTable::IsBreakOfKind(char16_t c) const
 {
-    switch (Properties().type) {
-    case kSectionTable:
-        return c == 0x04;
-    case kLayoutStyleTable:
-        return c == 0x04 || c == 0x07;
-    default:
-        return KRWPIsBreakCharacter(c);
-    }
+    return paragraphBreakingTableBreaksAt(c, Properties().type);
 }
 
 void KRWPParagraphBreakingAttributeTable::ScanForNewMarkers(Range range, const char16_t* buffer,
@@ -337,29 +340,20 @@ void KRWPParagraphBreakingAttributeTable::ScanForNewMarkers(Range range, const c
         if (!IsBreakOfKind(c))
             continue;
         Ref<Object> object;
-        bool fieldsGiven = false;
         std::uint32_t flags = 0;
         std::uint32_t level = 0;
         if (backupMode) {
-            const std::uint32_t backupType = type == kSectionTable       ? kSectionBackupTable
-                                             : type == kLayoutStyleTable ? kLayoutStyleBackupTable
-                                                                         : kParagraphBackupTable;
-            KRWPAttributeTable* backup = AttributeTableFromStorage(Storage(), backupType);
+            KRWPAttributeTable* backup = AttributeTableFromStorage(Storage(), paragraphBreakingBackupType(type));
             const std::uint32_t run = backup ? backup->FindIndexMatchingCharacterIndex(L) : kNotFoundIndex;
             if (run != kNotFoundIndex) {
                 object = Ref<Object>::retain(backup->Attributes().ObjectAtIndex(run));
                 flags = backup->FlagsAtIndex(run);
                 level = backup->LevelAtIndex(run);
-                fieldsGiven = true;
                 backup->DeleteObjectsForRange({L, 1});
             }
         }
-        if (!object && type == kParagraphTable && m_overrideStyle) {
+        if (!object && type == kParagraphTable && m_overrideStyle)
             object = m_overrideStyle;
-            flags = m_backupFlags;
-            level = m_backupLevel;
-            fieldsGiven = true;
-        }
         if (!object && type == kParagraphTable) {
             const std::uint32_t current = CharacterIndexToEffectiveIndex(L);
             object = Ref<Object>::retain(current == kNotFoundIndex ? nullptr : ObjectAtIndex(current));
@@ -398,7 +392,6 @@ void KRWPParagraphBreakingAttributeTable::ScanForNewMarkers(Range range, const c
             if (run != kNotFoundIndex)
                 SetFlagsAndLevel(run, flags, level, false);
         }
-        (void)fieldsGiven;
     }
 }
 
@@ -436,16 +429,8 @@ char16_t KRWPParagraphBreakingAttributeTable::NextBreakingCharacter(std::uint32_
     const std::uint32_t length = Storage()->length();
     for (std::uint32_t i = from; i < length; ++i) {
         const char16_t c = Storage()->characterAtIndex(i);
-        const bool matches = type == kSectionTable       ? c == 0x04
-                             : type == kLayoutStyleTable ? (c == 0x04 || c == 0x07)
-                                                         : KRWPIsBreakCharacter(c);
-        if (matches)
+        if (paragraphBreakingTableBreaksAt(c, type))
             return c;
     }
     return 0;
-}
-
-QString KRWPParagraphBreakingAttributeTable::Description() const
-{
-    return KRWPAttributeTable::Description();
 }

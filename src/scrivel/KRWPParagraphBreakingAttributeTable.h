@@ -34,7 +34,6 @@ public:
     void DidAddObjectAtCharacterIndex(Object* object, std::uint32_t c) override;
     void DidRemoveObjectAtIndex(Object* object, std::uint32_t i) override;
     void NotifyAllObjects() override {}
-    QString Description() const override;
     bool CanCaptureBreakStyleAtRear(Range range) override;
     bool ShouldScanForNewMarkers() const override { return true; }
     bool CaptureRemovedObjectAtIndex(std::uint32_t i) const override;
@@ -60,11 +59,8 @@ private:
     KRWPAttributeContainer<KRWPParagraphAttribute> m_attributes;
     Range m_paragraphRangeBefore{kNotFoundIndex, 0};
     std::uint32_t m_characterCountBefore = 0;
-    bool m_takeNext = false;
     bool m_fieldsSaved = false;
     std::uint32_t m_savedFlags = 0;
     std::uint32_t m_savedLevel = 0;
     Ref<Object> m_overrideStyle;
-    std::uint32_t m_backupFlags = 0;
-    std::uint32_t m_backupLevel = 0;
 };

@@ -3,13 +3,6 @@
 #include <algorithm>
 
 namespace {
-constexpr std::uint32_t kRangeVectorNotFound = 0x7FFFFFFF;
-
-std::uint64_t rangeVectorEnd(const Range& range)
-{
-    return range.end();
-}
-
 Range rangeVectorFromBounds(std::uint64_t start, std::uint64_t end)
 {
     return {std::uint32_t(start), std::uint32_t(end - start)};
@@ -42,7 +35,7 @@ std::uint32_t KRWPRangeVector::left() const
 
 std::uint32_t KRWPRangeVector::right() const
 {
-    return m_ranges.empty() ? 0 : std::uint32_t(rangeVectorEnd(m_ranges.back()));
+    return m_ranges.empty() ? 0 : std::uint32_t(m_ranges.back().end());
 }
 
 Range KRWPRangeVector::superRange() const
@@ -70,7 +63,7 @@ QString KRWPRangeVector::description() const
 
 void KRWPRangeVector::addRange(Range r)
 {
-    if (r.location == kRangeVectorNotFound)
+    if (r.location == Range::NotFound)
         return;
     if (m_ranges.empty()) {
         m_ranges.push_back(r);
@@ -79,10 +72,10 @@ void KRWPRangeVector::addRange(Range r)
     if (r.length == 0)
         return;
     const std::uint64_t start = r.location;
-    const std::uint64_t end = rangeVectorEnd(r);
+    const std::uint64_t end = r.end();
     // Touching counts: a range ending at r's start merges, as does one starting at r's end.
     std::size_t first = lowerBound(r.location);
-    if (first > 0 && rangeVectorEnd(m_ranges[first - 1]) >= start)
+    if (first > 0 && m_ranges[first - 1].end() >= start)
         --first;
     std::size_t last = first;
     while (last < m_ranges.size() && m_ranges[last].location <= end)
@@ -92,7 +85,7 @@ void KRWPRangeVector::addRange(Range r)
         return;
     }
     const std::uint64_t mergedStart = std::min<std::uint64_t>(start, m_ranges[first].location);
-    const std::uint64_t mergedEnd = std::max(end, rangeVectorEnd(m_ranges[last - 1]));
+    const std::uint64_t mergedEnd = std::max(end, m_ranges[last - 1].end());
     m_ranges.erase(m_ranges.begin() + first + 1, m_ranges.begin() + last);
     m_ranges[first] = rangeVectorFromBounds(mergedStart, mergedEnd);
 }
@@ -108,13 +101,13 @@ bool KRWPRangeVector::removeRange(Range r)
     if (m_ranges.empty() || r.length == 0)
         return false;
     const std::uint64_t start = r.location;
-    const std::uint64_t end = rangeVectorEnd(r);
+    const std::uint64_t end = r.end();
     bool changed = false;
     std::size_t i = upperBound(r.location);
-    if (i > 0 && rangeVectorEnd(m_ranges[i - 1]) > start) {
+    if (i > 0 && m_ranges[i - 1].end() > start) {
         // The range holding r's location: cut its head, keep its tail.
         Range& holder = m_ranges[i - 1];
-        const std::uint64_t holderEnd = rangeVectorEnd(holder);
+        const std::uint64_t holderEnd = holder.end();
         changed = true;
         if (holderEnd > end) {
             const Range tail = rangeVectorFromBounds(end, holderEnd);
@@ -135,11 +128,11 @@ bool KRWPRangeVector::removeRange(Range r)
     }
     while (i < m_ranges.size() && m_ranges[i].location < end) {
         changed = true;
-        if (rangeVectorEnd(m_ranges[i]) <= end) {
+        if (m_ranges[i].end() <= end) {
             m_ranges.erase(m_ranges.begin() + i);
             continue;
         }
-        m_ranges[i] = rangeVectorFromBounds(end, rangeVectorEnd(m_ranges[i]));
+        m_ranges[i] = rangeVectorFromBounds(end, m_ranges[i].end());
         break;
     }
     return changed;
@@ -162,10 +155,10 @@ void KRWPRangeVector::intersectWith(const KRWPRangeVector& other)
     std::size_t b = 0;
     while (a < m_ranges.size() && b < other.m_ranges.size()) {
         const std::uint64_t start = std::max<std::uint64_t>(m_ranges[a].location, other.m_ranges[b].location);
-        const std::uint64_t end = std::min(rangeVectorEnd(m_ranges[a]), rangeVectorEnd(other.m_ranges[b]));
+        const std::uint64_t end = std::min(m_ranges[a].end(), other.m_ranges[b].end());
         if (end > start)
             result.addRange(rangeVectorFromBounds(start, end));
-        if (rangeVectorEnd(m_ranges[a]) < rangeVectorEnd(other.m_ranges[b]))
+        if (m_ranges[a].end() < other.m_ranges[b].end())
             ++a;
         else
             ++b;
@@ -178,10 +171,10 @@ KRWPRangeVector KRWPRangeVector::intersection(Range r) const
     KRWPRangeVector result;
     for (const Range& member : m_ranges) {
         const std::uint64_t start = std::max<std::uint64_t>(member.location, r.location);
-        const std::uint64_t end = std::min(rangeVectorEnd(member), rangeVectorEnd(r));
+        const std::uint64_t end = std::min(member.end(), r.end());
         if (end > start)
             result.addRange(rangeVectorFromBounds(start, end));
-        if (rangeVectorEnd(member) > rangeVectorEnd(r))
+        if (member.end() > r.end())
             break;
     }
     return result;
@@ -207,7 +200,7 @@ bool KRWPRangeVector::intersectsRange(Range r) const
     if (r.length == 0)
         return false;
     auto overlaps = [&r](const Range& member) {
-        return std::max<std::uint64_t>(member.location, r.location) < std::min(rangeVectorEnd(member), rangeVectorEnd(r));
+        return std::max<std::uint64_t>(member.location, r.location) < std::min(member.end(), r.end());
     };
     const std::size_t i = upperBound(r.location);
     if (i < m_ranges.size() && overlaps(m_ranges[i]))
@@ -218,34 +211,23 @@ bool KRWPRangeVector::intersectsRange(Range r) const
 bool KRWPRangeVector::containsCharacterAtIndex(std::uint32_t c) const
 {
     const std::size_t i = upperBound(c);
-    return i > 0 && c < rangeVectorEnd(m_ranges[i - 1]);
+    return i > 0 && c < m_ranges[i - 1].end();
 }
 
 Range KRWPRangeVector::rangeContainingPosition(std::uint32_t c, bool excludeStart) const
 {
     const std::size_t i = upperBound(c);
     if (i == 0)
-        return {kRangeVectorNotFound, 0};
+        return Range::notFound();
     const Range& member = m_ranges[i - 1];
-    if (c >= rangeVectorEnd(member) || (excludeStart && c == member.location))
-        return {kRangeVectorNotFound, 0};
+    if (c >= member.end() || (excludeStart && c == member.location))
+        return Range::notFound();
     return member;
 }
 
 void KRWPRangeVector::removeCharacterAtIndex(std::uint32_t c)
 {
-    for (std::size_t i = m_ranges.size(); i > 0; --i) {
-        const Range member = m_ranges[i - 1];
-        if (!(c >= member.location && c < rangeVectorEnd(member)))
-            continue;
-        const Range head = rangeVectorFromBounds(member.location, c);
-        const Range tail = rangeVectorFromBounds(std::uint64_t(c) + 1, rangeVectorEnd(member));
-        m_ranges.erase(m_ranges.begin() + (i - 1));
-        if (tail.length > 0)
-            m_ranges.insert(m_ranges.begin() + (i - 1), tail);
-        if (head.length > 0)
-            m_ranges.insert(m_ranges.begin() + (i - 1), head);
-    }
+    removeRange({c, 1});
 }
 
 void KRWPRangeVector::insertedTextAtIndex(std::uint32_t at, std::uint32_t length)
@@ -253,7 +235,7 @@ void KRWPRangeVector::insertedTextAtIndex(std::uint32_t at, std::uint32_t length
     for (Range& member : m_ranges) {
         if (member.location > at)
             member.location += length;
-        else if (at <= rangeVectorEnd(member))
+        else if (at <= member.end())
             member.length += length;
     }
 }
@@ -262,7 +244,7 @@ void KRWPRangeVector::insertGapAtIndex(std::uint32_t at, std::uint32_t length)
 {
     for (std::size_t i = 0; i < m_ranges.size(); ++i) {
         Range& member = m_ranges[i];
-        const std::uint64_t end = rangeVectorEnd(member);
+        const std::uint64_t end = member.end();
         if (member.location < at && end > at) {
             const Range tail = rangeVectorFromBounds(std::uint64_t(at) + length, end + length);
             member = rangeVectorFromBounds(member.location, at);
@@ -277,12 +259,12 @@ void KRWPRangeVector::insertGapAtIndex(std::uint32_t at, std::uint32_t length)
 void KRWPRangeVector::deletedTextAtRange(Range d)
 {
     const std::uint64_t s = d.location;
-    const std::uint64_t e = rangeVectorEnd(d);
+    const std::uint64_t e = d.end();
     std::vector<Range> result;
     result.reserve(m_ranges.size());
     for (const Range& member : m_ranges) {
         const std::uint64_t a = member.location;
-        const std::uint64_t p = rangeVectorEnd(member);
+        const std::uint64_t p = member.end();
         if (p <= s) {
             result.push_back(member);
             continue;
@@ -298,9 +280,9 @@ void KRWPRangeVector::deletedTextAtRange(Range d)
             adjusted = rangeVectorFromBounds(a, p - d.length);
         else
             adjusted = rangeVectorFromBounds(a, s);
-        if (adjusted.location >= s && !result.empty() && rangeVectorEnd(result.back()) >= adjusted.location) {
+        if (adjusted.location >= s && !result.empty() && result.back().end() >= adjusted.location) {
             Range& previous = result.back();
-            previous = rangeVectorFromBounds(previous.location, std::max(rangeVectorEnd(previous), rangeVectorEnd(adjusted)));
+            previous = rangeVectorFromBounds(previous.location, std::max(previous.end(), adjusted.end()));
             continue;
         }
         result.push_back(adjusted);
@@ -311,13 +293,13 @@ void KRWPRangeVector::deletedTextAtRange(Range d)
 void KRWPRangeVector::replacedTextAtRange(Range r, std::uint32_t n)
 {
     const std::uint64_t a = r.location;
-    const std::uint64_t b = rangeVectorEnd(r);
+    const std::uint64_t b = r.end();
     const std::int64_t delta = std::int64_t(n) - std::int64_t(r.length);
     std::vector<Range> result;
     result.reserve(m_ranges.size());
     for (const Range& member : m_ranges) {
         const std::uint64_t s = member.location;
-        const std::uint64_t e = rangeVectorEnd(member);
+        const std::uint64_t e = member.end();
         if (e < a) {
             result.push_back(member);
         } else if (s >= b && !(s == a && e <= b)) {
