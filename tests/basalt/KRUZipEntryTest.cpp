@@ -268,7 +268,8 @@ TEST(KRUZipEntryTest, DeflatedEntriesReadWholeAsTheirBufferGrows)
                 delivered += got;
         });
         EXPECT_LE(delivered, std::uint64_t(entry->dataLength()));
-        if (c.declaredDelta < 0)
+        if (c.declaredDelta < 0) {
             EXPECT_EQ(raised.name, QStringLiteral("KRUZipCrcError"));
+        }
     }
 }
