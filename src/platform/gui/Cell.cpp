@@ -99,6 +99,8 @@ Cell::Cell(const Cell& other)
 {
 }
 
+Cell::~Cell() = default;
+
 Ref<Object> Cell::copy() const
 {
     return Ref<Object>::adopt(new Cell(*this));

@@ -210,7 +210,7 @@ public:
 protected:
     /// Copies the other cell's settings and values; the control view stays unset.
     Cell(const Cell& other);
-    ~Cell() override = default;
+    ~Cell() override;
 
     /// Sends the cell's action through the control view when it is a control (its
     /// `sendAction`), else through the application with the view as sender. Answers whether a
