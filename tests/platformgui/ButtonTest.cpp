@@ -1,5 +1,7 @@
 #include "Button.h"
 
+#include "ControlTestSupport.h"
+
 #include "Application.h"
 #include "Event.h"
 #include "Image.h"
@@ -37,11 +39,6 @@ TV_DEFINE_CLASS(ButtonTestTarget, Responder)
     return true;
 }();
 
-Ref<Event> buttonTestMouse(EventType type, Window* window, Point location)
-{
-    return Event::makeMouseEvent(type, location, 0, Event::currentTimestamp(), window->windowNumber(), 0, 1);
-}
-
 Ref<Image> buttonTestImage(int width, int height)
 {
     QImage bitmap(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -49,55 +46,32 @@ Ref<Image> buttonTestImage(int width, int height)
     return Image::make(bitmap);
 }
 
-class ButtonTest : public ::testing::Test {
+class ButtonTest : public ControlTestWindowFixture {
 protected:
     void SetUp() override
     {
-        window = Window::create(Rect::makeXYWH(0, 0, 200, 100), WindowStyle::Titled);
-        window->orderFront();
-        window->makeKeyWindow();
+        ControlTestWindowFixture::SetUp();
         target = makeRef<ButtonTestTarget>();
         button = Button::create(Rect::makeXYWH(10, 10, 80, 24));
         button->setTarget(target.get());
         button->setAction(Selector("pressed:"));
         window->contentView()->addSubview(button.get());
     }
-    void TearDown() override
-    {
-        window->orderOut();
-        Application::shared()->discardEventsMatchingMask(EventMask::Any, nullptr);
-        RunLoop::current().runUntilDate(QDeadlineTimer(0));
-    }
 
-    // Presses at `down`, feeding the script one event a pass of the tracking loop, and records
-    // whether the cell is highlighted before each event goes in.
+    // Presses at `down` and records whether the cell is highlighted before each event of the
+    // script goes in.
     std::vector<bool> press(Point down, const std::vector<Ref<Event>>& script)
     {
-        Application* application = Application::shared();
         std::vector<bool> highlighted;
-        std::size_t next = 0;
-        Ref<Timer> feeder = Timer::create(0, true, [&](Timer& timer) {
-            if (next >= script.size()) {
-                timer.invalidate();
-                return;
-            }
-            highlighted.push_back(button->cell()->isHighlighted());
-            application->postEvent(script[next++].get(), false);
-        });
-        RunLoop::current().addTimer(feeder, RunLoopMode::EventTracking);
-        application->postEvent(buttonTestMouse(EventType::LeftMouseDown, window.get(), down).get(), false);
-        application->dispatchQueuedEvents();
-        feeder->invalidate();
-        EXPECT_EQ(next, script.size());
+        controlTestTrack(window.get(), down, script, [&] { highlighted.push_back(button->cell()->isHighlighted()); });
         return highlighted;
     }
 
     void click()
     {
-        press(Point::make(20, 20), {buttonTestMouse(EventType::LeftMouseUp, window.get(), Point::make(20, 20))});
+        press(Point::make(20, 20), {controlTestMouse(EventType::LeftMouseUp, window.get(), Point::make(20, 20))});
     }
 
-    Ref<Window> window;
     Ref<ButtonTestTarget> target;
     Ref<Button> button;
 };
@@ -111,11 +85,10 @@ TEST_F(ButtonTest, AMomentaryChangeButtonShowsItsAlternateOnlyWhileThePressStays
     button->setAlternateTitle(QStringLiteral("On"));
     ButtonCell* cell = button->buttonCell();
     ASSERT_TRUE(cell);
-    std::vector<bool> alternate;
     const std::vector<bool> highlighted = press(Point::make(20, 20),
-        {buttonTestMouse(EventType::LeftMouseDragged, window.get(), Point::make(150, 80)),
-         buttonTestMouse(EventType::LeftMouseDragged, window.get(), Point::make(30, 25)),
-         buttonTestMouse(EventType::LeftMouseUp, window.get(), Point::make(30, 25))});
+        {controlTestMouse(EventType::LeftMouseDragged, window.get(), Point::make(150, 80)),
+         controlTestMouse(EventType::LeftMouseDragged, window.get(), Point::make(30, 25)),
+         controlTestMouse(EventType::LeftMouseUp, window.get(), Point::make(30, 25))});
     EXPECT_EQ(highlighted, (std::vector<bool>{true, false, true}));
     EXPECT_FALSE(cell->isHighlighted());
     EXPECT_FALSE(cell->showsAlternate());
@@ -124,8 +97,8 @@ TEST_F(ButtonTest, AMomentaryChangeButtonShowsItsAlternateOnlyWhileThePressStays
     EXPECT_EQ(target->statesSeen[0], CellState::Off);
 
     // Let go outside: no action.
-    press(Point::make(20, 20), {buttonTestMouse(EventType::LeftMouseDragged, window.get(), Point::make(150, 80)),
-                                buttonTestMouse(EventType::LeftMouseUp, window.get(), Point::make(150, 80))});
+    press(Point::make(20, 20), {controlTestMouse(EventType::LeftMouseDragged, window.get(), Point::make(150, 80)),
+                                controlTestMouse(EventType::LeftMouseUp, window.get(), Point::make(150, 80))});
     EXPECT_EQ(target->statesSeen.size(), 1u);
 }
 

@@ -1,5 +1,7 @@
 #include "Control.h"
 
+#include "ControlTestSupport.h"
+
 #include "Application.h"
 #include "Cell.h"
 #include "Event.h"
@@ -38,50 +40,12 @@ TV_DEFINE_CLASS(ControlTestTarget, Responder)
     return true;
 }();
 
-Ref<Event> controlTestMouse(EventType type, Window* window, Point location)
-{
-    return Event::makeMouseEvent(type, location, 0, Event::currentTimestamp(), window->windowNumber(), 0, 1);
-}
-
-// Presses the mouse at `down` and then feeds the script one event a pass of the tracking loop,
-// calling `beforeEach` before each event goes in (and once more at the end, outside tracking).
-void controlTestTrack(Window* window, Point down, const std::vector<Ref<Event>>& script,
-                      const std::function<void()>& beforeEach)
-{
-    Application* application = Application::shared();
-    std::size_t next = 0;
-    Ref<Timer> feeder = Timer::create(0, true, [&](Timer& timer) {
-        if (next >= script.size()) {
-            timer.invalidate();
-            return;
-        }
-        if (beforeEach)
-            beforeEach();
-        application->postEvent(script[next++].get(), false);
-    });
-    RunLoop::current().addTimer(feeder, RunLoopMode::EventTracking);
-    application->postEvent(controlTestMouse(EventType::LeftMouseDown, window, down).get(), false);
-    application->dispatchQueuedEvents();
-    feeder->invalidate();
-    EXPECT_EQ(next, script.size()) << "the tracking ended before the script did";
-}
-
-class ControlTest : public ::testing::Test {
+class ControlTest : public ControlTestWindowFixture {
 protected:
     void SetUp() override
     {
-        window = Window::create(Rect::makeXYWH(0, 0, 200, 100), WindowStyle::Titled);
-        window->orderFront();
-        window->makeKeyWindow();
+        ControlTestWindowFixture::SetUp();
         target = makeRef<ControlTestTarget>();
-    }
-    void TearDown() override
-    {
-        window->orderOut();
-        Application* application = Application::shared();
-        application->stopPeriodicEvents();
-        application->discardEventsMatchingMask(EventMask::Any, nullptr);
-        RunLoop::current().runUntilDate(QDeadlineTimer(0));
     }
 
     Ref<Control> addControl(const Rect& frame)
@@ -93,7 +57,6 @@ protected:
         return control;
     }
 
-    Ref<Window> window;
     Ref<ControlTestTarget> target;
 };
 

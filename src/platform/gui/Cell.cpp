@@ -541,6 +541,9 @@ bool Cell::trackMouse(Event* event, const Rect& cellFrame, View* controlView, bo
         }
         const Point current = locationOf(*next);
         if (next->type() == EventType::LeftMouseUp) {
+            // Where the mouse was let go counts as a move when it differs from the last one.
+            if (tracking && !(current == last) && (untilMouseUp || inside(current)))
+                continueTracking(last, current, controlView);
             stopTracking(last, current, controlView, true);
             if (!untilMouseUp && !inside(current))
                 return false;
