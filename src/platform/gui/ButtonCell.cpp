@@ -414,14 +414,7 @@ void ButtonCell::drawImage(Image* image, const Rect& rect, View* controlView)
 {
     if (!image || rect.isEmpty())
         return;
-    const QImage bitmap = image->bitmap();
-    const bool dim = !isEnabled() && m_imageDimsWhenDisabled;
-    drawStandardLook(rect, [&](QPainter& painter, const QRect&) {
-        if (dim)
-            painter.setOpacity(0.5);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(0, 0, rect.width(), rect.height()), bitmap);
-    });
+    drawUprightImage(rect, image->bitmap(), !isEnabled() && m_imageDimsWhenDisabled ? 0.5f : 1);
 }
 
 void ButtonCell::drawInteriorWithFrame(const Rect& cellFrame, View* controlView)

@@ -7,6 +7,9 @@
 #include "StandardLook.h"
 #include "View.h"
 
+#include "Array.h"
+#include "AttributedString.h"
+#include "Dictionary.h"
 #include "Font.h"
 #include "Number.h"
 #include "RunLoop.h"
@@ -32,6 +35,19 @@ constexpr std::uint32_t cellTrackedActionMask =
 
 // The space between a text cell's title and its drawing rectangle's sides.
 constexpr float cellTitleInset = 2;
+
+// The value a cell keeps of an object given to it: a copy of the value classes that have mutable
+// kinds, so a later change of the original does not reach the cell, and the object itself
+// otherwise (images, colours and model objects are not copied).
+Ref<Object> cellValueCopy(Object* value)
+{
+    if (!value)
+        return nullptr;
+    if (objectCast<String>(value) || objectCast<AttributedString>(value) || objectCast<Array>(value)
+        || objectCast<Dictionary>(value))
+        return value->copy();
+    return Ref<Object>::retain(value);
+}
 
 // A wait for the next tracked event that is long enough never to end a real press.
 QDeadlineTimer cellTrackingDeadline()
@@ -75,7 +91,7 @@ Cell::Cell(Image* image) : Cell()
 Cell::Cell(const Cell& other)
     : Object(),
       m_type(other.m_type),
-      m_objectValue(other.m_objectValue ? other.m_objectValue->copy() : nullptr),
+      m_objectValue(cellValueCopy(other.m_objectValue.get())),
       m_image(other.m_image),
       m_font(other.m_font),
       m_representedObject(other.m_representedObject),
@@ -147,7 +163,7 @@ Object* Cell::objectValue() const
 
 void Cell::setObjectValue(Object* value)
 {
-    m_objectValue = value ? value->copy() : nullptr;
+    m_objectValue = cellValueCopy(value);
 }
 
 QString Cell::stringValue() const
@@ -425,13 +441,7 @@ void Cell::drawInteriorWithFrame(const Rect& cellFrame, View* controlView)
         const Size shown = Size::make(size.width * scale, size.height * scale);
         const Rect place = Rect::makeXYWH(area.midX() - shown.width / 2, area.midY() - shown.height / 2, shown.width,
                                           shown.height);
-        const QImage bitmap = m_image->bitmap();
-        const bool enabled = m_enabled;
-        drawStandardLook(place, [&bitmap, enabled, shown](QPainter& painter, const QRect&) {
-            if (!enabled)
-                painter.setOpacity(0.5);
-            painter.drawImage(QRectF(0, 0, shown.width, shown.height), bitmap);
-        });
+        drawUprightImage(place, m_image->bitmap(), m_enabled ? 1 : 0.5f);
         return;
     }
     if (m_type != CellType::Text)
