@@ -13,9 +13,12 @@
 #include "KRSStylesheet.h"
 
 #include "Array.h"
+#include "Null.h"
 #include "String.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 using namespace scriveltest;
 
@@ -229,6 +232,72 @@ TEST(KRWPStorageObjectsTest, AnchorsTurnIntoTheirText)
     EXPECT_EQ(footnotes->calcFootnoteStorageTextRangeForFootnoteIndex(3), (Range{18, 0}));
     EXPECT_EQ(footnotes->calcFootnoteIndexWithParagraphIndex(2), 1u);
     EXPECT_EQ(footnotes->calcFootnoteIndexWithParagraphIndex(9), kNotFoundIndex);
+    EXPECT_EQ(footnotes->calcFootnoteStorageParagraphRangeWithParagraphIndex(0), (Range{0, 1}));
+    EXPECT_EQ(footnotes->calcFootnoteStorageParagraphRangeWithParagraphIndex(1), (Range{1, 2})) << "through its close";
+    EXPECT_EQ(footnotes->calcFootnoteStorageParagraphRangeWithParagraphIndex(2), (Range{1, 2}));
+    EXPECT_EQ(footnotes->calcFootnoteStorageParagraphRangeWithParagraphIndex(3), (Range{3, 1})) << "open to the end";
+    EXPECT_EQ(footnotes->calcFootnoteStorageParagraphRangeWithParagraphIndex(4).location, kNotFoundIndex);
+}
+
+TEST(KRWPStorageObjectsTest, ObjectsAreFoundByTypeClassAndIdentity)
+{
+    Ref<KRWPStorage> storage = makeStorage(KRWPStorageKindTextBox, QStringLiteral("ab\ncd"));
+    Range range;
+    Ref<Array> all = storage->objectArrayFromCharacterIndex(4, &range);
+    ASSERT_EQ(all->count(), 18u);
+    EXPECT_EQ(all->objectAtIndex(kParagraphTable).get(), storage->paragraphStyleAtCharIndex(4));
+    EXPECT_EQ(all->objectAtIndex(kCharacterTable).get(), Null::null()) << "the null value where there is nothing";
+    EXPECT_EQ(range, (Range{3, 2}));
+
+    Ref<StorageObjectsField> field = StorageObjectsField::make(kSmartFieldTable);
+    Ref<StorageObjectsField> contents = StorageObjectsField::make(kTOCTable);
+    auto style = String::make(QStringLiteral("style"));
+    std::array<Object*, 18> fixed{};
+    fixed[kSmartFieldTable] = field.get();
+    fixed[kTOCTable] = contents.get();
+    fixed[kCharacterTable] = style.get();
+    storage->addObjects(fixed, {3, 1});
+    EXPECT_EQ(storage->smartFieldAtCharIndex(3, kSmartFieldTable, nullptr), field.get());
+    EXPECT_EQ(storage->tocFieldAtCharIndex(3, &range), contents.get());
+    EXPECT_EQ(range, (Range{3, 1}));
+    const std::uint32_t characterOnly[] = {kCharacterTable};
+    Ref<Array> some = storage->objectArrayFromCharacterIndex(3, &range, characterOnly, 1);
+    EXPECT_EQ(some->objectAtIndex(kCharacterTable).get(), style.get());
+    EXPECT_EQ(some->objectAtIndex(kParagraphTable).get(), Null::null()) << "only the listed tables are read";
+    EXPECT_EQ(range, (Range{3, 1}));
+    EXPECT_EQ(storage->findIndexOfObjectInAttributeTable(field.get(), kSmartFieldTable),
+              storage->indexAtCharacterIndexInAttributeTable(3, kSmartFieldTable));
+    EXPECT_EQ(storage->findIndexOfObjectInAttributeTable(field.get(), kBookmarkTable), 0u) << "no such table";
+
+    EXPECT_EQ(storage->firstTableIndexForTableClass(kAnnotationTableClass), kNotFoundIndex);
+    Ref<TestField> note = TestField::make();
+    Ref<TestField> other = TestField::make();
+    storage->addObjectByClass(note.get(), kAnnotationTableClass, {0, 2});
+    const std::uint32_t notes = storage->firstTableIndexForTableClass(kAnnotationTableClass);
+    EXPECT_GE(notes, 18u);
+    storage->addObjectByExistingTableIndex(other.get(), notes, {3, 2});
+    std::uint32_t run = kNotFoundIndex;
+    EXPECT_EQ(storage->findTableIndexByClass(kAnnotationTableClass, other.get(), &range, &run), notes);
+    EXPECT_EQ(range, (Range{3, 2}));
+    EXPECT_EQ(storage->objectAtIndexInAttributeTable(run, notes), other.get());
+    EXPECT_EQ(storage->findTableIndexByClass(kAnnotationTableClass, field.get(), &range), kNotFoundIndex);
+
+    Ref<KRWPStorage> body = makeStorage(KRWPStorageKindBody, QStringLiteral("abcd"));
+    KRWPSection* first = body->sectionAtSectionIndex(0);
+    Ref<Array> sections = body->visibleAndHiddenSections();
+    ASSERT_TRUE(sections);
+    ASSERT_EQ(sections->count(), 1u) << "no section is hidden";
+    EXPECT_EQ(sections->objectAtIndex(0).get(), first);
+    Range inserted;
+    body->insertSection(first, {1, 2}, &inserted);
+    EXPECT_EQ(body->stringWithoutNullTerminator(), QString::fromUtf16(u"a\u0004d"));
+    EXPECT_EQ(inserted, (Range{1, 1}));
+    EXPECT_EQ(body->sectionIndexAtCharIndex(2), 1u) << "the section starts after its break";
+    const std::uint32_t layouts = body->layoutStyleCount();
+    body->insertLayoutStyle(body->layoutStyleAtLayoutIndex(0), {0, 1});
+    EXPECT_EQ(body->stringWithoutNullTerminator(), QString::fromUtf16(u"\u0007\u0004d")) << "the a replaced";
+    EXPECT_EQ(body->layoutStyleCount(), layouts + 1);
+    EXPECT_EQ(body->layoutStyleIndexAtCharIndex(1), 1u) << "the layout starts after its break";
 }
 
 TEST(KRWPStorageObjectsTest, ReadingSeveralTablesIntersectsTheirRuns)
