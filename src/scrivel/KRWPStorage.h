@@ -18,6 +18,7 @@
 
 class KRSStyle;
 class KRSStylesheet;
+class KRUMutableRetainedPointerSet;
 class KRUSearchPosition;
 class KRUTextServices;
 class KRWPAttributeTable;
@@ -217,6 +218,9 @@ public:
     Ref<class Array> generateObjectArrayWithoutNullsFromAttributeTable(std::uint32_t type) const;
     Object* characterStyleAtCharIndex(std::uint32_t c, Range* range = nullptr) const;
     Ref<Object> insertionCharacterStyleAtCharIndex(std::uint32_t c) const;
+    /// The styles the text uses, by identity: its character, paragraph and layout styles and its
+    /// sections' styles; with `deep` also every style those refer to, however indirectly.
+    Ref<KRUMutableRetainedPointerSet> referencedStyles(bool deep) const;
     /// The object of the table at the character; no table: none over (0, length).
     Object* objectAtCharIndexOfType(std::uint32_t c, std::uint32_t type, Range* range) const;
     class KRWPSmartField* smartFieldAtCharIndex(std::uint32_t c, std::uint32_t type, Range* range) const;

@@ -11,12 +11,16 @@
 #include "KRWPFootnoteMarkAttachment.h"
 #include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPSection.h"
+#include "KRWPSectionStyle.h"
 #include "KRWPSmartField.h"
 #include "KRWPSmartFieldEnumerator.h"
+
+#include "KRSStyle.h"
 
 #include "KRUAssert.h"
 #include "KRUDocumentObject.h"
 #include "KRULog.h"
+#include "KRUMutableRetainedPointerSet.h"
 #include "KRUSearchPosition.h"
 #include "KRUSearchServices.h"
 
@@ -252,6 +256,45 @@ Ref<Object> KRWPStorage::insertionCharacterStyleAtCharIndex(std::uint32_t c) con
 {
     KRWPAttributeTable* table = attributeTable(kCharacterTable);
     return table ? table->InsertionObjectAtCharacterIndex(c) : nullptr;
+}
+
+Ref<KRUMutableRetainedPointerSet> KRWPStorage::referencedStyles(bool deep) const
+{
+    Ref<KRUMutableRetainedPointerSet> styles = KRUMutableRetainedPointerSet::make();
+    const auto addUsed = [&](Object* style) {
+        if (style && style != Null::null())
+            styles->addObject(Ref<Object>::retain(style));
+    };
+    for (const std::uint32_t type :
+         {std::uint32_t(kCharacterTable), std::uint32_t(kParagraphTable), std::uint32_t(kLayoutStyleTable)}) {
+        KRWPAttributeTable* table = attributeTable(type);
+        for (std::uint32_t i = 0; table && i < table->Count(); ++i)
+            addUsed(table->ObjectAtIndex(i));
+    }
+    for (std::uint32_t i = 0; i < sectionCount(); ++i) {
+        if (KRWPSection* section = sectionAtSectionIndex(i))
+            addUsed(section->sectionStyle());
+    }
+    if (!deep)
+        return styles;
+    std::vector<Ref<Object>> pending;
+    for (Object* style : *styles)
+        pending.push_back(Ref<Object>::retain(style));
+    while (!pending.empty()) {
+        const Ref<Object> next = std::move(pending.back());
+        pending.pop_back();
+        auto* style = dynamic_cast<KRSStyle*>(next.get());
+        const Ref<Set> referenced = style ? style->referencedStyles() : nullptr;
+        if (!referenced)
+            continue;
+        for (Object* member : *referenced) {
+            if (styles->containsObject(member))
+                continue;
+            styles->addObject(Ref<Object>::retain(member));
+            pending.push_back(Ref<Object>::retain(member));
+        }
+    }
+    return styles;
 }
 
 // ---------------------------------------------------------------------------------------------

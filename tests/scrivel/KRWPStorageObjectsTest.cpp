@@ -5,14 +5,19 @@
 
 #include "KRWPAttributeTable.h"
 #include "KRWPFootnoteReferenceAttachment.h"
+#include "KRWPParagraphStyle.h"
 #include "KRWPSection.h"
+#include "KRWPSectionStyle.h"
 #include "KRWPSmartField.h"
 #include "KRWPSmartFieldEnumerator.h"
 #include "TrackUndo.h"
 
 #include "KRSStylesheet.h"
 
+#include "KRUMutableRetainedPointerSet.h"
+
 #include "Array.h"
+#include "Dictionary.h"
 #include "Null.h"
 #include "String.h"
 
@@ -298,6 +303,39 @@ TEST(KRWPStorageObjectsTest, ObjectsAreFoundByTypeClassAndIdentity)
     EXPECT_EQ(body->stringWithoutNullTerminator(), QString::fromUtf16(u"\u0007\u0004d")) << "the a replaced";
     EXPECT_EQ(body->layoutStyleCount(), layouts + 1);
     EXPECT_EQ(body->layoutStyleIndexAtCharIndex(1), 1u) << "the layout starts after its break";
+}
+
+TEST(KRWPStorageObjectsTest, TheStylesInUseAreGatheredDeeplyOnRequest)
+{
+    KRWPParagraphStyle::registerClass();
+    auto paragraphStyle = [](const char* name, KRWPParagraphStyle* following) {
+        Ref<Dictionary> map = following ? Dictionary::make({{str(KRWPFollowingParagraphStyleProperty()),
+                                                              Ref<Object>::retain(following)}})
+                                        : nullptr;
+        return KRSStyle::createAs<KRWPParagraphStyle>(QString::fromUtf8(name), QString::fromUtf8(name), QString(),
+                                                      map.get());
+    };
+    Ref<KRWPParagraphStyle> last = paragraphStyle("last", nullptr);
+    Ref<KRWPParagraphStyle> next = paragraphStyle("next", last.get());
+    Ref<KRWPParagraphStyle> body = paragraphStyle("body", next.get());
+    Ref<KRWPStorage> storage = makeStorage(KRWPStorageKindBody, QStringLiteral("ab\ncd"));
+    storage->attributeTable(kParagraphTable)->ReplaceObjectAtIndex(0, body.get());
+    auto style = String::make(QStringLiteral("character"));
+    storage->addObject(style.get(), kCharacterTable, {1, 1});
+
+    const Ref<KRUMutableRetainedPointerSet> used = storage->referencedStyles(false);
+    const Object* expectedUsed[] = {body.get(), storage->paragraphStyleAtParIndex(1), style.get(),
+                                    storage->layoutStyleAtLayoutIndex(0), storage->sectionAtSectionIndex(0)->sectionStyle()};
+    for (const Object* each : expectedUsed)
+        EXPECT_TRUE(used->containsObject(each)) << each->description().toStdString();
+    EXPECT_EQ(used->count(), std::size(expectedUsed)) << "the null value of the character runs around is left out";
+    EXPECT_FALSE(used->containsObject(next.get())) << "only what the text itself uses";
+
+    const Ref<KRUMutableRetainedPointerSet> all = storage->referencedStyles(true);
+    EXPECT_TRUE(all->containsObject(next.get()));
+    EXPECT_TRUE(all->containsObject(last.get())) << "referred to through another referred style";
+    for (const Object* each : expectedUsed)
+        EXPECT_TRUE(all->containsObject(each));
 }
 
 TEST(KRWPStorageObjectsTest, ReadingSeveralTablesIntersectsTheirRuns)
