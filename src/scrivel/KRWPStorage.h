@@ -213,6 +213,9 @@ public:
     /// not-found when none holds it.
     std::uint32_t findTableIndexByClass(std::uint32_t tableClass, const Object* object, Range* range,
                                         std::uint32_t* objectIndex = nullptr) const;
+    /// The same, among the tables whose first run starting at or after the character holds it.
+    std::uint32_t findTableIndexByClass(std::uint32_t tableClass, const Object* object, std::uint32_t c,
+                                        Range* range, std::uint32_t* objectIndex) const;
     /// The objects of every run in order, the null value included; none without the table.
     Ref<class Array> generateObjectArrayFromAttributeTable(std::uint32_t type) const;
     Ref<class Array> generateObjectArrayWithoutNullsFromAttributeTable(std::uint32_t type) const;
@@ -317,7 +320,7 @@ public:
                                                    std::uint32_t count = 0) const;
     void replaceObjectAtIndexInAttributeTable(std::uint32_t i, Object* object, std::uint32_t type);
     /// The field of table 3 at the character when it is editable and not all deleted text.
-    class KRWPSmartField* editableSmartFieldAtCharIndex(std::uint32_t c, Range* range) const;
+    class KRWPSmartField* editableSmartFieldAtCharIndex(std::uint32_t c, Range* range = nullptr) const;
     Ref<class Array> allSearchResults() const;
     /// The storage's sections: visible ones (table 12) and those whose break is hidden (table 16).
     Ref<class Array> visibleSections() const;

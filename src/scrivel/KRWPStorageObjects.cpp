@@ -218,6 +218,13 @@ std::uint32_t KRWPStorage::findTableIndexByClass(std::uint32_t tableClass, const
     return mAttributeTableContainer->FindTableIndexByClassContainingObject(tableClass, object, range, objectIndex);
 }
 
+std::uint32_t KRWPStorage::findTableIndexByClass(std::uint32_t tableClass, const Object* object, std::uint32_t c,
+                                                 Range* range, std::uint32_t* objectIndex) const
+{
+    return mAttributeTableContainer->FindTableIndexByClassContainingObjectAtCharIndex(tableClass, object, c, range,
+                                                                                      objectIndex);
+}
+
 Ref<Array> KRWPStorage::generateObjectArrayFromAttributeTable(std::uint32_t type) const
 {
     KRWPAttributeTable* table = attributeTable(type);

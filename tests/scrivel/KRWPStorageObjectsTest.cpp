@@ -286,6 +286,10 @@ TEST(KRWPStorageObjectsTest, ObjectsAreFoundByTypeClassAndIdentity)
     EXPECT_EQ(range, (Range{3, 2}));
     EXPECT_EQ(storage->objectAtIndexInAttributeTable(run, notes), other.get());
     EXPECT_EQ(storage->findTableIndexByClass(kAnnotationTableClass, field.get(), &range), kNotFoundIndex);
+    EXPECT_EQ(storage->findTableIndexByClass(kAnnotationTableClass, other.get(), 3, &range, &run), notes);
+    EXPECT_EQ(range, (Range{3, 2}));
+    EXPECT_EQ(storage->findTableIndexByClass(kAnnotationTableClass, other.get(), 1, &range, &run), kNotFoundIndex)
+        << "the first run from that character on is not the object's";
 
     Ref<KRWPStorage> body = makeStorage(KRWPStorageKindBody, QStringLiteral("abcd"));
     KRWPSection* first = body->sectionAtSectionIndex(0);
