@@ -660,8 +660,9 @@ bool KRWPStorage::dynamicAttachmentInTextRange(Range range) const
 
 bool KRWPStorage::hasTableAttachment() const
 {
-    for (std::uint32_t i = 0; i < attachmentCount(); ++i) {
-        auto* attachment = dynamic_cast<KRWPAttachment*>(attachmentAtAttachmentIndex(i, nullptr));
+    KRWPAttributeTable* table = attributeTable(kAttachmentTable);
+    for (std::uint32_t i = 0; table && i < table->Count(); ++i) {
+        auto* attachment = dynamic_cast<KRWPAttachment*>(table->ObjectAtIndex(i));
         if (attachment && attachment->isPartitioned())
             return true;
     }
