@@ -388,20 +388,7 @@ void ButtonCell::drawTitle(const QString& title, const Rect& rect, View* control
     if (title.isEmpty() || rect.isEmpty())
         return;
     const QFont qfont = standardLookFont(font(), standardFontSize());
-    int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-    switch (alignment()) {
-    case TextAlignment::Right:
-        flags |= Qt::AlignRight;
-        break;
-    case TextAlignment::Center:
-        flags |= Qt::AlignHCenter;
-        break;
-    case TextAlignment::Left:
-    case TextAlignment::Natural:
-    case TextAlignment::Justified:
-        flags |= Qt::AlignLeft;
-        break;
-    }
+    const int flags = Qt::AlignVCenter | Qt::TextSingleLine | qtAlignmentFlags();
     const bool enabled = isEnabled();
     drawStandardLook(rect, [&](QPainter& painter, const QRect& box) {
         painter.setFont(qfont);

@@ -4,6 +4,7 @@
 #include "Control.h"
 #include "Event.h"
 #include "Image.h"
+#include "PeriodicEventsScope.h"
 #include "StandardLook.h"
 #include "View.h"
 
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 TV_DEFINE_CLASS(Cell, Object)
 TV_DEFINE_CLASS(ActionCell, Cell)
@@ -451,22 +453,7 @@ void Cell::drawInteriorWithFrame(const Rect& cellFrame, View* controlView)
         return;
     const Rect area = titleRectForBounds(cellFrame);
     const QFont font = standardLookFont(m_font.get(), standardFontSize());
-    int flags = Qt::AlignVCenter;
-    switch (m_alignment) {
-    case TextAlignment::Right:
-        flags |= Qt::AlignRight;
-        break;
-    case TextAlignment::Center:
-        flags |= Qt::AlignHCenter;
-        break;
-    case TextAlignment::Justified:
-        flags |= Qt::AlignJustify;
-        break;
-    case TextAlignment::Left:
-    case TextAlignment::Natural:
-        flags |= Qt::AlignLeft;
-        break;
-    }
+    int flags = Qt::AlignVCenter | qtAlignmentFlags();
     if (m_wraps)
         flags |= Qt::TextWordWrap;
     const bool enabled = m_enabled;
@@ -485,6 +472,22 @@ void Cell::highlight(bool flag, const Rect& cellFrame, View* controlView)
     m_highlighted = flag;
     if (controlView)
         controlView->setNeedsDisplayInRect(cellFrame);
+}
+
+int Cell::qtAlignmentFlags() const
+{
+    switch (m_alignment) {
+    case TextAlignment::Right:
+        return Qt::AlignRight;
+    case TextAlignment::Center:
+        return Qt::AlignHCenter;
+    case TextAlignment::Justified:
+        return Qt::AlignJustify;
+    case TextAlignment::Left:
+    case TextAlignment::Natural:
+        break;
+    }
+    return Qt::AlignLeft;
 }
 
 bool Cell::sendActionFromCell(View* controlView)
@@ -519,20 +522,12 @@ bool Cell::trackMouse(Event* event, const Rect& cellFrame, View* controlView, bo
         sendActionFromCell(controlView);
 
     const bool periodic = (m_sendActionOn & EventMask::Periodic) != 0;
-    struct PeriodicScope {
-        bool on = false;
-        ~PeriodicScope()
-        {
-            if (on)
-                Application::shared()->stopPeriodicEvents();
-        }
-    } periodicScope;
-    if (periodic && !application->periodicEventsRunning()) {
+    std::optional<PeriodicEventsScope> periodicEvents;
+    if (periodic) {
         float delay = 0;
         float interval = 0;
         getPeriodicDelay(&delay, &interval);
-        application->startPeriodicEvents(delay, interval);
-        periodicScope.on = true;
+        periodicEvents.emplace(delay, interval);
     }
     std::uint32_t mask = EventMask::LeftMouseDragged | EventMask::LeftMouseUp;
     if (periodic)

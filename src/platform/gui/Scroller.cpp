@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Event.h"
+#include "PeriodicEventsScope.h"
 #include "StandardLook.h"
 
 #include "RunLoop.h"
@@ -313,18 +314,7 @@ void Scroller::trackScrollButtons(Event* event)
     Point last = convertPointFromView(event->locationInWindow(), nullptr);
     highlight(true);
     sendPartAction();
-    struct Repeat {
-        bool on = false;
-        ~Repeat()
-        {
-            if (on)
-                Application::shared()->stopPeriodicEvents();
-        }
-    } repeat;
-    if (!application->periodicEventsRunning()) {
-        application->startPeriodicEvents(0.35, 0.05);
-        repeat.on = true;
-    }
+    PeriodicEventsScope periodicEvents(0.35, 0.05);
     for (;;) {
         Ref<Event> next = application->nextEventMatchingMask(EventMask::LeftMouseDragged | EventMask::LeftMouseUp | EventMask::Periodic,
                                                              QDeadlineTimer(QDeadlineTimer::Forever),

@@ -87,20 +87,7 @@ void TextFieldCell::drawInteriorWithFrame(const Rect& cellFrame, View* controlVi
     if (shown.isEmpty())
         return;
     const QFont font = standardLookFont(this->font(), standardFontSize());
-    int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-    switch (alignment()) {
-    case TextAlignment::Right:
-        flags |= Qt::AlignRight;
-        break;
-    case TextAlignment::Center:
-        flags |= Qt::AlignHCenter;
-        break;
-    case TextAlignment::Left:
-    case TextAlignment::Natural:
-    case TextAlignment::Justified:
-        flags |= Qt::AlignLeft;
-        break;
-    }
+    const int flags = Qt::AlignVCenter | Qt::TextSingleLine | qtAlignmentFlags();
     QColor ink = m_textColor ? toQColor(*m_textColor) : QColor(Qt::black);
     if (placeholder || !isEnabled())
         ink = QColor(128, 128, 128);
