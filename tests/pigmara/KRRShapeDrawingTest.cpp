@@ -309,3 +309,58 @@ TEST(KRRShapeDrawingTest, TheShadowlessPassDrawsNothing)
     }
     EXPECT_EQ(image.pixel(20, 20), qRgb(255, 255, 255));
 }
+
+// On a compositor layer an interior stroke is drawn whole and then cut back to the inside of the
+// outline: the frame around the shape is cleared. Thin strokes are only clipped.
+TEST(KRRShapeDrawingTest, AnInteriorStrokeOnACompositorLayerErasesItsOuterHalf)
+{
+    const struct {
+        float width;
+        bool erases;
+    } cases[] = {{4, true}, {0.3f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        Ref<KRRCanvas> canvas = KRRCanvas::create(Rect::makeXYWH(0, 0, 60, 60));
+        ASSERT_EQ(canvas->renderingDestination(), KRRRenderingDestinationCompositor);
+        Ref<KRRShape> shape = KRRShape::shapeWithRect(Rect::makeXYWH(20, 20, 20, 20));
+        shape->setFill(nullptr);
+        shape->setStroke(KRRStroke::strokeWithColor(Color::black().get(), c.width).get());
+        shape->setWantsInteriorStroke(true);
+        shape->setCanvas(canvas.get());
+        QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+            CurrentGraphicsContextScope current(context.get(), true);
+            shape->stroke()->paintShape(*shape);
+            context->flush();
+        }
+        shape->setCanvas(nullptr);
+        if (c.erases) {
+            EXPECT_LT(qRed(image.pixel(21, 30)), 10) << "the inner half of the stroke stays";
+        }
+        EXPECT_EQ(qAlpha(image.pixel(18, 30)) == 0, c.erases) << "just outside the outline";
+        EXPECT_EQ(image.pixel(30, 30), qRgb(255, 255, 255)) << "inside, nothing is touched";
+    }
+}
+
+TEST(KRRShapeDrawingTest, TheNormalClipStaysWhenATransparentStrokeDrawsNothing)
+{
+    Ref<KRRCanvas> canvas = shapeDrawingCanvas();
+    Ref<KRRShape> shape = KRRShape::shapeWithRect(Rect::makeXYWH(10, 10, 20, 20));
+    shape->setStroke(KRRStroke::strokeWithColor(Color::clear().get(), 2).get());
+    shape->setWantsInteriorStroke(true);
+    shape->setCanvas(canvas.get());
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+    {
+        CurrentGraphicsContextScope current(context.get(), true);
+        shape->stroke()->paintShapeWithNormalClip(*shape);
+    }
+    const Rect clip = context->clipBoundingBox();
+    EXPECT_EQ(clip, Rect::makeXYWH(10, 10, 20, 20));
+    context->flush();
+    EXPECT_EQ(image.pixel(10, 20), qRgb(255, 255, 255));
+    shape->setCanvas(nullptr);
+}

@@ -315,3 +315,43 @@ TEST(KRRShapeTest, SnapsOnlyPlainStrokesOfShortPathsOnScreen)
                             static_cast<KRRShape*>(tiny.get())})
         shape->setCanvas(nullptr);
 }
+
+TEST(KRRShapeTest, TheStrokeIsCutBackUnderTheLineEnds)
+{
+    // Arrows longer than the path cover it whole: one segment between the points half a width
+    // beyond each arrow's base (a twentieth of a unit for older documents).
+    Ref<KRRShape> shape = KRRShape::shapeWithBezierPath(shapeTestLine({0, 0}, {3, 0}).get());
+    shape->setHeadLineEnd(KRRLineEnd::simpleArrow().get());
+    shape->setTailLineEnd(KRRLineEnd::simpleArrow().get());
+    const struct {
+        const char* name;
+        Ref<BezierPath> cut;
+        float from, to;
+    } cases[] = {
+        {"current", shape->clippedStrokedPath(), 5.5f, -2.5f},
+        {"legacy", shape->legacyClippedStrokedPath(), 5.95f, -2.95f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.cut);
+        ASSERT_EQ(c.cut->elementCount(), 2u);
+        EXPECT_NEAR(c.cut->elementAtIndex(0).points[0].x, c.from, 1e-4);
+        EXPECT_NEAR(c.cut->elementAtIndex(1).points[0].x, c.to, 1e-4);
+        EXPECT_EQ(c.cut->lineWidth(), 1.0f);
+        EXPECT_NE(c.cut.get(), shape->strokedPath());
+    }
+
+    Ref<KRRShape> wide = KRRShape::shapeWithBezierPath(shapeTestLine({0, 0}, {100, 0}).get());
+    wide->setStroke(KRRStroke::strokeWithColor(Color::black().get(), 6).get());
+    wide->setHeadLineEnd(KRRLineEnd::simpleArrow().get());
+    EXPECT_NEAR(wide->headPoint().x, 76, 1e-3);
+    const Ref<BezierPath> cut = wide->clippedStrokedPath();
+    ASSERT_TRUE(cut);
+    EXPECT_NEAR(cut->currentPoint().x, 79, 1e-3);
+    EXPECT_EQ(cut->lineWidth(), 6.0f);
+
+    Ref<KRRShape> closed = KRRShape::shapeWithRect(Rect::makeXYWH(0, 0, 10, 10));
+    closed->setHeadLineEnd(KRRLineEnd::simpleArrow().get());
+    EXPECT_EQ(closed->clippedStrokedPath().get(), closed->strokedPath());
+    EXPECT_EQ(closed->legacyClippedStrokedPath().get(), closed->strokedPath());
+}
