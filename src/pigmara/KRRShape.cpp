@@ -141,16 +141,13 @@ BezierPath* KRRShape::strokedPath()
     return m_strokedPath.get();
 }
 
-Ref<BezierPath> KRRShape::clippedStrokedPath()
+Ref<BezierPath> KRRShape::cutStrokedPath(float extension)
 {
     p_validateHeadAndTail();
     BezierPath* path = transformedPath();
-    if (!path || !m_stroke || !pathIsOpen() || (m_headCutSegment < 0 && m_tailCutSegment < 0))
+    if (!path || !m_stroke || !pathIsOpen() || (m_lineEnds.headCutSegment < 0 && m_lineEnds.tailCutSegment < 0))
         return Ref<BezierPath>::retain(strokedPath());
-    const KRRLineEndPoints points{m_headPoint,   m_tailPoint,      m_headAngle,     m_tailAngle,
-                                  m_headCutT,    m_tailCutT,       m_headCutSegment, m_tailCutSegment};
-    // The stroke runs on half its width under each line end, so that no gap shows at its base.
-    Ref<KRRBezierPath> cut = KRRLineEndCutPath(*path, points, m_stroke->width() / 2);
+    Ref<KRRBezierPath> cut = KRRLineEndCutPath(*path, m_lineEnds, extension);
     if (!cut)
         return Ref<BezierPath>::retain(strokedPath());
     cut->setLineWidth(m_stroke->width());
@@ -158,20 +155,15 @@ Ref<BezierPath> KRRShape::clippedStrokedPath()
     return cut;
 }
 
+Ref<BezierPath> KRRShape::clippedStrokedPath()
+{
+    // The stroke runs on half its width under each line end, so that no gap shows at its base.
+    return cutStrokedPath(m_stroke ? m_stroke->width() / 2 : 0.0f);
+}
+
 Ref<BezierPath> KRRShape::legacyClippedStrokedPath()
 {
-    p_validateHeadAndTail();
-    BezierPath* path = transformedPath();
-    if (!path || !m_stroke || !pathIsOpen() || (m_headCutSegment < 0 && m_tailCutSegment < 0))
-        return Ref<BezierPath>::retain(strokedPath());
-    const KRRLineEndPoints points{m_headPoint,   m_tailPoint,      m_headAngle,     m_tailAngle,
-                                  m_headCutT,    m_tailCutT,       m_headCutSegment, m_tailCutSegment};
-    Ref<KRRBezierPath> cut = KRRLineEndCutPath(*path, points, kShapeLegacyStubLength);
-    if (!cut)
-        return Ref<BezierPath>::retain(strokedPath());
-    cut->setLineWidth(m_stroke->width());
-    m_stroke->strokedPath(*cut, m_interiorStroke);
-    return cut;
+    return cutStrokedPath(kShapeLegacyStubLength);
 }
 
 void KRRShape::clip()
@@ -245,7 +237,8 @@ void KRRShape::setGradientTransform(const AffineTransformObject* transform)
 {
     if (transform == m_gradientTransform.get())
         return;
-    m_gradientTransform = transform ? objectCast<AffineTransformObject>(transform->copy()) : Ref<AffineTransformObject>();
+    m_gradientTransform
+        = transform ? objectCast<AffineTransformObject>(transform->copy()) : Ref<AffineTransformObject>();
 }
 
 // Line ends.
@@ -281,17 +274,7 @@ void KRRShape::p_validateHeadAndTail()
     BezierPath* path = transformedPath();
     if (!path || path->isEmpty())
         return;
-    KRRLineEndPoints points{m_headPoint,   m_tailPoint,      m_headAngle,     m_tailAngle,
-                            m_headCutT,    m_tailCutT,       m_headCutSegment, m_tailCutSegment};
-    KRRValidateLineEndPoints(*path, width, m_headLineEnd.get(), m_tailLineEnd.get(), points);
-    m_headPoint = points.headPoint;
-    m_tailPoint = points.tailPoint;
-    m_headAngle = points.headAngle;
-    m_tailAngle = points.tailAngle;
-    m_headCutT = points.headCutT;
-    m_tailCutT = points.tailCutT;
-    m_headCutSegment = points.headCutSegment;
-    m_tailCutSegment = points.tailCutSegment;
+    KRRValidateLineEndPoints(*path, width, m_headLineEnd.get(), m_tailLineEnd.get(), m_lineEnds);
     m_headTailPointsLineWidth = width;
     m_headTailPointsValid = true;
 }
@@ -299,37 +282,25 @@ void KRRShape::p_validateHeadAndTail()
 Point KRRShape::headPoint()
 {
     p_validateHeadAndTail();
-    return m_headPoint;
+    return m_lineEnds.headPoint;
 }
 
 Point KRRShape::tailPoint()
 {
     p_validateHeadAndTail();
-    return m_tailPoint;
+    return m_lineEnds.tailPoint;
 }
 
 float KRRShape::headAngle()
 {
     p_validateHeadAndTail();
-    return m_headAngle;
+    return m_lineEnds.headAngle;
 }
 
 float KRRShape::tailAngle()
 {
     p_validateHeadAndTail();
-    return m_tailAngle;
-}
-
-int KRRShape::headCutSegment()
-{
-    p_validateHeadAndTail();
-    return m_headCutSegment;
-}
-
-int KRRShape::tailCutSegment()
-{
-    p_validateHeadAndTail();
-    return m_tailCutSegment;
+    return m_lineEnds.tailAngle;
 }
 
 void KRRShape::renderLineEndStyle(const KRRLineEnd* lineEnd, Point point, float angle)
@@ -392,8 +363,8 @@ void KRRShape::renderIntoContext(GraphicsContext& context)
             Ref<Color> color = layered ? m_stroke->color()->withAlphaComponent(1.0f) : m_stroke->color();
             const KRRCanvas* canvas = this->canvas();
             KRRSetColor(canvas && canvas->rendersBlackAndWhite() ? *Color::black() : *color);
-            renderLineEndStyle(m_tailLineEnd.get(), m_tailPoint, m_tailAngle);
-            renderLineEndStyle(m_headLineEnd.get(), m_headPoint, m_headAngle);
+            renderLineEndStyle(m_tailLineEnd.get(), m_lineEnds.tailPoint, m_lineEnds.tailAngle);
+            renderLineEndStyle(m_headLineEnd.get(), m_lineEnds.headPoint, m_lineEnds.headAngle);
         }
     }
     if (layered) {
@@ -514,8 +485,9 @@ Rect KRRShape::p_boundsOfPath(BezierPath* path)
     }
     if (pathIsOpen()) {
         p_validateHeadAndTail();
-        bounds = KRRUnionRect(bounds, alignmentBoundsForLineEnd(m_tailLineEnd.get(), m_tailPoint, m_tailAngle));
-        bounds = KRRUnionRect(bounds, alignmentBoundsForLineEnd(m_headLineEnd.get(), m_headPoint, m_headAngle));
+        const KRRLineEndPoints& ends = m_lineEnds;
+        bounds = KRRUnionRect(bounds, alignmentBoundsForLineEnd(m_tailLineEnd.get(), ends.tailPoint, ends.tailAngle));
+        bounds = KRRUnionRect(bounds, alignmentBoundsForLineEnd(m_headLineEnd.get(), ends.headPoint, ends.headAngle));
     }
     return bounds;
 }

@@ -2,6 +2,8 @@
 
 #include "KRRArchiving.h"
 
+#include "PigmaraTestSupport.h"
+
 #include "KRACommon.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLSerialization.h"
@@ -41,29 +43,13 @@ void ensurePigmaraArchiving()
 QByteArray writeShadow(KRRShadow& shadow, KRAArchivedVersions versions)
 {
     ensurePigmaraArchiving();
-    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), versions, KRASaveAsType, 0);
-    archiver->encodeObjectAsRootNodeNamed(&shadow, "shadow", KeyrackNamespace);
-    xmlChar* text = nullptr;
-    int size = 0;
-    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, false);
-    QByteArray result(reinterpret_cast<const char*>(text), size);
-    xmlFree(text);
-    return result;
+    return pigmaratest::archiveAsRoot(shadow, "shadow", versions.documentVersion);
 }
 
 Ref<KRRShadow> readShadow(const QByteArray& text)
 {
     ensurePigmaraArchiving();
-    xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0);
-    EXPECT_TRUE(doc);
-    if (!doc)
-        return {};
-    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc);
-    Ref<KRRShadow> shadow
-        = objectCast<KRRShadow>(unarchiver->createObjectOfClass(&KRRShadow::staticClass(), unarchiver->rootNode()));
-    unarchiver = {};
-    xmlFreeDoc(doc);
-    return shadow;
+    return objectCast<KRRShadow>(pigmaratest::unarchiveRoot(text, KRRShadow::staticClass()));
 }
 
 /// A hand-written shadow element, without a colour child.

@@ -161,7 +161,8 @@ TEST(KRRShapeTest, AlignmentBoundsMeasureTheStrokeWithItsOwnCap)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Ref<KRRShape> shape = KRRShape::shapeWithBezierPath(shapeTestLine({0, 0}, {100, 0}).get());
-        shape->setStroke(KRRStroke::create(Color::black().get(), 4, c.cap, 0, KRRStrokePattern::solidPattern().get()).get());
+        shape->setStroke(
+            KRRStroke::create(Color::black().get(), 4, c.cap, 0, KRRStrokePattern::solidPattern().get()).get());
         shape->setWantsInteriorStroke(c.interior);
         if (c.strokedPathFirst) {
             ASSERT_TRUE(shape->strokedPath());
@@ -295,7 +296,8 @@ TEST(KRRShapeTest, SnapsOnlyPlainStrokesOfShortPathsOnScreen)
     smart->setStroke(smartStroke.get());
     Ref<ShapeTestProbe> exact = ShapeTestProbe::make(shapeTestZigZag(10).get());
     exact->setDefeatsAntialiasing(false);
-    Ref<ShapeTestProbe> tiny = ShapeTestProbe::make(BezierPath::bezierPathWithRect(Rect::makeXYWH(3.3f, 3.3f, 0.5f, 0.5f)).get());
+    Ref<ShapeTestProbe> tiny
+        = ShapeTestProbe::make(BezierPath::bezierPathWithRect(Rect::makeXYWH(3.3f, 3.3f, 0.5f, 0.5f)).get());
     for (KRRShape* shape : {static_cast<KRRShape*>(ten.get()), static_cast<KRRShape*>(thirty.get()),
                             static_cast<KRRShape*>(smart.get()), static_cast<KRRShape*>(exact.get()),
                             static_cast<KRRShape*>(tiny.get())})
