@@ -21,9 +21,7 @@
 #include "MutableArray.h"
 
 #include <cmath>
-#include <exception>
 #include <optional>
-#include <stdexcept>
 
 TV_DEFINE_CLASS(KRRShape, KRRRenderable)
 
@@ -315,12 +313,6 @@ Rect KRRShape::alignmentBoundsForLineEnd(const KRRLineEnd* lineEnd, Point point,
 
 // Drawing.
 
-void KRRShape::drawRect(const Rect&)
-{
-    if (GraphicsContext* context = GraphicsContext::current())
-        renderIntoContext(*context);
-}
-
 void KRRShape::renderIntoContext(GraphicsContext& context)
 {
     // The parts without a shadow are drawn in a pass of their own; a plain shape has none.
@@ -522,18 +514,15 @@ void KRRShape::translateBoundingBox(Point delta)
 void KRRShape::_setTransform(const AffineTransformObject& newTransform)
 {
     if (m_transformedPath) {
-        try {
-            const std::optional<AffineTransform> inverse = invert(transform()->transformStruct());
-            if (!inverse)
-                throw std::runtime_error("singular transform");
+        // Re-mapped from the old placement to the new; one that cannot be undone (a shape squashed
+        // flat) drops the cache instead, and the next use builds it again from the shape's path.
+        if (const std::optional<AffineTransform> inverse = invert(transform()->transformStruct())) {
             m_transformedPath->transformUsingAffineTransform(concat(*inverse, newTransform.transformStruct()));
             m_transformedPathBounds = m_transformedPath->controlPointBounds();
-            m_strokedPath = {};
-        } catch (const std::exception&) {
-            // The next use builds the path again from the shape's own.
+        } else {
             m_transformedPath = {};
-            m_strokedPath = {};
         }
+        m_strokedPath = {};
     }
     KRRRenderable::_setTransform(newTransform);
 }
@@ -585,9 +574,4 @@ void KRRShape::setDynamicallyTransforming(bool transforming)
     if (KRRShapePainter* painter = KRRShapePainterOf(m_fill.get());
         painter && painter->respondsToSetDynamicallyTransforming())
         painter->setDynamicallyTransforming(transforming);
-}
-
-void KRRShape::addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo&)
-{
-    // Only image fills carry bitmaps, and the rendering library has none yet.
 }

@@ -105,7 +105,6 @@ public:
     Rect alignmentBoundsForLineEnd(const KRRLineEnd* lineEnd, Point point, float angle);
 
     // Drawing.
-    void drawRect(const Rect& rect) override;
     void renderIntoContext(GraphicsContext& context) override;
 
     // Hit tests, in canvas coordinates.
@@ -117,7 +116,6 @@ public:
 
     bool isSubcompositing() const noexcept { return m_isSubcompositing; }
     void setDynamicallyTransforming(bool transforming) override;
-    void addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo& info) override;
 
     void invalidateBoundingBox() override;
     void translateBoundingBox(Point delta) override;
