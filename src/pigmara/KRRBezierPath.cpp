@@ -9,6 +9,8 @@
 
 #include <libxml/tree.h>
 
+#include <mutex>
+
 TV_DEFINE_CLASS(KRRBezierPath, BezierPath)
 
 namespace {
@@ -80,7 +82,10 @@ Ref<Object> KRRBezierPath::initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr n
 
 void KRRBezierPath::registerArchiving()
 {
-    staticClass().setFactory([] { return Ref<Object>(bezierPath()); });
-    kraxmlRegisterClassNamePair(staticClass(), "krrbezier");
-    kraxmlRegisterDowngradeClassToNameMapping(staticClass(), "bezier", KRA09MinimumDocumentVersion);
+    static std::once_flag once;
+    std::call_once(once, [] {
+        staticClass().setFactory([] { return Ref<Object>(bezierPath()); });
+        kraxmlRegisterClassNamePair(staticClass(), "krrbezier");
+        kraxmlRegisterDowngradeClassToNameMapping(staticClass(), "bezier", KRA09MinimumDocumentVersion);
+    });
 }

@@ -27,7 +27,7 @@ public:
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
 
     /// Registers "krrbezier" (and "bezier" for documents before version 9) with the class's
-    /// factory; the library's archiving set-up calls it once.
+    /// factory, once per process however often it is called.
     static void registerArchiving();
 
 protected:
