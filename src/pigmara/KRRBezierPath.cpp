@@ -1,6 +1,7 @@
 #include "KRRBezierPath.h"
 
 #include "KRRBezierPathAdditions.h"
+#include "KRRStroke.h"
 
 #include "KRABezierPathAdditions.h"
 #include "KRACommon.h"
@@ -50,6 +51,26 @@ int KRRBezierPath::elementAtIndex(std::size_t index, Point* associatedPoints) co
             associatedPoints[i] = element.points[i];
     }
     return int(element.type);
+}
+
+void KRRBezierPath::stroke() const
+{
+    KRRStrokeBezierPath(*this);
+}
+
+void KRRBezierPath::strokeLineFromPoint(Point from, Point to)
+{
+    Ref<KRRBezierPath> line = bezierPath();
+    line->moveToPoint(from);
+    line->lineToPoint(to);
+    line->stroke();
+}
+
+void KRRBezierPath::strokeRect(const Rect& rect)
+{
+    Ref<KRRBezierPath> outline = bezierPath();
+    outline->appendBezierPathWithRect(rect);
+    outline->stroke();
 }
 
 bool KRRBezierPath::isEqual(const Object* other) const
