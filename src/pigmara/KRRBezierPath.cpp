@@ -1,6 +1,7 @@
 #include "KRRBezierPath.h"
 
 #include "KRRBezierPathAdditions.h"
+#include "KRRStroke.h"
 
 #include "KRABezierPathAdditions.h"
 #include "KRACommon.h"
@@ -8,6 +9,8 @@
 #include "KRAXMLAttributes.h"
 
 #include <libxml/tree.h>
+
+#include <mutex>
 
 TV_DEFINE_CLASS(KRRBezierPath, BezierPath)
 
@@ -50,6 +53,26 @@ int KRRBezierPath::elementAtIndex(std::size_t index, Point* associatedPoints) co
     return int(element.type);
 }
 
+void KRRBezierPath::stroke() const
+{
+    KRRStrokeBezierPath(*this);
+}
+
+void KRRBezierPath::strokeLineFromPoint(Point from, Point to)
+{
+    Ref<KRRBezierPath> line = bezierPath();
+    line->moveToPoint(from);
+    line->lineToPoint(to);
+    line->stroke();
+}
+
+void KRRBezierPath::strokeRect(const Rect& rect)
+{
+    Ref<KRRBezierPath> outline = bezierPath();
+    outline->appendBezierPathWithRect(rect);
+    outline->stroke();
+}
+
 bool KRRBezierPath::isEqual(const Object* other) const
 {
     return ::isEqual(*this, other);
@@ -80,7 +103,10 @@ Ref<Object> KRRBezierPath::initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr n
 
 void KRRBezierPath::registerArchiving()
 {
-    staticClass().setFactory([] { return Ref<Object>(bezierPath()); });
-    kraxmlRegisterClassNamePair(staticClass(), "krrbezier");
-    kraxmlRegisterDowngradeClassToNameMapping(staticClass(), "bezier", KRA09MinimumDocumentVersion);
+    static std::once_flag once;
+    std::call_once(once, [] {
+        staticClass().setFactory([] { return Ref<Object>(bezierPath()); });
+        kraxmlRegisterClassNamePair(staticClass(), "krrbezier");
+        kraxmlRegisterDowngradeClassToNameMapping(staticClass(), "bezier", KRA09MinimumDocumentVersion);
+    });
 }

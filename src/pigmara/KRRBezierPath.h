@@ -20,6 +20,14 @@ public:
     int elementAtIndex(std::size_t index, Point* associatedPoints) const;
     using BezierPath::elementAtIndex;
 
+    /// Strokes the path into the current context with its own line attributes; a zero width on
+    /// screen draws a one-pixel hairline. Nothing without a current context.
+    void stroke() const;
+    /// Strokes a new path of the segment (or of the rectangle) with the default line attributes,
+    /// as `stroke` does.
+    static void strokeLineFromPoint(Point from, Point to);
+    static void strokeRect(const Rect& rect);
+
     bool isEqual(const Object* other) const override;
     Ref<Object> copy() const override;
 
@@ -27,7 +35,7 @@ public:
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
 
     /// Registers "krrbezier" (and "bezier" for documents before version 9) with the class's
-    /// factory; the library's archiving set-up calls it once.
+    /// factory, once per process however often it is called.
     static void registerArchiving();
 
 protected:

@@ -438,19 +438,12 @@ bool isOpen(const BezierPath& self)
 {
     if (self.isEmpty())
         return false;
-    int subpaths = 0;
-    bool drawing = false;
+    // Drawing before any move starts a subpath of its own.
+    int subpaths = self.elements().front().type == ElementType::MoveTo ? 0 : 1;
     for (const Element& element : self.elements()) {
         if (element.type == ElementType::ClosePath)
             return false;
-        if (element.type == ElementType::MoveTo) {
-            ++subpaths;
-            drawing = false;
-        } else if (!drawing && subpaths == 0) {
-            // Drawing without a move starts a subpath at the origin.
-            ++subpaths;
-        }
-        drawing = element.type != ElementType::MoveTo;
+        subpaths += element.type == ElementType::MoveTo;
     }
     return subpaths == 1 && !(pathAddFirstPoint(self) == pathAddEndPointOfLast(self));
 }

@@ -94,7 +94,7 @@ public:
 
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
-    /// Registers "line-end" with the class's factory; the library's archiving set-up calls it once.
+    /// Registers "line-end" with the class's factory, once per process however often it is called.
     static void registerArchiving();
 
 protected:

@@ -11,6 +11,8 @@
 
 #include <libxml/tree.h>
 
+#include <mutex>
+
 namespace {
 
 /// Documents up to this version stored the older geometry of four built-ins.
@@ -80,6 +82,9 @@ Ref<Object> KRRLineEnd::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlN
 
 void KRRLineEnd::registerArchiving()
 {
-    staticClass().setFactory([] { return Ref<Object>(make()); });
-    kraxmlRegisterClassNamePair(staticClass(), "line-end");
+    static std::once_flag once;
+    std::call_once(once, [] {
+        staticClass().setFactory([] { return Ref<Object>(make()); });
+        kraxmlRegisterClassNamePair(staticClass(), "line-end");
+    });
 }

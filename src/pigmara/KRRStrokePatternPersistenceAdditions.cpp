@@ -13,11 +13,6 @@
 
 namespace {
 
-[[maybe_unused]] const bool gKRRStrokePatternFactorySet = (KRRStrokePattern::staticClass().setFactory([] {
-    return Ref<Object>(KRRStrokePattern::create(nullptr, 0, 0));
-}),
-                                                            true);
-
 const char* strokePatternTypeWord(int type)
 {
     switch (type) {

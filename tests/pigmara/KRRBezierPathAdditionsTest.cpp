@@ -353,3 +353,24 @@ TEST(KRRBezierPathAdditionsTest, AliasedPathsLieOnThePixelGrid)
     }
     EXPECT_EQ(painted, 23 * 23 - 17 * 17);
 }
+
+TEST(KRRBezierPathAdditionsTest, OwnPathStrokesInTheCurrentContext)
+{
+    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        CurrentGraphicsContextScope scope(context.get(), false);
+        KRRBezierPath::strokeRect(Rect::makeXYWH(2.5f, 2.5f, 10, 10));
+        KRRBezierPath::strokeLineFromPoint({2, 16.5f}, {18, 16.5f});
+    }
+    // y up: user y is pixel row 19 − y.
+    auto alphaAt = [&](int x, int y) { return qAlpha(image.pixel(x, 19 - y)); };
+    EXPECT_EQ(alphaAt(2, 7), 255);
+    EXPECT_EQ(alphaAt(12, 7), 255);
+    EXPECT_EQ(alphaAt(7, 2), 255);
+    EXPECT_EQ(alphaAt(7, 7), 0);
+    EXPECT_EQ(alphaAt(10, 16), 255);
+    EXPECT_EQ(alphaAt(10, 15), 0);
+    EXPECT_EQ(alphaAt(1, 16), 0);
+}

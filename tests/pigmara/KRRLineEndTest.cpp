@@ -1,6 +1,7 @@
 #include "KRRLineEnd.h"
 
 #include "KRRBezierPath.h"
+#include "PigmaraArchiveTestSupport.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -22,43 +23,14 @@
 
 namespace {
 
-void ensureLineEndArchiving()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!KRAHasBeenInitialized())
-            KRAInit();
-        KRRLineEnd::registerArchiving();
-        KRRBezierPath::registerArchiving();
-    });
-}
-
 QByteArray writeLineEndObject(Object& object, const char* name, KRAVersion version)
 {
-    ensureLineEndArchiving();
-    Ref<KRAXMLArchiver> archiver
-        = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), KRAArchivedVersions{version, version}, KRASaveAsType, 0);
-    archiver->encodeObjectAsRootNodeNamed(&object, name, KeyrackNamespace);
-    xmlChar* text = nullptr;
-    int size = 0;
-    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, false);
-    QByteArray result(reinterpret_cast<const char*>(text), size);
-    xmlFree(text);
-    return result;
+    return pigmaratest::writeArchivedObject(object, name, version);
 }
 
 Ref<Object> readLineEndObject(const QByteArray& text, const Class& cls)
 {
-    ensureLineEndArchiving();
-    xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0);
-    EXPECT_TRUE(doc);
-    if (!doc)
-        return {};
-    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc);
-    Ref<Object> object = unarchiver->createObjectOfClass(&cls, unarchiver->rootNode());
-    unarchiver = {};
-    xmlFreeDoc(doc);
-    return object;
+    return pigmaratest::readArchivedObject(text, cls);
 }
 
 /// A hand-written line-end element of the given document version around the given content.
@@ -343,7 +315,7 @@ TEST(KRRLineEndTest, BezierPathArchivesAsKrrbezierAndDowngrades)
     path->moveToPoint({0, 0});
     path->curveToPoint({6, 0}, {1, 4}, {5, 4});
     path->closePath();
-    ensureLineEndArchiving();
+    pigmaratest::ensurePigmaraArchiving();
     EXPECT_STREQ(kraxmlNameForClassInVersion(KRRBezierPath::staticClass(), 92008102400ULL), "krrbezier");
     EXPECT_STREQ(kraxmlNameForClassInVersion(KRRBezierPath::staticClass(), 90000000000ULL), "krrbezier");
     EXPECT_STREQ(kraxmlNameForClassInVersion(KRRBezierPath::staticClass(), 80000000000ULL), "bezier");

@@ -1,8 +1,6 @@
 #include "KRRShadow.h"
 
-#include "KRRArchiving.h"
-
-#include "PigmaraTestSupport.h"
+#include "PigmaraArchiveTestSupport.h"
 
 #include "KRACommon.h"
 #include "KRAXMLArchiver.h"
@@ -30,26 +28,14 @@
 
 namespace {
 
-void ensurePigmaraArchiving()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!KRAHasBeenInitialized())
-            KRAInit();
-        KRRInitArchivingClassToElementNameMappings();
-    });
-}
-
 QByteArray writeShadow(KRRShadow& shadow, KRAArchivedVersions versions)
 {
-    ensurePigmaraArchiving();
-    return pigmaratest::archiveAsRoot(shadow, "shadow", versions.documentVersion);
+    return pigmaratest::writeArchivedObject(shadow, "shadow", versions);
 }
 
 Ref<KRRShadow> readShadow(const QByteArray& text)
 {
-    ensurePigmaraArchiving();
-    return objectCast<KRRShadow>(pigmaratest::unarchiveRoot(text, KRRShadow::staticClass()));
+    return pigmaratest::readArchived<KRRShadow>(text);
 }
 
 /// A hand-written shadow element, without a colour child.

@@ -1,10 +1,9 @@
 #include "KRRStroke.h"
 #include "KRRStrokePattern.h"
 
-#include "PigmaraTestSupport.h"
+#include "PigmaraArchiveTestSupport.h"
 
 #include "KRACommon.h"
-#include "KRArchivingUtils.h"
 
 #include "BezierPath.h"
 #include "Color.h"
@@ -20,35 +19,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <mutex>
 
 namespace {
 
-/// Registers the stroke's and the pattern's element names unless the library's set-up already has.
-void ensureStrokeArchiving()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!KRAHasBeenInitialized())
-            KRAInit();
-        if (!kraxmlClassForName("stroke-pattern"))
-            kraxmlRegisterClassNamePair(KRRStrokePattern::staticClass(), "stroke-pattern");
-        if (!kraxmlClassForName("stroke"))
-            kraxmlRegisterClassNamePair(KRRStroke::staticClass(), "stroke");
-    });
-}
-
 QByteArray strokeTestWrite(Object& object, const char* name, KRAVersion version)
 {
-    ensureStrokeArchiving();
-    return pigmaratest::archiveAsRoot(object, name, version);
+    KRRStroke::registerArchiving();
+    return pigmaratest::writeArchivedObject(object, name, version);
 }
 
 template <class T>
 Ref<T> strokeTestRead(const QByteArray& text)
 {
-    ensureStrokeArchiving();
-    return objectCast<T>(pigmaratest::unarchiveRoot(text, T::staticClass()));
+    KRRStroke::registerArchiving();
+    return pigmaratest::readArchived<T>(text);
 }
 
 /// A hand-written element of the stroke vocabulary.

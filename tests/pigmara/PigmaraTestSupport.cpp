@@ -2,16 +2,7 @@
 
 #include "KRRCompositorLayer.h"
 
-#include "KRACommon.h"
-#include "KRAXMLArchiver.h"
-#include "KRAXMLSerialization.h"
-#include "KRAXMLUnarchiver.h"
-
 #include "GraphicsContext.h"
-
-#include <libxml/parser.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,32 +29,6 @@ int distanceFromReference(const QImage& image, const QString& name)
             worst = std::max(worst, channelDistance(image.pixel(x, y), expected.pixel(x, y)));
     }
     return worst;
-}
-
-QByteArray archiveAsRoot(Object& object, const char* name, KRAVersion version)
-{
-    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"),
-                                                          KRAArchivedVersions{version, version}, KRASaveAsType, 0);
-    archiver->encodeObjectAsRootNodeNamed(&object, name, KeyrackNamespace);
-    xmlChar* text = nullptr;
-    int size = 0;
-    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, false);
-    QByteArray result(reinterpret_cast<const char*>(text), size);
-    xmlFree(text);
-    return result;
-}
-
-Ref<Object> unarchiveRoot(const QByteArray& text, const Class& cls)
-{
-    xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0);
-    EXPECT_TRUE(doc) << "not XML: " << text.constData();
-    if (!doc)
-        return {};
-    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc);
-    Ref<Object> object = unarchiver->createObjectOfClass(&cls, unarchiver->rootNode());
-    unarchiver = {};
-    xmlFreeDoc(doc);
-    return object;
 }
 
 Ref<RecordingCanvas> RecordingCanvas::make(const Rect& frame)

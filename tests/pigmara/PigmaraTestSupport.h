@@ -6,8 +6,6 @@
 #include "KRREffectGroupRenderable.h"
 #include "KRRRenderable.h"
 
-#include "KRAVersion.h"
-
 #include "AffineTransformObject.h"
 #include "Array.h"
 #include "Color.h"
@@ -27,13 +25,6 @@ int channelDistance(QRgb a, QRgb b);
 /// variable TOLVANE_WRITE_REFERENCE_IMAGES set the image is first written as the new reference:
 /// references are made anew only when asked, and checked by eye before they are committed.
 int distanceFromReference(const QImage& image, const QString& name);
-
-/// The object written by the archiver as the root element of that name (in the shared libraries'
-/// namespace) of a document of that version, as text. The caller registers the element names.
-QByteArray archiveAsRoot(Object& object, const char* name, KRAVersion version);
-/// The object of the class read from the root element of the text; null when it yields nothing
-/// (a text that is no XML fails the test).
-Ref<Object> unarchiveRoot(const QByteArray& text, const Class& cls);
 
 /// A canvas that counts the redisplay its renderables cause: every erase reaches
 /// `invalidateSubcompositedRenderablesAbove` once, every invalidation `invalidateRenderable`
