@@ -21,9 +21,7 @@
 #include "MutableArray.h"
 
 #include <cmath>
-#include <exception>
 #include <optional>
-#include <stdexcept>
 
 TV_DEFINE_CLASS(KRRShape, KRRRenderable)
 
@@ -141,16 +139,13 @@ BezierPath* KRRShape::strokedPath()
     return m_strokedPath.get();
 }
 
-Ref<BezierPath> KRRShape::clippedStrokedPath()
+Ref<BezierPath> KRRShape::cutStrokedPath(float extension)
 {
     p_validateHeadAndTail();
     BezierPath* path = transformedPath();
-    if (!path || !m_stroke || !pathIsOpen() || (m_headCutSegment < 0 && m_tailCutSegment < 0))
+    if (!path || !m_stroke || !pathIsOpen() || (m_lineEnds.headCutSegment < 0 && m_lineEnds.tailCutSegment < 0))
         return Ref<BezierPath>::retain(strokedPath());
-    const KRRLineEndPoints points{m_headPoint,   m_tailPoint,      m_headAngle,     m_tailAngle,
-                                  m_headCutT,    m_tailCutT,       m_headCutSegment, m_tailCutSegment};
-    // The stroke runs on half its width under each line end, so that no gap shows at its base.
-    Ref<KRRBezierPath> cut = KRRLineEndCutPath(*path, points, m_stroke->width() / 2);
+    Ref<KRRBezierPath> cut = KRRLineEndCutPath(*path, m_lineEnds, extension);
     if (!cut)
         return Ref<BezierPath>::retain(strokedPath());
     cut->setLineWidth(m_stroke->width());
@@ -158,20 +153,15 @@ Ref<BezierPath> KRRShape::clippedStrokedPath()
     return cut;
 }
 
+Ref<BezierPath> KRRShape::clippedStrokedPath()
+{
+    // The stroke runs on half its width under each line end, so that no gap shows at its base.
+    return cutStrokedPath(m_stroke ? m_stroke->width() / 2 : 0.0f);
+}
+
 Ref<BezierPath> KRRShape::legacyClippedStrokedPath()
 {
-    p_validateHeadAndTail();
-    BezierPath* path = transformedPath();
-    if (!path || !m_stroke || !pathIsOpen() || (m_headCutSegment < 0 && m_tailCutSegment < 0))
-        return Ref<BezierPath>::retain(strokedPath());
-    const KRRLineEndPoints points{m_headPoint,   m_tailPoint,      m_headAngle,     m_tailAngle,
-                                  m_headCutT,    m_tailCutT,       m_headCutSegment, m_tailCutSegment};
-    Ref<KRRBezierPath> cut = KRRLineEndCutPath(*path, points, kShapeLegacyStubLength);
-    if (!cut)
-        return Ref<BezierPath>::retain(strokedPath());
-    cut->setLineWidth(m_stroke->width());
-    m_stroke->strokedPath(*cut, m_interiorStroke);
-    return cut;
+    return cutStrokedPath(kShapeLegacyStubLength);
 }
 
 void KRRShape::clip()
@@ -245,7 +235,8 @@ void KRRShape::setGradientTransform(const AffineTransformObject* transform)
 {
     if (transform == m_gradientTransform.get())
         return;
-    m_gradientTransform = transform ? objectCast<AffineTransformObject>(transform->copy()) : Ref<AffineTransformObject>();
+    m_gradientTransform
+        = transform ? objectCast<AffineTransformObject>(transform->copy()) : Ref<AffineTransformObject>();
 }
 
 // Line ends.
@@ -281,17 +272,7 @@ void KRRShape::p_validateHeadAndTail()
     BezierPath* path = transformedPath();
     if (!path || path->isEmpty())
         return;
-    KRRLineEndPoints points{m_headPoint,   m_tailPoint,      m_headAngle,     m_tailAngle,
-                            m_headCutT,    m_tailCutT,       m_headCutSegment, m_tailCutSegment};
-    KRRValidateLineEndPoints(*path, width, m_headLineEnd.get(), m_tailLineEnd.get(), points);
-    m_headPoint = points.headPoint;
-    m_tailPoint = points.tailPoint;
-    m_headAngle = points.headAngle;
-    m_tailAngle = points.tailAngle;
-    m_headCutT = points.headCutT;
-    m_tailCutT = points.tailCutT;
-    m_headCutSegment = points.headCutSegment;
-    m_tailCutSegment = points.tailCutSegment;
+    KRRValidateLineEndPoints(*path, width, m_headLineEnd.get(), m_tailLineEnd.get(), m_lineEnds);
     m_headTailPointsLineWidth = width;
     m_headTailPointsValid = true;
 }
@@ -299,37 +280,25 @@ void KRRShape::p_validateHeadAndTail()
 Point KRRShape::headPoint()
 {
     p_validateHeadAndTail();
-    return m_headPoint;
+    return m_lineEnds.headPoint;
 }
 
 Point KRRShape::tailPoint()
 {
     p_validateHeadAndTail();
-    return m_tailPoint;
+    return m_lineEnds.tailPoint;
 }
 
 float KRRShape::headAngle()
 {
     p_validateHeadAndTail();
-    return m_headAngle;
+    return m_lineEnds.headAngle;
 }
 
 float KRRShape::tailAngle()
 {
     p_validateHeadAndTail();
-    return m_tailAngle;
-}
-
-int KRRShape::headCutSegment()
-{
-    p_validateHeadAndTail();
-    return m_headCutSegment;
-}
-
-int KRRShape::tailCutSegment()
-{
-    p_validateHeadAndTail();
-    return m_tailCutSegment;
+    return m_lineEnds.tailAngle;
 }
 
 void KRRShape::renderLineEndStyle(const KRRLineEnd* lineEnd, Point point, float angle)
@@ -343,12 +312,6 @@ Rect KRRShape::alignmentBoundsForLineEnd(const KRRLineEnd* lineEnd, Point point,
 }
 
 // Drawing.
-
-void KRRShape::drawRect(const Rect&)
-{
-    if (GraphicsContext* context = GraphicsContext::current())
-        renderIntoContext(*context);
-}
 
 void KRRShape::renderIntoContext(GraphicsContext& context)
 {
@@ -392,8 +355,8 @@ void KRRShape::renderIntoContext(GraphicsContext& context)
             Ref<Color> color = layered ? m_stroke->color()->withAlphaComponent(1.0f) : m_stroke->color();
             const KRRCanvas* canvas = this->canvas();
             KRRSetColor(canvas && canvas->rendersBlackAndWhite() ? *Color::black() : *color);
-            renderLineEndStyle(m_tailLineEnd.get(), m_tailPoint, m_tailAngle);
-            renderLineEndStyle(m_headLineEnd.get(), m_headPoint, m_headAngle);
+            renderLineEndStyle(m_tailLineEnd.get(), m_lineEnds.tailPoint, m_lineEnds.tailAngle);
+            renderLineEndStyle(m_headLineEnd.get(), m_lineEnds.headPoint, m_lineEnds.headAngle);
         }
     }
     if (layered) {
@@ -514,8 +477,9 @@ Rect KRRShape::p_boundsOfPath(BezierPath* path)
     }
     if (pathIsOpen()) {
         p_validateHeadAndTail();
-        bounds = KRRUnionRect(bounds, alignmentBoundsForLineEnd(m_tailLineEnd.get(), m_tailPoint, m_tailAngle));
-        bounds = KRRUnionRect(bounds, alignmentBoundsForLineEnd(m_headLineEnd.get(), m_headPoint, m_headAngle));
+        const KRRLineEndPoints& ends = m_lineEnds;
+        bounds = KRRUnionRect(bounds, alignmentBoundsForLineEnd(m_tailLineEnd.get(), ends.tailPoint, ends.tailAngle));
+        bounds = KRRUnionRect(bounds, alignmentBoundsForLineEnd(m_headLineEnd.get(), ends.headPoint, ends.headAngle));
     }
     return bounds;
 }
@@ -550,18 +514,15 @@ void KRRShape::translateBoundingBox(Point delta)
 void KRRShape::_setTransform(const AffineTransformObject& newTransform)
 {
     if (m_transformedPath) {
-        try {
-            const std::optional<AffineTransform> inverse = invert(transform()->transformStruct());
-            if (!inverse)
-                throw std::runtime_error("singular transform");
+        // Re-mapped from the old placement to the new; one that cannot be undone (a shape squashed
+        // flat) drops the cache instead, and the next use builds it again from the shape's path.
+        if (const std::optional<AffineTransform> inverse = invert(transform()->transformStruct())) {
             m_transformedPath->transformUsingAffineTransform(concat(*inverse, newTransform.transformStruct()));
             m_transformedPathBounds = m_transformedPath->controlPointBounds();
-            m_strokedPath = {};
-        } catch (const std::exception&) {
-            // The next use builds the path again from the shape's own.
+        } else {
             m_transformedPath = {};
-            m_strokedPath = {};
         }
+        m_strokedPath = {};
     }
     KRRRenderable::_setTransform(newTransform);
 }
@@ -613,9 +574,4 @@ void KRRShape::setDynamicallyTransforming(bool transforming)
     if (KRRShapePainter* painter = KRRShapePainterOf(m_fill.get());
         painter && painter->respondsToSetDynamicallyTransforming())
         painter->setDynamicallyTransforming(transforming);
-}
-
-void KRRShape::addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo&)
-{
-    // Only image fills carry bitmaps, and the rendering library has none yet.
 }

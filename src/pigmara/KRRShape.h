@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KRRLineEndSupport.h"
 #include "KRRRenderable.h"
 
 #include "AffineTransform.h"
@@ -97,8 +98,6 @@ public:
     Point tailPoint();
     float headAngle();
     float tailAngle();
-    int headCutSegment();
-    int tailCutSegment();
     /// Draws the line end at the point, turned by the angle and scaled with the stroke width, in
     /// the current colour; nothing for none.
     void renderLineEndStyle(const KRRLineEnd* lineEnd, Point point, float angle);
@@ -106,7 +105,6 @@ public:
     Rect alignmentBoundsForLineEnd(const KRRLineEnd* lineEnd, Point point, float angle);
 
     // Drawing.
-    void drawRect(const Rect& rect) override;
     void renderIntoContext(GraphicsContext& context) override;
 
     // Hit tests, in canvas coordinates.
@@ -118,7 +116,6 @@ public:
 
     bool isSubcompositing() const noexcept { return m_isSubcompositing; }
     void setDynamicallyTransforming(bool transforming) override;
-    void addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo& info) override;
 
     void invalidateBoundingBox() override;
     void translateBoundingBox(Point delta) override;
@@ -142,6 +139,9 @@ protected:
 
 private:
     void dropCachedPaths();
+    /// The cut stroke with each cut end running `extension` beyond its line end's point, or the
+    /// stroked path when nothing is cut.
+    Ref<BezierPath> cutStrokedPath(float extension);
     /// Draws the snapped path through a temporary shape that carries the painters, line ends and
     /// a gradient correction.
     void renderSnapped(GraphicsContext& context, BezierPath& snapped, BezierPath& exact);
@@ -163,14 +163,9 @@ private:
     Size m_gradientNaturalSize;
     float m_headTailPointsLineWidth = 0;
     bool m_headTailPointsValid = false;
-    Point m_headPoint;
-    Point m_tailPoint;
-    float m_headAngle = 0;
-    float m_tailAngle = 0;
-    float m_headCutT = 0;
-    float m_tailCutT = 0;
-    int m_headCutSegment = -1;
-    int m_tailCutSegment = -1;
+    /// Where the line ends sit and where they cut the stroke, for the path, stroke width and line
+    /// ends of the last validation.
+    KRRLineEndPoints m_lineEnds;
     bool m_isSubcompositing = false;
     bool m_forceClipFirstForInteriorStroke = false;
     bool m_flipsFill = false;

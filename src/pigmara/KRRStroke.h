@@ -119,6 +119,9 @@ public:
 
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    /// Registers "stroke-pattern" and "stroke" with the classes' factories, once however often
+    /// asked; the library's archiving set-up calls it.
+    static void registerArchiving();
 
 protected:
     KRRStroke();

@@ -13,11 +13,6 @@
 
 namespace {
 
-[[maybe_unused]] const bool gKRRStrokePatternFactorySet = (KRRStrokePattern::staticClass().setFactory([] {
-    return Ref<Object>(KRRStrokePattern::create(nullptr, 0, 0));
-}),
-                                                            true);
-
 const char* strokePatternTypeWord(int type)
 {
     switch (type) {
@@ -81,8 +76,8 @@ Ref<Object> KRRStrokePattern::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver
         else if (first == u'e')
             m_type = KRRStrokePatternTypeEmpty;
         else
-            raiseException(ExceptionName::Generic,
-                           formatted("Don't know what to do with type '%s' for stroke style", type.toUtf8().constData()));
+            raiseException(ExceptionName::Generic, formatted("Don't know what to do with type '%s' for stroke style",
+                                                             type.toUtf8().constData()));
     } else {
         KRULog(1, "No type property for stroke pattern during initialization, using empty pattern for default.");
         m_type = KRRStrokePatternTypeEmpty;
@@ -90,7 +85,8 @@ Ref<Object> KRRStrokePattern::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver
 
     xmlNodePtr lengths = kraxmlFirstChildNamed(node, "pattern");
     if (!lengths) {
-        KRULog(10, "Warning, initializing stroke pattern from %p, there was no pattern.", static_cast<const void*>(node));
+        KRULog(10, "Warning, initializing stroke pattern from %p, there was no pattern.",
+               static_cast<const void*>(node));
         return Ref<Object>::retain(this);
     }
     float values[MaximumCount] = {};
@@ -106,8 +102,8 @@ Ref<Object> KRRStrokePattern::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver
         if (kraxmlGetDoubleNsProp(child, KeyrackNamespace, "val", &value))
             values[count] = float(value);
         else
-            KRULog(1, "initializing stroke pattern from %p, pattern element %d was bad.", static_cast<const void*>(node),
-                   count);
+            KRULog(1, "initializing stroke pattern from %p, pattern element %d was bad.",
+                   static_cast<const void*>(node), count);
         ++count;
     }
     _setPattern(values, count);

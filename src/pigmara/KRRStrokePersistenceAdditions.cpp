@@ -3,6 +3,7 @@
 #include "KRRStroke.h"
 
 #include "KRACommon.h"
+#include "KRArchivingUtils.h"
 #include "KRAVersion.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLAttributes.h"
@@ -14,10 +15,9 @@
 
 #include <libxml/tree.h>
 
-namespace {
+#include <mutex>
 
-[[maybe_unused]] const bool gKRRStrokeFactorySet
-    = (KRRStroke::staticClass().setFactory([] { return Ref<Object>(KRRStroke::make()); }), true);
+namespace {
 
 const char* const kStrokeCapWords[] = {"butt", "round", "square"};
 const char* const kStrokeJoinWords[] = {"miter", "round", "bevel"};
@@ -29,6 +29,18 @@ QChar strokeAttributeInitial(const QString& text)
 }
 
 } // namespace
+
+void KRRStroke::registerArchiving()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        KRRStrokePattern::staticClass().setFactory(
+            [] { return Ref<Object>(KRRStrokePattern::create(nullptr, 0, 0)); });
+        kraxmlRegisterClassNamePair(KRRStrokePattern::staticClass(), "stroke-pattern");
+        staticClass().setFactory([] { return Ref<Object>(make()); });
+        kraxmlRegisterClassNamePair(staticClass(), "stroke");
+    });
+}
 
 void KRRStroke::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
 {

@@ -364,3 +364,38 @@ TEST(KRRShapeDrawingTest, TheNormalClipStaysWhenATransparentStrokeDrawsNothing)
     EXPECT_EQ(image.pixel(10, 20), qRgb(255, 255, 255));
     shape->setCanvas(nullptr);
 }
+
+TEST(KRRShapeDrawingTest, OnABlackAndWhiteCanvasStrokeAndLineEndsAreBlack)
+{
+    Ref<KRRCanvas> canvas = shapeDrawingCanvas();
+    canvas->setRendersBlackAndWhite(true);
+    Ref<KRRShape> shape = KRRShape::shapeWithBezierPath(shapeDrawingLine({10, 30}, {90, 30}).get());
+    shape->setStroke(KRRStroke::strokeWithColor(Color::calibratedRGB(1, 0, 0).get(), 6).get());
+    shape->setHeadLineEnd(KRRLineEnd::simpleArrow().get());
+    const QImage image = shapeDrawingRender(*shape, *canvas, {100, 60});
+    EXPECT_EQ(image.pixel(40, 30), qRgb(0, 0, 0)) << "the stroke";
+    EXPECT_EQ(image.pixel(75, 30), qRgb(0, 0, 0)) << "the arrow";
+}
+
+// A stroke paints a path given to it where the path lies, without moving the caller's path.
+TEST(KRRShapeDrawingTest, AStrokePaintsAPathOrARectangleWhereItLies)
+{
+    Ref<BezierPath> path = shapeDrawingLine({10, 20}, {30, 20});
+    const std::vector<BezierPath::Element> before = path->elements();
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        CurrentGraphicsContextScope current(context.get(), true);
+        Ref<KRRStroke> stroke = KRRStroke::strokeWithColor(Color::black().get(), 2);
+        stroke->paintPath(*path);
+        stroke->paintRect(Rect::makeXYWH(5, 5, 10, 10));
+        context->flush();
+    }
+    EXPECT_EQ(path->elements(), before);
+    // The context is not flipped: user y 20 is the row 40 − 20.
+    EXPECT_EQ(image.pixel(20, 20), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(20, 16), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(5, 30), qRgb(0, 0, 0)) << "the rectangle's left edge";
+    EXPECT_EQ(image.pixel(10, 30), qRgb(255, 255, 255)) << "a stroke does not fill";
+}

@@ -9,7 +9,10 @@
 #include "Array.h"
 #include "BezierPath.h"
 #include "Color.h"
+#include "GraphicsContext.h"
 #include "TestSupport.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +66,13 @@ protected:
 class ShapeTestOwnedFill : public Object, public KRRShapePainter {
 public:
     static Ref<ShapeTestOwnedFill> make() { return Ref<ShapeTestOwnedFill>::adopt(new ShapeTestOwnedFill); }
-    void paintShape(KRRShape&) override { ++paints; }
+    void paintShape(KRRShape& shape) override
+    {
+        ++paints;
+        paintedTransform = shape.transform()->transformStruct();
+        if (Ref<AffineTransformObject> gradient = shape.gradientTransform())
+            paintedGradientTransform = gradient->transformStruct();
+    }
     void paintRect(const Rect&) override {}
     bool respondsToSetOwner() const override { return true; }
     void setOwner(KRRRenderable* renderable) override { owner = renderable; }
@@ -73,6 +82,8 @@ public:
     KRRRenderable* owner = nullptr;
     bool transforming = false;
     int paints = 0;
+    AffineTransform paintedTransform;
+    AffineTransform paintedGradientTransform;
 
 protected:
     ShapeTestOwnedFill() = default;
@@ -161,7 +172,8 @@ TEST(KRRShapeTest, AlignmentBoundsMeasureTheStrokeWithItsOwnCap)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Ref<KRRShape> shape = KRRShape::shapeWithBezierPath(shapeTestLine({0, 0}, {100, 0}).get());
-        shape->setStroke(KRRStroke::create(Color::black().get(), 4, c.cap, 0, KRRStrokePattern::solidPattern().get()).get());
+        shape->setStroke(
+            KRRStroke::create(Color::black().get(), 4, c.cap, 0, KRRStrokePattern::solidPattern().get()).get());
         shape->setWantsInteriorStroke(c.interior);
         if (c.strokedPathFirst) {
             ASSERT_TRUE(shape->strokedPath());
@@ -295,7 +307,8 @@ TEST(KRRShapeTest, SnapsOnlyPlainStrokesOfShortPathsOnScreen)
     smart->setStroke(smartStroke.get());
     Ref<ShapeTestProbe> exact = ShapeTestProbe::make(shapeTestZigZag(10).get());
     exact->setDefeatsAntialiasing(false);
-    Ref<ShapeTestProbe> tiny = ShapeTestProbe::make(BezierPath::bezierPathWithRect(Rect::makeXYWH(3.3f, 3.3f, 0.5f, 0.5f)).get());
+    Ref<ShapeTestProbe> tiny
+        = ShapeTestProbe::make(BezierPath::bezierPathWithRect(Rect::makeXYWH(3.3f, 3.3f, 0.5f, 0.5f)).get());
     for (KRRShape* shape : {static_cast<KRRShape*>(ten.get()), static_cast<KRRShape*>(thirty.get()),
                             static_cast<KRRShape*>(smart.get()), static_cast<KRRShape*>(exact.get()),
                             static_cast<KRRShape*>(tiny.get())})
@@ -354,4 +367,32 @@ TEST(KRRShapeTest, TheStrokeIsCutBackUnderTheLineEnds)
     closed->setHeadLineEnd(KRRLineEnd::simpleArrow().get());
     EXPECT_EQ(closed->clippedStrokedPath().get(), closed->strokedPath());
     EXPECT_EQ(closed->legacyClippedStrokedPath().get(), closed->strokedPath());
+}
+
+TEST(KRRShapeTest, PaintersOfASnappedLineSeeAFiniteCorrection)
+{
+    // A horizontal line has no height to scale: the correction onto the snapped box only moves it.
+    Ref<KRRCanvas> canvas = KRRCanvas::create(Rect::makeXYWH(0, 0, 100, 40));
+    canvas->setUsesCompositor(false);
+    Ref<KRRShape> line = KRRShape::shapeWithBezierPath(shapeTestLine({10.3f, 20.3f}, {90.3f, 20.3f}).get());
+    Ref<ShapeTestOwnedFill> fill = ShapeTestOwnedFill::make();
+    line->setFill(fill.get());
+    line->setCanvas(canvas.get());
+    QImage image(100, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        CurrentGraphicsContextScope current(context.get(), true);
+        line->renderIntoContext(*context);
+        context->flush();
+    }
+    line->setCanvas(nullptr);
+    ASSERT_EQ(fill->paints, 1);
+    const AffineTransform& t = fill->paintedTransform;
+    const AffineTransform& g = fill->paintedGradientTransform;
+    for (float value : {t.m11, t.m12, t.m21, t.m22, t.tX, t.tY, g.m11, g.m22, g.tX, g.tY})
+        EXPECT_TRUE(std::isfinite(value));
+    EXPECT_EQ(t.m22, 1.0f);
+    EXPECT_NE(t.tY, 20.3f) << "moved onto the snapped line";
+    EXPECT_EQ(fill->owner, line.get()) << "the fill's owner is the shape again after the temporary one";
 }

@@ -1,11 +1,9 @@
 #include "KRRStroke.h"
 #include "KRRStrokePattern.h"
 
+#include "PigmaraArchiveTestSupport.h"
+
 #include "KRACommon.h"
-#include "KRArchivingUtils.h"
-#include "KRAXMLArchiver.h"
-#include "KRAXMLSerialization.h"
-#include "KRAXMLUnarchiver.h"
 
 #include "BezierPath.h"
 #include "Color.h"
@@ -14,8 +12,6 @@
 #include "ScopedLogLevel.h"
 #include "TestSupport.h"
 
-#include <libxml/parser.h>
-
 #include <QImage>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -23,51 +19,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <mutex>
 
 namespace {
 
-/// Registers the stroke's and the pattern's element names unless the library's set-up already has.
-void ensureStrokeArchiving()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!KRAHasBeenInitialized())
-            KRAInit();
-        if (!kraxmlClassForName("stroke-pattern"))
-            kraxmlRegisterClassNamePair(KRRStrokePattern::staticClass(), "stroke-pattern");
-        if (!kraxmlClassForName("stroke"))
-            kraxmlRegisterClassNamePair(KRRStroke::staticClass(), "stroke");
-    });
-}
-
 QByteArray strokeTestWrite(Object& object, const char* name, KRAVersion version)
 {
-    ensureStrokeArchiving();
-    Ref<KRAXMLArchiver> archiver
-        = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), {version, version}, KRASaveAsType, 0);
-    archiver->encodeObjectAsRootNodeNamed(&object, name, KeyrackNamespace);
-    xmlChar* text = nullptr;
-    int size = 0;
-    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, false);
-    QByteArray result(reinterpret_cast<const char*>(text), size);
-    xmlFree(text);
-    return result;
+    KRRStroke::registerArchiving();
+    return pigmaratest::writeArchivedObject(object, name, version);
 }
 
 template <class T>
 Ref<T> strokeTestRead(const QByteArray& text)
 {
-    ensureStrokeArchiving();
-    xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0);
-    EXPECT_TRUE(doc);
-    if (!doc)
-        return {};
-    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc);
-    Ref<T> object = objectCast<T>(unarchiver->createObjectOfClass(&T::staticClass(), unarchiver->rootNode()));
-    unarchiver = {};
-    xmlFreeDoc(doc);
-    return object;
+    KRRStroke::registerArchiving();
+    return pigmaratest::readArchived<T>(text);
 }
 
 /// A hand-written element of the stroke vocabulary.
@@ -239,7 +204,8 @@ TEST(KRRStrokeTest, ARoundDashPatternTurnsTheCapRoundAndLeavingItTurnsItBack)
 
 TEST(KRRStrokeTest, DashPredicatesFollowTheCap)
 {
-    Ref<KRRStroke> stroke = KRRStroke::create(Color::black().get(), 1, 0, 0, KRRStrokePattern::shortDashPattern().get());
+    Ref<KRRStroke> stroke
+        = KRRStroke::create(Color::black().get(), 1, 0, 0, KRRStrokePattern::shortDashPattern().get());
     EXPECT_TRUE(stroke->isDash());
     stroke->setCap(2);
     EXPECT_TRUE(stroke->isDash());
@@ -339,7 +305,8 @@ TEST(KRRStrokeTest, NoneForColourOrPatternIsReported)
 
     // Such a stroke is still written, as black and solid.
     ScopedLogLevel level(10);
-    Ref<KRRStroke> back = strokeTestRead<KRRStroke>(strokeTestWrite(*stroke, "stroke", KRACurrentArchivedVersions.documentVersion));
+    Ref<KRRStroke> back
+        = strokeTestRead<KRRStroke>(strokeTestWrite(*stroke, "stroke", KRACurrentArchivedVersions.documentVersion));
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->color()->isEqual(Color::black().get()));
     EXPECT_EQ(back->pattern()->patternType(), KRRStrokePatternTypeSolid);
@@ -496,7 +463,8 @@ TEST(KRRStrokeArchiveTest, APatternWritesEveryLengthInOrder)
     EXPECT_TRUE(back->isEqual(pattern.get()));
 
     const QByteArray solid
-        = strokeTestWrite(*KRRStrokePattern::solidPattern(), "stroke-pattern", KRACurrentArchivedVersions.documentVersion);
+        = strokeTestWrite(*KRRStrokePattern::solidPattern(), "stroke-pattern",
+                          KRACurrentArchivedVersions.documentVersion);
     EXPECT_TRUE(solid.contains("kr:type=\"solid\"")) << solid.constData();
     EXPECT_TRUE(solid.contains("kr:phase=\"0\""));
     EXPECT_TRUE(solid.contains("<kr:pattern/>")) << "the lengths' child is written also when empty";
@@ -514,8 +482,8 @@ TEST(KRRStrokeArchiveTest, APatternReadsAtMostSixLengthsAndRepairsWhatIsMissing)
     for (int i = 1; i <= 8; ++i)
         eight += "<kr:element kr:val=\"" + QByteArray::number(i) + "\"/>";
     eight += "</kr:pattern>";
-    Ref<KRRStrokePattern> pattern
-        = strokeTestRead<KRRStrokePattern>(strokeTestElement("stroke-pattern", "kr:type=\"pattern\" kr:phase=\"1\"", eight));
+    Ref<KRRStrokePattern> pattern = strokeTestRead<KRRStrokePattern>(
+        strokeTestElement("stroke-pattern", "kr:type=\"pattern\" kr:phase=\"1\"", eight));
     ASSERT_TRUE(pattern);
     EXPECT_EQ(pattern->count(), 6);
     EXPECT_EQ(strokeTestLengths(*pattern), (std::vector<float>{1, 2, 3, 4, 5, 6}));
@@ -539,5 +507,6 @@ TEST(KRRStrokeArchiveTest, APatternReadsAtMostSixLengthsAndRepairsWhatIsMissing)
     EXPECT_TRUE(messages.contains(QStringLiteral("using empty pattern for default.")));
     EXPECT_TRUE(messages.contains(QStringLiteral("there was no pattern.")));
 
-    EXPECT_THROW(strokeTestRead<KRRStrokePattern>(strokeTestElement("stroke-pattern", "kr:type=\"dotted\"")), Exception);
+    EXPECT_THROW(strokeTestRead<KRRStrokePattern>(strokeTestElement("stroke-pattern", "kr:type=\"dotted\"")),
+                 Exception);
 }
