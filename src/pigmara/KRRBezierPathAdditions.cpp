@@ -623,6 +623,17 @@ void appendBezierPath(BezierPath& self, const BezierPath& path, int fromSegment,
     }
 }
 
+void appendPolyline(BezierPath& self, const std::vector<Point>& points, bool closed)
+{
+    if (points.empty())
+        return;
+    self.moveToPoint(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i)
+        self.lineToPoint(points[i]);
+    if (closed)
+        self.closePath();
+}
+
 bool isEqual(const BezierPath& self, const Object* other)
 {
     if (other == &self)

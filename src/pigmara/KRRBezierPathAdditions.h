@@ -67,6 +67,10 @@ void addIntersectionsWithPath(const BezierPath& self, const BezierPath& path, st
 void appendBezierPath(BezierPath& self, const BezierPath& path, int fromSegment, float t1, int toSegment, float t2,
                       bool withoutMove);
 
+/// Appends a move to the first point and lines to the others, closed with `closed`; nothing for
+/// no points.
+void appendPolyline(BezierPath& self, const std::vector<Point>& points, bool closed);
+
 /// YES for the same object; otherwise both exactly of the same class, the same number of
 /// elements, the same kind for each, and every point within 0.01 (`KRRNearlyEqualPoints`).
 bool isEqual(const BezierPath& self, const Object* other);

@@ -19,16 +19,7 @@ namespace {
 Ref<BezierPath> lineEndPolygon(std::initializer_list<Point> points, bool closed)
 {
     Ref<BezierPath> path = BezierPath::make();
-    bool first = true;
-    for (Point point : points) {
-        if (first)
-            path->moveToPoint(point);
-        else
-            path->lineToPoint(point);
-        first = false;
-    }
-    if (closed)
-        path->closePath();
+    appendPolyline(*path, points, closed);
     return path;
 }
 

@@ -1,10 +1,13 @@
 #include "KRRRegularPolygon.h"
 
+#include "KRRBezierPathAdditions.h"
 #include "KRRUtility.h"
 
 #include "BezierPath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 TV_DEFINE_CLASS(KRRRegularPolygon, KRRShape)
 
@@ -33,16 +36,10 @@ void KRRRegularPolygon::_rebuildPath()
 {
     Ref<BezierPath> path = KRRShape::path() ? Ref<BezierPath>::retain(KRRShape::path()) : BezierPath::make();
     const float step = m_numSides > 0 ? float(KRR_2PI / double(m_numSides)) : 0.0f;
+    std::vector<Point> points(std::size_t(std::max(m_numSides, 0)));
+    for (int i = 0; i < m_numSides; ++i)
+        KRROriginRotate(m_radius, step * float(i), &points[std::size_t(i)]);
     path->removeAllPoints();
-    for (int i = 0; i < m_numSides; ++i) {
-        Point vertex;
-        KRROriginRotate(m_radius, step * float(i), &vertex);
-        if (i == 0)
-            path->moveToPoint(vertex);
-        else
-            path->lineToPoint(vertex);
-    }
-    if (m_numSides > 0)
-        path->closePath();
+    appendPolyline(*path, points, true);
     setPath(path.get(), false);
 }

@@ -1,5 +1,6 @@
 #include "KRRStar.h"
 
+#include "KRRBezierPathAdditions.h"
 #include "KRRUtility.h"
 
 #include "AffineTransformObject.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 TV_DEFINE_CLASS(KRRStar, KRRShape)
 
@@ -67,17 +69,13 @@ void KRRStar::_rebuildPath()
     const int vertices = 2 * m_numPoints;
     const float step = vertices > 0 ? float(KRR_2PI / double(vertices)) : 0.0f;
     const Point c = center();
-    path->removeAllPoints();
+    std::vector<Point> points(std::size_t(std::max(vertices, 0)));
     for (int i = 0; i < vertices; ++i) {
         Point vertex;
         KRROriginRotate(i % 2 == 0 ? m_outerRadius : m_innerRadius, step * float(i), &vertex);
-        vertex = KRRAddPoints(c, vertex);
-        if (i == 0)
-            path->moveToPoint(vertex);
-        else
-            path->lineToPoint(vertex);
+        points[std::size_t(i)] = KRRAddPoints(c, vertex);
     }
-    if (vertices > 0)
-        path->closePath();
+    path->removeAllPoints();
+    appendPolyline(*path, points, true);
     setPath(path.get(), false);
 }

@@ -18,16 +18,7 @@ namespace {
 Ref<BezierPath> pathAdditionsPolyline(std::initializer_list<Point> points, bool closed = false)
 {
     Ref<BezierPath> path = BezierPath::make();
-    bool first = true;
-    for (Point point : points) {
-        if (first)
-            path->moveToPoint(point);
-        else
-            path->lineToPoint(point);
-        first = false;
-    }
-    if (closed)
-        path->closePath();
+    appendPolyline(*path, points, closed);
     return path;
 }
 
