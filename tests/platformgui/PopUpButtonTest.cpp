@@ -10,6 +10,7 @@
 #include "NotificationCenter.h"
 #include "NotificationToken.h"
 #include "RunLoop.h"
+#include "String.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,31 @@ TEST_F(PopUpButtonTest, PopUpListShowsAndMarksTheChosenItem)
     button->addItemWithTitle("Small");
     EXPECT_EQ(button->itemTitles(), (QStringList{"Medium", "Large", "Other…", "Small"}));
     EXPECT_EQ(button->titleOfSelectedItem(), "Large");
+}
+
+TEST_F(PopUpButtonTest, MenuRebuiltAsItWillPopUpSendsTheButtonsAction)
+{
+    Ref<PopUpButton> button = makeButton(true);
+    // The menu is made afresh each time the button announces it, from items without actions.
+    NotificationToken rebuild = NotificationCenter::defaultCenter().addObserver(
+        PopUpButtonNotification::WillPopUp, button.get(), [&](Notification&) {
+            Ref<Menu> menu = Menu::create();
+            menu->addItemWithTitle("Open Recent");
+            menu->addItemWithTitle("site.kestrel")->setRepresentedObject(String::make("/a/site.kestrel").get());
+            menu->addItem(MenuItem::separatorItem().get());
+            menu->addItemWithTitle("Clear Menu", Selector("special:"))->setTarget(target.get());
+            button->setMenu(menu.get());
+        });
+    choice = "site.kestrel";
+    press(*button);
+    EXPECT_EQ(target->log, std::vector<std::string>{"choose:PopUpButton"});
+    auto* chosen = dynamic_cast<String*>(button->selectedItem()->representedObject());
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->string(), "/a/site.kestrel");
+    EXPECT_EQ(button->popUpCell()->title(), "Open Recent");
+    choice = "Clear Menu";
+    press(*button);
+    EXPECT_EQ(target->log.back(), "special:MenuItem");
 }
 
 TEST_F(PopUpButtonTest, DisabledButtonDoesNotOpen)

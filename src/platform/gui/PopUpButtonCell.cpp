@@ -19,6 +19,32 @@ namespace {
 
 const Selector popUpItemActionSelector("_popUpItemAction:");
 
+// Gives every item without an action or a submenu, here and in the submenus, the cell's choice
+// action, so that choosing it selects it and sends the cell's action.
+void popUpCellPrepareItems(Menu& menu, Object* cell)
+{
+    for (const Ref<MenuItem>& item : menu.itemArray()) {
+        if (Menu* submenu = item->submenu()) {
+            popUpCellPrepareItems(*submenu, cell);
+            continue;
+        }
+        if (item->action().isNull() && !item->isSeparatorItem()) {
+            item->setTarget(cell);
+            item->setAction(popUpItemActionSelector);
+        }
+    }
+}
+
+void popUpCellForgetItems(Menu& menu, const Object* cell)
+{
+    for (const Ref<MenuItem>& item : menu.itemArray()) {
+        if (item->target() == cell)
+            item->setTarget(nullptr);
+        if (Menu* submenu = item->submenu())
+            popUpCellForgetItems(*submenu, cell);
+    }
+}
+
 } // namespace
 
 class PopUpButtonCellActions {
@@ -62,12 +88,8 @@ PopUpButtonCell::PopUpButtonCell(const PopUpButtonCell& other)
 PopUpButtonCell::~PopUpButtonCell()
 {
     // Items keep a weak target; one that pointed here would find nothing, but clearing it says so.
-    if (!m_menu)
-        return;
-    for (const Ref<MenuItem>& item : m_menu->itemArray()) {
-        if (item->target() == this)
-            item->setTarget(nullptr);
-    }
+    if (m_menu)
+        popUpCellForgetItems(*m_menu, this);
 }
 
 Ref<Object> PopUpButtonCell::copy() const
@@ -83,6 +105,7 @@ Menu* PopUpButtonCell::menu() const
 void PopUpButtonCell::setMenu(Menu* menu)
 {
     m_menu = menu ? Ref<Menu>::retain(menu) : Menu::create();
+    popUpCellPrepareItems(*m_menu, this);
     m_selectedIndex = m_menu->numberOfItems() > 0 ? 0 : -1;
     synchronizeTitleAndSelectedItem();
 }
@@ -109,12 +132,6 @@ void PopUpButtonCell::setAltersStateOfSelectedItem(bool alters)
     synchronizeTitleAndSelectedItem();
 }
 
-void PopUpButtonCell::prepareItem(MenuItem* item)
-{
-    item->setTarget(this);
-    item->setAction(popUpItemActionSelector);
-}
-
 void PopUpButtonCell::addItemWithTitle(const QString& title)
 {
     insertItemWithTitle(title, int(m_menu->numberOfItems()));
@@ -138,7 +155,8 @@ void PopUpButtonCell::insertItemWithTitle(const QString& title, int index)
     }
     index = std::clamp(index, 0, int(m_menu->numberOfItems()));
     MenuItem* item = m_menu->insertItemWithTitle(title, Selector(), QString(), index);
-    prepareItem(item);
+    item->setTarget(this);
+    item->setAction(popUpItemActionSelector);
     m_selectedIndex = selected ? m_menu->indexOfItem(selected.get()) : (m_menu->numberOfItems() == 1 && !m_pullsDown ? 0 : -1);
     synchronizeTitleAndSelectedItem();
 }
@@ -307,6 +325,8 @@ void PopUpButtonCell::openMenu(const Rect& cellFrame, View* controlView)
     Ref<PopUpButtonCell> keep = Ref<PopUpButtonCell>::retain(this);
     setControlView(controlView);
     NotificationCenter::defaultCenter().postNotificationName(PopUpButtonNotification::CellWillPopUp, this);
+    // Observers of the notice may have given the cell a new menu or new items.
+    popUpCellPrepareItems(*m_menu, this);
     // A pop-up list puts the selected item over the cell; a pull-down opens below the cell.
     MenuItem* positioning = m_pullsDown ? nullptr : selectedItem();
     Point location = cellFrame.origin;
@@ -340,8 +360,18 @@ void PopUpButtonCell::attachPopUp(const Rect& cellFrame, View* controlView)
 void PopUpButtonCell::popUpItemAction(Object* sender)
 {
     auto* item = dynamic_cast<MenuItem*>(sender);
-    if (!item || item->menu() != m_menu.get())
+    if (!item)
         return;
-    selectItem(item);
+    // An item of a submenu selects the top item that holds it.
+    MenuItem* top = item;
+    while (top->menu() && top->menu() != m_menu.get()) {
+        Menu* super = top->menu()->supermenu();
+        top = super ? super->itemAtIndex(super->indexOfItemWithSubmenu(top->menu())) : nullptr;
+        if (!top)
+            return;
+    }
+    if (top->menu() != m_menu.get())
+        return;
+    selectItem(top);
     sendActionFromCell(controlView());
 }

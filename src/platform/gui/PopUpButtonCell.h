@@ -22,9 +22,10 @@ extern const QString WillPopUp; // "NSPopUpButtonWillPopUpNotification"
 /// under the cell, and leaves item 0 out of the choices. Pressing the cell (its `trackMouse`)
 /// posts the will-pop-up notice, then the menu tracks (see `Menu::setTrackingHandler`).
 ///
-/// Items added through the cell have the cell as target and "_popUpItemAction:" as action:
-/// choosing one selects it and sends the cell's action through its control. An item with an
-/// action of its own sends that instead, as menus do. With `altersStateOfSelectedItem` (on unless
+/// Items without an action of their own (added through the cell, or in a menu it is given, its
+/// submenus included) get the cell as target and "_popUpItemAction:" as action: choosing one
+/// selects it and sends the cell's action through its control. An item with an action of its own
+/// sends that instead, as menus do. With `altersStateOfSelectedItem` (on unless
 /// turned off) the selected item of a pop-up list shows the on state.
 class PopUpButtonCell : public ButtonCell {
     TV_OBJECT(PopUpButtonCell)
@@ -100,7 +101,6 @@ protected:
 private:
     friend class PopUpButtonCellActions;
     void popUpItemAction(Object* sender);
-    void prepareItem(MenuItem* item);
     void openMenu(const Rect& cellFrame, View* controlView);
 
     Ref<Menu> m_menu;
