@@ -315,4 +315,28 @@ TEST(TreeControllerTest, ArrangedTreeAndSelectionPaths)
     removeObserver(controller.get(), &recorder, "selectionIndexPath");
 }
 
+TEST(BindingsTest, ArrayControllerListsTheTreeSelectionsChildren)
+{
+    Ref<BindingsTestItem> first = BindingsTestItem::make("first", {BindingsTestItem::make("x"), BindingsTestItem::make("y")});
+    Ref<BindingsTestItem> second = BindingsTestItem::make("second", {BindingsTestItem::make("z")});
+    Ref<TreeController> tree = TreeController::create();
+    tree->setChildrenKeyPath("children");
+    tree->setContent(Array::make({first, second}).get());
+    Ref<ArrayController> list = ArrayController::create();
+    bind(list.get(), "contentArray", tree.get(), "selection.children");
+    EXPECT_EQ(list->arrangedObjects()->count(), 2u);
+
+    tree->setSelectionIndexPath(IndexPath::make({1}).get());
+    ASSERT_EQ(list->arrangedObjects()->count(), 1u);
+    EXPECT_EQ(bindingsTestTitle(list->arrangedObjects()->objectAtIndex(0).get()), "z");
+
+    // The selected object announcing a change of its children reaches the list.
+    changeValueForKey(second.get(), "children", [&] { second->children()->addObject(BindingsTestItem::make("w")); });
+    EXPECT_EQ(list->arrangedObjects()->count(), 2u);
+    // The other one's do not matter any more.
+    changeValueForKey(first.get(), "children", [&] { first->children()->removeAllObjects(); });
+    EXPECT_EQ(list->arrangedObjects()->count(), 2u);
+    unbind(list.get(), "contentArray");
+}
+
 } // namespace
