@@ -261,6 +261,10 @@ TEST_F(MenuTest, MainMenuTakesKeyEquivalentsTheViewsLeave)
     EXPECT_TRUE(mainMenu->performKeyEquivalent(key("c", ModifierFlag::Command | ModifierFlag::Option).get()));
     EXPECT_FALSE(mainMenu->performKeyEquivalent(key("c", ModifierFlag::Control).get()));
     EXPECT_EQ(responder->performed.size(), 2u);
+    // A key press that is no key equivalent validates nothing.
+    const std::size_t validations = responder->validated.size();
+    window->sendEvent(key("x", 0).get());
+    EXPECT_EQ(responder->validated.size(), validations);
 }
 
 TEST(MenuItemTest, ItemsBelongToOneMenu)

@@ -219,8 +219,9 @@ struct KvoObservation final : KvoSink {
 
 KvoState& kvoState()
 {
-    static KvoState state;
-    return state;
+    // Never destroyed: objects that go while the process ends may still remove observers.
+    static KvoState* state = new KvoState;
+    return *state;
 }
 
 // Counts deliveries in progress, and drops removed registrations when the last one ends.

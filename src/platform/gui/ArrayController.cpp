@@ -85,18 +85,8 @@ void ArrayController::replaceContent(Ref<Array> content, Ref<Array> selectAfter)
     willChangeValueForKey(this, "selectionIndexes");
     storeContent(content);
     m_arranged = arrangeObjects(content.get());
-    Ref<MutableIndexSet> selection = MutableIndexSet::make();
     Array* keepSelected = selectAfter ? selectAfter.get() : (m_preservesSelection ? previouslySelected.get() : nullptr);
-    if (keepSelected) {
-        for (std::size_t i = 0; i < keepSelected->count(); ++i) {
-            const std::uint32_t index = m_arranged->indexOfObjectIdenticalTo(keepSelected->objectAtIndex(i).get());
-            if (index != Range::NotFound)
-                selection->addIndex(index);
-        }
-    }
-    if (selection->isEmpty() && m_avoidsEmptySelection && m_arranged->count() > 0)
-        selection->addIndex(0);
-    m_selection = objectCast<IndexSet>(selection->copy());
+    m_selection = clampedSelection(indexesOfArrangedObjects(keepSelected).get());
     didChangeValueForKey(this, "selectionIndexes");
     didChangeValueForKey(this, "arrangedObjects");
     didChangeValueForKey(this, "content");
@@ -108,13 +98,7 @@ void ArrayController::rearrangeObjects()
     willChangeValueForKey(this, "arrangedObjects");
     willChangeValueForKey(this, "selectionIndexes");
     m_arranged = arrangeObjects(contentArray());
-    Ref<MutableIndexSet> selection = MutableIndexSet::make();
-    for (std::size_t i = 0; i < selected->count(); ++i) {
-        const std::uint32_t index = m_arranged->indexOfObjectIdenticalTo(selected->objectAtIndex(i).get());
-        if (index != Range::NotFound)
-            selection->addIndex(index);
-    }
-    m_selection = objectCast<IndexSet>(selection->copy());
+    m_selection = clampedSelection(indexesOfArrangedObjects(selected.get()).get());
     didChangeValueForKey(this, "selectionIndexes");
     didChangeValueForKey(this, "arrangedObjects");
 }
@@ -163,7 +147,7 @@ Ref<Array> ArrayController::selectedObjects() const
     return Array::make(std::move(objects));
 }
 
-bool ArrayController::setSelectedObjects(Array* objects)
+Ref<IndexSet> ArrayController::indexesOfArrangedObjects(Array* objects) const
 {
     Ref<MutableIndexSet> indexes = MutableIndexSet::make();
     for (std::size_t i = 0; objects && i < objects->count(); ++i) {
@@ -171,7 +155,12 @@ bool ArrayController::setSelectedObjects(Array* objects)
         if (index != Range::NotFound)
             indexes->addIndex(index);
     }
-    return setSelectionIndexes(indexes.get());
+    return indexes;
+}
+
+bool ArrayController::setSelectedObjects(Array* objects)
+{
+    return setSelectionIndexes(indexesOfArrangedObjects(objects).get());
 }
 
 Ref<Object> ArrayController::selection() const

@@ -68,6 +68,8 @@ private:
     Array* contentArray() const;
     void replaceContent(Ref<Array> content, Ref<Array> selectAfter);
     Ref<IndexSet> clampedSelection(IndexSet* indexes) const;
+    /// The indexes of the arranged objects identical to the members.
+    Ref<IndexSet> indexesOfArrangedObjects(Array* objects) const;
 
     Ref<Array> m_arranged;
     Ref<IndexSet> m_selection;

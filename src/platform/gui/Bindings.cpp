@@ -98,8 +98,9 @@ using BindingList = std::vector<std::unique_ptr<BindingRecord>>;
 
 std::unordered_map<const Object*, BindingList>& bindingTable()
 {
-    static std::unordered_map<const Object*, BindingList> table;
-    return table;
+    // Never destroyed, like the observing registry it registers with.
+    static auto* table = new std::unordered_map<const Object*, BindingList>;
+    return *table;
 }
 
 BindingRecord* bindingFind(const Object* receiver, const QString& name)

@@ -250,23 +250,42 @@ bool Menu::performActionForItemAtIndex(int index)
     return Application::shared()->sendAction(item->action(), item->target(), item.get());
 }
 
+namespace {
+
+// The menu, this one or one below it, with a visible item whose key equivalent the press is.
+Menu* menuWithKeyEquivalent(Menu& menu, const Event& event)
+{
+    for (const Ref<MenuItem>& item : menu.itemArray()) {
+        if (item->isHidden())
+            continue;
+        if (Menu* submenu = item->submenu()) {
+            if (Menu* found = menuWithKeyEquivalent(*submenu, event))
+                return found;
+            continue;
+        }
+        if (item->matchesKeyEquivalent(event))
+            return &menu;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool Menu::performKeyEquivalent(Event* event)
 {
     if (!event || event->type() != EventType::KeyDown)
         return false;
     Ref<Menu> keep = Ref<Menu>::retain(this);
-    update();
-    const std::vector<Ref<MenuItem>> items = m_items;
+    // Most key presses are typing: only a menu that holds the key equivalent is validated.
+    Menu* holder = menuWithKeyEquivalent(*this, *event);
+    if (!holder)
+        return false;
+    Ref<Menu> keepHolder = Ref<Menu>::retain(holder);
+    holder->update();
+    const std::vector<Ref<MenuItem>> items = holder->m_items;
     for (const Ref<MenuItem>& item : items) {
-        if (item->isHidden())
-            continue;
-        if (Menu* submenu = item->submenu()) {
-            if (submenu->performKeyEquivalent(event))
-                return true;
-            continue;
-        }
-        if (item->isEnabled() && item->matchesKeyEquivalent(*event)) {
-            performActionForItemAtIndex(indexOfItem(item.get()));
+        if (!item->isHidden() && !item->hasSubmenu() && item->isEnabled() && item->matchesKeyEquivalent(*event)) {
+            holder->performActionForItemAtIndex(holder->indexOfItem(item.get()));
             return true;
         }
     }

@@ -34,7 +34,7 @@ protected:
 /// it (made on first use). The main menu is the application's (`Application::mainMenu`).
 ///
 /// Automatic enabling (on unless turned off): `update`, which runs before the menu opens and
-/// before it performs a key equivalent, sets each item's enabled state from the object that would
+/// before it performs one of its key equivalents, sets each item's enabled state from the object that would
 /// receive its action (`Application::targetForAction` with the item's target and the item as
 /// sender). No receiver, or an explicit target that lacks the action, disables the item; a
 /// receiver answering "validateMenuItem:" or "validateUserInterfaceItem:" decides; any other
@@ -103,8 +103,9 @@ public:
     /// Sends the item's action through the application (nothing for a disabled item or one
     /// without an action); answers whether a receiver took it.
     bool performActionForItemAtIndex(int index);
-    /// Looks for an enabled, visible item (in this menu or its submenus, each updated first)
-    /// whose key equivalent the key press is, and performs it. Answers whether one was found.
+    /// Looks for a visible item (in this menu or its submenus) whose key equivalent the key press
+    /// is; the menu holding it is updated, and the item performed when it is enabled then.
+    /// Answers whether one was performed.
     bool performKeyEquivalent(Event* event);
 
     // Showing.
