@@ -295,6 +295,43 @@ TEST(MenuItemTest, ItemsBelongToOneMenu)
     EXPECT_THROW(first->addItemWithTitle("D")->setSubmenu(sub.get()), Exception);
 }
 
+TEST(MenuItemTest, CopiesAreFreeStandingAndDeep)
+{
+    Ref<Menu> menu = Menu::create("Format");
+    menu->setAutoenablesItems(false);
+    Ref<MenuTestTarget> target = makeRef<MenuTestTarget>();
+    MenuItem* bold = menu->addItemWithTitle("Bold", Selector("run:"), "b");
+    bold->setTag(2);
+    bold->setState(1);
+    bold->setTarget(target.get());
+    MenuItem* more = menu->addItemWithTitle("More");
+    Ref<Menu> submenu = Menu::create("More");
+    submenu->addItemWithTitle("Outline");
+    menu->setSubmenu(submenu.get(), more);
+
+    auto copied = objectCast<Menu>(menu->copy());
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->title(), "Format");
+    EXPECT_FALSE(copied->autoenablesItems());
+    ASSERT_EQ(copied->numberOfItems(), 2u);
+    MenuItem* boldCopy = copied->itemAtIndex(0);
+    EXPECT_NE(boldCopy, bold);
+    EXPECT_EQ(boldCopy->menu(), copied.get());
+    EXPECT_EQ(boldCopy->tag(), 2);
+    EXPECT_EQ(boldCopy->state(), 1);
+    EXPECT_EQ(boldCopy->target(), target.get());
+    EXPECT_EQ(boldCopy->keyEquivalent(), "b");
+    Menu* submenuCopy = copied->itemAtIndex(1)->submenu();
+    ASSERT_TRUE(submenuCopy);
+    EXPECT_NE(submenuCopy, submenu.get());
+    EXPECT_EQ(submenuCopy->supermenu(), copied.get());
+    EXPECT_EQ(submenuCopy->itemAtIndex(0)->title(), "Outline");
+    // The original keeps its own.
+    copied->removeItemAtIndex(0);
+    EXPECT_EQ(menu->numberOfItems(), 2u);
+    EXPECT_EQ(bold->menu(), menu.get());
+}
+
 TEST(MenuItemTest, QtActionMirrorsTheItem)
 {
     Ref<Menu> menu = Menu::create("File");

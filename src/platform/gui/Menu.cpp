@@ -356,6 +356,15 @@ void Menu::itemTriggered(MenuItem* item)
     performActionForItemAtIndex(indexOfItem(item));
 }
 
+Ref<Object> Menu::copy() const
+{
+    Ref<Menu> menu = Menu::create(m_title);
+    menu->m_autoenablesItems = m_autoenablesItems;
+    for (const Ref<MenuItem>& item : m_items)
+        menu->addItem(objectCast<MenuItem>(item->copy()).get());
+    return menu;
+}
+
 QMenu* Menu::qMenu()
 {
     if (!m_qMenu) {

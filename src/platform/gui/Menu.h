@@ -127,6 +127,10 @@ public:
     /// The Qt menu that shows this one; it validates the items as it is about to show.
     QMenu* qMenu();
 
+    /// A new menu with the title, the automatic enabling and a copy of every item (submenus
+    /// copied too); it has no delegate and no supermenu.
+    Ref<Object> copy() const override;
+
 protected:
     explicit Menu(const QString& title);
     ~Menu() override;

@@ -165,6 +165,23 @@ void MenuItem::setSubmenu(Menu* submenu)
     syncAction();
 }
 
+Ref<Object> MenuItem::copy() const
+{
+    Ref<MenuItem> item = Ref<MenuItem>::adopt(new MenuItem(m_title, m_action, m_keyEquivalent, m_separator));
+    item->m_attributedTitle = m_attributedTitle;
+    item->m_image = m_image;
+    item->m_tag = m_tag;
+    item->m_representedObject = m_representedObject;
+    item->m_state = m_state;
+    item->m_enabled = m_enabled;
+    item->m_hidden = m_hidden;
+    item->m_keyEquivalentModifiers = m_keyEquivalentModifiers;
+    item->m_target = m_target;
+    if (m_submenu)
+        item->setSubmenu(objectCast<Menu>(m_submenu->copy()).get());
+    return item;
+}
+
 QAction* MenuItem::qAction()
 {
     if (!m_qAction) {

@@ -79,6 +79,9 @@ public:
     /// The Qt action that shows the item; its triggering performs the item.
     QAction* qAction();
 
+    /// A new item with the same settings, in no menu, with a copy of the submenu.
+    Ref<Object> copy() const override;
+
 protected:
     MenuItem(const QString& title, Selector action, const QString& keyEquivalent, bool separator);
     ~MenuItem() override;
