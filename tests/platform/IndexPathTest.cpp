@@ -27,8 +27,9 @@ TEST(IndexPathTest, OrdersIndexByIndexWithPrefixesFirst)
         EXPECT_EQ(a->compare(*b), c.order);
         EXPECT_EQ(b->compare(*a), -c.order);
         EXPECT_EQ(a->isEqual(b.get()), c.order == 0);
-        if (c.order == 0)
+        if (c.order == 0) {
             EXPECT_EQ(a->hash(), b->hash());
+        }
     }
 }
 

@@ -35,6 +35,18 @@ private:
 
 TV_DEFINE_CLASS(KvcTestInner, Object)
 
+class KvcTestCyclic : public KvcTestInner {
+    TV_OBJECT(KvcTestCyclic)
+public:
+    static Ref<KvcTestInner> make() { return Ref<KvcTestInner>::adopt(new KvcTestCyclic); }
+
+protected:
+    KvcTestCyclic() : KvcTestInner(0) {}
+    ~KvcTestCyclic() override = default;
+};
+
+TV_DEFINE_CLASS(KvcTestCyclic, KvcTestInner)
+
 class KvcTestOuter : public Object {
     TV_OBJECT(KvcTestOuter)
 public:
@@ -325,6 +337,19 @@ TEST(KeyValueObservingTest, ObserverRemovingItselfWhileHearingIsSafe)
     } catch (const Exception& e) {
         EXPECT_EQ(e.name(), ExceptionName::Range);
     }
+}
+
+TEST(KeyValueObservingTest, DependencyCycleEndsAndStillNotifies)
+{
+    // "b" and "bonus" of this subclass depend on each other, which a class should not say but may.
+    setKeyPathsForValuesAffectingKey(KvcTestCyclic::staticClass(), "bonus", {"b"});
+    Ref<KvcTestInner> inner = KvcTestCyclic::make();
+    KvoTestRecorder recorder;
+    addObserver(inner.get(), &recorder, "b", kvoOldAndNew);
+    setValueForKey(inner.get(), Number::fromInt(3), "bonus");
+    ASSERT_EQ(recorder.notices.size(), 1u);
+    EXPECT_EQ(kvcInt(recorder.notices[0].newValue), 3);
+    removeObserver(inner.get(), &recorder, "b");
 }
 
 } // namespace
