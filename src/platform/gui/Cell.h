@@ -216,8 +216,10 @@ protected:
     /// `sendAction`), else through the application with the view as sender. Answers whether a
     /// target took it.
     bool sendActionFromCell(View* controlView);
-    /// The font at the size the control size gives, for the standard look.
+    /// The size of the system font for the control size, for the standard look.
     float standardFontSize() const;
+    /// Qt's horizontal alignment flag for the alignment (natural is left).
+    int qtAlignmentFlags() const;
 
 private:
     CellType m_type = CellType::Text;

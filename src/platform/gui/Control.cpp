@@ -314,18 +314,22 @@ void Control::mouseDown(Event* event)
         return;
     if (m_ignoresMultiClick && event->clickCount() > 1)
         return;
-    trackCell(m_cell.get(), bounds(), event);
+    trackCells(event, [this](Point point, Rect* cellFrame) -> Cell* {
+        *cellFrame = bounds();
+        return mouseInRect(point, *cellFrame) ? m_cell.get() : nullptr;
+    });
 }
 
-void Control::trackCell(Cell* cell, const Rect& cellFrame, Event* event)
+void Control::trackCells(Event* event, const CellAtPoint& cellAt)
 {
     Ref<Control> keep = Ref<Control>::retain(this);
-    Ref<Cell> keepCell = Ref<Cell>::retain(cell);
     Application* application = Application::shared();
     Ref<Event> current = Ref<Event>::retain(event);
     for (;;) {
-        const Point point = convertPointFromView(current->locationInWindow(), nullptr);
-        if (mouseInRect(point, cellFrame)) {
+        Rect cellFrame;
+        Ref<Cell> cell = Ref<Cell>::retain(cellAt(convertPointFromView(current->locationInWindow(), nullptr), &cellFrame));
+        if (cell && cell->isEnabled()) {
+            willTrackCell(cell.get());
             cell->highlight(true, cellFrame, this);
             const bool finished = cell->trackMouse(current.get(), cellFrame, this, cell->prefersTrackingUntilMouseUp());
             cell->highlight(false, cellFrame, this);
@@ -335,6 +339,14 @@ void Control::trackCell(Cell* cell, const Rect& cellFrame, Event* event)
             Event* last = application->currentEvent();
             if (last && last->type() == EventType::LeftMouseUp)
                 return;
+            // The event that left the cell may have entered another one.
+            if (last && last != current.get() && last->type() == EventType::LeftMouseDragged) {
+                current = Ref<Event>::retain(last);
+                Rect otherFrame;
+                Cell* other = cellAt(convertPointFromView(current->locationInWindow(), nullptr), &otherFrame);
+                if (other && other != cell.get())
+                    continue;
+            }
         }
         Ref<Event> next = application->nextEventMatchingMask(EventMask::LeftMouseDragged | EventMask::LeftMouseUp,
                                                              QDeadlineTimer(QDeadlineTimer::Forever),

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class Event;
 class Font;
@@ -38,9 +39,9 @@ public:
     int selectedTag() const;
 
     // Target and action (the cell's).
-    Object* target() const;
+    virtual Object* target() const;
     virtual void setTarget(Object* target);
-    Selector action() const;
+    virtual Selector action() const;
     virtual void setAction(Selector action);
     int tag() const override;
     virtual void setTag(int tag);
@@ -51,7 +52,7 @@ public:
     std::uint32_t sendActionOn(std::uint32_t mask);
     bool isContinuous() const;
     virtual void setContinuous(bool continuous);
-    bool isEnabled() const;
+    virtual bool isEnabled() const;
     virtual void setEnabled(bool enabled);
     bool ignoresMultiClick() const noexcept { return m_ignoresMultiClick; }
     void setIgnoresMultiClick(bool ignores) { m_ignoresMultiClick = ignores; }
@@ -99,9 +100,15 @@ public:
 protected:
     ~Control() override = default;
 
-    /// Runs the highlight-and-track loop of `mouseDown` for a cell over a frame of this view;
-    /// `Matrix` runs it for the cell under the mouse.
-    void trackCell(Cell* cell, const Rect& cellFrame, Event* event);
+    /// The cell under a point of this view and its frame, or null; what `trackCells` tracks.
+    using CellAtPoint = std::function<Cell*(Point point, Rect* cellFrame)>;
+    /// Runs the highlight-and-track loop of `mouseDown` from the event until the mouse goes up:
+    /// the enabled cell under the mouse is highlighted and tracked while the mouse stays in it,
+    /// then the loop waits for the mouse to come into a cell again. The loop ends with the
+    /// mouse-up, whichever cell took it.
+    void trackCells(Event* event, const CellAtPoint& cellAt);
+    /// Called with each cell before it is tracked; nothing here.
+    virtual void willTrackCell(Cell* cell) {}
 
 private:
     Ref<Cell> m_cell;
