@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Event.h"
+#include "Menu.h"
 #include "Presenter.h"
 #include "Screen.h"
 #include "View.h"
@@ -814,6 +815,16 @@ void Application::deactivate()
         }
     }
     postNotification(ApplicationNotification::DidResignActive);
+}
+
+Menu* Application::mainMenu() const
+{
+    return m_mainMenu.get();
+}
+
+void Application::setMainMenu(Menu* menu)
+{
+    m_mainMenu = Ref<Menu>::retain(menu);
 }
 
 Object* Application::delegate() const

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Event;
+class Menu;
 class Notification;
 class Timer;
 class Window;
@@ -185,6 +186,10 @@ public:
     /// Not retained.
     void setDelegate(Object* delegate);
 
+    /// The menu bar's menu, retained; a key press no view of the key window takes is offered to it.
+    Menu* mainMenu() const;
+    void setMainMenu(Menu* menu);
+
     // Termination.
     /// Asks the delegate (`applicationShouldTerminate`); unless it cancels, posts the
     /// will-terminate notification and ends the process through the termination handler. A
@@ -267,6 +272,7 @@ private:
     WeakRef<Window> m_keyWindow;
     WeakRef<Window> m_mainWindow;
     WeakRef<Object> m_delegate;
+    Ref<Menu> m_mainMenu;
     std::vector<Ref<ModalSession>> m_sessions; // innermost last
     std::vector<std::unique_ptr<SheetRecord>> m_sheets;
     Ref<Timer> m_periodicFirst;

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Cursor.h"
 #include "Event.h"
+#include "Menu.h"
 #include "Screen.h"
 #include "View.h"
 #include "WindowController.h"
@@ -590,6 +591,8 @@ void Window::sendEvent(Event* event)
         if (firstResponder()->performKeyEquivalent(event))
             return;
         if (m_contentView && m_contentView->performKeyEquivalent(event))
+            return;
+        if (Menu* mainMenu = Application::shared()->mainMenu(); mainMenu && mainMenu->performKeyEquivalent(event))
             return;
         firstResponder()->keyDown(event);
         return;
