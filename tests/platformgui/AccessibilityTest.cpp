@@ -2,7 +2,10 @@
 
 #include "AccessibilityBridge.h"
 #include "Application.h"
+#include "Button.h"
 #include "Screen.h"
+#include "Slider.h"
+#include "Stepper.h"
 #include "View.h"
 #include "Window.h"
 
@@ -204,6 +207,24 @@ Ref<Object> AccessibilityTestRangeView::accessibilityHitTest(Point point)
     }
     return View::accessibilityHitTest(point);
 }
+
+// Counts the actions it is sent and keeps the sender's value at each.
+class AccessibilityTestTarget : public Responder {
+    TV_OBJECT(AccessibilityTestTarget)
+public:
+    std::vector<double> values;
+    void changed(Object* sender) { values.push_back(objectCast<Control>(sender)->doubleValue()); }
+
+protected:
+    ~AccessibilityTestTarget() override = default;
+};
+
+TV_DEFINE_CLASS(AccessibilityTestTarget, Responder)
+
+[[maybe_unused]] const bool accessibilityTestActions = [] {
+    Responder::addActionMethod<AccessibilityTestTarget>("changed:", &AccessibilityTestTarget::changed);
+    return true;
+}();
 
 QString accessibilityTestText(Object* element, const QString& attribute)
 {
@@ -525,4 +546,118 @@ TEST_F(AccessibilityTest, NotificationsBecomeQtEvents)
     Ref<AccessibilityTestGroupView> unshown = makeRef<AccessibilityTestGroupView>(Rect::makeXYWH(0, 0, 10, 10));
     accessibilityPostNotification(unshown.get(), QStringLiteral("AXSelectedChildrenChanged"));
     EXPECT_EQ(unshown->existingWidget(), nullptr);
+}
+
+TEST_F(AccessibilityTest, ASliderQueriedThroughQtAnswersItsRoleAndValueAndIncrements)
+{
+    Ref<Slider> slider = Slider::create(Rect::makeXYWH(10, 150, 200, 21));
+    slider->setMinValue(0);
+    slider->setMaxValue(100);
+    slider->setDoubleValue(40);
+    Ref<AccessibilityTestTarget> target = makeRef<AccessibilityTestTarget>();
+    slider->setTarget(target.get());
+    slider->setAction(Selector("changed:"));
+    window->contentView()->addSubview(slider.get());
+
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(slider->widget());
+    ASSERT_NE(interface, nullptr);
+    EXPECT_EQ(interface->role(), QAccessible::Slider);
+    EXPECT_EQ(interface->text(QAccessible::Description), QStringLiteral("slider"));
+    EXPECT_EQ(interface->parent(), AccessibilityBridge::interfaceForElement(window.get()));
+    EXPECT_EQ(interface->rect(), QRect(110, 800 - 371, 200, 21));
+    QAccessibleValueInterface* value = interface->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 40);
+    EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), 0);
+    EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 100);
+    EXPECT_EQ(accessibilityTestText(slider.get(), QStringLiteral("AXOrientation")), QStringLiteral("AXHorizontalOrientation"));
+
+    // Increment moves a twentieth of the range and sends the action, as a drag would.
+    QAccessibleActionInterface* actions = interface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::increaseAction()));
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_DOUBLE_EQ(slider->doubleValue(), 45);
+    EXPECT_EQ(target->values, std::vector<double>{45});
+    // Setting the value clamps it to the range; decrementing stops at the minimum.
+    value->setCurrentValue(170.0);
+    EXPECT_DOUBLE_EQ(slider->doubleValue(), 100);
+    slider->setDoubleValue(3);
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_DOUBLE_EQ(slider->doubleValue(), 0);
+    EXPECT_EQ(target->values, (std::vector<double>{45, 100, 0}));
+
+    // With tick mark values only, the steps go from mark to mark (0, 25, 50, 75, 100).
+    slider->setNumberOfTickMarks(5);
+    slider->setAllowsTickMarkValuesOnly(true);
+    slider->setDoubleValue(30);
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_DOUBLE_EQ(slider->doubleValue(), 50);
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_DOUBLE_EQ(slider->doubleValue(), 25);
+    value->setCurrentValue(60.0);
+    EXPECT_DOUBLE_EQ(slider->doubleValue(), 50);
+
+    // A disabled slider takes nothing from clients.
+    slider->setEnabled(false);
+    EXPECT_TRUE(interface->state().disabled);
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    value->setCurrentValue(0.0);
+    EXPECT_DOUBLE_EQ(slider->doubleValue(), 50);
+    EXPECT_EQ(target->values, (std::vector<double>{45, 100, 0, 50, 25, 50}));
+}
+
+TEST_F(AccessibilityTest, ButtonsAndSteppersAnswerThroughTheirCells)
+{
+    Ref<Button> push = Button::create(Rect::makeXYWH(10, 150, 80, 24));
+    push->setTitle(QStringLiteral("OK"));
+    Ref<Button> check = Button::create(Rect::makeXYWH(100, 150, 80, 24));
+    check->setButtonType(ButtonType::Switch);
+    check->setTitle(QStringLiteral("Wrap"));
+    Ref<Stepper> stepper = Stepper::create(Rect::makeXYWH(200, 150, 19, 27));
+    Ref<AccessibilityTestTarget> target = makeRef<AccessibilityTestTarget>();
+    for (Control* control : {static_cast<Control*>(push.get()), static_cast<Control*>(check.get()), static_cast<Control*>(stepper.get())}) {
+        control->setTarget(target.get());
+        control->setAction(Selector("changed:"));
+        window->contentView()->addSubview(control);
+    }
+
+    QAccessibleInterface* pushInterface = AccessibilityBridge::interfaceForElement(push.get());
+    EXPECT_EQ(pushInterface->role(), QAccessible::Button);
+    EXPECT_EQ(pushInterface->text(QAccessible::Name), QStringLiteral("OK"));
+    EXPECT_EQ(pushInterface->valueInterface(), nullptr);
+    EXPECT_EQ(pushInterface->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    pushInterface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(target->values.size(), 1u);
+
+    // A check box shows its state; pressing it clicks it to the next one.
+    QAccessibleInterface* checkInterface = AccessibilityBridge::interfaceForElement(check.get());
+    EXPECT_EQ(checkInterface->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(checkInterface->state().checkable);
+    EXPECT_FALSE(checkInterface->state().checked);
+    checkInterface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(check->cell()->state(), CellState::On);
+    EXPECT_TRUE(checkInterface->state().checked);
+    EXPECT_EQ(target->values.size(), 2u);
+    check->setEnabled(false);
+    checkInterface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(check->cell()->state(), CellState::On);
+
+    // A description set on a button's cell is what clients hear for a button without a title.
+    Ref<Button> close = Button::create(Rect::makeXYWH(10, 180, 13, 13));
+    close->setTitle(QString());
+    window->contentView()->addSubview(close.get());
+    close->cell()->accessibilitySetOverrideValue(String::make(QStringLiteral("close")).get(), QStringLiteral("AXDescription"));
+    EXPECT_EQ(AccessibilityBridge::interfaceForElement(close.get())->text(QAccessible::Name), QStringLiteral("close"));
+
+    // A stepper (0 to 59 by 1, wrapping) steps as its arrows do.
+    QAccessibleInterface* stepperInterface = AccessibilityBridge::interfaceForElement(stepper.get());
+    EXPECT_EQ(stepperInterface->role(), QAccessible::SpinBox);
+    ASSERT_NE(stepperInterface->valueInterface(), nullptr);
+    EXPECT_DOUBLE_EQ(stepperInterface->valueInterface()->maximumValue().toDouble(), 59);
+    stepperInterface->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_DOUBLE_EQ(stepper->doubleValue(), 59);
+    stepperInterface->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_DOUBLE_EQ(stepper->doubleValue(), 0);
+    EXPECT_EQ(target->values, (std::vector<double>{0, 1, 59, 0}));
 }

@@ -190,8 +190,9 @@ public:
     /// override away. Answers whether the override was taken; an element that is not an
     /// `Object` cannot be shown to clients and refuses.
     bool accessibilitySetOverrideValue(Object* value, const QString& attribute);
-    /// The override of the attribute, or null.
-    Object* accessibilityOverrideValue(const QString& attribute) const;
+    /// The override of the attribute, or null. An element that answers for another object (a
+    /// control for its cell) also gives that object's overrides.
+    virtual Object* accessibilityOverrideValue(const QString& attribute) const;
     /// The attributes that have overrides, in the order they were first set.
     QStringList accessibilityOverriddenAttributes() const;
 

@@ -606,3 +606,76 @@ void ActionCell::setTarget(Object* target)
 {
     m_target = WeakRef<Object>(target);
 }
+
+// Accessibility.
+
+QStringList Cell::accessibilityAttributeNames()
+{
+    static const QStringList names = {AccessibilityAttribute::Role, AccessibilityAttribute::RoleDescription,
+        AccessibilityAttribute::Parent, AccessibilityAttribute::Window, AccessibilityAttribute::TopLevelUIElement,
+        AccessibilityAttribute::Position, AccessibilityAttribute::Size, AccessibilityAttribute::Focused,
+        AccessibilityAttribute::Enabled, AccessibilityAttribute::Value};
+    return names;
+}
+
+namespace {
+
+// The attributes a cell answers as the view it shows in does.
+bool cellAccessibilityIsViewAttribute(const QString& attribute)
+{
+    return attribute == AccessibilityAttribute::Parent || attribute == AccessibilityAttribute::Window
+        || attribute == AccessibilityAttribute::TopLevelUIElement || attribute == AccessibilityAttribute::Position
+        || attribute == AccessibilityAttribute::Size || attribute == AccessibilityAttribute::Focused;
+}
+
+} // namespace
+
+Ref<Object> Cell::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role) {
+        switch (m_type) {
+        case CellType::Text: return String::make(AccessibilityRole::StaticText);
+        case CellType::Image: return String::make(AccessibilityRole::Image);
+        case CellType::Null: return String::make(AccessibilityRole::Unknown);
+        }
+    }
+    if (attribute == AccessibilityAttribute::RoleDescription)
+        return String::make(accessibilityRoleDescriptionForUIElement(this));
+    if (attribute == AccessibilityAttribute::Enabled)
+        return Number::fromBool(m_enabled);
+    if (attribute == AccessibilityAttribute::Value)
+        return m_type == CellType::Text ? Ref<Object>(String::make(stringValue())) : nullptr;
+    if (cellAccessibilityIsViewAttribute(attribute)) {
+        // The view's own answers, not its control's, which come back to this cell.
+        View* view = controlView();
+        return view ? view->View::accessibilityAttributeValue(attribute) : nullptr;
+    }
+    return nullptr;
+}
+
+bool Cell::accessibilityIsAttributeSettable(const QString& attribute)
+{
+    View* view = controlView();
+    if (view && cellAccessibilityIsViewAttribute(attribute))
+        return view->View::accessibilityIsAttributeSettable(attribute);
+    return false;
+}
+
+void Cell::accessibilitySetValue(Object* value, const QString& attribute)
+{
+    View* view = controlView();
+    if (view && cellAccessibilityIsViewAttribute(attribute))
+        view->View::accessibilitySetValue(value, attribute);
+}
+
+void Cell::accessibilityDidChangeValue()
+{
+    Ref<View> view = Ref<View>::retain(controlView());
+    if (auto* control = objectCast<Control>(view.get()))
+        control->updateCell(this);
+    else if (view)
+        view->setNeedsDisplay(true);
+    sendActionFromCell(view.get());
+    accessibilityPostNotification(objectCast<Control>(view.get()) ? static_cast<Object*>(view.get()) : this,
+        AccessibilityNotification::ValueChanged);
+}

@@ -356,3 +356,62 @@ void Control::trackCells(Event* event, const CellAtPoint& cellAt)
         current = next;
     }
 }
+
+// Accessibility.
+
+QStringList Control::accessibilityAttributeNames()
+{
+    return m_cell ? m_cell->accessibilityAttributeNames() : View::accessibilityAttributeNames();
+}
+
+Ref<Object> Control::accessibilityAttributeValue(const QString& attribute)
+{
+    return m_cell ? m_cell->accessibilityAttributeValue(attribute) : View::accessibilityAttributeValue(attribute);
+}
+
+bool Control::accessibilityIsAttributeSettable(const QString& attribute)
+{
+    return m_cell ? m_cell->accessibilityIsAttributeSettable(attribute) : View::accessibilityIsAttributeSettable(attribute);
+}
+
+void Control::accessibilitySetValue(Object* value, const QString& attribute)
+{
+    if (m_cell)
+        m_cell->accessibilitySetValue(value, attribute);
+    else
+        View::accessibilitySetValue(value, attribute);
+}
+
+QStringList Control::accessibilityActionNames()
+{
+    return m_cell ? m_cell->accessibilityActionNames() : View::accessibilityActionNames();
+}
+
+QString Control::accessibilityActionDescription(const QString& action)
+{
+    return m_cell ? m_cell->accessibilityActionDescription(action) : View::accessibilityActionDescription(action);
+}
+
+void Control::accessibilityPerformAction(const QString& action)
+{
+    // The cell may send an action whose target lets go of this control.
+    Ref<Control> keep = Ref<Control>::retain(this);
+    if (m_cell)
+        m_cell->accessibilityPerformAction(action);
+    else
+        View::accessibilityPerformAction(action);
+}
+
+bool Control::accessibilityIsIgnored()
+{
+    return m_cell ? m_cell->accessibilityIsIgnored() : View::accessibilityIsIgnored();
+}
+
+Object* Control::accessibilityOverrideValue(const QString& attribute) const
+{
+    if (m_cell) {
+        if (Object* value = m_cell->accessibilityOverrideValue(attribute))
+            return value;
+    }
+    return View::accessibilityOverrideValue(attribute);
+}

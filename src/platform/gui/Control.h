@@ -97,6 +97,19 @@ public:
     void drawRect(const Rect& dirtyRect) override;
     void mouseDown(Event* event) override;
 
+    // Accessibility: a control answers through its cell (its role, values, settability and
+    // actions are the cell's, and so are the overrides set on the cell), and as a plain view
+    // without one.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+    bool accessibilityIsAttributeSettable(const QString& attribute) override;
+    void accessibilitySetValue(Object* value, const QString& attribute) override;
+    QStringList accessibilityActionNames() override;
+    QString accessibilityActionDescription(const QString& action) override;
+    void accessibilityPerformAction(const QString& action) override;
+    bool accessibilityIsIgnored() override;
+    Object* accessibilityOverrideValue(const QString& attribute) const override;
+
 protected:
     ~Control() override = default;
 

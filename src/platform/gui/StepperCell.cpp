@@ -5,7 +5,9 @@
 #include "StandardLook.h"
 #include "View.h"
 
+#include "Number.h"
 #include "RunLoop.h"
+#include "String.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -177,4 +179,40 @@ void StepperCell::drawWithFrame(const Rect& cellFrame, View* controlView)
             style.drawPrimitive(arrow > 0 ? QStyle::PE_IndicatorSpinUp : QStyle::PE_IndicatorSpinDown, &option, &painter);
         }
     });
+}
+
+// Accessibility.
+
+QStringList StepperCell::accessibilityAttributeNames()
+{
+    static const QStringList names = ActionCell::accessibilityAttributeNames()
+        + QStringList{AccessibilityAttribute::MinValue, AccessibilityAttribute::MaxValue};
+    return names;
+}
+
+Ref<Object> StepperCell::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(AccessibilityRole::Incrementor);
+    if (attribute == AccessibilityAttribute::Value)
+        return Number::fromDouble(doubleValue());
+    if (attribute == AccessibilityAttribute::MinValue)
+        return Number::fromDouble(m_minValue);
+    if (attribute == AccessibilityAttribute::MaxValue)
+        return Number::fromDouble(m_maxValue);
+    return ActionCell::accessibilityAttributeValue(attribute);
+}
+
+QStringList StepperCell::accessibilityActionNames()
+{
+    return {AccessibilityAction::Increment, AccessibilityAction::Decrement};
+}
+
+void StepperCell::accessibilityPerformAction(const QString& action)
+{
+    const bool up = action == AccessibilityAction::Increment;
+    if ((!up && action != AccessibilityAction::Decrement) || !isEnabled())
+        return;
+    stepValue(up);
+    accessibilityDidChangeValue();
 }
