@@ -3,6 +3,8 @@
 #include "AccessibilityBridge.h"
 #include "Application.h"
 #include "Button.h"
+#include "ButtonCell.h"
+#include "Matrix.h"
 #include "Screen.h"
 #include "Slider.h"
 #include "Stepper.h"
@@ -660,4 +662,39 @@ TEST_F(AccessibilityTest, ButtonsAndSteppersAnswerThroughTheirCells)
     stepperInterface->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
     EXPECT_DOUBLE_EQ(stepper->doubleValue(), 0);
     EXPECT_EQ(target->values, (std::vector<double>{0, 1, 59, 0}));
+}
+
+TEST_F(AccessibilityTest, AMatrixShowsItsCellsAsElements)
+{
+    Ref<ButtonCell> prototype = ButtonCell::createTextCell(QStringLiteral("Option"));
+    prototype->setButtonType(ButtonType::Radio);
+    // Cells of 60 × 20 with 1 between them, in one row: x 0, 61 and 122 of the flipped matrix.
+    Ref<Matrix> matrix = Matrix::create(Rect::makeXYWH(10, 150, 182, 20), MatrixMode::Radio, prototype.get(), 1, 3);
+    matrix->setCellSize(Size::make(60, 20));
+    Ref<AccessibilityTestTarget> target = makeRef<AccessibilityTestTarget>();
+    matrix->setTarget(target.get());
+    matrix->setAction(Selector("changed:"));
+    window->contentView()->addSubview(matrix.get());
+    matrix->selectCellAtRow(0, 0);
+
+    QAccessibleInterface* interface = AccessibilityBridge::interfaceForElement(matrix.get());
+    ASSERT_NE(interface, nullptr);
+    EXPECT_EQ(accessibilityTestText(matrix.get(), QStringLiteral("AXRole")), QStringLiteral("AXRadioGroup"));
+    ASSERT_EQ(interface->childCount(), 3);
+    QAccessibleInterface* third = interface->child(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(AccessibilityBridge::elementForInterface(third).get(), matrix->cellAtRow(0, 2));
+    EXPECT_EQ(third->role(), QAccessible::RadioButton);
+    EXPECT_EQ(third->parent(), interface);
+    // The matrix stands at (110, 350) on screen, 20 high, so its cells' tops are at Qt's 430.
+    EXPECT_EQ(third->rect(), QRect(110 + 122, 800 - 370, 60, 20));
+    EXPECT_EQ(interface->childAt(110 + 130, 800 - 360), third);
+    EXPECT_TRUE(interface->child(0)->state().checked);
+
+    // Pressing the third cell selects it, turns the first off and sends the matrix's action.
+    third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(matrix->selectedCell(), matrix->cellAtRow(0, 2));
+    EXPECT_EQ(matrix->cellAtRow(0, 0)->state(), CellState::Off);
+    EXPECT_TRUE(third->state().checked);
+    EXPECT_EQ(target->values.size(), 1u);
 }

@@ -1,5 +1,6 @@
 #include "ButtonCell.h"
 
+#include "Control.h"
 #include "Image.h"
 #include "StandardLook.h"
 #include "View.h"
@@ -480,6 +481,10 @@ QStringList ButtonCell::accessibilityActionNames()
 
 void ButtonCell::accessibilityPerformAction(const QString& action)
 {
-    if (action == AccessibilityAction::Press && isEnabled())
+    if (action != AccessibilityAction::Press || !isEnabled())
+        return;
+    if (auto* control = objectCast<Control>(controlView()))
+        control->accessibilityPressCell(this);
+    else
         performClick(controlView());
 }

@@ -646,8 +646,20 @@ Ref<Object> Cell::accessibilityAttributeValue(const QString& attribute)
     if (attribute == AccessibilityAttribute::Value)
         return m_type == CellType::Text ? Ref<Object>(String::make(stringValue())) : nullptr;
     if (cellAccessibilityIsViewAttribute(attribute)) {
-        // The view's own answers, not its control's, which come back to this cell.
         View* view = controlView();
+        auto* control = objectCast<Control>(view);
+        if (control && control->accessibilityShowsCellsAsChildren()) {
+            if (attribute == AccessibilityAttribute::Parent)
+                return accessibilityUnignoredAncestor(control);
+            if (attribute == AccessibilityAttribute::Position || attribute == AccessibilityAttribute::Size) {
+                const Rect onScreen = accessibilityScreenRectForView(control, control->accessibilityFrameOfCell(this));
+                return attribute == AccessibilityAttribute::Position ? accessibilityPositionValue(onScreen)
+                                                                     : accessibilitySizeValue(onScreen);
+            }
+            if (attribute == AccessibilityAttribute::Focused)
+                return Number::fromBool(false);
+        }
+        // The view's own answers, not its control's, which come back to this cell.
         return view ? view->View::accessibilityAttributeValue(attribute) : nullptr;
     }
     return nullptr;
@@ -656,6 +668,9 @@ Ref<Object> Cell::accessibilityAttributeValue(const QString& attribute)
 bool Cell::accessibilityIsAttributeSettable(const QString& attribute)
 {
     View* view = controlView();
+    auto* control = objectCast<Control>(view);
+    if (control && control->accessibilityShowsCellsAsChildren())
+        return false;
     if (view && cellAccessibilityIsViewAttribute(attribute))
         return view->View::accessibilityIsAttributeSettable(attribute);
     return false;
@@ -664,7 +679,7 @@ bool Cell::accessibilityIsAttributeSettable(const QString& attribute)
 void Cell::accessibilitySetValue(Object* value, const QString& attribute)
 {
     View* view = controlView();
-    if (view && cellAccessibilityIsViewAttribute(attribute))
+    if (view && accessibilityIsAttributeSettable(attribute) && cellAccessibilityIsViewAttribute(attribute))
         view->View::accessibilitySetValue(value, attribute);
 }
 
