@@ -694,3 +694,25 @@ void Cell::accessibilityDidChangeValue()
     accessibilityPostNotification(objectCast<Control>(view.get()) ? static_cast<Object*>(view.get()) : this,
         AccessibilityNotification::ValueChanged);
 }
+
+Ref<Object> Cell::accessibilityRangeAttribute(const QString& attribute, double minValue, double maxValue) const
+{
+    if (attribute == AccessibilityAttribute::Value)
+        return Number::fromDouble(doubleValue());
+    if (attribute == AccessibilityAttribute::MinValue)
+        return Number::fromDouble(minValue);
+    if (attribute == AccessibilityAttribute::MaxValue)
+        return Number::fromDouble(maxValue);
+    return nullptr;
+}
+
+int Cell::accessibilityStepDirection(const QString& action) const
+{
+    if (!m_enabled)
+        return 0;
+    if (action == AccessibilityAction::Increment)
+        return 1;
+    if (action == AccessibilityAction::Decrement)
+        return -1;
+    return 0;
+}

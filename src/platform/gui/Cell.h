@@ -234,6 +234,12 @@ protected:
     /// After an assistive client changed the value: redisplays the control view, sends the
     /// action as a change by the user would, and tells clients the value changed.
     void accessibilityDidChangeValue();
+    /// For cells with a value in a range (sliders, steppers): the value, minimum and maximum
+    /// attributes as numbers, null for any other attribute.
+    Ref<Object> accessibilityRangeAttribute(const QString& attribute, double minValue, double maxValue) const;
+    /// Which way an increment (1) or decrement (-1) action moves an enabled cell; 0 for any other
+    /// action or a disabled cell.
+    int accessibilityStepDirection(const QString& action) const;
 
 private:
     CellType m_type = CellType::Text;

@@ -287,14 +287,10 @@ Ref<Object> SliderCell::accessibilityAttributeValue(const QString& attribute)
 {
     if (attribute == AccessibilityAttribute::Role)
         return String::make(AccessibilityRole::Slider);
-    if (attribute == AccessibilityAttribute::Value)
-        return Number::fromDouble(doubleValue());
-    if (attribute == AccessibilityAttribute::MinValue)
-        return Number::fromDouble(m_minValue);
-    if (attribute == AccessibilityAttribute::MaxValue)
-        return Number::fromDouble(m_maxValue);
     if (attribute == AccessibilityAttribute::Orientation)
         return String::make(isVertical() ? AccessibilityOrientationValue::Vertical : AccessibilityOrientationValue::Horizontal);
+    if (Ref<Object> value = accessibilityRangeAttribute(attribute, m_minValue, m_maxValue))
+        return value;
     return ActionCell::accessibilityAttributeValue(attribute);
 }
 
@@ -326,11 +322,12 @@ QStringList SliderCell::accessibilityActionNames()
 
 void SliderCell::accessibilityPerformAction(const QString& action)
 {
-    const bool up = action == AccessibilityAction::Increment;
-    if ((!up && action != AccessibilityAction::Decrement) || !isEnabled())
+    const int direction = accessibilityStepDirection(action);
+    if (direction == 0)
         return;
+    const bool up = direction > 0;
     const double current = doubleValue();
-    double next = current + (up ? 1 : -1) * (m_maxValue - m_minValue) / 20;
+    double next = current + direction * (m_maxValue - m_minValue) / 20;
     if (m_tickMarkValuesOnly && m_numberOfTickMarks > 0) {
         // The nearest tick mark beyond the value, or the end of the range.
         next = up ? m_maxValue : m_minValue;

@@ -5,7 +5,6 @@
 #include "StandardLook.h"
 #include "View.h"
 
-#include "Number.h"
 #include "RunLoop.h"
 #include "String.h"
 
@@ -194,12 +193,8 @@ Ref<Object> StepperCell::accessibilityAttributeValue(const QString& attribute)
 {
     if (attribute == AccessibilityAttribute::Role)
         return String::make(AccessibilityRole::Incrementor);
-    if (attribute == AccessibilityAttribute::Value)
-        return Number::fromDouble(doubleValue());
-    if (attribute == AccessibilityAttribute::MinValue)
-        return Number::fromDouble(m_minValue);
-    if (attribute == AccessibilityAttribute::MaxValue)
-        return Number::fromDouble(m_maxValue);
+    if (Ref<Object> value = accessibilityRangeAttribute(attribute, m_minValue, m_maxValue))
+        return value;
     return ActionCell::accessibilityAttributeValue(attribute);
 }
 
@@ -210,9 +205,9 @@ QStringList StepperCell::accessibilityActionNames()
 
 void StepperCell::accessibilityPerformAction(const QString& action)
 {
-    const bool up = action == AccessibilityAction::Increment;
-    if ((!up && action != AccessibilityAction::Decrement) || !isEnabled())
+    const int direction = accessibilityStepDirection(action);
+    if (direction == 0)
         return;
-    stepValue(up);
+    stepValue(direction > 0);
     accessibilityDidChangeValue();
 }
