@@ -9,6 +9,7 @@
 #include "Image.h"
 #include "Window.h"
 
+#include "MutableString.h"
 #include "Number.h"
 #include "RunLoop.h"
 #include "String.h"
@@ -91,6 +92,24 @@ TEST(CellTest, ValuesReadEachOther)
     // A sender that is neither a cell nor a control changes nothing.
     cell->takeIntValueFrom(String::make(QStringLiteral("9")).get());
     EXPECT_EQ(cell->intValue(), 7);
+}
+
+TEST(CellTest, ValueObjectsAreCopiedOnlyWhereTheyCanChange)
+{
+    Ref<Cell> cell = Cell::create();
+    Ref<MutableString> text = MutableString::make(QStringLiteral("before"));
+    cell->setObjectValue(text.get());
+    text->appendString(QStringLiteral(" and after"));
+    EXPECT_EQ(cell->stringValue(), QString("before"));
+    // An object that cannot be copied is kept as it is.
+    QImage bitmap(2, 2, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::red);
+    Ref<Image> image = Image::make(bitmap);
+    cell->setObjectValue(image.get());
+    EXPECT_EQ(cell->objectValue(), image.get());
+    cell->setObjectValue(nullptr);
+    EXPECT_EQ(cell->objectValue(), nullptr);
+    EXPECT_EQ(cell->stringValue(), QString(""));
 }
 
 TEST(CellTest, StatesCycleThroughMixedOnlyWhenAllowed)

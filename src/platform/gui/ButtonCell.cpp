@@ -390,20 +390,7 @@ void ButtonCell::drawTitle(const QString& title, const Rect& rect, View* control
     if (title.isEmpty() || rect.isEmpty())
         return;
     const QFont qfont = standardLookFont(font(), standardFontSize());
-    int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-    switch (alignment()) {
-    case TextAlignment::Right:
-        flags |= Qt::AlignRight;
-        break;
-    case TextAlignment::Center:
-        flags |= Qt::AlignHCenter;
-        break;
-    case TextAlignment::Left:
-    case TextAlignment::Natural:
-    case TextAlignment::Justified:
-        flags |= Qt::AlignLeft;
-        break;
-    }
+    const int flags = Qt::AlignVCenter | Qt::TextSingleLine | qtAlignmentFlags();
     const bool enabled = isEnabled();
     drawStandardLook(rect, [&](QPainter& painter, const QRect& box) {
         painter.setFont(qfont);
@@ -416,14 +403,7 @@ void ButtonCell::drawImage(Image* image, const Rect& rect, View* controlView)
 {
     if (!image || rect.isEmpty())
         return;
-    const QImage bitmap = image->bitmap();
-    const bool dim = !isEnabled() && m_imageDimsWhenDisabled;
-    drawStandardLook(rect, [&](QPainter& painter, const QRect&) {
-        if (dim)
-            painter.setOpacity(0.5);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(0, 0, rect.width(), rect.height()), bitmap);
-    });
+    drawUprightImage(rect, image->bitmap(), !isEnabled() && m_imageDimsWhenDisabled ? 0.5f : 1);
 }
 
 void ButtonCell::drawInteriorWithFrame(const Rect& cellFrame, View* controlView)

@@ -4,9 +4,13 @@
 #include "Control.h"
 #include "Event.h"
 #include "Image.h"
+#include "PeriodicEventsScope.h"
 #include "StandardLook.h"
 #include "View.h"
 
+#include "Array.h"
+#include "AttributedString.h"
+#include "Dictionary.h"
 #include "Font.h"
 #include "Number.h"
 #include "RunLoop.h"
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 TV_DEFINE_CLASS(Cell, Object)
 TV_DEFINE_CLASS(ActionCell, Cell)
@@ -32,6 +37,19 @@ constexpr std::uint32_t cellTrackedActionMask =
 
 // The space between a text cell's title and its drawing rectangle's sides.
 constexpr float cellTitleInset = 2;
+
+// The value a cell keeps of an object given to it: a copy of the value classes that have mutable
+// kinds, so a later change of the original does not reach the cell, and the object itself
+// otherwise (images, colours and model objects are not copied).
+Ref<Object> cellValueCopy(Object* value)
+{
+    if (!value)
+        return nullptr;
+    if (objectCast<String>(value) || objectCast<AttributedString>(value) || objectCast<Array>(value)
+        || objectCast<Dictionary>(value))
+        return value->copy();
+    return Ref<Object>::retain(value);
+}
 
 // A wait for the next tracked event that is long enough never to end a real press.
 QDeadlineTimer cellTrackingDeadline()
@@ -75,7 +93,7 @@ Cell::Cell(Image* image) : Cell()
 Cell::Cell(const Cell& other)
     : Object(),
       m_type(other.m_type),
-      m_objectValue(other.m_objectValue ? other.m_objectValue->copy() : nullptr),
+      m_objectValue(cellValueCopy(other.m_objectValue.get())),
       m_image(other.m_image),
       m_font(other.m_font),
       m_representedObject(other.m_representedObject),
@@ -147,7 +165,7 @@ Object* Cell::objectValue() const
 
 void Cell::setObjectValue(Object* value)
 {
-    m_objectValue = value ? value->copy() : nullptr;
+    m_objectValue = cellValueCopy(value);
 }
 
 QString Cell::stringValue() const
@@ -425,13 +443,7 @@ void Cell::drawInteriorWithFrame(const Rect& cellFrame, View* controlView)
         const Size shown = Size::make(size.width * scale, size.height * scale);
         const Rect place = Rect::makeXYWH(area.midX() - shown.width / 2, area.midY() - shown.height / 2, shown.width,
                                           shown.height);
-        const QImage bitmap = m_image->bitmap();
-        const bool enabled = m_enabled;
-        drawStandardLook(place, [&bitmap, enabled, shown](QPainter& painter, const QRect&) {
-            if (!enabled)
-                painter.setOpacity(0.5);
-            painter.drawImage(QRectF(0, 0, shown.width, shown.height), bitmap);
-        });
+        drawUprightImage(place, m_image->bitmap(), m_enabled ? 1 : 0.5f);
         return;
     }
     if (m_type != CellType::Text)
@@ -441,22 +453,7 @@ void Cell::drawInteriorWithFrame(const Rect& cellFrame, View* controlView)
         return;
     const Rect area = titleRectForBounds(cellFrame);
     const QFont font = standardLookFont(m_font.get(), standardFontSize());
-    int flags = Qt::AlignVCenter;
-    switch (m_alignment) {
-    case TextAlignment::Right:
-        flags |= Qt::AlignRight;
-        break;
-    case TextAlignment::Center:
-        flags |= Qt::AlignHCenter;
-        break;
-    case TextAlignment::Justified:
-        flags |= Qt::AlignJustify;
-        break;
-    case TextAlignment::Left:
-    case TextAlignment::Natural:
-        flags |= Qt::AlignLeft;
-        break;
-    }
+    int flags = Qt::AlignVCenter | qtAlignmentFlags();
     if (m_wraps)
         flags |= Qt::TextWordWrap;
     const bool enabled = m_enabled;
@@ -475,6 +472,22 @@ void Cell::highlight(bool flag, const Rect& cellFrame, View* controlView)
     m_highlighted = flag;
     if (controlView)
         controlView->setNeedsDisplayInRect(cellFrame);
+}
+
+int Cell::qtAlignmentFlags() const
+{
+    switch (m_alignment) {
+    case TextAlignment::Right:
+        return Qt::AlignRight;
+    case TextAlignment::Center:
+        return Qt::AlignHCenter;
+    case TextAlignment::Justified:
+        return Qt::AlignJustify;
+    case TextAlignment::Left:
+    case TextAlignment::Natural:
+        break;
+    }
+    return Qt::AlignLeft;
 }
 
 bool Cell::sendActionFromCell(View* controlView)
@@ -509,20 +522,12 @@ bool Cell::trackMouse(Event* event, const Rect& cellFrame, View* controlView, bo
         sendActionFromCell(controlView);
 
     const bool periodic = (m_sendActionOn & EventMask::Periodic) != 0;
-    struct PeriodicScope {
-        bool on = false;
-        ~PeriodicScope()
-        {
-            if (on)
-                Application::shared()->stopPeriodicEvents();
-        }
-    } periodicScope;
-    if (periodic && !application->periodicEventsRunning()) {
+    std::optional<PeriodicEventsScope> periodicEvents;
+    if (periodic) {
         float delay = 0;
         float interval = 0;
         getPeriodicDelay(&delay, &interval);
-        application->startPeriodicEvents(delay, interval);
-        periodicScope.on = true;
+        periodicEvents.emplace(delay, interval);
     }
     std::uint32_t mask = EventMask::LeftMouseDragged | EventMask::LeftMouseUp;
     if (periodic)

@@ -229,8 +229,10 @@ protected:
     /// `sendAction`), else through the application with the view as sender. Answers whether a
     /// target took it.
     bool sendActionFromCell(View* controlView);
-    /// The font at the size the control size gives, for the standard look.
+    /// The size of the system font for the control size, for the standard look.
     float standardFontSize() const;
+    /// Qt's horizontal alignment flag for the alignment (natural is left).
+    int qtAlignmentFlags() const;
     /// After an assistive client changed the value: redisplays the control view, sends the
     /// action as a change by the user would, and tells clients the value changed.
     void accessibilityDidChangeValue();

@@ -45,16 +45,23 @@ void drawStandardLook(const Rect& rect, const std::function<void(QPainter& paint
         painter.scale(scaleX, scaleY);
         paint(painter, area);
     }
-    const Rect target = Rect::makeXYWH(rect.minX(), rect.minY(), float(area.width()), float(area.height()));
-    if (!GraphicsContext::currentIsFlipped()) {
-        context->drawImage(target, picture);
+    drawUprightImage(Rect::makeXYWH(rect.minX(), rect.minY(), float(area.width()), float(area.height())), picture);
+}
+
+void drawUprightImage(const Rect& rect, const QImage& bitmap, float opacity)
+{
+    GraphicsContext* context = GraphicsContext::current();
+    if (!context || rect.isEmpty() || bitmap.isNull())
         return;
-    }
-    // An image stands upright in y-up space; a flipped context turns the area over first.
     context->saveGState();
-    context->translateCTM(0, target.minY() + target.maxY());
-    context->scaleCTM(1, -1);
-    context->drawImage(target, picture);
+    if (opacity < 1)
+        context->setAlpha(context->alpha() * opacity);
+    // An image stands upright in y-up space; a flipped context turns the area over first.
+    if (GraphicsContext::currentIsFlipped()) {
+        context->translateCTM(0, rect.minY() + rect.maxY());
+        context->scaleCTM(1, -1);
+    }
+    context->drawImage(rect, bitmap);
     context->restoreGState();
 }
 

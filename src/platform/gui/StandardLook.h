@@ -11,6 +11,7 @@
 
 class Font;
 class QFont;
+class QImage;
 class QPainter;
 class QRect;
 class QStyle;
@@ -23,6 +24,11 @@ QStyle& standardLookStyle();
 /// is (0, 0, width, height) rounded up. Nothing without a current context or for an empty
 /// rectangle.
 void drawStandardLook(const Rect& rect, const std::function<void(QPainter& painter, const QRect& area)>& paint);
+
+/// Draws the bitmap stretched into `rect` of the current context, upright whether the context is
+/// flipped or not, through the context itself (so its interpolation quality and clip apply), at
+/// the opacity given. Nothing without a current context.
+void drawUprightImage(const Rect& rect, const QImage& bitmap, float opacity = 1);
 
 /// The Qt font that draws the toolkit font in the standard look (the fallback size of the system
 /// font without one); sizes are in units, so text is the same size in every context.

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Event.h"
+#include "PeriodicEventsScope.h"
 #include "StandardLook.h"
 #include "View.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 TV_DEFINE_CLASS(StepperCell, ActionCell)
 
@@ -100,25 +102,14 @@ bool StepperCell::trackMouse(Event* event, const Rect& cellFrame, View* controlV
         sendActionFromCell(controlView);
     };
     step();
-    struct Repeat {
-        bool on = false;
-        ~Repeat()
-        {
-            if (on)
-                Application::shared()->stopPeriodicEvents();
-        }
-    } repeat;
     std::uint32_t mask = EventMask::LeftMouseDragged | EventMask::LeftMouseUp;
+    std::optional<PeriodicEventsScope> periodicEvents;
     if (m_autorepeat) {
         mask |= EventMask::Periodic;
-        // Periodic events someone else started serve as they are.
-        if (!application->periodicEventsRunning()) {
-            float delay = 0;
-            float interval = 0;
-            getPeriodicDelay(&delay, &interval);
-            application->startPeriodicEvents(delay, interval);
-            repeat.on = true;
-        }
+        float delay = 0;
+        float interval = 0;
+        getPeriodicDelay(&delay, &interval);
+        periodicEvents.emplace(delay, interval);
     }
     for (;;) {
         Ref<Event> next = application->nextEventMatchingMask(mask, QDeadlineTimer(QDeadlineTimer::Forever),

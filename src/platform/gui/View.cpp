@@ -3,6 +3,7 @@
 #include "AccessibilityBridge.h"
 #include "Cursor.h"
 #include "GraphicsContext.h"
+#include "ScrollView.h"
 #include "Window.h"
 
 #include "AffineTransform.h"
@@ -978,4 +979,26 @@ Ref<Object> View::accessibilityHitTest(Point point)
             return (*subview)->accessibilityHitTest(point);
     }
     return accessibilityUnignoredAncestor(this);
+}
+
+ScrollView* View::enclosingScrollView() const
+{
+    for (View* view = m_superview; view; view = view->m_superview) {
+        if (auto* scrollView = objectCast<ScrollView>(view))
+            return scrollView;
+    }
+    return nullptr;
+}
+
+void View::setKeyboardFocusRingNeedsDisplayInRect(const Rect& rect)
+{
+    // The ring lies outside the rectangle it surrounds.
+    constexpr float focusRingWidth = 3;
+    const Rect grown = insetRect(rect, -focusRingWidth, -focusRingWidth);
+    Rect marked = intersectionRect(grown, m_bounds);
+    if (!marked.isEmpty())
+        setNeedsDisplayInRect(marked);
+    // What falls outside this view is its superview's to redraw.
+    if (m_superview && !containsRect(m_bounds, grown))
+        m_superview->setNeedsDisplayInRect(convertRectToView(grown, m_superview));
 }
