@@ -4,10 +4,16 @@
 #include "Application.h"
 #include "Button.h"
 #include "ButtonCell.h"
+#include "ColorWell.h"
+#include "ComboBox.h"
 #include "Matrix.h"
+#include "ProgressIndicator.h"
 #include "Screen.h"
+#include "ScrollView.h"
+#include "Scroller.h"
 #include "Slider.h"
 #include "Stepper.h"
+#include "TextField.h"
 #include "View.h"
 #include "Window.h"
 
@@ -697,4 +703,58 @@ TEST_F(AccessibilityTest, AMatrixShowsItsCellsAsElements)
     EXPECT_EQ(matrix->cellAtRow(0, 0)->state(), CellState::Off);
     EXPECT_TRUE(third->state().checked);
     EXPECT_EQ(target->values.size(), 1u);
+}
+
+TEST_F(AccessibilityTest, StandardControlsTellQtWhatTheyAre)
+{
+    Ref<TextField> label = TextField::create(Rect::makeXYWH(0, 0, 80, 22));
+    label->setStringValue(QStringLiteral("Name:"));
+    label->setEditable(false);
+    Ref<TextField> field = TextField::create(Rect::makeXYWH(0, 30, 80, 22));
+    field->setEditable(true);
+    Ref<ComboBox> combo = ComboBox::create(Rect::makeXYWH(0, 80, 80, 22));
+    Ref<ColorWell> well = ColorWell::create(Rect::makeXYWH(0, 110, 40, 22));
+    Ref<ProgressIndicator> progress = ProgressIndicator::create(Rect::makeXYWH(0, 60, 80, 12));
+    progress->setIndeterminate(false);
+    progress->setDoubleValue(30);
+    Ref<ScrollView> scrollView = ScrollView::create(Rect::makeXYWH(100, 0, 150, 100));
+    scrollView->setHasVerticalScroller(true);
+    Ref<AccessibilityTestGroupView> document = makeRef<AccessibilityTestGroupView>(Rect::makeXYWH(0, 0, 130, 300));
+    scrollView->setDocumentView(document.get());
+    const struct {
+        View* view;
+        QAccessible::Role role;
+        const char* value;
+    } cases[] = {
+        {label.get(), QAccessible::StaticText, "Name:"},
+        {field.get(), QAccessible::EditableText, ""},
+        {combo.get(), QAccessible::ComboBox, ""},
+        {well.get(), QAccessible::ColorChooser, ""},
+        {progress.get(), QAccessible::ProgressBar, "30"},
+        {scrollView.get(), QAccessible::Pane, ""},
+        {scrollView->verticalScroller(), QAccessible::ScrollBar, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view->className().toStdString());
+        if (!c.view->superview())
+            window->contentView()->addSubview(c.view);
+        QAccessibleInterface* interface = AccessibilityBridge::interfaceForElement(c.view);
+        ASSERT_NE(interface, nullptr);
+        EXPECT_EQ(interface->role(), c.role);
+        if (c.value) {
+            EXPECT_EQ(interface->text(QAccessible::Value), QLatin1String(c.value));
+        }
+    }
+    // A scroller's value is where its knob stands.
+    EXPECT_EQ(AccessibilityBridge::interfaceForElement(scrollView->verticalScroller())->text(QAccessible::Value),
+        Number::fromDouble(scrollView->verticalScroller()->doubleValue())->stringValue());
+    EXPECT_DOUBLE_EQ(AccessibilityBridge::interfaceForElement(progress.get())->valueInterface()->maximumValue().toDouble(), 100);
+    progress->setIndeterminate(true);
+    EXPECT_EQ(AccessibilityBridge::interfaceForElement(progress.get())->valueInterface(), nullptr);
+    // Inside the scroll area: the document (the clip view is ignored) and the vertical scroller.
+    const std::vector<Object*> inside = accessibilityTestChildren(scrollView.get());
+    EXPECT_EQ(inside, (std::vector<Object*>{document.get(), scrollView->verticalScroller()}));
+    EXPECT_EQ(document->accessibilityAttributeValue(QStringLiteral("AXParent")).get(), scrollView.get());
+    EXPECT_EQ(accessibilityTestText(scrollView->verticalScroller(), QStringLiteral("AXOrientation")),
+        QStringLiteral("AXVerticalOrientation"));
 }
