@@ -2,8 +2,11 @@
 
 #include "ControlTestSupport.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,6 +40,24 @@ public:
 private:
     bool m_before;
 };
+
+// Records the drawing steps a scroller takes instead of drawing.
+class ScrollerTestRecorder : public Scroller {
+    TV_OBJECT(ScrollerTestRecorder)
+public:
+    using Scroller::Scroller;
+    std::vector<std::string> steps;
+    void drawKnobSlotInRect(const Rect& slot, bool highlight) override { steps.push_back("slot " + std::to_string(int(slot.height()))); }
+    void drawArrowHighlightPart(ScrollerArrow arrow, int part) override
+    {
+        steps.push_back("arrow " + std::to_string(int(arrow)) + " part " + std::to_string(part));
+    }
+    void drawKnob() override { steps.push_back("knob " + std::to_string(int(rectForPart(ScrollerPart::Knob).minY()))); }
+
+protected:
+    ~ScrollerTestRecorder() override = default;
+};
+TV_DEFINE_CLASS(ScrollerTestRecorder, Scroller)
 
 class ScrollerTest : public ControlTestWindowFixture {};
 
@@ -146,4 +167,19 @@ TEST_F(ScrollerTest, DraggingTheKnobAndHoldingAnArrowSendTheAction)
     ASSERT_EQ(target->seen.size(), 2u);
     EXPECT_EQ(target->seen[0].first, ScrollerPart::IncrementLine);
     EXPECT_EQ(target->seen[1].first, ScrollerPart::IncrementLine);
+}
+
+TEST(ScrollerDrawingTest, DrawingGoesThroughTheOverridableSteps)
+{
+    ScrollerArrowsScope together(true);
+    Ref<ScrollerTestRecorder> scroller = makeRef<ScrollerTestRecorder>(Rect::makeXYWH(0, 0, 15, 200));
+    scroller->setFloatValueKnobProportion(1, 0.5);
+    QImage picture;
+    scroller->cacheDisplayInRect(scroller->bounds(), picture);
+    EXPECT_EQ(scroller->steps, (std::vector<std::string>{"slot 170", "arrow 0 part -1", "arrow 1 part -1", "knob 85"}));
+    // The one-flag form presses the arrow itself.
+    scroller->steps.clear();
+    scroller->drawArrow(ScrollerArrow::DecrementArrow, true);
+    scroller->drawArrow(ScrollerArrow::IncrementArrow, false);
+    EXPECT_EQ(scroller->steps, (std::vector<std::string>{"arrow 1 part 1", "arrow 0 part -1"}));
 }

@@ -26,7 +26,33 @@ TV_DEFINE_CLASS(SliderTestTarget, Responder)
     return true;
 }();
 
+// Records the bar and knob rectangles it is asked to draw.
+class SliderTestPictureCell : public SliderCell {
+    TV_OBJECT(SliderTestPictureCell)
+public:
+    std::vector<Rect> bars;
+    std::vector<Rect> knobs;
+    void drawBarInside(const Rect& rect, bool flipped) override { bars.push_back(rect); }
+    void drawKnob(const Rect& knobRect) override { knobs.push_back(knobRect); }
+
+protected:
+    ~SliderTestPictureCell() override = default;
+};
+TV_DEFINE_CLASS(SliderTestPictureCell, SliderCell)
+
 } // namespace
+
+TEST(SliderCellTest, ASubclassDrawsBarAndKnobItself)
+{
+    Ref<SliderTestPictureCell> cell = makeRef<SliderTestPictureCell>();
+    Ref<Slider> slider = Slider::create(Rect::makeXYWH(0, 0, 121, 21));
+    slider->setCell(cell.get());
+    slider->setDoubleValue(0.5);
+    QImage picture;
+    slider->cacheDisplayInRect(slider->bounds(), picture);
+    EXPECT_EQ(cell->bars, (std::vector<Rect>{Rect::makeXYWH(2, 8.5f, 117, 4)}));
+    EXPECT_EQ(cell->knobs, (std::vector<Rect>{Rect::makeXYWH(50, 0, 21, 21)}));
+}
 
 TEST(SliderCellTest, TheValueStaysInTheRange)
 {

@@ -173,8 +173,8 @@ void ButtonCell::setImage(Image* image)
 
 bool ButtonCell::showsAlternate() const
 {
-    return (isHighlighted() && (m_highlightsBy & CellMask::Contents))
-        || (state() == CellState::On && (m_showsStateBy & CellMask::Contents));
+    return (isHighlighted() && (highlightsBy() & CellMask::Contents))
+        || (state() == CellState::On && (showsStateBy() & CellMask::Contents));
 }
 
 void ButtonCell::setState(int state)
@@ -363,8 +363,8 @@ Size ButtonCell::cellSizeForBounds(const Rect& bounds) const
 
 void ButtonCell::drawBezelWithFrame(const Rect& frame, View* controlView)
 {
-    const bool pressed = (isHighlighted() && (m_highlightsBy & (CellMask::PushIn | CellMask::ChangeGray | CellMask::ChangeBackground)))
-        || (state() == CellState::On && (m_showsStateBy & (CellMask::ChangeGray | CellMask::ChangeBackground)));
+    const bool pressed = (isHighlighted() && (highlightsBy() & (CellMask::PushIn | CellMask::ChangeGray | CellMask::ChangeBackground)))
+        || (state() == CellState::On && (showsStateBy() & (CellMask::ChangeGray | CellMask::ChangeBackground)));
     const QStyle::State styleState = buttonCellStyleState(isEnabled(), pressed, pressed ? CellState::On : CellState::Off);
     drawStandardLook(frame, [styleState](QPainter& painter, const QRect& area) {
         QStyleOptionButton option;

@@ -63,9 +63,9 @@ public:
     void setButtonType(ButtonType type);
     /// The type last given to `setButtonType` (a momentary push-in button until then).
     ButtonType buttonType() const noexcept { return m_buttonType; }
-    unsigned highlightsBy() const noexcept { return m_highlightsBy; }
+    virtual unsigned highlightsBy() const { return m_highlightsBy; }
     void setHighlightsBy(unsigned mask) { m_highlightsBy = mask; }
-    unsigned showsStateBy() const noexcept { return m_showsStateBy; }
+    virtual unsigned showsStateBy() const { return m_showsStateBy; }
     void setShowsStateBy(unsigned mask) { m_showsStateBy = mask; }
 
     QString title() const override { return m_title; }

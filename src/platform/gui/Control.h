@@ -50,7 +50,7 @@ public:
     /// answers whether a target took it.
     virtual bool sendAction(Selector action, Object* target);
     std::uint32_t sendActionOn(std::uint32_t mask);
-    bool isContinuous() const;
+    virtual bool isContinuous() const;
     virtual void setContinuous(bool continuous);
     virtual bool isEnabled() const;
     virtual void setEnabled(bool enabled);
@@ -59,16 +59,17 @@ public:
     ControlSize controlSize() const;
     void setControlSize(ControlSize size);
 
-    // Values (the cell's).
-    Object* objectValue() const;
+    // Values (the cell's). A control with another scale (a logarithmic slider) overrides both
+    // sides.
+    virtual Object* objectValue() const;
     virtual void setObjectValue(Object* value);
-    QString stringValue() const;
+    virtual QString stringValue() const;
     virtual void setStringValue(const QString& value);
-    int intValue() const;
+    virtual int intValue() const;
     virtual void setIntValue(int value);
-    float floatValue() const;
+    virtual float floatValue() const;
     virtual void setFloatValue(float value);
-    double doubleValue() const;
+    virtual double doubleValue() const;
     virtual void setDoubleValue(double value);
     /// Each takes the value of the sender (a control or a cell); they are also the actions
     /// "takeIntValueFrom:" … that one control can send to another.

@@ -212,8 +212,10 @@ void Scroller::drawParts()
     const Rect slot = rectForPart(ScrollerPart::KnobSlot);
     if (!slot.isEmpty())
         drawKnobSlotInRect(slot, pressed == int(ScrollerPart::KnobSlot));
-    drawArrow(ScrollerArrow::IncrementArrow, pressed == int(ScrollerPart::IncrementLine) ? int(ScrollerArrow::IncrementArrow) : -1);
-    drawArrow(ScrollerArrow::DecrementArrow, pressed == int(ScrollerPart::DecrementLine) ? int(ScrollerArrow::DecrementArrow) : -1);
+    drawArrowHighlightPart(ScrollerArrow::IncrementArrow,
+                           pressed == int(ScrollerPart::IncrementLine) ? int(ScrollerArrow::IncrementArrow) : -1);
+    drawArrowHighlightPart(ScrollerArrow::DecrementArrow,
+                           pressed == int(ScrollerPart::DecrementLine) ? int(ScrollerArrow::DecrementArrow) : -1);
     drawKnob();
 }
 
@@ -222,7 +224,7 @@ void Scroller::drawKnobSlotInRect(const Rect& slotRect, bool highlight)
     scrollerPaint(slotRect, isVertical(), isEnabled(), highlight, QStyle::CE_ScrollBarAddPage);
 }
 
-void Scroller::drawArrow(ScrollerArrow arrow, int highlightPart)
+void Scroller::drawArrowHighlightPart(ScrollerArrow arrow, int highlightPart)
 {
     const Rect rect = rectForPart(arrow == ScrollerArrow::IncrementArrow ? ScrollerPart::IncrementLine : ScrollerPart::DecrementLine);
     if (rect.isEmpty())
@@ -233,7 +235,7 @@ void Scroller::drawArrow(ScrollerArrow arrow, int highlightPart)
 
 void Scroller::drawArrow(ScrollerArrow arrow, bool highlight)
 {
-    drawArrow(arrow, highlight ? int(arrow) : -1);
+    drawArrowHighlightPart(arrow, highlight ? int(arrow) : -1);
 }
 
 void Scroller::drawKnob()

@@ -64,10 +64,11 @@ public:
     /// Draws slot, arrows and knob.
     virtual void drawParts();
     virtual void drawKnobSlotInRect(const Rect& slotRect, bool highlight);
-    /// The arrow, pressed when it is the highlighted part (`highlightPart`, -1 for none).
-    virtual void drawArrow(ScrollerArrow arrow, int highlightPart);
-    /// The same with the arrow itself pressed when `highlight`.
-    void drawArrow(ScrollerArrow arrow, bool highlight);
+    /// The arrow, pressed when it is the highlighted part (`highlightPart`: 0 the increment
+    /// arrow, 1 the decrement arrow, -1 none).
+    virtual void drawArrowHighlightPart(ScrollerArrow arrow, int highlightPart);
+    /// `drawArrowHighlightPart` with the arrow itself pressed when `highlight`, else none.
+    virtual void drawArrow(ScrollerArrow arrow, bool highlight);
     virtual void drawKnob();
     /// Highlights the part being pressed (redisplays).
     void highlight(bool flag);
