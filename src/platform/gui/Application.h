@@ -232,6 +232,19 @@ public:
     /// handler's part.
     void endSheet(Window* sheet, int returnCode = ModalResponse::Stopped);
 
+    // Accessibility. The application is never ignored: the application role, the Qt
+    // application's name as title, its windows on screen (front to back) as children and
+    // windows, the key window as focused window, the main window, and the key window's focused
+    // element.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+    bool accessibilityIsIgnored() override { return false; }
+    /// The hit test of the frontmost window on screen whose frame holds the point, else the
+    /// application.
+    Ref<Object> accessibilityHitTest(Point point) override;
+    /// The key window's focused element, else the application.
+    Ref<Object> accessibilityFocusedUIElement() override;
+
 protected:
     ~Application() override;
 

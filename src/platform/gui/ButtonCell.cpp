@@ -1,11 +1,13 @@
 #include "ButtonCell.h"
 
+#include "Control.h"
 #include "Image.h"
 #include "StandardLook.h"
 #include "View.h"
 
 #include "AttributedString.h"
 #include "Number.h"
+#include "String.h"
 #include "StringNumbers.h"
 
 #include <QFontMetricsF>
@@ -426,4 +428,43 @@ void ButtonCell::drawInteriorWithFrame(const Rect& cellFrame, View* controlView)
     }
     const QString text = showsAlternate() && !m_alternateTitle.isEmpty() ? m_alternateTitle : m_title;
     drawTitle(text, titleRect, controlView);
+}
+
+// Accessibility.
+
+QStringList ButtonCell::accessibilityAttributeNames()
+{
+    static const QStringList names = ActionCell::accessibilityAttributeNames() + QStringList{AccessibilityAttribute::Title};
+    return names;
+}
+
+Ref<Object> ButtonCell::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role) {
+        if (m_buttonType == ButtonType::Switch)
+            return String::make(AccessibilityRole::CheckBox);
+        if (m_buttonType == ButtonType::Radio)
+            return String::make(AccessibilityRole::RadioButton);
+        return String::make(AccessibilityRole::Button);
+    }
+    if (attribute == AccessibilityAttribute::Title)
+        return String::make(title());
+    if (attribute == AccessibilityAttribute::Value)
+        return isCheckLike() ? Ref<Object>(Number::fromInt(state())) : nullptr;
+    return ActionCell::accessibilityAttributeValue(attribute);
+}
+
+QStringList ButtonCell::accessibilityActionNames()
+{
+    return {AccessibilityAction::Press};
+}
+
+void ButtonCell::accessibilityPerformAction(const QString& action)
+{
+    if (action != AccessibilityAction::Press || !isEnabled())
+        return;
+    if (auto* control = objectCast<Control>(controlView()))
+        control->accessibilityPressCell(this);
+    else
+        performClick(controlView());
 }

@@ -119,6 +119,13 @@ public:
     /// The bezel of a bordered button.
     virtual void drawBezelWithFrame(const Rect& frame, View* controlView);
 
+    // Accessibility: a button (a check box for a switch, a radio button for a radio, whose value
+    // is the state) with its title; pressing it clicks it when it is enabled.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+    QStringList accessibilityActionNames() override;
+    void accessibilityPerformAction(const QString& action) override;
+
 protected:
     ButtonCell(const ButtonCell& other);
     ~ButtonCell() override;

@@ -611,3 +611,113 @@ void ActionCell::setTarget(Object* target)
 {
     m_target = WeakRef<Object>(target);
 }
+
+// Accessibility.
+
+QStringList Cell::accessibilityAttributeNames()
+{
+    static const QStringList names = {AccessibilityAttribute::Role, AccessibilityAttribute::RoleDescription,
+        AccessibilityAttribute::Parent, AccessibilityAttribute::Window, AccessibilityAttribute::TopLevelUIElement,
+        AccessibilityAttribute::Position, AccessibilityAttribute::Size, AccessibilityAttribute::Focused,
+        AccessibilityAttribute::Enabled, AccessibilityAttribute::Value};
+    return names;
+}
+
+namespace {
+
+// The attributes a cell answers as the view it shows in does.
+bool cellAccessibilityIsViewAttribute(const QString& attribute)
+{
+    return attribute == AccessibilityAttribute::Parent || attribute == AccessibilityAttribute::Window
+        || attribute == AccessibilityAttribute::TopLevelUIElement || attribute == AccessibilityAttribute::Position
+        || attribute == AccessibilityAttribute::Size || attribute == AccessibilityAttribute::Focused;
+}
+
+} // namespace
+
+Ref<Object> Cell::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role) {
+        switch (m_type) {
+        case CellType::Text: return String::make(AccessibilityRole::StaticText);
+        case CellType::Image: return String::make(AccessibilityRole::Image);
+        case CellType::Null: return String::make(AccessibilityRole::Unknown);
+        }
+    }
+    if (attribute == AccessibilityAttribute::RoleDescription)
+        return String::make(accessibilityRoleDescriptionForUIElement(this));
+    if (attribute == AccessibilityAttribute::Enabled)
+        return Number::fromBool(m_enabled);
+    if (attribute == AccessibilityAttribute::Value)
+        return m_type == CellType::Text ? Ref<Object>(String::make(stringValue())) : nullptr;
+    if (cellAccessibilityIsViewAttribute(attribute)) {
+        View* view = controlView();
+        auto* control = objectCast<Control>(view);
+        if (control && control->accessibilityShowsCellsAsChildren()) {
+            if (attribute == AccessibilityAttribute::Parent)
+                return accessibilityUnignoredAncestor(control);
+            if (attribute == AccessibilityAttribute::Position || attribute == AccessibilityAttribute::Size) {
+                const Rect onScreen = accessibilityScreenRectForView(control, control->accessibilityFrameOfCell(this));
+                return attribute == AccessibilityAttribute::Position ? accessibilityPositionValue(onScreen)
+                                                                     : accessibilitySizeValue(onScreen);
+            }
+            if (attribute == AccessibilityAttribute::Focused)
+                return Number::fromBool(false);
+        }
+        // The view's own answers, not its control's, which come back to this cell.
+        return view ? view->View::accessibilityAttributeValue(attribute) : nullptr;
+    }
+    return nullptr;
+}
+
+bool Cell::accessibilityIsAttributeSettable(const QString& attribute)
+{
+    View* view = controlView();
+    auto* control = objectCast<Control>(view);
+    if (control && control->accessibilityShowsCellsAsChildren())
+        return false;
+    if (view && cellAccessibilityIsViewAttribute(attribute))
+        return view->View::accessibilityIsAttributeSettable(attribute);
+    return false;
+}
+
+void Cell::accessibilitySetValue(Object* value, const QString& attribute)
+{
+    View* view = controlView();
+    if (view && accessibilityIsAttributeSettable(attribute) && cellAccessibilityIsViewAttribute(attribute))
+        view->View::accessibilitySetValue(value, attribute);
+}
+
+void Cell::accessibilityDidChangeValue()
+{
+    Ref<View> view = Ref<View>::retain(controlView());
+    if (auto* control = objectCast<Control>(view.get()))
+        control->updateCell(this);
+    else if (view)
+        view->setNeedsDisplay(true);
+    sendActionFromCell(view.get());
+    accessibilityPostNotification(objectCast<Control>(view.get()) ? static_cast<Object*>(view.get()) : this,
+        AccessibilityNotification::ValueChanged);
+}
+
+Ref<Object> Cell::accessibilityRangeAttribute(const QString& attribute, double minValue, double maxValue) const
+{
+    if (attribute == AccessibilityAttribute::Value)
+        return Number::fromDouble(doubleValue());
+    if (attribute == AccessibilityAttribute::MinValue)
+        return Number::fromDouble(minValue);
+    if (attribute == AccessibilityAttribute::MaxValue)
+        return Number::fromDouble(maxValue);
+    return nullptr;
+}
+
+int Cell::accessibilityStepDirection(const QString& action) const
+{
+    if (!m_enabled)
+        return 0;
+    if (action == AccessibilityAction::Increment)
+        return 1;
+    if (action == AccessibilityAction::Decrement)
+        return -1;
+    return 0;
+}

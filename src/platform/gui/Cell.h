@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Accessibility.h"
 #include "Geometry.h"
 #include "Object.h"
 #include "WeakRef.h"
@@ -54,8 +55,13 @@ enum class FocusRingType { Default = 0, None = 1, Exterior = 2 };
 /// string as a `String`, numbers as a `Number`).
 ///
 /// The control view is not retained: it is the view that last drew or tracked the cell.
+///
+/// A cell is an accessibility element that its control answers through: a text cell is static
+/// text, an image cell an image; where it is, what window it is in and whether it has the focus
+/// are its control view's answers.
+///
 /// Main thread only.
-class Cell : public Object {
+class Cell : public Object, public Accessibility {
     TV_OBJECT(Cell)
 public:
     /// A text cell with an empty title.
@@ -207,6 +213,13 @@ public:
 
     QString description() const override;
 
+    // Accessibility.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+    bool accessibilityIsAttributeSettable(const QString& attribute) override;
+    void accessibilitySetValue(Object* value, const QString& attribute) override;
+    bool accessibilityIsIgnored() override { return false; }
+
 protected:
     /// Copies the other cell's settings and values; the control view stays unset.
     Cell(const Cell& other);
@@ -220,6 +233,15 @@ protected:
     float standardFontSize() const;
     /// Qt's horizontal alignment flag for the alignment (natural is left).
     int qtAlignmentFlags() const;
+    /// After an assistive client changed the value: redisplays the control view, sends the
+    /// action as a change by the user would, and tells clients the value changed.
+    void accessibilityDidChangeValue();
+    /// For cells with a value in a range (sliders, steppers): the value, minimum and maximum
+    /// attributes as numbers, null for any other attribute.
+    Ref<Object> accessibilityRangeAttribute(const QString& attribute, double minValue, double maxValue) const;
+    /// Which way an increment (1) or decrement (-1) action moves an enabled cell; 0 for any other
+    /// action or a disabled cell.
+    int accessibilityStepDirection(const QString& action) const;
 
 private:
     CellType m_type = CellType::Text;

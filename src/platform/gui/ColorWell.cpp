@@ -9,6 +9,7 @@
 #include "Color.h"
 #include "NotificationCenter.h"
 #include "RunLoop.h"
+#include "String.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -191,4 +192,13 @@ void ColorWell::mouseDown(Event* event)
         deactivate();
     else
         activate(!(event->modifierFlags() & ModifierFlag::Shift));
+}
+
+Ref<Object> ColorWell::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(AccessibilityRole::ColorWell);
+    if (attribute == AccessibilityAttribute::Value)
+        return nullptr;
+    return Control::accessibilityAttributeValue(attribute);
 }

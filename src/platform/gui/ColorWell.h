@@ -37,6 +37,9 @@ public:
     void drawRect(const Rect& dirtyRect) override;
     void mouseDown(Event* event) override;
 
+    /// Accessibility: a colour well; its cell's text is not its value.
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+
 protected:
     ~ColorWell() override;
 

@@ -1,5 +1,7 @@
 #include "ComboBoxCell.h"
 
+#include "String.h"
+
 TV_DEFINE_CLASS(ComboBoxCell, TextFieldCell)
 
 Ref<ComboBoxCell> ComboBoxCell::create()
@@ -122,4 +124,11 @@ void ComboBoxCell::setStringValue(const QString& value)
     // Text that is not the selected item's ends the selection.
     if (Object* selected = objectValueOfSelectedItem(); !selected || selected->description() != value)
         m_selected = -1;
+}
+
+Ref<Object> ComboBoxCell::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(AccessibilityRole::ComboBox);
+    return TextFieldCell::accessibilityAttributeValue(attribute);
 }

@@ -42,6 +42,9 @@ public:
 
     void setStringValue(const QString& value) override;
 
+    /// Accessibility: a combo box, with its text as the value.
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+
 protected:
     ComboBoxCell(const ComboBoxCell& other);
     ~ComboBoxCell() override = default;

@@ -356,3 +356,68 @@ void Control::trackCells(Event* event, const CellAtPoint& cellAt)
         current = next;
     }
 }
+
+// Accessibility.
+
+QStringList Control::accessibilityAttributeNames()
+{
+    return answersThroughCell() ? m_cell->accessibilityAttributeNames() : View::accessibilityAttributeNames();
+}
+
+Ref<Object> Control::accessibilityAttributeValue(const QString& attribute)
+{
+    return answersThroughCell() ? m_cell->accessibilityAttributeValue(attribute) : View::accessibilityAttributeValue(attribute);
+}
+
+bool Control::accessibilityIsAttributeSettable(const QString& attribute)
+{
+    return answersThroughCell() ? m_cell->accessibilityIsAttributeSettable(attribute) : View::accessibilityIsAttributeSettable(attribute);
+}
+
+void Control::accessibilitySetValue(Object* value, const QString& attribute)
+{
+    if (answersThroughCell())
+        m_cell->accessibilitySetValue(value, attribute);
+    else
+        View::accessibilitySetValue(value, attribute);
+}
+
+QStringList Control::accessibilityActionNames()
+{
+    return answersThroughCell() ? m_cell->accessibilityActionNames() : View::accessibilityActionNames();
+}
+
+QString Control::accessibilityActionDescription(const QString& action)
+{
+    return answersThroughCell() ? m_cell->accessibilityActionDescription(action) : View::accessibilityActionDescription(action);
+}
+
+void Control::accessibilityPerformAction(const QString& action)
+{
+    // The cell may send an action whose target lets go of this control.
+    Ref<Control> keep = Ref<Control>::retain(this);
+    if (answersThroughCell())
+        m_cell->accessibilityPerformAction(action);
+    else
+        View::accessibilityPerformAction(action);
+}
+
+bool Control::accessibilityIsIgnored()
+{
+    return answersThroughCell() ? m_cell->accessibilityIsIgnored() : View::accessibilityIsIgnored();
+}
+
+Object* Control::accessibilityOverrideValue(const QString& attribute) const
+{
+    if (answersThroughCell()) {
+        if (Object* value = m_cell->accessibilityOverrideValue(attribute))
+            return value;
+    }
+    return View::accessibilityOverrideValue(attribute);
+}
+
+void Control::accessibilityPressCell(Cell* cell)
+{
+    if (cell)
+        cell->performClick(this);
+}

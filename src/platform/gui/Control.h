@@ -98,6 +98,26 @@ public:
     void drawRect(const Rect& dirtyRect) override;
     void mouseDown(Event* event) override;
 
+    // Accessibility: a control answers through its cell (its role, values, settability and
+    // actions are the cell's, and so are the overrides set on the cell), and as a plain view
+    // without one or when it shows its cells as elements of their own.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+    bool accessibilityIsAttributeSettable(const QString& attribute) override;
+    void accessibilitySetValue(Object* value, const QString& attribute) override;
+    QStringList accessibilityActionNames() override;
+    QString accessibilityActionDescription(const QString& action) override;
+    void accessibilityPerformAction(const QString& action) override;
+    bool accessibilityIsIgnored() override;
+    Object* accessibilityOverrideValue(const QString& attribute) const override;
+    /// Whether the control shows its cells as elements of their own, each with the control as
+    /// parent (a matrix), rather than answering through its one cell.
+    virtual bool accessibilityShowsCellsAsChildren() const { return false; }
+    /// Where a cell of the control stands, in the control's coordinates: the bounds here.
+    virtual Rect accessibilityFrameOfCell(const Cell* cell) const { return bounds(); }
+    /// An assistive client pressed the cell: a click on it (`performClick`) here.
+    virtual void accessibilityPressCell(Cell* cell);
+
 protected:
     ~Control() override = default;
 
@@ -112,6 +132,8 @@ protected:
     virtual void willTrackCell(Cell* cell) {}
 
 private:
+    bool answersThroughCell() const { return m_cell && !accessibilityShowsCellsAsChildren(); }
+
     Ref<Cell> m_cell;
     bool m_ignoresMultiClick = false;
 };

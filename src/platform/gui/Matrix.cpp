@@ -2,6 +2,11 @@
 
 #include "Application.h"
 #include "Event.h"
+#include "Window.h"
+
+#include "Array.h"
+#include "Number.h"
+#include "String.h"
 
 #include <algorithm>
 #include <cmath>
@@ -408,5 +413,65 @@ void Matrix::mouseDown(Event* event)
         *cellFrame = cellFrameAtRow(row, column);
         return cellAtRow(row, column);
     });
+    m_trackingCell = nullptr;
+}
+
+// Accessibility.
+
+QStringList Matrix::accessibilityAttributeNames()
+{
+    static const QStringList names = View::accessibilityAttributeNames() + QStringList{AccessibilityAttribute::Enabled};
+    return names;
+}
+
+Ref<Object> Matrix::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(m_mode == MatrixMode::Radio ? AccessibilityRole::RadioGroup : AccessibilityRole::Group);
+    if (attribute == AccessibilityAttribute::Enabled)
+        return Number::fromBool(m_enabled);
+    if (attribute == AccessibilityAttribute::Children) {
+        std::vector<Ref<Object>> cells;
+        for (const Ref<Cell>& cell : m_cells) {
+            // A cell answers where it stands through the view it shows in.
+            cell->setControlView(this);
+            cells.push_back(cell);
+        }
+        return accessibilityUnignoredChildren(cells);
+    }
+    return View::accessibilityAttributeValue(attribute);
+}
+
+Ref<Object> Matrix::accessibilityHitTest(Point point)
+{
+    Point base = point;
+    if (Window* window = this->window())
+        base = window->convertScreenToBase(point);
+    int row = -1;
+    int column = -1;
+    if (Cell* cell = getRowColumnForPoint(convertPointFromView(base, nullptr), &row, &column) ? cellAtRow(row, column) : nullptr) {
+        cell->setControlView(this);
+        return cell->accessibilityHitTest(point);
+    }
+    return accessibilityUnignoredAncestor(this);
+}
+
+Rect Matrix::accessibilityFrameOfCell(const Cell* cell) const
+{
+    int row = -1;
+    int column = -1;
+    if (!getRowColumnOfCell(const_cast<Cell*>(cell), &row, &column))
+        return Rect();
+    return cellFrameAtRow(row, column);
+}
+
+void Matrix::accessibilityPressCell(Cell* cell)
+{
+    if (!cell || !m_enabled)
+        return;
+    // As a click does: the pressed cell is the one the action comes from.
+    Ref<Matrix> keep = Ref<Matrix>::retain(this);
+    m_trackingCell = cell;
+    cell->performClick(this);
     m_trackingCell = nullptr;
 }

@@ -102,6 +102,16 @@ public:
     void drawRect(const Rect& dirtyRect) override;
     void mouseDown(Event* event) override;
 
+    // Accessibility: a group (a radio group in radio mode) whose children are its cells, each
+    // at its frame; a press on a cell clicks it as the mouse would, selecting it first.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+    bool accessibilityIsIgnored() override { return false; }
+    Ref<Object> accessibilityHitTest(Point point) override;
+    bool accessibilityShowsCellsAsChildren() const override { return true; }
+    Rect accessibilityFrameOfCell(const Cell* cell) const override;
+    void accessibilityPressCell(Cell* cell) override;
+
 protected:
     ~Matrix() override = default;
     void willTrackCell(Cell* cell) override { m_trackingCell = cell; }

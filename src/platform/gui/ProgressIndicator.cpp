@@ -2,7 +2,9 @@
 
 #include "StandardLook.h"
 
+#include "Number.h"
 #include "RunLoop.h"
+#include "String.h"
 #include "Timer.h"
 
 #include <QPainter>
@@ -209,4 +211,27 @@ void ProgressIndicator::drawRect(const Rect& dirtyRect)
         option.textVisible = false;
         standardLookStyle().drawControl(QStyle::CE_ProgressBar, &option, &painter);
     });
+}
+
+QStringList ProgressIndicator::accessibilityAttributeNames()
+{
+    static const QStringList names = View::accessibilityAttributeNames()
+        + QStringList{AccessibilityAttribute::Value, AccessibilityAttribute::MinValue, AccessibilityAttribute::MaxValue};
+    return names;
+}
+
+Ref<Object> ProgressIndicator::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(AccessibilityRole::ProgressIndicator);
+    const bool rangeAttribute = attribute == AccessibilityAttribute::Value || attribute == AccessibilityAttribute::MinValue
+        || attribute == AccessibilityAttribute::MaxValue;
+    if (rangeAttribute) {
+        if (m_indeterminate)
+            return nullptr;
+        if (attribute == AccessibilityAttribute::Value)
+            return Number::fromDouble(m_value);
+        return Number::fromDouble(attribute == AccessibilityAttribute::MinValue ? m_minValue : m_maxValue);
+    }
+    return View::accessibilityAttributeValue(attribute);
 }

@@ -59,6 +59,12 @@ public:
     void drawRect(const Rect& dirtyRect) override;
     bool isFlipped() const override { return true; }
 
+    // Accessibility: a progress indicator, never ignored, with its value and range while it is
+    // determinate.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+    bool accessibilityIsIgnored() override { return false; }
+
 protected:
     ~ProgressIndicator() override;
 

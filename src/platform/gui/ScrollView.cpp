@@ -6,6 +6,7 @@
 #include "StandardLook.h"
 
 #include "Color.h"
+#include "String.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -390,4 +391,11 @@ void ScrollView::scrollWheel(Event* event)
     target.x -= event->deltaX() * m_horizontalLineScroll;
     target.y += (clip->isFlipped() ? -1 : 1) * event->deltaY() * m_verticalLineScroll;
     clip->scrollToPoint(target);
+}
+
+Ref<Object> ScrollView::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(AccessibilityRole::ScrollArea);
+    return View::accessibilityAttributeValue(attribute);
 }

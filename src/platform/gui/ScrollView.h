@@ -92,6 +92,11 @@ public:
     void drawRect(const Rect& dirtyRect) override;
     void scrollWheel(Event* event) override;
 
+    // Accessibility: a scroll area, never ignored, whose children are the document's elements
+    // (the clip view is ignored) and the scrollers shown.
+    bool accessibilityIsIgnored() override { return false; }
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+
 protected:
     ~ScrollView() override;
 

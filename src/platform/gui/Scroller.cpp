@@ -5,7 +5,9 @@
 #include "PeriodicEventsScope.h"
 #include "StandardLook.h"
 
+#include "Number.h"
 #include "RunLoop.h"
+#include "String.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -334,4 +336,21 @@ void Scroller::trackScrollButtons(Event* event)
         }
     }
     highlight(false);
+}
+
+QStringList Scroller::accessibilityAttributeNames()
+{
+    static const QStringList names = Control::accessibilityAttributeNames() + QStringList{AccessibilityAttribute::Orientation};
+    return names;
+}
+
+Ref<Object> Scroller::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(AccessibilityRole::ScrollBar);
+    if (attribute == AccessibilityAttribute::Value)
+        return Number::fromDouble(doubleValue());
+    if (attribute == AccessibilityAttribute::Orientation)
+        return String::make(isVertical() ? AccessibilityOrientationValue::Vertical : AccessibilityOrientationValue::Horizontal);
+    return Control::accessibilityAttributeValue(attribute);
 }

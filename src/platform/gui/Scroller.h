@@ -78,6 +78,11 @@ public:
     virtual void trackKnob(Event* event);
     virtual void trackScrollButtons(Event* event);
 
+    // Accessibility: a scroll bar whose value is the knob's position (0 to 1), with its
+    // orientation.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+
 protected:
     ~Scroller() override = default;
 

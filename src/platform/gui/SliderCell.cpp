@@ -4,6 +4,7 @@
 #include "View.h"
 
 #include "Number.h"
+#include "String.h"
 #include "StringNumbers.h"
 
 #include <QPainter>
@@ -271,4 +272,73 @@ Size SliderCell::cellSizeForBounds(const Rect& bounds) const
     if (bounds.height() > bounds.width())
         return Size::make(length, bounds.height());
     return Size::make(bounds.width(), length);
+}
+
+// Accessibility.
+
+QStringList SliderCell::accessibilityAttributeNames()
+{
+    static const QStringList names = ActionCell::accessibilityAttributeNames()
+        + QStringList{AccessibilityAttribute::MinValue, AccessibilityAttribute::MaxValue, AccessibilityAttribute::Orientation};
+    return names;
+}
+
+Ref<Object> SliderCell::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(AccessibilityRole::Slider);
+    if (attribute == AccessibilityAttribute::Orientation)
+        return String::make(isVertical() ? AccessibilityOrientationValue::Vertical : AccessibilityOrientationValue::Horizontal);
+    if (Ref<Object> value = accessibilityRangeAttribute(attribute, m_minValue, m_maxValue))
+        return value;
+    return ActionCell::accessibilityAttributeValue(attribute);
+}
+
+bool SliderCell::accessibilityIsAttributeSettable(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Value)
+        return isEnabled();
+    return ActionCell::accessibilityIsAttributeSettable(attribute);
+}
+
+void SliderCell::accessibilitySetValue(Object* value, const QString& attribute)
+{
+    if (attribute != AccessibilityAttribute::Value) {
+        ActionCell::accessibilitySetValue(value, attribute);
+        return;
+    }
+    const auto* number = objectCast<Number>(value);
+    if (!number || !isEnabled())
+        return;
+    const double wanted = number->doubleValue();
+    setDoubleValue(m_tickMarkValuesOnly ? closestTickMarkValueToValue(wanted) : wanted);
+    accessibilityDidChangeValue();
+}
+
+QStringList SliderCell::accessibilityActionNames()
+{
+    return {AccessibilityAction::Increment, AccessibilityAction::Decrement};
+}
+
+void SliderCell::accessibilityPerformAction(const QString& action)
+{
+    const int direction = accessibilityStepDirection(action);
+    if (direction == 0)
+        return;
+    const bool up = direction > 0;
+    const double current = doubleValue();
+    double next = current + direction * (m_maxValue - m_minValue) / 20;
+    if (m_tickMarkValuesOnly && m_numberOfTickMarks > 0) {
+        // The nearest tick mark beyond the value, or the end of the range.
+        next = up ? m_maxValue : m_minValue;
+        for (int index = 0; index < m_numberOfTickMarks; ++index) {
+            const double tick = tickMarkValueAtIndex(index);
+            if (up && tick > current && tick < next)
+                next = tick;
+            if (!up && tick < current && tick > next)
+                next = tick;
+        }
+    }
+    setDoubleValue(next);
+    accessibilityDidChangeValue();
 }

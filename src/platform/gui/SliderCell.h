@@ -89,6 +89,16 @@ public:
     /// The state of a slider does not change with clicks.
     void setNextState() override {}
 
+    // Accessibility: a slider with its value, range and orientation; clients may set the value
+    // and increment or decrement it by a twentieth of the range, or to the next tick mark when
+    // only tick mark values are allowed. Each change sends the action.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+    bool accessibilityIsAttributeSettable(const QString& attribute) override;
+    void accessibilitySetValue(Object* value, const QString& attribute) override;
+    QStringList accessibilityActionNames() override;
+    void accessibilityPerformAction(const QString& action) override;
+
 protected:
     SliderCell(const SliderCell& other);
     ~SliderCell() override = default;

@@ -7,6 +7,7 @@
 #include "View.h"
 
 #include "RunLoop.h"
+#include "String.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -168,4 +169,36 @@ void StepperCell::drawWithFrame(const Rect& cellFrame, View* controlView)
             style.drawPrimitive(arrow > 0 ? QStyle::PE_IndicatorSpinUp : QStyle::PE_IndicatorSpinDown, &option, &painter);
         }
     });
+}
+
+// Accessibility.
+
+QStringList StepperCell::accessibilityAttributeNames()
+{
+    static const QStringList names = ActionCell::accessibilityAttributeNames()
+        + QStringList{AccessibilityAttribute::MinValue, AccessibilityAttribute::MaxValue};
+    return names;
+}
+
+Ref<Object> StepperCell::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(AccessibilityRole::Incrementor);
+    if (Ref<Object> value = accessibilityRangeAttribute(attribute, m_minValue, m_maxValue))
+        return value;
+    return ActionCell::accessibilityAttributeValue(attribute);
+}
+
+QStringList StepperCell::accessibilityActionNames()
+{
+    return {AccessibilityAction::Increment, AccessibilityAction::Decrement};
+}
+
+void StepperCell::accessibilityPerformAction(const QString& action)
+{
+    const int direction = accessibilityStepDirection(action);
+    if (direction == 0)
+        return;
+    stepValue(direction > 0);
+    accessibilityDidChangeValue();
 }

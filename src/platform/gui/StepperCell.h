@@ -43,6 +43,13 @@ public:
     Size cellSizeForBounds(const Rect& bounds) const override;
     void drawWithFrame(const Rect& cellFrame, View* controlView) override;
 
+    // Accessibility: an incrementor with its value and range, whose increment and decrement
+    // step as its arrows do and send the action.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+    QStringList accessibilityActionNames() override;
+    void accessibilityPerformAction(const QString& action) override;
+
 protected:
     StepperCell(const StepperCell& other);
     ~StepperCell() override = default;

@@ -6,6 +6,7 @@
 
 #include "Color.h"
 #include "DrawingQt.h"
+#include "String.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -96,4 +97,13 @@ void TextFieldCell::drawInteriorWithFrame(const Rect& cellFrame, View* controlVi
         painter.setPen(ink);
         painter.drawText(box, flags, shown);
     });
+}
+
+Ref<Object> TextFieldCell::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(isEditable() ? AccessibilityRole::TextField : AccessibilityRole::StaticText);
+    if (attribute == AccessibilityAttribute::Value)
+        return String::make(stringValue());
+    return ActionCell::accessibilityAttributeValue(attribute);
 }

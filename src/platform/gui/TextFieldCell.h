@@ -35,6 +35,9 @@ public:
     /// A text field's state does not change with clicks.
     void setNextState() override {}
 
+    /// Accessibility: a text field when editable, static text otherwise; the value is the text.
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+
 protected:
     TextFieldCell(const TextFieldCell& other);
     ~TextFieldCell() override;

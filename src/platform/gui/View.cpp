@@ -1,14 +1,18 @@
 #include "View.h"
 
+#include "AccessibilityBridge.h"
 #include "Cursor.h"
 #include "GraphicsContext.h"
 #include "ScrollView.h"
 #include "Window.h"
 
 #include "AffineTransform.h"
+#include "Array.h"
 #include "AssertionHandler.h"
 #include "Format.h"
 #include "NotificationCenter.h"
+#include "Number.h"
+#include "String.h"
 
 #include <QApplication>
 #include <QImage>
@@ -857,6 +861,7 @@ QWidget* View::widget()
     if (!m_widgetHost)
         m_widgetHost = std::make_unique<WidgetHost>();
     m_widgetHost->widget = makeWidget(parent);
+    AccessibilityBridge::widgetMade(this, m_widgetHost->widget);
     placeWidget();
     m_widgetHost->widget->setVisible(!m_hidden && parent);
     for (const Ref<View>& subview : m_subviews) {
@@ -903,6 +908,77 @@ QString View::description() const
 {
     return formatted("<%@: %p frame=(%g, %g, %g, %g)>", className(), static_cast<const void*>(this),
         double(m_frame.origin.x), double(m_frame.origin.y), double(m_frame.size.width), double(m_frame.size.height));
+}
+
+// Accessibility.
+
+QStringList View::accessibilityAttributeNames()
+{
+    static const QStringList names = {AccessibilityAttribute::Role, AccessibilityAttribute::RoleDescription,
+        AccessibilityAttribute::Parent, AccessibilityAttribute::Children, AccessibilityAttribute::Window,
+        AccessibilityAttribute::TopLevelUIElement, AccessibilityAttribute::Position, AccessibilityAttribute::Size,
+        AccessibilityAttribute::Focused};
+    return names;
+}
+
+Ref<Object> View::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(AccessibilityRole::Group);
+    if (attribute == AccessibilityAttribute::RoleDescription)
+        return String::make(accessibilityRoleDescriptionForUIElement(this));
+    if (attribute == AccessibilityAttribute::Parent) {
+        if (m_superview)
+            return accessibilityUnignoredAncestor(m_superview);
+        if (m_window && m_window->contentView() == this)
+            return accessibilityUnignoredAncestor(m_window);
+        return nullptr;
+    }
+    if (attribute == AccessibilityAttribute::Children) {
+        std::vector<Ref<Object>> shown;
+        for (const Ref<View>& subview : m_subviews) {
+            if (!subview->isHidden())
+                shown.push_back(subview);
+        }
+        return accessibilityUnignoredChildren(shown);
+    }
+    if (attribute == AccessibilityAttribute::Window || attribute == AccessibilityAttribute::TopLevelUIElement)
+        return Ref<Object>::retain(m_window);
+    if (attribute == AccessibilityAttribute::Position)
+        return accessibilityPositionValue(accessibilityScreenRectForView(this, m_bounds));
+    if (attribute == AccessibilityAttribute::Size)
+        return accessibilitySizeValue(accessibilityScreenRectForView(this, m_bounds));
+    if (attribute == AccessibilityAttribute::Focused)
+        return Number::fromBool(m_window && m_window->firstResponder() == this);
+    return nullptr;
+}
+
+bool View::accessibilityIsAttributeSettable(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Focused)
+        return acceptsFirstResponder();
+    return false;
+}
+
+void View::accessibilitySetValue(Object* value, const QString& attribute)
+{
+    if (attribute != AccessibilityAttribute::Focused || !accessibilityIsAttributeSettable(attribute))
+        return;
+    const Number* focused = objectCast<Number>(value);
+    if (focused && focused->boolValue() && m_window)
+        m_window->makeFirstResponder(this);
+}
+
+Ref<Object> View::accessibilityHitTest(Point point)
+{
+    for (auto subview = m_subviews.rbegin(); subview != m_subviews.rend(); ++subview) {
+        if ((*subview)->isHidden())
+            continue;
+        const Rect onScreen = accessibilityScreenRectForView(subview->get(), (*subview)->bounds());
+        if (pointInRect(point, onScreen))
+            return (*subview)->accessibilityHitTest(point);
+    }
+    return accessibilityUnignoredAncestor(this);
 }
 
 ScrollView* View::enclosingScrollView() const

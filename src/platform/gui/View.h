@@ -241,6 +241,19 @@ public:
 
     QString description() const override;
 
+    // Accessibility. A view is ignored unless its class says otherwise; its parent is its
+    // superview (its window for a content view), its children its shown subviews, each replaced
+    // by its unignored children when it is ignored; its position and size are its bounds on
+    // the screen. The focused attribute says whether it is its window's first responder, and
+    // can be set on a view that accepts first responder.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+    bool accessibilityIsAttributeSettable(const QString& attribute) override;
+    void accessibilitySetValue(Object* value, const QString& attribute) override;
+    /// The hit test of the frontmost shown subview under the point, else this view's nearest
+    /// unignored ancestor.
+    Ref<Object> accessibilityHitTest(Point point) override;
+
 protected:
     ~View() override;
 
