@@ -1,7 +1,11 @@
 #include "QPApplicationKind.h"
 #include "QPGeometryFunctions.h"
+#include "QPParagraphStyleAdditions.h"
 
 #include "BezierPath.h"
+#include "Dictionary.h"
+#include "ParagraphStyle.h"
+#include "TextBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -228,4 +232,30 @@ TEST(QPGeometryFunctionsTest, ApplicationKindIsKeptOnceSet)
     QPSetApplicationKind(kind);
     EXPECT_EQ(QPApplicationKind(), kind);
     QPSetApplicationKind(0);
+}
+
+TEST(QPGeometryFunctionsTest, ShiftingLayoutMovesIndentsAndTabStops)
+{
+    const Ref<Dictionary> options = Dictionary::make();
+    const auto makeStyle = [&] {
+        Ref<MutableParagraphStyle> style = MutableParagraphStyle::make();
+        style->setFirstLineHeadIndent(20);
+        style->setHeadIndent(15);
+        style->setTailIndent(-5);
+        style->setTabStops({{TextAlignment::Left, 30, nullptr}, {TextAlignment::Right, 100, options}});
+        return style;
+    };
+
+    const Ref<MutableParagraphStyle> unchanged = makeStyle();
+    shiftLayoutRight(*unchanged, 0.05f);
+    EXPECT_TRUE(unchanged->isEqual(makeStyle().get())) << "a shift under 0.1 does nothing";
+
+    const Ref<MutableParagraphStyle> shifted = makeStyle();
+    shiftLayoutRight(*shifted, -10);
+    EXPECT_EQ(shifted->firstLineHeadIndent(), 10);
+    EXPECT_EQ(shifted->headIndent(), 5);
+    EXPECT_EQ(shifted->tailIndent(), -5) << "the tail indent is not touched";
+    const std::vector<TextTab> expected = {{TextAlignment::Left, 20, nullptr}, {TextAlignment::Right, 90, options}};
+    EXPECT_EQ(shifted->tabStops(), expected);
+    EXPECT_FALSE(shifted->isEqual(makeStyle().get()));
 }
