@@ -1,6 +1,5 @@
 #include "QPAffineTransformUtilities.h"
 
-#include <algorithm>
 #include <cmath>
 
 Ref<AffineTransformObject> QPRotationTransform(float degrees)
@@ -40,21 +39,7 @@ Rect QPTransformRect(const Rect& rect, const AffineTransformObject& transform)
 
 Size QPRotatedBoundingSize(Size size, float degrees)
 {
-    const AffineTransform rotation = AffineTransform::rotationDegrees(-degrees);
-    const Point corners[4] = {
-        transformPoint(rotation, {0, 0}),
-        transformPoint(rotation, {size.width, 0}),
-        transformPoint(rotation, {size.width, size.height}),
-        transformPoint(rotation, {0, size.height}),
-    };
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Point& corner : corners) {
-        minX = std::min(minX, corner.x);
-        maxX = std::max(maxX, corner.x);
-        minY = std::min(minY, corner.y);
-        maxY = std::max(maxY, corner.y);
-    }
-    return {maxX - minX, maxY - minY};
+    return transformRect(AffineTransform::rotationDegrees(-degrees), Rect::makeXYWH(0, 0, size.width, size.height)).size;
 }
 
 Size QPScaleFactorsBetweenRects(const Rect& from, const Rect& to)

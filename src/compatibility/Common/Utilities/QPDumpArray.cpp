@@ -5,8 +5,6 @@
 #include "QPDumpFunctions.h"
 #include "QPDumpNumeric.h"
 
-#include "KRAXMLAttributes.h"
-
 TV_DEFINE_CLASS(QPDumpArray, QPDumpType)
 
 Ref<QPDumpArray> QPDumpArray::create(std::int32_t count, std::int32_t countFieldType, const QString& countFieldName,
@@ -44,14 +42,8 @@ void QPDumpArray::fromBinary(std::FILE* file, xmlNodePtr node, QPDumpBinaryToXml
     for (std::int32_t i = 0; i < count; ++i) {
         // The count comes from the input: it is believed only as far as the input goes. An element
         // that read nothing would be followed by copies of itself, so the array ends there too.
-        if (QPDumpAtEndOfInput(file))
-            break;
-        xmlNodePtr element = QPDumpAddChild(node, QStringLiteral("element"));
-        kraxmlSetLongNoNsProp(element, "index", i);
-        const std::int64_t start = QPDumpPosition(file);
-        if (mElementType)
-            mElementType->fromBinary(file, element, nullptr);
-        if (QPDumpPosition(file) == start)
+        if (QPDumpAtEndOfInput(file)
+            || !QPDumpIndexedElement(mElementType.get(), file, node, QStringLiteral("element"), i))
             break;
     }
     if (mPaddingSize >= 1)

@@ -4,8 +4,6 @@
 #include "QPDumpFunctions.h"
 #include "QPDumpNumeric.h"
 
-#include "KRAXMLAttributes.h"
-
 TV_DEFINE_CLASS(QPDumpContainer, QPDumpType)
 
 Ref<QPDumpContainer> QPDumpContainer::create(std::int32_t byteSize, std::int32_t byteSizeFieldType,
@@ -49,12 +47,7 @@ void QPDumpContainer::fromBinary(std::FILE* file, xmlNodePtr node, QPDumpBinaryT
     }
     const std::int64_t end = QPDumpPosition(file) + byteSize;
     for (std::int32_t index = 0; QPDumpPosition(file) < end && !QPDumpAtEndOfInput(file); ++index) {
-        xmlNodePtr child = QPDumpAddChild(node, QStringLiteral("child"));
-        kraxmlSetLongNoNsProp(child, "index", index);
-        const std::int64_t start = QPDumpPosition(file);
-        if (mElementType)
-            mElementType->fromBinary(file, child, nullptr);
-        if (QPDumpPosition(file) == start)
+        if (!QPDumpIndexedElement(mElementType.get(), file, node, QStringLiteral("child"), index))
             break;
     }
 }

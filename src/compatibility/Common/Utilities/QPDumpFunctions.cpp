@@ -85,6 +85,17 @@ std::optional<std::int32_t> QPDumpReadInlineField(QPDumpType* type, const QStrin
     return state->valueForField(name);
 }
 
+bool QPDumpIndexedElement(QPDumpType* type, std::FILE* file, xmlNodePtr parent, const QString& name,
+                          std::int32_t index)
+{
+    xmlNodePtr element = QPDumpAddChild(parent, name);
+    kraxmlSetLongNoNsProp(element, "index", index);
+    const std::int64_t start = QPDumpPosition(file);
+    if (type)
+        type->fromBinary(file, element, nullptr);
+    return QPDumpPosition(file) != start;
+}
+
 xmlNodePtr QPDumpAddChild(xmlNodePtr parent, const QString& name)
 {
     return xmlNewChild(parent, nullptr, BAD_CAST name.toUtf8().constData(), nullptr);

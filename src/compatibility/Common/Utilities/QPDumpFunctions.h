@@ -34,6 +34,10 @@ void QPDumpWriteReal(xmlNodePtr node, double value, int byteCount);
 std::optional<std::int32_t> QPDumpReadInlineField(QPDumpType* type, const QString& name, std::FILE* file,
                                                   xmlNodePtr parent);
 
+/// Dumps the type into a new child of that name with the attribute "index", without state;
+/// answers whether it read any byte.
+bool QPDumpIndexedElement(QPDumpType* type, std::FILE* file, xmlNodePtr parent, const QString& name,
+                          std::int32_t index);
 /// A new last child of the node, without namespace.
 xmlNodePtr QPDumpAddChild(xmlNodePtr parent, const QString& name);
 /// Whether no byte is left to read.
