@@ -257,6 +257,10 @@ TEST(QPBinaryDumpTest, StructureSizeFromItsOwnMemberOrTheEnclosingStructure)
     // The size field is one of its own members: 6 bytes in all, corrected by +2.
     const Ref<QPDumpStruct> sized = QPDumpStruct::createWithSizeFieldName(
         QStringLiteral("length"), 2, {{QStringLiteral("length"), QPDumpNumeric::create(QPDumpUInt8)}});
+    const Ref<QPDumpStruct> exact = QPDumpStruct::createWithSizeFieldName(
+        QStringLiteral("length"), {{QStringLiteral("length"), QPDumpNumeric::create(QPDumpUInt8)}});
+    EXPECT_EQ(qpChildNames(QPDumpResult(*exact, qpBytes({1, 'x'})).root()), QStringList({QStringLiteral("length")}))
+        << "a size that the members fill needs no padding";
     const QPDumpResult own(*sized, qpBytes({4, 'x', 'y', 'z', 'w', 'v', 'u', 't'}));
     xmlNodePtr padding = qpChild(own.root(), "padding");
     ASSERT_NE(padding, nullptr);
@@ -376,6 +380,8 @@ TEST(QPBinaryDumpTest, ContainersFillTheirByteSize)
          {child, child}},
         {"a byte size read in front, corrected", QPDumpContainer::createWithByteSizeFieldType(QPDumpUInt8, 2, word),
          qpBytes({4, 1, 0, 2, 0, 3, 0, 4, 0}), {QStringLiteral("byteSize"), child, child, child}},
+        {"a byte size read in front", QPDumpContainer::createWithByteSizeFieldType(QPDumpUInt8, word),
+         qpBytes({2, 1, 0, 2, 0}), {QStringLiteral("byteSize"), child}},
         {"an odd size takes the element that crosses it", QPDumpContainer::createWithByteSize(3, word),
          qpBytes({1, 0, 2, 0, 3, 0}), {child, child}},
         {"a byte size beyond the input ends at its end", QPDumpContainer::createWithByteSize(0x7FFFFFFF, word),

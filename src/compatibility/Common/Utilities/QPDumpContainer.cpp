@@ -20,6 +20,18 @@ Ref<QPDumpContainer> QPDumpContainer::createWithByteSize(std::int32_t byteSize, 
 }
 
 Ref<QPDumpContainer> QPDumpContainer::createWithByteSizeFieldType(std::int32_t byteSizeFieldType,
+                                                                  Ref<QPDumpType> elementType)
+{
+    return createWithByteSizeFieldType(byteSizeFieldType, 0, std::move(elementType));
+}
+
+Ref<QPDumpContainer> QPDumpContainer::createWithByteSizeFieldName(const QString& byteSizeFieldName,
+                                                                  Ref<QPDumpType> elementType)
+{
+    return createWithByteSizeFieldName(byteSizeFieldName, 0, std::move(elementType));
+}
+
+Ref<QPDumpContainer> QPDumpContainer::createWithByteSizeFieldType(std::int32_t byteSizeFieldType,
                                                                   std::int32_t byteSizeCorrection,
                                                                   Ref<QPDumpType> elementType)
 {

@@ -16,7 +16,11 @@ public:
                                        Ref<QPDumpType> elementType);
     static Ref<QPDumpContainer> createWithByteSize(std::int32_t byteSize, Ref<QPDumpType> elementType);
     static Ref<QPDumpContainer> createWithByteSizeFieldType(std::int32_t byteSizeFieldType,
+                                                            Ref<QPDumpType> elementType);
+    static Ref<QPDumpContainer> createWithByteSizeFieldType(std::int32_t byteSizeFieldType,
                                                             std::int32_t byteSizeCorrection,
+                                                            Ref<QPDumpType> elementType);
+    static Ref<QPDumpContainer> createWithByteSizeFieldName(const QString& byteSizeFieldName,
                                                             Ref<QPDumpType> elementType);
     static Ref<QPDumpContainer> createWithByteSizeFieldName(const QString& byteSizeFieldName,
                                                             std::int32_t byteSizeCorrection,

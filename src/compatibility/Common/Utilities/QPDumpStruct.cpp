@@ -30,6 +30,12 @@ Ref<QPDumpStruct> QPDumpStruct::createWithSize(std::int32_t size, const std::vec
     return create(size, QString(), 0, members);
 }
 
+Ref<QPDumpStruct> QPDumpStruct::createWithSizeFieldName(const QString& sizeFieldName,
+                                                        const std::vector<QPDumpMember>& members)
+{
+    return create(NoSize, sizeFieldName, 0, members);
+}
+
 Ref<QPDumpStruct> QPDumpStruct::createWithSizeFieldName(const QString& sizeFieldName, std::int32_t sizeCorrection,
                                                         const std::vector<QPDumpMember>& members)
 {

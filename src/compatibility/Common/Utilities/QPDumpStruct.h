@@ -21,6 +21,8 @@ public:
                                     const std::vector<QPDumpMember>& members);
     static Ref<QPDumpStruct> createWithMembers(const std::vector<QPDumpMember>& members);
     static Ref<QPDumpStruct> createWithSize(std::int32_t size, const std::vector<QPDumpMember>& members);
+    static Ref<QPDumpStruct> createWithSizeFieldName(const QString& sizeFieldName,
+                                                     const std::vector<QPDumpMember>& members);
     static Ref<QPDumpStruct> createWithSizeFieldName(const QString& sizeFieldName, std::int32_t sizeCorrection,
                                                      const std::vector<QPDumpMember>& members);
 
