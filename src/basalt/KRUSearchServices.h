@@ -5,6 +5,8 @@
 // every text; attachments (shapes, tables) and their drawables answer the questions a search
 // position asks about nesting and groups.
 
+#include "KRUTextServices.h"
+
 #include "Object.h"
 #include "Range.h"
 
@@ -16,7 +18,6 @@
 
 class KRUSearchAttachment;
 class KRUSearchPosition;
-class KRUTextServices;
 
 /// A cell of a table; (0, 0) outside tables.
 struct KRUSearchCoordinates {
@@ -135,13 +136,3 @@ public:
     virtual QString searchServicesClassName() const;
 };
 
-/// The document-wide text services: where walks over all texts start.
-class KRUTextServices {
-public:
-    virtual ~KRUTextServices() = default;
-    virtual Object* document() const = 0;
-    /// The top-level texts in document order.
-    virtual std::vector<Ref<KRUSearchPosition>> allSearchPositionsForFlags(std::int32_t flags) = 0;
-    /// The position of the current selection.
-    virtual Ref<KRUSearchPosition> activeSearchPositionWithFlags(std::int32_t flags) = 0;
-};

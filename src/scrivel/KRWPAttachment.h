@@ -7,7 +7,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
+class KRUSearchPosition;
+class KRUTextServices;
 class KRWPStorage;
 
 /// An object anchored on one U+FFFC (or, for footnotes, U+000E) character of a storage.
@@ -22,6 +25,26 @@ public:
     virtual std::uint32_t attributeTableType() const { return 2; }
     virtual QString stringEquivalent() const { return QString(); }
     virtual unsigned elementKind() const { return 0; }
+    /// Whether moving the attachment may change its size (text wrapping around it).
+    virtual bool sizeCanChangeWhenMoved() const { return false; }
+    /// A table.
+    virtual bool isPartitioned() const { return false; }
+    virtual bool isAnchored() const { return false; }
+    virtual bool isTextBoxAttachment() const { return false; }
+    /// Made for the moment (a drag, a preview); find and replace passes over it.
+    virtual bool isTemporary() const { return false; }
+    /// The drawable the attachment shows; none for attachments that show none. A drawable that
+    /// holds text answers `KRUSearchDrawable` for find and replace.
+    virtual Object* drawable() const { return nullptr; }
+    /// The storages of the texts inside the attachment, in order; empty when it holds none.
+    virtual std::vector<Ref<KRWPStorage>> textStorages() const;
+    /// Where find and replace can stand inside the attachment, in order.
+    virtual std::vector<Ref<KRUSearchPosition>> searchPositions() const;
+    /// What tracked-change text shows for the attachment; null when it shows nothing.
+    virtual QString descriptionForChangeText() const { return QString(); }
+    /// The document's text services; not retained.
+    KRUTextServices* services() const { return m_services; }
+    virtual void setServices(KRUTextServices* services) { m_services = services; }
     KRWPStorage* parentStorage() const { return m_parentStorage; }
     virtual void setParentStorage(KRWPStorage* storage) { m_parentStorage = storage; }
     virtual void didAddToStorage(KRWPStorage* storage) {}
@@ -37,4 +60,5 @@ protected:
 
 private:
     KRWPStorage* m_parentStorage = nullptr;
+    KRUTextServices* m_services = nullptr;
 };

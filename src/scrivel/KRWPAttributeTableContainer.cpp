@@ -279,6 +279,26 @@ std::uint32_t KRWPAttributeTableContainer::FindTableIndexByClassContainingObject
     return kNotFoundIndex;
 }
 
+std::uint32_t KRWPAttributeTableContainer::FindTableIndexByClassContainingObjectAtCharIndex(
+    std::uint32_t tableClass, const Object* object, std::uint32_t c, Range* range, std::uint32_t* objectIndex)
+{
+    std::uint32_t count = 0;
+    const std::uint32_t* indexes = TableIndexesForClass(tableClass, &count);
+    const std::vector<std::uint32_t> slotList(indexes, indexes + count);
+    for (const std::uint32_t slot : slotList) {
+        KRWPAttributeTable* table = TableAtIndex(slot);
+        const std::uint32_t run = table ? table->CharacterIndexToIndex(c) : kNotFoundIndex;
+        if (run == kNotFoundIndex || run >= table->Count() || table->ObjectAtIndex(run) != object)
+            continue;
+        if (objectIndex)
+            *objectIndex = run;
+        if (range)
+            *range = table->IndexToCharacterRange(run);
+        return slot;
+    }
+    return kNotFoundIndex;
+}
+
 std::uint32_t KRWPAttributeTableContainer::FindTableIndexByClassOrTypeContainingObject(std::uint32_t tableClass,
                                                                                        std::uint32_t type,
                                                                                        const Object* object,

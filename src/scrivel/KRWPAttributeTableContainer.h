@@ -46,6 +46,11 @@ public:
     std::uint32_t TableIndexFromTableIdentifier(std::uint32_t identifier) const;
     std::uint32_t FindTableIndexByClassContainingObject(std::uint32_t tableClass, const Object* object, Range* range,
                                                         std::uint32_t* objectIndex);
+    /// The same, but a table matches only when its first record starting at or after the
+    /// character holds the object: the one of several tables whose run of the object starts there.
+    std::uint32_t FindTableIndexByClassContainingObjectAtCharIndex(std::uint32_t tableClass, const Object* object,
+                                                                   std::uint32_t c, Range* range,
+                                                                   std::uint32_t* objectIndex);
     std::uint32_t FindTableIndexByClassOrTypeContainingObject(std::uint32_t tableClass, std::uint32_t type,
                                                               const Object* object, Range* range,
                                                               std::uint32_t* objectIndex);

@@ -1,10 +1,18 @@
 #pragma once
 
-/// What the delegate of an editing controller (a text box, a frame) may answer around the
-/// playback of an undo step. A delegate without it is not told.
+class KRWPController;
+
+/// What the delegate of an editing controller (a text box, a frame) may answer: what its text
+/// may hold, and around the playback of an undo step. A delegate without it is not asked or told,
+/// which is what the defaults answer.
 class KRWPControllerDelegate {
 public:
     virtual ~KRWPControllerDelegate() = default;
+
+    /// Element kinds the controller's storage must refuse besides its own.
+    virtual unsigned disallowedElementKindsForController(KRWPController* controller) const { return 0; }
+    /// Whether a text box or cell may take in attachments that hold text of their own.
+    virtual bool shouldAllowMoreNestedTextForController(KRWPController* controller) const { return false; }
 
     virtual void pWillUndoRedo() {}
     virtual void pDidUndoRedo() {}

@@ -6,6 +6,7 @@
 #include "KRWPChangeController.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPController.h"
+#include "KRWPControllerDelegate.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPListStyle.h"
 #include "KRWPParagraphStyle.h"
@@ -491,7 +492,24 @@ unsigned KRWPStorage::shouldDisallowElementKinds() const
     if (mWPKind != KRWPStorageKindBody && mWPKind != KRWPStorageKindFootnote && mWPKind != KRWPStorageKindTextBox &&
         mWPKind != KRWPStorageKindCell)
         kinds |= 0x200;
+    if (auto* delegate = mController ? dynamic_cast<KRWPControllerDelegate*>(mController->delegate()) : nullptr)
+        kinds |= delegate->disallowedElementKindsForController(mController.get());
     return kinds;
+}
+
+bool KRWPStorage::allowsMoreNestedText() const
+{
+    switch (mWPKind) {
+    case KRWPStorageKindTextBox:
+    case KRWPStorageKindCell: {
+        auto* delegate = mController ? dynamic_cast<KRWPControllerDelegate*>(mController->delegate()) : nullptr;
+        return delegate && delegate->shouldAllowMoreNestedTextForController(mController.get());
+    }
+    case KRWPStorageKindUnclassified:
+        return false;
+    default:
+        return true;
+    }
 }
 
 QString KRWPStorage::description() const

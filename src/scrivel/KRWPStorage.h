@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -17,6 +18,9 @@
 
 class KRSStyle;
 class KRSStylesheet;
+class KRUMutableRetainedPointerSet;
+class KRUSearchPosition;
+class KRUTextServices;
 class KRWPAttributeTable;
 class KRWPAttributeTableContainer;
 class KRWPBaseSelection;
@@ -125,6 +129,17 @@ public:
     std::uint32_t paragraphFlagsAtParIndex(std::uint32_t i) const;
     std::uint32_t paragraphLevelAtCharIndex(std::uint32_t c) const;
     std::uint32_t paragraphFlagsAtCharIndex(std::uint32_t c) const;
+    /// The paragraph as stored, counting the breaks that hidden deleted text holds back: the
+    /// paragraph run at the character, or the hidden break's backup record when one after the
+    /// run's start stands before the character. Answers the table (none without a paragraph
+    /// table) with the record's index and the paragraph's range.
+    KRWPAttributeTable* forParagraphAtCharIndex(std::uint32_t c, std::uint32_t* index, Range* range) const;
+    /// The style, flags and level of that paragraph; none, 0 and 0 without a paragraph table.
+    KRSStyle* actualParagraphStyleAtCharIndex(std::uint32_t c, std::uint32_t* flags, std::int32_t* level,
+                                              Range* range) const;
+    KRSStyle* actualParagraphStyleAtCharIndex(std::uint32_t c) const;
+    std::uint32_t actualParagraphFlagsAtCharIndex(std::uint32_t c) const;
+    std::int32_t actualParagraphLevelAtCharIndex(std::uint32_t c) const;
     void setParagraphLevelAtParIndex(std::uint32_t level, std::uint32_t i);
     void setParagraphLevelAtCharIndex(std::uint32_t level, std::uint32_t c);
     void setParagraphFlagsAtParIndex(std::uint32_t flags, std::uint32_t i);
@@ -139,6 +154,14 @@ public:
     Range outlineRangeAtParIndex(std::uint32_t i) const;
     /// The paragraphs joined to i by U+000B breaks.
     Range topicRangeAtParIndex(std::uint32_t i) const;
+    // The same for the paragraph covering a character.
+    int calcOutlineLevelForParagraphAtCharIndex(std::uint32_t c) const;
+    Range outlineRangeAtCharIndex(std::uint32_t c) const;
+    Range topicRangeAtCharIndex(std::uint32_t c) const;
+    bool paragraphCollapsedAtCharIndex(std::uint32_t c) const;
+    bool paragraphHiddenAtCharIndex(std::uint32_t c) const;
+    /// Whether every paragraph meeting the range is hidden.
+    bool paragraphHiddenCharIndexRange(Range range) const;
 
     // Sections and layouts.
     std::uint32_t sectionCount() const;
@@ -168,6 +191,11 @@ public:
     /// empty gets one character.
     void addObjects(Object* const* objects, std::uint32_t count, Range range);
     void addObjectAtTableIndex(Object* object, std::uint32_t tableIndex, Range range);
+    /// Entry i (none skips it) goes to the fixed table of type i.
+    void addObjects(const std::array<Object*, 18>& objects, Range range);
+    /// A dynamic table of the class with room over the range takes the object.
+    void addObjectByClass(Object* object, std::uint32_t tableClass, Range range);
+    void addObjectByExistingTableIndex(Object* object, std::uint32_t tableIndex, Range range);
     /// Only tables that track styles give up their objects; the others are left alone.
     void removeObject(std::uint32_t type, Range range);
     void removeObjectByClass(std::uint32_t tableClass, std::uint32_t tableIndex, Range range);
@@ -178,14 +206,28 @@ public:
     std::uint32_t indexAtCharacterIndexInAttributeTable(std::uint32_t c, std::uint32_t type) const;
     Range effectiveRangeAtIndexInAttributeTable(std::uint32_t i, std::uint32_t type) const;
     std::uint32_t countOfAttributesInAttributeTable(std::uint32_t type) const;
+    /// The run holding the object (by identity); 0 without the table.
+    std::uint32_t findIndexOfObjectInAttributeTable(const Object* object, std::uint32_t type) const;
+    std::uint32_t firstTableIndexForTableClass(std::uint32_t tableClass) const;
+    /// The dynamic table of the class holding the object, with the object's run and its index;
+    /// not-found when none holds it.
+    std::uint32_t findTableIndexByClass(std::uint32_t tableClass, const Object* object, Range* range,
+                                        std::uint32_t* objectIndex = nullptr) const;
+    /// The same, among the tables whose first run starting at or after the character holds it.
+    std::uint32_t findTableIndexByClass(std::uint32_t tableClass, const Object* object, std::uint32_t c,
+                                        Range* range, std::uint32_t* objectIndex) const;
     /// The objects of every run in order, the null value included; none without the table.
     Ref<class Array> generateObjectArrayFromAttributeTable(std::uint32_t type) const;
     Ref<class Array> generateObjectArrayWithoutNullsFromAttributeTable(std::uint32_t type) const;
     Object* characterStyleAtCharIndex(std::uint32_t c, Range* range = nullptr) const;
     Ref<Object> insertionCharacterStyleAtCharIndex(std::uint32_t c) const;
+    /// The styles the text uses, by identity: its character, paragraph and layout styles and its
+    /// sections' styles; with `deep` also every style those refer to, however indirectly.
+    Ref<KRUMutableRetainedPointerSet> referencedStyles(bool deep) const;
     /// The object of the table at the character; no table: none over (0, length).
     Object* objectAtCharIndexOfType(std::uint32_t c, std::uint32_t type, Range* range) const;
     class KRWPSmartField* smartFieldAtCharIndex(std::uint32_t c, std::uint32_t type, Range* range) const;
+    class KRWPSmartField* tocFieldAtCharIndex(std::uint32_t c, Range* range) const;
     void addSmartField(class KRWPSmartField* field, Range range);
     void removeSmartField(class KRWPSmartField* field, Range range);
     bool hasSmartFields() const;
@@ -229,6 +271,27 @@ public:
     std::uint32_t footnoteIndexForFootnote(const Object* footnote) const;
     std::uint32_t footnoteIndexForCharIndex(std::uint32_t c) const;
     Range footnoteRangeForTextRange(Range range) const;
+    /// The attachments anchored in the range, in order; none when there are none.
+    Ref<class Array> attachmentArrayForTextRange(Range range) const;
+    Ref<class Array> footnoteArrayForTextRange(Range range) const;
+    /// Whether an attachment anchored in the range may change its size when moved.
+    bool dynamicAttachmentInTextRange(Range range) const;
+    /// Whether some attachment is a table.
+    bool hasTableAttachment() const;
+    /// Whether find and replace can go inside the object: it holds texts (footnote references and
+    /// marks aside), or shows a drawable with a search position; never when it is temporary.
+    bool doesHaveTextStoragesInAttachment(const Object* attachment) const;
+    /// Whether the storage takes the attachment: its element kind is allowed, and a text-box shape
+    /// only where more nested text is.
+    bool canAcceptAttachmentWithElement(const Object* attachment) const;
+    void setServicesForAttachmentsAndFootnotes(KRUTextServices* services);
+    /// For find and replace: the search position inside the next attachment after (before, when
+    /// backwards) the location that holds text, moved to its first (last) place; none when no
+    /// attachment has one. Flag 0x80000 passes over anchored attachments.
+    Ref<KRUSearchPosition> nextChildPositionFromLocation(std::uint32_t location, bool backwards,
+                                                         std::int32_t flags) const;
+    /// Gives the footnote marks anchored in the range the string to show.
+    void fixFootnoteMarksInTextRange(Range range, const QString& markString);
     /// Replaces the range by the marker of the type (U+FFFC attachment, U+000E footnote, U+0004
     /// section, U+0007 layout, U+2029 paragraph) and puts the object on the marker, or for the
     /// breaks on the character after it; answers the ranges really removed.
@@ -236,8 +299,10 @@ public:
     void insertAttachmentOrFootnote(Object* object, std::uint32_t c);
     /// Inserts a section break for a new section named and styled after the given one.
     void insertSection(KRWPSection* section, std::uint32_t c);
+    Ref<KRWPBaseSelection> insertSection(KRWPSection* section, Range range, Range* insertionRange);
     Ref<KRWPSection> newSectionWithSection(KRWPSection* section);
     void insertLayoutStyle(Object* layoutStyle, std::uint32_t c);
+    void insertLayoutStyle(Object* layoutStyle, Range range);
     /// The index just after the first occurrence of the character at or after the start.
     std::uint32_t indexAfterCharacter(char16_t character, std::uint32_t start) const;
 
@@ -245,32 +310,48 @@ public:
     /// is the intersection of the runs found, (0, length) when no table was found.
     std::vector<Object*> objectsAtCharacterIndex(std::uint32_t c, Range* range, const std::uint32_t* tableIndexes,
                                                  std::uint32_t count) const;
+    /// The same for fixed table types (a fixed table's index is its type).
+    std::vector<Object*> objectsAtCharacterIndexForAttributeTableTypes(std::uint32_t c, Range* range,
+                                                                       const std::uint32_t* types,
+                                                                       std::uint32_t count) const;
+    /// The objects of the 18 fixed tables (or of the listed types) at the character in a new array
+    /// of 18 entries, the null value where there is none.
+    Ref<class Array> objectArrayFromCharacterIndex(std::uint32_t c, Range* range, const std::uint32_t* types = nullptr,
+                                                   std::uint32_t count = 0) const;
     void replaceObjectAtIndexInAttributeTable(std::uint32_t i, Object* object, std::uint32_t type);
     /// The field of table 3 at the character when it is editable and not all deleted text.
-    class KRWPSmartField* editableSmartFieldAtCharIndex(std::uint32_t c, Range* range) const;
+    class KRWPSmartField* editableSmartFieldAtCharIndex(std::uint32_t c, Range* range = nullptr) const;
     Ref<class Array> allSearchResults() const;
     /// The storage's sections: visible ones (table 12) and those whose break is hidden (table 16).
     Ref<class Array> visibleSections() const;
     Ref<class Array> hiddenSections() const;
+    /// The visible sections followed by the hidden ones; none when there are neither.
+    Ref<class Array> visibleAndHiddenSections() const;
     bool hasSectionStyle(const Object* style) const;
     /// Whether the layout (else section) run at the range's start ends within it and another follows.
     bool rangeContainsLayoutOrSectionBreak(Range range) const;
     /// Takes the layout styles out; answers the first one, none when there were none.
     Ref<Object> removeLayoutStyleAttributeTable();
     /// Replaces an attachment or footnote anchor by its text: a textual attachment's string
-    /// equivalent, else nothing.
-    void convertAttachmentOrFootnoteToText(Object* object, std::uint32_t c);
-    void removeTextualAttachments(bool textual, bool graphical, bool footnotes);
+    /// equivalent; with `expand`, another object's change-text description set off from its
+    /// neighbours by ", "; else nothing.
+    void convertAttachmentOrFootnoteToText(Object* object, std::uint32_t c, bool expand = false);
+    /// Turns the chosen kinds of anchors into their text (see above), then processes the marks.
+    void removeTextualAttachments(bool textual, bool graphical, bool footnotes, bool expand = false);
     /// In a footnote storage: the text of footnote n with its closing U+0006; (length, 0) past
     /// the last.
     Range calcFootnoteStorageTextRangeForFootnoteIndex(std::uint32_t n) const;
     /// In a footnote storage: the number of paragraphs before p that close a footnote.
     std::uint32_t calcFootnoteIndexWithParagraphIndex(std::uint32_t p) const;
+    /// In a footnote storage: the paragraphs (first, count) of the footnote holding paragraph p;
+    /// location not-found past the paragraphs.
+    Range calcFootnoteStorageParagraphRangeWithParagraphIndex(std::uint32_t p) const;
 
     // Visible paragraph values and tracked text.
     KRSStyle* visibleParagraphStyleAtParIndex(std::uint32_t i, Range* range = nullptr) const;
     std::uint32_t visibleParagraphFlagsAtParIndex(std::uint32_t i) const;
     std::uint32_t visibleParagraphLevelAtParIndex(std::uint32_t i) const;
+    /// Only in outline mode (the controller's outliner on); asking otherwise is reported.
     bool paragraphCollapsedAtParIndex(std::uint32_t i) const;
     bool paragraphHiddenAtParIndex(std::uint32_t i) const;
     bool paragraphHiddenParIndexRange(Range paragraphs) const;
@@ -331,7 +412,12 @@ public:
     void setIsPrototypeStorage(bool flag) { mStyleReplacementPolicy = flag ? 1 : 0; }
     void setIsPageSetStorage(bool flag) { mStyleReplacementPolicy = flag ? 2 : 0; }
     bool isPrototypeOrPageSet() const { return mStyleReplacementPolicy == 1 || mStyleReplacementPolicy == 2; }
+    /// The refused element kinds: the storage's own, annotations outside bodies, footnotes, text
+    /// boxes and cells, and what the controller's delegate refuses.
     unsigned shouldDisallowElementKinds() const;
+    /// Whether attachments holding text of their own may go in: text boxes and cells ask their
+    /// controller's delegate, unclassified storages refuse, the others accept.
+    bool allowsMoreNestedText() const;
     bool allowsElementKind(unsigned kinds) const { return (shouldDisallowElementKinds() & kinds) == 0; }
     void setShouldDisallowElementKinds(unsigned kinds) { mDisallowElementKinds = kinds; }
     void addShouldDisallowElementKinds(unsigned kinds) { mDisallowElementKinds |= kinds; }

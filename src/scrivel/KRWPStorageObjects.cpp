@@ -7,14 +7,25 @@
 #include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableContainer.h"
+#include "KRWPController.h"
+#include "KRWPFootnoteMarkAttachment.h"
+#include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPSection.h"
+#include "KRWPSectionStyle.h"
 #include "KRWPSmartField.h"
 #include "KRWPSmartFieldEnumerator.h"
 
+#include "KRSStyle.h"
+
 #include "KRUAssert.h"
 #include "KRUDocumentObject.h"
+#include "KRULog.h"
+#include "KRUMutableRetainedPointerSet.h"
+#include "KRUSearchPosition.h"
+#include "KRUSearchServices.h"
 
 #include "Array.h"
+#include "Bundle.h"
 #include "Null.h"
 #include "String.h"
 
@@ -100,6 +111,24 @@ void KRWPStorage::addObjects(Object* const* objects, std::uint32_t count, Range 
     }
 }
 
+void KRWPStorage::addObjects(const std::array<Object*, 18>& objects, Range range)
+{
+    for (std::uint32_t type = 0; type < objects.size(); ++type) {
+        if (objects[type])
+            addObject(objects[type], type, range);
+    }
+}
+
+void KRWPStorage::addObjectByClass(Object* object, std::uint32_t tableClass, Range range)
+{
+    mAttributeTableContainer->AddObjectToRangeByClass(object, range, tableClass, this);
+}
+
+void KRWPStorage::addObjectByExistingTableIndex(Object* object, std::uint32_t tableIndex, Range range)
+{
+    mAttributeTableContainer->AddObjectToRangeByTableIndex(object, range, tableIndex);
+}
+
 void KRWPStorage::addObjectAtTableIndex(Object* object, std::uint32_t tableIndex, Range range)
 {
     // A dynamic slot is only filled by its own class; an empty one takes nothing.
@@ -172,6 +201,30 @@ std::uint32_t KRWPStorage::countOfAttributesInAttributeTable(std::uint32_t type)
     return table ? table->Count() : 0;
 }
 
+std::uint32_t KRWPStorage::findIndexOfObjectInAttributeTable(const Object* object, std::uint32_t type) const
+{
+    KRWPAttributeTable* table = attributeTable(type);
+    return table ? table->FindIndexOfObject(object) : 0;
+}
+
+std::uint32_t KRWPStorage::firstTableIndexForTableClass(std::uint32_t tableClass) const
+{
+    return mAttributeTableContainer->FirstTableIndexForClass(tableClass);
+}
+
+std::uint32_t KRWPStorage::findTableIndexByClass(std::uint32_t tableClass, const Object* object, Range* range,
+                                                 std::uint32_t* objectIndex) const
+{
+    return mAttributeTableContainer->FindTableIndexByClassContainingObject(tableClass, object, range, objectIndex);
+}
+
+std::uint32_t KRWPStorage::findTableIndexByClass(std::uint32_t tableClass, const Object* object, std::uint32_t c,
+                                                 Range* range, std::uint32_t* objectIndex) const
+{
+    return mAttributeTableContainer->FindTableIndexByClassContainingObjectAtCharIndex(tableClass, object, c, range,
+                                                                                      objectIndex);
+}
+
 Ref<Array> KRWPStorage::generateObjectArrayFromAttributeTable(std::uint32_t type) const
 {
     KRWPAttributeTable* table = attributeTable(type);
@@ -212,12 +265,56 @@ Ref<Object> KRWPStorage::insertionCharacterStyleAtCharIndex(std::uint32_t c) con
     return table ? table->InsertionObjectAtCharacterIndex(c) : nullptr;
 }
 
+Ref<KRUMutableRetainedPointerSet> KRWPStorage::referencedStyles(bool deep) const
+{
+    Ref<KRUMutableRetainedPointerSet> styles = KRUMutableRetainedPointerSet::make();
+    const auto addUsed = [&](Object* style) {
+        if (style && style != Null::null())
+            styles->addObject(Ref<Object>::retain(style));
+    };
+    for (const std::uint32_t type :
+         {std::uint32_t(kCharacterTable), std::uint32_t(kParagraphTable), std::uint32_t(kLayoutStyleTable)}) {
+        KRWPAttributeTable* table = attributeTable(type);
+        for (std::uint32_t i = 0; table && i < table->Count(); ++i)
+            addUsed(table->ObjectAtIndex(i));
+    }
+    for (std::uint32_t i = 0; i < sectionCount(); ++i) {
+        if (KRWPSection* section = sectionAtSectionIndex(i))
+            addUsed(section->sectionStyle());
+    }
+    if (!deep)
+        return styles;
+    std::vector<Ref<Object>> pending;
+    for (Object* style : *styles)
+        pending.push_back(Ref<Object>::retain(style));
+    while (!pending.empty()) {
+        const Ref<Object> next = std::move(pending.back());
+        pending.pop_back();
+        auto* style = dynamic_cast<KRSStyle*>(next.get());
+        const Ref<Set> referenced = style ? style->referencedStyles() : nullptr;
+        if (!referenced)
+            continue;
+        for (Object* member : *referenced) {
+            if (styles->containsObject(member))
+                continue;
+            styles->addObject(Ref<Object>::retain(member));
+            pending.push_back(Ref<Object>::retain(member));
+        }
+    }
+    return styles;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Smart fields
 
 KRWPSmartField* KRWPStorage::smartFieldAtCharIndex(std::uint32_t c, std::uint32_t type, Range* range) const
 {
     return dynamic_cast<KRWPSmartField*>(objectAtCharIndexOfType(c, type, range));
+}
+
+KRWPSmartField* KRWPStorage::tocFieldAtCharIndex(std::uint32_t c, Range* range) const
+{
+    return smartFieldAtCharIndex(c, kTOCTable, range);
 }
 
 void KRWPStorage::addSmartField(KRWPSmartField* field, Range range)
@@ -538,6 +635,137 @@ Range KRWPStorage::footnoteRangeForTextRange(Range range) const
     return table ? table->CharacterRangeToIndexRangeForAttachments(range) : Range{0, 0};
 }
 
+Ref<Array> KRWPStorage::attachmentArrayForTextRange(Range range) const
+{
+    KRWPAttributeTable* table = attributeTable(kAttachmentTable);
+    return table ? table->CharacterRangeToArrayForAttachments(range) : nullptr;
+}
+
+Ref<Array> KRWPStorage::footnoteArrayForTextRange(Range range) const
+{
+    KRWPAttributeTable* table = attributeTable(kFootnoteAttachmentTable);
+    return table ? table->CharacterRangeToArrayForAttachments(range) : nullptr;
+}
+
+bool KRWPStorage::dynamicAttachmentInTextRange(Range range) const
+{
+    Ref<Array> attachments = attachmentArrayForTextRange(range);
+    for (std::size_t i = 0; attachments && i < attachments->count(); ++i) {
+        auto* attachment = dynamic_cast<KRWPAttachment*>(attachments->objectAtIndex(i).get());
+        if (attachment && attachment->sizeCanChangeWhenMoved())
+            return true;
+    }
+    return false;
+}
+
+bool KRWPStorage::hasTableAttachment() const
+{
+    KRWPAttributeTable* table = attributeTable(kAttachmentTable);
+    for (std::uint32_t i = 0; table && i < table->Count(); ++i) {
+        auto* attachment = dynamic_cast<KRWPAttachment*>(table->ObjectAtIndex(i));
+        if (attachment && attachment->isPartitioned())
+            return true;
+    }
+    return false;
+}
+
+bool KRWPStorage::doesHaveTextStoragesInAttachment(const Object* object) const
+{
+    auto* attachment = dynamic_cast<const KRWPAttachment*>(object);
+    if (!attachment || attachment->isTemporary())
+        return false;
+    const bool isFootnote = dynamic_cast<const KRWPFootnoteReferenceAttachment*>(attachment) ||
+                            dynamic_cast<const KRWPFootnoteMarkAttachment*>(attachment);
+    if (!isFootnote && !attachment->textStorages().empty())
+        return true;
+    auto* drawable = dynamic_cast<const KRUSearchDrawable*>(attachment->drawable());
+    return drawable && drawable->hasSearchPosition();
+}
+
+bool KRWPStorage::canAcceptAttachmentWithElement(const Object* object) const
+{
+    auto* attachment = dynamic_cast<const KRWPAttachment*>(object);
+    if (!attachment || !allowsElementKind(attachment->elementKind()))
+        return false;
+    constexpr unsigned kShapeElementKind = 0x2;
+    if (attachment->elementKind() == kShapeElementKind && !allowsMoreNestedText() && attachment->isTextBoxAttachment())
+        return false;
+    return true;
+}
+
+void KRWPStorage::setServicesForAttachmentsAndFootnotes(KRUTextServices* services)
+{
+    for (const std::uint32_t type : {std::uint32_t(kAttachmentTable), std::uint32_t(kFootnoteAttachmentTable)}) {
+        KRWPAttributeTable* table = attributeTable(type);
+        for (std::uint32_t i = 0; table && i < table->Count(); ++i) {
+            if (auto* attachment = dynamic_cast<KRWPAttachment*>(table->ObjectAtIndex(i)))
+                attachment->setServices(services);
+        }
+    }
+}
+
+Ref<KRUSearchPosition> KRWPStorage::nextChildPositionFromLocation(std::uint32_t location, bool backwards,
+                                                                  std::int32_t flags) const
+{
+    KRWPAttributeTable* table = attributeTable(kAttachmentTable);
+    if (!table || table->Count() == 0)
+        return nullptr;
+    constexpr std::int32_t kSkipAnchoredAttachments = 0x80000;
+    const auto holdsText = [&](std::uint32_t i) -> KRWPAttachment* {
+        auto* attachment = dynamic_cast<KRWPAttachment*>(table->ObjectAtIndex(i));
+        if (!attachment || !doesHaveTextStoragesInAttachment(attachment))
+            return nullptr;
+        if ((flags & kSkipAnchoredAttachments) && attachment->isAnchored())
+            return nullptr;
+        return attachment;
+    };
+    KRWPAttachment* found = nullptr;
+    const std::uint32_t covering = table->CharacterIndexToEffectiveIndex(location);
+    if (!backwards) {
+        std::uint32_t i = covering == kNotFoundIndex ? 0 : covering;
+        if (table->OffsetAtIndex(i) < location)
+            ++i;
+        for (; !found && i < table->Count() && table->OffsetAtIndex(i) < length(); ++i)
+            found = holdsText(i);
+    } else if (covering != kNotFoundIndex) {
+        // Anchors before the location only: the run anchored exactly there is not searched.
+        std::uint32_t i = covering;
+        if (table->OffsetAtIndex(i) == location)
+            i = i == 0 ? kNotFoundIndex : i - 1;
+        for (; !found && i != kNotFoundIndex; i = i == 0 ? kNotFoundIndex : i - 1)
+            found = holdsText(i);
+    }
+    if (!found)
+        return nullptr;
+
+    Ref<KRUSearchPosition> child;
+    if (auto* drawable = dynamic_cast<KRUSearchDrawable*>(found->drawable()))
+        child = drawable->searchPosition();
+    if (!child) {
+        std::vector<Ref<KRUSearchPosition>> positions = found->searchPositions();
+        if (!positions.empty())
+            child = backwards ? positions.back() : positions.front();
+    }
+    if (!child) {
+        KRULog(1, "KRWPStorageAdditions::nextChildPositionFromLocation:searchBackwards:flags: No child search position!");
+        return nullptr;
+    }
+    const bool moved = child->incrementSearchPositionWithCriteria(backwards ? KRUSearchCriterionLast
+                                                                            : KRUSearchCriterionFirst,
+                                                                  flags);
+    KRU_ASSERT(moved, "Unable to increment search position!");
+    return child;
+}
+
+void KRWPStorage::fixFootnoteMarksInTextRange(Range range, const QString& markString)
+{
+    Ref<Array> attachments = attachmentArrayForTextRange(range);
+    for (std::size_t i = 0; attachments && i < attachments->count(); ++i) {
+        if (auto* mark = dynamic_cast<KRWPFootnoteMarkAttachment*>(attachments->objectAtIndex(i).get()))
+            mark->setMarkString(markString);
+    }
+}
+
 Ref<KRWPBaseSelection> KRWPStorage::insertObject(Object* object, std::uint32_t type, Range range,
                                                  Range* insertionRange)
 {
@@ -601,15 +829,24 @@ Ref<KRWPSection> KRWPStorage::newSectionWithSection(KRWPSection* section)
 
 void KRWPStorage::insertSection(KRWPSection* section, std::uint32_t c)
 {
+    insertSection(section, {c, 0}, nullptr);
+}
+
+Ref<KRWPBaseSelection> KRWPStorage::insertSection(KRWPSection* section, Range range, Range* insertionRange)
+{
     Ref<KRWPSection> fresh = newSectionWithSection(section);
-    if (fresh)
-        insertObject(fresh.get(), kSectionTable, {c, 0}, nullptr);
+    return fresh ? insertObject(fresh.get(), kSectionTable, range, insertionRange) : nullptr;
 }
 
 void KRWPStorage::insertLayoutStyle(Object* layoutStyle, std::uint32_t c)
 {
+    insertLayoutStyle(layoutStyle, {c, 0});
+}
+
+void KRWPStorage::insertLayoutStyle(Object* layoutStyle, Range range)
+{
     assertSupportsLayoutStyles();
-    insertObject(layoutStyle, kLayoutStyleTable, {c, 0}, nullptr);
+    insertObject(layoutStyle, kLayoutStyleTable, range, nullptr);
 }
 
 std::uint32_t KRWPStorage::indexAfterCharacter(char16_t character, std::uint32_t start) const
@@ -639,6 +876,7 @@ std::uint32_t KRWPStorage::visibleParagraphLevelAtParIndex(std::uint32_t i) cons
 
 bool KRWPStorage::paragraphCollapsedAtParIndex(std::uint32_t i) const
 {
+    KRU_ASSERT(mController && mController->isOutlinerOn(), "not in outline mode");
     constexpr std::uint32_t kParagraphCollapsed = 0x2;
     return (visibleParagraphFlagsAtParIndex(i) & kParagraphCollapsed) != 0;
 }
@@ -717,6 +955,30 @@ std::vector<Object*> KRWPStorage::objectsAtCharacterIndex(std::uint32_t c, Range
     return objects;
 }
 
+std::vector<Object*> KRWPStorage::objectsAtCharacterIndexForAttributeTableTypes(std::uint32_t c, Range* range,
+                                                                                const std::uint32_t* types,
+                                                                                std::uint32_t count) const
+{
+    return objectsAtCharacterIndex(c, range, mAttributeTableContainer->TableIndexesFromTableTypes(types, count), count);
+}
+
+Ref<Array> KRWPStorage::objectArrayFromCharacterIndex(std::uint32_t c, Range* range, const std::uint32_t* types,
+                                                      std::uint32_t count) const
+{
+    if (!types || count == 0) {
+        types = mAttributeTableContainer->AllTableTypes();
+        count = kStaticTableCount;
+    }
+    const std::vector<Object*> found = objectsAtCharacterIndexForAttributeTableTypes(c, range, types, count);
+    std::vector<Ref<Object>> objects;
+    objects.reserve(kStaticTableCount);
+    for (std::uint32_t type = 0; type < kStaticTableCount; ++type) {
+        Object* object = type < found.size() ? found[type] : nullptr;
+        objects.push_back(object ? Ref<Object>::retain(object) : Ref<Object>::retain(Null::null()));
+    }
+    return Array::make(std::move(objects));
+}
+
 void KRWPStorage::replaceObjectAtIndexInAttributeTable(std::uint32_t i, Object* object, std::uint32_t type)
 {
     KRWPAttributeTable* table = attributeTable(type);
@@ -746,6 +1008,20 @@ Ref<Array> KRWPStorage::visibleSections() const
 Ref<Array> KRWPStorage::hiddenSections() const
 {
     return generateObjectArrayFromAttributeTable(kSectionBackupTable);
+}
+
+Ref<Array> KRWPStorage::visibleAndHiddenSections() const
+{
+    Ref<Array> visible = visibleSections();
+    Ref<Array> hidden = hiddenSections();
+    if (!visible || !hidden)
+        return visible ? visible : hidden;
+    std::vector<Ref<Object>> sections;
+    for (std::size_t i = 0; i < visible->count(); ++i)
+        sections.push_back(visible->objectAtIndex(i));
+    for (std::size_t i = 0; i < hidden->count(); ++i)
+        sections.push_back(hidden->objectAtIndex(i));
+    return Array::make(std::move(sections));
 }
 
 bool KRWPStorage::hasSectionStyle(const Object* style) const
@@ -783,16 +1059,32 @@ Ref<Object> KRWPStorage::removeLayoutStyleAttributeTable()
     return first;
 }
 
-void KRWPStorage::convertAttachmentOrFootnoteToText(Object* object, std::uint32_t c)
+void KRWPStorage::convertAttachmentOrFootnoteToText(Object* object, std::uint32_t c, bool expand)
 {
     if (!object || dynamic_cast<Null*>(object))
         return;
     auto* attachment = dynamic_cast<KRWPAttachment*>(object);
-    const QString text = attachment && attachment->attachmentType() == 1 ? attachment->stringEquivalent() : QString();
+    QString text;
+    if (attachment && attachment->attachmentType() == 1) {
+        text = attachment->stringEquivalent();
+    } else if (expand && attachment) {
+        text = attachment->descriptionForChangeText();
+        if (!text.isEmpty() && length() > 1) {
+            static const QString separator = [] {
+                const Ref<Bundle> bundle = Bundle::forClass(KRWPStorage::staticClass());
+                return bundle ? bundle->localizedString(QStringLiteral(", ")) : QStringLiteral(", ");
+            }();
+            if (c > 0)
+                text.prepend(separator);
+            // Attachments side by side need no separator between them: each brings its own.
+            if (c + 1 < length() && !attachmentOrFootnoteAtCharIndex(c + 1))
+                text.append(separator);
+        }
+    }
     replaceCharactersInRange({c, 1}, text.isNull() ? QStringLiteral("") : text);
 }
 
-void KRWPStorage::removeTextualAttachments(bool textual, bool graphical, bool footnotes)
+void KRWPStorage::removeTextualAttachments(bool textual, bool graphical, bool footnotes, bool expand)
 {
     for (std::uint32_t i = 0; i < attachmentCount();) {
         std::uint32_t at = 0;
@@ -800,7 +1092,7 @@ void KRWPStorage::removeTextualAttachments(bool textual, bool graphical, bool fo
         const bool isTextual = attachment && attachment->attachmentType() == 1;
         if (attachment && ((isTextual && textual) || (!isTextual && graphical))) {
             // The tables shifted: the next attachment now has this index.
-            convertAttachmentOrFootnoteToText(attachment, at);
+            convertAttachmentOrFootnoteToText(attachment, at, expand);
             continue;
         }
         ++i;
@@ -809,7 +1101,7 @@ void KRWPStorage::removeTextualAttachments(bool textual, bool graphical, bool fo
         std::uint32_t at = 0;
         Object* footnote = footnoteAtFootnoteIndex(0, &at);
         const std::uint32_t before = footnoteCount();
-        convertAttachmentOrFootnoteToText(footnote, at);
+        convertAttachmentOrFootnoteToText(footnote, at, expand);
         if (footnoteCount() == before)
             break;
     }
@@ -858,4 +1150,20 @@ std::uint32_t KRWPStorage::calcFootnoteIndexWithParagraphIndex(std::uint32_t p) 
     for (std::uint32_t k = 0; k < p; ++k)
         closed += storageParagraphClosesFootnote(*this, k) ? 1 : 0;
     return closed;
+}
+
+Range KRWPStorage::calcFootnoteStorageParagraphRangeWithParagraphIndex(std::uint32_t p) const
+{
+    if (mWPKind != KRWPStorageKindFootnote)
+        KRU_ASSERT(false, "calcFootnoteTextRange: bad WP Kind");
+    const std::uint32_t count = paragraphCount();
+    if (p >= count)
+        return Range::notFound();
+    std::uint32_t first = p;
+    while (first > 0 && !storageParagraphClosesFootnote(*this, first - 1))
+        --first;
+    std::uint32_t last = p;
+    while (last + 1 < count && !storageParagraphClosesFootnote(*this, last))
+        ++last;
+    return {first, last - first + 1};
 }

@@ -167,6 +167,81 @@ std::uint32_t KRWPStorage::paragraphFlagsAtCharIndex(std::uint32_t c) const
                                  "KRWPStorage::paragraphFlagsAtCharIndex: bad index", false);
 }
 
+KRWPAttributeTable* KRWPStorage::forParagraphAtCharIndex(std::uint32_t c, std::uint32_t* index, Range* range) const
+{
+    KRWPAttributeTable* paragraphs = attributeTable(kParagraphTable);
+    const std::uint32_t run = paragraphs ? paragraphs->CharacterIndexToEffectiveIndex(c) : kNotFoundIndex;
+    if (run == kNotFoundIndex) {
+        if (index)
+            *index = kNotFoundIndex;
+        if (range)
+            *range = {0, length()};
+        return nullptr;
+    }
+    KRWPAttributeTable* table = paragraphs;
+    std::uint32_t record = run;
+    std::uint32_t start = paragraphs->OffsetAtIndex(run);
+    std::uint32_t end = run + 1 < paragraphs->Count() ? paragraphs->OffsetAtIndex(run + 1) : length();
+    // A backup record sits on the placeholder of its hidden break; its paragraph starts after it.
+    KRWPAttributeTable* backups = attributeTable(kParagraphBackupTable);
+    if (backups && backups->Count() > 0) {
+        const std::uint32_t firstStart = backups->OffsetAtIndex(0) + 1;
+        if (c < firstStart) {
+            end = std::min(end, firstStart);
+        } else {
+            const std::uint32_t backup = backups->CharacterIndexToEffectiveIndex(c - 1);
+            if (backup != kNotFoundIndex) {
+                const std::uint32_t backupStart = backups->OffsetAtIndex(backup) + 1;
+                if (backupStart > start) {
+                    table = backups;
+                    record = backup;
+                    start = backupStart;
+                }
+                if (backup + 1 < backups->Count())
+                    end = std::min(end, backups->OffsetAtIndex(backup + 1) + 1);
+            }
+        }
+    }
+    KRU_ASSERT(start <= c, "Bad actual paragraph location");
+    KRU_ASSERT(end >= start && (end > c || c == length()), "Bad actual paragraph range");
+    if (index)
+        *index = record;
+    if (range)
+        *range = {start, end - std::min(start, end)};
+    return table;
+}
+
+KRSStyle* KRWPStorage::actualParagraphStyleAtCharIndex(std::uint32_t c, std::uint32_t* flags, std::int32_t* level,
+                                                       Range* range) const
+{
+    std::uint32_t record = kNotFoundIndex;
+    KRWPAttributeTable* table = forParagraphAtCharIndex(c, &record, range);
+    if (flags)
+        *flags = table ? table->FlagsAtIndex(record) : 0;
+    if (level)
+        *level = table ? std::int32_t(table->LevelAtIndex(record)) : 0;
+    return table ? dynamic_cast<KRSStyle*>(table->ObjectAtIndex(record)) : nullptr;
+}
+
+KRSStyle* KRWPStorage::actualParagraphStyleAtCharIndex(std::uint32_t c) const
+{
+    return actualParagraphStyleAtCharIndex(c, nullptr, nullptr, nullptr);
+}
+
+std::uint32_t KRWPStorage::actualParagraphFlagsAtCharIndex(std::uint32_t c) const
+{
+    std::uint32_t flags = 0;
+    actualParagraphStyleAtCharIndex(c, &flags, nullptr, nullptr);
+    return flags;
+}
+
+std::int32_t KRWPStorage::actualParagraphLevelAtCharIndex(std::uint32_t c) const
+{
+    std::int32_t level = 0;
+    actualParagraphStyleAtCharIndex(c, nullptr, &level, nullptr);
+    return level;
+}
+
 void KRWPStorage::setParagraphFieldsAtParIndex(std::uint32_t i, std::uint32_t flags, std::uint32_t level,
                                                const char* badIndexMessage)
 {
@@ -301,6 +376,36 @@ Range KRWPStorage::topicRangeAtParIndex(std::uint32_t i) const
         range = unionRange(range, next);
     }
     return range;
+}
+
+int KRWPStorage::calcOutlineLevelForParagraphAtCharIndex(std::uint32_t c) const
+{
+    return calcOutlineLevelForParagraphAtParIndex(parIndexAtCharIndex(c));
+}
+
+Range KRWPStorage::outlineRangeAtCharIndex(std::uint32_t c) const
+{
+    return outlineRangeAtParIndex(parIndexAtCharIndex(c));
+}
+
+Range KRWPStorage::topicRangeAtCharIndex(std::uint32_t c) const
+{
+    return topicRangeAtParIndex(parIndexAtCharIndex(c));
+}
+
+bool KRWPStorage::paragraphCollapsedAtCharIndex(std::uint32_t c) const
+{
+    return paragraphCollapsedAtParIndex(parIndexAtCharIndex(c));
+}
+
+bool KRWPStorage::paragraphHiddenAtCharIndex(std::uint32_t c) const
+{
+    return paragraphHiddenAtParIndex(parIndexAtCharIndex(c));
+}
+
+bool KRWPStorage::paragraphHiddenCharIndexRange(Range range) const
+{
+    return paragraphHiddenParIndexRange(parIndexRangeWithCharIndexRange(range));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -73,6 +73,8 @@ public:
     void playBackItemAtIndex(std::uint32_t i, KRWPController* controller);
 
     bool willCoalesceEdit() const;
+    /// The group's reserved range: not-found, as no operation sets it. The range the open typing
+    /// run covers is the core's merging state (`coalescingRange`), which only the merge rules read.
     Range coalescedRange() const;
     bool canEndEditingOnChildAttachment() const;
     bool isMakeEmpty() const;

@@ -5,17 +5,25 @@
 
 #include "KRWPAttributeTable.h"
 #include "KRWPFootnoteReferenceAttachment.h"
+#include "KRWPParagraphStyle.h"
 #include "KRWPSection.h"
+#include "KRWPSectionStyle.h"
 #include "KRWPSmartField.h"
 #include "KRWPSmartFieldEnumerator.h"
 #include "TrackUndo.h"
 
 #include "KRSStylesheet.h"
 
+#include "KRUMutableRetainedPointerSet.h"
+
 #include "Array.h"
+#include "Dictionary.h"
+#include "Null.h"
 #include "String.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 using namespace scriveltest;
 
@@ -229,6 +237,109 @@ TEST(KRWPStorageObjectsTest, AnchorsTurnIntoTheirText)
     EXPECT_EQ(footnotes->calcFootnoteStorageTextRangeForFootnoteIndex(3), (Range{18, 0}));
     EXPECT_EQ(footnotes->calcFootnoteIndexWithParagraphIndex(2), 1u);
     EXPECT_EQ(footnotes->calcFootnoteIndexWithParagraphIndex(9), kNotFoundIndex);
+    EXPECT_EQ(footnotes->calcFootnoteStorageParagraphRangeWithParagraphIndex(0), (Range{0, 1}));
+    EXPECT_EQ(footnotes->calcFootnoteStorageParagraphRangeWithParagraphIndex(1), (Range{1, 2})) << "through its close";
+    EXPECT_EQ(footnotes->calcFootnoteStorageParagraphRangeWithParagraphIndex(2), (Range{1, 2}));
+    EXPECT_EQ(footnotes->calcFootnoteStorageParagraphRangeWithParagraphIndex(3), (Range{3, 1})) << "open to the end";
+    EXPECT_EQ(footnotes->calcFootnoteStorageParagraphRangeWithParagraphIndex(4).location, kNotFoundIndex);
+}
+
+TEST(KRWPStorageObjectsTest, ObjectsAreFoundByTypeClassAndIdentity)
+{
+    Ref<KRWPStorage> storage = makeStorage(KRWPStorageKindTextBox, QStringLiteral("ab\ncd"));
+    Range range;
+    Ref<Array> all = storage->objectArrayFromCharacterIndex(4, &range);
+    ASSERT_EQ(all->count(), 18u);
+    EXPECT_EQ(all->objectAtIndex(kParagraphTable).get(), storage->paragraphStyleAtCharIndex(4));
+    EXPECT_EQ(all->objectAtIndex(kCharacterTable).get(), Null::null()) << "the null value where there is nothing";
+    EXPECT_EQ(range, (Range{3, 2}));
+
+    Ref<StorageObjectsField> field = StorageObjectsField::make(kSmartFieldTable);
+    Ref<StorageObjectsField> contents = StorageObjectsField::make(kTOCTable);
+    auto style = String::make(QStringLiteral("style"));
+    std::array<Object*, 18> fixed{};
+    fixed[kSmartFieldTable] = field.get();
+    fixed[kTOCTable] = contents.get();
+    fixed[kCharacterTable] = style.get();
+    storage->addObjects(fixed, {3, 1});
+    EXPECT_EQ(storage->smartFieldAtCharIndex(3, kSmartFieldTable, nullptr), field.get());
+    EXPECT_EQ(storage->tocFieldAtCharIndex(3, &range), contents.get());
+    EXPECT_EQ(range, (Range{3, 1}));
+    const std::uint32_t characterOnly[] = {kCharacterTable};
+    Ref<Array> some = storage->objectArrayFromCharacterIndex(3, &range, characterOnly, 1);
+    EXPECT_EQ(some->objectAtIndex(kCharacterTable).get(), style.get());
+    EXPECT_EQ(some->objectAtIndex(kParagraphTable).get(), Null::null()) << "only the listed tables are read";
+    EXPECT_EQ(range, (Range{3, 1}));
+    EXPECT_EQ(storage->findIndexOfObjectInAttributeTable(field.get(), kSmartFieldTable),
+              storage->indexAtCharacterIndexInAttributeTable(3, kSmartFieldTable));
+    EXPECT_EQ(storage->findIndexOfObjectInAttributeTable(field.get(), kBookmarkTable), 0u) << "no such table";
+
+    EXPECT_EQ(storage->firstTableIndexForTableClass(kAnnotationTableClass), kNotFoundIndex);
+    Ref<TestField> note = TestField::make();
+    Ref<TestField> other = TestField::make();
+    storage->addObjectByClass(note.get(), kAnnotationTableClass, {0, 2});
+    const std::uint32_t notes = storage->firstTableIndexForTableClass(kAnnotationTableClass);
+    EXPECT_GE(notes, 18u);
+    storage->addObjectByExistingTableIndex(other.get(), notes, {3, 2});
+    std::uint32_t run = kNotFoundIndex;
+    EXPECT_EQ(storage->findTableIndexByClass(kAnnotationTableClass, other.get(), &range, &run), notes);
+    EXPECT_EQ(range, (Range{3, 2}));
+    EXPECT_EQ(storage->objectAtIndexInAttributeTable(run, notes), other.get());
+    EXPECT_EQ(storage->findTableIndexByClass(kAnnotationTableClass, field.get(), &range), kNotFoundIndex);
+    EXPECT_EQ(storage->findTableIndexByClass(kAnnotationTableClass, other.get(), 3, &range, &run), notes);
+    EXPECT_EQ(range, (Range{3, 2}));
+    EXPECT_EQ(storage->findTableIndexByClass(kAnnotationTableClass, other.get(), 1, &range, &run), kNotFoundIndex)
+        << "the first run from that character on is not the object's";
+
+    Ref<KRWPStorage> body = makeStorage(KRWPStorageKindBody, QStringLiteral("abcd"));
+    KRWPSection* first = body->sectionAtSectionIndex(0);
+    Ref<Array> sections = body->visibleAndHiddenSections();
+    ASSERT_TRUE(sections);
+    ASSERT_EQ(sections->count(), 1u) << "no section is hidden";
+    EXPECT_EQ(sections->objectAtIndex(0).get(), first);
+    Range inserted;
+    body->insertSection(first, {1, 2}, &inserted);
+    EXPECT_EQ(body->stringWithoutNullTerminator(), QString::fromUtf16(u"a\u0004d"));
+    EXPECT_EQ(inserted, (Range{1, 1}));
+    EXPECT_EQ(body->sectionIndexAtCharIndex(2), 1u) << "the section starts after its break";
+    const std::uint32_t layouts = body->layoutStyleCount();
+    body->insertLayoutStyle(body->layoutStyleAtLayoutIndex(0), {0, 1});
+    EXPECT_EQ(body->stringWithoutNullTerminator(), QString::fromUtf16(u"\u0007\u0004d")) << "the a replaced";
+    EXPECT_EQ(body->layoutStyleCount(), layouts + 1);
+    EXPECT_EQ(body->layoutStyleIndexAtCharIndex(1), 1u) << "the layout starts after its break";
+}
+
+TEST(KRWPStorageObjectsTest, TheStylesInUseAreGatheredDeeplyOnRequest)
+{
+    KRWPParagraphStyle::registerClass();
+    auto paragraphStyle = [](const char* name, KRWPParagraphStyle* following) {
+        Ref<Dictionary> map = following ? Dictionary::make({{str(KRWPFollowingParagraphStyleProperty()),
+                                                              Ref<Object>::retain(following)}})
+                                        : nullptr;
+        return KRSStyle::createAs<KRWPParagraphStyle>(QString::fromUtf8(name), QString::fromUtf8(name), QString(),
+                                                      map.get());
+    };
+    Ref<KRWPParagraphStyle> last = paragraphStyle("last", nullptr);
+    Ref<KRWPParagraphStyle> next = paragraphStyle("next", last.get());
+    Ref<KRWPParagraphStyle> body = paragraphStyle("body", next.get());
+    Ref<KRWPStorage> storage = makeStorage(KRWPStorageKindBody, QStringLiteral("ab\ncd"));
+    storage->attributeTable(kParagraphTable)->ReplaceObjectAtIndex(0, body.get());
+    auto style = String::make(QStringLiteral("character"));
+    storage->addObject(style.get(), kCharacterTable, {1, 1});
+
+    const Ref<KRUMutableRetainedPointerSet> used = storage->referencedStyles(false);
+    const Object* expectedUsed[] = {body.get(), storage->paragraphStyleAtParIndex(1), style.get(),
+                                    storage->layoutStyleAtLayoutIndex(0), storage->sectionAtSectionIndex(0)->sectionStyle()};
+    for (const Object* each : expectedUsed)
+        EXPECT_TRUE(used->containsObject(each)) << each->description().toStdString();
+    EXPECT_EQ(used->count(), std::size(expectedUsed)) << "the null value of the character runs around is left out";
+    EXPECT_FALSE(used->containsObject(next.get())) << "only what the text itself uses";
+
+    const Ref<KRUMutableRetainedPointerSet> all = storage->referencedStyles(true);
+    EXPECT_TRUE(all->containsObject(next.get()));
+    EXPECT_TRUE(all->containsObject(last.get())) << "referred to through another referred style";
+    for (const Object* each : expectedUsed)
+        EXPECT_TRUE(all->containsObject(each));
 }
 
 TEST(KRWPStorageObjectsTest, ReadingSeveralTablesIntersectsTheirRuns)

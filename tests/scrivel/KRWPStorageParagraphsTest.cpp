@@ -3,6 +3,7 @@
 #include "ScrivelTestSupport.h"
 
 #include "KRWPAttributeTable.h"
+#include "KRWPController.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSection.h"
 
@@ -72,6 +73,7 @@ TEST(KRWPStorageParagraphsTest, BodyTextTakesTheLevelBelowTheHeadingBeforeIt)
     EXPECT_EQ(storage->calcOutlineLevelForParagraphAtParIndex(0), 0);
     EXPECT_EQ(storage->calcOutlineLevelForParagraphAtParIndex(1), 2);
     EXPECT_EQ(storage->calcOutlineLevelForParagraphAtParIndex(2), 3);
+    EXPECT_EQ(storage->calcOutlineLevelForParagraphAtCharIndex(4), 3) << "the body text's character";
 }
 
 TEST(KRWPStorageParagraphsTest, TheOutlineFollowsTheHeadingLevels)
@@ -104,11 +106,94 @@ TEST(KRWPStorageParagraphsTest, TheOutlineFollowsTheHeadingLevels)
     EXPECT_TRUE(storage->childParIndicesForParagraphAtParIndex(2).empty()) << "body text has no children";
     EXPECT_EQ(storage->outlineRangeAtParIndex(0), (Range{0, 8}));
     EXPECT_EQ(storage->outlineRangeAtParIndex(2), (Range{4, 2}));
+    EXPECT_EQ(storage->outlineRangeAtCharIndex(3), (Range{2, 4})) << "the level-2 heading with its body text";
 
     Ref<KRWPStorage> topics =
         KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QString::fromUtf16(u"a\u000Bb\u000Bc\nd"));
     EXPECT_EQ(topics->topicRangeAtParIndex(1), (Range{0, 6}));
     EXPECT_EQ(topics->topicRangeAtParIndex(3), (Range{6, 2}));
+    EXPECT_EQ(topics->topicRangeAtCharIndex(2), (Range{0, 6}));
+}
+
+TEST(KRWPStorageParagraphsTest, CollapsedAndHiddenParagraphsAreReadFromTheirFlags)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("a\nb\nc"));
+    Ref<KRWPController> controller = KRWPController::create(storage.get());
+    controller->setOutlinerOn(true);
+    storage->setParagraphFlagsAtParIndex(0x2, 0);
+    storage->setParagraphFlagsAtParIndex(0x4, 1);
+    storage->setParagraphFlagsAtParIndex(0x6, 2);
+    EXPECT_TRUE(storage->paragraphCollapsedAtCharIndex(1));
+    EXPECT_FALSE(storage->paragraphCollapsedAtCharIndex(2));
+    EXPECT_FALSE(storage->paragraphHiddenAtCharIndex(0));
+    EXPECT_TRUE(storage->paragraphHiddenAtCharIndex(5));
+    EXPECT_TRUE(storage->paragraphHiddenCharIndexRange({2, 3})) << "both paragraphs it meets are hidden";
+    EXPECT_FALSE(storage->paragraphHiddenCharIndexRange({1, 2}));
+    EXPECT_TRUE(storage->paragraphHiddenParIndexRange({1, 0})) << "no paragraph at all";
+
+    controller->setOutlinerOn(false);
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    EXPECT_TRUE(storage->paragraphCollapsedAtParIndex(0)) << "reported, and answered all the same";
+    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("not in outline mode")));
+}
+
+TEST(KRWPStorageParagraphsTest, AHiddenBreakKeepsTheActualParagraphApart)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    KRWPParagraphStyle::registerClass();
+    Ref<KRWPParagraphStyle> held =
+        KRSStyle::createAs<KRWPParagraphStyle>(QStringLiteral("Held"), QStringLiteral("held"), QString(), nullptr);
+    // U+000F stands for a paragraph break that hidden deleted text holds back; the backup record
+    // on it keeps the paragraph that starts after it.
+    Ref<KRWPStorage> storage =
+        KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QString::fromUtf16(u"ab\u000Fcd\nef"));
+    ASSERT_EQ(storage->paragraphCount(), 2u);
+    KRWPAttributeTable* backups = storage->createAttributeTable(kParagraphBackupTable);
+    ASSERT_TRUE(backups);
+    backups->InsertObjectAndOffsetAtIndex(held.get(), 2, 0);
+    backups->SetFlagsAndLevelAndBackupBreak(0, 0x4, 3, 0x0A, false);
+    KRSStyle* ordinary = storage->paragraphStyleAtParIndex(0);
+
+    struct Case {
+        std::uint32_t at;
+        std::uint32_t type;
+        Range range;
+        KRSStyle* style;
+        std::uint32_t flags;
+        std::int32_t level;
+    };
+    const Case cases[] = {
+        {1, kParagraphTable, {0, 3}, ordinary, 0, 0},
+        {3, kParagraphBackupTable, {3, 3}, held.get(), 0x4, 3},
+        {5, kParagraphBackupTable, {3, 3}, held.get(), 0x4, 3},
+        {7, kParagraphTable, {6, 2}, storage->paragraphStyleAtParIndex(1), 0, 0},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << each.at);
+        std::uint32_t index = kNotFoundIndex;
+        Range range;
+        KRWPAttributeTable* table = storage->forParagraphAtCharIndex(each.at, &index, &range);
+        EXPECT_EQ(table, storage->attributeTable(each.type));
+        EXPECT_EQ(range, each.range);
+        std::uint32_t flags = 99;
+        std::int32_t level = 99;
+        EXPECT_EQ(storage->actualParagraphStyleAtCharIndex(each.at, &flags, &level, nullptr), each.style);
+        EXPECT_EQ(flags, each.flags);
+        EXPECT_EQ(level, each.level);
+        EXPECT_EQ(storage->actualParagraphFlagsAtCharIndex(each.at), each.flags);
+        EXPECT_EQ(storage->actualParagraphLevelAtCharIndex(each.at), each.level);
+    }
+
+    Ref<KRSStylesheet> bare = makeStylesheet();
+    Ref<KRWPStorage> plain = KRWPStorage::create(bare.get(), KRWPStorageKindUnclassified, QStringLiteral("ab"));
+    Range range;
+    std::uint32_t index = 0;
+    EXPECT_EQ(plain->forParagraphAtCharIndex(1, &index, &range), nullptr);
+    EXPECT_EQ(index, kNotFoundIndex);
+    EXPECT_EQ(range, (Range{0, 2}));
+    EXPECT_EQ(plain->actualParagraphStyleAtCharIndex(1), nullptr);
 }
 
 TEST(KRWPStorageParagraphsTest, SectionsAndLayoutsCoverTheirText)
