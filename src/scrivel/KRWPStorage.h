@@ -221,6 +221,17 @@ public:
     Ref<class Array> generateObjectArrayWithoutNullsFromAttributeTable(std::uint32_t type) const;
     Object* characterStyleAtCharIndex(std::uint32_t c, Range* range = nullptr) const;
     Ref<Object> insertionCharacterStyleAtCharIndex(std::uint32_t c) const;
+    /// The character style's value of the property at the character, else its paragraph style's.
+    Ref<Object> valueForCharacterProperty(const QString& key, std::uint32_t c) const;
+    /// The same, with the run over which it holds: the character-style run when that style
+    /// answered, else that run within the paragraph's.
+    Ref<Object> resolvedCharacterPropertyAtCharIndex(std::uint32_t c, const QString& key, Range* range) const;
+    /// The font of the character and paragraph styles at the character, at the text scale (100 is
+    /// unscaled); the range is where both styles stay the same.
+    Ref<class Font> fontAtCharIndex(std::uint32_t c, int scaleTextPercent, Range* range) const;
+    /// Whether a paragraph meeting the range has a fill or a text background, or a character run
+    /// meeting it has a text background.
+    bool hasBackgroundFillForRange(Range range) const;
     /// The styles the text uses, by identity: its character, paragraph and layout styles and its
     /// sections' styles; with `deep` also every style those refer to, however indirectly.
     Ref<KRUMutableRetainedPointerSet> referencedStyles(bool deep) const;

@@ -8,12 +8,14 @@
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPController.h"
+#include "KRWPFontResolution.h"
 #include "KRWPFootnoteMarkAttachment.h"
 #include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPSection.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPSmartField.h"
 #include "KRWPSmartFieldEnumerator.h"
+#include "KRWPTextStyleProperties.h"
 
 #include "KRSStyle.h"
 
@@ -26,6 +28,7 @@
 
 #include "Array.h"
 #include "Bundle.h"
+#include "Font.h"
 #include "Null.h"
 #include "String.h"
 
@@ -61,18 +64,39 @@ protected:
 
 TV_DEFINE_CLASS(KRWPStorageGrammarError, Object)
 
-/// Whether a run with an object meets the range (an empty range: the run at its location).
+/// Whether the object of some run meeting the range (an empty range: the run at its location)
+/// passes the test; the null value is tested as none.
+template <class Test> bool storageSomeRunMeetsRange(KRWPAttributeTable* table, Range range, const Test& test)
+{
+    if (!table || table->Count() == 0)
+        return false;
+    const std::uint64_t end = std::max<std::uint64_t>(range.end(), std::uint64_t(range.location) + 1);
+    for (std::uint64_t c = range.location; c < end;) {
+        Range run;
+        if (test(table->ObjectAtCharacterIndex(std::uint32_t(c), &run)))
+            return true;
+        c = std::max<std::uint64_t>(run.end(), c + 1);
+    }
+    return false;
+}
+
+/// Whether a run with an object (without one, when not `wanted`) meets the range.
 bool storageTableHasObjectInRange(KRWPAttributeTable* table, Range range, bool wanted = true)
 {
     if (!table || table->Count() == 0)
         return !wanted && range.length > 0;
-    const std::uint64_t end = std::max<std::uint64_t>(range.end(), std::uint64_t(range.location) + 1);
-    for (std::uint64_t c = range.location; c < end;) {
-        Range run;
-        const bool has = table->ObjectAtCharacterIndex(std::uint32_t(c), &run) != nullptr;
-        if (has == wanted)
+    return storageSomeRunMeetsRange(table, range, [wanted](const Object* object) { return (object != nullptr) == wanted; });
+}
+
+/// Whether the object is a style with a value for one of the keys.
+bool storageStyleHasValue(const Object* object, std::initializer_list<QString> keys)
+{
+    const auto* style = dynamic_cast<const KRSStyle*>(object);
+    if (!style)
+        return false;
+    for (const QString& key : keys) {
+        if (style->valueForProperty(key))
             return true;
-        c = std::max<std::uint64_t>(run.end(), c + 1);
     }
     return false;
 }
@@ -263,6 +287,50 @@ Ref<Object> KRWPStorage::insertionCharacterStyleAtCharIndex(std::uint32_t c) con
 {
     KRWPAttributeTable* table = attributeTable(kCharacterTable);
     return table ? table->InsertionObjectAtCharacterIndex(c) : nullptr;
+}
+
+Ref<Object> KRWPStorage::valueForCharacterProperty(const QString& key, std::uint32_t c) const
+{
+    return resolvedCharacterPropertyAtCharIndex(c, key, nullptr);
+}
+
+Ref<Object> KRWPStorage::resolvedCharacterPropertyAtCharIndex(std::uint32_t c, const QString& key, Range* range) const
+{
+    Range characterRun;
+    const auto* characterStyle = dynamic_cast<const KRSStyle*>(characterStyleAtCharIndex(c, &characterRun));
+    if (characterStyle) {
+        if (Ref<Object> value = characterStyle->valueForProperty(key)) {
+            if (range)
+                *range = characterRun;
+            return value;
+        }
+    }
+    Range paragraphRun;
+    const KRSStyle* paragraphStyle = paragraphStyleAtCharIndex(c, &paragraphRun);
+    // The paragraph's value holds only as far as the character style that let it through: a
+    // later run of the paragraph may answer for itself.
+    if (range)
+        *range = intersectionRange(characterRun, paragraphRun);
+    return paragraphStyle ? paragraphStyle->valueForProperty(key) : nullptr;
+}
+
+Ref<Font> KRWPStorage::fontAtCharIndex(std::uint32_t c, int scaleTextPercent, Range* range) const
+{
+    static constexpr std::uint32_t kStyleTypes[] = {kCharacterTable, kParagraphTable};
+    const std::vector<Object*> styles = objectsAtCharacterIndexForAttributeTableTypes(c, range, kStyleTypes, 2);
+    return KRWPFastFindFontForStyle(dynamic_cast<const KRSStyle*>(styles[kCharacterTable]),
+                                    dynamic_cast<const KRSStyle*>(styles[kParagraphTable]), scaleTextPercent);
+}
+
+bool KRWPStorage::hasBackgroundFillForRange(Range range) const
+{
+    if (storageSomeRunMeetsRange(attributeTable(kParagraphTable), range, [](const Object* style) {
+            return storageStyleHasValue(style, {KRWPFillProperty(), KRWPTextBackgroundProperty()});
+        }))
+        return true;
+    return storageSomeRunMeetsRange(attributeTable(kCharacterTable), range, [](const Object* style) {
+        return storageStyleHasValue(style, {KRWPTextBackgroundProperty()});
+    });
 }
 
 Ref<KRUMutableRetainedPointerSet> KRWPStorage::referencedStyles(bool deep) const
@@ -519,7 +587,6 @@ void KRWPStorage::removeGlyphVariantDataFromRange(Range range)
     if (KRWPAttributeTable* table = attributeTable(kGlyphVariantTable))
         table->RemoveObjectsForRange(range);
 }
-
 // ---------------------------------------------------------------------------------------------
 // Attachments and footnotes
 
