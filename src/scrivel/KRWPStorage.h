@@ -265,6 +265,10 @@ public:
     void addGlyphVariantData(Object* selector, Range range);
     Object* glyphVariantDataAtCharIndex(std::uint32_t c, Range* range) const;
     void removeGlyphVariantDataFromRange(Range range);
+    /// After the styles of the range changed: a glyph selector of a run meeting the range takes
+    /// the font name of the styles at the run's start when it has none or has that one, and is
+    /// taken away when it belongs to another font. Later runs are left alone.
+    void fixGlyphVariantFontsForRange(Range range);
 
     // Attachments and footnotes.
     std::uint32_t attachmentCount() const { return countOfAttributesInAttributeTable(kAttachmentTable); }

@@ -8,9 +8,12 @@
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPController.h"
+#include "KRWPDocumentObject.h"
 #include "KRWPFontResolution.h"
 #include "KRWPFootnoteMarkAttachment.h"
 #include "KRWPFootnoteReferenceAttachment.h"
+#include "KRWPGlyphSelector.h"
+#include "KRWPPropertyResolution.h"
 #include "KRWPSection.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPSmartField.h"
@@ -40,29 +43,6 @@ Object* storageMisspellingObject()
     static const Ref<String> misspelling = String::make(QStringLiteral("misspelling"));
     return misspelling.get();
 }
-
-/// Wraps an object so that it can sit in a table that sends document messages.
-class KRWPStorageGrammarError : public Object, public KRUDocumentObject {
-    TV_OBJECT(KRWPStorageGrammarError)
-public:
-    static Ref<KRWPStorageGrammarError> make(Object* error)
-    {
-        auto wrapper = Ref<KRWPStorageGrammarError>::adopt(new KRWPStorageGrammarError);
-        wrapper->object = Ref<Object>::retain(error);
-        return wrapper;
-    }
-    void willBeAddedToDocument(Object*, Object*) override {}
-    void wasAddedToDocument(Object*, Object*) override {}
-    void willBeRemovedFromDocument(Object*) override {}
-    void wasRemovedFromDocument(Object*) override {}
-    Ref<Object> object;
-
-protected:
-    KRWPStorageGrammarError() = default;
-    ~KRWPStorageGrammarError() override = default;
-};
-
-TV_DEFINE_CLASS(KRWPStorageGrammarError, Object)
 
 /// Whether the object of some run meeting the range (an empty range: the run at its location)
 /// passes the test; the null value is tested as none.
@@ -538,14 +518,14 @@ bool KRWPStorage::misspelledWordInRange(Range range) const
 
 void KRWPStorage::addGrammarError(Object* error, Range range)
 {
-    Ref<KRWPStorageGrammarError> wrapper = KRWPStorageGrammarError::make(error);
+    Ref<KRWPDocumentObject> wrapper = KRWPDocumentObject::create(error);
     createAttributeTable(kGrammaticalErrorTable)->AddObjectForRange(wrapper.get(), range);
 }
 
 Object* KRWPStorage::grammarErrorAtCharIndex(std::uint32_t c, Range* range) const
 {
-    auto* wrapper = dynamic_cast<KRWPStorageGrammarError*>(objectAtCharIndexOfType(c, kGrammaticalErrorTable, range));
-    return wrapper ? wrapper->object.get() : nullptr;
+    auto* wrapper = dynamic_cast<KRWPDocumentObject*>(objectAtCharIndexOfType(c, kGrammaticalErrorTable, range));
+    return wrapper ? wrapper->object() : nullptr;
 }
 
 void KRWPStorage::removeGrammarErrorFromRange(Range range)
@@ -587,6 +567,35 @@ void KRWPStorage::removeGlyphVariantDataFromRange(Range range)
     if (KRWPAttributeTable* table = attributeTable(kGlyphVariantTable))
         table->RemoveObjectsForRange(range);
 }
+
+void KRWPStorage::fixGlyphVariantFontsForRange(Range range)
+{
+    KRWPAttributeTable* variants = attributeTable(kGlyphVariantTable);
+    if (!variants || variants->Count() == 0)
+        return;
+    const std::uint32_t covering = variants->CharacterIndexToEffectiveIndex(range.location);
+    const std::uint32_t first = covering == kNotFoundIndex ? 0 : covering;
+    // Downwards, so that taking a run away leaves the runs still to visit where they were.
+    for (std::uint32_t i = variants->Count(); i-- > first;) {
+        if (i >= variants->Count())
+            continue;
+        const Range run = variants->IndexToCharacterRange(i);
+        if (i != first && run.location >= range.end())
+            continue;
+        auto* selector = dynamic_cast<KRWPGlyphSelector*>(variants->ObjectAtIndex(i));
+        if (!selector)
+            continue;
+        Ref<Object> nameValue = KRWPResolvePropertyForStyle(dynamic_cast<const KRSStyle*>(characterStyleAtCharIndex(run.location)),
+                                                            paragraphStyleAtCharIndex(run.location), KRWPFontNameProperty());
+        const auto* name = dynamic_cast<const String*>(nameValue.get());
+        const QString fontName = name ? name->string() : QString();
+        if (selector->fontName().isNull() || selector->fontName() == fontName)
+            selector->setFontName(fontName);
+        else
+            variants->RemoveObjectsForRange(run);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Attachments and footnotes
 

@@ -5,6 +5,7 @@
 #include "KRWPAttributeTable.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPFontResolution.h"
+#include "KRWPGlyphSelector.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPPropertyResolution.h"
 #include "KRWPTextStyleProperties.h"
@@ -212,5 +213,58 @@ TEST(KRWPStorageStylesTest, ABackgroundFillComesFromAParagraphOrACharacterRunMee
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << test.range.location << ", " << test.range.length);
         EXPECT_EQ(storage->hasBackgroundFillForRange(test.range), test.fill);
+    }
+}
+
+TEST(KRWPStorageStylesTest, GlyphVariantsMeetingARangeTakeTheFontOfTheirStylesOrGo)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    auto sansMap = Dictionary::make({{str(KRWPFontNameProperty()), str(QStringLiteral("Sans-A"))}});
+    Ref<KRWPParagraphStyle> body = makeParagraphStyle(QStringLiteral("body"), sansMap.get());
+    auto otherMap = Dictionary::make({{str(KRWPFontNameProperty()), str(QStringLiteral("Sans-B"))}});
+    Ref<KRWPCharacterStyle> other = makeCharacterStyle(QStringLiteral("other"), otherMap.get());
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("abcdefgh"));
+    storage->attributeTable(kParagraphTable)->ReplaceObjectAtIndex(0, body.get());
+    storage->addObject(other.get(), kCharacterTable, {4, 2});
+
+    auto selectorFor = [](const char* fontName) {
+        Ref<KRWPGlyphSelector> selector = KRWPGlyphSelector::create({0, 7}, nullptr);
+        if (fontName)
+            selector->setFontName(QString::fromLatin1(fontName));
+        return selector;
+    };
+    struct Case {
+        const char* name;
+        Range run;
+        Ref<KRWPGlyphSelector> selector;
+        const char* fontAfter;  // null: the run is gone
+    } cases[] = {
+        {"before the range", {0, 1}, selectorFor("Wrong"), "Wrong"},
+        {"covering the range's start, without a font", {1, 2}, selectorFor(nullptr), "Sans-A"},
+        {"with the paragraph's font", {3, 1}, selectorFor("Sans-A"), "Sans-A"},
+        {"in another font than its character style's", {5, 1}, selectorFor("Sans-A"), nullptr},
+        {"at the range's end", {6, 1}, selectorFor("Wrong"), "Wrong"},
+        {"after the range, without a font", {7, 1}, selectorFor(nullptr), ""},
+    };
+    for (const Case& test : cases)
+        storage->addGlyphVariantData(test.selector.get(), test.run);
+
+    storage->fixGlyphVariantFontsForRange({2, 4});
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Range run;
+        Object* found = storage->glyphVariantDataAtCharIndex(test.run.location, &run);
+        if (!test.fontAfter) {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_EQ(found, test.selector.get());
+        EXPECT_EQ(run, test.run);
+        if (*test.fontAfter) {
+            EXPECT_EQ(test.selector->fontName(), QString::fromLatin1(test.fontAfter));
+        } else {
+            EXPECT_TRUE(test.selector->fontName().isNull()) << "left untouched";
+        }
     }
 }
