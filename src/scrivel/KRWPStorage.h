@@ -372,6 +372,20 @@ public:
     bool paragraphHiddenParIndexRange(Range paragraphs) const;
     /// The table of tracked deletions; none when changes were never tracked.
     KRWPAttributeTable* deletionChangesTable() const;
+    /// The table of tracked insertions; none when there is none.
+    KRWPAttributeTable* insertionChangesTable() const;
+    /// The change table of the change's class that holds it, with the change's run; not-found
+    /// when none does.
+    std::uint32_t findTableIndexContainingChange(const class KRWPChange* change, Range* range) const;
+    /// The change's run within the text; (not-found, 0) when no table holds it.
+    Range findRangeOfChange(const class KRWPChange* change) const;
+    /// The other half of a replacement: the change of the opposite table (deletions for an
+    /// insertion, insertions otherwise) with the same association just before or just after the
+    /// change's run, which first takes in the composing input it touches. None, with the range
+    /// untouched, when there is none.
+    class KRWPChange* changeAssociatedWithChange(const class KRWPChange* change, Range* range) const;
+    /// The first change of the opposite table with the same association, wherever it lies.
+    class KRWPChange* findChangeAssociatedWithChange(const class KRWPChange* change) const;
     bool deletedTextAtCharIndex(std::uint32_t c) const;
     bool hasDeletedTextInRange(Range range) const;
     bool hasNonDeletedTextInRange(Range range) const;

@@ -7,6 +7,7 @@
 #include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableContainer.h"
+#include "KRWPChange.h"
 #include "KRWPController.h"
 #include "KRWPDocumentObject.h"
 #include "KRWPFontResolution.h"
@@ -975,6 +976,82 @@ bool KRWPStorage::paragraphHiddenParIndexRange(Range paragraphs) const
 KRWPAttributeTable* KRWPStorage::deletionChangesTable() const
 {
     return mAttributeTableContainer->FirstTableForClass(kCTDeletionsTableClass);
+}
+
+KRWPAttributeTable* KRWPStorage::insertionChangesTable() const
+{
+    return mAttributeTableContainer->FirstTableForClass(kCTInsertionsTableClass);
+}
+
+std::uint32_t KRWPStorage::findTableIndexContainingChange(const KRWPChange* change, Range* range) const
+{
+    if (!change)
+        return kNotFoundIndex;
+    return mAttributeTableContainer->FindTableIndexByClassContainingObject(change->tableClass(), change, range, nullptr);
+}
+
+Range KRWPStorage::findRangeOfChange(const KRWPChange* change) const
+{
+    Range run;
+    if (findTableIndexContainingChange(change, &run) == kNotFoundIndex)
+        return Range::notFound();
+    // A change run never reaches into the terminator.
+    return intersectionRange(run, range());
+}
+
+namespace {
+
+/// The table of the halves that pair with the change's kind.
+KRWPAttributeTable* storageOppositeChangeTable(const KRWPStorage& storage, const KRWPChange& change)
+{
+    return change.tableClass() == kCTInsertionsTableClass ? storage.deletionChangesTable()
+                                                          : storage.insertionChangesTable();
+}
+
+} // namespace
+
+KRWPChange* KRWPStorage::changeAssociatedWithChange(const KRWPChange* change, Range* range) const
+{
+    if (!change || change->associationID() == 0)
+        return nullptr;
+    KRWPAttributeTable* opposite = storageOppositeChangeTable(*this, *change);
+    Range run = findRangeOfChange(change);
+    if (!opposite || run.location == Range::NotFound)
+        return nullptr;
+    // Text being composed is not tracked yet; the other half lies beyond it.
+    if (mController) {
+        const Range marked = mController->markedRange();
+        if (marked.location != Range::NotFound && marked.location <= run.end() && run.location <= marked.end())
+            run = unionRange(run, marked);
+    }
+    const auto halfAt = [&](std::uint32_t c) -> KRWPChange* {
+        Range found;
+        auto* other = dynamic_cast<KRWPChange*>(opposite->ObjectAtCharacterIndex(c, &found));
+        if (!other || other->associationID() != change->associationID())
+            return nullptr;
+        if (range)
+            *range = intersectionRange(found, this->range());
+        return other;
+    };
+    if (run.location > 0) {
+        if (KRWPChange* before = halfAt(run.location - 1))
+            return before;
+    }
+    return run.end() < length() ? halfAt(run.end()) : nullptr;
+}
+
+KRWPChange* KRWPStorage::findChangeAssociatedWithChange(const KRWPChange* change) const
+{
+    if (!change || change->associationID() == 0)
+        return nullptr;
+    KRWPAttributeTable* opposite = storageOppositeChangeTable(*this, *change);
+    const std::uint32_t count = opposite ? opposite->Count() : 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto* other = dynamic_cast<KRWPChange*>(opposite->ObjectAtIndex(i));
+        if (other && other->associationID() == change->associationID())
+            return other;
+    }
+    return nullptr;
 }
 
 bool KRWPStorage::deletedTextAtCharIndex(std::uint32_t c) const
