@@ -1,6 +1,8 @@
 #include "KRRColorAdditions.h"
 
+#include "KRRCanvas.h"
 #include "KRRShadowUtility.h"
+#include "KRRShape.h"
 #include "KRRUtility.h"
 
 #include "BezierPathDrawing.h"
@@ -57,6 +59,24 @@ void paintRect(const Color& self, const Rect& rect)
         return;
     KRRSetColor(self);
     fillRectInCurrentContext(rect);
+}
+
+void paintShape(const Color& self, KRRShape& shape)
+{
+    const KRRCanvas* canvas = shape.canvas();
+    BezierPath* path = shape.transformedPath();
+    if (!path)
+        return;
+    if (canvas && canvas->rendersBlackAndWhite()) {
+        KRRSetColor(*Color::white());
+        fillBezierPath(*path);
+        return;
+    }
+    // A transparent fill may still matter on screen (a blend, a hit area) but never on paper.
+    if (self.alphaComponent() == 0 && canvas && canvas->renderingDestination() == KRRRenderingDestinationNonScreen)
+        return;
+    KRRSetColor(self);
+    fillBezierPath(*path);
 }
 
 Ref<Color> randomColor()

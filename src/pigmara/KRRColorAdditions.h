@@ -8,6 +8,7 @@
 
 class Color;
 class GraphicsColorSpace;
+class KRRShape;
 
 /// Whether two colours look the same at 8 bits a channel: colours of the component spaces
 /// (calibrated and device RGB, white, black, device CMYK) compare their calibrated RGB components
@@ -17,6 +18,10 @@ bool isEquivalent(const Color& self, const Object* other);
 /// Fills the rectangle in the current context with the colour, replacing what lies there, unless
 /// the colour's alpha is exactly 0.
 void paintRect(const Color& self, const Rect& rect);
+/// Fills the shape's transformed path with the colour in the current context: white on a
+/// black-and-white canvas whatever the colour; nothing for a fully transparent colour when
+/// printing.
+void paintShape(const Color& self, KRRShape& shape);
 /// An opaque calibrated RGB colour; each channel one of 0, 0.001, …, 0.999.
 Ref<Color> randomColor();
 /// The calibrated white of 0.3 red + 0.59 green + 0.11 blue, with the colour's alpha; null for a

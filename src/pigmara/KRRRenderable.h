@@ -98,8 +98,8 @@ public:
     Ref<BezierPath> geometricBoundsAsPath() const;
     /// Moves the alignment and geometric caches by the delta, stale or not, and makes the
     /// effected bounds stale.
-    void translateBoundingBox(Point delta);
-    void invalidateBoundingBox();
+    virtual void translateBoundingBox(Point delta);
+    virtual void invalidateBoundingBox();
     void invalidateEffectedBounds();
     /// Fixed effected bounds from now on; nothing turns the override off.
     void setOverriddenEffectedBounds(const Rect& bounds);
@@ -173,7 +173,7 @@ public:
     void setDynamicallyTranslating(bool translating, bool autoInvalidate = true);
     bool dynamicallyTransforming() const noexcept { return m_dynamicallyTransforming; }
     /// Turning it off always invalidates, also when it was off.
-    void setDynamicallyTransforming(bool transforming);
+    virtual void setDynamicallyTransforming(bool transforming);
 
     // Subcompositing: painting what lies behind a renderable into its tiles, so that smoothed text
     // or a blend sees its background.
@@ -235,9 +235,11 @@ protected:
     /// The canvas's view scale, or 1.0 without a canvas.
     float viewScale() const;
 
+    /// Stores a private copy whose delegate is this renderable; no redisplay. Subclasses that
+    /// cache geometry in canvas space override it to follow the change.
+    virtual void _setTransform(const AffineTransformObject& transform);
+
 private:
-    /// Stores a private copy whose delegate is this renderable; no redisplay.
-    void _setTransform(const AffineTransformObject& transform);
 
     KRRCanvas* m_canvas = nullptr;
     Ref<KRRCompositorLayer> m_layer;

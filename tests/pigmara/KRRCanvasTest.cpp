@@ -43,12 +43,6 @@ QImage canvasTestDrawDirect(KRRCanvas& canvas, const Rect& update)
     return image;
 }
 
-int canvasTestChannelDistance(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
-                     std::abs(qAlpha(a) - qAlpha(b))});
-}
-
 } // namespace
 
 TEST(KRRCanvasTest, ANewCanvasCompositesAtScaleOneOverWhite)
@@ -234,14 +228,10 @@ TEST(KRRCanvasTest, TheDirectPathDrawsAShadowedHalfOpaqueRenderableAsItsReferenc
     const QImage image = canvasTestDrawDirect(*canvas, canvas->bounds());
     renderable->setCanvas(nullptr);
 
-    const QString reference = QStringLiteral(TOLVANE_TEST_DATA_DIR "/canvas-direct-shadowed-half-opaque.png");
-    if (qEnvironmentVariableIsSet("TOLVANE_WRITE_REFERENCE_IMAGES"))
-        image.save(reference);
-
     // What the reference must show, whatever the file holds.
     EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(61, 61), qRgb(255, 255, 255));
-    EXPECT_LE(canvasTestChannelDistance(image.pixel(18, 18), qRgb(255, 128, 128)), 2) << "half red over white";
+    EXPECT_LE(pigmaratest::channelDistance(image.pixel(18, 18), qRgb(255, 128, 128)), 2) << "half red over white";
     const QRgb overShadow = image.pixel(34, 34);
     EXPECT_GT(qRed(overShadow), 100);
     EXPECT_LT(qRed(overShadow), 220) << "the shadow shows through the half-opaque square";
@@ -252,16 +242,9 @@ TEST(KRRCanvasTest, TheDirectPathDrawsAShadowedHalfOpaqueRenderableAsItsReferenc
     EXPECT_EQ(qGreen(shadow), qBlue(shadow));
     EXPECT_EQ(image.pixel(10, 44), qRgb(255, 255, 255)) << "nothing falls to the lower left";
 
-    const QImage expected(reference);
-    ASSERT_FALSE(expected.isNull()) << "missing reference " << reference.toStdString();
-    const QImage converted = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    ASSERT_EQ(converted.size(), image.size());
-    int worst = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            worst = std::max(worst, canvasTestChannelDistance(image.pixel(x, y), converted.pixel(x, y)));
-    }
-    EXPECT_LE(worst, 2);
+    const int distance = pigmaratest::distanceFromReference(image, QStringLiteral("canvas-direct-shadowed-half-opaque.png"));
+    EXPECT_GE(distance, 0) << "missing reference";
+    EXPECT_LE(distance, 2);
 }
 
 namespace {

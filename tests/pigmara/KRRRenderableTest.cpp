@@ -1,5 +1,6 @@
 #include "KRRRenderable.h"
 
+#include "KRRAffineTransformAdditions.h"
 #include "KRRCanvas.h"
 #include "KRRCompositorLayer.h"
 #include "KRRShadow.h"

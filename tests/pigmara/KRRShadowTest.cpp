@@ -1,6 +1,6 @@
 #include "KRRShadow.h"
 
-#include "KRRArchiving.h"
+#include "PigmaraArchiveTestSupport.h"
 
 #include "KRACommon.h"
 #include "KRAXMLArchiver.h"
@@ -28,42 +28,14 @@
 
 namespace {
 
-void ensurePigmaraArchiving()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!KRAHasBeenInitialized())
-            KRAInit();
-        KRRInitArchivingClassToElementNameMappings();
-    });
-}
-
 QByteArray writeShadow(KRRShadow& shadow, KRAArchivedVersions versions)
 {
-    ensurePigmaraArchiving();
-    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), versions, KRASaveAsType, 0);
-    archiver->encodeObjectAsRootNodeNamed(&shadow, "shadow", KeyrackNamespace);
-    xmlChar* text = nullptr;
-    int size = 0;
-    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, false);
-    QByteArray result(reinterpret_cast<const char*>(text), size);
-    xmlFree(text);
-    return result;
+    return pigmaratest::writeArchivedObject(shadow, "shadow", versions);
 }
 
 Ref<KRRShadow> readShadow(const QByteArray& text)
 {
-    ensurePigmaraArchiving();
-    xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0);
-    EXPECT_TRUE(doc);
-    if (!doc)
-        return {};
-    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc);
-    Ref<KRRShadow> shadow
-        = objectCast<KRRShadow>(unarchiver->createObjectOfClass(&KRRShadow::staticClass(), unarchiver->rootNode()));
-    unarchiver = {};
-    xmlFreeDoc(doc);
-    return shadow;
+    return pigmaratest::readArchived<KRRShadow>(text);
 }
 
 /// A hand-written shadow element, without a colour child.

@@ -4,7 +4,32 @@
 
 #include "GraphicsContext.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace pigmaratest {
+
+int channelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                     std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+int distanceFromReference(const QImage& image, const QString& name)
+{
+    const QString path = QStringLiteral(TOLVANE_TEST_DATA_DIR "/") + name;
+    if (qEnvironmentVariableIsSet("TOLVANE_WRITE_REFERENCE_IMAGES"))
+        image.save(path);
+    const QImage expected = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (expected.isNull() || expected.size() != image.size())
+        return -1;
+    int worst = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            worst = std::max(worst, channelDistance(image.pixel(x, y), expected.pixel(x, y)));
+    }
+    return worst;
+}
 
 Ref<RecordingCanvas> RecordingCanvas::make(const Rect& frame)
 {

@@ -11,9 +11,20 @@
 #include "Color.h"
 #include "MutableArray.h"
 
+#include <QImage>
+#include <QString>
+
 #include <vector>
 
 namespace pigmaratest {
+
+/// The largest difference of any channel, alpha included.
+int channelDistance(QRgb a, QRgb b);
+/// The largest channel difference between the image and the reference PNG of that name in the
+/// test data folder, or -1 when the reference is missing or of another size. With the environment
+/// variable TOLVANE_WRITE_REFERENCE_IMAGES set the image is first written as the new reference:
+/// references are made anew only when asked, and checked by eye before they are committed.
+int distanceFromReference(const QImage& image, const QString& name);
 
 /// A canvas that counts the redisplay its renderables cause: every erase reaches
 /// `invalidateSubcompositedRenderablesAbove` once, every invalidation `invalidateRenderable`

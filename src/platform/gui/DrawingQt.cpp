@@ -36,6 +36,35 @@ QPainterPath toQPainterPath(const BezierPath& path)
     return result;
 }
 
+Ref<BezierPath> fromQPainterPath(const QPainterPath& qpath)
+{
+    Ref<BezierPath> path = BezierPath::make();
+    for (int i = 0; i < qpath.elementCount(); ++i) {
+        const QPainterPath::Element element = qpath.elementAt(i);
+        const Point point{float(element.x), float(element.y)};
+        switch (element.type) {
+        case QPainterPath::MoveToElement:
+            path->moveToPoint(point);
+            break;
+        case QPainterPath::LineToElement:
+            path->lineToPoint(point);
+            break;
+        case QPainterPath::CurveToElement: {
+            const QPainterPath::Element c2 = qpath.elementAt(i + 1);
+            const QPainterPath::Element end = qpath.elementAt(i + 2);
+            path->curveToPoint(Point{float(end.x), float(end.y)}, point, Point{float(c2.x), float(c2.y)});
+            i += 2;
+            break;
+        }
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    path->setWindingRule(qpath.fillRule() == Qt::WindingFill ? BezierPath::WindingRule::NonZero
+                                                             : BezierPath::WindingRule::EvenOdd);
+    return path;
+}
+
 QColor toQColor(const Color& color)
 {
     Ref<Color> rgb = color.isRGB() ? Ref<Color>::retain(const_cast<Color*>(&color))

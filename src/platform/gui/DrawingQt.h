@@ -16,6 +16,9 @@ QTransform toQTransform(const AffineTransform& transform) noexcept;
 AffineTransform toAffineTransform(const QTransform& transform) noexcept;
 /// The elements in order with the path's winding rule as the fill rule.
 QPainterPath toQPainterPath(const BezierPath& path);
+/// A new platform path of Qt's elements in order (a cubic's two data elements become its second
+/// control point and end point), with the fill rule as its winding rule.
+Ref<BezierPath> fromQPainterPath(const QPainterPath& path);
 /// A platform colour as Qt draws it: RGB and white spaces directly, CMYK and custom colours
 /// through their RGB conversion; a colour without one (pattern, unresolved named colour) is
 /// opaque black.

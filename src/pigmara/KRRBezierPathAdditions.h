@@ -1,0 +1,84 @@
+#pragma once
+
+// Path geometry on the platform's bezier path that shapes, line ends and hit tests rely on. The
+// functions take the receiver first and never change it unless their name says they append.
+//
+// - Element indices count every element from 0, the initial move included, so the drawing
+//   elements of a path that begins with a move have indices from 1.
+// - A parameter t runs from 0 at the start of an element (the end of the element before it) to 1
+//   at its end point; a line's t is the fraction of its length, a curve's its cubic parameter.
+// - Flattened paths are the platform path's `bezierPathByFlatteningPath` at its own flatness.
+
+#include "Geometry.h"
+#include "Object.h"
+
+#include <vector>
+
+class BezierPath;
+class GraphicsContext;
+class KRRBezierPath;
+
+/// One crossing found by `addIntersectionsWithPath`: where it lies, the index of the receiver's
+/// element it lies on and the parameter on that element.
+struct KRRPathIntersection {
+    Point point;
+    int segment = 0;
+    float t = 0;
+};
+
+/// Orders by segment, then by t, both ascending: the order in which the crossings are met walking
+/// the receiver from its start.
+bool KRRIntersectionSort(const KRRPathIntersection& a, const KRRPathIntersection& b) noexcept;
+
+/// Exactly one subpath, no close element, and the first point differs from the last (exact
+/// comparison). An empty path is not open.
+bool isOpen(const BezierPath& self);
+/// A close element anywhere, or more than one element beginning with a move whose last element
+/// ends exactly on the first point.
+bool effectivelyClosed(const BezierPath& self);
+
+/// The receiver itself when it has no elements or the width is not a whole number; otherwise a new
+/// `KRRBezierPath` (same winding rule and line attributes) whose points lie on the device-pixel
+/// grid of the context's current transformation: on pixel corners for an even width (0 included,
+/// so fills cover whole pixels), on pixel centres for an odd one, so that a line `effectiveStrokeWidth`
+/// device pixels wide covers whole pixels.
+Ref<BezierPath> aliasedPathInContext(BezierPath& self, const GraphicsContext& context, float effectiveStrokeWidth);
+/// As `aliasedPathInContext`, for a device space that is user space scaled by `viewScale`.
+Ref<BezierPath> aliasedPathWithViewScale(BezierPath& self, float viewScale, float effectiveStrokeWidth);
+
+/// The tight bounding box grown by 0.71 × the line width on each side when the path carries square
+/// caps and by 0.5 × the line width otherwise; with miter joins each corner's miter point (where
+/// it lies within the miter limit) is added as well. The zero rectangle for a path without points.
+Rect boundsIncludingStroke(const BezierPath& self);
+/// A new path: the outline of the receiver stroked with its own width, cap, join, miter limit and
+/// dash, filled by the non-zero rule.
+Ref<BezierPath> outlineStroke(const BezierPath& self);
+
+/// Appends one entry per crossing of the receiver with `path`. Curves are subdivided until their
+/// pieces are flat to well below a hundredth of a unit, so t is accurate to that; a crossing at
+/// the joint of two elements may be reported on both.
+void addIntersectionsWithPath(const BezierPath& self, const BezierPath& path, std::vector<KRRPathIntersection>& out);
+
+/// Appends the part of `path` from parameter t1 of element s1 to parameter t2 of element s2. A
+/// start index of 0 or less, or at or beyond the element count, means the start of the path; an end
+/// index of 0 or less, or beyond the last element, means its end. With `withoutMove` the part
+/// continues from the receiver's current point (its first point becomes a line to it) instead of
+/// beginning with a move. A close within the range becomes a line back to its subpath's start.
+void appendBezierPath(BezierPath& self, const BezierPath& path, int fromSegment, float t1, int toSegment, float t2,
+                      bool withoutMove);
+
+/// Appends a move to the first point and lines to the others, closed with `closed`; nothing for
+/// no points.
+void appendPolyline(BezierPath& self, const std::vector<Point>& points, bool closed);
+
+/// YES for the same object; otherwise both exactly of the same class, the same number of
+/// elements, the same kind for each, and every point within 0.01 (`KRRNearlyEqualPoints`).
+bool isEqual(const BezierPath& self, const Object* other);
+
+/// Whether the point lies within `tolerance` of one of the straight segments of the flattened
+/// path (closing segments included).
+bool pointOnPath(const BezierPath& self, Point point, float tolerance);
+/// Whether the filled area or the outline of the path meets the rectangle: a corner of the
+/// rectangle inside the path, a point of the path inside the rectangle, or an edge of the
+/// flattened path crossing one of the rectangle's.
+bool intersectsRect(const BezierPath& self, const Rect& rect);

@@ -1,0 +1,59 @@
+#include "PigmaraArchiveTestSupport.h"
+
+#include "KRRArchiving.h"
+#include "KRRBezierPath.h"
+#include "KRRLineEnd.h"
+
+#include "KRACommon.h"
+#include "KRAXMLArchiver.h"
+#include "KRAXMLSerialization.h"
+#include "KRAXMLUnarchiver.h"
+
+#include <libxml/parser.h>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace pigmaratest {
+
+void ensurePigmaraArchiving()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!KRAHasBeenInitialized())
+            KRAInit();
+        KRRInitArchivingClassToElementNameMappings();
+        KRRLineEnd::registerArchiving();
+        KRRBezierPath::registerArchiving();
+    });
+}
+
+QByteArray writeArchivedObject(Object& object, const char* name, KRAArchivedVersions versions)
+{
+    ensurePigmaraArchiving();
+    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), versions, KRASaveAsType, 0);
+    archiver->encodeObjectAsRootNodeNamed(&object, name, KeyrackNamespace);
+    xmlChar* text = nullptr;
+    int size = 0;
+    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, false);
+    QByteArray result(reinterpret_cast<const char*>(text), size);
+    xmlFree(text);
+    return result;
+}
+
+Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls)
+{
+    ensurePigmaraArchiving();
+    xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0);
+    EXPECT_TRUE(doc);
+    if (!doc)
+        return {};
+    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc);
+    Ref<Object> object = unarchiver->createObjectOfClass(&cls, unarchiver->rootNode());
+    unarchiver = {};
+    xmlFreeDoc(doc);
+    return object;
+}
+
+} // namespace pigmaratest

@@ -1,0 +1,31 @@
+#pragma once
+
+// Writing and reading the rendering library's style values through the document archive, for
+// round-trip tests.
+
+#include "KRAVersion.h"
+
+#include "Object.h"
+
+#include <QByteArray>
+
+namespace pigmaratest {
+
+/// Registers the archive names of the library's values once per process (the archiving library's
+/// own set-up first when it has not run).
+void ensurePigmaraArchiving();
+/// The document text of the object written as the root element `name` in the kr namespace.
+QByteArray writeArchivedObject(Object& object, const char* name, KRAArchivedVersions versions);
+inline QByteArray writeArchivedObject(Object& object, const char* name, KRAVersion version)
+{
+    return writeArchivedObject(object, name, KRAArchivedVersions{version, version});
+}
+/// The object of the class read from a document's root element; null when it yields nothing.
+Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls);
+template <class T>
+Ref<T> readArchived(const QByteArray& text)
+{
+    return objectCast<T>(readArchivedObject(text, T::staticClass()));
+}
+
+} // namespace pigmaratest
