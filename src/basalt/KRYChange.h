@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Array.h"
 #include "Comparison.h"
 #include "Geometry.h"
 #include "Object.h"
@@ -8,7 +9,6 @@
 
 #include <cstdint>
 
-class Array;
 class AttributedString;
 class CalendarDate;
 class KRYChangeAuthorProtocol;

@@ -22,6 +22,12 @@ public:
         KRWPTextStyle::ensureStylesInStylesheet(staticClass(), QStringLiteral("character"), stylesheet, withDefault, withNull,
                                                 defaultOverrides);
     }
+    /// The character properties; paragraph styles carry them too.
+    static QStringList characterPropertyKeys();
+    /// What a font lookup takes when the styles name no font or no size.
+    static QString normalFontName() { return QStringLiteral("Helvetica"); }
+    static float normalFontSize() { return 12.0f; }
+    QStringList propertyKeys() const override { return characterPropertyKeys(); }
 
 protected:
     KRWPCharacterStyle() = default;

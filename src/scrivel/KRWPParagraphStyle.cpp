@@ -1,5 +1,7 @@
 #include "KRWPParagraphStyle.h"
 
+#include "KRWPCharacterStyle.h"
+
 #include "Number.h"
 
 TV_DEFINE_CLASS(KRWPParagraphStyle, KRWPTextStyle)
@@ -19,4 +21,12 @@ int KRWPParagraphStyle::outlineLevel() const
     if (auto* number = dynamic_cast<const Number*>(value.get()))
         return number->intValue();
     return -1;
+}
+
+QStringList KRWPParagraphStyle::propertyKeys() const
+{
+    static const QStringList keys = KRWPCharacterStyle::characterPropertyKeys() +
+                                    QStringList{KRWPFollowingParagraphStyleProperty(), KRWPOutlineLevelProperty(),
+                                                KRWPFillProperty()};
+    return keys;
 }

@@ -25,7 +25,9 @@ public:
     }
     /// The resolved outline level, -1 when none.
     int outlineLevel() const;
-    QStringList propertyKeys() const override { return {QStringLiteral("followingParagraphStyle"), QStringLiteral("outlineLevel")}; }
+    /// Its own keys after the character properties, which a paragraph style supplies to the
+    /// character styles of its text.
+    QStringList propertyKeys() const override;
     QStringList styleReferenceKeys() const override { return {QStringLiteral("followingParagraphStyle")}; }
 
 protected:

@@ -221,6 +221,17 @@ public:
     Ref<class Array> generateObjectArrayWithoutNullsFromAttributeTable(std::uint32_t type) const;
     Object* characterStyleAtCharIndex(std::uint32_t c, Range* range = nullptr) const;
     Ref<Object> insertionCharacterStyleAtCharIndex(std::uint32_t c) const;
+    /// The character style's value of the property at the character, else its paragraph style's.
+    Ref<Object> valueForCharacterProperty(const QString& key, std::uint32_t c) const;
+    /// The same, with the run over which it holds: the character-style run when that style
+    /// answered, else that run within the paragraph's.
+    Ref<Object> resolvedCharacterPropertyAtCharIndex(std::uint32_t c, const QString& key, Range* range) const;
+    /// The font of the character and paragraph styles at the character, at the text scale (100 is
+    /// unscaled); the range is where both styles stay the same.
+    Ref<class Font> fontAtCharIndex(std::uint32_t c, int scaleTextPercent, Range* range) const;
+    /// Whether a paragraph meeting the range has a fill or a text background, or a character run
+    /// meeting it has a text background.
+    bool hasBackgroundFillForRange(Range range) const;
     /// The styles the text uses, by identity: its character, paragraph and layout styles and its
     /// sections' styles; with `deep` also every style those refer to, however indirectly.
     Ref<KRUMutableRetainedPointerSet> referencedStyles(bool deep) const;
@@ -254,6 +265,10 @@ public:
     void addGlyphVariantData(Object* selector, Range range);
     Object* glyphVariantDataAtCharIndex(std::uint32_t c, Range* range) const;
     void removeGlyphVariantDataFromRange(Range range);
+    /// After the styles of the range changed: a glyph selector of a run meeting the range takes
+    /// the font name of the styles at the run's start when it has none or has that one, and is
+    /// taken away when it belongs to another font. Later runs are left alone.
+    void fixGlyphVariantFontsForRange(Range range);
 
     // Attachments and footnotes.
     std::uint32_t attachmentCount() const { return countOfAttributesInAttributeTable(kAttachmentTable); }
@@ -357,6 +372,20 @@ public:
     bool paragraphHiddenParIndexRange(Range paragraphs) const;
     /// The table of tracked deletions; none when changes were never tracked.
     KRWPAttributeTable* deletionChangesTable() const;
+    /// The table of tracked insertions; none when there is none.
+    KRWPAttributeTable* insertionChangesTable() const;
+    /// The change table of the change's class that holds it, with the change's run; not-found
+    /// when none does.
+    std::uint32_t findTableIndexContainingChange(const class KRWPChange* change, Range* range) const;
+    /// The change's run within the text; (not-found, 0) when no table holds it.
+    Range findRangeOfChange(const class KRWPChange* change) const;
+    /// The other half of a replacement: the change of the opposite table (deletions for an
+    /// insertion, insertions otherwise) with the same association just before or just after the
+    /// change's run, which first takes in the composing input it touches. None, with the range
+    /// untouched, when there is none.
+    class KRWPChange* changeAssociatedWithChange(const class KRWPChange* change, Range* range) const;
+    /// The first change of the opposite table with the same association, wherever it lies.
+    class KRWPChange* findChangeAssociatedWithChange(const class KRWPChange* change) const;
     bool deletedTextAtCharIndex(std::uint32_t c) const;
     bool hasDeletedTextInRange(Range range) const;
     bool hasNonDeletedTextInRange(Range range) const;

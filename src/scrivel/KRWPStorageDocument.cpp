@@ -6,6 +6,7 @@
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPController.h"
 #include "KRWPMarkedObject.h"
+#include "KRWPUndoGroup.h"
 
 #include "KRUAddedToDocumentContext.h"
 #include "KRUAssert.h"

@@ -7,13 +7,19 @@
 #include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableContainer.h"
+#include "KRWPChange.h"
 #include "KRWPController.h"
+#include "KRWPDocumentObject.h"
+#include "KRWPFontResolution.h"
 #include "KRWPFootnoteMarkAttachment.h"
 #include "KRWPFootnoteReferenceAttachment.h"
+#include "KRWPGlyphSelector.h"
+#include "KRWPPropertyResolution.h"
 #include "KRWPSection.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPSmartField.h"
 #include "KRWPSmartFieldEnumerator.h"
+#include "KRWPTextStyleProperties.h"
 
 #include "KRSStyle.h"
 
@@ -26,6 +32,7 @@
 
 #include "Array.h"
 #include "Bundle.h"
+#include "Font.h"
 #include "Null.h"
 #include "String.h"
 
@@ -38,41 +45,39 @@ Object* storageMisspellingObject()
     return misspelling.get();
 }
 
-/// Wraps an object so that it can sit in a table that sends document messages.
-class KRWPStorageGrammarError : public Object, public KRUDocumentObject {
-    TV_OBJECT(KRWPStorageGrammarError)
-public:
-    static Ref<KRWPStorageGrammarError> make(Object* error)
-    {
-        auto wrapper = Ref<KRWPStorageGrammarError>::adopt(new KRWPStorageGrammarError);
-        wrapper->object = Ref<Object>::retain(error);
-        return wrapper;
+/// Whether the object of some run meeting the range (an empty range: the run at its location)
+/// passes the test; the null value is tested as none.
+template <class Test> bool storageSomeRunMeetsRange(KRWPAttributeTable* table, Range range, const Test& test)
+{
+    if (!table || table->Count() == 0)
+        return false;
+    const std::uint64_t end = std::max<std::uint64_t>(range.end(), std::uint64_t(range.location) + 1);
+    for (std::uint64_t c = range.location; c < end;) {
+        Range run;
+        if (test(table->ObjectAtCharacterIndex(std::uint32_t(c), &run)))
+            return true;
+        c = std::max<std::uint64_t>(run.end(), c + 1);
     }
-    void willBeAddedToDocument(Object*, Object*) override {}
-    void wasAddedToDocument(Object*, Object*) override {}
-    void willBeRemovedFromDocument(Object*) override {}
-    void wasRemovedFromDocument(Object*) override {}
-    Ref<Object> object;
+    return false;
+}
 
-protected:
-    KRWPStorageGrammarError() = default;
-    ~KRWPStorageGrammarError() override = default;
-};
-
-TV_DEFINE_CLASS(KRWPStorageGrammarError, Object)
-
-/// Whether a run with an object meets the range (an empty range: the run at its location).
+/// Whether a run with an object (without one, when not `wanted`) meets the range.
 bool storageTableHasObjectInRange(KRWPAttributeTable* table, Range range, bool wanted = true)
 {
     if (!table || table->Count() == 0)
         return !wanted && range.length > 0;
-    const std::uint64_t end = std::max<std::uint64_t>(range.end(), std::uint64_t(range.location) + 1);
-    for (std::uint64_t c = range.location; c < end;) {
-        Range run;
-        const bool has = table->ObjectAtCharacterIndex(std::uint32_t(c), &run) != nullptr;
-        if (has == wanted)
+    return storageSomeRunMeetsRange(table, range, [wanted](const Object* object) { return (object != nullptr) == wanted; });
+}
+
+/// Whether the object is a style with a value for one of the keys.
+bool storageStyleHasValue(const Object* object, std::initializer_list<QString> keys)
+{
+    const auto* style = dynamic_cast<const KRSStyle*>(object);
+    if (!style)
+        return false;
+    for (const QString& key : keys) {
+        if (style->valueForProperty(key))
             return true;
-        c = std::max<std::uint64_t>(run.end(), c + 1);
     }
     return false;
 }
@@ -263,6 +268,50 @@ Ref<Object> KRWPStorage::insertionCharacterStyleAtCharIndex(std::uint32_t c) con
 {
     KRWPAttributeTable* table = attributeTable(kCharacterTable);
     return table ? table->InsertionObjectAtCharacterIndex(c) : nullptr;
+}
+
+Ref<Object> KRWPStorage::valueForCharacterProperty(const QString& key, std::uint32_t c) const
+{
+    return resolvedCharacterPropertyAtCharIndex(c, key, nullptr);
+}
+
+Ref<Object> KRWPStorage::resolvedCharacterPropertyAtCharIndex(std::uint32_t c, const QString& key, Range* range) const
+{
+    Range characterRun;
+    const auto* characterStyle = dynamic_cast<const KRSStyle*>(characterStyleAtCharIndex(c, &characterRun));
+    if (characterStyle) {
+        if (Ref<Object> value = characterStyle->valueForProperty(key)) {
+            if (range)
+                *range = characterRun;
+            return value;
+        }
+    }
+    Range paragraphRun;
+    const KRSStyle* paragraphStyle = paragraphStyleAtCharIndex(c, &paragraphRun);
+    // The paragraph's value holds only as far as the character style that let it through: a
+    // later run of the paragraph may answer for itself.
+    if (range)
+        *range = intersectionRange(characterRun, paragraphRun);
+    return paragraphStyle ? paragraphStyle->valueForProperty(key) : nullptr;
+}
+
+Ref<Font> KRWPStorage::fontAtCharIndex(std::uint32_t c, int scaleTextPercent, Range* range) const
+{
+    static constexpr std::uint32_t kStyleTypes[] = {kCharacterTable, kParagraphTable};
+    const std::vector<Object*> styles = objectsAtCharacterIndexForAttributeTableTypes(c, range, kStyleTypes, 2);
+    return KRWPFastFindFontForStyle(dynamic_cast<const KRSStyle*>(styles[kCharacterTable]),
+                                    dynamic_cast<const KRSStyle*>(styles[kParagraphTable]), scaleTextPercent);
+}
+
+bool KRWPStorage::hasBackgroundFillForRange(Range range) const
+{
+    if (storageSomeRunMeetsRange(attributeTable(kParagraphTable), range, [](const Object* style) {
+            return storageStyleHasValue(style, {KRWPFillProperty(), KRWPTextBackgroundProperty()});
+        }))
+        return true;
+    return storageSomeRunMeetsRange(attributeTable(kCharacterTable), range, [](const Object* style) {
+        return storageStyleHasValue(style, {KRWPTextBackgroundProperty()});
+    });
 }
 
 Ref<KRUMutableRetainedPointerSet> KRWPStorage::referencedStyles(bool deep) const
@@ -470,14 +519,14 @@ bool KRWPStorage::misspelledWordInRange(Range range) const
 
 void KRWPStorage::addGrammarError(Object* error, Range range)
 {
-    Ref<KRWPStorageGrammarError> wrapper = KRWPStorageGrammarError::make(error);
+    Ref<KRWPDocumentObject> wrapper = KRWPDocumentObject::create(error);
     createAttributeTable(kGrammaticalErrorTable)->AddObjectForRange(wrapper.get(), range);
 }
 
 Object* KRWPStorage::grammarErrorAtCharIndex(std::uint32_t c, Range* range) const
 {
-    auto* wrapper = dynamic_cast<KRWPStorageGrammarError*>(objectAtCharIndexOfType(c, kGrammaticalErrorTable, range));
-    return wrapper ? wrapper->object.get() : nullptr;
+    auto* wrapper = dynamic_cast<KRWPDocumentObject*>(objectAtCharIndexOfType(c, kGrammaticalErrorTable, range));
+    return wrapper ? wrapper->object() : nullptr;
 }
 
 void KRWPStorage::removeGrammarErrorFromRange(Range range)
@@ -518,6 +567,34 @@ void KRWPStorage::removeGlyphVariantDataFromRange(Range range)
 {
     if (KRWPAttributeTable* table = attributeTable(kGlyphVariantTable))
         table->RemoveObjectsForRange(range);
+}
+
+void KRWPStorage::fixGlyphVariantFontsForRange(Range range)
+{
+    KRWPAttributeTable* variants = attributeTable(kGlyphVariantTable);
+    if (!variants || variants->Count() == 0)
+        return;
+    const std::uint32_t covering = variants->CharacterIndexToEffectiveIndex(range.location);
+    const std::uint32_t first = covering == kNotFoundIndex ? 0 : covering;
+    // Downwards, so that taking a run away leaves the runs still to visit where they were.
+    for (std::uint32_t i = variants->Count(); i-- > first;) {
+        if (i >= variants->Count())
+            continue;
+        const Range run = variants->IndexToCharacterRange(i);
+        if (i != first && run.location >= range.end())
+            continue;
+        auto* selector = dynamic_cast<KRWPGlyphSelector*>(variants->ObjectAtIndex(i));
+        if (!selector)
+            continue;
+        Ref<Object> nameValue = KRWPResolvePropertyForStyle(dynamic_cast<const KRSStyle*>(characterStyleAtCharIndex(run.location)),
+                                                            paragraphStyleAtCharIndex(run.location), KRWPFontNameProperty());
+        const auto* name = dynamic_cast<const String*>(nameValue.get());
+        const QString fontName = name ? name->string() : QString();
+        if (selector->fontName().isNull() || selector->fontName() == fontName)
+            selector->setFontName(fontName);
+        else
+            variants->RemoveObjectsForRange(run);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -899,6 +976,82 @@ bool KRWPStorage::paragraphHiddenParIndexRange(Range paragraphs) const
 KRWPAttributeTable* KRWPStorage::deletionChangesTable() const
 {
     return mAttributeTableContainer->FirstTableForClass(kCTDeletionsTableClass);
+}
+
+KRWPAttributeTable* KRWPStorage::insertionChangesTable() const
+{
+    return mAttributeTableContainer->FirstTableForClass(kCTInsertionsTableClass);
+}
+
+std::uint32_t KRWPStorage::findTableIndexContainingChange(const KRWPChange* change, Range* range) const
+{
+    if (!change)
+        return kNotFoundIndex;
+    return mAttributeTableContainer->FindTableIndexByClassContainingObject(change->tableClass(), change, range, nullptr);
+}
+
+Range KRWPStorage::findRangeOfChange(const KRWPChange* change) const
+{
+    Range run;
+    if (findTableIndexContainingChange(change, &run) == kNotFoundIndex)
+        return Range::notFound();
+    // A change run never reaches into the terminator.
+    return intersectionRange(run, range());
+}
+
+namespace {
+
+/// The table of the halves that pair with the change's kind.
+KRWPAttributeTable* storageOppositeChangeTable(const KRWPStorage& storage, const KRWPChange& change)
+{
+    return change.tableClass() == kCTInsertionsTableClass ? storage.deletionChangesTable()
+                                                          : storage.insertionChangesTable();
+}
+
+} // namespace
+
+KRWPChange* KRWPStorage::changeAssociatedWithChange(const KRWPChange* change, Range* range) const
+{
+    if (!change || change->associationID() == 0)
+        return nullptr;
+    KRWPAttributeTable* opposite = storageOppositeChangeTable(*this, *change);
+    Range run = findRangeOfChange(change);
+    if (!opposite || run.location == Range::NotFound)
+        return nullptr;
+    // Text being composed is not tracked yet; the other half lies beyond it.
+    if (mController) {
+        const Range marked = mController->markedRange();
+        if (marked.location != Range::NotFound && marked.location <= run.end() && run.location <= marked.end())
+            run = unionRange(run, marked);
+    }
+    const auto halfAt = [&](std::uint32_t c) -> KRWPChange* {
+        Range found;
+        auto* other = dynamic_cast<KRWPChange*>(opposite->ObjectAtCharacterIndex(c, &found));
+        if (!other || other->associationID() != change->associationID())
+            return nullptr;
+        if (range)
+            *range = intersectionRange(found, this->range());
+        return other;
+    };
+    if (run.location > 0) {
+        if (KRWPChange* before = halfAt(run.location - 1))
+            return before;
+    }
+    return run.end() < length() ? halfAt(run.end()) : nullptr;
+}
+
+KRWPChange* KRWPStorage::findChangeAssociatedWithChange(const KRWPChange* change) const
+{
+    if (!change || change->associationID() == 0)
+        return nullptr;
+    KRWPAttributeTable* opposite = storageOppositeChangeTable(*this, *change);
+    const std::uint32_t count = opposite ? opposite->Count() : 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto* other = dynamic_cast<KRWPChange*>(opposite->ObjectAtIndex(i));
+        if (other && other->associationID() == change->associationID())
+            return other;
+    }
+    return nullptr;
 }
 
 bool KRWPStorage::deletedTextAtCharIndex(std::uint32_t c) const

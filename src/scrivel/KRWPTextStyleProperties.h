@@ -7,3 +7,14 @@ inline QString KRWPFollowingParagraphStyleProperty() { return QStringLiteral("fo
 inline QString KRWPOutlineLevelProperty() { return QStringLiteral("outlineLevel"); }
 inline QString KRWPLayoutParagraphStyleProperty() { return QStringLiteral("layoutParagraphStyle"); }
 inline QString KRWPSectionLayoutStyleProperty() { return QStringLiteral("sectionLayoutStyle"); }
+
+// Character properties, which paragraph styles carry too.
+inline QString KRWPFontNameProperty() { return QStringLiteral("fontName"); }
+inline QString KRWPFontSizeProperty() { return QStringLiteral("fontSize"); }
+inline QString KRWPFontBoldProperty() { return QStringLiteral("bold"); }
+inline QString KRWPFontItalicProperty() { return QStringLiteral("italic"); }
+inline QString KRWPSuperscriptProperty() { return QStringLiteral("superscript"); }
+inline QString KRWPTextBackgroundProperty() { return QStringLiteral("textBackground"); }
+
+// Paragraph properties.
+inline QString KRWPFillProperty() { return QStringLiteral("paragraphFill"); }

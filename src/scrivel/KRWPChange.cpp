@@ -1,0 +1,77 @@
+#include "KRWPChange.h"
+
+#include "KRWPAttributeTableTypes.h"
+#include "KRWPStorage.h"
+
+#include "KRUAssert.h"
+#include "KRYSession.h"
+
+#include "CalendarDate.h"
+
+#include <atomic>
+
+TV_DEFINE_CLASS(KRWPChange, KRYChange)
+
+namespace {
+
+/// The last association number handed out; the first association is 1.
+std::atomic<std::uint32_t> changeAssociationCounter{0};
+
+} // namespace
+
+KRWPChange::KRWPChange(Ref<KRYSession> session, Ref<CalendarDate> date) : KRYChange(std::move(session), std::move(date))
+{
+}
+
+KRWPChange::~KRWPChange() = default;
+
+Ref<KRWPChange> KRWPChange::create(Ref<KRYSession> session, Ref<CalendarDate> date, std::int32_t changeKind,
+                                   std::int32_t subType, KRWPStorage* parentStorage, std::uint32_t undoGroup)
+{
+    auto change = Ref<KRWPChange>::adopt(new KRWPChange(std::move(session), std::move(date)));
+    change->initializeChange(changeKind, subType, parentStorage, undoGroup);
+    return change;
+}
+
+void KRWPChange::initializeChange(std::int32_t changeKind, std::int32_t subType, KRWPStorage* parentStorage,
+                                  std::uint32_t undoGroup)
+{
+    mChangeKind = changeKind;
+    mSubType = subType;
+    setParentStorage(parentStorage);
+    mUndoGroup = undoGroup;
+}
+
+std::uint32_t KRWPChange::tableClass() const
+{
+    return isInsertion() ? kCTInsertionsTableClass : kChangeTrackTableClass;
+}
+
+void KRWPChange::setParentStorage(KRWPStorage* storage)
+{
+    mParentStorage = WeakRef<KRWPStorage>(storage);
+}
+
+Range KRWPChange::findRange() const
+{
+    Ref<KRWPStorage> storage = parentStorage();
+    return storage ? storage->findRangeOfChange(this) : Range::notFound();
+}
+
+void KRWPChange::associateWithChange(KRWPChange* other)
+{
+    if (!other)
+        return;
+    const bool unassociated = mAssociationID == 0 && other->mAssociationID == 0;
+    KRU_ASSERT(unassociated, "Re-association");
+    if (!unassociated)
+        return;
+    const std::uint32_t association = ++changeAssociationCounter;
+    mAssociationID = association;
+    other->mAssociationID = association;
+}
+
+QString KRWPChange::supplementalDescription() const
+{
+    return mAssociationID ? QStringLiteral(" Assoc=%1").arg(mAssociationID) : QStringLiteral("");
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "KRWPDocumentObject.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class Font;
+
+/// The text-layout service's choice of one glyph: a character identifier in a character
+/// collection, or with collection 0 a glyph identifier of the font itself.
+struct KRWPTweaveGlyphSelector {
+    std::uint16_t collection = 0;
+    std::uint16_t identifier = 0;
+};
+
+/// That a run of characters is shown with one particular glyph of one font (an alternate form
+/// the user chose): the objects of the storage's glyph-variant table. The selector belongs to the
+/// font it names and means nothing for text set in another one.
+class KRWPGlyphSelector : public KRWPDocumentObject {
+    TV_OBJECT(KRWPGlyphSelector)
+public:
+    /// Keeps the selector and the font's name (none without a font).
+    static Ref<KRWPGlyphSelector> create(KRWPTweaveGlyphSelector selector, const Font* font);
+
+    KRWPTweaveGlyphSelector tweaveGlyphSelector() const { return mTweaveGlyphSelector; }
+    const QString& fontName() const { return mFontName; }
+    void setFontName(const QString& fontName) { mFontName = fontName; }
+    /// "GlyphID: %d, Collection: %d, Font: %@".
+    QString description() const override;
+
+protected:
+    KRWPGlyphSelector() = default;
+    ~KRWPGlyphSelector() override = default;
+
+private:
+    KRWPTweaveGlyphSelector mTweaveGlyphSelector;
+    QString mFontName;
+};

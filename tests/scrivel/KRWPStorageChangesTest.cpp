@@ -1,0 +1,171 @@
+#include "KRWPStorage.h"
+
+#include "ScrivelTestSupport.h"
+
+#include "KRWPAttributeTable.h"
+#include "KRWPAttributeTableTypes.h"
+#include "KRWPChange.h"
+#include "KRWPChangeDeletion.h"
+
+#include "KRSStylesheet.h"
+
+#include "KRYSession.h"
+
+#include "CalendarDate.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace scriveltest;
+
+namespace {
+
+Ref<KRWPChange> makeInsertion(KRWPStorage* storage, std::int32_t subType = 0)
+{
+    return KRWPChange::create(nullptr, nullptr, 5, subType, storage, 0);
+}
+
+Ref<KRWPChange> makeDeletion(KRWPStorage* storage, std::int32_t kind = 6)
+{
+    return KRWPChangeDeletion::create(nullptr, nullptr, kind, 0, storage, 0, false);
+}
+
+} // namespace
+
+TEST(KRWPStorageChangesTest, AChangeKnowsItsKindAndTheTablesThatHoldIt)
+{
+    struct Case {
+        const char* name;
+        Ref<KRWPChange> change;
+        bool deletion;
+        std::uint32_t tableClass;
+    } cases[] = {
+        {"insertion", makeInsertion(nullptr), false, kCTInsertionsTableClass},
+        {"replacing insertion", makeInsertion(nullptr, 2), false, kCTInsertionsTableClass},
+        {"deletion", makeDeletion(nullptr), true, kCTDeletionsTableClass},
+        {"replaced deletion", makeDeletion(nullptr, 7), true, kCTDeletionsTableClass},
+        {"deletion kind held by the plain class", KRWPChange::create(nullptr, nullptr, 7, 0, nullptr, 0), true,
+         kChangeTrackTableClass},
+        {"style change", KRWPChange::create(nullptr, nullptr, 8, 0, nullptr, 0), false, kChangeTrackTableClass},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(test.change->isDeletion(), test.deletion);
+        EXPECT_EQ(test.change->tableClass(), test.tableClass);
+        EXPECT_EQ(test.change->associationID(), 0u);
+        EXPECT_EQ(test.change->findRange(), Range::notFound()) << "in no storage";
+    }
+    EXPECT_TRUE(KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, nullptr, 0, true)->hidden());
+    EXPECT_FALSE(makeDeletion(nullptr)->hidden());
+}
+
+TEST(KRWPStorageChangesTest, TheTwoHalvesOfAReplacementShareANewAssociationOnce)
+{
+    Ref<KRWPChange> deletion = makeDeletion(nullptr, 7);
+    Ref<KRWPChange> insertion = makeInsertion(nullptr, 2);
+    deletion->associateWithChange(insertion.get());
+    EXPECT_NE(deletion->associationID(), 0u);
+    EXPECT_EQ(insertion->associationID(), deletion->associationID());
+    EXPECT_EQ(insertion->supplementalDescription(), QStringLiteral(" Assoc=%1").arg(insertion->associationID()));
+
+    Ref<KRWPChange> another = makeInsertion(nullptr);
+    Ref<KRWPChange> third = makeDeletion(nullptr);
+    another->associateWithChange(third.get());
+    EXPECT_GT(another->associationID(), deletion->associationID()) << "every pair gets a number of its own";
+
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    const std::uint32_t before = deletion->associationID();
+    Ref<KRWPChange> stranger = makeInsertion(nullptr);
+    deletion->associateWithChange(stranger.get());
+    EXPECT_EQ(deletion->associationID(), before);
+    EXPECT_EQ(stranger->associationID(), 0u);
+    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Re-association")));
+}
+
+TEST(KRWPStorageChangesTest, TheHalvesOfAReplacementFindEachOtherBesideTheirRuns)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    // "bc" deleted and replaced by "de"; "a" deleted and replaced by "f", apart from it.
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("abcdefg"));
+    Ref<KRWPChange> deleted = makeDeletion(storage.get(), 7);
+    Ref<KRWPChange> inserted = makeInsertion(storage.get(), 2);
+    deleted->associateWithChange(inserted.get());
+    Ref<KRWPChange> farDeleted = makeDeletion(storage.get(), 7);
+    Ref<KRWPChange> farInserted = makeInsertion(storage.get(), 2);
+    farDeleted->associateWithChange(farInserted.get());
+    Ref<KRWPChange> plainInsertion = makeInsertion(storage.get());
+    storage->addObjectByClass(farDeleted.get(), kCTDeletionsTableClass, {0, 1});
+    storage->addObjectByClass(deleted.get(), kCTDeletionsTableClass, {1, 2});
+    storage->addObjectByClass(inserted.get(), kCTInsertionsTableClass, {3, 2});
+    storage->addObjectByClass(farInserted.get(), kCTInsertionsTableClass, {5, 1});
+    storage->addObjectByClass(plainInsertion.get(), kCTInsertionsTableClass, {6, 1});
+    ASSERT_TRUE(storage->deletionChangesTable());
+    ASSERT_TRUE(storage->insertionChangesTable());
+
+    EXPECT_EQ(storage->findRangeOfChange(deleted.get()), (Range{1, 2}));
+    EXPECT_EQ(inserted->findRange(), (Range{3, 2}));
+    EXPECT_EQ(storage->findRangeOfChange(makeInsertion(storage.get()).get()), Range::notFound()) << "in no table";
+    Range run;
+    EXPECT_EQ(storage->findTableIndexContainingChange(plainInsertion.get(), &run),
+              storage->insertionChangesTable()->TableIndex());
+    EXPECT_EQ(run, (Range{6, 1}));
+
+    struct Case {
+        const char* name;
+        KRWPChange* change;
+        KRWPChange* beside;  // what changeAssociatedWithChange finds
+        Range besideRange;
+        KRWPChange* anywhere;  // what findChangeAssociatedWithChange finds
+    } cases[] = {
+        {"the insertion after its deletion", inserted.get(), deleted.get(), {1, 2}, deleted.get()},
+        {"the deletion before its insertion", deleted.get(), inserted.get(), {3, 2}, inserted.get()},
+        {"halves apart", farInserted.get(), nullptr, {}, farDeleted.get()},
+        {"halves apart, from the deletion", farDeleted.get(), nullptr, {}, farInserted.get()},
+        {"no association", plainInsertion.get(), nullptr, {}, nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Range found{Range::NotFound, 0};
+        EXPECT_EQ(storage->changeAssociatedWithChange(test.change, &found), test.beside);
+        if (test.beside) {
+            EXPECT_EQ(found, test.besideRange);
+        }
+        EXPECT_EQ(storage->findChangeAssociatedWithChange(test.change), test.anywhere);
+    }
+}
+
+TEST(KRWPStorageChangesTest, TextBeingComposedJoinsARunToTheOtherHalf)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    // "ab" deleted, "cd" being composed, "ef" inserted in its place.
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("abcdefg"));
+    Ref<TestController> controller = TestController::make();
+    storage->setController(controller.get());
+    Ref<KRWPChange> deleted = makeDeletion(storage.get(), 7);
+    Ref<KRWPChange> inserted = makeInsertion(storage.get(), 2);
+    deleted->associateWithChange(inserted.get());
+    storage->addObjectByClass(deleted.get(), kCTDeletionsTableClass, {0, 2});
+    storage->addObjectByClass(inserted.get(), kCTInsertionsTableClass, {4, 2});
+
+    struct Case {
+        const char* name;
+        Range marked;
+        bool found;
+    } cases[] = {
+        {"nothing composed", Range::notFound(), false},
+        {"composing between the halves", {2, 2}, true},
+        {"composing over the insertion's start", {3, 2}, false},
+        {"composing elsewhere", {6, 1}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        controller->setMarkedRange(test.marked);
+        Range found{Range::NotFound, 0};
+        EXPECT_EQ(storage->changeAssociatedWithChange(inserted.get(), &found), test.found ? deleted.get() : nullptr);
+        if (test.found) {
+            EXPECT_EQ(found, (Range{0, 2}));
+        }
+    }
+    storage->setController(nullptr);
+}
