@@ -1,6 +1,7 @@
 #include "Menu.h"
 
 #include "Application.h"
+#include "Control.h"
 #include "Event.h"
 #include "MenuItem.h"
 #include "UserInterfaceValidation.h"
@@ -354,3 +355,16 @@ TEST(MenuItemTest, QtActionMirrorsTheItem)
 }
 
 } // namespace
+
+TEST(MenuTest, ControlsAreValidatedByTheirActionAndTagAsMenuItemsAre)
+{
+    Ref<MenuTestTarget> target = makeRef<MenuTestTarget>();
+    Ref<Control> control = Control::create(Rect::makeXYWH(0, 0, 20, 20));
+    control->setAction(Selector("run:"));
+    control->setTag(3);
+    EXPECT_TRUE(validateUserInterfaceItemWithTarget(target.get(), control.get()));
+    control->setTag(0);
+    EXPECT_FALSE(validateUserInterfaceItemWithTarget(target.get(), control.get()));
+    const ValidatedUserInterfaceItem& item = *control;
+    EXPECT_EQ(item.action(), Selector("run:"));
+}

@@ -2,6 +2,7 @@
 
 #include "GraphicsColor.h"
 #include "GraphicsContext.h"
+#include "Window.h"
 
 #include "Exception.h"
 #include "NotificationCenter.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -89,6 +91,37 @@ bool viewTestIsRed(const QImage& image, int x, int y)
 {
     return image.pixel(x, y) == 0xFFFF0000u;
 }
+
+
+// Draws only while it is allowed to.
+class ViewTestGatedView : public ViewTestCornerView {
+public:
+    ViewTestGatedView(const Rect& frame)
+        : ViewTestCornerView(frame, false)
+    {
+    }
+    bool canDraw() const override { return allowed && ViewTestCornerView::canDraw(); }
+    bool allowed = false;
+
+protected:
+    ~ViewTestGatedView() override = default;
+};
+
+// Counts what it is told of its window's key state.
+class ViewTestKeyStateView : public View {
+public:
+    using View::View;
+    bool acceptsFirstResponder() override { return true; }
+    void windowChangedKeyState() override
+    {
+        ++told;
+        View::windowChangedKeyState();
+    }
+    int told = 0;
+
+protected:
+    ~ViewTestKeyStateView() override = default;
+};
 
 } // namespace
 
@@ -410,4 +443,63 @@ TEST(ViewTest, AShownWidgetPaintsThroughDrawRect)
     EXPECT_TRUE(viewTestIsRed(picture, 0, 9));
     EXPECT_FALSE(viewTestIsRed(picture, 0, 0));
     widget->hide();
+}
+
+TEST(ViewTest, AViewThatCannotDrawKeepsItsMarksUntilItCan)
+{
+    Ref<ViewTestGatedView> view = makeRef<ViewTestGatedView>(Rect::makeXYWH(0, 0, 20, 10));
+    QWidget* widget = view->widget();
+    widget->show();
+    view->setNeedsDisplayInRect(Rect::makeXYWH(0, 0, 5, 5));
+    view->displayIfNeeded();
+    EXPECT_TRUE(view->needsDisplay()) << "the mark waits for the view to be able to draw";
+    QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(view->dirtyRects.empty());
+    EXPECT_FALSE(viewTestIsRed(picture, 0, 9));
+
+    view->allowed = true;
+    view->displayIfNeeded();
+    EXPECT_FALSE(view->needsDisplay());
+    picture = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_FALSE(view->dirtyRects.empty());
+    EXPECT_TRUE(viewTestIsRed(picture, 0, 9));
+
+    view->setHidden(true);
+    EXPECT_FALSE(view->canDraw()) << "a hidden view never draws";
+    widget->hide();
+}
+
+TEST(ViewTest, ViewsHearTheirWindowGainAndLoseKeyAndTheFirstResponderRedrawsItsRing)
+{
+    Ref<Window> window = Window::create(Rect::makeXYWH(0, 0, 100, 100), WindowStyle::Titled);
+    Ref<ViewTestKeyStateView> focused = makeRef<ViewTestKeyStateView>(Rect::makeXYWH(20, 20, 30, 30));
+    Ref<ViewTestKeyStateView> other = makeRef<ViewTestKeyStateView>(Rect::makeXYWH(60, 60, 10, 10));
+    window->contentView()->addSubview(focused.get());
+    window->contentView()->addSubview(other.get());
+    ASSERT_TRUE(window->makeFirstResponder(focused.get()));
+    Ref<Window> elsewhere = Window::create(Rect::makeXYWH(200, 0, 50, 50), WindowStyle::Titled);
+
+    struct Case {
+        const char* step;
+        std::function<void()> act;
+    } cases[] = {
+        {"becomes key", [&] { window->makeKeyAndOrderFront(); }},
+        {"resigns key", [&] { elsewhere->makeKeyAndOrderFront(); }},
+    };
+    int expectedTold = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        for (View* view : window->contentView()->viewsInTree())
+            view->setNeedsDisplay(false);
+        c.act();
+        ++expectedTold;
+        EXPECT_EQ(focused->told, expectedTold);
+        EXPECT_EQ(other->told, expectedTold);
+        EXPECT_TRUE(focused->needsDisplay());
+        EXPECT_FALSE(other->needsDisplay());
+        // The ring lies around the view, so the superview redraws the band outside it.
+        EXPECT_TRUE(containsRect(window->contentView()->invalidRect(), Rect::makeXYWH(17, 17, 36, 36)));
+    }
+    elsewhere->orderOut();
+    window->orderOut();
 }

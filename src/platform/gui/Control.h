@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cell.h"
+#include "UserInterfaceValidation.h"
 #include "View.h"
 
 #include <QString>
@@ -22,7 +23,7 @@ class Font;
 /// back is tracked again, so one press sends at most one mouse-up action.
 ///
 /// Controls are flipped. The cell is retained; subclasses give theirs to the constructor.
-class Control : public View {
+class Control : public View, public ValidatedUserInterfaceItem {
     TV_OBJECT(Control)
 public:
     /// A control with an action cell.
@@ -41,7 +42,7 @@ public:
     // Target and action (the cell's).
     virtual Object* target() const;
     virtual void setTarget(Object* target);
-    virtual Selector action() const;
+    Selector action() const override;
     virtual void setAction(Selector action);
     int tag() const override;
     virtual void setTag(int tag);

@@ -612,6 +612,8 @@ void View::display()
 
 void View::displayRect(const Rect& rect)
 {
+    if (!canDraw())
+        return;
     QWidget* own = existingWidget();
     if (own && own->isVisible())
         own->repaint();
@@ -818,7 +820,7 @@ QWidget* View::makeWidget(QWidget* parent)
 {
     return new ViewPaintingWidget(parent, [this](QPaintEvent* event) {
         QWidget* own = existingWidget();
-        if (!own)
+        if (!own || !canDraw())
             return;
         Ref<GraphicsContext> context = GraphicsContext::makeForPaintDevice(own, GraphicsContext::Kind::Widget);
         const Size scale = viewWidgetScale(*own, m_bounds);
@@ -988,6 +990,12 @@ ScrollView* View::enclosingScrollView() const
             return scrollView;
     }
     return nullptr;
+}
+
+void View::windowChangedKeyState()
+{
+    if (m_window && m_window->firstResponder() == this)
+        setKeyboardFocusRingNeedsDisplayInRect(m_bounds);
 }
 
 void View::setKeyboardFocusRingNeedsDisplayInRect(const Rect& rect)

@@ -165,6 +165,11 @@ public:
     // Drawing.
     /// Draws the part of the view inside `dirtyRect` (its coordinates) into the current context.
     virtual void drawRect(const Rect& dirtyRect) {}
+    /// Whether the view may draw on screen now: neither it nor a superview is hidden. A view that
+    /// answers no is passed over by on-screen drawing and keeps its redisplay marks, so the first
+    /// display after it can draw again catches up; subclasses refuse while their content is not
+    /// ready to be shown.
+    virtual bool canDraw() const { return !isHiddenOrHasHiddenAncestor(); }
     bool needsDisplay() const noexcept { return !m_invalidRect.isEmpty(); }
     /// Marks the whole bounds for redisplay, or clears the mark.
     virtual void setNeedsDisplay(bool needsDisplay);
@@ -215,6 +220,11 @@ public:
     /// Whether keyboard focus can land here: the view accepts first responder and is shown.
     virtual bool canBecomeKeyView();
     virtual bool needsPanelToBecomeKey() { return acceptsFirstResponder(); }
+
+    /// The window became or stopped being the key window. A view that is the window's first
+    /// responder redraws its focus ring, which is shown only in the key window; views that look
+    /// different in a key window (selected text, a focused matrix cell) add their own redisplay.
+    virtual void windowChangedKeyState();
 
     // Focus rings and the scroll view around the view.
     /// The nearest scroll view this view lies in (not itself), or null.

@@ -382,12 +382,26 @@ void Window::becomeKeyWindow()
     if (!firstResponder())
         makeFirstResponder(initialFirstResponder());
     m_cursorRectsValid = false;
+    tellViewsKeyStateChanged();
     postNotification(WindowNotification::DidBecomeKey);
 }
 
 void Window::resignKeyWindow()
 {
+    tellViewsKeyStateChanged();
     postNotification(WindowNotification::DidResignKey);
+}
+
+void Window::tellViewsKeyStateChanged()
+{
+    if (!m_contentView)
+        return;
+    // A view may change the tree while it redraws; the views are held for the walk.
+    std::vector<Ref<View>> views;
+    for (View* view : m_contentView->viewsInTree())
+        views.push_back(Ref<View>::retain(view));
+    for (const Ref<View>& view : views)
+        view->windowChangedKeyState();
 }
 
 void Window::becomeMainWindow()

@@ -294,6 +294,7 @@ private:
     class WidgetHost;
 
     void postNotification(const QString& name);
+    void tellViewsKeyStateChanged();
     void applyFrame(const Rect& frame, bool display);
     void placeWidget();
     void dispatchMouseMoved(Event* event);
