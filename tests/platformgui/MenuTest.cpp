@@ -356,7 +356,7 @@ TEST(MenuItemTest, QtActionMirrorsTheItem)
 
 } // namespace
 
-TEST(MenuTest, ControlsAreValidatedByTheirActionAndTagAsMenuItemsAre)
+TEST(UserInterfaceValidationTest, ControlsAreValidatedByTheirActionAndTagAsMenuItemsAre)
 {
     Ref<MenuTestTarget> target = makeRef<MenuTestTarget>();
     Ref<Control> control = Control::create(Rect::makeXYWH(0, 0, 20, 20));

@@ -489,7 +489,7 @@ TEST(ViewTest, ViewsHearTheirWindowGainAndLoseKeyAndTheFirstResponderRedrawsItsR
     int expectedTold = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
-        for (View* view : window->contentView()->viewsInTree())
+        for (View* view : {window->contentView(), static_cast<View*>(focused.get()), static_cast<View*>(other.get())})
             view->setNeedsDisplay(false);
         c.act();
         ++expectedTold;
