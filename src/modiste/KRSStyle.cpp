@@ -1134,8 +1134,12 @@ void KRSStyle::upgradeStyleWithUnarchiver(KRAXMLUnarchiver&, KRAVersion)
         if (!isValidProperty(key->description()))
             dropped.push_back(key);
     }
-    for (Object* key : dropped)
+    for (Object* key : dropped) {
+        // What a dropped value holds may be a ring of styles that only the sheet can free.
+        if (m_stylesheet)
+            m_stylesheet->p_keepValueDroppedWhileReading(m_localPropertyMap->objectForKey(key));
         m_localPropertyMap->removeObjectForKey(key);
+    }
 }
 
 Ref<KRSStyle> KRSStyle::downgradeCopy() const

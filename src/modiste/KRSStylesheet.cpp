@@ -127,8 +127,9 @@ namespace {
 
 /// Calls `visit` for every style the value holds a reference to: itself when it is a style, and
 /// the styles inside a collection that nothing but its holder keeps (one kept elsewhere as well
-/// makes its styles reachable from outside, which is the safe assumption).
-void visitStylesHeldInStyleValue(Object* value, const std::function<void(KRSStyle*)>& visit)
+/// makes its styles reachable from outside, which is the safe assumption), or inside any
+/// collection when `evenShared`.
+void visitStylesHeldInStyleValue(Object* value, const std::function<void(KRSStyle*)>& visit, bool evenShared = false)
 {
     if (!value)
         return;
@@ -136,17 +137,17 @@ void visitStylesHeldInStyleValue(Object* value, const std::function<void(KRSStyl
         visit(style);
         return;
     }
-    if (value->refCount() != 1)
+    if (!evenShared && value->refCount() != 1)
         return;
     if (auto* array = objectCast<Array>(value)) {
         for (const Ref<Object>& member : *array)
-            visitStylesHeldInStyleValue(member.get(), visit);
+            visitStylesHeldInStyleValue(member.get(), visit, evenShared);
     } else if (auto* dictionary = objectCast<Dictionary>(value)) {
         for (const auto& [key, member] : *dictionary)
-            visitStylesHeldInStyleValue(member.get(), visit);
+            visitStylesHeldInStyleValue(member.get(), visit, evenShared);
     } else if (auto* set = objectCast<Set>(value)) {
         for (Object* member : *set)
-            visitStylesHeldInStyleValue(member, visit);
+            visitStylesHeldInStyleValue(member, visit, evenShared);
     }
 }
 
@@ -162,9 +163,11 @@ void visitStylesHeldByStyle(const KRSStyle& style, const std::function<void(KRSS
 /// Styles can hold each other (a paragraph style that follows itself, an aggregate that lists
 /// itself), and such a ring keeps itself alive after its stylesheet is gone. When the sheet
 /// dies, every style that only the sheet and its fellow styles still reach lets go of its own
-/// values, which breaks the rings; a style anyone else holds keeps everything it reaches.
+/// values, which breaks the rings; a style anyone else holds keeps everything it reaches. The
+/// values the sheet's styles dropped while it was read count as held by the sheet too.
 void releaseStyleRingsOfDyingSheet(const std::vector<Ref<KRSStyle>>& identified,
-                                   const std::vector<Ref<KRSStyle>>& anonymous)
+                                   const std::vector<Ref<KRSStyle>>& anonymous,
+                                   const std::vector<Ref<Object>>& droppedValues)
 {
     // Every style reachable from the sheet, with the references to it that the sheet, the two
     // lists and the reached styles account for.
@@ -180,6 +183,8 @@ void releaseStyleRingsOfDyingSheet(const std::vector<Ref<KRSStyle>>& identified,
     for (const auto* list : {&identified, &anonymous})
         for (const Ref<KRSStyle>& style : *list)
             reach(style.get(), 2);
+    for (const Ref<Object>& value : droppedValues)
+        visitStylesHeldInStyleValue(value.get(), [&](KRSStyle* reached) { reach(reached, 1); });
     for (std::size_t index = 0; index < order.size(); ++index)
         visitStylesHeldByStyle(*order[index], [&](KRSStyle* reached) { reach(reached, 1); });
 
@@ -215,7 +220,7 @@ KRSStylesheet::~KRSStylesheet()
     NotificationCenter::defaultCenter().removeObserver(this);
     // The ring check counts the references of the sheet's own tables, so it runs while they
     // still hold the styles.
-    releaseStyleRingsOfDyingSheet(identifiedStyleList(), anonymousStyleList());
+    releaseStyleRingsOfDyingSheet(identifiedStyleList(), anonymousStyleList(), m_valuesDroppedWhileReading);
     for (const Ref<KRSStyle>& style : orderedStyles())
         style->cleanup();
     if (m_parent && m_parent->m_children->containsObject(this))
@@ -1457,6 +1462,14 @@ Ref<Object> KRSStylesheet::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, x
         p_cleanupAnonymousStyleOrderingMap();
     m_isChangeCommunicationEnabled = true;
     return Ref<Object>::retain(this);
+}
+
+void KRSStylesheet::p_keepValueDroppedWhileReading(Ref<Object> value)
+{
+    bool holdsStyles = false;
+    visitStylesHeldInStyleValue(value.get(), [&](KRSStyle*) { holdsStyles = true; }, true);
+    if (holdsStyles)
+        m_valuesDroppedWhileReading.push_back(std::move(value));
 }
 
 // ---- downgrade -----------------------------------------------------------------------------------

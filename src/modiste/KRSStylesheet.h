@@ -201,6 +201,10 @@ public:
     static void registerUpgrader(Ref<Object> upgrader);
     static void registerDowngrader(Ref<Object> downgrader);
     void postUnarchiveUpgradeForUnarchiver(KRAXMLUnarchiver& unarchiver);
+    /// Keeps a value that one of the sheet's styles dropped while the sheet was read, when it
+    /// holds styles: they may hold each other, and only the sheet's end can tell whether anything
+    /// else still reaches them (the reading unarchiver holds them until it is finished).
+    void p_keepValueDroppedWhileReading(Ref<Object> value);
     void preArchiveDowngradeForVersion(KRAVersion version, KRAXMLArchiver& archiver);
 
     // Downgrade.
@@ -243,4 +247,5 @@ protected:
 
 private:
     Object* m_cleanupUndoManager = nullptr;
+    std::vector<Ref<Object>> m_valuesDroppedWhileReading;
 };

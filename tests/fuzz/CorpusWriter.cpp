@@ -340,6 +340,77 @@ void writeModisteSeeds()
 
 } // namespace
 
+/// Little-endian fields, as the binary dump's records lay them out.
+class LittleEndianBytes {
+public:
+    LittleEndianBytes& u8(unsigned value) { return put(value, 1); }
+    LittleEndianBytes& u16(unsigned value) { return put(value, 2); }
+    LittleEndianBytes& u32(std::uint32_t value) { return put(value, 4); }
+    LittleEndianBytes& f32(float value)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return put(bits, 4);
+    }
+    LittleEndianBytes& f64(double value)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return put(bits, 8);
+    }
+    LittleEndianBytes& raw(const QByteArray& bytes)
+    {
+        m_bytes.append(bytes);
+        return *this;
+    }
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    LittleEndianBytes& put(std::uint64_t value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_bytes.append(char((value >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    QByteArray m_bytes;
+};
+
+/// One record of the dump target's description: its length first, then kind, flags, the value
+/// the kind selects, counted items, inline numbers, selected chunks and words up to the length.
+QByteArray binaryDumpRecord(unsigned kind, const QByteArray& value, int items, const QByteArray& chunks,
+                            int words)
+{
+    LittleEndianBytes body;
+    body.u8(kind).u8(0xFD).raw(value).u32(std::uint32_t(items));
+    for (int i = 0; i < items; ++i)
+        body.u16(unsigned(7 + i)).f32(1.5f * float(i));
+    body.u8(3).u32(1).u32(0xFFFFFFFF).u32(65536);
+    body.u16(unsigned(chunks.size())).raw(chunks);
+    for (int i = 0; i < words; ++i)
+        body.u16(unsigned(i + 1));
+    return LittleEndianBytes().u16(unsigned(body.bytes().size() + 2)).raw(body.bytes()).bytes();
+}
+
+void writeBinaryDumpSeeds()
+{
+    const QByteArray chunks = LittleEndianBytes()
+                                  .u8(0).u8(5)
+                                  .u8(1).f64(3.25)
+                                  .u8(2).u32(77).raw("padpadpa")
+                                  .u8(3).u32(1).u16(1).f32(0.5f)
+                                  .bytes();
+    writeSeed("binary-dump", "records",
+              binaryDumpRecord(1, QByteArray("\x2a", 1), 2, chunks, 3)
+                  + binaryDumpRecord(2, LittleEndianBytes().u16(0xFED4).bytes(), 0, {}, 0)
+                  + binaryDumpRecord(3, QByteArray("Text\x00\x01\x7f!", 8), 1, LittleEndianBytes().u8(0).u8(1).bytes(), 0));
+    // Counts and sizes of 2^31 - 1 and of FFFFFFFF in files far shorter than they say.
+    writeSeed("binary-dump", "huge-counts",
+              LittleEndianBytes().u16(0xFFFF).u8(2).u8(0).u16(0).u32(0x7FFFFFFF).raw("\x01\x02\x03").bytes());
+    writeSeed("binary-dump", "minus-one-count",
+              LittleEndianBytes().u16(40).u8(1).u8(0).u8(5).u32(0xFFFFFFFF).raw(QByteArray(12, char(0xFF))).bytes());
+    writeSeed("binary-dump", "one-byte", QByteArray("\x07", 1));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -352,6 +423,7 @@ int main(int argc, char** argv)
     writeBasaltSeeds();
     writeCofferSeeds();
     writeModisteSeeds();
+    writeBinaryDumpSeeds();
     std::fprintf(stderr, "%d seeds written to %s\n", gWritten, argv[1]);
     return 0;
 }

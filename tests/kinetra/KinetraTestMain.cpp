@@ -8,10 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
     testsupport::setTestHarnessPresent(true);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    // Leaks are looked for while the X display is still open. Closing it, when the application
+    // goes, makes Mesa unload its GL driver, and the driver's process-long state (two list nodes
+    // whose head lies in the driver's own data) is then pointed at by nothing and made by code of
+    // no loaded library, which no suppression can name. This check ends the process when the
+    // tests leaked, and stands in for the one at exit.
+    __lsan_do_leak_check();
+#endif
+    return result;
 }

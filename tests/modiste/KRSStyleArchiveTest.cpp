@@ -7,6 +7,7 @@
 #include "ModisteTestSupport.h"
 
 #include "KRACommon.h"
+#include "KRAUIDManager.h"
 #include "KRAError.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLUnarchiver.h"
@@ -25,6 +26,8 @@
 #include "Pasteboard.h"
 #include "String.h"
 #include "TestSupport.h"
+#include "UndoManager.h"
+#include "WeakRef.h"
 
 #include <libxml/parser.h>
 
@@ -432,4 +435,80 @@ TEST_F(KRSStyleArchiveTest, PasteboardPayloadCarriesItsStylesheetWithTheStylesIt
     EXPECT_EQ(pastedStyle->stylesheet(), pastedSheet);
     EXPECT_EQ(pastedStyle->parent(), pastedSheet->styleWithIdentifier(QStringLiteral("para")));
     EXPECT_FALSE(pasted->crossAppPaste());
+}
+
+TEST_F(KRSStyleArchiveTest, StylesInAValueDroppedOnReadingGoWithTheirSheetUnlessHeldElsewhere)
+{
+    // A damaged file can give a style a key its class does not know; the key is dropped when the
+    // sheet is read, and with it the only outside reference to the styles written inside it.
+    struct Case {
+        const char* description;
+        const char* styles;
+        std::vector<const char*> identifiers;
+        const char* keyOfTheFirst; // what the first of them holds the ring by
+    };
+    const std::vector<Case> cases{
+        {"an aggregate listing itself",
+         "<kr:test-style kra:ID=\"S1\" kr:ident=\"s\"><kr:property-map><kr:bogus>"
+         "<kr:test-aggregate-style kra:ID=\"A\" kr:ident=\"a\"><kr:property-map>"
+         "<kr:list><kr:test-aggregate-style-ref kra:IDREF=\"A\"/></kr:list>"
+         "</kr:property-map></kr:test-aggregate-style></kr:bogus></kr:property-map></kr:test-style>",
+         {"A"},
+         "list"},
+        {"two aggregates holding each other, one through a list",
+         "<kr:test-style kra:ID=\"S1\" kr:ident=\"s\"><kr:property-map><kr:bogus><kr:mutable-array kra:ID=\"L1\">"
+         "<kr:test-aggregate-style kra:ID=\"A\" kr:ident=\"a\"><kr:property-map>"
+         "<kr:next><kr:test-aggregate-style kra:ID=\"B\" kr:ident=\"b\"><kr:property-map>"
+         "<kr:font><kr:mutable-array kra:ID=\"L2\"><kr:test-aggregate-style-ref kra:IDREF=\"A\"/></kr:mutable-array></kr:font>"
+         "</kr:property-map></kr:test-aggregate-style></kr:next>"
+         "</kr:property-map></kr:test-aggregate-style></kr:mutable-array></kr:bogus></kr:property-map></kr:test-style>",
+         {"A", "B"},
+         "next"},
+    };
+    for (const Case& c : cases) {
+        for (const bool keepOne : {false, true}) {
+            SCOPED_TRACE(std::string(c.description) + (keepOne ? ", one held elsewhere" : ""));
+            const QByteArray text = QByteArray(
+                                        "<?xml version=\"1.0\"?><kr:document xmlns:kra=\"urn:tolvane:archive:kra\" "
+                                        "xmlns:kr=\"urn:tolvane:archive:kr\" kr:version=\"92008102400\" "
+                                        "kra:ID=\"KRSStylesheet-0\"><kr:styles>")
+                                    + c.styles + "</kr:styles><kr:anon-styles/></kr:document>";
+            xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+            ASSERT_TRUE(doc);
+            Ref<KRSStylesheet> read;
+            std::vector<WeakRef<KRSStyle>> inside;
+            Ref<KRSStyle> kept;
+            {
+                Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+                read = objectCast<KRSStylesheet>(
+                    unarchiver->createObjectOfClass(&KRSStylesheet::staticClass(), xmlDocGetRootElement(doc)));
+                for (const char* identifier : c.identifiers) {
+                    auto* style = objectCast<KRSStyle>(
+                        KRAUIDManager::objectForNamespace(unarchiver->uidNamespace(), identifier));
+                    ASSERT_TRUE(style) << identifier;
+                    inside.emplace_back(style);
+                }
+                if (keepOne)
+                    kept = inside.front().lock();
+            }
+            xmlFreeDoc(doc);
+            ASSERT_TRUE(read);
+            KRSStyle* holder = read->styleWithIdentifier(QStringLiteral("s"));
+            ASSERT_TRUE(holder);
+            EXPECT_FALSE(holder->rawValueForProperty(QStringLiteral("bogus")));
+            UndoManager::endTopLevelGroupings();
+            read = nullptr;
+
+            for (const WeakRef<KRSStyle>& style : inside)
+                EXPECT_EQ(style.expired(), !keepOne);
+            if (!kept)
+                continue;
+            // What someone still holds keeps its values, and so does what it reaches.
+            EXPECT_TRUE(kept->rawValueForProperty(QString::fromUtf8(c.keyOfTheFirst)));
+            kept->p_releaseOwnValues();
+            kept = nullptr;
+            for (const WeakRef<KRSStyle>& style : inside)
+                EXPECT_TRUE(style.expired());
+        }
+    }
 }

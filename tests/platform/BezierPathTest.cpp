@@ -120,3 +120,42 @@ TEST(BezierPathTest, TransformingMapsEveryPointAndCopiesKeepLineAttributes)
     EXPECT_TRUE(copy->isEqual(path.get()));
     EXPECT_EQ(path->currentPoint(), (Point{2, -1}));
 }
+
+TEST(BezierPathTest, CircularArcsRunInQuarterCurvesInTheirDirection)
+{
+    struct Case {
+        const char* name;
+        float start, end;
+        bool clockwise;
+        std::size_t curves;
+        Point last;
+    };
+    const Case cases[] = {
+        {"0 to 90 counter-clockwise", 0, 90, false, 1, {10, 12}},
+        {"0 to 90 clockwise goes three quarters round", 0, 90, true, 3, {10, 12}},
+        {"90 to 0 counter-clockwise raises the end by a turn", 90, 0, false, 3, {12, 10}},
+        {"0 to 360 is a full circle", 0, 360, false, 4, {12, 10}},
+        {"equal angles make no curve", 45, 45, false, 0, {10 + 2 * 0.70710678f, 10 + 2 * 0.70710678f}},
+        {"0 to 30 is one short curve", 0, 30, false, 1, {10 + 2 * 0.8660254f, 11}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Ref<BezierPath> path = BezierPath::make();
+        path->appendBezierPathWithArcWithCenter({10, 10}, 2, row.start, row.end, row.clockwise);
+        ASSERT_EQ(path->elementCount(), row.curves + 1);
+        EXPECT_EQ(path->elementAtIndex(0).type, BezierPath::ElementType::MoveTo) << "an empty path begins with a move";
+        EXPECT_NEAR(path->currentPoint().x, row.last.x, 1e-5);
+        EXPECT_NEAR(path->currentPoint().y, row.last.y, 1e-5);
+    }
+
+    // On a path with a current point the arc begins with a line to its start.
+    Ref<BezierPath> path = BezierPath::make();
+    path->moveToPoint({0, 0});
+    path->appendBezierPathWithArcWithCenter({0, 0}, 1, 0, 180, false);
+    ASSERT_EQ(path->elementCount(), 4u);
+    EXPECT_EQ(path->elementAtIndex(1).type, BezierPath::ElementType::LineTo);
+    EXPECT_EQ(path->elementAtIndex(1).points[0], Point::make(1, 0));
+    // The half circle's top is at the radius: the curve midpoints lie on the circle.
+    EXPECT_NEAR(path->bounds().maxY(), 1, 1e-5);
+    EXPECT_NEAR(path->bounds().minY(), 0, 1e-5);
+}

@@ -231,6 +231,41 @@ void BezierPath::appendBezierPathWithOvalInRect(const Rect& rect)
     closePath();
 }
 
+void BezierPath::appendBezierPathWithArcWithCenter(Point center, float radius, float startAngle, float endAngle,
+                                                   bool clockwise)
+{
+    double start = startAngle, end = endAngle;
+    if (clockwise) {
+        while (end > start)
+            end -= 360.0;
+    } else {
+        while (end < start)
+            end += 360.0;
+    }
+    constexpr double degreesToRadians = 3.14159265358979323846 / 180.0;
+    const auto pointAt = [&](double degrees) {
+        const double radians = degrees * degreesToRadians;
+        return Point{float(center.x + radius * std::cos(radians)), float(center.y + radius * std::sin(radians))};
+    };
+    if (m_elements.empty())
+        moveToPoint(pointAt(start));
+    else
+        lineToPoint(pointAt(start));
+    const double sweep = end - start;
+    const int segments = int(std::ceil(std::abs(sweep) / 90.0 - 1e-9));
+    for (int i = 0; i < segments; ++i) {
+        const double a0 = start + sweep * i / segments;
+        const double a1 = start + sweep * (i + 1) / segments;
+        // The control points lie on the tangents at a distance that makes the curve's midpoint
+        // fall on the circle: 4/3 · tan(θ/4) of the radius.
+        const double k = 4.0 / 3.0 * std::tan((a1 - a0) * degreesToRadians / 4.0) * radius;
+        const double r0 = a0 * degreesToRadians, r1 = a1 * degreesToRadians;
+        const Point p0 = pointAt(a0), p1 = pointAt(a1);
+        curveToPoint(p1, {float(p0.x - k * std::sin(r0)), float(p0.y + k * std::cos(r0))},
+                     {float(p1.x + k * std::sin(r1)), float(p1.y - k * std::cos(r1))});
+    }
+}
+
 Point BezierPath::currentPoint() const noexcept
 {
     return walkElements([](const Element&, Point) {});

@@ -46,6 +46,13 @@ public:
     void appendBezierPath(const BezierPath& path);
     void appendBezierPathWithRect(const Rect& rect);
     void appendBezierPathWithOvalInRect(const Rect& rect);
+    /// A circular arc, angles in degrees measured from the +x axis towards +y, as cubic curves of
+    /// at most a quarter turn each. Counter-clockwise (growing angles) the end angle is raised by
+    /// whole turns until it is not below the start; clockwise it is lowered until it is not above
+    /// it, so equal angles give no curve. The arc begins with a move to its start point on an
+    /// empty path and with a line to it otherwise.
+    void appendBezierPathWithArcWithCenter(Point center, float radius, float startAngle, float endAngle,
+                                           bool clockwise);
     /// The end point of the last element; after a close, the start of that subpath. (0, 0) for
     /// an empty path.
     Point currentPoint() const noexcept;

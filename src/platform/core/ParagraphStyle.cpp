@@ -17,6 +17,9 @@ bool ParagraphStyle::isEqual(const Object* other) const
     const auto* style = objectCast<const ParagraphStyle>(other);
     if (!style || style->m_textBlocks.size() != m_textBlocks.size())
         return false;
+    if (style->m_firstLineHeadIndent != m_firstLineHeadIndent || style->m_headIndent != m_headIndent
+        || style->m_tailIndent != m_tailIndent || style->m_tabStops != m_tabStops)
+        return false;
     for (std::size_t i = 0; i < m_textBlocks.size(); ++i) {
         if (style->m_textBlocks[i].get() != m_textBlocks[i].get())
             return false;
@@ -33,12 +36,25 @@ Ref<Object> ParagraphStyle::copy() const
 {
     if (isMemberOfClass(ParagraphStyle::staticClass()))
         return Ref<Object>::retain(const_cast<ParagraphStyle*>(this));
-    return ParagraphStyle::make(m_textBlocks);
+    Ref<ParagraphStyle> copy = ParagraphStyle::make();
+    copy->setParagraphStyle(*this);
+    return copy;
 }
 
 Ref<Object> ParagraphStyle::mutableCopy() const
 {
-    return MutableParagraphStyle::make(m_textBlocks);
+    Ref<MutableParagraphStyle> copy = MutableParagraphStyle::make();
+    copy->setParagraphStyle(*this);
+    return copy;
+}
+
+void ParagraphStyle::setParagraphStyle(const ParagraphStyle& other)
+{
+    m_textBlocks = other.m_textBlocks;
+    m_firstLineHeadIndent = other.m_firstLineHeadIndent;
+    m_headIndent = other.m_headIndent;
+    m_tailIndent = other.m_tailIndent;
+    m_tabStops = other.m_tabStops;
 }
 
 Ref<MutableParagraphStyle> MutableParagraphStyle::make(std::vector<Ref<TextBlock>> textBlocks)

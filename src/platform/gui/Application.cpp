@@ -1,17 +1,21 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "Event.h"
+#include "Menu.h"
 #include "Presenter.h"
 #include "Screen.h"
 #include "View.h"
 #include "Window.h"
 
+#include "Array.h"
 #include "Beep.h"
 #include "Exception.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
 #include "Number.h"
 #include "RunLoop.h"
+#include "String.h"
 #include "Timer.h"
 
 #include <QApplication>
@@ -816,6 +820,16 @@ void Application::deactivate()
     postNotification(ApplicationNotification::DidResignActive);
 }
 
+Menu* Application::mainMenu() const
+{
+    return m_mainMenu.get();
+}
+
+void Application::setMainMenu(Menu* menu)
+{
+    m_mainMenu = Ref<Menu>::retain(menu);
+}
+
 Object* Application::delegate() const
 {
     return m_delegate.lock().get();
@@ -1040,4 +1054,54 @@ void Application::endSheet(Window* sheet, int returnCode)
         record->didEnd(sheet, returnCode);
     if (parent)
         parent->postNotification(WindowNotification::DidEndSheet);
+}
+
+// Accessibility.
+
+QStringList Application::accessibilityAttributeNames()
+{
+    static const QStringList names = {AccessibilityAttribute::Role, AccessibilityAttribute::RoleDescription,
+        AccessibilityAttribute::Title, AccessibilityAttribute::Children, AccessibilityAttribute::Windows,
+        AccessibilityAttribute::MainWindow, AccessibilityAttribute::FocusedWindow,
+        AccessibilityAttribute::FocusedUIElement};
+    return names;
+}
+
+Ref<Object> Application::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(AccessibilityRole::Application);
+    if (attribute == AccessibilityAttribute::RoleDescription)
+        return String::make(accessibilityRoleDescriptionForUIElement(this));
+    if (attribute == AccessibilityAttribute::Title)
+        return String::make(QCoreApplication::applicationName());
+    if (attribute == AccessibilityAttribute::Children || attribute == AccessibilityAttribute::Windows) {
+        std::vector<Ref<Object>> shown;
+        for (Window* window : orderedWindows())
+            shown.push_back(Ref<Object>::retain(window));
+        return accessibilityUnignoredChildren(shown);
+    }
+    if (attribute == AccessibilityAttribute::MainWindow)
+        return Ref<Object>::retain(mainWindow());
+    if (attribute == AccessibilityAttribute::FocusedWindow)
+        return Ref<Object>::retain(keyWindow());
+    if (attribute == AccessibilityAttribute::FocusedUIElement)
+        return accessibilityFocusedUIElement();
+    return nullptr;
+}
+
+Ref<Object> Application::accessibilityHitTest(Point point)
+{
+    for (Window* window : orderedWindows()) {
+        if (pointInRect(point, window->frame()))
+            return window->accessibilityHitTest(point);
+    }
+    return Ref<Object>::retain(this);
+}
+
+Ref<Object> Application::accessibilityFocusedUIElement()
+{
+    if (Window* key = keyWindow())
+        return key->accessibilityFocusedUIElement();
+    return Ref<Object>::retain(this);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Event;
+class Menu;
 class Notification;
 class Timer;
 class Window;
@@ -185,6 +186,10 @@ public:
     /// Not retained.
     void setDelegate(Object* delegate);
 
+    /// The menu bar's menu, retained; a key press no view of the key window takes is offered to it.
+    Menu* mainMenu() const;
+    void setMainMenu(Menu* menu);
+
     // Termination.
     /// Asks the delegate (`applicationShouldTerminate`); unless it cancels, posts the
     /// will-terminate notification and ends the process through the termination handler. A
@@ -227,6 +232,19 @@ public:
     /// handler's part.
     void endSheet(Window* sheet, int returnCode = ModalResponse::Stopped);
 
+    // Accessibility. The application is never ignored: the application role, the Qt
+    // application's name as title, its windows on screen (front to back) as children and
+    // windows, the key window as focused window, the main window, and the key window's focused
+    // element.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+    bool accessibilityIsIgnored() override { return false; }
+    /// The hit test of the frontmost window on screen whose frame holds the point, else the
+    /// application.
+    Ref<Object> accessibilityHitTest(Point point) override;
+    /// The key window's focused element, else the application.
+    Ref<Object> accessibilityFocusedUIElement() override;
+
 protected:
     ~Application() override;
 
@@ -267,6 +285,7 @@ private:
     WeakRef<Window> m_keyWindow;
     WeakRef<Window> m_mainWindow;
     WeakRef<Object> m_delegate;
+    Ref<Menu> m_mainMenu;
     std::vector<Ref<ModalSession>> m_sessions; // innermost last
     std::vector<std::unique_ptr<SheetRecord>> m_sheets;
     Ref<Timer> m_periodicFirst;

@@ -16,11 +16,12 @@ Cursor* cursorCurrentOne = nullptr;
 
 Cursor* Cursor::shared(Qt::CursorShape shape)
 {
-    // The shared cursors live for the process, as the toolkit's do.
+    // The shared cursors live for the process, as the toolkit's do; so does their table, which
+    // is never destroyed at exit, lest the cursors it holds be left with nothing pointing at them.
     static std::mutex mutex;
-    static std::map<int, Cursor*> cursors;
+    static auto* const cursors = new std::map<int, Cursor*>;
     std::lock_guard lock(mutex);
-    Cursor*& cursor = cursors[int(shape)];
+    Cursor*& cursor = (*cursors)[int(shape)];
     if (!cursor)
         cursor = Ref<Cursor>::adopt(new Cursor(shape)).leak();
     return cursor;

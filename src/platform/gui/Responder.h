@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Accessibility.h"
 #include "Object.h"
 #include "WeakRef.h"
 
@@ -20,7 +21,10 @@ class Event;
 ///
 /// The next responder is not retained: a view's is its superview, a window's its controller, and
 /// each of them outlives the link or resets it.
-class Responder : public Object {
+///
+/// Every responder is an accessibility element (`Accessibility`); views, windows and the
+/// application answer as the toolkit's do, other responders are ignored.
+class Responder : public Object, public Accessibility {
     TV_OBJECT(Responder)
 public:
     Responder* nextResponder() const { return m_nextResponder.lock().get(); }

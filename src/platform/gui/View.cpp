@@ -1,13 +1,18 @@
 #include "View.h"
 
+#include "AccessibilityBridge.h"
 #include "Cursor.h"
 #include "GraphicsContext.h"
+#include "ScrollView.h"
 #include "Window.h"
 
 #include "AffineTransform.h"
+#include "Array.h"
 #include "AssertionHandler.h"
 #include "Format.h"
 #include "NotificationCenter.h"
+#include "Number.h"
+#include "String.h"
 
 #include <QApplication>
 #include <QImage>
@@ -856,6 +861,7 @@ QWidget* View::widget()
     if (!m_widgetHost)
         m_widgetHost = std::make_unique<WidgetHost>();
     m_widgetHost->widget = makeWidget(parent);
+    AccessibilityBridge::widgetMade(this, m_widgetHost->widget);
     placeWidget();
     m_widgetHost->widget->setVisible(!m_hidden && parent);
     for (const Ref<View>& subview : m_subviews) {
@@ -902,4 +908,97 @@ QString View::description() const
 {
     return formatted("<%@: %p frame=(%g, %g, %g, %g)>", className(), static_cast<const void*>(this),
         double(m_frame.origin.x), double(m_frame.origin.y), double(m_frame.size.width), double(m_frame.size.height));
+}
+
+// Accessibility.
+
+QStringList View::accessibilityAttributeNames()
+{
+    static const QStringList names = {AccessibilityAttribute::Role, AccessibilityAttribute::RoleDescription,
+        AccessibilityAttribute::Parent, AccessibilityAttribute::Children, AccessibilityAttribute::Window,
+        AccessibilityAttribute::TopLevelUIElement, AccessibilityAttribute::Position, AccessibilityAttribute::Size,
+        AccessibilityAttribute::Focused};
+    return names;
+}
+
+Ref<Object> View::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(AccessibilityRole::Group);
+    if (attribute == AccessibilityAttribute::RoleDescription)
+        return String::make(accessibilityRoleDescriptionForUIElement(this));
+    if (attribute == AccessibilityAttribute::Parent) {
+        if (m_superview)
+            return accessibilityUnignoredAncestor(m_superview);
+        if (m_window && m_window->contentView() == this)
+            return accessibilityUnignoredAncestor(m_window);
+        return nullptr;
+    }
+    if (attribute == AccessibilityAttribute::Children) {
+        std::vector<Ref<Object>> shown;
+        for (const Ref<View>& subview : m_subviews) {
+            if (!subview->isHidden())
+                shown.push_back(subview);
+        }
+        return accessibilityUnignoredChildren(shown);
+    }
+    if (attribute == AccessibilityAttribute::Window || attribute == AccessibilityAttribute::TopLevelUIElement)
+        return Ref<Object>::retain(m_window);
+    if (attribute == AccessibilityAttribute::Position)
+        return accessibilityPositionValue(accessibilityScreenRectForView(this, m_bounds));
+    if (attribute == AccessibilityAttribute::Size)
+        return accessibilitySizeValue(accessibilityScreenRectForView(this, m_bounds));
+    if (attribute == AccessibilityAttribute::Focused)
+        return Number::fromBool(m_window && m_window->firstResponder() == this);
+    return nullptr;
+}
+
+bool View::accessibilityIsAttributeSettable(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Focused)
+        return acceptsFirstResponder();
+    return false;
+}
+
+void View::accessibilitySetValue(Object* value, const QString& attribute)
+{
+    if (attribute != AccessibilityAttribute::Focused || !accessibilityIsAttributeSettable(attribute))
+        return;
+    const Number* focused = objectCast<Number>(value);
+    if (focused && focused->boolValue() && m_window)
+        m_window->makeFirstResponder(this);
+}
+
+Ref<Object> View::accessibilityHitTest(Point point)
+{
+    for (auto subview = m_subviews.rbegin(); subview != m_subviews.rend(); ++subview) {
+        if ((*subview)->isHidden())
+            continue;
+        const Rect onScreen = accessibilityScreenRectForView(subview->get(), (*subview)->bounds());
+        if (pointInRect(point, onScreen))
+            return (*subview)->accessibilityHitTest(point);
+    }
+    return accessibilityUnignoredAncestor(this);
+}
+
+ScrollView* View::enclosingScrollView() const
+{
+    for (View* view = m_superview; view; view = view->m_superview) {
+        if (auto* scrollView = objectCast<ScrollView>(view))
+            return scrollView;
+    }
+    return nullptr;
+}
+
+void View::setKeyboardFocusRingNeedsDisplayInRect(const Rect& rect)
+{
+    // The ring lies outside the rectangle it surrounds.
+    constexpr float focusRingWidth = 3;
+    const Rect grown = insetRect(rect, -focusRingWidth, -focusRingWidth);
+    Rect marked = intersectionRect(grown, m_bounds);
+    if (!marked.isEmpty())
+        setNeedsDisplayInRect(marked);
+    // What falls outside this view is its superview's to redraw.
+    if (m_superview && !containsRect(m_bounds, grown))
+        m_superview->setNeedsDisplayInRect(convertRectToView(grown, m_superview));
 }

@@ -216,6 +216,19 @@ public:
     virtual bool canBecomeKeyView();
     virtual bool needsPanelToBecomeKey() { return acceptsFirstResponder(); }
 
+    // Focus rings and the scroll view around the view.
+    /// The nearest scroll view this view lies in (not itself), or null.
+    class ScrollView* enclosingScrollView() const;
+    /// Marks the rectangle grown by the width of a focus ring for redisplay.
+    void setKeyboardFocusRingNeedsDisplayInRect(const Rect& rect);
+    /// Whether the view draws its focus ring around the scroll view that encloses it rather than
+    /// around itself; the scroll view asks its document view this as it draws. False here.
+    virtual bool showingFocusRingAroundEnclosingScrollView(class ScrollView* scrollView) { return false; }
+    /// Draws the focus ring around the scroll view, in the scroll view's coordinates; `clipRect`
+    /// is the area being drawn, `needsFullDisplay` whether that is the whole scroll view. Nothing
+    /// here.
+    virtual void drawScrollViewFocusRing(class ScrollView* scrollView, const Rect& clipRect, bool needsFullDisplay) {}
+
     /// Whether a click that activates the window is also given to the view.
     virtual bool acceptsFirstMouse(Event* event) { return false; }
 
@@ -227,6 +240,19 @@ public:
     QWidget* existingWidget() const noexcept;
 
     QString description() const override;
+
+    // Accessibility. A view is ignored unless its class says otherwise; its parent is its
+    // superview (its window for a content view), its children its shown subviews, each replaced
+    // by its unignored children when it is ignored; its position and size are its bounds on
+    // the screen. The focused attribute says whether it is its window's first responder, and
+    // can be set on a view that accepts first responder.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+    bool accessibilityIsAttributeSettable(const QString& attribute) override;
+    void accessibilitySetValue(Object* value, const QString& attribute) override;
+    /// The hit test of the frontmost shown subview under the point, else this view's nearest
+    /// unignored ancestor.
+    Ref<Object> accessibilityHitTest(Point point) override;
 
 protected:
     ~View() override;

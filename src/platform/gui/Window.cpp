@@ -1,18 +1,23 @@
 #include "Window.h"
 
+#include "AccessibilityBridge.h"
 #include "Application.h"
 #include "Cursor.h"
 #include "Event.h"
+#include "Menu.h"
 #include "Screen.h"
 #include "View.h"
 #include "WindowController.h"
 
+#include "Array.h"
 #include "Beep.h"
 #include "Color.h"
 #include "Format.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
+#include "Number.h"
 #include "RunLoop.h"
+#include "String.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -591,6 +596,8 @@ void Window::sendEvent(Event* event)
             return;
         if (m_contentView && m_contentView->performKeyEquivalent(event))
             return;
+        if (Menu* mainMenu = Application::shared()->mainMenu(); mainMenu && mainMenu->performKeyEquivalent(event))
+            return;
         firstResponder()->keyDown(event);
         return;
     case EventType::KeyUp:
@@ -838,6 +845,7 @@ QWidget* Window::widget()
         m_widgetHost = std::make_unique<WidgetHost>();
     auto* top = new WindowTopLevelWidget(m_windowNumber);
     m_widgetHost->widget = top;
+    AccessibilityBridge::widgetMade(this, top);
     Qt::WindowFlags flags = Qt::Window;
     if (!(m_styleMask & WindowStyle::Titled))
         flags |= Qt::FramelessWindowHint;
@@ -897,4 +905,65 @@ void Panel::setFloatingPanel(bool floating)
 {
     m_floating = floating;
     setLevel(floating ? WindowLevel::Floating : WindowLevel::Normal);
+}
+
+// Accessibility.
+
+QStringList Window::accessibilityAttributeNames()
+{
+    static const QStringList names = {AccessibilityAttribute::Role, AccessibilityAttribute::RoleDescription,
+        AccessibilityAttribute::Subrole, AccessibilityAttribute::Title, AccessibilityAttribute::Parent,
+        AccessibilityAttribute::Children, AccessibilityAttribute::Window, AccessibilityAttribute::TopLevelUIElement,
+        AccessibilityAttribute::Position, AccessibilityAttribute::Size, AccessibilityAttribute::Focused,
+        AccessibilityAttribute::Main, AccessibilityAttribute::Minimized};
+    return names;
+}
+
+Ref<Object> Window::accessibilityAttributeValue(const QString& attribute)
+{
+    if (attribute == AccessibilityAttribute::Role)
+        return String::make(isSheet() ? AccessibilityRole::Sheet : AccessibilityRole::Window);
+    if (attribute == AccessibilityAttribute::Subrole) {
+        if (m_level >= WindowLevel::Floating)
+            return String::make(AccessibilitySubrole::FloatingWindow);
+        if (m_styleMask & WindowStyle::Titled)
+            return String::make(AccessibilitySubrole::StandardWindow);
+        return String::make(AccessibilitySubrole::Unknown);
+    }
+    if (attribute == AccessibilityAttribute::RoleDescription)
+        return String::make(accessibilityRoleDescriptionForUIElement(this));
+    if (attribute == AccessibilityAttribute::Title)
+        return String::make(m_title);
+    if (attribute == AccessibilityAttribute::Parent)
+        return Ref<Object>::retain(Application::existing());
+    if (attribute == AccessibilityAttribute::Children)
+        return accessibilityUnignoredChildrenForOnlyChild(m_contentView.get());
+    if (attribute == AccessibilityAttribute::Window || attribute == AccessibilityAttribute::TopLevelUIElement)
+        return Ref<Object>::retain(this);
+    if (attribute == AccessibilityAttribute::Position)
+        return accessibilityPositionValue(m_frame);
+    if (attribute == AccessibilityAttribute::Size)
+        return accessibilitySizeValue(m_frame);
+    if (attribute == AccessibilityAttribute::Focused)
+        return Number::fromBool(isKeyWindow());
+    if (attribute == AccessibilityAttribute::Main)
+        return Number::fromBool(isMainWindow());
+    if (attribute == AccessibilityAttribute::Minimized)
+        return Number::fromBool(m_miniaturized);
+    return nullptr;
+}
+
+Ref<Object> Window::accessibilityHitTest(Point point)
+{
+    if (m_contentView && pointInRect(point, contentRectForFrameRect(m_frame)))
+        return m_contentView->accessibilityHitTest(point);
+    return Ref<Object>::retain(this);
+}
+
+Ref<Object> Window::accessibilityFocusedUIElement()
+{
+    Responder* first = firstResponder();
+    if (first && first != this)
+        return first->accessibilityFocusedUIElement();
+    return Ref<Object>::retain(this);
 }

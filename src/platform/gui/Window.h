@@ -274,6 +274,18 @@ public:
 
     QString description() const override;
 
+    // Accessibility. A window is never ignored: a window role (a sheet role for a sheet), the
+    // standard or floating subrole by its style and level, the title, the application as parent,
+    // the content view's unignored elements as children, its frame as position and size, and
+    // whether it is key (focused), main and miniaturised.
+    QStringList accessibilityAttributeNames() override;
+    Ref<Object> accessibilityAttributeValue(const QString& attribute) override;
+    bool accessibilityIsIgnored() override { return false; }
+    /// The content view's hit test inside the content area, else the window.
+    Ref<Object> accessibilityHitTest(Point point) override;
+    /// The first responder's focused element; the window itself when it is its own.
+    Ref<Object> accessibilityFocusedUIElement() override;
+
 protected:
     ~Window() override;
 

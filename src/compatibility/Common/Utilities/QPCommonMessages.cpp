@@ -1,6 +1,6 @@
 #include "QPCommonMessages.h"
 
-#include "Bundle.h"
+#include "QPProgramBundle.h"
 
 #include <mutex>
 
@@ -68,7 +68,7 @@ const QPCommonMessageRow qpCommonMessageRows[] = {
 
 QString QPCommonLocalizedString(const QString& key)
 {
-    static const Ref<Bundle> bundle = Bundle::forLibrary(QStringLiteral("Tolvane"));
+    const Ref<Bundle> bundle = QPProgramBundle();
     return bundle ? bundle->localizedString(key, QString(), QStringLiteral("QPCommon")) : key;
 }
 

@@ -1,0 +1,7 @@
+#include "QPProgramBundle.h"
+
+Ref<Bundle> QPProgramBundle()
+{
+    static const Ref<Bundle> bundle = Bundle::forLibrary(QStringLiteral("Tolvane"));
+    return bundle;
+}

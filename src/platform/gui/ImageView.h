@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Control.h"
+#include "ImageCell.h"
+
+/// A control that shows an image through an image cell.
+class ImageView : public Control {
+    TV_OBJECT(ImageView)
+public:
+    static Ref<ImageView> create(const Rect& frame);
+    explicit ImageView(const Rect& frame);
+    ImageView(const Rect& frame, Ref<Cell> cell);
+
+    ImageCell* imageCell() const;
+    Image* image() const;
+    void setImage(Image* image);
+    ImageScaling imageScaling() const;
+    void setImageScaling(ImageScaling scaling);
+    ImageAlignment imageAlignment() const;
+    void setImageAlignment(ImageAlignment alignment);
+    ImageFrameStyle imageFrameStyle() const;
+    void setImageFrameStyle(ImageFrameStyle style);
+    bool isEditable() const;
+    void setEditable(bool editable);
+
+protected:
+    ~ImageView() override = default;
+};
