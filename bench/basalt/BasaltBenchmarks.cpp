@@ -16,6 +16,8 @@
 #include "MutableData.h"
 #include "MutableString.h"
 
+#include "SingleRun.h"
+
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <rapidjson/document.h>
@@ -266,6 +268,46 @@ BENCHMARK(BM_ZipRead_Zlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encrypt_Basalt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encrypt_Evp)->Unit(benchmark::kMillisecond);
 
+// Single runs, each in a process of its own: the peak memory of reading a large JSON file (about
+// 77 MB) with ours and with RapidJSON, and one zip read's CPU time beside its wall time.
+constexpr int kPeakJsonRecords = 450000;
+
+QByteArray peakJson;
+Ref<Data> singleRunZip;
+
+void preparePeakJson()
+{
+    peakJson = generatedJson(kPeakJsonRecords);
+}
+
+const std::map<std::string, bench::SingleRunTask> singleRunTasks = {
+    {"json-77mb-basalt",
+     {preparePeakJson,
+      [] {
+          // As a file is read: its bytes decoded, then parsed; the text goes once the tree is made.
+          Ref<Array> array = KRUJson::arrayFromString(QString::fromUtf8(peakJson));
+          if (!array || array->count() != std::size_t(kPeakJsonRecords))
+              std::fprintf(stderr, "the text did not read\n");
+          benchmark::DoNotOptimize(array.get());
+      }}},
+    {"json-77mb-rapidjson",
+     {preparePeakJson,
+      [] {
+          rapidjson::Document document;
+          document.Parse<rapidjson::kParseFullPrecisionFlag>(peakJson.constData(), std::size_t(peakJson.size()));
+          if (document.HasParseError() || document.Size() != unsigned(kPeakJsonRecords))
+              std::fprintf(stderr, "the text did not read\n");
+          benchmark::DoNotOptimize(&document);
+      }}},
+    {"zip-read",
+     {[] { singleRunZip = Data::make(writeZip()); },
+      [] {
+          const Ref<KRUZipArchive> archive = KRUZipArchive::create(singleRunZip, false);
+          for (const QString& name : archive->allEntryNames())
+              benchmark::DoNotOptimize(archive->entryWithName(name)->data()->length());
+      }}},
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+TOLVANE_BENCHMARK_MAIN_WITH_SINGLE_RUNS(singleRunTasks)

@@ -17,6 +17,8 @@
 
 #include "Object.h"
 
+#include "SingleRun.h"
+
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -168,9 +170,9 @@ struct RootShape {
     std::vector<std::pair<QByteArray, QByteArray>> attributes; // qualified name, value
 };
 
-RootShape rootShape()
+RootShape rootShapeOf(const QByteArray& archive)
 {
-    xmlDocPtr doc = xmlReadMemory(archived().constData(), int(archived().size()), nullptr, nullptr, 0);
+    xmlDocPtr doc = xmlReadMemory(archive.constData(), int(archive.size()), nullptr, nullptr, 0);
     RootShape shape;
     xmlNodePtr root = xmlDocGetRootElement(doc);
     for (xmlNsPtr ns = root->nsDef; ns; ns = ns->next)
@@ -185,6 +187,11 @@ RootShape rootShape()
     }
     xmlFreeDoc(doc);
     return shape;
+}
+
+RootShape rootShape()
+{
+    return rootShapeOf(archived());
 }
 
 const xmlChar* u8(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
@@ -357,6 +364,31 @@ BENCHMARK(BM_Serialize_Libxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unarchive_Coffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unarchive_PlainWalk)->Unit(benchmark::kMillisecond);
 
+/// A whole page's worth of leaves, written once in a process of its own: the peak memory of the
+/// archiver's tree against the text writer's, which holds only the bytes.
+constexpr int kPeakLeaves = 1000000;
+
+Ref<BenchGroup> peakGraph;
+
+void preparePeakGraph()
+{
+    ensureBenchArchiving();
+    peakGraph = generatedGraph(kPeakLeaves);
+}
+
+const std::map<std::string, bench::SingleRunTask> singleRunTasks = {
+    {"archive-1m-coffer", {preparePeakGraph, [] { benchmark::DoNotOptimize(archiveWithCoffer(peakGraph.get()).size()); }}},
+    {"archive-1m-textwriter",
+     {preparePeakGraph,
+      [] {
+          // The root's namespaces and versions from a one-leaf archive, so the archiver's own
+          // peak stays out of this process.
+          const Ref<BenchGroup> one = generatedGraph(1);
+          const RootShape shape = rootShapeOf(archiveWithCoffer(one.get()));
+          benchmark::DoNotOptimize(archiveWithTextWriter(*peakGraph, shape).size());
+      }}},
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+TOLVANE_BENCHMARK_MAIN_WITH_SINGLE_RUNS(singleRunTasks)

@@ -109,11 +109,9 @@ Ref<Dictionary> KRUJsonScanner::parseDictionary()
     }
     Ref<MutableDictionary> dictionary = MutableDictionary::make();
     for (;;) {
-        QString keyText;
-        if (!scanString(keyText))
+        const Ref<String> key = scanKey();
+        if (!key)
             return nullptr;
-        // The dictionary would copy a mutable key; an immutable one it keeps as it is.
-        const Ref<String> key = String::make(std::move(keyText));
         skipWhitespace();
         if (nextCharacter() != u':')
             return nullptr;
@@ -175,6 +173,42 @@ Ref<MutableString> KRUJsonScanner::parseString()
     if (!scanString(text))
         return nullptr;
     return MutableString::make(std::move(text));
+}
+
+Ref<String> KRUJsonScanner::scanKey()
+{
+    // A key without escapes whose units match one made before is that key again; any other goes
+    // the full way and is remembered.
+    if (peek() == u'"') {
+        std::uint32_t end = m_offset + 1;
+        std::size_t hash = 0;
+        while (end < m_length) {
+            const char16_t unit = m_characters[end];
+            if (unit == u'"' || unit == u'\\' || unit <= 0x1F || (unit >= 0x7F && unit <= 0x9F))
+                break;
+            hash = hash * 31 + unit;
+            ++end;
+        }
+        if (end < m_length && m_characters[end] == u'"') {
+            Ref<String>& cached = m_keyCache[(hash + (end - m_offset)) % KeyCacheSize];
+            const QStringView units(m_characters + m_offset + 1, qsizetype(end - m_offset - 1));
+            if (cached && cached->string() == units) {
+                m_offset = end + 1;
+                return cached;
+            }
+            QString text;
+            if (!scanString(text))
+                return nullptr;
+            // The dictionary would copy a mutable key; an immutable one it keeps as it is.
+            Ref<String> key = String::make(std::move(text));
+            cached = key;
+            return key;
+        }
+    }
+    QString text;
+    if (!scanString(text))
+        return nullptr;
+    return String::make(std::move(text));
 }
 
 bool KRUJsonScanner::scanString(QString& text)

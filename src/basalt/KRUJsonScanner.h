@@ -7,9 +7,12 @@
 
 #include <QString>
 
+#include <array>
+
 class Array;
 class Dictionary;
 class MutableString;
+class String;
 
 /// A recursive-descent reader of JSON text over its UTF-16 units. Every parse operation answers
 /// null when the text is not valid at that point, and the failure travels up to the caller; the
@@ -48,6 +51,8 @@ private:
     explicit KRUJsonScanner(const QString& string);
     /// Reads a string into text (an empty string leaves it null); false when it is malformed.
     bool scanString(QString& text);
+    /// Reads a dictionary's key; null when it is malformed.
+    Ref<String> scanKey();
     bool atEnd() const { return m_offset >= m_length; }
     char16_t peek() const { return atEnd() ? 0 : m_characters[m_offset]; }
 
@@ -57,6 +62,10 @@ private:
     std::uint32_t m_offset = 0;
     CharacterSet m_whitespaceCharacterSet;
     int m_depth = 0;
+    /// Keys already made, by a hash of their units: the records of a JSON text repeat the same
+    /// few keys, and an immutable key can serve every dictionary that has it.
+    static constexpr std::size_t KeyCacheSize = 64;
+    std::array<Ref<String>, KeyCacheSize> m_keyCache;
 protected:
     ~KRUJsonScanner() override = default;
 };

@@ -152,6 +152,49 @@ TEST(KRUJsonTest, MalformedTextGivesNull)
     EXPECT_EQ(KRUJson::dictionaryFromString(QStringLiteral("{\"a\":1,\"a\":2}"))->count(), 1u);
 }
 
+TEST(KRUJsonTest, KeysRepeatedAcrossObjectsReadAsWritten)
+{
+    // A key seen before may be reused for the next object that has it; each object must still get
+    // exactly its own keys, whether a key was spelled with escapes or not.
+    struct {
+        const char* text;
+        const char* written; // null: the text does not read
+    } const cases[] = {
+        {"[{\"a\":1},{\"a\":2},{\"b\":3,\"a\":4}]", "[{\"a\":1},{\"a\":2},{\"b\":3,\"a\":4}]"},
+        {"[{\"aa\":1},{\"a\\u0061\":2},{\"aa\":3}]", "[{\"aa\":1},{\"aa\":2},{\"aa\":3}]"},
+        {"[{\"a\\u0061\":1},{\"aa\":2}]", "[{\"aa\":1},{\"aa\":2}]"},
+        {"[{\"\":1},{\"\":2}]", "[{\"\":1},{\"\":2}]"},
+        {"[{\"q\\\"\":1},{\"q\\\"\":2},{\"q\":3}]", "[{\"q\\\"\":1},{\"q\\\"\":2},{\"q\":3}]"},
+        {"[{\"ab\":1},{\"a\tb\":2}]", nullptr},
+        {"[{\"ab\":1},{\"ab", nullptr},
+        {"[{\"ab\":1},{\"ab\"", nullptr},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.text);
+        const Ref<Array> array = KRUJson::arrayFromString(QString::fromUtf8(entry.text));
+        if (!entry.written) {
+            EXPECT_EQ(array, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(array);
+        EXPECT_EQ(json(*array), QString::fromUtf8(entry.written));
+    }
+
+    // More distinct keys than are kept, in objects of their own and together, so keys that share
+    // a place among the kept ones meet.
+    QString text = QStringLiteral("[");
+    QString together = QStringLiteral("{");
+    for (int i = 0; i < 500; ++i) {
+        const QString pair = QStringLiteral("\"k%1\":%2").arg(i).arg(i);
+        text += QStringLiteral("{") + pair + QStringLiteral("},");
+        together += (i ? QStringLiteral(",") : QString()) + pair;
+    }
+    text += together + QStringLiteral("}]");
+    const Ref<Array> array = KRUJson::arrayFromString(text);
+    ASSERT_TRUE(array);
+    EXPECT_EQ(json(*array), text);
+}
+
 TEST(KRUJsonTest, NestingIsBounded)
 {
     const auto nested = [](int depth) {
