@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -115,7 +116,7 @@ struct AccessibilityBridgeActionEntry {
 };
 
 // Qt's clients know some actions by names of Qt's own; the rest keep the platform's names.
-const AccessibilityBridgeActionEntry* accessibilityBridgeActionTable(std::size_t& count)
+std::span<const AccessibilityBridgeActionEntry> accessibilityBridgeActionTable()
 {
     static const AccessibilityBridgeActionEntry table[] = {
         {AccessibilityAction::Press, &QAccessibleActionInterface::pressAction},
@@ -123,28 +124,23 @@ const AccessibilityBridgeActionEntry* accessibilityBridgeActionTable(std::size_t
         {AccessibilityAction::Decrement, &QAccessibleActionInterface::decreaseAction},
         {AccessibilityAction::ShowMenu, &QAccessibleActionInterface::showMenuAction},
     };
-    count = std::size(table);
     return table;
 }
 
 QString accessibilityBridgeQtActionName(const QString& action)
 {
-    std::size_t count = 0;
-    const AccessibilityBridgeActionEntry* table = accessibilityBridgeActionTable(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (table[i].action == action)
-            return table[i].qtName();
+    for (const AccessibilityBridgeActionEntry& entry : accessibilityBridgeActionTable()) {
+        if (entry.action == action)
+            return entry.qtName();
     }
     return action;
 }
 
 QString accessibilityBridgePlatformActionName(const QString& qtName)
 {
-    std::size_t count = 0;
-    const AccessibilityBridgeActionEntry* table = accessibilityBridgeActionTable(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (table[i].qtName() == qtName)
-            return table[i].action;
+    for (const AccessibilityBridgeActionEntry& entry : accessibilityBridgeActionTable()) {
+        if (entry.qtName() == qtName)
+            return entry.action;
     }
     return qtName;
 }

@@ -157,15 +157,6 @@ void Menu::setSubmenu(Menu* submenu, MenuItem* item)
         item->setSubmenu(submenu);
 }
 
-int Menu::indexOfItem(const MenuItem* item) const
-{
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].get() == item)
-            return int(i);
-    }
-    return -1;
-}
-
 namespace {
 
 template <class Predicate>
@@ -179,6 +170,11 @@ int menuIndexWhere(const std::vector<Ref<MenuItem>>& items, Predicate predicate)
 }
 
 } // namespace
+
+int Menu::indexOfItem(const MenuItem* item) const
+{
+    return menuIndexWhere(m_items, [&](const MenuItem& candidate) { return &candidate == item; });
+}
 
 int Menu::indexOfItemWithTitle(const QString& title) const
 {

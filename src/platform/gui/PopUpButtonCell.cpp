@@ -154,9 +154,7 @@ void PopUpButtonCell::insertItemWithTitle(const QString& title, int index)
             --index;
     }
     index = std::clamp(index, 0, int(m_menu->numberOfItems()));
-    MenuItem* item = m_menu->insertItemWithTitle(title, Selector(), QString(), index);
-    item->setTarget(this);
-    item->setAction(popUpItemActionSelector);
+    m_menu->insertItemWithTitle(title, popUpItemActionSelector, QString(), index)->setTarget(this);
     m_selectedIndex = selected ? m_menu->indexOfItem(selected.get()) : (m_menu->numberOfItems() == 1 && !m_pullsDown ? 0 : -1);
     synchronizeTitleAndSelectedItem();
 }
