@@ -53,8 +53,7 @@ ArrayController::ArrayController(Object* content)
         Ref<Array> array = arrayControllerArrayOf(content);
         storeContent(array);
         m_arranged = arrangeObjects(array.get());
-        if (m_avoidsEmptySelection && m_arranged->count() > 0)
-            m_selection = IndexSet::fromIndex(0);
+        m_selection = clampedSelection(nullptr);
     }
 }
 
