@@ -88,7 +88,11 @@ void MenuItem::setImage(Image* image)
 
 void MenuItem::setState(int state)
 {
-    m_state = state > 0 ? 1 : state;
+    // A pop-up button sets every item's state as it draws; only a change reaches the Qt action.
+    const int normalized = state > 0 ? 1 : state;
+    if (m_state == normalized)
+        return;
+    m_state = normalized;
     syncAction();
 }
 
