@@ -178,7 +178,8 @@ Ref<MutableString> KRUJsonScanner::parseString()
 Ref<String> KRUJsonScanner::scanKey()
 {
     // A key without escapes whose units match one made before is that key again; any other goes
-    // the full way and is remembered.
+    // the full way, and one without escapes is remembered.
+    Ref<String>* cached = nullptr;
     if (peek() == u'"') {
         std::uint32_t end = m_offset + 1;
         std::size_t hash = 0;
@@ -190,25 +191,22 @@ Ref<String> KRUJsonScanner::scanKey()
             ++end;
         }
         if (end < m_length && m_characters[end] == u'"') {
-            Ref<String>& cached = m_keyCache[(hash + (end - m_offset)) % KeyCacheSize];
+            cached = &m_keyCache[(hash + (end - m_offset)) % KeyCacheSize];
             const QStringView units(m_characters + m_offset + 1, qsizetype(end - m_offset - 1));
-            if (cached && cached->string() == units) {
+            if (*cached && (*cached)->string() == units) {
                 m_offset = end + 1;
-                return cached;
+                return *cached;
             }
-            QString text;
-            if (!scanString(text))
-                return nullptr;
-            // The dictionary would copy a mutable key; an immutable one it keeps as it is.
-            Ref<String> key = String::make(std::move(text));
-            cached = key;
-            return key;
         }
     }
     QString text;
     if (!scanString(text))
         return nullptr;
-    return String::make(std::move(text));
+    // The dictionary would copy a mutable key; an immutable one it keeps as it is.
+    Ref<String> key = String::make(std::move(text));
+    if (cached)
+        *cached = key;
+    return key;
 }
 
 bool KRUJsonScanner::scanString(QString& text)

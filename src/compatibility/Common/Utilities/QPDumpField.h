@@ -10,6 +10,9 @@ public:
 
     QPDumpType* type() const noexcept { return mType.get(); }
     const QString& name() const noexcept { return mName; }
+    /// Reads the member into an element of its name under the parent, or into the parent itself
+    /// when it has no name; nothing is read without a type.
+    void fromBinary(std::FILE* file, xmlNodePtr parent, QPDumpBinaryToXmlState* state) const;
 
 protected:
     QPDumpField(Ref<QPDumpType> type, const QString& name) : mType(std::move(type)), mName(name) {}

@@ -47,10 +47,8 @@ void QPDumpStruct::fromBinary(std::FILE* file, xmlNodePtr node, QPDumpBinaryToXm
     const Ref<QPDumpBinaryToXmlState> memberState = QPDumpBinaryToXmlState::create();
     const std::int64_t start = QPDumpPosition(file);
     for (const Ref<QPDumpField>& member : mMembers) {
-        xmlNodePtr target = member->name().isNull() ? node : QPDumpAddChild(node, member->name());
         memberState->setCurrentField(member->name());
-        if (member->type())
-            member->type()->fromBinary(file, target, memberState.get());
+        member->fromBinary(file, node, memberState.get());
         memberState->setCurrentField(QString());
     }
     const std::int64_t consumed = QPDumpPosition(file) - start;

@@ -50,9 +50,6 @@ void QPDumpUnion::fromBinary(std::FILE* file, xmlNodePtr node, QPDumpBinaryToXml
     else
         selector = QPDumpReadInlineField(mSelectorField.get(), QStringLiteral("selector"), file, node);
     const Ref<QPDumpField> member = mSelectorToMemberMap.value(selector.value_or(0));
-    if (!member)
-        return;
-    xmlNodePtr target = member->name().isNull() ? node : QPDumpAddChild(node, member->name());
-    if (member->type())
-        member->type()->fromBinary(file, target, nullptr);
+    if (member)
+        member->fromBinary(file, node, nullptr);
 }
