@@ -99,7 +99,7 @@ Rect ScrollView::documentVisibleRect() const
     return m_contentView->documentVisibleRect();
 }
 
-void ScrollView::placeScroller(Ref<Scroller>& slot, Scroller* scroller, bool vertical)
+void ScrollView::placeScroller(Ref<Scroller>& slot, Scroller* scroller)
 {
     if (slot.get() == scroller)
         return;
@@ -118,7 +118,7 @@ void ScrollView::setHasVerticalScroller(bool has)
     m_hasVerticalScroller = has;
     if (has && !m_verticalScroller) {
         const float width = Scroller::scrollerWidth();
-        placeScroller(m_verticalScroller, Scroller::create(Rect::makeXYWH(0, 0, width, std::max(width * 3, frame().height()))).get(), true);
+        placeScroller(m_verticalScroller, Scroller::create(Rect::makeXYWH(0, 0, width, std::max(width * 3, frame().height()))).get());
         return;
     }
     tile();
@@ -129,7 +129,7 @@ void ScrollView::setHasHorizontalScroller(bool has)
     m_hasHorizontalScroller = has;
     if (has && !m_horizontalScroller) {
         const float width = Scroller::scrollerWidth();
-        placeScroller(m_horizontalScroller, Scroller::create(Rect::makeXYWH(0, 0, std::max(width * 3, frame().width()), width)).get(), false);
+        placeScroller(m_horizontalScroller, Scroller::create(Rect::makeXYWH(0, 0, std::max(width * 3, frame().width()), width)).get());
         return;
     }
     tile();
@@ -137,12 +137,12 @@ void ScrollView::setHasHorizontalScroller(bool has)
 
 void ScrollView::setVerticalScroller(Scroller* scroller)
 {
-    placeScroller(m_verticalScroller, scroller, true);
+    placeScroller(m_verticalScroller, scroller);
 }
 
 void ScrollView::setHorizontalScroller(Scroller* scroller)
 {
-    placeScroller(m_horizontalScroller, scroller, false);
+    placeScroller(m_horizontalScroller, scroller);
 }
 
 void ScrollView::setAutohidesScrollers(bool autohides)

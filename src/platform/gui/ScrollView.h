@@ -102,7 +102,7 @@ protected:
 
 private:
     Rect insideBorder() const;
-    void placeScroller(Ref<Scroller>& slot, Scroller* scroller, bool vertical);
+    void placeScroller(Ref<Scroller>& slot, Scroller* scroller);
     bool showsVerticalScroller() const;
     bool showsHorizontalScroller() const;
 
