@@ -225,13 +225,6 @@ Point pathAddFirstPoint(const BezierPath& path)
     return first.type == ElementType::ClosePath ? Point{} : first.points[0];
 }
 
-/// The point the element ends on, as the shape's line ends read it: a curve's end point, the
-/// point of a move or line; a close ends on nothing of its own and answers its subpath's start.
-Point pathAddEndPointOfLast(const BezierPath& path)
-{
-    return path.currentPoint();
-}
-
 void pathAddSnapPoint(Point& point, const AffineTransform& toDevice, const AffineTransform& toUser, float offset)
 {
     Point device = transformPoint(toDevice, point);
@@ -445,7 +438,7 @@ bool isOpen(const BezierPath& self)
             return false;
         subpaths += element.type == ElementType::MoveTo;
     }
-    return subpaths == 1 && !(pathAddFirstPoint(self) == pathAddEndPointOfLast(self));
+    return subpaths == 1 && !(pathAddFirstPoint(self) == self.currentPoint());
 }
 
 bool effectivelyClosed(const BezierPath& self)

@@ -15,13 +15,6 @@ namespace {
 
 constexpr double lineEndHalfPi = 1.5707963267948966;
 
-/// Where the last element ends: a curve's end point, a move's or line's point, a close's subpath
-/// start.
-Point lineEndLastPoint(const BezierPath& path)
-{
-    return path.currentPoint();
-}
-
 Point lineEndFirstPoint(const BezierPath& path)
 {
     if (path.isEmpty())
@@ -96,7 +89,8 @@ void KRRValidateLineEndPoints(const BezierPath& transformedPath, float strokeWid
 {
     const float k = KRRLineEndScaleFactor(strokeWidth);
     const Point first = lineEndFirstPoint(transformedPath);
-    const Point last = lineEndLastPoint(transformedPath);
+    // Where the last element ends: a close ends on its subpath's start.
+    const Point last = transformedPath.currentPoint();
 
     LineEndEnd tail{first, points.tailAngle, points.tailCutT, -1};
     if (tailLineEnd)

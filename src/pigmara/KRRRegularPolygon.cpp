@@ -1,9 +1,6 @@
 #include "KRRRegularPolygon.h"
 
-#include "KRRBezierPathAdditions.h"
 #include "KRRUtility.h"
-
-#include "BezierPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,12 +31,9 @@ void KRRRegularPolygon::setRadius(float radius)
 
 void KRRRegularPolygon::_rebuildPath()
 {
-    Ref<BezierPath> path = KRRShape::path() ? Ref<BezierPath>::retain(KRRShape::path()) : BezierPath::make();
     const float step = m_numSides > 0 ? float(KRR_2PI / double(m_numSides)) : 0.0f;
     std::vector<Point> points(std::size_t(std::max(m_numSides, 0)));
     for (int i = 0; i < m_numSides; ++i)
         KRROriginRotate(m_radius, step * float(i), &points[std::size_t(i)]);
-    path->removeAllPoints();
-    appendPolyline(*path, points, true);
-    setPath(path.get(), false);
+    p_setPolygonPath(points);
 }

@@ -15,6 +15,7 @@
 
 #include "AffineTransformObject.h"
 #include "Array.h"
+#include "BezierPath.h"
 #include "BezierPathDrawing.h"
 #include "Color.h"
 #include "GraphicsContext.h"
@@ -55,6 +56,13 @@ QString shapeRectText(const Rect& rect)
                      double(rect.size.height));
 }
 
+/// Names `owner` to the fill when it is a painter that keeps one.
+void shapeSetFillOwner(Object* fill, KRRRenderable* owner)
+{
+    if (KRRShapePainter* painter = KRRShapePainterOf(fill); painter && painter->respondsToSetOwner())
+        painter->setOwner(owner);
+}
+
 } // namespace
 
 KRRShape::KRRShape()
@@ -66,8 +74,7 @@ KRRShape::KRRShape()
 KRRShape::~KRRShape()
 {
     // The fill's owner must never outlive the shape it names.
-    if (KRRShapePainter* painter = KRRShapePainterOf(m_fill.get()); painter && painter->respondsToSetOwner())
-        painter->setOwner(nullptr);
+    shapeSetFillOwner(m_fill.get(), nullptr);
 }
 
 Ref<KRRShape> KRRShape::make()
@@ -109,6 +116,14 @@ void KRRShape::setPath(BezierPath* path, bool preserveOffset)
     setNaturalSize(path ? path->controlPointBounds().size : Size());
     invalidateBoundingBox();
     autoInvalidate();
+}
+
+void KRRShape::p_setPolygonPath(const std::vector<Point>& points)
+{
+    Ref<BezierPath> path = m_path ? m_path : BezierPath::make();
+    path->removeAllPoints();
+    appendPolyline(*path, points, true);
+    setPath(path.get(), false);
 }
 
 BezierPath* KRRShape::transformedPath()
@@ -181,11 +196,9 @@ void KRRShape::dropCachedPaths()
 
 void KRRShape::setFill(Object* fill)
 {
-    if (KRRShapePainter* old = KRRShapePainterOf(m_fill.get()); old && old->respondsToSetOwner())
-        old->setOwner(nullptr);
+    shapeSetFillOwner(m_fill.get(), nullptr);
     m_fill = Ref<Object>::retain(fill);
-    if (KRRShapePainter* painter = KRRShapePainterOf(fill); painter && painter->respondsToSetOwner())
-        painter->setOwner(this);
+    shapeSetFillOwner(fill, this);
     autoInvalidate();
 }
 

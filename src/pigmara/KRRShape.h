@@ -7,6 +7,8 @@
 #include "Geometry.h"
 #include "Object.h"
 
+#include <vector>
+
 class AffineTransformObject;
 class Array;
 class BezierPath;
@@ -128,6 +130,9 @@ protected:
     Rect computeEffectedBounds() override;
     void _setTransform(const AffineTransformObject& transform) override;
 
+    /// Replaces the points of the shape's path (a new one when it has none) with the closed
+    /// polygon through `points`, keeping the shape's offset.
+    void p_setPolygonPath(const std::vector<Point>& points);
     /// The renderable's own transform setter, without the shape's cache handling.
     void p_setTransform(const AffineTransformObject& transform);
     /// The path's box grown by what the stroke and the line ends add.

@@ -1,10 +1,8 @@
 #include "KRRStar.h"
 
-#include "KRRBezierPathAdditions.h"
 #include "KRRUtility.h"
 
 #include "AffineTransformObject.h"
-#include "BezierPath.h"
 #include "KRRCOWAffineTransform.h"
 
 #include <algorithm>
@@ -65,7 +63,6 @@ Point KRRStar::center() const
 
 void KRRStar::_rebuildPath()
 {
-    Ref<BezierPath> path = KRRShape::path() ? Ref<BezierPath>::retain(KRRShape::path()) : BezierPath::make();
     const int vertices = 2 * m_numPoints;
     const float step = vertices > 0 ? float(KRR_2PI / double(vertices)) : 0.0f;
     const Point c = center();
@@ -75,7 +72,5 @@ void KRRStar::_rebuildPath()
         KRROriginRotate(i % 2 == 0 ? m_outerRadius : m_innerRadius, step * float(i), &vertex);
         points[std::size_t(i)] = KRRAddPoints(c, vertex);
     }
-    path->removeAllPoints();
-    appendPolyline(*path, points, true);
-    setPath(path.get(), false);
+    p_setPolygonPath(points);
 }

@@ -355,14 +355,7 @@ QString KRRStroke::description() const
 Ref<Object> KRRStroke::copy() const
 {
     Ref<KRRStroke> result = makeBlank();
-    Ref<KRRStrokePattern> pattern
-        = m_pattern ? objectCast<KRRStrokePattern>(m_pattern->copy()) : Ref<KRRStrokePattern>();
-    result->setColor(m_color.get());
-    result->setWidth(m_width);
-    result->setCap(m_cap);
-    result->setJoin(m_join);
-    result->setPattern(pattern.get());
-    result->setMiterLimit(m_miterLimit);
+    result->setPropertiesFromStroke(*this);
     return result;
 }
 
