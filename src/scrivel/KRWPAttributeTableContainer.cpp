@@ -258,16 +258,19 @@ std::uint32_t KRWPAttributeTableContainer::TableIndexFromTableIdentifier(std::ui
     return kNotFoundIndex;
 }
 
-std::uint32_t KRWPAttributeTableContainer::FindTableIndexByClassContainingObject(std::uint32_t tableClass,
-                                                                                 const Object* object, Range* range,
-                                                                                 std::uint32_t* objectIndex)
+namespace {
+
+/// The first table of the class in which `findRun` names a run, with that run's index and range.
+template <class FindRun>
+std::uint32_t containerFindTableByClass(KRWPAttributeTableContainer& container, std::uint32_t tableClass,
+                                        Range* range, std::uint32_t* objectIndex, const FindRun& findRun)
 {
     std::uint32_t count = 0;
-    const std::uint32_t* indexes = TableIndexesForClass(tableClass, &count);
+    const std::uint32_t* indexes = container.TableIndexesForClass(tableClass, &count);
     const std::vector<std::uint32_t> slotList(indexes, indexes + count);
     for (const std::uint32_t slot : slotList) {
-        KRWPAttributeTable* table = TableAtIndex(slot);
-        const std::uint32_t run = table ? table->FindIndexOfObject(object) : kNotFoundIndex;
+        KRWPAttributeTable* table = container.TableAtIndex(slot);
+        const std::uint32_t run = table ? findRun(*table) : kNotFoundIndex;
         if (run == kNotFoundIndex)
             continue;
         if (objectIndex)
@@ -279,24 +282,24 @@ std::uint32_t KRWPAttributeTableContainer::FindTableIndexByClassContainingObject
     return kNotFoundIndex;
 }
 
+} // namespace
+
+std::uint32_t KRWPAttributeTableContainer::FindTableIndexByClassContainingObject(std::uint32_t tableClass,
+                                                                                 const Object* object, Range* range,
+                                                                                 std::uint32_t* objectIndex)
+{
+    return containerFindTableByClass(*this, tableClass, range, objectIndex, [object](KRWPAttributeTable& table) {
+        return table.FindIndexOfObject(object);
+    });
+}
+
 std::uint32_t KRWPAttributeTableContainer::FindTableIndexByClassContainingObjectAtCharIndex(
     std::uint32_t tableClass, const Object* object, std::uint32_t c, Range* range, std::uint32_t* objectIndex)
 {
-    std::uint32_t count = 0;
-    const std::uint32_t* indexes = TableIndexesForClass(tableClass, &count);
-    const std::vector<std::uint32_t> slotList(indexes, indexes + count);
-    for (const std::uint32_t slot : slotList) {
-        KRWPAttributeTable* table = TableAtIndex(slot);
-        const std::uint32_t run = table ? table->CharacterIndexToIndex(c) : kNotFoundIndex;
-        if (run == kNotFoundIndex || run >= table->Count() || table->ObjectAtIndex(run) != object)
-            continue;
-        if (objectIndex)
-            *objectIndex = run;
-        if (range)
-            *range = table->IndexToCharacterRange(run);
-        return slot;
-    }
-    return kNotFoundIndex;
+    return containerFindTableByClass(*this, tableClass, range, objectIndex, [object, c](KRWPAttributeTable& table) {
+        const std::uint32_t run = table.CharacterIndexToIndex(c);
+        return run != kNotFoundIndex && run < table.Count() && table.ObjectAtIndex(run) == object ? run : kNotFoundIndex;
+    });
 }
 
 std::uint32_t KRWPAttributeTableContainer::FindTableIndexByClassOrTypeContainingObject(std::uint32_t tableClass,

@@ -1169,12 +1169,7 @@ Ref<Array> KRWPStorage::visibleAndHiddenSections() const
     Ref<Array> hidden = hiddenSections();
     if (!visible || !hidden)
         return visible ? visible : hidden;
-    std::vector<Ref<Object>> sections;
-    for (std::size_t i = 0; i < visible->count(); ++i)
-        sections.push_back(visible->objectAtIndex(i));
-    for (std::size_t i = 0; i < hidden->count(); ++i)
-        sections.push_back(hidden->objectAtIndex(i));
-    return Array::make(std::move(sections));
+    return visible->arrayByAddingObjectsFromArray(*hidden);
 }
 
 bool KRWPStorage::hasSectionStyle(const Object* style) const
