@@ -1003,9 +1003,7 @@ void View::setKeyboardFocusRingNeedsDisplayInRect(const Rect& rect)
     // The ring lies outside the rectangle it surrounds.
     constexpr float focusRingWidth = 3;
     const Rect grown = insetRect(rect, -focusRingWidth, -focusRingWidth);
-    Rect marked = intersectionRect(grown, m_bounds);
-    if (!marked.isEmpty())
-        setNeedsDisplayInRect(marked);
+    setNeedsDisplayInRect(grown); // keeps to the bounds
     // What falls outside this view is its superview's to redraw.
     if (m_superview && !containsRect(m_bounds, grown))
         m_superview->setNeedsDisplayInRect(convertRectToView(grown, m_superview));
