@@ -378,3 +378,26 @@ TEST(KRRTransformGradientTest, ARadialGradientOnScreenTakesThePicture)
     EXPECT_GT(qBlue(image.pixel(2, 2)), 240) << "the last colour beyond the disc";
     EXPECT_GT(qBlue(image.pixel(50, 1)), 200);
 }
+
+TEST(KRRTransformGradientTest, AColourWellSampleIgnoresThePlacement)
+{
+    Ref<KRRTransformGradient> gradient
+        = KRRTransformGradient::linearGradientWithStartColor(Color::calibratedRGB(1, 0, 0).get(), Color::calibratedRGB(0, 0, 1).get());
+    auto sample = [&] {
+        QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        CurrentGraphicsContextScope current(context.get(), false);
+        gradient->paintRectForColorWell(Rect::makeXYWH(0, 0, 40, 20));
+        context->flush();
+        return image;
+    };
+    const QImage first = sample();
+    gradient->setStartPoint({5, 80});
+    gradient->setEndPoint({90, 10});
+    gradient->setBaseNaturalSize({300, 300});
+    EXPECT_EQ(sample(), first);
+    EXPECT_EQ(first.pixel(5, 10), qRgb(255, 255, 255)) << "the left half stays unpainted";
+    EXPECT_GT(qRed(first.pixel(20, 10)), 240);
+    EXPECT_GT(qBlue(first.pixel(39, 10)), 240);
+}
