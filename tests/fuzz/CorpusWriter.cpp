@@ -47,8 +47,12 @@
 
 #include <libxml/tree.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QStringConverter>
 
 #include <cstdio>
@@ -376,6 +380,25 @@ void writePigmaraSeeds()
     const Ref<KRRGradient> single = KRRGradient::linearGradientWithColors(
         {KRRGradientStop::create(Color::calibratedWhite(0.5f).get(), 0.7f)});
     writeSeed("gradient-archive", "one-stop", gradientSeed(*single, "gradient", current));
+
+    // Image files: a one-page PDF, a small PNG and a truncated PNG.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPageSize(QPageSize(QSizeF(20, 10), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(0, 0, 10, 10), Qt::red);
+    }
+    writeSeed("image-binary", "one-page-pdf", pdf.data());
+    QImage bitmap(6, 4, QImage::Format_ARGB32);
+    bitmap.fill(QColor(20, 200, 90, 128));
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    bitmap.save(&png, "PNG");
+    writeSeed("image-binary", "small-png", png.data());
+    writeSeed("image-binary", "truncated-png", png.data().left(png.data().size() / 2));
 }
 
 } // namespace
