@@ -1,4 +1,5 @@
 #include "KRRAngleGradient.h"
+#include "KRRCanvas.h"
 #include "KRRColorRGB64.h"
 #include "KRRGradient.h"
 #include "KRRGradientStop.h"
@@ -400,4 +401,49 @@ TEST(KRRTransformGradientTest, AColourWellSampleIgnoresThePlacement)
     EXPECT_EQ(first.pixel(5, 10), qRgb(255, 255, 255)) << "the left half stays unpainted";
     EXPECT_GT(qRed(first.pixel(20, 10)), 240);
     EXPECT_GT(qBlue(first.pixel(39, 10)), 240);
+}
+
+TEST(KRRAngleGradientTest, AShapeIsCrossedOverItsNaturalBounds)
+{
+    Ref<KRRAngleGradient> gradient
+        = KRRAngleGradient::linearGradientWithStartColor(Color::calibratedRGB(1, 0, 0).get(), Color::calibratedRGB(0, 0, 1).get());
+    Ref<KRRShape> shape = KRRShape::shapeWithRect(Rect::makeXYWH(20, 10, 100, 50));
+    shape->setStroke(nullptr);
+    auto paint = [&](KRRGradient& fill) {
+        QImage image(140, 70, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        context->translateCTM(0, 70);
+        context->scaleCTM(1, -1);
+        CurrentGraphicsContextScope current(context.get(), true);
+        fill.paintShape(*shape);
+        context->flush();
+        return image;
+    };
+    const QImage image = paint(*gradient);
+    EXPECT_GT(qRed(image.pixel(21, 35)), 240);
+    EXPECT_GT(qBlue(image.pixel(118, 35)), 240);
+    EXPECT_EQ(image.pixel(10, 35), qRgb(0, 0, 0)) << "clipped to the shape";
+
+    Ref<KRRCanvas> canvas = KRRCanvas::create(Rect::makeXYWH(0, 0, 140, 70));
+    canvas->setRendersBlackAndWhite(true);
+    shape->setCanvas(canvas.get());
+    const QImage blackAndWhite = paint(*gradient);
+    shape->setCanvas(nullptr);
+    EXPECT_EQ(blackAndWhite.pixel(70, 35), qRgb(255, 255, 255));
+}
+
+TEST(KRRTransformGradientTest, ATypeWithoutAPictureIsReportedOnTheBitmapPath)
+{
+    Ref<KRRTransformGradient> gradient = KRRTransformGradient::linearGradientWithStartColor(Color::black().get(), Color::white().get());
+    gradient->setGradientType(5);
+    Ref<KRRShape> shape = KRRShape::shapeWithRect(Rect::makeXYWH(0, 0, 10, 10));
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+    CurrentGraphicsContextScope current(context.get(), false);
+    const std::size_t depth = context->gStateDepth();
+    KRRGradient::disableVarnisShader();
+    EXPECT_THROW(gradient->paintShape(*shape), Exception);
+    KRRGradient::enableVarnisShader();
+    EXPECT_EQ(context->gStateDepth(), depth) << "nothing was begun";
 }
