@@ -5,6 +5,7 @@
 #include "KRRCanvas.h"
 #include "KRRColorAdditions.h"
 #include "KRRCompositorLayer.h"
+#include "KRRImageFill.h"
 #include "KRRLineEnd.h"
 #include "KRRLineEndSupport.h"
 #include "KRRShapePainter.h"
@@ -75,6 +76,12 @@ KRRShape::~KRRShape()
 {
     // The fill's owner must never outlive the shape it names.
     shapeSetFillOwner(m_fill.get(), nullptr);
+}
+
+void KRRShape::addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo& info)
+{
+    if (auto* imageFill = dynamic_cast<KRRImageFill*>(m_fill.get()))
+        imageFill->addBitmapsToRenderingQualityInfo(info, *this);
 }
 
 Ref<KRRShape> KRRShape::make()

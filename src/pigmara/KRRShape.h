@@ -108,6 +108,8 @@ public:
 
     // Drawing.
     void renderIntoContext(GraphicsContext& context) override;
+    /// The bitmap of an image fill, at the size the shape draws it.
+    void addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo& info) override;
 
     // Hit tests, in canvas coordinates.
     /// Inside the fill; on the outline within the stroke's width (at least 10) where the shape is

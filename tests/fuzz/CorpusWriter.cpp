@@ -17,10 +17,15 @@
 #include "ValueFormsTestSupport.h"
 
 #include "KRACommon.h"
+#include "KRAXMLArchiver.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLSerialization.h"
 
 #include "KRSStylesheet.h"
+
+#include "KRRAngleGradient.h"
+#include "KRRGradient.h"
+#include "KRRTransformGradient.h"
 
 #include "KRUCryptoOutputStream.h"
 #include "KRUJson.h"
@@ -28,6 +33,7 @@
 #include "KRUZipArchiveOutputStream.h"
 
 #include "Array.h"
+#include "Color.h"
 #include "Data.h"
 #include "Date.h"
 #include "Dictionary.h"
@@ -41,8 +47,12 @@
 
 #include <libxml/tree.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QStringConverter>
 
 #include <cstdio>
@@ -338,6 +348,59 @@ void writeModisteSeeds()
     UndoManager::endTopLevelGroupings();
 }
 
+/// A gradient written as the root element of a document of the given version.
+QByteArray gradientSeed(KRRGradient& gradient, const char* name, KRAVersion version)
+{
+    const Ref<KRAXMLArchiver> archiver
+        = KRAXMLArchiver::create(QString(), KRAArchivedVersions{version, version}, KRASaveAsType, 0);
+    archiver->encodeObjectAsRootNodeNamed(&gradient, name, KeyrackNamespace);
+    xmlChar* text = nullptr;
+    int size = 0;
+    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, false);
+    QByteArray bytes(reinterpret_cast<const char*>(text), size);
+    xmlFree(text);
+    return bytes;
+}
+
+void writePigmaraSeeds()
+{
+    KRRGradient::registerArchiving();
+    const KRAVersion current = KRACurrentArchivedVersions.documentVersion;
+    const Ref<KRRAngleGradient> angle = KRRAngleGradient::linearGradientWithColors(
+        {KRRGradientStop::create(Color::calibratedRGB(1, 0, 0).get(), 0.5f, 0.2f),
+         KRRGradientStop::create(Color::calibratedRGB(0, 1, 0, 0.5f).get(), 0.1f),
+         KRRGradientStop::create(Color::calibratedRGB(0, 0, 1).get(), 0.8f)});
+    angle->setGradientAngle(0.5f);
+    writeSeed("gradient-archive", "angle-out-of-order", gradientSeed(*angle, "angle-gradient", current));
+    writeSeed("gradient-archive", "angle-old-document", gradientSeed(*angle, "angle-gradient", 80000000000ULL));
+    const Ref<KRRTransformGradient> placed
+        = KRRTransformGradient::radialGradientWithStartColor(Color::white().get(), Color::black().get());
+    placed->setBaseNaturalSize({300, 120});
+    writeSeed("gradient-archive", "transform-radial", gradientSeed(*placed, "transform-gradient", current));
+    const Ref<KRRGradient> single = KRRGradient::linearGradientWithColors(
+        {KRRGradientStop::create(Color::calibratedWhite(0.5f).get(), 0.7f)});
+    writeSeed("gradient-archive", "one-stop", gradientSeed(*single, "gradient", current));
+
+    // Image files: a one-page PDF, a small PNG and a truncated PNG.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPageSize(QPageSize(QSizeF(20, 10), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(0, 0, 10, 10), Qt::red);
+    }
+    writeSeed("image-binary", "one-page-pdf", pdf.data());
+    QImage bitmap(6, 4, QImage::Format_ARGB32);
+    bitmap.fill(QColor(20, 200, 90, 128));
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    bitmap.save(&png, "PNG");
+    writeSeed("image-binary", "small-png", png.data());
+    writeSeed("image-binary", "truncated-png", png.data().left(png.data().size() / 2));
+}
+
 } // namespace
 
 /// Little-endian fields, as the binary dump's records lay them out.
@@ -424,6 +487,7 @@ int main(int argc, char** argv)
     writeCofferSeeds();
     writeModisteSeeds();
     writeBinaryDumpSeeds();
+    writePigmaraSeeds();
     std::fprintf(stderr, "%d seeds written to %s\n", gWritten, argv[1]);
     return 0;
 }

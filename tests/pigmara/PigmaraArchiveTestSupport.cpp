@@ -17,6 +17,29 @@
 
 namespace pigmaratest {
 
+namespace {
+
+/// The archiver and unarchiver of a copy and paste, as far as the values see them.
+class PasteboardTestArchiver : public KRAXMLArchiver {
+public:
+    explicit PasteboardTestArchiver(KRAArchivedVersions versions)
+        : KRAXMLArchiver(QStringLiteral("/tmp/unused.tvpkg"), versions, KRASaveAsType, 0, nullptr, true, nullptr)
+    {
+    }
+    bool isForPasteboard() const override { return true; }
+};
+
+class PasteboardTestUnarchiver : public KRAXMLUnarchiver {
+public:
+    explicit PasteboardTestUnarchiver(xmlDocPtr doc) : KRAXMLUnarchiver(QStringLiteral("/tmp/unused.tvpkg"), nullptr, false)
+    {
+        setIndexXml(doc);
+    }
+    bool isForPasteboard() const override { return true; }
+};
+
+} // namespace
+
 void ensurePigmaraArchiving()
 {
     static std::once_flag once;
@@ -29,10 +52,12 @@ void ensurePigmaraArchiving()
     });
 }
 
-QByteArray writeArchivedObject(Object& object, const char* name, KRAArchivedVersions versions)
+QByteArray writeArchivedObject(Object& object, const char* name, KRAArchivedVersions versions, bool forPasteboard)
 {
     ensurePigmaraArchiving();
-    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), versions, KRASaveAsType, 0);
+    Ref<KRAXMLArchiver> archiver = forPasteboard
+        ? Ref<KRAXMLArchiver>::adopt(new PasteboardTestArchiver(versions))
+        : KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), versions, KRASaveAsType, 0);
     archiver->encodeObjectAsRootNodeNamed(&object, name, KeyrackNamespace);
     xmlChar* text = nullptr;
     int size = 0;
@@ -42,14 +67,16 @@ QByteArray writeArchivedObject(Object& object, const char* name, KRAArchivedVers
     return result;
 }
 
-Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls)
+Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls, bool fromPasteboard)
 {
     ensurePigmaraArchiving();
     xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0);
     EXPECT_TRUE(doc);
     if (!doc)
         return {};
-    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc);
+    Ref<KRAXMLUnarchiver> unarchiver = fromPasteboard
+        ? Ref<KRAXMLUnarchiver>::adopt(new PasteboardTestUnarchiver(doc))
+        : KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc);
     Ref<Object> object = unarchiver->createObjectOfClass(&cls, unarchiver->rootNode());
     unarchiver = {};
     xmlFreeDoc(doc);

@@ -688,8 +688,37 @@ private:
 
 namespace {
 
-QGradientStops graphicsContextSampledStops(const ShadingFunction& function)
+QColor graphicsContextShadingColor(const ShadingFunction& function, float t)
 {
+    float rgba[4] = {0, 0, 0, 1};
+    if (function)
+        function(t, rgba);
+    auto unit = [](float v) { return float(std::clamp(v, 0.0f, 1.0f)); };
+    return QColor::fromRgbF(unit(rgba[0]), unit(rgba[1]), unit(rgba[2]), unit(rgba[3]));
+}
+
+/// A stop at every break, with the value just below it first so that a jump stays sharp.
+QGradientStops graphicsContextBreakStops(const ShadingFunction& function, std::vector<float> breaks)
+{
+    breaks.push_back(0);
+    breaks.push_back(1);
+    std::sort(breaks.begin(), breaks.end());
+    QGradientStops stops;
+    for (float b : breaks) {
+        if (!(b >= 0 && b <= 1) || (!stops.isEmpty() && stops.last().first == b))
+            continue;
+        // Stops at one position replace one another, so the value just below sits just below.
+        if (b > 0)
+            stops.append({std::nextafter(double(b), 0.0), graphicsContextShadingColor(function, std::nextafter(b, 0.0f))});
+        stops.append({b, graphicsContextShadingColor(function, b)});
+    }
+    return stops;
+}
+
+QGradientStops graphicsContextSampledStops(const ShadingFunction& function, const std::vector<float>& breaks)
+{
+    if (!breaks.empty())
+        return graphicsContextBreakStops(function, breaks);
     QGradientStops stops;
     constexpr int count = 256;
     for (int i = 0; i < count; ++i) {
@@ -1213,7 +1242,7 @@ void GraphicsContext::drawImageMask(const Rect& rect, const QImage& mask)
 }
 
 void GraphicsContext::drawAxialShading(Point start, Point end, const ShadingFunction& function, bool extendStart,
-                                       bool extendEnd)
+                                       bool extendEnd, const std::vector<float>& breaks)
 {
     GraphicsContextPainting painting(*this);
     QPainterPath area = painting.wholeTargetInUserSpace();
@@ -1241,13 +1270,16 @@ void GraphicsContext::drawAxialShading(Point start, Point end, const ShadingFunc
         area = area.intersected(band);
     }
     QLinearGradient gradient(QPointF(start.x, start.y), QPointF(end.x, end.y));
-    gradient.setStops(graphicsContextSampledStops(function));
+    gradient.setStops(graphicsContextSampledStops(function, breaks));
+    if (!breaks.empty())
+        gradient.setInterpolationMode(QGradient::ComponentInterpolation);
     gradient.setSpread(QGradient::PadSpread);
     painting.fillWithBrush(area, QBrush(gradient));
 }
 
 void GraphicsContext::drawRadialShading(Point startCenter, float startRadius, Point endCenter, float endRadius,
-                                        const ShadingFunction& function, bool extendStart, bool extendEnd)
+                                        const ShadingFunction& function, bool extendStart, bool extendEnd,
+                                        const std::vector<float>& breaks)
 {
     GraphicsContextPainting painting(*this);
     QPainterPath area = painting.wholeTargetInUserSpace();
@@ -1278,7 +1310,9 @@ void GraphicsContext::drawRadialShading(Point startCenter, float startRadius, Po
     }
     QRadialGradient gradient(QPointF(endCenter.x, endCenter.y), endRadius, QPointF(startCenter.x, startCenter.y),
                              startRadius);
-    gradient.setStops(graphicsContextSampledStops(function));
+    gradient.setStops(graphicsContextSampledStops(function, breaks));
+    if (!breaks.empty())
+        gradient.setInterpolationMode(QGradient::ComponentInterpolation);
     gradient.setSpread(QGradient::PadSpread);
     painting.fillWithBrush(area, QBrush(gradient));
 }

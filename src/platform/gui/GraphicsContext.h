@@ -219,13 +219,17 @@ public:
     /// the rectangle.
     void drawImageMask(const Rect& rect, const QImage& mask);
     /// Paints the clip area with the colour along the line from `start` (t = 0) to `end`
-    /// (t = 1); beyond the ends only where extended, with the end colours.
+    /// (t = 1); beyond the ends only where extended, with the end colours. Without `breaks` the
+    /// function is sampled evenly; with them it is taken to run linearly (per component, not
+    /// premultiplied) between the given inputs, and may jump at any of them, so the drawing is
+    /// exact.
     void drawAxialShading(Point start, Point end, const ShadingFunction& function, bool extendStart,
-                          bool extendEnd);
+                          bool extendEnd, const std::vector<float>& breaks = {});
     /// The same between two circles. Unextended, it paints the area the circles sweep between
     /// the two; extended at either end, the whole clip area.
     void drawRadialShading(Point startCenter, float startRadius, Point endCenter, float endRadius,
-                           const ShadingFunction& function, bool extendStart, bool extendEnd);
+                           const ShadingFunction& function, bool extendStart, bool extendEnd,
+                           const std::vector<float>& breaks = {});
 
     /// Draws into a layer of its own; see the class comment. Saves the graphics state.
     void beginTransparencyLayer();

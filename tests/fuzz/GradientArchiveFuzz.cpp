@@ -1,0 +1,50 @@
+// A gradient as a document holds it ("gradient", "angle-gradient", "transform-gradient" with their
+// stops), read with the repair of stops that are missing, alone or out of order. Whatever is read
+// keeps at least two stops, answers a colour at every fraction and writes again.
+
+#include "XmlFuzzSupport.h"
+
+#include "KRRColorRGB64.h"
+#include "KRRGradient.h"
+
+#include "KRACommon.h"
+#include "KRAXMLArchiver.h"
+#include "KRAXMLUnarchiver.h"
+#include "KRAXMLSerialization.h"
+
+#include "Array.h"
+#include "Color.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    tolvanefuzz::ensureApplication();
+    if (!KRAHasBeenInitialized())
+        KRAInit();
+    KRRGradient::registerArchiving();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
+        Ref<Object> read;
+        {
+            const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+            read = unarchiver->createObjectFromNode(root);
+            unarchiver->errors();
+        }
+        auto* gradient = objectCast<KRRGradient>(read.get());
+        if (!gradient)
+            return;
+        TOLVANE_FUZZ_CHECK(gradient->stopCount() >= 2);
+        for (float fraction : {0.0f, 0.25f, 0.5f, 0.999f, 1.0f}) {
+            TOLVANE_FUZZ_CHECK(gradient->colorAtFraction(fraction));
+            gradient->colorRGB64AtFraction(fraction);
+        }
+        if (gradient->gradientType() != KRRGradientTypeLinear && gradient->gradientType() != KRRGradientTypeRadial)
+            return;
+        const Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);
+        archiver->encodeObjectAsRootNodeNamed(gradient, "gradient", KeyrackNamespace);
+    });
+    return 0;
+}
