@@ -256,7 +256,7 @@ Ref<KRWPBaseSelection> KRWPStorage::replaceCharactersInRange(Range range, const 
             if (KRWPAttributeTable* table = mAttributeTableContainer->TableAtIndex(t))
                 table->DidReplaceCharactersInRange(current, rangeBuffer, inserted);
         }
-        pMarkStatisticsChangedForRange(current);
+        pMarkStatisticsChangedForRange({current.location, inserted});
         if (change)
             change->didReplaceRange(current, rangeString, nullptr, false);
     }
@@ -299,14 +299,6 @@ void KRWPStorage::pReplaceInternalCharacterStorageInRange(Range range, const QSt
     if (mUndoGroup)
         mUndoGroup->appendEditTransaction(this, string, range);
     mString.replace(int(range.location), int(range.length), string);
-}
-
-void KRWPStorage::pMarkStatisticsChangedForRange(Range range)
-{
-    if (mStatisticsDirtyRange.location == Range::NotFound)
-        mStatisticsDirtyRange = range;
-    else
-        mStatisticsDirtyRange = unionRange(mStatisticsDirtyRange, range);
 }
 
 // ---------------------------------------------------------------------------------------------
