@@ -256,7 +256,7 @@ Ref<KRWPBaseSelection> KRWPStorage::replaceCharactersInRange(Range range, const 
             if (KRWPAttributeTable* table = mAttributeTableContainer->TableAtIndex(t))
                 table->DidReplaceCharactersInRange(current, rangeBuffer, inserted);
         }
-        pMarkStatisticsChangedForRange({current.location, inserted});
+        pMarkStatisticsChangedForRange(current);
         if (change)
             change->didReplaceRange(current, rangeString, nullptr, false);
     }

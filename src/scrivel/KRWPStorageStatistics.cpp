@@ -45,8 +45,8 @@ void KRWPStorage::setStatisticsClockForTesting(std::function<double()> clock)
 
 void KRWPStorage::pMarkStatisticsChangedForRange(Range range)
 {
-    if (mStatisticsTrackingDepth == 0)
-        return;
+    // The dirty range is kept whether or not statistics are tracked; the paragraphs' counts only
+    // while they are.
     const bool inside = mStatisticsDirtyRange.location != Range::NotFound
                      && range.location >= mStatisticsDirtyRange.location
                      && range.location + range.length <= mStatisticsDirtyRange.location + mStatisticsDirtyRange.length;
@@ -56,6 +56,8 @@ void KRWPStorage::pMarkStatisticsChangedForRange(Range range)
         else
             mStatisticsDirtyRange = unionRange(mStatisticsDirtyRange, range);
     }
+    if (mStatisticsTrackingDepth == 0)
+        return;
     // Paragraphs are invalidated even inside the dirty range: one recounted since it was widened
     // would otherwise keep the counts from before this edit.
     if (KRWPAttributeTable* paragraphs = attributeTable(kParagraphTable)) {
