@@ -18,10 +18,11 @@ public:
     explicit CUTF8Converter(const QString& string)
     {
         const auto units = std::size_t(string.size());
-        QStringEncoder encoder(QStringConverter::Utf8);
+        // The encoder writes U+FFFD for a lone surrogate and goes on.
+        QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         if (units <= N / 4 - 2) {
             char* end = encoder.appendToBuffer(m_buffer, string);
-            if (!encoder.hasError() && std::size_t(end - m_buffer) <= N - 1) {
+            if (std::size_t(end - m_buffer) <= N - 1) {
                 *end = 0;
                 m_result = m_buffer;
                 return;
@@ -31,7 +32,7 @@ public:
         const auto needed = std::size_t(encoder.requiredSpace(string.size()));
         m_heap = std::make_unique<char[]>(needed + 1);
         char* end = encoder.appendToBuffer(m_heap.get(), string);
-        if (encoder.hasError() || std::size_t(end - m_heap.get()) > needed) {
+        if (std::size_t(end - m_heap.get()) > needed) {
             m_heap.reset();
             return;
         }

@@ -18,7 +18,7 @@ const struct {
 QString romanLabel(std::uint32_t value, bool upper)
 {
     if (value == 0) {
-        KRULog(5, "Illegal value for roman numeral topic label <= 0");
+        KRULog(10, "Illegal value for roman numeral topic label <= 0");
         value = 1;
     }
     QString text;
@@ -43,7 +43,7 @@ QString romanLabel(std::uint32_t value, bool upper)
 QString alphabeticLabel(std::uint32_t value, bool upper)
 {
     if (value == 0) {
-        KRULog(5, "Illegal value for alphabetic topic label <= 0");
+        KRULog(10, "Illegal value for alphabetic topic label <= 0");
         value = 1;
     }
     const QChar letter(char16_t((upper ? u'A' : u'a') + (value - 1) % 26));
@@ -285,7 +285,7 @@ QString stringForValue(std::uint32_t value, int format)
     case 15:
         return symbolLabel(value);
     default:
-        KRULog(5, "Label format invalid for numeric list.");
+        KRULog(10, "Label format invalid for numeric list.");
         return QStringLiteral("");
     }
 }

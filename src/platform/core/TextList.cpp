@@ -107,7 +107,13 @@ int TextList::itemNumberInTextList(const AttributedString& string, const TextLis
     std::uint32_t start = location;
     while (start > 0 && !isTextListParagraphBreak(text[start - 1].unicode()))
         --start;
-    int count = 0;
+    // The items of the list up to this paragraph: the paragraphs whose innermost list it is. A
+    // paragraph of a nested list belongs to the item before it.
+    const auto isItem = [&](std::uint32_t paragraphStart) {
+        const ParagraphStyle* style = textListParagraphStyleAt(string, paragraphStart);
+        return style && !style->textLists().empty() && style->textLists().back().get() == &list;
+    };
+    int count = isItem(start) ? 1 : 0;
     while (start > 0) {
         std::uint32_t previous = start - 1;
         while (previous > 0 && !isTextListParagraphBreak(text[previous - 1].unicode()))
@@ -122,5 +128,5 @@ int TextList::itemNumberInTextList(const AttributedString& string, const TextLis
             ++count;
         start = previous;
     }
-    return list.startingItemNumber() + count;
+    return list.startingItemNumber() + std::max(count - 1, 0);
 }

@@ -32,8 +32,9 @@ public:
     QString markerForItemNumber(int itemNumber) const;
 
     /// The item number of the paragraph at the location within the list: the list's starting
-    /// number plus the paragraphs before it, back to the first that is not in the list, whose
-    /// innermost list is this one. Paragraphs end at U+000A, U+000D and U+2029.
+    /// number counted on by the paragraphs whose innermost list is this one, back to the first
+    /// paragraph that is not in the list. A paragraph of a list nested in it has the number of
+    /// the item it follows. Paragraphs end at U+000A, U+000D and U+2029.
     static int itemNumberInTextList(const AttributedString& string, const TextList& list, std::uint32_t location);
 
 protected:
