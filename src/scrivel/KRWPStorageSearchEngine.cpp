@@ -44,7 +44,6 @@ struct LexicalCounters {
 void countLexicalString(const QString& text, LexicalCounters& counts)
 {
     const CharacterSet& control = KRWPStorageSearchEngine::controlSet();
-    const TextBreakLocator* locator = GetTextLocatorFromLanguage(QString(), false);
     const auto length = std::uint32_t(text.size());
     std::uint32_t wordEnd = 0;
     for (std::uint32_t i = 0; i < length; ++i) {
@@ -58,9 +57,8 @@ void countLexicalString(const QString& text, LexicalCounters& counts)
         ++counts.characters;
         if (i >= wordEnd) {
             ++counts.words;
-            std::uint32_t found = length;
-            if (!locator || locator->findBreak(reinterpret_cast<const char16_t*>(text.constData()), length, i, 0, &found) != 0)
-                found = length;
+            const std::uint32_t found =
+                nextWordEndInUnits(reinterpret_cast<const char16_t*>(text.constData()), length, i);
             wordEnd = std::max(found, i + 1);
         }
     }

@@ -230,6 +230,23 @@ bool IsBreakingSpaceCharacter(char32_t c)
     return c == 0x0020 || (c >= 0x2000 && c <= 0x200B) || c == 0x205F || c == 0x3000;
 }
 
+std::uint32_t nextWordEndInUnits(const char16_t* units, std::uint32_t length, std::uint32_t index)
+{
+    const TextBreakLocator* locator = GetTextLocatorFromLanguage(QString(), false);
+    std::uint32_t at = std::min(index, length);
+    for (;;) {
+        while (at < length && isWordBoundaryCharacterOrNewLine(units[at]))
+            ++at;
+        std::uint32_t found = 0;
+        if (at >= length || !locator || locator->findBreak(units, length, at, 0, &found) != 0)
+            return length;
+        at = found;
+        static const CharacterSet punctuation = CharacterSet::punctuation();
+        if (at >= length || !punctuation.contains(units[at - 1]))
+            return at;
+    }
+}
+
 float KRWPMeasureWordsInString(const QString& string, const Dictionary* attributes, const Array* words)
 {
     return KRWPTypesetter::measureWordsInString(string, attributes, words);

@@ -44,5 +44,10 @@ bool isDoubleClickWhitespaceCharacter(char32_t c);
 /// The 15 breaking spaces: U+0020, U+2000 to U+200B, U+205F and U+3000.
 bool IsBreakingSpaceCharacter(char32_t c);
 
+/// The index after the word that starts at or after `index` among the units, as moving one word
+/// forwards finds it: white space and breaks first passed over, punctuation joining the word after
+/// it. The length when no word follows.
+std::uint32_t nextWordEndInUnits(const char16_t* units, std::uint32_t length, std::uint32_t index);
+
 /// The width of the words drawn with the attributes, as the typesetter measures them.
 float KRWPMeasureWordsInString(const QString& string, const Dictionary* attributes, const Array* words);
