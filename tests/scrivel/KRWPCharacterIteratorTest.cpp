@@ -43,7 +43,10 @@ TEST(KRWPCharacterIteratorTest, SkipsDeletedTextInTheDirectionOfTheMove)
     EXPECT_EQ(iterator.charIndex(), 5u);
     iterator.previous();
     EXPECT_EQ(iterator.charIndex(), 1u);
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
     iterator.checkDebug();
+    EXPECT_TRUE(log.messages().isEmpty()) << "a sound iterator breaks no invariant";
 }
 
 TEST(KRWPCharacterIteratorTest, HiddenFlagSkipsOnlyHiddenDeletions)

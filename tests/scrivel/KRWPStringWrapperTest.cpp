@@ -110,6 +110,30 @@ TEST(KRWPStringWrapperTest, TwoPassesInEitherOrder)
     EXPECT_EQ(insertionsFirst->convertedLocationFromSourceLocation(6), 5u);
 }
 
+TEST(KRWPStringWrapperTest, AdoptsACoreWrapperWhosePassRan)
+{
+    Ref<KRWPCoreStringWrapper> deletions = KRWPCoreStringWrapper::create(QStringLiteral("a-b-c"));
+    deletions->applyDeletions(wrapperSelection({{1, 1}, {3, 1}}).get());
+    Ref<KRWPStringWrapper> afterDeletions = KRWPStringWrapper::createWithDeletionsStringWrapper(deletions.get());
+    EXPECT_EQ(afterDeletions->sourceString(), QStringLiteral("abc"));
+    afterDeletions->applyInsertions({1}, {QStringLiteral("BB")});
+    EXPECT_EQ(afterDeletions->convertedString(), QStringLiteral("aBBc"));
+    EXPECT_EQ(afterDeletions->currentCoreStringWrapper()->convertedString(), QStringLiteral("aBBc"));
+    EXPECT_EQ(afterDeletions->previousStringWrapper(), deletions.get());
+    EXPECT_EQ(afterDeletions->sourceRangeFromConvertedRange({1, 2}), (Range{2, 1})) << "through both passes";
+
+    Ref<KRWPCoreStringWrapper> insertions = KRWPCoreStringWrapper::create(QStringLiteral("xy"));
+    insertions->applyInsertions({0}, {QStringLiteral("XX")});
+    Ref<KRWPStringWrapper> afterInsertions = KRWPStringWrapper::createWithInsertionsStringWrapper(insertions.get());
+    EXPECT_EQ(afterInsertions->currentCoreStringWrapper(), insertions.get());
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    afterInsertions->applyInsertions({0}, {QStringLiteral("Z")});
+    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("KRWPStringWrapper can only apply insertions once.")));
+    afterInsertions->applyDeletions(wrapperSelection({{0, 1}}).get());
+    EXPECT_EQ(afterInsertions->convertedString(), QStringLiteral("Xy"));
+}
+
 TEST(KRWPStringWrapperTest, SecondPassesAreReported)
 {
     testsupport::AssertionsAsInProgram inProgram;
