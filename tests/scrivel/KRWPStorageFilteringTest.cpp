@@ -165,6 +165,11 @@ TEST(KRWPStorageFilteringTest, FilteredWrapperLeavesOutTrackedDeletions)
     EXPECT_EQ(storage->newFilteredStringWrapperWithOptions(0x4, {2, 3})->convertedString(), QStringLiteral("de"));
     EXPECT_EQ(storage->newFilteredStringWrapperWithOptions(0, {0, 6})->convertedString(), QStringLiteral("abcdef"));
     EXPECT_EQ(storage->newFilteredStringWrapperWithOptions(0x2, {Range::NotFound, 4})->convertedString(), QString());
+
+    Ref<KRWPStorage> quoted = filteringStorage(KRWPStorageKindTextBox, QString::fromUtf16(u"\u201Chi\u201D"));
+    EXPECT_EQ(quoted->newFilteredStringWrapperWithOptions(0x20, {0, 4})->convertedString(), QStringLiteral("\"hi\""));
+    EXPECT_EQ(quoted->newFilteredStringWrapperWithOptions(0x2, {0, 4})->convertedString(), QString::fromUtf16(u"\u201Chi\u201D"))
+        << "without tracked changes the deletion options do nothing";
 }
 
 } // namespace

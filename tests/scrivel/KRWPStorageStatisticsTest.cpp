@@ -159,6 +159,23 @@ TEST_F(KRWPStorageStatisticsTest, TypingRecountsOnlyTheParagraphTyped)
     EXPECT_EQ(engine->counted, 6);
 }
 
+TEST_F(KRWPStorageStatisticsTest, AnEditInsideTheDirtyRangeStillInvalidatesItsParagraph)
+{
+    Ref<KRWPStorage> text = storage(QStringLiteral("one\ntwo\nthree\nfour"));
+    EXPECT_EQ(text->getStatisticsForSearchPosition(nullptr, engine.get(), Range::NotFound, 2).words, 4u);
+    text->insertString(QStringLiteral(" x"), 3);
+    text->insertString(QStringLiteral(" w"), 15);
+    text->insertString(QStringLiteral(" y"), 22);
+    ASSERT_EQ(text->stringWithoutNullTerminator(), QStringLiteral("one x\ntwo\nthree w\nfour y"));
+    // Time runs out before the last paragraph: the count stays dirty, and so does the range.
+    EXPECT_TRUE(text->getStatisticsForSearchPosition(nullptr, engine.get(), 1, 2).isDirty);
+    ASSERT_NE(text->statisticsDirtyRange(), Range::notFound());
+    text->insertString(QStringLiteral(" z"), 5);
+    const KRWPStorageStatistics counts = text->getStatisticsForSearchPosition(nullptr, engine.get(), Range::NotFound, 2);
+    EXPECT_FALSE(counts.isDirty);
+    EXPECT_EQ(counts.words, 8u) << "the first paragraph, recounted in the partial pass, was edited again";
+}
+
 TEST_F(KRWPStorageStatisticsTest, ASelectionSplitsIntoPartsAndWholeParagraphs)
 {
     Ref<KRWPStorage> text = storage(QStringLiteral("aa bb\ncc\ndd\nee ff\ngg"));
