@@ -1,6 +1,7 @@
 #include "KRWPCharacterSetAdditions.h"
 
-#include <QString>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -15,11 +16,11 @@ CharacterSet characterSetOfUnits(const char16_t (&units)[N])
 CharacterSet characterSetWithCharacters(const char16_t* characters, std::uint32_t length)
 {
     // Units one by one: a lone surrogate is a member as it stands.
-    QString text;
-    for (std::uint32_t i = 0; i < length; ++i)
-        text += QChar(characters[i]);
-    return CharacterSet::fromPredicate([set = CharacterSet::fromString(text), text](char32_t c) {
-        return c <= 0xFFFF && (set.contains(c) || text.contains(QChar(char16_t(c))));
+    std::vector<char16_t> units(characters, characters + (characters ? length : 0));
+    std::sort(units.begin(), units.end());
+    units.erase(std::unique(units.begin(), units.end()), units.end());
+    return CharacterSet::fromPredicate([units = std::move(units)](char32_t c) {
+        return c <= 0xFFFF && std::binary_search(units.begin(), units.end(), char16_t(c));
     });
 }
 

@@ -158,6 +158,11 @@ TEST(KRWPStorageWordsTest, CharacterClasses)
     EXPECT_FALSE(unusualCharacterSet().contains(u'a'));
     EXPECT_TRUE(allQuotesCharacterSetExcludingLeft().contains(0x2018));
     EXPECT_FALSE(allQuotesCharacterSetExcludingRight().contains(0x2019));
+    const char16_t lone[] = {0xD800, u'x'};
+    const CharacterSet units = characterSetWithCharacters(lone, 2);
+    EXPECT_TRUE(units.contains(0xD800));
+    EXPECT_TRUE(units.contains(u'x'));
+    EXPECT_FALSE(units.contains(0xFFFD)) << "a lone surrogate is itself, not a replacement character";
 }
 
 TEST(KRWPStorageWordsTest, DeletedAndHiddenRanges)
