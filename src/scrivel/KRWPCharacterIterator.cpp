@@ -246,17 +246,24 @@ struct ValidTextStretch {
     bool valid;
 };
 
-std::vector<ValidTextStretch> validTextStretches(KRWPAttributeTable* table, std::uint32_t flags, std::uint32_t textEnd)
+// The stretches that meet [from, to), in order: only the runs there are looked at.
+std::vector<ValidTextStretch> validTextStretches(KRWPAttributeTable* table, std::uint32_t flags, std::uint32_t from,
+                                                 std::uint32_t to)
 {
     std::vector<ValidTextStretch> stretches;
     const std::uint32_t count = table ? table->Count() : 0;
-    const std::uint32_t firstOffset = count > 0 ? table->OffsetAtIndex(0) : textEnd;
-    if (firstOffset > 0)
+    const std::uint32_t firstOffset = count > 0 ? table->OffsetAtIndex(0) : to;
+    if (firstOffset > from)
         stretches.push_back({{0, firstOffset}, true});
-    for (std::uint32_t r = 0; r < count; ++r) {
+    std::uint32_t r = count > 0 ? table->CharacterIndexToEffectiveIndex(from) : 0;
+    if (r == Range::NotFound)
+        r = 0;
+    for (; r < count; ++r) {
         Range run = iteratorRunRange(table, r);
-        if (r + 1 == count && run.location + run.length < textEnd)
-            run.length = textEnd - run.location;
+        if (run.location >= to)
+            break;
+        if (r + 1 == count && run.location + run.length < to)
+            run.length = to - run.location;
         stretches.push_back({run, !KRWPCharacterIterator::isSkippedRun(table, r, flags)});
     }
     return stretches;
@@ -273,7 +280,7 @@ void KRWPCharacterIterator::getValidRanges(std::vector<Range>& ranges, std::uint
     }
     std::uint32_t p = start;
     std::uint32_t remaining = count;
-    for (const ValidTextStretch& stretch : validTextStretches(table, flags, maxIndex)) {
+    for (const ValidTextStretch& stretch : validTextStretches(table, flags, start, maxIndex)) {
         if (remaining == 0 || p >= maxIndex)
             break;
         const std::uint32_t end = std::min(stretch.range.location + stretch.range.length, maxIndex);
@@ -305,7 +312,25 @@ void KRWPCharacterIterator::getValidRangesBackward(std::vector<Range>& ranges, s
     std::vector<Range> pieces;
     std::uint32_t p = start;
     std::uint32_t remaining = count;
-    const std::vector<ValidTextStretch> stretches = validTextStretches(table, flags, start);
+    // The runs of at most `count` units back, and of the skipped text among them: walk back run
+    // by run from the one before the start until the count is met.
+    std::vector<ValidTextStretch> stretches;
+    if (start > minIndex) {
+        std::uint32_t from = start - std::min(count, start - minIndex);
+        for (;;) {
+            stretches = validTextStretches(table, flags, from, start);
+            std::uint32_t valid = 0;
+            for (const ValidTextStretch& stretch : stretches) {
+                const std::uint32_t end = std::min(stretch.range.location + stretch.range.length, start);
+                const std::uint32_t begin = std::max(std::max(stretch.range.location, from), minIndex);
+                if (stretch.valid && end > begin)
+                    valid += end - begin;
+            }
+            if (valid >= count || from == minIndex)
+                break;
+            from = from - std::min(count - valid, from - minIndex);
+        }
+    }
     for (auto it = stretches.rbegin(); it != stretches.rend() && remaining > 0 && p > minIndex; ++it) {
         const std::uint32_t from = std::max(it->range.location, minIndex);
         if (from >= p)

@@ -162,6 +162,27 @@ TEST(KRWPCharacterIteratorTest, ValidRangesLeaveOutExcludedText)
     EXPECT_EQ(ranges, (std::vector<Range>{{3, 3}})) << "only the text after the opening deletion";
 }
 
+TEST(KRWPCharacterIteratorTest, BackwardCollectionReachesPastSeveralDeletions)
+{
+    Ref<KRWPStorage> storage = KRWPStorage::create(makeStylesheet().get(), KRWPStorageKindTextBox, QStringLiteral("abcdefghij"));
+    for (std::uint32_t at : {1u, 3u, 5u}) {
+        Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, storage.get(), 0, false);
+        storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {at, 1});
+    }
+    std::vector<Range> ranges;
+    KRWPCharacterIterator::getValidRangesBackward(ranges, 8, 0, 4, storage->deletionChangesTable(),
+                                                  KRWPCharacterIterator::SkipDeletedText);
+    EXPECT_EQ(ranges, (std::vector<Range>{{2, 1}, {4, 1}, {6, 2}}));
+    ranges.clear();
+    KRWPCharacterIterator::getValidRangesBackward(ranges, 8, 3, 16, storage->deletionChangesTable(),
+                                                  KRWPCharacterIterator::SkipDeletedText);
+    EXPECT_EQ(ranges, (std::vector<Range>{{4, 1}, {6, 2}})) << "not before the minimum";
+    ranges.clear();
+    KRWPCharacterIterator::getValidRanges(ranges, 2, 10, 3, storage->deletionChangesTable(),
+                                          KRWPCharacterIterator::SkipDeletedText);
+    EXPECT_EQ(ranges, (std::vector<Range>{{2, 1}, {4, 1}, {6, 1}}));
+}
+
 TEST(KRWPCharacterIteratorTest, ValidRangePreconditionsAreReported)
 {
     testsupport::AssertionsAsInProgram inProgram;
