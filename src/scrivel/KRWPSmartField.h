@@ -30,6 +30,8 @@ public:
     virtual std::uint32_t attributeTableClass() const { return 0; }
     /// Whether the field may cover an empty range.
     virtual bool canBeEmpty() const { return false; }
+    /// The element kinds the field stands for, which a storage may refuse; 0 for none.
+    virtual unsigned elementKind() const { return 0; }
     virtual bool editable() const { return false; }
     /// Whether the field renews its text when the document asks (dates, page numbers).
     virtual bool autoUpdate() const { return false; }

@@ -10,3 +10,17 @@ struct KRWPStatistics {
     std::uint32_t graphics = 0;
     bool valid = false;
 };
+
+/// The counts of a whole storage or a selection, in the order a request answers them; all ones
+/// is unknown. Dirty: some paragraph was left uncounted (time ran out) or lines are being laid
+/// out, so the caller asks again.
+struct KRWPStorageStatistics {
+    static constexpr std::uint32_t Unknown = 0xFFFFFFFF;
+    std::uint32_t drawables = Unknown;
+    std::uint32_t layoutLines = Unknown;
+    std::uint32_t paragraphs = Unknown;
+    std::uint32_t words = Unknown;
+    std::uint32_t characters = Unknown;
+    std::uint32_t wsCharacters = Unknown;
+    bool isDirty = false;
+};

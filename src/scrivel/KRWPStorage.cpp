@@ -301,14 +301,6 @@ void KRWPStorage::pReplaceInternalCharacterStorageInRange(Range range, const QSt
     mString.replace(int(range.location), int(range.length), string);
 }
 
-void KRWPStorage::pMarkStatisticsChangedForRange(Range range)
-{
-    if (mStatisticsDirtyRange.location == Range::NotFound)
-        mStatisticsDirtyRange = range;
-    else
-        mStatisticsDirtyRange = unionRange(mStatisticsDirtyRange, range);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Tables
 

@@ -2,6 +2,7 @@
 
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPBaseSelection.h"
+#include "KRWPStatistics.h"
 
 #include "KRUDocumentObject.h"
 
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -24,8 +26,13 @@ class KRUTextServices;
 class KRWPAttributeTable;
 class KRWPAttributeTableContainer;
 class KRWPBaseSelection;
+class AttributedString;
+class CharacterSet;
 class KRWPChangeController;
 class KRWPController;
+class KRWPCoreStringWrapper;
+class KRWPStorageSearchEngine;
+class MutableString;
 class KRWPSection;
 class KRWPUndoGroup;
 class KRWPUndoGroupCore;
@@ -387,9 +394,76 @@ public:
     /// The first change of the opposite table with the same association, wherever it lies.
     class KRWPChange* findChangeAssociatedWithChange(const class KRWPChange* change) const;
     bool deletedTextAtCharIndex(std::uint32_t c) const;
+    /// Whether the character lies in tracked-deleted text whose change is hidden.
+    bool hiddenTextAtCharIndex(std::uint32_t c) const;
+    /// The tracked-deleted (hidden) text within the range; none when there is none.
+    Ref<KRWPBaseSelection> deletedRangesInRange(Range range) const;
+    Ref<KRWPBaseSelection> hiddenRangesInRange(Range range) const;
     bool hasDeletedTextInRange(Range range) const;
     bool hasNonDeletedTextInRange(Range range) const;
     bool changeTrackingHasChanges() const;
+
+    // Words.
+    /// The word at the character: a break or anchor alone, a run of white space, or the word
+    /// the word locator finds around it, over the text a reader sees (tracked-deleted text
+    /// skipped with the flag, else only hidden deletions). Past the end: reported, (0, 0).
+    Range wordAtCharIndex(std::uint32_t c, bool ignoreDeletedText = false) const;
+    /// The index one word on (or back): forwards past the end of the next word, punctuation
+    /// joining the word after it; backwards to the start of the word before.
+    std::uint32_t nextWordFromIndex(std::uint32_t index, bool forward, bool ignoreDeletedText = false) const;
+
+    // Statistics.
+    /// 0 stops tracking; 2 keeps every paragraph's counts complete.
+    void setStatisticsTrackingDepth(int depth);
+    void pSetStatisticsTrackingDepth(int depth) { setStatisticsTrackingDepth(depth); }
+    int pStatisticsTrackingDepth() const { return mStatisticsTrackingDepth; }
+    /// The counts of the whole text (or of the controller's selection when the position's cookie
+    /// says so), recounting the paragraphs an edit touched for at most the budget in milliseconds
+    /// (0 or not-found: no limit). An unfinished count comes back dirty: ask again.
+    KRWPStorageStatistics getStatisticsForSearchPosition(KRUSearchPosition* position,
+                                                                KRWPStorageSearchEngine* engine,
+                                                                std::uint32_t milliseconds, int depth);
+    KRWPStorageStatistics pGetStatisticsForSearchPosition(KRUSearchPosition* position,
+                                                                 KRWPStorageSearchEngine* engine,
+                                                                 std::uint32_t milliseconds, int depth,
+                                                                 const KRWPBaseSelection* selection);
+    /// Counts paragraphs [first, first + count) (count not-found: to the end) into the counters.
+    void pGetStatisticsForParagraphRange(std::uint32_t first, std::uint32_t count, KRUSearchPosition* position,
+                                         KRWPStorageSearchEngine* engine, std::uint32_t milliseconds, double startTime,
+                                         std::uint32_t* attachments, std::uint32_t* paragraphs, std::uint32_t* words,
+                                         std::uint32_t* characters, std::uint32_t* whitespace, bool* leftSomeDirty);
+    /// Splits the range into the part in its first paragraph, the whole paragraphs in the middle
+    /// (paragraph indexes) and the part in its last paragraph; parts that do not apply are
+    /// (not-found, 0).
+    void privateGetRangePartsForSelectionRange(Range range, Range* startPartial, Range* middleWhole,
+                                               Range* endPartial) const;
+    void pClearStatisticsRange() { mStatisticsDirtyRange = Range::notFound(); }
+    /// The lines the controller's layout has laid out; 0 without a layout.
+    std::uint32_t pLineCount() const;
+    /// Replaces the clock the statistics' time budget reads (milliseconds, any origin); null
+    /// restores the real one.
+    static void setStatisticsClockForTesting(std::function<double()> clock);
+    /// The stored counts of the last whole count.
+    const KRWPStorageStatistics& statistics() const { return mStatistics; }
+
+    // Filtering text that comes in, and converted copies for text services.
+    /// The characters of a filter kind (0 to 6); an empty set for any other.
+    static const CharacterSet& filterSetOfType(int type);
+    static bool isValidFilterSetType(int type) { return type >= 0 && type <= 6; }
+    /// Replaces every character of the type's set in the string with the replacement.
+    static void convertCharactersInMutableString(QString& string, const QString& replacement, int type);
+    /// The text made fit for this storage: markers it cannot hold removed or turned into
+    /// paragraph breaks, objects it refuses turned into text. A storage is changed in place.
+    Ref<Object> filterText(Object* input);
+    /// A new wrapper over a copy of the range's text with what the options ask removed (0x2
+    /// deleted text, 0x4 hidden text, 0x8 attachment anchors, 0x10 footnote references) and
+    /// with 0x20 its smart quotes made straight; its ranges map back to the storage.
+    Ref<KRWPCoreStringWrapper> newFilteredStringWrapperWithOptions(unsigned options, Range range) const;
+    /// Takes out of the other storage the attachments (the smart fields) of kinds this one refuses;
+    /// a storage that is not a body also refuses field kinds 0x3000 (a header 0x3200).
+    void pRemoveDisallowedAttachments(KRWPStorage* storage) const;
+    void pRemoveDisallowedSmartFields(KRWPStorage* storage) const;
+    void pRemoveDisallowedAttachmentsFromAttributedString(class MutableAttributedString* string) const;
 
     // State.
     KRSStylesheet* stylesheet() const { return mStylesheet.get(); }
@@ -554,6 +628,7 @@ private:
     std::unique_ptr<MarkTable> mEndEditingObjectMarks;
     Ref<Object> mAddedToDocumentContext;
     Range mStatisticsDirtyRange{Range::NotFound, 0};
+    KRWPStorageStatistics mStatistics;
     Ref<KRWPUndoGroup> mUndoGroup;
     std::unique_ptr<KRWPAttributeTableContainer> mAttributeTableContainer;
     int mStorageStatusFlags = 0;

@@ -7,6 +7,7 @@
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPEditChangeData.h"
 #include "KRWPGeneralUndoer.h"
+#include "KRWPStorage.h"
 #include "KRWPUndoGroup.h"
 #include "KRWPUndoGroupCore.h"
 #include "KRWPUndoNotices.h"

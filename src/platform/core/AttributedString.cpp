@@ -19,6 +19,7 @@ const QString ForegroundColor = QStringLiteral("NSColor");
 const QString UnderlineStyle = QStringLiteral("NSUnderline");
 const QString Font = QStringLiteral("NSFont");
 const QString Superscript = QStringLiteral("NSSuperscript");
+const QString GlyphInfo = QStringLiteral("NSGlyphInfo");
 } // namespace AttributeName
 
 TV_DEFINE_CLASS(AttributedString, Object)

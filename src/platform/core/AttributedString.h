@@ -20,6 +20,7 @@ extern const QString ForegroundColor; // "NSColor"
 extern const QString UnderlineStyle;  // "NSUnderline"
 extern const QString Font;            // "NSFont"
 extern const QString Superscript;     // "NSSuperscript": an integer, 1 raised, −1 lowered
+extern const QString GlyphInfo;       // "NSGlyphInfo": the glyph a character stands for
 } // namespace AttributeName
 
 /// Text with attributes: a string and, for every character, a dictionary of attributes. Runs of

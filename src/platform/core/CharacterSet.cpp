@@ -94,6 +94,11 @@ CharacterSet CharacterSet::lowercaseLetters()
     return CharacterSet([](char32_t c) { return QChar::isLower(c); });
 }
 
+CharacterSet CharacterSet::illegalCharacters()
+{
+    return CharacterSet([](char32_t c) { return QChar::category(c) == QChar::Other_NotAssigned; });
+}
+
 CharacterSet CharacterSet::inverted() const
 {
     return CharacterSet([inner = m_contains](char32_t c) { return !inner(c); });

@@ -31,6 +31,8 @@ public:
     static CharacterSet controlCharacters();
     static CharacterSet uppercaseLetters();
     static CharacterSet lowercaseLetters();
+    /// The code points Unicode leaves unassigned (noncharacters among them).
+    static CharacterSet illegalCharacters();
 
     bool contains(char32_t character) const { return m_contains(character); }
     CharacterSet inverted() const;

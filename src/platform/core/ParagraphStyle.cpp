@@ -1,6 +1,7 @@
 #include "ParagraphStyle.h"
 
 #include "TextBlock.h"
+#include "TextList.h"
 
 #include <functional>
 
@@ -18,10 +19,15 @@ bool ParagraphStyle::isEqual(const Object* other) const
     if (!style || style->m_textBlocks.size() != m_textBlocks.size())
         return false;
     if (style->m_firstLineHeadIndent != m_firstLineHeadIndent || style->m_headIndent != m_headIndent
-        || style->m_tailIndent != m_tailIndent || style->m_tabStops != m_tabStops)
+        || style->m_tailIndent != m_tailIndent || style->m_tabStops != m_tabStops
+        || style->m_textLists.size() != m_textLists.size())
         return false;
     for (std::size_t i = 0; i < m_textBlocks.size(); ++i) {
         if (style->m_textBlocks[i].get() != m_textBlocks[i].get())
+            return false;
+    }
+    for (std::size_t i = 0; i < m_textLists.size(); ++i) {
+        if (style->m_textLists[i].get() != m_textLists[i].get())
             return false;
     }
     return true;
@@ -55,6 +61,7 @@ void ParagraphStyle::setParagraphStyle(const ParagraphStyle& other)
     m_headIndent = other.m_headIndent;
     m_tailIndent = other.m_tailIndent;
     m_tabStops = other.m_tabStops;
+    m_textLists = other.m_textLists;
 }
 
 Ref<MutableParagraphStyle> MutableParagraphStyle::make(std::vector<Ref<TextBlock>> textBlocks)

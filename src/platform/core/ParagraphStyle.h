@@ -2,6 +2,7 @@
 
 #include "Dictionary.h"
 #include "Object.h"
+#include "TextList.h"
 
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     /// From the leading margin when positive, from the trailing one when 0 or negative.
     float tailIndent() const noexcept { return m_tailIndent; }
     const std::vector<TextTab>& tabStops() const noexcept { return m_tabStops; }
+    /// The lists the paragraph stands in, outermost first; the last is the innermost.
+    const std::vector<Ref<TextList>>& textLists() const noexcept { return m_textLists; }
 
     bool isEqual(const Object* other) const override;
     std::size_t hash() const override;
@@ -54,6 +57,7 @@ protected:
     float m_headIndent = 0;
     float m_tailIndent = 0;
     std::vector<TextTab> m_tabStops;
+    std::vector<Ref<TextList>> m_textLists;
 };
 
 class MutableParagraphStyle : public ParagraphStyle {
@@ -65,6 +69,7 @@ public:
     void setHeadIndent(float indent) noexcept { m_headIndent = indent; }
     void setTailIndent(float indent) noexcept { m_tailIndent = indent; }
     void setTabStops(std::vector<TextTab> tabStops) { m_tabStops = std::move(tabStops); }
+    void setTextLists(std::vector<Ref<TextList>> lists) { m_textLists = std::move(lists); }
     using ParagraphStyle::setParagraphStyle;
 
 protected:
