@@ -332,8 +332,8 @@ def slider_knob(name, fill, round_knob=False, w=11, h=13):
 
 slider_track("hud_slider-track", grey(0.6, 0.9))
 slider_track("hud_slider-track-alt", horizontal_gradient((0.2, 0.2, 0.2), (0.85, 0.85, 0.85), 150))
-slider_knob("hud_slider-knob", vertical_gradient((0.95,) * 3, (0.7,) * 3, 13))
-slider_knob("hud_slider-knob-round", vertical_gradient((0.95,) * 3, (0.7,) * 3, 13), round_knob=True, w=13)
+slider_knob("hud_slider-knob", vertical_gradient((0.95,) * 3, (0.7,) * 3, 13), w=12)
+slider_knob("hud_slider-knob-round", vertical_gradient((0.95,) * 3, (0.7,) * 3, 13), round_knob=True, w=12)
 slider_track("edit_double_slider_dash_bg", grey(0.7), dashed=True, height=8)
 slider_knob("hud_slider-knobBlack-N", grey(0.05))
 slider_knob("hud_slider-knobWhite-N", grey(0.97))

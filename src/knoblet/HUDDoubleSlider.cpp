@@ -414,3 +414,5 @@ Ref<Object> HUDDoubleSlider::accessibilityFocusedUIElement()
 {
     return accessibilityUnignoredAncestor(this);
 }
+
+HUDDoubleSlider::~HUDDoubleSlider() = default;

@@ -83,7 +83,7 @@ public:
     Ref<Object> accessibilityFocusedUIElement() override;
 
 protected:
-    ~HUDDoubleSlider() override = default;
+    ~HUDDoubleSlider() override;
 
 private:
     friend class SliderValueIndicatorUIElement;

@@ -89,3 +89,5 @@ void HUDScroller::drawKnob()
     KRCScaledWidget::drawVertical(r, m_topCap.get(), m_verticalFill.get(), m_bottomCap.get(), nullptr,
                                   CompositingOperation::SourceOver, 1, false);
 }
+
+HUDScroller::~HUDScroller() = default;

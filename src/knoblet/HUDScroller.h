@@ -20,7 +20,7 @@ public:
     void arrowRects(const Rect& part, Rect* down, Rect* up) const;
 
 protected:
-    ~HUDScroller() override = default;
+    ~HUDScroller() override;
 
 private:
     void loadImages();
