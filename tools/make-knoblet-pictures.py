@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
-"""Draws the controls library's pictures and writes them as uncompressed RGBA TIFF files next to
-this script. The artwork is ours: flat dark-panel shapes drawn from a few primitives, each pixel
-sampled 4 × 4 times for smooth edges. Run it again after changing a picture:
+"""Draws the controls library's pictures and writes them as uncompressed RGBA TIFF files into
+resources/Knoblet. The artwork is ours: flat dark-panel shapes drawn from a few primitives, each
+pixel sampled 4 × 4 times for smooth edges. Run it again after changing a picture:
 
-    python3 resources/Knoblet/make-pictures.py
+    python3 tools/make-knoblet-pictures.py
 """
 
 import math
 import os
 import struct
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "resources", "Knoblet")
 SS = 4  # samples per pixel along each axis
 
 
