@@ -69,6 +69,12 @@ public:
     /// to the right thumb).
     bool pressChoosesLeftThumb(Point point) const;
 
+    /// Hooks of the panels that hold the slider; nothing happens in them.
+    void parentViewWillResize() {}
+    void parentViewDidResize() {}
+    void leftButtonClicked(Object*) {}
+    void rightButtonClicked(Object*) {}
+
     void drawRect(const Rect& dirtyRect) override;
     void mouseDown(Event* event) override;
     bool acceptsFirstMouse(Event* event) override;

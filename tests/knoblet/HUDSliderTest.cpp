@@ -62,6 +62,13 @@ TEST(HUDSliderTest, CentresItsTrackAndStartsAtZero)
     EXPECT_FLOAT_EQ(slider->knobRect().origin.x + slider->knobRect().size.width / 2, 100);
     slider->setCurrentValue(1);
     EXPECT_FLOAT_EQ(slider->knobRect().origin.x + slider->knobRect().size.width / 2, 175);
+    // The track picture is drawn from the track's x, not from the view's left edge.
+    QImage drawn;
+    slider->cacheDisplayInRect(slider->bounds(), drawn);
+    const int trackRow = 3; // the picture's middle row: the control is flipped, its track at the top
+    EXPECT_EQ(qAlpha(drawn.pixel(10, trackRow)), 0);
+    EXPECT_GT(qAlpha(drawn.pixel(40, trackRow)), 0);
+    EXPECT_EQ(qAlpha(drawn.pixel(190, trackRow)), 0);
     Image* knob = slider->knob();
     slider->setRounded(true);
     EXPECT_NE(slider->knob(), knob);

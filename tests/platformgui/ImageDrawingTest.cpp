@@ -59,6 +59,21 @@ TEST(ImageDrawingTest, DrawsUprightUnlessTheContextIsFlippedAndTheImageIsNot)
     EXPECT_EQ(qBlue(imageDrawingTopRow(false, [&] { drawImageInRect(*picture, all, Rect::makeXYWH(0, 0, 2, 1), CompositingOperation::Copy, 1); })), 255);
 }
 
+TEST(ImageDrawingTest, ASourceReachingPastTheImageDrawsOnlyWhereTheImageIs)
+{
+    Ref<Image> picture = imageDrawingTestPicture();
+    QImage target(4, 2, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    Ref<GraphicsContext> context = GraphicsContext::makeForImage(&target);
+    {
+        CurrentGraphicsContextScope scope(context.get(), false);
+        drawImageInRect(*picture, Rect::makeXYWH(0, 0, 4, 2), Rect::makeXYWH(-2, 0, 4, 2), CompositingOperation::SourceOver, 1);
+    }
+    EXPECT_EQ(qAlpha(target.pixel(1, 0)), 0);
+    EXPECT_EQ(qRed(target.pixel(2, 0)), 255);
+    EXPECT_EQ(qBlue(target.pixel(3, 1)), 255);
+}
+
 TEST(ImageDrawingTest, ImagesHaveRepresentationsAndTIFFAndJPEGData)
 {
     Ref<Image> picture = imageDrawingTestPicture();

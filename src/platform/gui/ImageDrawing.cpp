@@ -30,22 +30,22 @@ BlendMode blendModeForCompositingOperation(CompositingOperation operation)
 
 namespace {
 
-// The pixels of the image part, image points counted from the lower-left corner.
-QImage imageDrawingPart(const Image& image, const Rect& from)
+// The pixels of the image part, a rectangle inside the image; image points count from the
+// lower-left corner, or from the top one with `fromTop`.
+QImage imageDrawingPart(const Image& image, const Rect& from, bool fromTop)
 {
     QImage bitmap = image.bitmap();
-    if (bitmap.isNull() || from.size.width <= 0 || from.size.height <= 0)
-        return bitmap;
     const Size size = image.size();
-    if (size.width <= 0 || size.height <= 0)
+    if (bitmap.isNull() || size.width <= 0 || size.height <= 0)
         return {};
     const double sx = bitmap.width() / double(size.width);
     const double sy = bitmap.height() / double(size.height);
-    // A flipped image counts its rows from the top, as the view it is drawn for does.
-    const double top = image.isFlipped() ? from.origin.y : size.height - from.origin.y - from.size.height;
+    const double top = fromTop ? from.origin.y : size.height - from.origin.y - from.size.height;
     const QRect pixels(int(std::floor(from.origin.x * sx)), int(std::floor(top * sy)),
                        std::max(1, int(std::lround(from.size.width * sx))),
                        std::max(1, int(std::lround(from.size.height * sy))));
+    if (pixels == bitmap.rect())
+        return bitmap;
     return bitmap.copy(pixels.intersected(bitmap.rect()));
 }
 
@@ -67,25 +67,53 @@ void imageDrawingDraw(const QImage& bitmap, const Rect& destination, bool mirror
     context->restoreGState();
 }
 
+// The source rectangle (all of the image when empty) cut to the image, and the part of the
+// destination it maps to: what lies outside the image draws nothing, as on the toolkit.
+bool imageDrawingClip(const Image& image, const Rect& from, const Rect& destination, Rect* part, Rect* placed)
+{
+    const Rect whole{Point{0, 0}, image.size()};
+    const Rect source = from.isEmpty() ? whole : from;
+    *part = intersectionRect(source, whole);
+    if (part->isEmpty() || source.isEmpty())
+        return false;
+    const float sx = destination.size.width / source.size.width;
+    const float sy = destination.size.height / source.size.height;
+    *placed = Rect::makeXYWH(destination.origin.x + (part->origin.x - source.origin.x) * sx,
+                             destination.origin.y + (part->origin.y - source.origin.y) * sy, part->size.width * sx,
+                             part->size.height * sy);
+    return true;
+}
+
 } // namespace
 
 void drawImageInRect(const Image& image, const Rect& destination, const Rect& from, CompositingOperation operation,
                      float fraction)
 {
-    imageDrawingDraw(imageDrawingPart(image, from), destination, image.isFlipped(), operation, fraction);
+    Rect part;
+    Rect placed;
+    if (!imageDrawingClip(image, from, destination, &part, &placed))
+        return;
+    // A flipped image counts its rows from the top, as the flipped view it is drawn for does.
+    imageDrawingDraw(imageDrawingPart(image, part, image.isFlipped()), placed, image.isFlipped(), operation, fraction);
 }
 
 void compositeImageToPoint(const Image& image, Point point, const Rect& from, CompositingOperation operation,
                            float fraction)
 {
-    const bool part = from.size.width > 0 && from.size.height > 0;
-    const Size size = part ? from.size : image.size();
+    const Rect source = from.isEmpty() ? Rect{Point{0, 0}, image.size()} : from;
+    Rect part;
+    Rect placed;
+    if (!imageDrawingClip(image, source, Rect{point, source.size}, &part, &placed))
+        return;
     // Upright on the device whatever the image's own flag says.
-    QImage bitmap = imageDrawingPart(image, from);
+    const QImage bitmap = imageDrawingPart(image, part, false);
     if (GraphicsContext::currentIsFlipped()) {
-        const Rect destination = Rect::makeXYWH(point.x, point.y - size.height, size.width, size.height);
+        // The same picture, y running down from the point.
+        const float below = placed.origin.y - point.y;
+        const Rect destination = Rect::makeXYWH(placed.origin.x, point.y - below - placed.size.height, placed.size.width,
+                                                placed.size.height);
         imageDrawingDraw(bitmap, destination, true, operation, fraction);
     } else {
-        imageDrawingDraw(bitmap, Rect::makeXYWH(point.x, point.y, size.width, size.height), false, operation, fraction);
+        imageDrawingDraw(bitmap, placed, false, operation, fraction);
     }
 }

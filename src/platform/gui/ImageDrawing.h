@@ -30,8 +30,10 @@ enum class CompositingOperation : unsigned {
 /// The drawing context's blend mode that performs the operation.
 BlendMode blendModeForCompositingOperation(CompositingOperation operation);
 
-/// Draws the part `from` of the image (image points from its lower-left corner; an empty
-/// rectangle means all of it) stretched into `destination` (user space). The picture's first row
+/// Draws the part `from` of the image (image points from its lower-left corner, or from its
+/// upper-left one for an image marked flipped; an empty rectangle means all of it) stretched into
+/// `destination` (user space). Where `from` reaches past the image nothing is drawn, the rest
+/// keeping its place and scale. The picture's first row
 /// lands at the rectangle's top in y-up terms, so an image drawn into a flipped context shows
 /// upside down unless it is marked flipped, as the toolkit's images do. Nothing without a current
 /// context, for an image without pixels or an empty destination.
