@@ -73,6 +73,23 @@ TEST_F(SonarArrowsFixture, TogetherTheIncrementArrowDrawsTheWholeGroup)
     EXPECT_FLOAT_EQ(group[2].rect.origin.x + group[2].rect.size.width, group[1].rect.origin.x);
 }
 
+TEST_F(SonarArrowsFixture, TogetherTheCapTakesTheScrollersOwnTop)
+{
+    Scroller::setArrowsPlacedTogether(true);
+    Ref<View> holder = View::create(Rect::makeXYWH(0, 0, 100, 400));
+    // Placed 50 points into its superview: the cap still goes at the top of the scroller itself.
+    Ref<KRCSonarScroller> scroller = KRCSonarScroller::create(Rect::makeXYWH(20, 50, 15, 200));
+    holder->addSubview(scroller.get());
+    const auto group = scroller->arrowPieces(ScrollerArrow::IncrementArrow, 0);
+    ASSERT_EQ(group.size(), 3u);
+    EXPECT_EQ(group[0].image, sonarPicture("ScrollBar_noArrow_T"));
+    EXPECT_FLOAT_EQ(group[0].rect.origin.y, 0);
+    EXPECT_EQ(group[0].rect.size, scroller->rectForPart(ScrollerPart::DecrementLine).size);
+    const Rect increment = scroller->rectForPart(ScrollerPart::IncrementLine);
+    EXPECT_FLOAT_EQ(group[1].rect.origin.y + group[1].rect.size.height, increment.origin.y + increment.size.height);
+    EXPECT_FLOAT_EQ(group[2].rect.origin.y + group[2].rect.size.height, group[1].rect.origin.y);
+}
+
 TEST(KRCSonarScrollerTest, NarrowsTheKnobToItsCaps)
 {
     Ref<KRCSonarScroller> scroller = KRCSonarScroller::create(Rect::makeXYWH(0, 0, 15, 200));
