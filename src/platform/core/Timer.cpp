@@ -78,6 +78,19 @@ void Timer::advance(Clock::time_point now)
         m_fireDate += period * ((now - m_fireDate) / period + 1);
 }
 
+void Timer::fire()
+{
+    if (!m_valid)
+        return;
+    Ref<Timer> keepAlive = Ref<Timer>::retain(this); // the callback may invalidate the timer
+    // A copy, so that what the callback retains lives through the call.
+    Callback callback = m_callback;
+    if (callback)
+        callback(*this);
+    if (!m_repeats)
+        invalidate();
+}
+
 void Timer::invalidate()
 {
     if (!m_valid)

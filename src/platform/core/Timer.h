@@ -37,6 +37,9 @@ public:
     Clock::time_point fireDate() const noexcept { return m_fireDate; }
 
     void invalidate();
+    /// Runs the callback now, as the run loop would when the timer is due, without moving the fire
+    /// date of a repeating timer; a one-shot timer is invalidated afterwards. Nothing once invalid.
+    void fire();
 
 protected:
     ~Timer() override;

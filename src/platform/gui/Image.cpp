@@ -1,5 +1,9 @@
 #include "Image.h"
 
+#include "BitmapImageRep.h"
+#include "Number.h"
+#include "MutableDictionary.h"
+
 #include <QHash>
 #include <QImageReader>
 
@@ -8,6 +12,13 @@
 TV_DEFINE_CLASS(Image, Object)
 
 namespace {
+
+// Guards the representations made on first use of an image made from a bitmap.
+std::mutex& imageRepresentationsLock()
+{
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
 
 struct Registry {
     std::mutex lock;
@@ -39,6 +50,48 @@ Ref<Image> Image::fromFile(const QString& path)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     return make(reader.read());
+}
+
+Ref<Image> Image::makeWithRepresentations(std::vector<Ref<BitmapImageRep>> representations)
+{
+    std::erase_if(representations, [](const Ref<BitmapImageRep>& rep) { return !rep; });
+    if (representations.empty())
+        return nullptr;
+    const QImage first = representations.front()->toImage();
+    if (first.isNull())
+        return nullptr;
+    Ref<Image> image = Ref<Image>::adopt(new Image(first));
+    image->m_size = representations.front()->size();
+    image->m_representations = std::move(representations);
+    return image;
+}
+
+std::vector<Ref<BitmapImageRep>> Image::representations() const
+{
+    std::lock_guard guard(imageRepresentationsLock());
+    if (m_representations.empty()) {
+        if (Ref<BitmapImageRep> rep = BitmapImageRep::fromImage(m_bitmap)) {
+            rep->setSize(m_size);
+            m_representations.push_back(std::move(rep));
+        }
+    }
+    return m_representations;
+}
+
+QByteArray Image::tiffRepresentation() const
+{
+    const std::vector<Ref<BitmapImageRep>> reps = representations();
+    return reps.empty() ? QByteArray() : reps.front()->tiffRepresentation();
+}
+
+QByteArray Image::jpegRepresentation(float compressionFactor) const
+{
+    const std::vector<Ref<BitmapImageRep>> reps = representations();
+    if (reps.empty())
+        return {};
+    Ref<MutableDictionary> properties = MutableDictionary::make();
+    properties->setObject(Number::fromFloat(compressionFactor), ImageProperty::CompressionFactor);
+    return reps.front()->representationUsingType(BitmapImageRep::JPEG, properties.get());
 }
 
 Ref<Image> Image::named(const QString& name)

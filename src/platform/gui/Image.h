@@ -3,13 +3,24 @@
 #include "Geometry.h"
 #include "Object.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include <atomic>
+#include <vector>
+
+class BitmapImageRep;
 
 /// A picture with a size in points, held as one bitmap. Images can be registered under a name
 /// for the life of the process, so that code that asks for the same name again shares one image.
 ///
-/// Thread-safe: the registry is behind a lock and an image does not change once made.
+/// An image has one or more representations, bitmaps of the same picture (a file may hold several
+/// sizes); the first one is what the image draws. The image's size is the first one's size.
+///
+/// Thread-safe: the registry is behind a lock and an image's pictures do not change once made. The
+/// flipped flag is the one setting that can change; it only says how drawing code should place the
+/// picture.
 class Image : public Object {
     TV_OBJECT(Image)
 public:
@@ -18,6 +29,8 @@ public:
     static Ref<Image> make(const QImage& bitmap);
     /// The image in the file, or null when the file cannot be read as an image.
     static Ref<Image> fromFile(const QString& path);
+    /// An image of the representations, the first one drawn; null when there are none.
+    static Ref<Image> makeWithRepresentations(std::vector<Ref<BitmapImageRep>> representations);
 
     /// The image registered under the name, or null. Only the registry is searched.
     static Ref<Image> named(const QString& name);
@@ -30,6 +43,20 @@ public:
     Size size() const noexcept { return m_size; }
     QImage bitmap() const { return m_bitmap; }
 
+    /// The bitmaps of the picture, in the file's order; an image made from one bitmap has one,
+    /// made from it on first use.
+    std::vector<Ref<BitmapImageRep>> representations() const;
+    /// A TIFF file of the first representation; empty when it cannot be written.
+    QByteArray tiffRepresentation() const;
+    /// A JPEG file of the first representation at the compression factor (0 smallest, 1 best);
+    /// empty when it cannot be written.
+    QByteArray jpegRepresentation(float compressionFactor) const;
+
+    /// Whether drawing code should take the picture's first row as its lowest one (for images
+    /// drawn into flipped views). Off at first.
+    bool isFlipped() const noexcept { return m_flipped.load(std::memory_order_relaxed); }
+    void setFlipped(bool flipped) noexcept { m_flipped.store(flipped, std::memory_order_relaxed); }
+
 protected:
     ~Image() override = default;
 
@@ -39,4 +66,6 @@ private:
     QImage m_bitmap;
     Size m_size;
     QString m_name;
+    mutable std::vector<Ref<BitmapImageRep>> m_representations; // made on first use when empty
+    std::atomic<bool> m_flipped{false};
 };

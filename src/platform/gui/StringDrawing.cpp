@@ -4,6 +4,10 @@
 #include "Color.h"
 #include "DrawingQt.h"
 #include "GraphicsContext.h"
+#include "StandardLook.h"
+
+#include <QPainter>
+#include <QRect>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -47,4 +51,32 @@ void drawStringAtPointWithDefaultAttributes(const QString& string, Point point)
     context->setFillColor(*Color::black());
     context->fillPath(*path);
     context->restoreGState();
+}
+
+Size sizeOfStringInFont(const QString& string, const Font& font, float wrapWidth)
+{
+    const QFontMetricsF metrics(standardLookFont(&font, 0));
+    if (wrapWidth <= 0)
+        return Size{float(metrics.horizontalAdvance(string)), float(metrics.height())};
+    const QRectF box = metrics.boundingRect(QRectF(0, 0, wrapWidth, 1e6), Qt::TextWordWrap, string);
+    return Size{float(box.width()), float(box.height())};
+}
+
+void drawStringInRect(const QString& string, const Rect& rect, const Font& font, const Color& color,
+                      const StringDrawingOptions& options)
+{
+    if (string.isEmpty() || rect.isEmpty() || !GraphicsContext::current())
+        return;
+    const QFont qfont = standardLookFont(&font, 0);
+    const QColor qcolor = toQColor(color);
+    drawStandardLook(rect, [&](QPainter& painter, const QRect& area) {
+        painter.setFont(qfont);
+        painter.setPen(qcolor);
+        if (options.wraps) {
+            painter.drawText(area, options.horizontalAlignment | Qt::AlignTop | Qt::TextWordWrap, string);
+            return;
+        }
+        const QString shown = QFontMetricsF(qfont).elidedText(string, Qt::ElideRight, area.width());
+        painter.drawText(area, options.horizontalAlignment | Qt::AlignTop | Qt::TextSingleLine, shown);
+    });
 }

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+class Color;
+class Font;
+
 /// The width of the string's advance and the height of one line of the default font; an empty
 /// string still has the line's height.
 Size sizeOfStringWithDefaultAttributes(const QString& string);
@@ -14,3 +17,22 @@ Size sizeOfStringWithDefaultAttributes(const QString& string);
 /// the top-left corner in a flipped context, the bottom-left corner otherwise. Nothing without a
 /// current context.
 void drawStringAtPointWithDefaultAttributes(const QString& string, Point point);
+
+/// How `drawStringInRect` lays out its string.
+struct StringDrawingOptions {
+    /// Qt's horizontal alignment flag (Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight).
+    int horizontalAlignment = 0x0001;
+    /// Break lines at words to fit the width; otherwise one line, its tail cut with an ellipsis
+    /// when it is too wide.
+    bool wraps = false;
+};
+
+/// The size of the string in the font (sizes in units, as all toolkit text): one line's advance
+/// and height, or with a positive `wrapWidth` the lines broken at words to that width, as wide as
+/// the widest.
+Size sizeOfStringInFont(const QString& string, const Font& font, float wrapWidth = 0);
+/// Draws the string in the font and colour into the rectangle of the current graphics context,
+/// from the rectangle's top, upright whether the context is flipped or not; the context's shadow
+/// and alpha apply. Nothing without a current context.
+void drawStringInRect(const QString& string, const Rect& rect, const Font& font, const Color& color,
+                      const StringDrawingOptions& options = {});

@@ -1,0 +1,16 @@
+// The main of the controls' tests: a widgets application object, because views show through Qt
+// widgets. The tests run on the offscreen platform; nothing is shown on a real screen.
+
+#include "TestSupport.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    testsupport::setTestHarnessPresent(true);
+    return RUN_ALL_TESTS();
+}
