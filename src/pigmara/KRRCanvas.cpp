@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -351,6 +352,29 @@ void KRRCanvas::invalidateSubcompositedRenderablesAbove(KRRRenderable* renderabl
 {
     // Without a snapshot of the last layout there is nothing to refresh from.
     failedToInvalidateSubcompositedRenderablesAbove(renderable, rect);
+}
+
+void KRRCanvas::immediateInvalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect& rect)
+{
+    KRU_ASSERT(supportsSubcompositing(), "canvas got -immediateInvalidateSubcompositedRenderablesAbove but subcompositing is off");
+    Rect area = rect;
+    bool found = false;
+    std::vector<KRRRenderable*> below;
+    for (KRRRenderable* member : krrCanvasRenderables(*p_internalObjectsToRender())) {
+        if (member == renderable || member->isRefForRenderable(renderable)) {
+            found = true;
+            continue;
+        }
+        if (!found) {
+            below.push_back(member);
+            continue;
+        }
+        if (std::find(below.begin(), below.end(), member) != below.end())
+            continue;
+        if (!intersectsRect(member->erasableBounds(), area) || !member->needsSubcomposite())
+            continue;
+        area = member->setNeedsDisplayForSubcompositingInCanvasRect(area);
+    }
 }
 
 void KRRCanvas::failedToInvalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect&)

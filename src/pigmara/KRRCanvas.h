@@ -165,6 +165,10 @@ public:
     /// subcomposited afresh on the next draw instead.
     virtual void invalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect& rect);
     void failedToInvalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect& rect);
+    /// Invalidates at once, in the rectangle (canvas space), every renderable above the given one
+    /// that needs a subcomposite; used when a compositor layer has rendered tiles afresh. Only
+    /// while subcompositing is supported (reported otherwise).
+    void immediateInvalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect& rect);
     /// Every renderable to render throws its compositor tiles away.
     void flushRenderableCompositorLayers();
 

@@ -561,7 +561,7 @@ void KRRCompositorLayer::_invalidateTilesUp()
     if (!canvas || !canvas->supportsSubcompositing())
         return;
     for (const Ref<KRRTile>& tile : tiles)
-        canvas->invalidateSubcompositedRenderablesAbove(m_renderable, _canvasRectForTile(tile.get()));
+        canvas->immediateInvalidateSubcompositedRenderablesAbove(m_renderable, _canvasRectForTile(tile.get()));
 }
 
 void KRRCompositorLayer::_updateTile(KRRTile* tile)
