@@ -10,6 +10,7 @@
 
 #include "Color.h"
 #include "MutableArray.h"
+#include "View.h"
 
 #include <gtest/gtest.h>
 
@@ -329,4 +330,24 @@ TEST(KRRCompositorLayerTest, ScalingBeforeAZoomIsReported)
     EXPECT_EQ(renderable->layer()->_scaleRect(Rect::makeXYWH(1, 2, 3, 4)), Rect::makeXYWH(-1, -2, -3, -4));
     EXPECT_TRUE(log.messages().join(u'\n').contains(
         QStringLiteral("-[KRRCompositorLayer _scaleRect:] called before setZoom:")));
+}
+
+TEST(KRRCompositorLayerTest, AGridWithUnseenCellsIsMissingTiles)
+{
+    LayerTilesScene grid(Rect::makeXYWH(0, 0, 400, 300), Rect::makeXYWH(0, 0, 3000, 3000));
+    grid.prepare();
+    EXPECT_TRUE(grid.layer()->isMultiTiledWithMissingTiles()) << "one of 9 cells is kept";
+    LayerTilesScene single(Rect::makeXYWH(0, 0, 400, 300), Rect::makeXYWH(0, 0, 30, 30));
+    single.prepare();
+    EXPECT_FALSE(single.layer()->isMultiTiledWithMissingTiles());
+}
+
+TEST(KRRCompositorLayerTest, OneFlippedViewServesDrawingOutsideCanvases)
+{
+    View* view = KRRCompositorLayer::flippedView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view, KRRCompositorLayer::flippedView());
+    EXPECT_TRUE(view->isFlipped());
+    EXPECT_EQ(view->frame(), Rect::makeXYWH(0, 0, 1, 1));
+    EXPECT_TRUE(view->window());
 }

@@ -13,6 +13,7 @@
 
 #include "KRXSessionContext.h"
 
+#include "BitmapContext.h"
 #include "Color.h"
 #include "GLContext.h"
 #include "MutableArray.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 using pigmaratest::FilledRenderable;
 using pigmaratest::RecordingCanvas;
@@ -179,4 +181,60 @@ TEST_F(TileTextureGLTest, ClearingTheGLContextDropsTheTexturesMadeOnIt)
     static_cast<KRRTileTexture*>(textures->objectAtIndex(0).get())->drawAtOffset(Point::zero(), 1, 1, true);
     auto* tile = static_cast<KRRTile*>(renderable->layer()->activeTiles().objectAtIndex(0).get());
     expectFrameShows(canvas->openGLContext()->readPixels(), *tile->layerInfo());
+}
+
+TEST_F(TileTextureGLTest, TexturesForTileCoordinatesComeInDrawingOrder)
+{
+    renderable->setAllowsSharedTiles(false);
+    renderable->setShadow(KRRShadow::create(0, 0, 2, 1, Color::calibratedRGB(0, 0, 1).get()).get());
+    renderable->setCanvas(canvas.get());
+    renderable->prepareToDraw();
+    Ref<MutableArray> all = MutableArray::make();
+    renderable->addTexturesForTileCoordinates(KRRTileCoordinates{}, *all);
+    ASSERT_EQ(all->count(), 2u);
+    EXPECT_FALSE(static_cast<KRRTileTexture*>(all->objectAtIndex(0).get())->isAlpha()) << "a coloured shadow first";
+    Ref<MutableArray> content = MutableArray::make();
+    renderable->addNonShadowTexturesForTileCoordinates(KRRTileCoordinates{}, *content);
+    ASSERT_EQ(content->count(), 1u);
+    EXPECT_EQ(content->objectAtIndex(0).get(), all->objectAtIndex(1).get());
+    Ref<MutableArray> nonShadow = MutableArray::make();
+    renderable->addNonShadowTexturesToArray(*nonShadow);
+    EXPECT_EQ(nonShadow->count(), 1u);
+}
+
+TEST_F(TileTextureGLTest, TexturesDrawIntoA2DContextUprightAtTheirPlace)
+{
+    renderable->setAllowsSharedTiles(false);
+    renderable->setShadow(KRRShadow::create(0, 0, 2, 1, Color::black().get()).get());
+    renderable->setCanvas(canvas.get());
+    renderable->prepareToDraw();
+    auto* tile = static_cast<KRRTile*>(renderable->layer()->activeTiles().objectAtIndex(0).get());
+    auto* content = static_cast<KRRTileTexture*>(tile->texture());
+    auto* shadow = static_cast<KRRTileTexture*>(tile->shadowTexture());
+    ASSERT_TRUE(content && shadow);
+
+    // A flipped context, as a canvas draws into.
+    QImage bitmap(200, 100, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(0);
+    Ref<BitmapContext> context = BitmapContext::make(bitmap.bits(), 200, 100, int(bitmap.bytesPerLine()),
+                                                     BitmapContext::Format::PremultipliedARGB32);
+    context->translateCTM(0, 100);
+    context->scaleCTM(1, -1);
+    content->drawImageInContext(*context, Point::zero(), 1, Rect::makeXYWH(150, 80, 10, 10));
+    EXPECT_EQ(bitmap.pixel(40, 20), 0u) << "the texture does not meet the rectangle: nothing drawn";
+    content->drawImageInContext(*context, Point::zero(), 1, Rect::makeXYWH(0, 0, 200, 100));
+    const _KRRLayerInfo& info = *tile->layerInfo();
+    for (const auto& [x, y] : {std::pair{20, 10}, {69, 39}, {19, 9}, {70, 40}}) {
+        const unsigned expected = reinterpret_cast<const unsigned*>(
+            info.colorData + (y - info.frameMinY) * info.colorBytesPerRow)[x - info.frameMinX];
+        EXPECT_EQ(bitmap.pixel(x, y), expected) << x << ", " << y;
+    }
+
+    bitmap.fill(0);
+    shadow->drawImageInContext(*context, Point::zero(), 1, Rect::makeXYWH(0, 0, 200, 100));
+    const _KRRLayerInfo& mask = *tile->shadowInfo();
+    const unsigned coverage = mask.alphaData[(20 - mask.frameMinY) * mask.alphaBytesPerRow + (40 - mask.frameMinX)];
+    ASSERT_GT(coverage, 0u);
+    EXPECT_LE(std::abs(int(qAlpha(bitmap.pixel(40, 20))) - int(coverage)), 1) << "a black mask of the shadow's alpha";
+    EXPECT_EQ(bitmap.pixel(40, 20) & 0xFFFFFFu, 0u);
 }
