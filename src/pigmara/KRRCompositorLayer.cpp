@@ -529,6 +529,9 @@ void KRRCompositorLayer::prepareToDraw()
             if (!tile) {
                 tile = shared ? Ref<KRRTile>(KRRSharedTile::create(this)) : KRRTile::create(this);
                 m_tiles->addObject(tile);
+                // A new tile holds nothing yet: it is drawn whole even when only a rectangle is
+                // invalid.
+                tile->setDirty(true);
             }
             tile->setArea(s);
             // A shared tile whose rectangle found no place in the pool falls back to a plain one,
@@ -538,6 +541,7 @@ void KRRCompositorLayer::prepareToDraw()
                 m_tiles->removeObjectIdenticalTo(tile.get());
                 tile = KRRTile::create(this);
                 m_tiles->addObject(tile);
+                tile->setDirty(true);
                 tile->setArea(s);
             }
             _updateTile(tile.get());

@@ -351,3 +351,17 @@ TEST(KRRCompositorLayerTest, OneFlippedViewServesDrawingOutsideCanvases)
     EXPECT_EQ(view->frame(), Rect::makeXYWH(0, 0, 1, 1));
     EXPECT_TRUE(view->window());
 }
+
+TEST(KRRCompositorLayerTest, ATileOfTheOtherKindIsDrawnWholeAfterAPartialInvalidation)
+{
+    LayerTilesScene scene(Rect::makeXYWH(0, 0, 400, 300), Rect::makeXYWH(0, 0, 60, 40));
+    scene.renderable->setAllowsSharedTiles(true);
+    scene.prepare();
+    ASSERT_EQ(scene.activeTile(0)->className(), QStringLiteral("KRRSharedTile"));
+    scene.renderable->setAllowsSharedTiles(false);
+    scene.layer()->setNeedsDisplayInRect(Rect::makeXYWH(2, 2, 3, 3));
+    scene.prepare();
+    KRRTile* tile = scene.activeTile(0);
+    ASSERT_EQ(tile->className(), QStringLiteral("KRRTile"));
+    EXPECT_EQ(layerTilesPixel(*tile, 50, 30), 0xFFFF0000u) << "not only the damaged rectangle";
+}
