@@ -33,9 +33,9 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# The GL suite draws through a real X server, as ctest runs it: the shell word that starts a test
+# The GL suites draw through a real X server, as ctest runs them: the shell word that starts a test
 # executable, empty for the suites that run offscreen.
-test_launcher = $$(case $(1) in */KinetraTests) echo tests/support/run-under-xvfb.sh;; esac)
+test_launcher = $$(case $(1) in */KinetraTests|*/PigmaraTests) echo tests/support/run-under-xvfb.sh;; esac)
 
 # Each suite in one process, in a shuffled order, three times over: a test that leans on what
 # another left behind, or on running first, fails here.

@@ -1,8 +1,13 @@
 #include "KRRCanvas.h"
 
 #include "KRRBitmapRenderingQualityInfo.h"
+#include "KRRCompositorLayer.h"
 #include "KRRRenderable.h"
+#include "KRRSharedTileBlock.h"
+#include "KRRSharedTilePool.h"
 #include "KRRUtility.h"
+
+#include "KRXSessionContext.h"
 
 #include "KRUAssert.h"
 #include "KRUMutablePointerSet.h"
@@ -10,14 +15,19 @@
 #include "AffineTransformObject.h"
 #include "Array.h"
 #include "Color.h"
+#include "GLContext.h"
+#include "GLPixelFormat.h"
 #include "GraphicsContext.h"
+#include "NotificationCenter.h"
 #include "Number.h"
+#include "PointerValue.h"
 #include "UserDefaults.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -74,6 +84,83 @@ KRRCanvas::~KRRCanvas()
     m_registeredRenderables->removeAllObjects();
     for (KRRRenderable* renderable : krrCanvasRenderables(*registered))
         renderable->setCanvas(nullptr);
+    if (m_sharedTilePool)
+        m_sharedTilePool->forgetCanvas();
+    m_sharedTilePool = nullptr;
+    clearGLContext();
+    m_session = nullptr;
+}
+
+// GL context and session.
+
+GLContext* KRRCanvas::openGLContext()
+{
+    if (!m_openGLContext)
+        m_openGLContext = GLContext::createOffscreen(pixelFormat().get(), _sessionDisplaySize());
+    return m_openGLContext.get();
+}
+
+Ref<GLPixelFormat> KRRCanvas::pixelFormat() const
+{
+    GLPixelFormat::Attributes attributes;
+    attributes.doubleBuffered = wantsDoubleBufferedOpenGLContext();
+    attributes.accelerated = true;
+    attributes.colorBits = 32;
+    attributes.depthBits = 0;
+    attributes.stencilBits = 0;
+    return GLPixelFormat::make(attributes);
+}
+
+void KRRCanvas::setOpenGLContext(GLContext* context)
+{
+    clearGLContext();
+    m_openGLContext = Ref<GLContext>::retain(context);
+}
+
+void KRRCanvas::clearGLContext()
+{
+    if (!m_openGLContext)
+        return;
+    NotificationCenter::defaultCenter().postNotificationName(KRXGLContextIsGoingAwayNotification,
+                                                             PointerValue::make(m_openGLContext.get()).get());
+    // Textures and the session bound to the context would outlive it; they go with it, and the
+    // renderables render again into textures of the next context.
+    for (KRRRenderable* renderable : krrCanvasRenderables(*m_registeredRenderables->allObjects()))
+        renderable->layer()->clearTextures();
+    if (m_sharedTilePool) {
+        for (const auto* blocks : {&m_sharedTilePool->colorBlocks(), &m_sharedTilePool->alphaBlocks()}) {
+            for (const auto& block : *blocks)
+                block->clearTexture();
+        }
+    }
+    m_session = nullptr;
+    m_openGLContext = nullptr;
+}
+
+Size KRRCanvas::_sessionDisplaySize() const
+{
+    const Rect visible = convertRectToView(visibleRect(), nullptr);
+    const Size size = KRRIntegralSize(visible.size);
+    return Size::make(std::max(size.width, 1.0f), std::max(size.height, 1.0f));
+}
+
+void KRRCanvas::ensureSessionContextExists()
+{
+    if (m_session || renderingDestination() != KRRRenderingDestinationCompositor || !isAccelerated())
+        return;
+    GLContext* context = openGLContext();
+    if (!context || !context->makeCurrent())
+        return;
+    m_session = KRXSessionContext::create(visibleRect(), _sessionDisplaySize(), 32, context, context,
+                                          context->pixelFormat());
+    m_session->setViewScale(viewScale());
+}
+
+KRRSharedTilePool* KRRCanvas::sharedTilePool()
+{
+    if (!m_sharedTilePool)
+        m_sharedTilePool = KRRSharedTilePool::create(this);
+    return m_sharedTilePool.get();
 }
 
 // Registration.
@@ -265,6 +352,29 @@ void KRRCanvas::invalidateSubcompositedRenderablesAbove(KRRRenderable* renderabl
 {
     // Without a snapshot of the last layout there is nothing to refresh from.
     failedToInvalidateSubcompositedRenderablesAbove(renderable, rect);
+}
+
+void KRRCanvas::immediateInvalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect& rect)
+{
+    KRU_ASSERT(supportsSubcompositing(), "canvas got -immediateInvalidateSubcompositedRenderablesAbove but subcompositing is off");
+    Rect area = rect;
+    bool found = false;
+    std::vector<KRRRenderable*> below;
+    for (KRRRenderable* member : krrCanvasRenderables(*p_internalObjectsToRender())) {
+        if (member == renderable || member->isRefForRenderable(renderable)) {
+            found = true;
+            continue;
+        }
+        if (!found) {
+            below.push_back(member);
+            continue;
+        }
+        if (std::find(below.begin(), below.end(), member) != below.end())
+            continue;
+        if (!intersectsRect(member->erasableBounds(), area) || !member->needsSubcomposite())
+            continue;
+        area = member->setNeedsDisplayForSubcompositingInCanvasRect(area);
+    }
 }
 
 void KRRCanvas::failedToInvalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect&)

@@ -7,9 +7,13 @@
 class AffineTransformObject;
 class Array;
 class Color;
+class GLContext;
+class GLPixelFormat;
 class KRRBitmapRenderingQualityInfo;
 class KRRRenderable;
+class KRRSharedTilePool;
 class KRUMutablePointerSet;
+class KRXSessionContext;
 
 /// Where a canvas's renderables draw (`KRRCanvas::renderingDestination`).
 inline constexpr int KRRRenderingDestinationDirect = 0;
@@ -71,6 +75,29 @@ public:
     bool frameRateDisplayEnabled() const noexcept { return m_fpsDisplayEnabled; }
     /// Stores the flag; the GL canvas shows the label.
     void setFrameRateDisplayEnabled(bool enabled) noexcept { m_fpsDisplayEnabled = enabled; }
+
+    // GL context and session.
+    /// The canvas's GL context, made on the first request from `pixelFormat` (a framebuffer
+    /// object of the session's display size) and made current then; null where the platform
+    /// gives no GL.
+    GLContext* openGLContext();
+    /// A new pixel format: accelerated, 32-bit colour, double-buffered only when asked for.
+    Ref<GLPixelFormat> pixelFormat() const;
+    virtual bool wantsDoubleBufferedOpenGLContext() const { return false; }
+    /// Clears the current context, then keeps the given one.
+    void setOpenGLContext(GLContext* context);
+    /// Posts KRXGLContextIsGoingAwayNotification for the context, drops every texture made on it
+    /// and the session bound to it, then releases it; nothing without a context.
+    void clearGLContext();
+    bool hasOpenGLContext() const noexcept { return static_cast<bool>(m_openGLContext); }
+    KRXSessionContext* sessionContext() const noexcept { return m_session.get(); }
+    /// On an accelerated canvas whose destination is the compositor, makes the session of the GL
+    /// context when there is none.
+    void ensureSessionContextExists();
+    /// The visible rectangle's size in window pixels, made integral.
+    Size _sessionDisplaySize() const;
+    /// The pool of shared tile blocks, made on the first request.
+    KRRSharedTilePool* sharedTilePool();
 
     // What renderables consult while they draw.
     /// The cached user default "KRRBlending" (false when absent).
@@ -138,6 +165,10 @@ public:
     /// subcomposited afresh on the next draw instead.
     virtual void invalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect& rect);
     void failedToInvalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect& rect);
+    /// Invalidates at once, in the rectangle (canvas space), every renderable above the given one
+    /// that needs a subcomposite; used when a compositor layer has rendered tiles afresh. Only
+    /// while subcompositing is supported (reported otherwise).
+    void immediateInvalidateSubcompositedRenderablesAbove(KRRRenderable* renderable, const Rect& rect);
     /// Every renderable to render throws its compositor tiles away.
     void flushRenderableCompositorLayers();
 
@@ -177,4 +208,7 @@ private:
     bool m_optimizesForResponsiveness = false;
     bool m_fontSmoothingTemporarilyDisabled = false;
     bool m_fpsDisplayEnabled = false;
+    Ref<GLContext> m_openGLContext;
+    Ref<KRXSessionContext> m_session;
+    Ref<KRRSharedTilePool> m_sharedTilePool;
 };

@@ -579,8 +579,53 @@ bool KRRRenderable::couldPotentiallyUseSmoothing() const
 
 void KRRRenderable::prepareToDraw()
 {
-    if (m_canvas && m_canvas->usesCompositor())
+    if (m_canvas && m_canvas->usesCompositor()) {
         setZoom(m_canvas->viewScale());
+        m_layer->prepareToDraw();
+    }
+}
+
+void KRRRenderable::addTexturesToArray(MutableArray& array)
+{
+    if (shadow()) {
+        m_layer->addShadowTexturesToArray(array);
+        m_layer->addShadowlessTexturesToArray(array);
+    }
+    m_layer->addTexturesToArray(array);
+}
+
+void KRRRenderable::addNonShadowTexturesToArray(MutableArray& array)
+{
+    if (shadow())
+        m_layer->addShadowlessTexturesToArray(array);
+    m_layer->addTexturesToArray(array);
+}
+
+void KRRRenderable::addLayersToArray(MutableArray* array)
+{
+    if (!array)
+        return;
+    m_layer->addLayerInfosToArray(*array);
+    if (shadow()) {
+        m_layer->addShadowInfosToArray(*array);
+        m_layer->addShadowlessInfosToArray(*array);
+    }
+}
+
+void KRRRenderable::addTexturesForTileCoordinates(KRRTileCoordinates coordinates, MutableArray& array)
+{
+    if (shadow()) {
+        m_layer->addShadowTextureForTileCoordinates(coordinates, array);
+        m_layer->addShadowlessTextureForTileCoordinates(coordinates, array);
+    }
+    m_layer->addTextureForTileCoordinates(coordinates, array);
+}
+
+void KRRRenderable::addNonShadowTexturesForTileCoordinates(KRRTileCoordinates coordinates, MutableArray& array)
+{
+    if (shadow())
+        m_layer->addShadowlessTextureForTileCoordinates(coordinates, array);
+    m_layer->addTextureForTileCoordinates(coordinates, array);
 }
 
 void KRRRenderable::setZoom(float zoom)

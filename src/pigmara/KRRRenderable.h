@@ -12,6 +12,8 @@ class KRRCanvas;
 class KRRCompositorLayer;
 class KRREffectGroupRenderable;
 class KRRShadow;
+class MutableArray;
+struct KRRTileCoordinates;
 
 /// The base of everything drawn on a canvas: shapes, images, text frames, labels, decorations.
 ///
@@ -46,7 +48,7 @@ public:
     KRRCompositorLayer* layer() const noexcept { return m_layer.get(); }
     /// Throws the layer's tiles away: a new layer with the old one's tiling mode.
     void flushCompositorLayer();
-    bool allowsTiling() const noexcept { return m_allowsTiling; }
+    virtual bool allowsTiling() const { return m_allowsTiling; }
     void setAllowsTiling(bool allows) noexcept { m_allowsTiling = allows; }
     bool allowsSharedTiles() const noexcept { return m_allowsSharedTiles; }
     void setAllowsSharedTiles(bool allows) noexcept { m_allowsSharedTiles = allows; }
@@ -89,7 +91,7 @@ public:
     Rect alignmentBounds();
     Rect effectedBounds();
     /// The shadow bounds of the alignment bounds united with the geometric bounds.
-    Rect erasableBounds();
+    virtual Rect erasableBounds();
     /// The rectangle united with its shadow: grown by the radius and moved by the offset for the
     /// angle, the offset mapped through the canvas's additional shadow transform when it has one.
     Rect shadowBoundsForRect(const Rect& rect);
@@ -132,7 +134,8 @@ public:
     /// 1.0 inside an effect group that applies its members' opacity itself.
     float opacityForCompositorLayer() const;
     float opacityForPrint() const { return opacityForCompositorLayer(); }
-    KRRShadow* shadow() const noexcept { return m_shadow.get(); }
+    /// The stored shadow; a subclass may stand for a shadow of its own.
+    virtual KRRShadow* shadow() const { return m_shadow.get(); }
     /// A disabled shadow is stored as none. A change of radius, opacity, colour or presence
     /// invalidates; a change of angle or offset only erases.
     void setShadow(KRRShadow* shadow);
@@ -219,6 +222,17 @@ public:
     /// Switches font smoothing on in the current context when the renderable will smooth; leaves
     /// the setting as it is otherwise.
     void prepareToDrawWithSubcompositingInRect(const Rect& rect);
+    /// The layer's textures of the frame in drawing order: with a shadow the shadow textures, then
+    /// the shadowless ones; then the content.
+    virtual void addTexturesToArray(MutableArray& array);
+    /// The same without the shadow textures.
+    void addNonShadowTexturesToArray(MutableArray& array);
+    /// The layer's bitmap records (pointer values): the content; with a shadow then the shadow and
+    /// the shadowless content. Without an array nothing is added.
+    virtual void addLayersToArray(MutableArray* array);
+    /// The textures of the tile at the coordinates, made and rendered if needed, in drawing order.
+    void addTexturesForTileCoordinates(KRRTileCoordinates coordinates, MutableArray& array);
+    void addNonShadowTexturesForTileCoordinates(KRRTileCoordinates coordinates, MutableArray& array);
     /// Adds the renderable's bitmap renderers to the quality info; nothing in the base.
     virtual void addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo& info);
 
