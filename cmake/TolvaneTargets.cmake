@@ -12,6 +12,8 @@
 # header without linking that library.
 
 set(TOLVANE_TEST_ENV "QT_QPA_PLATFORM=offscreen")
+# Where the shared virtual X server of a CTest run keeps its display number and process.
+set(TOLVANE_XVFB_STATE "${CMAKE_BINARY_DIR}/x-server")
 
 option(TOLVANE_UNITY_BUILD "Compile each target's sources in unity batches" ON)
 set(TOLVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
@@ -240,12 +242,30 @@ function(tolvane_tests name)
   _tolvane_check_includes(${name} "${files}" ${ARG_LIBRARY} ${libLinks} ${ARG_LINKS} TestSupport)
   target_compile_definitions(${name} PRIVATE TOLVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/data")
   set(testEnv "${TOLVANE_TEST_ENV}")
+  set(fixtures "")
   if(ARG_LAUNCHER)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${ARG_LAUNCHER})
-    set(testEnv "LIBGL_ALWAYS_SOFTWARE=1")
+    _tolvane_shared_x_server()
+    # The launcher sets the platform and the software renderer itself.
+    set(testEnv "TOLVANE_XVFB_STATE=${TOLVANE_XVFB_STATE}")
+    set(fixtures FIXTURES_REQUIRED tolvane_x_server)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${testEnv}"
+    PROPERTIES ENVIRONMENT "${testEnv}" ${fixtures}
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# The one virtual X server of a CTest run, shared by every test that runs through a launcher:
+# starting a server per test would cost seconds each. CTest starts it before the first such test
+# and stops it after the last.
+function(_tolvane_shared_x_server)
+  if(TEST tolvane.x-server.start)
+    return()
+  endif()
+  set(script ${PROJECT_SOURCE_DIR}/tests/support/xvfb-server.sh)
+  add_test(NAME tolvane.x-server.start COMMAND ${script} start ${TOLVANE_XVFB_STATE})
+  add_test(NAME tolvane.x-server.stop COMMAND ${script} stop ${TOLVANE_XVFB_STATE})
+  set_tests_properties(tolvane.x-server.start PROPERTIES FIXTURES_SETUP tolvane_x_server)
+  set_tests_properties(tolvane.x-server.stop PROPERTIES FIXTURES_CLEANUP tolvane_x_server)
 endfunction()
