@@ -333,6 +333,24 @@ QString Bundle::localizedString(const QString& key, const QString& value, const 
     return fallback;
 }
 
+namespace {
+
+/// Whether the bundle is a loaded library's or the program's, whose code is in the process already.
+bool bundleCodeIsInProcess(const Bundle* bundle)
+{
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    if (r.main.get() == bundle)
+        return true;
+    for (const Ref<Bundle>& library : r.byLibrary) {
+        if (library.get() == bundle)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString Bundle::executablePath() const
 {
     auto* name = objectCast<String>(infoDictionary()->objectForKey(u"CFBundleExecutable"_s).get());
@@ -343,17 +361,19 @@ QString Bundle::executablePath() const
 
 bool Bundle::isLoaded() const
 {
-    return d->code.isLoaded();
+    return bundleCodeIsInProcess(this) || d->code.isLoaded();
 }
 
 bool Bundle::load(Ref<Error>* error)
 {
+    if (bundleCodeIsInProcess(this))
+        return true;
     return d->code.load(executablePath(), d->path, error);
 }
 
 const Class* Bundle::principalClass()
 {
-    const bool hasModule = !executablePath().isNull() && load();
+    const bool hasModule = !bundleCodeIsInProcess(this) && !executablePath().isNull() && load();
     if (const Class* named = d->code.principalClass())
         return named;
     if (auto* name = objectCast<String>(infoDictionary()->objectForKey(u"NSPrincipalClass"_s).get())) {
@@ -365,8 +385,9 @@ const Class* Bundle::principalClass()
 
 const Class* Bundle::classNamed(const QString& name)
 {
-    if (!executablePath().isNull()) {
-        load();
+    if (!bundleCodeIsInProcess(this)) {
+        if (executablePath().isNull() || !load())
+            return nullptr;
         return d->code.classNamed(name);
     }
     const Class* cls = Class::named(name);

@@ -110,10 +110,10 @@ public:
     /// empty, else the key.
     QString localizedString(const QString& key, const QString& value = {}, const QString& table = {}) const;
 
-    // Code. A loadable bundle names its shared module, a file in its folder, under
-    // "CFBundleExecutable"; loading opens the module (for the life of the process) and calls its
-    // registration entry. A library's bundle has no module: its classes are the registered
-    // classes whose records live in the library's shared object.
+    // Code. A loadable bundle (one opened by path) names its shared module, a file in its folder,
+    // under "CFBundleExecutable"; loading opens the module (for the life of the process) and calls
+    // its registration entry. The program's bundle and a library's are loaded already: their
+    // classes are the registered classes whose records live in that program or library.
 
     /// The module's path, or a null QString when the bundle names none.
     QString executablePath() const;
