@@ -215,6 +215,20 @@ TEST(KRXAnimationRegistryTest, FindsPluginBundlesUnderSearchPathsAndFollowsTheir
     EXPECT_EQ(library->classNamed("Bundle"), nullptr);
 }
 
+TEST(KRXAnimationRegistryTest, DumpsItsTablesWhenLoggingInformation)
+{
+    KRXLogLevelScope level(100);
+    testsupport::CapturedLog log;
+    Ref<KRXAnimationRegistry> registry = KRXAnimationRegistry::create();
+    const QStringList lines = log.messages();
+    EXPECT_TRUE(lines.contains("Animations of type Transition"));
+    EXPECT_TRUE(lines.contains("Animations of type Build In"));
+    EXPECT_TRUE(lines.contains("Animations of type <-->"));
+    EXPECT_TRUE(lines.contains("\tDissolve (vantor:dissolve) "));
+    EXPECT_FALSE(lines.contains("\tMove In and Dissolve (vantor:move-in-with-fade) [Experimental]"));
+    EXPECT_TRUE(lines.contains("KRXAnimationRegistry: adding " + KRXAnimationRegistry::animationsInBundle().join(", ")));
+}
+
 TEST(KRXAnimationPluginMenuTest, KeepsItemsInOrderWithTheirDefault)
 {
     Ref<KRXAnimationPluginMenu> menu = KRXAnimationPluginMenu::createAnimationPluginMenu();

@@ -2,6 +2,9 @@
 // what they draw, and recording drawables for where and how they draw each image.
 
 #include "KRXBuildAppear.h"
+#include "KRXDrop.h"
+#include "KRXPivot.h"
+#include "KRXPivot_Fancy.h"
 #include "KRXDissolve.h"
 #include "KRXFadeThroughBlack.h"
 #include "KRXFlip.h"
@@ -16,6 +19,7 @@
 #include "KRXTransition3DMosaicLarge.h"
 #include "KRXTransition3DMosaicSmall.h"
 #include "KRXTwirl.h"
+#include "KRXTransitionCurve.h"
 
 #include "GLTestSupport.h"
 #include "KRXRecordingDrawable.h"
@@ -274,4 +278,78 @@ TEST(KRXTwirlTest, UpgradesAndDowngradesTheStoredDirection)
         EXPECT_EQ(warning, row.warning);
     }
     EXPECT_FALSE(KRXDissolve::pluginClass().adoptsArchiving());
+}
+
+TEST_F(KRXEffectsTest, PivotCompositesDrawFadedCopiesWithoutTheOutgoingSlide)
+{
+    KRXTestAnimationHost host(m_session.get(), slide(), 30);
+    Ref<KRXAnimationPlugin> pivot = host.play(KRXPivot_Fancy::pluginClass());
+    Ref<MutableArray> slides = images({recording("out"), recording("in")});
+    pivot->renderFrame(1, slides.get());
+    ASSERT_EQ(draws.size(), 4u);
+    for (const KRXRecordedDraw& draw : draws) {
+        EXPECT_EQ(draw.image, "in");
+        EXPECT_FLOAT_EQ(draw.opacity, 0.25f);
+    }
+    EXPECT_TRUE(KRXPivot::drawBackgroundSlide());
+
+    // A single code draws the outgoing slide under the turning one.
+    draws.clear();
+    host.setDirection(14);
+    pivot->renderFrame(0, slides.get());
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].image, "out");
+    EXPECT_EQ(draws[1].image, "in");
+    const KRXPivotGeometry corner = KRXPivotGeometry::forCode(14, slide());
+    EXPECT_EQ(corner.pivot, Point::make(kWidth, kHeight));
+    EXPECT_FLOAT_EQ(corner.baseAngle + corner.sign * corner.sweep * 0, 270);
+    EXPECT_FLOAT_EQ(corner.baseAngle + corner.sign * corner.sweep * 1, 360);
+}
+
+TEST_F(KRXEffectsTest, PivotTurnsTheIncomingSlideInPlaceByTheEnd)
+{
+    KRXTestAnimationHost host(m_session.get(), slide(), 14);
+    Ref<KRXAnimationPlugin> pivot = host.play(KRXPivot::pluginClass());
+    Ref<MutableArray> slides = images({solid(0xFFFF0000), solid(0xFF0000FF)});
+    // At the start the incoming slide lies turned away beyond the corner: the outgoing one shows.
+    EXPECT_TRUE(pixelsClose(frameAt(*pivot, 0, slides.get(), 512, 384), 0xFFFF0000));
+    EXPECT_TRUE(pixelsClose(frameAt(*pivot, 1, slides.get(), 512, 384), 0xFF0000FF));
+    EXPECT_TRUE(pixelsClose(pixels().pixel(3, 3), 0xFF0000FF));
+}
+
+TEST_F(KRXEffectsTest, DropPicksItsBouncesByDurationAndLandsInPlace)
+{
+    EXPECT_EQ(KRXDrop::curveForDuration(0.5), KRXDrop::_yCurve_2());
+    EXPECT_EQ(KRXDrop::curveForDuration(0.5001), KRXDrop::_yCurve_3());
+    EXPECT_EQ(KRXDrop::curveForDuration(1.0), KRXDrop::_yCurve_4());
+    EXPECT_EQ(KRXDrop::curveForDuration(9), KRXDrop::_yCurve_8());
+    const Rect d = Rect::makeXYWH(10, 20, 200, 100);
+    KRXTestAnimationHost host(m_session.get(), d, 0, 3, 0.5);
+    Ref<KRXAnimationPlugin> drop = host.play(KRXDrop::pluginClass());
+    Ref<MutableArray> slides = images({recording("out", 200, 100), recording("in", 200, 100)});
+    drop->renderFrame(0, slides.get());
+    drop->renderFrame(1, slides.get());
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(draws[1].offset, Point::make(10, -80));
+    EXPECT_EQ(draws[3].offset, Point::make(10, 20));
+}
+
+TEST_F(KRXEffectsTest, TwirlSpinsBothSlidesAndFadesBetweenThem)
+{
+    KRXTestAnimationHost host(m_session.get(), slide(), 143);
+    Ref<KRXAnimationPlugin> twirl = host.play(KRXTwirl::pluginClass());
+    Ref<MutableArray> slides = images({recording("out"), recording("in")});
+    twirl->renderFrame(0, slides.get());
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_FLOAT_EQ(draws[0].opacity, 1);
+    EXPECT_FLOAT_EQ(draws[1].opacity, 0);
+    EXPECT_EQ(static_cast<KRXTwirl&>(*twirl).lastOption(), 140);
+    twirl->renderFrame(1, slides.get());
+    EXPECT_FLOAT_EQ(draws[2].opacity, 0);
+    EXPECT_FLOAT_EQ(draws[3].opacity, 1);
+    // Two turns over the run with option 140; none with 141.
+    EXPECT_FLOAT_EQ(KRXTwirl::_spinCurve()->YgivenX(1), 2);
+    static_cast<KRXTwirl&>(*twirl)._reInitCurves(141);
+    EXPECT_FLOAT_EQ(KRXTwirl::_spinCurve()->YgivenX(0.5f), 0);
+    static_cast<KRXTwirl&>(*twirl)._reInitCurves(140);
 }
