@@ -37,7 +37,7 @@ QStringList& krxRegistrySearchPaths()
 
 const int sPreferredCategoryEnumOrder[] = {0, 101, 103, 102, 1, 2};
 
-QString krxTypeName(int type)
+QString krxRegistryTypeName(int type)
 {
     switch (type) {
     case 0:
@@ -55,7 +55,7 @@ QString krxTypeName(int type)
     }
 }
 
-void krxSortClasses(KRXAnimationRegistry::PluginClasses& classes, int type)
+void krxRegistrySortClasses(KRXAnimationRegistry::PluginClasses& classes, int type)
 {
     std::stable_sort(classes.begin(), classes.end(), [type](auto a, auto b) {
         return animationClassSort(a, b, type) == ComparisonResult::Ascending;
@@ -223,7 +223,7 @@ void KRXAnimationRegistry::discoverAndFile()
     }
     for (auto& [type, categories] : mClassesForTypeAndCategory) {
         for (PluginClasses& classes : categories)
-            krxSortClasses(classes, type);
+            krxRegistrySortClasses(classes, type);
     }
     if (KRXCurrentLogLevel() > 99)
         _debugDumpClassRegistry();
@@ -275,7 +275,7 @@ KRXAnimationRegistry::PluginClasses KRXAnimationRegistry::animationClassesOfType
         if (const PluginClasses* classes = animationClassesOfType(type, category))
             all.append(*classes);
     }
-    krxSortClasses(all, type);
+    krxRegistrySortClasses(all, type);
     return all;
 }
 
@@ -345,7 +345,7 @@ KRXAnimationRegistry::PluginClasses KRXAnimationRegistry::animationClassesOfType
                     classes.append(table->second.value(name->string()));
             }
         }
-        krxSortClasses(classes, type);
+        krxRegistrySortClasses(classes, type);
         return classes;
     }
     if (table != mClassesForTypeAndFilter.end())
@@ -377,7 +377,7 @@ KRXAnimationRegistry::PluginClass KRXAnimationRegistry::suggestAnimationClass(Pl
 void KRXAnimationRegistry::_debugDumpClassRegistry() const
 {
     for (const auto& [type, classes] : mClassesForTypeAndName) {
-        logString(formatted("Animations of type %@", krxTypeName(type)));
+        logString(formatted("Animations of type %@", krxRegistryTypeName(type)));
         for (PluginClass pluginClass : classes) {
             logString(formatted("\t%@ (%@) %@", pluginClass->localizedMenuString(type), pluginClass->animationName(),
                                 pluginClass->animationCategory() == 3 ? QStringLiteral("[Experimental]") : QStringLiteral("")));

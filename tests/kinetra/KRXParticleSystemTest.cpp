@@ -160,6 +160,21 @@ TEST_F(KRXParticleSystemTest, SamplesVisibilityAndColourFromTheTextureAndDrawsTh
     gl()->glDeleteTextures(1, &texture);
 }
 
+TEST_F(KRXParticleSystemTest, ReadsATextureLargerThanTheObjectWithinBothSizes)
+{
+    Ref<KRXShader> shader = KRXShader::create(kParticleVertexShader, kParticleFragmentShader,
+                                              KRXParticleSystem::shaderUniforms(), KRXParticleSystem::shaderAttributes());
+    ASSERT_TRUE(shader);
+    Ref<KRXParticleSystem> system = KRXParticleSystem::createWithParticleSize(
+        Size::make(10, 10), Size::make(40, 20), Size::make(kWidth, kHeight), 1, 0, 27, shader.get());
+    // Red up to x = 32 of a 64 × 32 texture: every column of the 40 × 20 object holds some.
+    const unsigned texture = halfRedTexture(64, 32);
+    system->setupWithGLTextureTarget(0x84F5, false, Size(), false);
+    EXPECT_EQ(system->numberOfVisibleParticles(), 8);
+    EXPECT_FALSE(system->hasVisibilities());
+    gl()->glDeleteTextures(1, &texture);
+}
+
 TEST_F(KRXParticleSystemTest, DropsTheVisibilitiesWhenEveryParticleIsVisible)
 {
     Ref<KRXPlainParticleSystem> system = KRXParticleSystem::createWithParticleSize<KRXPlainParticleSystem>(
