@@ -1,11 +1,14 @@
 #include "KRXSessionContext.h"
 
+#include "KRXAnimationRegistry.h"
 #include "KRXCapabilities.h"
 #include "KRXGL.h"
 #include "KRXLog.h"
+#include "KRXParticleManager.h"
 #include "KRXRectCollection.h"
 #include "KRXRectWrapper.h"
 #include "KRXTexturedRectangle.h"
+#include "KRXTransitionCurve.h"
 
 #include "ImageFilterContext.h"
 
@@ -335,4 +338,19 @@ Rect KRXSessionContext::bestFit(Size slide, Size display, bool allowScaleUp)
     }
     return Rect::makeXYWH(std::floor((display.width - width) * 0.5f), std::floor((display.height - height) * 0.5f),
                           width, height);
+}
+
+const Class& KRXSessionContext::particleManagerClass()
+{
+    return KRXParticleManager::staticClass();
+}
+
+const Class& KRXSessionContext::transitionCurveClass()
+{
+    return KRXTransitionCurve::staticClass();
+}
+
+KRXAnimationRegistry* KRXSessionContext::animationRegistry()
+{
+    return KRXAnimationRegistry::instance();
 }

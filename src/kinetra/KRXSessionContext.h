@@ -12,6 +12,7 @@
 class GLContext;
 class GLPixelFormat;
 class ImageFilterContext;
+class KRXAnimationRegistry;
 class KRXCapabilities;
 
 /// Posted by the owner of a GL context just before it destroys the context. The object is a
@@ -66,6 +67,10 @@ public:
     static const Class& texturedRectangleClass();
     static const Class& rectWrapperClass();
     static const Class& rectCollectionClass();
+    static const Class& particleManagerClass();
+    static const Class& transitionCurveClass();
+    /// The shared registry of effects, made on first use.
+    static KRXAnimationRegistry* animationRegistry();
 
     void applyOrthoProjection();
     void applyDefaultProjection();

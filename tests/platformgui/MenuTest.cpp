@@ -9,6 +9,8 @@
 #include "Window.h"
 
 #include "Exception.h"
+#include "Notification.h"
+#include "NotificationCenter.h"
 #include "RunLoop.h"
 #include "String.h"
 
@@ -224,6 +226,24 @@ TEST_F(MenuTest, DelegateRebuildsBeforeValidationAndHearsOpenAndClose)
     ASSERT_EQ(menu->numberOfItems(), 1u);
     EXPECT_TRUE(enabledWhenShown);
     EXPECT_EQ(responder->performed, std::vector<std::string>{"copy:"});
+}
+
+TEST_F(MenuTest, EndOfTrackingIsPostedBeforeTheChoiceIsPerformedAndOnCancel)
+{
+    Ref<Menu> menu = Menu::create();
+    menu->addItemWithTitle("Copy", Selector("copy:"));
+    std::vector<std::string> log;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        MenuNotification::DidEndTracking, nullptr, [&](Notification& notification) {
+            log.push_back(notification.sender() == menu.get() ? "ended" : "ended elsewhere");
+            log.push_back("performed " + std::to_string(responder->performed.size()));
+        });
+    choose("Copy");
+    EXPECT_TRUE(menu->popUpMenuPositioningItem(nullptr, Point{0, 0}, responder.get()));
+    choose("Absent");
+    EXPECT_FALSE(menu->popUpMenuPositioningItem(nullptr, Point{0, 0}, responder.get()));
+    EXPECT_EQ(log, (std::vector<std::string>{"ended", "performed 0", "ended", "performed 1"}));
+    EXPECT_EQ(MenuNotification::DidEndTracking, QStringLiteral("NSMenuDidEndTrackingNotification"));
 }
 
 TEST_F(MenuTest, SubmenuItemsAreValidatedBeforeTheyArePerformed)

@@ -1,4 +1,5 @@
 #include "Bundle.h"
+#include "BundleCode.h"
 
 #include "Dictionary.h"
 #include "PropertyList.h"
@@ -77,6 +78,7 @@ struct Bundle::Private {
     mutable std::mutex lock;
     mutable Ref<Dictionary> info;
     mutable QMap<QString, Ref<Dictionary>> tables;
+    BundleCode code;
 };
 
 Bundle::Bundle(const QString& path) : d(std::make_unique<Private>()) { d->path = path; }
@@ -329,4 +331,68 @@ QString Bundle::localizedString(const QString& key, const QString& value, const 
     if (auto* text = objectCast<String>(stringsTable(name)->objectForKey(key).get()))
         return text->string();
     return fallback;
+}
+
+namespace {
+
+/// Whether the bundle is a loaded library's or the program's, whose code is in the process already.
+bool bundleCodeIsInProcess(const Bundle* bundle)
+{
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    if (r.main.get() == bundle)
+        return true;
+    for (const Ref<Bundle>& library : r.byLibrary) {
+        if (library.get() == bundle)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString Bundle::executablePath() const
+{
+    auto* name = objectCast<String>(infoDictionary()->objectForKey(u"CFBundleExecutable"_s).get());
+    if (!name || name->string().isEmpty())
+        return {};
+    return joinPath(d->path, name->string());
+}
+
+bool Bundle::isLoaded() const
+{
+    return bundleCodeIsInProcess(this) || d->code.isLoaded();
+}
+
+bool Bundle::load(Ref<Error>* error)
+{
+    if (bundleCodeIsInProcess(this))
+        return true;
+    return d->code.load(executablePath(), d->path, error);
+}
+
+const Class* Bundle::principalClass()
+{
+    const bool hasModule = !bundleCodeIsInProcess(this) && !executablePath().isNull() && load();
+    if (const Class* named = d->code.principalClass())
+        return named;
+    if (auto* name = objectCast<String>(infoDictionary()->objectForKey(u"NSPrincipalClass"_s).get())) {
+        if (const Class* cls = classNamed(name->string()))
+            return cls;
+    }
+    return hasModule ? d->code.firstClass() : nullptr;
+}
+
+const Class* Bundle::classNamed(const QString& name)
+{
+    if (!bundleCodeIsInProcess(this)) {
+        if (executablePath().isNull() || !load())
+            return nullptr;
+        return d->code.classNamed(name);
+    }
+    const Class* cls = Class::named(name);
+    if (!cls)
+        return nullptr;
+    Ref<Bundle> home = forClass(*cls);
+    return home.get() == this ? cls : nullptr;
 }

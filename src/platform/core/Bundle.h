@@ -9,6 +9,29 @@
 #include <memory>
 
 class Dictionary;
+class Error;
+
+/// What a loadable bundle's module is handed when it is loaded: the module tells it the classes
+/// it defines and which of them is its principal class.
+class BundleRegistrar {
+public:
+    virtual void registerClass(const Class& cls) = 0;
+    /// Registers the class too.
+    virtual void setPrincipalClass(const Class& cls) = 0;
+
+protected:
+    ~BundleRegistrar() = default;
+};
+
+/// The registration entry of a bundle's module, exported under the name "TolvaneBundleRegister":
+///
+///     TV_BUNDLE_REGISTRATION_ENTRY(registrar)
+///     {
+///         registrar.setPrincipalClass(MyEffect::staticClass());
+///     }
+using BundleRegistrationEntry = void (*)(BundleRegistrar& registrar);
+#define TV_BUNDLE_REGISTRATION_ENTRY(registrar)                                                                         \
+    extern "C" __attribute__((visibility("default"))) void TolvaneBundleRegister(::BundleRegistrar& registrar)
 
 /// A folder of resources: one per library, one for the program (the main bundle), and any
 /// folder opened by path. The folder holds the resources directly: "Info.plist", "Defaults.plist",
@@ -86,6 +109,24 @@ public:
     /// preferred localization that has the table. Without an entry: the value when it is not
     /// empty, else the key.
     QString localizedString(const QString& key, const QString& value = {}, const QString& table = {}) const;
+
+    // Code. A loadable bundle (one opened by path) names its shared module, a file in its folder,
+    // under "CFBundleExecutable"; loading opens the module (for the life of the process) and calls
+    // its registration entry. The program's bundle and a library's are loaded already: their
+    // classes are the registered classes whose records live in that program or library.
+
+    /// The module's path, or a null QString when the bundle names none.
+    QString executablePath() const;
+    bool isLoaded() const;
+    /// Loads the module once; false, with the reason in `error` when given, when the bundle has
+    /// no module, the module does not open or it exports no registration entry. Thread-safe.
+    bool load(Ref<Error>* error = nullptr);
+    /// Loads the module first. The class the registration entry named; else the registered class
+    /// named by "NSPrincipalClass" of the info dictionary; else, for a module, the first class it
+    /// registered; else null.
+    const Class* principalClass();
+    /// A class of this bundle by name (loading the module first), or null.
+    const Class* classNamed(const QString& name);
 
 protected:
     ~Bundle() override;

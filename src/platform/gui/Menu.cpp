@@ -9,12 +9,17 @@
 #include "Window.h"
 
 #include "Exception.h"
+#include "NotificationCenter.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
 
 TV_DEFINE_CLASS(Menu, Object)
+
+namespace MenuNotification {
+const QString DidEndTracking = QStringLiteral("NSMenuDidEndTrackingNotification");
+} // namespace MenuNotification
 
 namespace {
 
@@ -315,6 +320,7 @@ MenuItem* Menu::trackAndPerform(MenuItem* positioningItem, Point location, View*
     if ((delegate = dynamic_cast<MenuDelegate*>(this->delegate())))
         delegate->menuDidClose(this);
     m_highlightedItem = WeakRef<MenuItem>(chosen);
+    NotificationCenter::defaultCenter().postNotificationName(MenuNotification::DidEndTracking, this);
     if (chosen && chosen->menu()) {
         Menu* owner = chosen->menu();
         // An item of a submenu is validated as its menu opens, which a tracker may not have done.

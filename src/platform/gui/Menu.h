@@ -16,6 +16,12 @@ class MenuItem;
 class QMenu;
 class View;
 
+namespace MenuNotification {
+/// Posted by a menu, itself the sender, when it has ended tracking (whether or not an item was
+/// chosen), before the chosen item is performed.
+extern const QString DidEndTracking; // "NSMenuDidEndTrackingNotification"
+} // namespace MenuNotification
+
 /// What a menu's delegate may answer. A delegate is any object; the menu finds this side of it
 /// with a cast, and one without it is not asked.
 class MenuDelegate {

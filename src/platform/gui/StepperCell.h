@@ -33,7 +33,7 @@ public:
     void setIntValue(int value) override { setDoubleValue(value); }
 
     /// Moves the value one increment up (or down), wrapping or stopping at the ends.
-    void stepValue(bool up);
+    virtual void stepValue(bool up);
     /// Whether the point (the view's coordinates) lies on the up arrow of the frame.
     bool pointIsOnUpArrow(Point point, const Rect& cellFrame, View* controlView) const;
 
