@@ -3,6 +3,7 @@
 #include "Geometry.h"
 #include "Object.h"
 
+class KRRFlippedView;
 class KRRRenderable;
 class MutableArray;
 
@@ -33,6 +34,9 @@ public:
     /// The size of a grid tile in device pixels: 1024 unless the user default "PigmaraTileSize"
     /// holds a value from 1 to 2048; read once per process.
     static unsigned tileSize();
+    /// The one flipped view of the process, in an off-screen borderless 1 × 1 window, made on first
+    /// use: code that draws renderables outside any canvas locks focus on it. Main thread only.
+    static KRRFlippedView* flippedView();
 
     KRRRenderable* renderable() const noexcept { return m_renderable; }
     void setRenderable(KRRRenderable* renderable) noexcept { m_renderable = renderable; }

@@ -9,7 +9,8 @@
 /// A picture with a size in points, held as one bitmap. Images can be registered under a name
 /// for the life of the process, so that code that asks for the same name again shares one image.
 ///
-/// Thread-safe: the registry is behind a lock and an image does not change once made.
+/// Thread-safe: the registry is behind a lock and an image's pixels do not change once made; its
+/// size and scaling are set by its owner before it hands the image out.
 class Image : public Object {
     TV_OBJECT(Image)
 public:
@@ -27,7 +28,13 @@ public:
     /// The name the image is registered under, or a null QString.
     QString name() const;
 
+    /// The size in points the image is drawn at; starts as its bitmap's size in pixels.
     Size size() const noexcept { return m_size; }
+    void setSize(Size size) noexcept { m_size = size; }
+    /// Whether drawing at another size scales the picture to it (rather than showing it at its
+    /// bitmap's size); off until set.
+    bool scalesWhenResized() const noexcept { return m_scalesWhenResized; }
+    void setScalesWhenResized(bool scales) noexcept { m_scalesWhenResized = scales; }
     QImage bitmap() const { return m_bitmap; }
 
 protected:
@@ -38,5 +45,6 @@ private:
 
     QImage m_bitmap;
     Size m_size;
+    bool m_scalesWhenResized = false;
     QString m_name;
 };
