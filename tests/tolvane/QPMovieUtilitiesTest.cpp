@@ -291,3 +291,25 @@ TEST_F(QPMovieUtilitiesTest, ConvertsForeignPathsAndFindsFiles)
     EXPECT_TRUE(QPIsPictureEmpty(QImage(0, 5, QImage::Format_ARGB32)));
     EXPECT_FALSE(QPIsPictureEmpty(QImage(1, 1, QImage::Format_ARGB32)));
 }
+
+TEST_F(QPMovieUtilitiesTest, VideoMoviesProbeWithTheirBoundsAndGiveTheirPosterAsPNG)
+{
+    // red-then-blue.mov: two 16 × 8 frames, solid red then solid blue.
+    const QString clip = QStringLiteral(TOLVANE_TEST_DATA_DIR "/red-then-blue.mov");
+    bool isMovie = false, hasSound = true, hasVideo = false;
+    Rect bounds;
+    QPProbeMovieMedia(clip, nullptr, &isMovie, &hasSound, &hasVideo, &bounds);
+    EXPECT_TRUE(isMovie);
+    EXPECT_FALSE(hasSound);
+    EXPECT_TRUE(hasVideo);
+    EXPECT_EQ(bounds, Rect::makeXYWH(0, 0, 16, 8));
+
+    const Ref<Movie> movie = QPOpenMovieAtPath(clip);
+    ASSERT_TRUE(movie);
+    const _TTMotivoPlaceholder placeholder = QPMotivoUtils::placeholderFromMovie(movie.get());
+    ASSERT_EQ(placeholder.type, _TTMotivoPlaceholder::PNG);
+    const QImage poster = QImage::fromData(placeholder.data, "PNG");
+    ASSERT_EQ(poster.size(), QSize(16, 8));
+    EXPECT_EQ(poster.pixel(8, 4), qRgb(255, 0, 0));
+    EXPECT_TRUE(QPMovieExternalFileURLs(movie.get(), QString()).isEmpty()) << "its samples are its own";
+}

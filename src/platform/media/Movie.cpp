@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -316,7 +317,7 @@ QImage Movie::frameAtTime(double seconds) const
     if (decoder && packet && frame && chosen && avcodec_parameters_to_context(decoder, stream->codecpar) >= 0
         && avcodec_open2(decoder, codec, nullptr) >= 0) {
         const double base = av_q2d(stream->time_base);
-        const std::int64_t target = base > 0 ? std::int64_t(seconds / base) : 0;
+        const std::int64_t target = base > 0 ? std::llround(seconds / base) : 0;
         if (av_seek_frame(format, index, target, AVSEEK_FLAG_BACKWARD) < 0)
             av_seek_frame(format, index, 0, AVSEEK_FLAG_BACKWARD);
         bool done = false;

@@ -1,5 +1,6 @@
 #include "MovieAtoms.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace MovieAtoms {
@@ -235,7 +236,6 @@ bool replaceDataReference(QByteArray& bytes, int track, int index, const MovieDa
     if (index >= entries.size())
         return false;
     const Atom old = entries.at(index).first;
-    const bool wasSelfContained = entries.at(index).second.isSelfContained();
 
     QByteArray entry;
     const qsizetype entrySize = 12 + reference.data.size();
@@ -254,7 +254,7 @@ bool replaceDataReference(QByteArray& bytes, int track, int index, const MovieDa
     changed.replace(old.offset, old.size, entry);
 
     // Samples in the movie's own file that lie after the change have moved. The offsets of a track
-    // whose samples lie elsewhere point into that other file and stay.
+    // whose references all name other files point into those files and stay.
     if (delta != 0) {
         const Atom moov = path.first();
         const QList<QList<MovieDataReference>> all = dataReferences(changed);
@@ -263,9 +263,9 @@ bool replaceDataReference(QByteArray& bytes, int track, int index, const MovieDa
         for (const Atom& atom : children(changed, changedMoov.bodyOffset(), changedMoov.end())) {
             if (atom.type != kTrak)
                 continue;
-            const int current = number++;
-            const bool ownFile = current == track ? wasSelfContained || reference.isSelfContained()
-                                                  : (!all.value(current).isEmpty() && all.value(current).first().isSelfContained());
+            const QList<MovieDataReference> references = all.value(number++);
+            const bool ownFile = std::any_of(references.begin(), references.end(),
+                [](const MovieDataReference& each) { return each.isSelfContained(); });
             if (ownFile)
                 movieAtomsShiftChunkOffsets(changed, atom, old.end(), delta);
         }
