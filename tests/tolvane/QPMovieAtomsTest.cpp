@@ -282,4 +282,9 @@ TEST(QPMovieDataFromWAVDataTest, WrapsMicrosoftADPCMWithItsFormatHeader)
     const QByteArray mdhd = movieAtomsTestBody(movie, {"moov", "trak", "mdia", "mdhd"});
     EXPECT_EQ(movieAtomsTestRead32(mdhd, 16), 10u * 505u) << "ten blocks of 505 samples";
     EXPECT_TRUE(stsd.contains(body)) << "the format header travels in the wave atom";
+
+    const Ref<Movie> opened = Movie::openData(movie);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->trackIsAudible(0));
+    EXPECT_NEAR(opened->duration(), 5050.0 / 22050.0, 0.01);
 }
