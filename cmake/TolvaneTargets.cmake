@@ -32,7 +32,9 @@ set(TOLVANE_GUARDED_HEADERS
   "^cblas\\.h$|^openblas/=PkgConfig::OpenBLASSerial"
   "^libxml/=LibXml2::LibXml2"
   "^libsecret/=PkgConfig::LibSecret"
-  "^QtGui/|^QtGui$=Qt6::Gui")
+  "^QtGui/|^QtGui$=Qt6::Gui"
+  "^libavformat/|^libavcodec/|^libavutil/|^libswscale/=PkgConfig::FFmpeg"
+  "^qpdf/=PkgConfig::QPDF")
 
 # Every target a target links, directly or through the PUBLIC links of what it links.
 function(_tolvane_link_closure out)

@@ -13,6 +13,11 @@ Ref<KRRBitmapRenderingQualityInfo> KRRBitmapRenderingQualityInfo::create(int qua
     return Ref<KRRBitmapRenderingQualityInfo>::adopt(new KRRBitmapRenderingQualityInfo(quality, canvasScale));
 }
 
+KRRBitmapRenderingQualityInfo::KRRBitmapRenderingQualityInfo(int quality, float canvasScale)
+    : m_quality(quality), m_canvasScale(canvasScale)
+{
+}
+
 KRRBitmapRenderingQualityInfo::~KRRBitmapRenderingQualityInfo() = default;
 
 void KRRBitmapRenderingQualityInfo::addRenderer(KRRBitmapRenderer& renderer)

@@ -34,7 +34,7 @@ public:
     const std::vector<Entry>& entries() const noexcept { return m_entries; }
 
 protected:
-    KRRBitmapRenderingQualityInfo(int quality, float canvasScale) : m_quality(quality), m_canvasScale(canvasScale) {}
+    KRRBitmapRenderingQualityInfo(int quality, float canvasScale);
     ~KRRBitmapRenderingQualityInfo() override;
 
 private:

@@ -14,6 +14,8 @@ Ref<KRRSharedTilePool> KRRSharedTilePool::create(KRRCanvas* canvas)
     return Ref<KRRSharedTilePool>::adopt(new KRRSharedTilePool(canvas));
 }
 
+KRRSharedTilePool::KRRSharedTilePool(KRRCanvas* canvas) : m_canvas(canvas) {}
+
 KRRSharedTilePool::~KRRSharedTilePool() = default;
 
 Ref<KRRSharedTileAllocation> KRRSharedTilePool::allocate(unsigned width, unsigned height, bool forColor)

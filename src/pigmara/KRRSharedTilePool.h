@@ -38,7 +38,7 @@ public:
     const std::vector<Ref<KRRSharedTileBlock>>& alphaBlocks() const noexcept { return m_alphaBlocks; }
 
 protected:
-    explicit KRRSharedTilePool(KRRCanvas* canvas) : m_canvas(canvas) {}
+    explicit KRRSharedTilePool(KRRCanvas* canvas);
     ~KRRSharedTilePool() override;
 
 private:

@@ -474,6 +474,76 @@ void writeBinaryDumpSeeds()
     writeSeed("binary-dump", "one-byte", QByteArray("\x07", 1));
 }
 
+QByteArray wavSeedChunk(const char* identifier, const QByteArray& body, std::uint32_t statedSize)
+{
+    return LittleEndianBytes().raw(QByteArray(identifier, 4)).u32(statedSize).raw(body).bytes()
+        + (body.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+}
+
+QByteArray wavSeedFile(const QByteArray& chunks)
+{
+    return LittleEndianBytes().raw("RIFF").u32(std::uint32_t(chunks.size() + 4)).raw("WAVE").raw(chunks).bytes();
+}
+
+QByteArray wavSeedFormat(unsigned format, unsigned channels, std::uint32_t rate, unsigned blockAlign, unsigned bits)
+{
+    return LittleEndianBytes().u16(format).u16(channels).u32(rate).u32(rate * blockAlign).u16(blockAlign).u16(bits).bytes();
+}
+
+void writeWAVMovieSeeds()
+{
+    const QByteArray samples(64, '\x40');
+    writeSeed("wav-movie", "pcm-16-stereo",
+              wavSeedFile(wavSeedChunk("fmt ", wavSeedFormat(1, 2, 44100, 4, 16), 16) + wavSeedChunk("data", samples, 64)));
+    writeSeed("wav-movie", "pcm-8-odd-data-then-list",
+              wavSeedFile(wavSeedChunk("fmt ", wavSeedFormat(1, 1, 8000, 1, 8), 16) + wavSeedChunk("data", "abc", 3)
+                          + wavSeedChunk("LIST", "info", 4)));
+    const QByteArray adpcm = LittleEndianBytes().raw(wavSeedFormat(2, 1, 22050, 256, 4)).u16(32).u16(505).u16(7)
+                                 .u16(256).u16(0).u16(512).u16(0xFF00).u16(0).u16(0).u16(192).u16(64).u16(240).u16(0)
+                                 .u16(460).u16(0xFF30).u16(392).u16(0xFF18).bytes();
+    writeSeed("wav-movie", "adpcm", wavSeedFile(wavSeedChunk("fmt ", adpcm, 50) + wavSeedChunk("data", QByteArray(256, '\0'), 256)));
+    writeSeed("wav-movie", "adpcm-claims-many-pairs",
+              wavSeedFile(wavSeedChunk("fmt ", adpcm.left(30), 30) + wavSeedChunk("data", QByteArray(256, '\0'), 256)));
+    writeSeed("wav-movie", "zero-block-align",
+              wavSeedFile(wavSeedChunk("fmt ", wavSeedFormat(1, 1, 8000, 0, 8), 16) + wavSeedChunk("data", samples, 64)));
+    writeSeed("wav-movie", "data-runs-past-end",
+              wavSeedFile(wavSeedChunk("fmt ", wavSeedFormat(1, 1, 8000, 1, 8), 16) + wavSeedChunk("data", samples, 0xFFFFFFF0)));
+}
+
+QByteArray movieSeedAtom(const char* type, const QByteArray& body)
+{
+    QByteArray atom(4, '\0');
+    const std::uint32_t size = std::uint32_t(8 + body.size());
+    for (int i = 0; i < 4; ++i)
+        atom[i] = char(size >> (24 - 8 * i));
+    return atom + QByteArray(type, 4) + body;
+}
+
+QByteArray movieSeedWord(std::uint32_t value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char(value >> (24 - 8 * i));
+    return bytes;
+}
+
+void writeMovieAtomsSeeds()
+{
+    const QByteArray entries = movieSeedAtom("alis", movieSeedWord(1))
+        + movieSeedAtom("url ", movieSeedWord(0) + QByteArray("file:///a.aif\0", 14));
+    const QByteArray dref = movieSeedAtom("dref", movieSeedWord(0) + movieSeedWord(2) + entries);
+    const QByteArray stbl = movieSeedAtom("stbl", movieSeedAtom("stco", movieSeedWord(0) + movieSeedWord(1) + movieSeedWord(200)));
+    const QByteArray mvhd = movieSeedAtom("mvhd", movieSeedWord(0) + movieSeedWord(0) + movieSeedWord(0) + movieSeedWord(600)
+                                                      + QByteArray(80, '\0'));
+    const QByteArray trak = movieSeedAtom("trak", movieSeedAtom("mdia", movieSeedAtom("minf", movieSeedAtom("dinf", dref) + stbl)));
+    writeSeed("movie-atoms", "moov-before-mdat", movieSeedAtom("moov", mvhd + trak + trak) + movieSeedAtom("mdat", "samples"));
+    writeSeed("movie-atoms", "wide-and-open-sizes",
+              movieSeedWord(1) + "moov" + QByteArray::fromHex("0000000000000018") + movieSeedWord(0) + "trak");
+    writeSeed("movie-atoms", "entry-count-too-high",
+              movieSeedAtom("moov", movieSeedAtom("trak", movieSeedAtom("mdia", movieSeedAtom("minf", movieSeedAtom("dinf",
+                  movieSeedAtom("dref", movieSeedWord(0) + movieSeedWord(0x7FFFFFFF) + movieSeedAtom("alis", movieSeedWord(1)))))))));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -488,6 +558,8 @@ int main(int argc, char** argv)
     writeModisteSeeds();
     writeBinaryDumpSeeds();
     writePigmaraSeeds();
+    writeWAVMovieSeeds();
+    writeMovieAtomsSeeds();
     std::fprintf(stderr, "%d seeds written to %s\n", gWritten, argv[1]);
     return 0;
 }

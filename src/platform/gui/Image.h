@@ -16,11 +16,11 @@ class BitmapImageRep;
 /// for the life of the process, so that code that asks for the same name again shares one image.
 ///
 /// An image has one or more representations, bitmaps of the same picture (a file may hold several
-/// sizes); the first one is what the image draws. The image's size is the first one's size.
+/// sizes); the first one is what the image draws. The image's size starts as the first one's size.
 ///
 /// Thread-safe: the registry is behind a lock and an image's pictures do not change once made. The
 /// flipped flag is the one setting that can change; it only says how drawing code should place the
-/// picture.
+/// picture. Its size and scaling are set by its owner before it hands the image out.
 class Image : public Object {
     TV_OBJECT(Image)
 public:
@@ -40,7 +40,13 @@ public:
     /// The name the image is registered under, or a null QString.
     QString name() const;
 
+    /// The size in points the image is drawn at; starts as its bitmap's size in pixels.
     Size size() const noexcept { return m_size; }
+    void setSize(Size size) noexcept { m_size = size; }
+    /// Whether drawing at another size scales the picture to it (rather than showing it at its
+    /// bitmap's size); off until set.
+    bool scalesWhenResized() const noexcept { return m_scalesWhenResized; }
+    void setScalesWhenResized(bool scales) noexcept { m_scalesWhenResized = scales; }
     QImage bitmap() const { return m_bitmap; }
 
     /// The bitmaps of the picture, in the file's order; an image made from one bitmap has one,
@@ -65,6 +71,7 @@ private:
 
     QImage m_bitmap;
     Size m_size;
+    bool m_scalesWhenResized = false;
     QString m_name;
     mutable std::vector<Ref<BitmapImageRep>> m_representations; // made on first use when empty
     std::atomic<bool> m_flipped{false};
