@@ -2,6 +2,8 @@
 #include "KRUBorderlessWindow.h"
 
 #include "Application.h"
+#include "Event.h"
+#include "TextField.h"
 
 #include <gtest/gtest.h>
 
@@ -37,4 +39,28 @@ TEST(KRUBorderlessWindowTest, PanelFloatsWithoutFrameAndKeepsThePanelsAnswers)
     EXPECT_EQ(panel->level(), WindowLevel::Floating);
     EXPECT_FALSE(panel->canBecomeMainWindow());
     EXPECT_FALSE(panel->canBecomeKeyWindow());
+}
+
+TEST(KRUBorderlessWindowTest, BecomesKeyWhenClickedAndTakesTyping)
+{
+    Ref<KRUBorderlessWindow> window = KRUBorderlessWindow::create(Rect::makeXYWH(100, 100, 200, 60), WindowStyle::Titled);
+    Ref<TextField> field = TextField::create(Rect::makeXYWH(10, 10, 180, 24));
+    field->setEditable(true);
+    window->contentView()->addSubview(field.get());
+    Ref<Window> other = Window::create(Rect::makeXYWH(400, 100, 100, 100), WindowStyle::Titled);
+    other->makeKeyAndOrderFront(nullptr);
+    window->orderFront(nullptr);
+    ASSERT_FALSE(window->isKeyWindow());
+
+    window->sendEvent(Event::makeMouseEvent(EventType::LeftMouseDown, Point::make(20, 20), 0, 0, window->windowNumber(),
+        1, 1, 1)
+                          .get());
+    EXPECT_TRUE(window->isKeyWindow());
+    window->makeFirstResponder(field.get());
+    Application::shared()->sendEvent(Event::makeKeyEvent(EventType::KeyDown, Point::make(20, 20), 0, 0,
+        window->windowNumber(), QStringLiteral("a"), QStringLiteral("a"), false, 0)
+                                         .get());
+    EXPECT_EQ(field->stringValue(), QStringLiteral("a"));
+    window->orderOut(nullptr);
+    other->orderOut(nullptr);
 }
