@@ -66,6 +66,14 @@ bool windowEffectTestRunUntil(const std::function<bool()>& condition)
     return condition();
 }
 
+// A few passes of the run loop, long enough for several frames, for checks that nothing more
+// comes.
+void windowEffectTestSpin()
+{
+    for (int pass = 0; pass < 6; ++pass)
+        RunLoop::current().runMode(RunLoopMode::Default, QDeadlineTimer(std::chrono::milliseconds(10)));
+}
+
 // Makes the application's current event one with (or without) the Shift key.
 void windowEffectTestSetShift(bool down)
 {
@@ -146,7 +154,7 @@ TEST(KRUWindowEffectTest, RunningFadeEndsOnceOnTheMainThreadAfterItsLastFrame)
     ASSERT_TRUE(windowEffectTestRunUntil([&] { return !delegate->terminated.empty(); }));
     EXPECT_EQ(alphaWhenTold, 0);
     EXPECT_TRUE(delegate->onMainThread);
-    windowEffectTestRunUntil([] { return false; });
+    windowEffectTestSpin();
     EXPECT_EQ(delegate->terminated.size(), 1u);
     EXPECT_TRUE(weak.expired());
 }
@@ -164,7 +172,7 @@ TEST(KRUWindowEffectTest, AbortBeforeTheEndTellsTheDelegateExactlyOnce)
     fade->abort();
     ASSERT_TRUE(windowEffectTestRunUntil([&] { return !delegate->terminated.empty(); }));
     clock.seconds += 10;
-    windowEffectTestRunUntil([] { return false; });
+    windowEffectTestSpin();
     ASSERT_EQ(delegate->terminated.size(), 1u);
     EXPECT_EQ(delegate->terminated.front(), fade.get());
     EXPECT_FALSE(fade->animation()->isAnimating());
@@ -187,7 +195,7 @@ TEST(KRUWindowEffectTest, StopHaltsARunningEffectWithoutTellingTheDelegate)
     EXPECT_FALSE(fade->animation()->isAnimating());
     const float alpha = window->alphaValue();
     clock.seconds += 5;
-    windowEffectTestRunUntil([] { return false; });
+    windowEffectTestSpin();
     EXPECT_EQ(window->alphaValue(), alpha);
     EXPECT_TRUE(delegate->terminated.empty());
     // The copy still drives the window.
