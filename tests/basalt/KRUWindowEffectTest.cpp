@@ -353,3 +353,22 @@ TEST(KRUCGWindowEffectTest, RefusedTransitionIsLoggedAndGivesNothing)
     ASSERT_EQ(log.messages().size(), 1);
     EXPECT_TRUE(log.messages().front().endsWith(QStringLiteral("CGSNewTransition failed 1001")));
 }
+
+TEST(KRUWindowEffectTest, ReplacedSubEffectsAreLetGo)
+{
+    Ref<Window> window = windowEffectTestWindow();
+    Ref<KRUFadeWindowEffect> parent = KRUFadeWindowEffect::fadeWindow(window.get(), 0, 1, 1, nullptr);
+    Ref<KRUFadeWindowEffect> first = KRUFadeWindowEffect::fadeWindow(window.get(), 0, 1, 1, nullptr);
+    WeakRef<KRUFadeWindowEffect> weakFirst(first.get());
+    parent->setSubEffects({first});
+    first = nullptr;
+    // Held until its end, which the parent's end would bring.
+    EXPECT_FALSE(weakFirst.expired());
+    parent->setSubEffects({KRUFadeWindowEffect::fadeWindow(window.get(), 0, 1, 1, nullptr)});
+    // Replaced before its end, it will never hear it: nothing holds it any more.
+    EXPECT_TRUE(weakFirst.expired());
+    ASSERT_EQ(parent->subEffects().size(), 1u);
+    WeakRef<KRUAnimationWindowEffect> weakSecond(parent->subEffects().front().get());
+    parent->setSubEffects({});
+    EXPECT_TRUE(weakSecond.expired());
+}
