@@ -213,7 +213,7 @@ bool copyFile(const QString& sourcePath, const struct stat& info, const QString&
     return ok;
 }
 
-bool removeItem(const QString& path)
+bool hfsRemoveItem(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink())
@@ -689,7 +689,7 @@ bool KRUHFSCopyPathToPath(const QString& sourcePath, const QString& destinationP
     const bool ok = p_CopyRefToFolderAndHFSName(source, sourceInfo, name, folder, buffer.get(), kBufferSize);
     if (!ok) {
         KRULog(1, "Copy failed; removing %@", destinationPath);
-        removeItem(destinationPath);
+        hfsRemoveItem(destinationPath);
     }
     return ok;
 }

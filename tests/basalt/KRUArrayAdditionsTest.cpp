@@ -18,7 +18,6 @@
 using collectiontest::describe;
 using collectiontest::EquivalentResponder;
 using collectiontest::Mute;
-using collectiontest::Responder;
 
 namespace {
 
@@ -222,13 +221,13 @@ TEST(KRUArrayAdditionsTest, LookupsByIndexIdentityAndOrder)
 
 TEST(KRUArrayAdditionsTest, EquivalenceAsksElementsThatCanTell)
 {
-    const Ref<Array> array = Array::make({Responder::make(QStringLiteral("p")), EquivalentResponder::make(QStringLiteral("q"), QStringLiteral("p")),
-                                          Responder::make(QStringLiteral("p"))});
+    const Ref<Array> array = Array::make({collectiontest::Responder::make(QStringLiteral("p")), EquivalentResponder::make(QStringLiteral("q"), QStringLiteral("p")),
+                                          collectiontest::Responder::make(QStringLiteral("p"))});
     // The first element is equal to the argument; the second one says it is equivalent.
-    EXPECT_EQ(indexOfObjectEquivalentTo(*array, Responder::make(QStringLiteral("p")).get()), 0u);
+    EXPECT_EQ(indexOfObjectEquivalentTo(*array, collectiontest::Responder::make(QStringLiteral("p")).get()), 0u);
     const Ref<Array> tail = array->subarrayWithRange(Range{1, 2});
-    EXPECT_EQ(indexOfObjectEquivalentTo(*tail, Responder::make(QStringLiteral("p")).get()), 0u);
-    EXPECT_EQ(indexOfObjectEquivalentTo(*tail, Responder::make(QStringLiteral("q")).get()), Range::NotFound)
+    EXPECT_EQ(indexOfObjectEquivalentTo(*tail, collectiontest::Responder::make(QStringLiteral("p")).get()), 0u);
+    EXPECT_EQ(indexOfObjectEquivalentTo(*tail, collectiontest::Responder::make(QStringLiteral("q")).get()), Range::NotFound)
         << "an element that can tell is not asked for equality";
     EXPECT_EQ(indexOfObjectEquivalentTo(*array, nullptr), Range::NotFound);
     EXPECT_EQ(indexOfObjectEquivalentTo(*Array::make(), str("p").get()), Range::NotFound);
@@ -236,8 +235,8 @@ TEST(KRUArrayAdditionsTest, EquivalenceAsksElementsThatCanTell)
 
 TEST(KRUArrayAdditionsTest, CollectsAnswers)
 {
-    const Ref<Array> array = Array::make({Responder::make(QStringLiteral("a")), Responder::make(QString()),
-                                          Responder::make(QStringLiteral("c"))});
+    const Ref<Array> array = Array::make({collectiontest::Responder::make(QStringLiteral("a")), collectiontest::Responder::make(QString()),
+                                          collectiontest::Responder::make(QStringLiteral("c"))});
     const Ref<Array> names = arrayByMakingObjectsPerformSelector(*array, Selector("name"));
     EXPECT_EQ(describe(names.get()), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("c")}));
     EXPECT_TRUE(objectCast<MutableArray>(names));
@@ -245,15 +244,15 @@ TEST(KRUArrayAdditionsTest, CollectsAnswers)
               list(QStringLiteral("ac")));
     EXPECT_THROW(arrayByMakingObjectsPerformSelector(*array, Selector("nameOrNil")), Exception);
 
-    objectCast<Responder>(array->objectAtIndex(2))->visible = true;
+    objectCast<collectiontest::Responder>(array->objectAtIndex(2))->visible = true;
     const Ref<MutableArray> answers = mutableArrayByMakingObjectsPerformSelector(*array, Selector("isVisibleTo:"), str("viewer").get());
     EXPECT_EQ(describe(answers.get()), list(QStringLiteral("001")));
 }
 
 TEST(KRUArrayAdditionsTest, FiltersByBooleanAnswers)
 {
-    const Ref<Array> array = Array::make({Responder::make(QStringLiteral("shown"), true),
-                                          Responder::make(QStringLiteral("hidden"), false)});
+    const Ref<Array> array = Array::make({collectiontest::Responder::make(QStringLiteral("shown"), true),
+                                          collectiontest::Responder::make(QStringLiteral("hidden"), false)});
     EXPECT_EQ(describe(arrayWithObjectsReturningBOOL(*array, true, Selector("isVisible")).get()),
               QStringList{QStringLiteral("shown")});
     EXPECT_EQ(describe(arrayWithObjectsReturningBOOL(*array, false, Selector("isVisible")).get()),
@@ -283,8 +282,8 @@ TEST(KRUArrayAdditionsTest, FiltersByBooleanAnswers)
 
 TEST(KRUArrayAdditionsTest, MakesObjectsPerformWithArguments)
 {
-    const Ref<Responder> first = Responder::make(QStringLiteral("1"));
-    const Ref<Responder> second = Responder::make(QStringLiteral("2"));
+    const Ref<collectiontest::Responder> first = collectiontest::Responder::make(QStringLiteral("1"));
+    const Ref<collectiontest::Responder> second = collectiontest::Responder::make(QStringLiteral("2"));
     const Ref<Array> array = Array::make({first, second});
 
     makeObjectsPerformSelectorWithBool(*array, Selector("setVisible:"), true);

@@ -22,17 +22,17 @@ QByteArray fixture(const char* name = "encrypted-fox.bin")
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-Ref<KRUCryptoKey> keyFor(const char* passphrase)
+Ref<KRUCryptoKey> cryptoInputKeyFor(const char* passphrase)
 {
     return KRUCryptoKey::createAes128KeyFromPassphrase(passphrase, std::uint32_t(qstrlen(passphrase)));
 }
 
 Ref<KRUCryptoInputStream> decrypting(const QByteArray& bytes, const char* passphrase = "correct horse")
 {
-    return KRUCryptoInputStream::createForDecryption(KRUMemoryInputStream::create(Data::make(bytes)), keyFor(passphrase));
+    return KRUCryptoInputStream::createForDecryption(KRUMemoryInputStream::create(Data::make(bytes)), cryptoInputKeyFor(passphrase));
 }
 
-QByteArray readAll(KRUInputStream& stream, std::uint32_t chunk)
+QByteArray cryptoInputReadAll(KRUInputStream& stream, std::uint32_t chunk)
 {
     QByteArray result;
     QByteArray buffer(int(chunk), '\0');
@@ -66,7 +66,7 @@ TEST(KRUCryptoInputStreamTest, DecryptsTheFormatInAnyChunking)
         Ref<KRUCryptoInputStream> stream = decrypting(encrypted);
         ASSERT_TRUE(stream);
         EXPECT_EQ(stream->offset(), 0);
-        EXPECT_EQ(readAll(*stream, chunk), kPlaintext);
+        EXPECT_EQ(cryptoInputReadAll(*stream, chunk), kPlaintext);
         EXPECT_EQ(stream->offset(), kPlaintext.size());
         // Once the last block is in, reads answer 0.
         char extra[4];
@@ -80,7 +80,7 @@ TEST(KRUCryptoInputStreamTest, EmptyRequestInTheMiddleDoesNotEndTheStream)
     char head[10];
     ASSERT_EQ(stream->readToBuffer(head, sizeof head), 10u);
     EXPECT_EQ(stream->readToBuffer(head, 0), 0u);
-    EXPECT_EQ(QByteArray(head, 10) + readAll(*stream, 1000), kPlaintext);
+    EXPECT_EQ(QByteArray(head, 10) + cryptoInputReadAll(*stream, 1000), kPlaintext);
 }
 
 TEST(KRUCryptoInputStreamTest, ShortOrWronglyKeyedInputRaises)
@@ -96,20 +96,20 @@ TEST(KRUCryptoInputStreamTest, ShortOrWronglyKeyedInputRaises)
         SCOPED_TRACE(length);
         EXPECT_TRUE(startsWith(reasonOf([&] {
             Ref<KRUCryptoInputStream> stream = decrypting(encrypted.left(length));
-            readAll(*stream, 1000);
+            cryptoInputReadAll(*stream, 1000);
         }), "NSGenericException: KRUCryptor failed. "));
     }
     // A wrong key shows at the end, as bad padding.
     EXPECT_TRUE(startsWith(reasonOf([&] {
         Ref<KRUCryptoInputStream> stream = decrypting(encrypted, "wrong horse");
-        readAll(*stream, 1000);
+        cryptoInputReadAll(*stream, 1000);
     }), "NSGenericException: KRUCryptor failed. "));
 }
 
 TEST(KRUCryptoInputStreamTest, CannotSeekAndPassesCloseDown)
 {
     Ref<KRUMemoryInputStream> base = KRUMemoryInputStream::create(Data::make(fixture()));
-    Ref<KRUCryptoInputStream> stream = KRUCryptoInputStream::createForDecryption(base, keyFor("correct horse"));
+    Ref<KRUCryptoInputStream> stream = KRUCryptoInputStream::createForDecryption(base, cryptoInputKeyFor("correct horse"));
     EXPECT_FALSE(stream->canSeek());
     {
         testsupport::AssertionsAsInProgram inProgram;

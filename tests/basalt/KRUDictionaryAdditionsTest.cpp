@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 using collectiontest::Mute;
-using collectiontest::Responder;
 
 TEST(KRUDictionaryAdditionsTest, BoolValueForKey)
 {
@@ -21,7 +20,7 @@ TEST(KRUDictionaryAdditionsTest, BoolValueForKey)
         {"zero", Number::fromDouble(0.0)},
         {"yes", str("YES")},
         {"no", str("no")},
-        {"shown", Responder::make(QStringLiteral("r"), true)},
+        {"shown", collectiontest::Responder::make(QStringLiteral("r"), true)},
         {"mute", Mute::make()},
     });
     struct Row {
@@ -56,8 +55,8 @@ TEST(KRUDictionaryAdditionsTest, SubsetsByKeys)
 
 TEST(KRUDictionaryAdditionsTest, ValuesPerformSelectors)
 {
-    const Ref<Responder> a = Responder::make(QStringLiteral("a"));
-    const Ref<Responder> b = Responder::make(QStringLiteral("b"));
+    const Ref<collectiontest::Responder> a = collectiontest::Responder::make(QStringLiteral("a"));
+    const Ref<collectiontest::Responder> b = collectiontest::Responder::make(QStringLiteral("b"));
     const Ref<Dictionary> dictionary = Dictionary::make({{"x", a}, {"y", b}});
     makeObjectsPerformSelector(*dictionary, Selector("record:"));
     makeObjectsPerformSelectorWithObject(*dictionary, Selector("record:"), str("1").get());

@@ -14,7 +14,7 @@
 
 namespace {
 
-void writeFile(const QString& path, qsizetype size)
+void fileManagerWriteFile(const QString& path, qsizetype size)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -40,7 +40,7 @@ TEST(KRUFileManagerAdditionsTest, CreatesFoldersWithOrWithoutTheirParents)
     EXPECT_TRUE(kruCreateDirectoryAtPath(deep, true, nullptr)) << "an existing folder counts as made";
     EXPECT_FALSE(kruCreateDirectoryAtPath(deep, false, nullptr)) << "without parents, anything there fails";
 
-    writeFile(folder.path() + QStringLiteral("/file"), 1);
+    fileManagerWriteFile(folder.path() + QStringLiteral("/file"), 1);
     EXPECT_FALSE(kruCreateDirectoryAtPath(folder.path() + QStringLiteral("/file/sub"), true, nullptr));
 
     const Ref<Dictionary> attributes = Dictionary::make({{"NSFilePosixPermissions", Number::fromInt(0700)}});
@@ -58,7 +58,7 @@ TEST(KRUFileManagerAdditionsTest, EnsuringAFolder)
     ASSERT_TRUE(folder.isValid());
     const QString existing = folder.path();
     const QString marker = existing + QStringLiteral("/marker");
-    writeFile(marker, 3);
+    fileManagerWriteFile(marker, 3);
     EXPECT_TRUE(ensureDirectoryAtPath(existing, nullptr));
     EXPECT_EQ(QDir(existing).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("marker")});
     EXPECT_FALSE(ensureDirectoryAtPath(marker, nullptr)) << "a file is in the way";
@@ -74,10 +74,10 @@ TEST(KRUFileManagerAdditionsTest, DirectoryUsageSumsEverythingBelow)
     ASSERT_TRUE(folder.isValid());
     const QString root = folder.path();
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("sub/deeper")));
-    writeFile(root + QStringLiteral("/one"), 100);
-    writeFile(root + QStringLiteral("/.hidden"), 20);
-    writeFile(root + QStringLiteral("/sub/two"), 3000);
-    writeFile(root + QStringLiteral("/sub/deeper/three"), 5);
+    fileManagerWriteFile(root + QStringLiteral("/one"), 100);
+    fileManagerWriteFile(root + QStringLiteral("/.hidden"), 20);
+    fileManagerWriteFile(root + QStringLiteral("/sub/two"), 3000);
+    fileManagerWriteFile(root + QStringLiteral("/sub/deeper/three"), 5);
     ASSERT_TRUE(QFile::link(root + QStringLiteral("/sub/two"), root + QStringLiteral("/link-to-file")));
     ASSERT_TRUE(QFile::link(root + QStringLiteral("/sub"), root + QStringLiteral("/link-to-folder")));
     ASSERT_TRUE(QFile::link(root + QStringLiteral("/nowhere"), root + QStringLiteral("/broken")));

@@ -14,7 +14,6 @@
 
 #include <map>
 
-using collectiontest::Responder;
 
 namespace {
 
@@ -310,8 +309,8 @@ TEST(KRUMatrix1DTest, EnumerationGoesRowByRowWithPositions)
 
 TEST(KRUMatrix1DTest, ObjectsPerformSelectors)
 {
-    const Ref<Responder> first = Responder::make(QStringLiteral("first"));
-    const Ref<Responder> second = Responder::make(QStringLiteral("second"));
+    const Ref<collectiontest::Responder> first = collectiontest::Responder::make(QStringLiteral("first"));
+    const Ref<collectiontest::Responder> second = collectiontest::Responder::make(QStringLiteral("second"));
     const Ref<KRUNonretainedMatrix1D> matrix = KRUNonretainedMatrix1D::make(5, 5);
     matrix->setObject(second.get(), {4, 4});
     matrix->setObject(first.get(), {0, 0});

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-using collectiontest::Responder;
 
 TEST(KRUMatrix2DTest, GrowsInTilesInBothDirections)
 {
@@ -84,9 +83,9 @@ TEST(KRUMatrix2DTest, EmptyingRestoresThePopulatedSize)
 
 TEST(KRUMatrix2DTest, EnumerationAndWalksGoRowByRow)
 {
-    const Ref<Responder> first = Responder::make(QStringLiteral("first"));
-    const Ref<Responder> second = Responder::make(QStringLiteral("second"));
-    const Ref<Responder> third = Responder::make(QStringLiteral("third"));
+    const Ref<collectiontest::Responder> first = collectiontest::Responder::make(QStringLiteral("first"));
+    const Ref<collectiontest::Responder> second = collectiontest::Responder::make(QStringLiteral("second"));
+    const Ref<collectiontest::Responder> third = collectiontest::Responder::make(QStringLiteral("third"));
     const Ref<KRUNonretainedMatrix2D> matrix = KRUNonretainedMatrix2D::make(2);
     matrix->setObject(third.get(), {2, 1});
     matrix->setObject(first.get(), {1, 0});

@@ -20,12 +20,11 @@
 
 using collectiontest::EquivalentResponder;
 using collectiontest::Mute;
-using collectiontest::Responder;
 
 namespace objectadditionstest {
 
 /// Overrides nothing of its own; its subclass replaces "name".
-class Plain : public Responder {
+class Plain : public collectiontest::Responder {
     TV_OBJECT(Plain)
 protected:
     ~Plain() override = default;
@@ -35,7 +34,7 @@ class Overriding : public Plain {
 protected:
     ~Overriding() override = default;
 };
-TV_DEFINE_CLASS(Plain, Responder)
+TV_DEFINE_CLASS(Plain, collectiontest::Responder)
 TV_DEFINE_CLASS(Overriding, Plain)
 
 /// Answers "objectEnumerator" (registered by the test) without being a collection.
@@ -76,16 +75,16 @@ TEST(KRUObjectAdditionsTest, OverrideOfClass)
 {
     Overriding::staticClass().addMethod(Selector("name"), [](Object&, const Arguments&) -> Ref<Object> { return str("o"); });
     const Selector name("name");
-    EXPECT_TRUE(kruHasOverrideOfClass(Overriding::staticClass(), Responder::staticClass(), name));
-    EXPECT_FALSE(kruHasOverrideOfClass(Plain::staticClass(), Responder::staticClass(), name));
-    EXPECT_FALSE(kruHasOverrideOfClass(Responder::staticClass(), Responder::staticClass(), name));
-    EXPECT_TRUE(kruHasOverrideOfClass(EquivalentResponder::staticClass(), Responder::staticClass(), Selector("isEquivalent:")));
-    EXPECT_FALSE(kruHasOverrideOfClass(Overriding::staticClass(), Responder::staticClass(), Selector("noSuchMethod")));
+    EXPECT_TRUE(kruHasOverrideOfClass(Overriding::staticClass(), collectiontest::Responder::staticClass(), name));
+    EXPECT_FALSE(kruHasOverrideOfClass(Plain::staticClass(), collectiontest::Responder::staticClass(), name));
+    EXPECT_FALSE(kruHasOverrideOfClass(collectiontest::Responder::staticClass(), collectiontest::Responder::staticClass(), name));
+    EXPECT_TRUE(kruHasOverrideOfClass(EquivalentResponder::staticClass(), collectiontest::Responder::staticClass(), Selector("isEquivalent:")));
+    EXPECT_FALSE(kruHasOverrideOfClass(Overriding::staticClass(), collectiontest::Responder::staticClass(), Selector("noSuchMethod")));
 }
 
 TEST(KRUObjectAdditionsTest, PerformsWithEachMemberOfAnyCollection)
 {
-    const Ref<Responder> receiver = Responder::make(QStringLiteral("r"));
+    const Ref<collectiontest::Responder> receiver = collectiontest::Responder::make(QStringLiteral("r"));
     const Selector record("record:");
     performSelectorWithEachObjectInArray(*receiver, record, Array::make({str("a"), str("b")}).get());
     performSelectorWithEachObjectInSet(*receiver, record, Set::make({str("c")}).get());
@@ -95,7 +94,7 @@ TEST(KRUObjectAdditionsTest, PerformsWithEachMemberOfAnyCollection)
     EXPECT_EQ(receiver->calls, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
                                             QStringLiteral("e+f")}));
 
-    const Ref<Responder> named = Responder::make(QStringLiteral("n"));
+    const Ref<collectiontest::Responder> named = collectiontest::Responder::make(QStringLiteral("n"));
     const Ref<Array> answers = arrayByPerformingSelectorIgnoringNilWithEachObjectInEnumerableCollection(
         *named, Selector("isVisibleTo:"), Array::make({str("viewer"), str("other")}).get());
     EXPECT_EQ(answers->count(), 2u);
@@ -109,7 +108,7 @@ TEST(KRUObjectAdditionsTest, NonCollectionIsReportedThenAskedAnyway)
 {
     testsupport::AssertionsAsInProgram inProgram;
     testsupport::CapturedLog log;
-    const Ref<Responder> receiver = Responder::make(QStringLiteral("r"));
+    const Ref<collectiontest::Responder> receiver = collectiontest::Responder::make(QStringLiteral("r"));
     EXPECT_THROW(performSelectorWithEachObjectInEnumerableCollection(*receiver, Selector("record:"), Mute::make().get()),
                  Exception);
     EXPECT_THROW(performSelectorWithEachObjectInEnumerableCollection(*receiver, Selector("record:with:"), Mute::make().get(),
@@ -135,7 +134,7 @@ TEST(KRUObjectAdditionsTest, NonCollectionIsReportedThenAskedAnyway)
 
 TEST(KRUObjectAdditionsTest, BundleOfTheClassesLibrary)
 {
-    EXPECT_EQ(bundle(*Responder::make(QStringLiteral("r"))).get(), Bundle::main().get())
+    EXPECT_EQ(bundle(*collectiontest::Responder::make(QStringLiteral("r"))).get(), Bundle::main().get())
         << "a class of the program is in the main bundle";
     EXPECT_EQ(bundle(*KRUPair::make()).get(), Bundle::forLibrary(QStringLiteral("Basalt")).get());
 

@@ -13,7 +13,6 @@
 
 using collectiontest::describe;
 using collectiontest::Mute;
-using collectiontest::Responder;
 
 TEST(KRUSetAdditionsTest, AddingAndRemovingOneMember)
 {
@@ -59,11 +58,11 @@ TEST(KRUSetAdditionsTest, ArrayWithoutObjectsInSetIsNilWhenEmpty)
 
 TEST(KRUSetAdditionsTest, MembersPerformSelectors)
 {
-    const Ref<Responder> a = Responder::make(QStringLiteral("a"));
-    const Ref<Responder> b = Responder::make(QStringLiteral("b"));
+    const Ref<collectiontest::Responder> a = collectiontest::Responder::make(QStringLiteral("a"));
+    const Ref<collectiontest::Responder> b = collectiontest::Responder::make(QStringLiteral("b"));
     const Ref<Set> set = Set::make({a, b});
-    EXPECT_TRUE(areObjectsKindOfClass(*set, Responder::staticClass()));
-    EXPECT_FALSE(areObjectsKindOfClass(*Set::make({a, str("x")}), Responder::staticClass()));
+    EXPECT_TRUE(areObjectsKindOfClass(*set, collectiontest::Responder::staticClass()));
+    EXPECT_FALSE(areObjectsKindOfClass(*Set::make({a, str("x")}), collectiontest::Responder::staticClass()));
 
     makeObjectsPerformSelectorWithBool(*set, Selector("setVisible:"), true);
     EXPECT_TRUE(a->visible && b->visible);
@@ -77,7 +76,7 @@ TEST(KRUSetAdditionsTest, MembersPerformSelectors)
     makeObjectsPerformSelectorIfImplemented(*withMute, Selector("record:"));
     EXPECT_EQ(a->calls.mid(3), (QStringList{QStringLiteral("r"), QStringLiteral("nil")}));
 
-    const Ref<Set> names = Set::make({a, b, Responder::make(QString()), Responder::make(QStringLiteral("a"))});
+    const Ref<Set> names = Set::make({a, b, collectiontest::Responder::make(QString()), collectiontest::Responder::make(QStringLiteral("a"))});
     const Ref<MutableSet> answers = setByMakingObjectsPerformSelector(*names, Selector("nameOrNil"));
     EXPECT_EQ(answers->count(), 2u);
     EXPECT_TRUE(answers->containsObject(str("b").get()));

@@ -3,12 +3,12 @@
 #include "Dictionary.h"
 #include "Object.h"
 #include "TextList.h"
+#include "TextAlignment.h"
 
 #include <vector>
 
 class TextBlock;
 
-enum class TextAlignment { Left, Right, Center, Justified, Natural };
 
 /// A tab stop: where text after a tab lines up, and how. The options (column terminators and the
 /// like) are kept as they came.

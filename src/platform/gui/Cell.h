@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Geometry.h"
 #include "Object.h"
+#include "TextAlignment.h"
 #include "WeakRef.h"
 
 #include <QString>
@@ -27,8 +28,6 @@ constexpr int On = 1;
 /// The sizes of the standard controls; the numbers are the system's.
 enum class ControlSize { Regular = 0, Small = 1, Mini = 2 };
 
-/// The alignments of a cell's text; the numbers are the system's.
-enum class TextAlignment { Left = 0, Right = 1, Center = 2, Justified = 3, Natural = 4 };
 
 /// A cell's focus ring: the default look, none, or the exterior ring.
 enum class FocusRingType { Default = 0, None = 1, Exterior = 2 };

@@ -2,6 +2,8 @@
 
 #include "Alert.h"
 #include "Application.h"
+#include "Button.h"
+#include "View.h"
 #include "Window.h"
 
 #include "Exception.h"
@@ -77,6 +79,11 @@ Presenter* Presenter::setCurrent(Presenter* presenter)
 }
 
 // Qt dialogs.
+
+int Presenter::runModalWindow(Window& window)
+{
+    return Application::shared()->runModalForWindow(&window);
+}
 
 int QtPresenter::runAlert(Alert& alert)
 {
@@ -173,6 +180,56 @@ void ScriptedPresenter::presentAlertSheet(Alert& alert, Window&, std::function<v
 {
     const int code = takeAnswer(alert, true);
     RunLoop::current().performAfterDelay([answer, code] { answer(code); }, 0, {RunLoopMode::Common});
+}
+
+int ScriptedPresenter::runModalWindow(Window& window)
+{
+    if (m_answers.empty()) {
+        raiseException(ExceptionName::InternalInconsistency,
+            QStringLiteral("The script has no answer for the modal window \"%1\"").arg(window.title()));
+    }
+    const int answer = m_answers.front();
+    m_answers.pop_front();
+    WeakRef<Window> weakWindow(&window);
+    RunLoop::current().performAfterDelay(
+        [weakWindow, answer] {
+            Ref<Window> target = weakWindow.lock();
+            if (!target)
+                return;
+            if (answer > ButtonIndexBase) {
+                Application::shared()->stopModalWithCode(answer);
+                return;
+            }
+            // The window's visible buttons, right-most first.
+            std::vector<std::pair<float, Button*>> buttons;
+            std::vector<View*> pending;
+            if (View* content = target->contentView())
+                pending.push_back(content);
+            while (!pending.empty()) {
+                View* view = pending.front();
+                pending.erase(pending.begin());
+                if (view->isHidden())
+                    continue;
+                if (auto* button = dynamic_cast<Button*>(view))
+                    buttons.emplace_back(view->convertRectToView(view->bounds(), nullptr).maxX(), button);
+                for (const Ref<View>& subview : view->subviews())
+                    pending.push_back(subview.get());
+            }
+            std::stable_sort(buttons.begin(), buttons.end(),
+                [](const auto& a, const auto& b) { return a.first > b.first; });
+            const std::size_t index = std::size_t(ButtonIndexBase - answer);
+            if (index >= buttons.size()) {
+                // Raising here would leave the run waiting for ever; it ends as aborted instead.
+                logString(QStringLiteral("The modal window \"%1\" has no button %2").arg(target->title()).arg(index));
+                Application::shared()->abortModal();
+                return;
+            }
+            buttons[index].second->performClick(nullptr);
+        },
+        0, {RunLoopMode::ModalPanel});
+    const int code = Presenter::runModalWindow(window);
+    m_shownModal.push_back({window.title(), code});
+    return code;
 }
 
 void ScriptedPresenter::sheetDidBegin(Window* sheet, Window*)

@@ -28,6 +28,10 @@ public:
     /// Shows the alert as a sheet on the window; `answer` is called with the return code once
     /// the user has chosen, never before this returns.
     virtual void presentAlertSheet(Alert& alert, Window& window, std::function<void(int)> answer) = 0;
+    /// Runs a window of the caller's own making (a custom alert panel) application-modally and
+    /// answers the modal run's code; the window's controls end the run. The default shows the
+    /// window and runs `Application::runModalForWindow`.
+    virtual int runModalWindow(Window& window);
     /// A sheet window began on its parent, or ended; the presenter shows or hides it as such.
     virtual void sheetDidBegin(Window* sheet, Window* parent) {}
     virtual void sheetDidEnd(Window* sheet, Window* parent) {}
@@ -55,6 +59,10 @@ public:
         bool asSheet = false;
         int answer = 0;
     };
+    struct ShownModalWindow {
+        QString title;
+        int answer = 0;
+    };
 
     /// Installs itself for its lifetime.
     ScriptedPresenter();
@@ -68,11 +76,18 @@ public:
     void chooseButtonNext(int index) { m_answers.push_back(ButtonIndexBase - index); }
     std::size_t pendingAnswers() const noexcept { return m_answers.size(); }
     const std::vector<ShownAlert>& shownAlerts() const noexcept { return m_shown; }
+    /// The windows run modally through `runModalWindow`, with what each run answered.
+    const std::vector<ShownModalWindow>& shownModalWindows() const noexcept { return m_shownModal; }
     /// The sheets begun and not yet ended, in order.
     const std::vector<Window*>& sheetsShown() const noexcept { return m_sheets; }
 
     int runAlert(Alert& alert) override;
     void presentAlertSheet(Alert& alert, Window& window, std::function<void(int)> answer) override;
+    /// Runs the window modally and answers it with the next answer of the script on the run's
+    /// first pass: a return code ends the run with that code; a button index presses that
+    /// button of the window (its visible buttons counted from the right-most, as an alert's
+    /// first button is the right-most), whose action is to end the run.
+    int runModalWindow(Window& window) override;
     void sheetDidBegin(Window* sheet, Window* parent) override;
     void sheetDidEnd(Window* sheet, Window* parent) override;
 
@@ -84,5 +99,6 @@ private:
     Presenter* m_previous;
     std::deque<int> m_answers;
     std::vector<ShownAlert> m_shown;
+    std::vector<ShownModalWindow> m_shownModal;
     std::vector<Window*> m_sheets;
 };

@@ -5,6 +5,8 @@
 #include "GraphicsContext.h"
 #include "ScrollView.h"
 #include "Window.h"
+#include "Event.h"
+#include "Image.h"
 
 #include "AffineTransform.h"
 #include "Array.h"
@@ -12,9 +14,14 @@
 #include "Format.h"
 #include "NotificationCenter.h"
 #include "Number.h"
+#include "Pasteboard.h"
+#include "Value.h"
 #include "String.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QPixmap>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPointer>
@@ -34,6 +41,57 @@ const QString BoundsDidChange = QStringLiteral("NSViewBoundsDidChangeNotificatio
 namespace {
 
 int viewNextTrackingTag = 0;
+
+View::DragHandler& viewDragHandler()
+{
+    static auto* handler = new View::DragHandler;
+    return *handler;
+}
+
+// A Qt drag of the pasteboard's types from the view's widget; nothing when it is not shown.
+void viewRunQtDrag(const DragRequest& request)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !request.view || !request.pasteboard)
+        return;
+    QWidget* widget = request.view->existingWidget();
+    if (!widget || !widget->isVisible())
+        return;
+    auto* data = new QMimeData;
+    for (const QString& type : request.pasteboard->types())
+        data->setData(type, request.pasteboard->dataForType(type));
+    QDrag drag(widget);
+    drag.setMimeData(data);
+    if (request.image && !request.image->bitmap().isNull())
+        drag.setPixmap(QPixmap::fromImage(request.image->bitmap()));
+    drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+}
+
+[[maybe_unused]] const bool viewDragMethod = [] {
+    View::staticClass().addMethod(Selector("dragImage:at:offset:event:pasteboard:source:slideBack:"),
+        [](Object& self, const Arguments& arguments) -> Ref<Object> {
+            auto at = [&arguments](std::size_t index) {
+                return index < arguments.size() ? arguments[index].get() : nullptr;
+            };
+            DragRequest request;
+            request.view = &static_cast<View&>(self);
+            request.image = objectCast<Image>(at(0));
+            if (auto* point = objectCast<Value>(at(1)))
+                request.at = point->pointValue();
+            if (auto* size = objectCast<Value>(at(2)))
+                request.offset = size->sizeValue();
+            request.event = objectCast<Event>(at(3));
+            request.pasteboard = objectCast<Pasteboard>(at(4));
+            request.source = at(5);
+            auto* slideBack = objectCast<Number>(at(6));
+            request.slideBack = slideBack && slideBack->boolValue();
+            if (viewDragHandler())
+                viewDragHandler()(request);
+            else
+                viewRunQtDrag(request);
+            return nullptr;
+        });
+    return true;
+}();
 
 // The widget a view paints in by default: each paint event draws the view's own content through
 // drawRect; the widgets of its subviews are child widgets that paint themselves.
@@ -1007,4 +1065,17 @@ void View::setKeyboardFocusRingNeedsDisplayInRect(const Rect& rect)
     // What falls outside this view is its superview's to redraw.
     if (m_superview && !containsRect(m_bounds, grown))
         m_superview->setNeedsDisplayInRect(convertRectToView(grown, m_superview));
+}
+
+void View::dragImage(Image* image, Point at, Size offset, Event* event, Pasteboard* pasteboard, Object* source,
+    bool slideBack)
+{
+    perform(Selector("dragImage:at:offset:event:pasteboard:source:slideBack:"),
+        {Ref<Object>::retain(image), Value::fromPoint(at), Value::fromSize(offset), Ref<Object>::retain(event),
+            Ref<Object>::retain(pasteboard), Ref<Object>::retain(source), Number::fromBool(slideBack)});
+}
+
+View::DragHandler View::setDragHandler(DragHandler handler)
+{
+    return std::exchange(viewDragHandler(), std::move(handler));
 }

@@ -5,11 +5,15 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class Cursor;
+class Event;
 class GraphicsContext;
+class Image;
+class Pasteboard;
 class QImage;
 class QWidget;
 class Window;
@@ -26,6 +30,22 @@ constexpr unsigned MinYMargin = 8;
 constexpr unsigned HeightSizable = 16;
 constexpr unsigned MaxYMargin = 32;
 } // namespace ViewAutoresizing
+
+class View;
+
+/// What a drag started by a view carries: the image under the mouse at `at` (the view's
+/// coordinates), the offset the mouse has moved since the mouse-down, the mouse-down event, the
+/// pasteboard with the dragged data and the source (not retained).
+struct DragRequest {
+    View* view = nullptr;
+    Image* image = nullptr;
+    Point at;
+    Size offset;
+    Event* event = nullptr;
+    Pasteboard* pasteboard = nullptr;
+    Object* source = nullptr;
+    bool slideBack = false;
+};
 
 namespace ViewNotification {
 extern const QString FrameDidChange;  // "NSViewFrameDidChangeNotification"
@@ -195,6 +215,19 @@ public:
     void cacheDisplayInRect(const Rect& rect, QImage& bitmap);
     /// The part of the bounds that the superviews do not clip away; empty for a hidden view.
     Rect visibleRect() const;
+
+    // Dragging.
+    /// Starts a drag and returns when it has ended. The work is the method
+    /// "dragImage:at:offset:event:pasteboard:source:slideBack:" of the class's method table (its
+    /// arguments boxed: image, point and size values, event, pasteboard, source, a bool number),
+    /// so that a process can wrap it; the standard one hands the request to the drag handler.
+    void dragImage(Image* image, Point at, Size offset, Event* event, Pasteboard* pasteboard, Object* source,
+        bool slideBack);
+    using DragHandler = std::function<void(const DragRequest& request)>;
+    /// Replaces what carries out drags (tests record them); null goes back to the standard one,
+    /// which runs a Qt drag of the pasteboard's types from the view's widget when it is shown, and
+    /// does nothing otherwise. Answers the handler before.
+    static DragHandler setDragHandler(DragHandler handler);
 
     // Tracking and cursor rectangles.
     /// Registers a rectangle (in this view's coordinates) whose entering and leaving the window

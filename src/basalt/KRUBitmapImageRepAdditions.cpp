@@ -1,0 +1,10 @@
+#include "KRUBitmapImageRepAdditions.h"
+
+#include "BitmapImageRep.h"
+
+#include <QImage>
+
+QImage kruCGImage(const BitmapImageRep& bitmap)
+{
+    return bitmap.toImage();
+}

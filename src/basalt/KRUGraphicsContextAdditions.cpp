@@ -1,0 +1,13 @@
+#include "KRUGraphicsContextAdditions.h"
+
+#include "GraphicsContext.h"
+
+GraphicsContext* currentCGContext()
+{
+    return GraphicsContext::current();
+}
+
+GraphicsContext* currentCGContext(GraphicsContext& context)
+{
+    return &context;
+}
