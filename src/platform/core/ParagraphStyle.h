@@ -2,8 +2,8 @@
 
 #include "Dictionary.h"
 #include "Object.h"
-#include "TextList.h"
 #include "TextAlignment.h"
+#include "TextList.h"
 
 #include <vector>
 
