@@ -1,9 +1,10 @@
 #include "KRRDummyImageRenderer.h"
 
-#include "GraphicsColor.h"
-#include "GraphicsContext.h"
+#include "KRRCanvas.h"
+#include "KRRImageRendererOwner.h"
 
-#include <algorithm>
+#include "Color.h"
+#include "GraphicsContext.h"
 
 TV_DEFINE_CLASS(KRRDummyImageRenderer, KRRImageRenderer)
 
@@ -17,24 +18,42 @@ Ref<KRRDummyImageRenderer> KRRDummyImageRenderer::brokenImageRendererWithSize(Si
     return Ref<KRRDummyImageRenderer>::adopt(new KRRDummyImageRenderer(size, true));
 }
 
+Ref<Color> KRRDummyImageRenderer::fillColor()
+{
+    return Color::calibratedWhite(0.75f, 0.25f);
+}
+
+Ref<Color> KRRDummyImageRenderer::strokeColor()
+{
+    return Color::calibratedWhite(0.3f, 0.75f);
+}
+
 void KRRDummyImageRenderer::drawInRect(const Rect& rect)
 {
-    GraphicsContext* context = GraphicsContext::current();
-    if (!context || rect.isEmpty())
+    if (GraphicsContext* context = GraphicsContext::current())
+        drawInRect(rect, *context);
+}
+
+void KRRDummyImageRenderer::drawTileInContext(GraphicsContext& context)
+{
+    drawInRect(Rect::make(Point::make(0, 0), m_size), context);
+}
+
+void KRRDummyImageRenderer::drawInRect(const Rect& rect, GraphicsContext& context) const
+{
+    if (rect.isEmpty())
         return;
-    Ref<GraphicsColorSpace> grey = GraphicsColorSpace::genericGray();
-    context->saveGState();
-    context->clipToRect(rect);
-    context->setFillColor(*GraphicsColor::make(grey, {0.85f, 1}));
-    context->fillRect(rect);
-    // A frame one unit wide, or thinner for a tiny placeholder.
-    const float line = std::min({1.0f, rect.width() / 4, rect.height() / 4});
-    context->setStrokeColor(*GraphicsColor::make(grey, {0.55f, 1}));
-    context->setLineWidth(line);
-    context->strokeRect(insetRect(rect, line / 2, line / 2));
-    if (m_broken) {
-        context->strokeLine({rect.minX(), rect.minY()}, {rect.maxX(), rect.maxY()});
-        context->strokeLine({rect.minX(), rect.maxY()}, {rect.maxX(), rect.minY()});
-    }
-    context->restoreGState();
+    // The line stays one screen pixel wide whatever the zoom of the canvas it is drawn for.
+    const KRRCanvas* canvas = owner() ? owner()->canvas() : nullptr;
+    const float viewScale = canvas ? canvas->viewScale() : 1.0f;
+    context.saveGState();
+    context.setShouldAntialias(true);
+    context.setLineWidth(viewScale > 0 ? 1.0f / viewScale : 1.0f);
+    context.setFillColor(*fillColor());
+    context.fillRect(rect);
+    context.setStrokeColor(*strokeColor());
+    context.strokeRect(rect);
+    context.strokeLine(rect.origin, Point::make(rect.maxX(), rect.maxY()));
+    context.strokeLine(Point::make(rect.maxX(), rect.minY()), Point::make(rect.minX(), rect.maxY()));
+    context.restoreGState();
 }

@@ -315,8 +315,11 @@ TEST(KRRImageRendererTest, RenderersOfEveryKindDraw)
     EXPECT_TRUE(broken->isBroken());
     const QImage missingImage = imageFillTestPaint(30, 30, [&](GraphicsContext&) { missing->drawInRect(Rect::makeXYWH(0, 0, 30, 30)); });
     const QImage brokenImage = imageFillTestPaint(30, 30, [&](GraphicsContext&) { broken->drawInRect(Rect::makeXYWH(0, 0, 30, 30)); });
-    EXPECT_NE(missingImage.pixel(15, 15), qRgb(255, 255, 255)) << "a panel is drawn";
-    EXPECT_NE(brokenImage.pixel(15, 15), missingImage.pixel(15, 15)) << "the broken one is crossed out";
+    EXPECT_NE(missingImage.pixel(15, 3), qRgb(255, 255, 255)) << "a panel is drawn";
+    EXPECT_LT(qGray(missingImage.pixel(15, 15)), qGray(missingImage.pixel(15, 3))) << "the diagonals cross in the middle";
+    EXPECT_EQ(brokenImage, missingImage) << "without icons the two kinds look alike";
+    EXPECT_NEAR(KRRDummyImageRenderer::strokeColor()->alphaComponent(), 0.75, 1e-6);
+    EXPECT_NE(KRRDummyImageRenderer::fillColor().get(), KRRDummyImageRenderer::fillColor().get()) << "made afresh";
     EXPECT_EQ(KRRImageFill::imageFillWithMissingImageOfSize({5, 5})->imageRenderer()->naturalSize(), (Size{5, 5}));
 
     Ref<BitmapImageRep> rep = BitmapImageRep::fromImage(imageFillTestSmallImage());
