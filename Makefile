@@ -17,7 +17,10 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initializati
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt:print_suppressions=0
 # A longer history keeps the other side of a report, so that a suppression can match on it.
-TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tools/tsan-suppressions.txt:second_deadlock_stack=1:history_size=7:print_suppressions=0
+# Qt and the system libraries are not instrumented, so their own loads and stores are invisible
+# while the allocator and string calls they make are seen without the ordering of their locks:
+# those calls are left out (ignore_noninstrumented_modules; tools/tsan-suppressions.txt says more).
+TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tools/tsan-suppressions.txt:second_deadlock_stack=1:history_size=7:print_suppressions=0:ignore_noninstrumented_modules=1
 
 .PHONY: setup configure build bench test test-repeat test-locales test-asan test-tsan run clean fuzz fuzz-build fuzz-corpus
 

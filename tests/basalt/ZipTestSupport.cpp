@@ -6,10 +6,11 @@
 
 #include "MutableData.h"
 
+#include "ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 
 #include <QtEndian>
 
@@ -43,16 +44,8 @@ QByteArray writeArchiveToMemory(const std::vector<TestEntry>& entries)
 
 int run(const QString& program, const QStringList& arguments, QByteArray* output, const QString& workingDirectory)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.start(program, arguments);
-    if (!process.waitForStarted() || !process.waitForFinished(-1))
-        return -1;
-    if (output)
-        *output = process.readAll();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    const int code = testsupport::runChildProcess(program, arguments, output, workingDirectory);
+    return code == 127 ? -1 : code;
 }
 
 bool unzipTestPasses(const QString& path, QByteArray* output)

@@ -8,8 +8,9 @@
 
 #include "UserDefaults.h"
 
+#include "ChildProcess.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <zlib.h>
@@ -109,12 +110,11 @@ QByteArray gunzipped(const QString& path)
 
 bool unzipTestPasses(const QString& path, QString* output)
 {
-    QProcess process;
-    process.start(QStringLiteral("unzip"), {QStringLiteral("-t"), path});
-    process.waitForFinished(-1);
+    QByteArray text;
+    const int code = testsupport::runChildProcess(QStringLiteral("unzip"), {QStringLiteral("-t"), path}, &text);
     if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        *output = QString::fromUtf8(text);
+    return code == 0;
 }
 
 QStringList zipEntryNames(const QString& path)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 
 namespace pigmaratest {
@@ -70,17 +71,16 @@ QByteArray writeArchivedObject(Object& object, const char* name, KRAArchivedVers
 Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls, bool fromPasteboard)
 {
     ensurePigmaraArchiving();
-    xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0);
+    // The document goes after the unarchiver that reads it, also when the read raises.
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
+        xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0), xmlFreeDoc);
     EXPECT_TRUE(doc);
     if (!doc)
         return {};
     Ref<KRAXMLUnarchiver> unarchiver = fromPasteboard
-        ? Ref<KRAXMLUnarchiver>::adopt(new PasteboardTestUnarchiver(doc))
-        : KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc);
-    Ref<Object> object = unarchiver->createObjectOfClass(&cls, unarchiver->rootNode());
-    unarchiver = {};
-    xmlFreeDoc(doc);
-    return object;
+        ? Ref<KRAXMLUnarchiver>::adopt(new PasteboardTestUnarchiver(doc.get()))
+        : KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc.get());
+    return unarchiver->createObjectOfClass(&cls, unarchiver->rootNode());
 }
 
 } // namespace pigmaratest
