@@ -609,14 +609,60 @@ QString KRACreateStringValueOfAttribute(xmlNodePtr node, xmlNsPtr ns, const char
     return found ? stringWithUtf8Text(value) : defaultValue;
 }
 
+bool NamespacesEqual(xmlNsPtr a, xmlNsPtr b)
+{
+    if (a && a->href)
+        return b && b->href && std::strcmp(text(a->href), text(b->href)) == 0;
+    return !b || !b->href;
+}
+
+xmlAttrPtr AttributeNamed(xmlNodePtr node, xmlNsPtr ns, const char* name)
+{
+    if (!node || !name || node->type != XML_ELEMENT_NODE)
+        return nullptr;
+    if (hasUri(ns)) {
+        if (xmlAttrPtr attribute = nsAttribute(node, name, text(ns->href)))
+            return attribute;
+        if (!NamespacesEqual(ns, node->ns))
+            return nullptr;
+    }
+    for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+        if (std::strcmp(text(attribute->name), name) == 0)
+            return attribute;
+    }
+    return nullptr;
+}
+
+const char* AttributeFirstText(xmlAttrPtr attribute)
+{
+    if (!attribute)
+        return nullptr;
+    for (xmlNodePtr child = attribute->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE)
+            return child->content ? text(child->content) : "";
+    }
+    return "";
+}
+
 bool BoolValueOfAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name, bool defaultValue)
 {
-    QByteArray text;
-    const bool found = ns ? fetch(node, NsMode::Ns, ns, name, &text) : fetch(node, NsMode::AnyNs, nullptr, name, &text);
-    bool value = defaultValue;
-    if (!found || !kraxmlXmlCharToBool(text.constData(), &value))
+    const char* value = AttributeFirstText(AttributeNamed(node, ns, name));
+    if (!value)
         return defaultValue;
-    return value;
+    struct Word {
+        const char* text;
+        bool value;
+    };
+    static const Word words[] = {{"TRUE", true}, {"FALSE", false}, {"YES", true}, {"NO", false}};
+    for (const Word& word : words) {
+        if (strcasecmp_l(value, word.text, cLocale()) == 0)
+            return word.value;
+    }
+    if (std::strcmp(value, "1") == 0)
+        return true;
+    if (std::strcmp(value, "0") == 0)
+        return false;
+    return defaultValue;
 }
 
 int IndexOfAttributeValue(int count, const char* const* names, xmlNodePtr node, const char* name)
@@ -631,10 +677,15 @@ int IndexOfAttributeValue(int count, const char* const* names, xmlNodePtr node, 
     return -1;
 }
 
+void SetValueOfNSAttributeOrRaise(xmlNodePtr node, xmlNsPtr ns, const char* name, const char* utf8Value)
+{
+    if (!setText(node, ns, name, utf8Value ? utf8Value : ""))
+        raiseException(ExceptionName::Generic, formatted("Failed to set %s attribute", name ? name : ""));
+}
+
 void SetValueOfNSAttributeOrRaise(xmlNodePtr node, xmlNsPtr ns, const char* name, const QString& value)
 {
-    if (!setText(node, ns, name, value.toUtf8().constData()))
-        raiseNsFailure("SetValueOfNSAttributeOrRaise", node, ns, name);
+    SetValueOfNSAttributeOrRaise(node, ns, name, value.toUtf8().constData());
 }
 
 // ---- child lookups ------------------------------------------------------------------------------

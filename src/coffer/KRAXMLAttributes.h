@@ -85,15 +85,25 @@ void kraxmlSetNsPropOrRaise(xmlNodePtr node, xmlNsPtr ns, const char* name, cons
 /// The attribute's text (in the namespace's URI when one is given, else the first attribute of
 /// the name whatever its namespace), or the default when it is absent.
 QString KRACreateStringValueOfAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name, const QString& defaultValue);
-/// The attribute (found as `KRACreateStringValueOfAttribute` finds it) read as a boolean, or the
-/// default when it is absent or not a boolean word.
+/// With a URI on `a`: `b` has the same URI; else `b` is missing or has no URI. Prefixes are not
+/// compared.
+bool NamespacesEqual(xmlNsPtr a, xmlNsPtr b);
+/// The attribute of the name in the namespace; when there is none and the element itself is in
+/// that namespace, the first attribute of the name in any namespace (an unprefixed attribute
+/// belongs to its element). A missing namespace, or one without URI, takes any namespace.
+xmlAttrPtr AttributeNamed(xmlNodePtr node, xmlNsPtr ns, const char* name);
+/// The attribute's first text, or null: in place, never copied.
+const char* AttributeFirstText(xmlAttrPtr attribute);
+/// The attribute (found by `AttributeNamed`) as a boolean: "TRUE", "FALSE", "YES", "NO" in any
+/// letter case, then exactly "1" and "0"; anything else, or no attribute, gives the default.
 bool BoolValueOfAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name, bool defaultValue);
 /// The index of the attribute's value (in any namespace) among the `count` names, compared
 /// exactly; −1 when the attribute is absent or its value is not listed.
 int IndexOfAttributeValue(int count, const char* const* names, xmlNodePtr node, const char* name);
-/// Sets the attribute in the namespace to the string's UTF-8 bytes; raises NSGenericException on
-/// failure.
+/// Sets the attribute in the namespace to the string's UTF-8 bytes; raises NSGenericException
+/// ("Failed to set <name> attribute") on failure.
 void SetValueOfNSAttributeOrRaise(xmlNodePtr node, xmlNsPtr ns, const char* name, const QString& value);
+void SetValueOfNSAttributeOrRaise(xmlNodePtr node, xmlNsPtr ns, const char* name, const char* utf8Value);
 
 // Child lookups: element children in document order. A child matches a name when its name is the
 // name or the name followed by "-ref"; the Ns forms also need the namespace URI of a given

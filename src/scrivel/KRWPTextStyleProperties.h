@@ -7,6 +7,9 @@ inline QString KRWPFollowingParagraphStyleProperty() { return QStringLiteral("fo
 inline QString KRWPOutlineLevelProperty() { return QStringLiteral("outlineLevel"); }
 inline QString KRWPLayoutParagraphStyleProperty() { return QStringLiteral("layoutParagraphStyle"); }
 inline QString KRWPSectionLayoutStyleProperty() { return QStringLiteral("sectionLayoutStyle"); }
+inline QString KRWPSectionStyleProperty() { return QStringLiteral("sectionStyle"); }
+/// The user-info key under which a section's notifications carry the section.
+inline QString kKRWPNotificationUserInfoSectionKey() { return KRWPSectionStyleProperty(); }
 
 // Character properties, which paragraph styles carry too.
 inline QString KRWPFontNameProperty() { return QStringLiteral("fontName"); }
