@@ -34,7 +34,8 @@ set(TOLVANE_GUARDED_HEADERS
   "^libsecret/=PkgConfig::LibSecret"
   "^QtGui/|^QtGui$=Qt6::Gui"
   "^libavformat/|^libavcodec/|^libavutil/|^libswscale/=PkgConfig::FFmpeg"
-  "^qpdf/=PkgConfig::QPDF")
+  "^qpdf/=PkgConfig::QPDF"
+  "^xkbcommon/=PkgConfig::XkbCommon")
 
 # Every target a target links, directly or through the PUBLIC links of what it links.
 function(_tolvane_link_closure out)

@@ -8,6 +8,13 @@
 TV_DEFINE_CLASS(ParagraphStyle, Object)
 TV_DEFINE_CLASS(MutableParagraphStyle, ParagraphStyle)
 
+ParagraphStyle::ParagraphStyle(std::vector<Ref<TextBlock>> blocks) : m_textBlocks(std::move(blocks)) {}
+
+void MutableParagraphStyle::setTextBlocks(std::vector<Ref<TextBlock>> blocks)
+{
+    m_textBlocks = std::move(blocks);
+}
+
 Ref<ParagraphStyle> ParagraphStyle::make(std::vector<Ref<TextBlock>> textBlocks)
 {
     return Ref<ParagraphStyle>::adopt(new ParagraphStyle(std::move(textBlocks)));

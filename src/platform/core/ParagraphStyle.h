@@ -47,7 +47,7 @@ public:
     Ref<Object> mutableCopy() const override;
 
 protected:
-    explicit ParagraphStyle(std::vector<Ref<TextBlock>> blocks) : m_textBlocks(std::move(blocks)) {}
+    explicit ParagraphStyle(std::vector<Ref<TextBlock>> blocks);
     ~ParagraphStyle() override = default;
     /// Takes every attribute of the other style.
     void setParagraphStyle(const ParagraphStyle& other);
@@ -64,7 +64,7 @@ class MutableParagraphStyle : public ParagraphStyle {
     TV_OBJECT(MutableParagraphStyle)
 public:
     static Ref<MutableParagraphStyle> make(std::vector<Ref<TextBlock>> textBlocks = {});
-    void setTextBlocks(std::vector<Ref<TextBlock>> blocks) { m_textBlocks = std::move(blocks); }
+    void setTextBlocks(std::vector<Ref<TextBlock>> blocks);
     void setFirstLineHeadIndent(float indent) noexcept { m_firstLineHeadIndent = indent; }
     void setHeadIndent(float indent) noexcept { m_headIndent = indent; }
     void setTailIndent(float indent) noexcept { m_tailIndent = indent; }

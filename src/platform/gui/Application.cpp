@@ -210,7 +210,8 @@ struct Application::InputFilter : QObject {
             application->postEvent(Event::makeKeyEvent(type, Point::zero(), flags, now, window->windowNumber(),
                                        modifierKey ? QString() : applicationKeyCharacters(*key, false),
                                        modifierKey ? QString() : applicationKeyCharacters(*key, true), key->isAutoRepeat(),
-                                       static_cast<unsigned short>(key->nativeVirtualKey()))
+                                       // the physical key's code, which the keyboard layout translates
+                                       static_cast<unsigned short>(key->nativeScanCode()))
                                        .get(),
                 false);
             return true;
