@@ -1,3 +1,5 @@
+#include "KRCDisclosableInnerView.h"
+#include "KRCDisclosableInnerViewClient.h"
 #include "KRCDisclosableView.h"
 
 #include "Application.h"
@@ -176,4 +178,49 @@ TEST_F(DisclosableViewFixture, TakingSubviewsOutTwiceOrPuttingNoneBackIsAnIncons
     disclosable->removeSubviews();
     EXPECT_EQ(reason([&] { disclosable->removeSubviews(); }),
         QStringLiteral("-[KRCDisclosableView removeSubviews]: should have no hidden subviews yet"));
+}
+
+namespace {
+
+class DisclosableTestClient : public Object, public KRCDisclosableInnerViewClient {
+    TV_OBJECT(DisclosableTestClient)
+public:
+    Window* disclosableParentWindow() override { return window.get(); }
+    View* disclosableParentPane() override { return pane.get(); }
+    Rect disclosableOriginalFrame() override { return Rect::makeXYWH(0, 0, 300, 250); }
+    Ref<Window> window;
+    Ref<View> pane = View::create(Rect::makeXYWH(0, 0, 300, 250));
+
+protected:
+    ~DisclosableTestClient() override = default;
+};
+TV_DEFINE_CLASS(DisclosableTestClient, Object)
+
+} // namespace
+
+TEST(KRCDisclosableInnerViewTest, HidesItselfAndShrinksThePaneAndWindow)
+{
+    Ref<DisclosableTestClient> client = makeRef<DisclosableTestClient>();
+    Ref<DisclosableTestWindow> window = makeRef<DisclosableTestWindow>();
+    client->window = window;
+    Ref<KRCDisclosableInnerView> inner = KRCDisclosableInnerView::create(Rect::makeXYWH(0, 0, 300, 60));
+    inner->setClient(client.get());
+
+    inner->toggleDisclosure(nullptr);
+    EXPECT_TRUE(inner->isHidden());
+    EXPECT_TRUE(inner->isShown());
+    EXPECT_EQ(client->pane->frame(), Rect::makeXYWH(0, 0, 300, 190));
+    EXPECT_EQ(window->frame(), Rect::makeXYWH(0, 160, 400, 440));
+    inner->hide(nullptr);
+    EXPECT_EQ(window->frame(), Rect::makeXYWH(0, 160, 400, 440));
+
+    inner->toggleDisclosure(nullptr);
+    EXPECT_FALSE(inner->isHidden());
+    EXPECT_EQ(client->pane->frame(), Rect::makeXYWH(0, 0, 300, 250));
+    EXPECT_EQ(window->frame(), Rect::makeXYWH(0, 100, 400, 500));
+
+    // Without a window only the pane changes.
+    client->window = nullptr;
+    inner->hide(nullptr);
+    EXPECT_EQ(client->pane->frame(), Rect::makeXYWH(0, 0, 300, 190));
 }
