@@ -1,6 +1,13 @@
 #include "KRCDisclosableInnerView.h"
 #include "KRCDisclosableInnerViewClient.h"
 #include "KRCDisclosableView.h"
+#include "KRCDisclosureButton.h"
+#include "KRCDisclosureButtonCell.h"
+
+#include "Accessibility.h"
+#include "ButtonCell.h"
+#include "Image.h"
+#include "String.h"
 
 #include "Application.h"
 #include "Exception.h"
@@ -196,6 +203,19 @@ protected:
 };
 TV_DEFINE_CLASS(DisclosableTestClient, Object)
 
+class DisclosableTestTarget : public Object {
+    TV_OBJECT(DisclosableTestTarget)
+protected:
+    ~DisclosableTestTarget() override = default;
+};
+TV_DEFINE_CLASS(DisclosableTestTarget, Object)
+
+QString disclosableTestText(const Ref<Object>& value)
+{
+    auto* text = dynamic_cast<String*>(value.get());
+    return text ? text->string() : QString();
+}
+
 } // namespace
 
 TEST(KRCDisclosableInnerViewTest, HidesItselfAndShrinksThePaneAndWindow)
@@ -223,4 +243,33 @@ TEST(KRCDisclosableInnerViewTest, HidesItselfAndShrinksThePaneAndWindow)
     client->window = nullptr;
     inner->hide(nullptr);
     EXPECT_EQ(client->pane->frame(), Rect::makeXYWH(0, 0, 300, 190));
+}
+
+TEST(KRCDisclosureButtonTest, ShowsTheTrianglesAndCopiesTheInterfaceCell)
+{
+    Ref<KRCDisclosureButton> plain = KRCDisclosureButton::create(Rect::makeXYWH(0, 0, 13, 13));
+    ASSERT_NE(plain->image(), nullptr);
+    ASSERT_NE(plain->alternateImage(), nullptr);
+    EXPECT_EQ(plain->image()->size(), Size::make(13, 13));
+    auto* cell = dynamic_cast<KRCDisclosureButtonCell*>(plain->cell());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->isBordered());
+    EXPECT_EQ(cell->highlightsBy(), CellMask::PushIn);
+    EXPECT_EQ(disclosableTestText(cell->accessibilityAttributeValue(AccessibilityAttribute::Role)),
+        AccessibilityRole::DisclosureTriangle);
+
+    Ref<DisclosableTestTarget> target = makeRef<DisclosableTestTarget>();
+    Ref<ButtonCell> fromFile = ButtonCell::createTextCell(QStringLiteral("Options"));
+    fromFile->setTarget(target.get());
+    fromFile->setAction(Selector("toggleDisclosure:"));
+    fromFile->setKeyEquivalent(QStringLiteral("d"));
+    Ref<KRCDisclosureButton> loaded = KRCDisclosureButton::createFromInterface(Rect::makeXYWH(0, 0, 13, 13), *fromFile);
+    auto* loadedCell = dynamic_cast<KRCDisclosureButtonCell*>(loaded->cell());
+    ASSERT_NE(loadedCell, nullptr);
+    EXPECT_EQ(loadedCell->buttonType(), ButtonType::Toggle);
+    EXPECT_EQ(loadedCell->title(), QStringLiteral("Options"));
+    EXPECT_EQ(loadedCell->target(), target.get());
+    EXPECT_EQ(loadedCell->action(), Selector("toggleDisclosure:"));
+    EXPECT_EQ(loadedCell->keyEquivalent(), QStringLiteral("d"));
+    EXPECT_NE(loaded->alternateImage(), nullptr);
 }
