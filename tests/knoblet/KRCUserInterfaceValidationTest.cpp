@@ -414,3 +414,34 @@ TEST(KRCValidatingToolbarItemTest, LetsItsViewValidateAndFollowsWithTheMenuForm)
     item->validate();
     EXPECT_EQ(view->updates, 3);
 }
+
+TEST(KRCToolbarTest, PlainItemsAskTheReceiverOfTheirAction)
+{
+    Ref<Window> window = Window::create(Rect::makeXYWH(0, 0, 500, 100), WindowStyle::Borderless);
+    Ref<KRCToolbar> toolbar = KRCToolbar::create(QStringLiteral("ValidationTestToolbar"));
+    window->setToolbar(toolbar.get());
+    Ref<WindowController> controller = WindowController::create(window.get());
+    window->setWindowController(controller.get());
+    Ref<ValidationTestDocument> document = makeRef<ValidationTestDocument>();
+    controller->setDocument(document.get());
+
+    Ref<ValidationTestFullTarget> refusing = makeRef<ValidationTestFullTarget>();
+    refusing->answers = {false, true, true};
+    Ref<ValidationTestTarget> allowing = makeRef<ValidationTestTarget>();
+    Ref<ValidationTestDeaf> deaf = makeRef<ValidationTestDeaf>();
+    std::vector<Ref<ToolbarItem>> items;
+    for (Object* target : {static_cast<Object*>(refusing.get()), static_cast<Object*>(allowing.get()),
+             static_cast<Object*>(deaf.get())}) {
+        Ref<ToolbarItem> item = ToolbarItem::create(QStringLiteral("item"));
+        item->setTarget(target);
+        item->setAction(kValidationTestAction);
+        item->setEnabled(target != allowing.get());
+        toolbar->insertItem(item.get(), 99);
+        items.push_back(item);
+    }
+    toolbar->validateVisibleItems();
+    EXPECT_FALSE(items[0]->isEnabled());
+    EXPECT_TRUE(items[1]->isEnabled());
+    EXPECT_FALSE(items[2]->isEnabled());
+    EXPECT_EQ(refusing->asked, std::vector<QString>{"validateToolbarItem:"});
+}
