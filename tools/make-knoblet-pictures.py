@@ -413,3 +413,7 @@ rotation_picture("3d-rotate-HUD-disabled", None, hud_base, grey(0.6), 0.6)
 arrow = Canvas(7, 5)
 arrow.paint(polygon([(0.5, 0.5), (6.5, 0.5), (3.5, 4.5)]), grey(0.1))
 arrow.save("pulldown_arrow_small")
+
+# The disclosure triangle, 13 × 13: pointing right while closed, down while open.
+arrow_picture("KRCDisclosureArrowRight", 13, 13, "right", (0, 0, 0, 0), grey(0.3))
+arrow_picture("KRCDisclosureArrowDown", 13, 13, "down", (0, 0, 0, 0), grey(0.3))

@@ -2,12 +2,16 @@
 
 #include "UserInterfaceValidation.h"
 
+#include "Geometry.h"
 #include "Object.h"
 #include "WeakRef.h"
 
 #include <QString>
 
 class Image;
+class MenuItem;
+class Toolbar;
+class View;
 
 /// The identifiers of the toolkit's standard toolbar items.
 namespace ToolbarItemIdentifier {
@@ -47,6 +51,24 @@ public:
     bool isEnabled() const noexcept { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
 
+    /// The toolbar holding the item (set as it is inserted); not retained.
+    Toolbar* toolbar() const;
+    void setToolbar(Toolbar* toolbar);
+    /// A view shown instead of the image, retained, and the limits of its size.
+    View* view() const noexcept { return m_view.get(); }
+    void setView(View* view);
+    Size minSize() const noexcept { return m_minSize; }
+    void setMinSize(Size size) { m_minSize = size; }
+    Size maxSize() const noexcept { return m_maxSize; }
+    void setMaxSize(Size size) { m_maxSize = size; }
+    /// The menu item that stands for the item in the overflow menu and in label-only mode: the one
+    /// set, else one made on first use with the item's label, action, target and tag.
+    MenuItem* menuFormRepresentation();
+    void setMenuFormRepresentation(MenuItem* item);
+    /// Validates the item: one without a view is enabled when the object that would receive its
+    /// action ("validateToolbarItem:" first) allows it; one with a view is left to that view.
+    virtual void validate();
+
 protected:
     ~ToolbarItem() override;
 
@@ -60,4 +82,9 @@ private:
     Selector m_action;
     int m_tag = 0;
     bool m_enabled = true;
+    WeakRef<Toolbar> m_toolbar;
+    Ref<View> m_view;
+    Size m_minSize;
+    Size m_maxSize;
+    Ref<MenuItem> m_menuForm;
 };

@@ -7,6 +7,7 @@
 namespace ValidationSelector {
 const Selector ValidateMenuItem("validateMenuItem:");
 const Selector ValidateUserInterfaceItem("validateUserInterfaceItem:");
+const Selector ValidateToolbarItem("validateToolbarItem:");
 } // namespace ValidationSelector
 
 Ref<Object> validationResult(bool valid)

@@ -25,6 +25,7 @@ protected:
 namespace ValidationSelector {
 extern const Selector ValidateMenuItem;          // "validateMenuItem:"
 extern const Selector ValidateUserInterfaceItem; // "validateUserInterfaceItem:"
+extern const Selector ValidateToolbarItem;       // "validateToolbarItem:"
 } // namespace ValidationSelector
 
 /// Asks the target about the item: "validateMenuItem:" first when the item is a menu item and the

@@ -6,6 +6,7 @@
 #include "Event.h"
 #include "Menu.h"
 #include "Screen.h"
+#include "Toolbar.h"
 #include "View.h"
 #include "WindowController.h"
 
@@ -89,6 +90,15 @@ Window::Window(const Rect& contentRect, unsigned styleMask, BackingStore backing
     m_contentView->setWindowOfTree(this);
     m_contentView->setAutoresizingMask(ViewAutoresizing::WidthSizable | ViewAutoresizing::HeightSizable);
     Application::shared()->addWindow(this);
+}
+
+void Window::setToolbar(Toolbar* toolbar)
+{
+    if (m_toolbar)
+        m_toolbar->setWindow(nullptr);
+    m_toolbar = Ref<Toolbar>::retain(toolbar);
+    if (m_toolbar)
+        m_toolbar->setWindow(this);
 }
 
 Window::~Window()

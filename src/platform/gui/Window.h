@@ -14,6 +14,7 @@ class Event;
 class Notification;
 class QWidget;
 class Screen;
+class Toolbar;
 class View;
 class Window;
 class WindowController;
@@ -177,6 +178,9 @@ public:
     WindowController* windowController() const;
     void setWindowController(WindowController* controller);
     Screen* screen() const;
+    /// The window's toolbar, retained; setting one tells it its window.
+    Toolbar* toolbar() const noexcept { return m_toolbar.get(); }
+    void setToolbar(Toolbar* toolbar);
 
     // Order and status.
     bool isVisible() const noexcept { return m_visible; }
@@ -334,6 +338,7 @@ private:
     Size m_maxSize = Size::make(10000, 10000);
     WeakRef<Object> m_delegate;
     WeakRef<WindowController> m_windowController;
+    Ref<Toolbar> m_toolbar;
     WeakRef<Responder> m_firstResponder;
     WeakRef<View> m_initialFirstResponder;
     WeakRef<View> m_mouseDownView;
