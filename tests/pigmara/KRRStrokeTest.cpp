@@ -24,14 +24,12 @@ namespace {
 
 QByteArray strokeTestWrite(Object& object, const char* name, KRAVersion version)
 {
-    KRRStroke::registerArchiving();
     return pigmaratest::writeArchivedObject(object, name, version);
 }
 
 template <class T>
 Ref<T> strokeTestRead(const QByteArray& text)
 {
-    KRRStroke::registerArchiving();
     return pigmaratest::readArchived<T>(text);
 }
 
