@@ -27,7 +27,44 @@ Ref<FilledRenderable> reflectionTestObject(const Rect& bounds)
     return object;
 }
 
+/// A 100 × 200 renderable that paints only its bottom 20 units, to show which way the band turns.
+class ReflectionTestBottomEdge : public KRRRenderable {
+public:
+    static Ref<ReflectionTestBottomEdge> make()
+    {
+        Ref<ReflectionTestBottomEdge> renderable = Ref<ReflectionTestBottomEdge>::adopt(new ReflectionTestBottomEdge);
+        renderable->setNaturalSize(Size{100, 200});
+        return renderable;
+    }
+    void renderIntoContext(GraphicsContext& context) override
+    {
+        context.saveGState();
+        context.concatCTM(transform()->transformStruct());
+        context.setFillColor(*Color::calibratedRGB(1, 1, 1));
+        context.fillRect(Rect::makeXYWH(0, 180, 100, 20));
+        context.restoreGState();
+    }
+
+protected:
+    ReflectionTestBottomEdge() = default;
+    ~ReflectionTestBottomEdge() override = default;
+};
+
 } // namespace
+
+TEST(KRRReflectionRenderableTest, TheObjectsBottomEdgeLandsOnTheLastRow)
+{
+    Ref<ReflectionTestBottomEdge> object = ReflectionTestBottomEdge::make();
+    Ref<KRRReflectionRenderable> reflection = KRRReflectionRenderable::create();
+    reflection->setStartOpacity(1.0f);
+    reflection->setRenderableToReflect(object.get());
+    const QImage image = reflection->_reflectedImageRef();
+    ASSERT_EQ(image.height(), 80);
+    for (int row = 0; row < 60; ++row)
+        ASSERT_EQ(image.pixel(50, row), 0u) << "row " << row << " mirrors the unpainted part";
+    EXPECT_EQ(qAlpha(image.pixel(50, 79)), 255);
+    EXPECT_GT(qAlpha(image.pixel(50, 61)), 0);
+}
 
 TEST(KRRReflectionRenderableTest, CoversTheLowerBandAndSitsOneUnitBelow)
 {
