@@ -101,12 +101,10 @@ Ref<Object> KRRBezierPath::initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr n
     return Ref<Object>::retain(this);
 }
 
-void KRRBezierPath::registerArchiving()
+void KRRBezierPath::registerArchivingFactories()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         staticClass().setFactory([] { return Ref<Object>(bezierPath()); });
-        kraxmlRegisterClassNamePair(staticClass(), "krrbezier");
-        kraxmlRegisterDowngradeClassToNameMapping(staticClass(), "bezier", KRA09MinimumDocumentVersion);
     });
 }

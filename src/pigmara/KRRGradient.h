@@ -148,9 +148,10 @@ public:
 
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
-    /// Registers "gradient", "gradient-stop", "angle-gradient" and "transform-gradient" with the
-    /// classes' factories, once however often asked.
-    static void registerArchiving();
+    /// Gives the gradient, stop, angle and transform gradient classes the factories the
+    /// unarchiver makes them with, once however often asked; the element names are registered by
+    /// `KRRInitArchivingClassToElementNameMappings`.
+    static void registerArchivingFactories();
 
 protected:
     KRRGradient() = default;

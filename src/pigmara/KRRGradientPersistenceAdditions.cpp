@@ -30,19 +30,15 @@ constexpr KRAVersion kTransformGradientBaseSizeVersion = 92008082699ULL;
 
 } // namespace
 
-void KRRGradient::registerArchiving()
+void KRRGradient::registerArchivingFactories()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         KRRGradientStop::staticClass().setFactory(
             [] { return Ref<Object>(KRRGradientStop::create(nullptr, 0, 0.5f)); });
-        kraxmlRegisterClassNamePair(KRRGradientStop::staticClass(), "gradient-stop");
         staticClass().setFactory([] { return Ref<Object>(make()); });
-        kraxmlRegisterClassNamePair(staticClass(), "gradient");
         KRRAngleGradient::staticClass().setFactory([] { return Ref<Object>(KRRAngleGradient::make()); });
-        kraxmlRegisterClassNamePair(KRRAngleGradient::staticClass(), "angle-gradient");
         KRRTransformGradient::staticClass().setFactory([] { return Ref<Object>(KRRTransformGradient::make()); });
-        kraxmlRegisterClassNamePair(KRRTransformGradient::staticClass(), "transform-gradient");
     });
 }
 

@@ -94,8 +94,9 @@ public:
 
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
-    /// Registers "line-end" with the class's factory, once per process however often it is called.
-    static void registerArchiving();
+    /// Gives the class the factory the unarchiver makes it with, once however often asked; the
+    /// element name is registered by `KRRInitArchivingClassToElementNameMappings`.
+    static void registerArchivingFactories();
 
 protected:
     KRRLineEnd();

@@ -80,11 +80,10 @@ Ref<Object> KRRLineEnd::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlN
     return Ref<Object>::retain(this);
 }
 
-void KRRLineEnd::registerArchiving()
+void KRRLineEnd::registerArchivingFactories()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         staticClass().setFactory([] { return Ref<Object>(make()); });
-        kraxmlRegisterClassNamePair(staticClass(), "line-end");
     });
 }

@@ -8,6 +8,7 @@
 #include "KRRSharedTileAllocation.h"
 #include "KRRSharedTileBlock.h"
 #include "KRRSharedTilePool.h"
+#include "KRRTileTexture.h"
 
 #include "KRUAssert.h"
 

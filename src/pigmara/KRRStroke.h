@@ -119,9 +119,10 @@ public:
 
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
-    /// Registers "stroke-pattern" and "stroke" with the classes' factories, once however often
-    /// asked; the library's archiving set-up calls it.
-    static void registerArchiving();
+    /// Gives the stroke and pattern classes the factories the unarchiver makes them with, once
+    /// however often asked; the element names are registered by
+    /// `KRRInitArchivingClassToElementNameMappings`.
+    static void registerArchivingFactories();
 
 protected:
     KRRStroke();

@@ -30,15 +30,13 @@ QChar strokeAttributeInitial(const QString& text)
 
 } // namespace
 
-void KRRStroke::registerArchiving()
+void KRRStroke::registerArchivingFactories()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         KRRStrokePattern::staticClass().setFactory(
             [] { return Ref<Object>(KRRStrokePattern::create(nullptr, 0, 0)); });
-        kraxmlRegisterClassNamePair(KRRStrokePattern::staticClass(), "stroke-pattern");
         staticClass().setFactory([] { return Ref<Object>(make()); });
-        kraxmlRegisterClassNamePair(staticClass(), "stroke");
     });
 }
 

@@ -24,6 +24,7 @@
 #include "KRSStylesheet.h"
 
 #include "KRRAngleGradient.h"
+#include "KRRArchiving.h"
 #include "KRRGradient.h"
 #include "KRRTransformGradient.h"
 
@@ -364,7 +365,7 @@ QByteArray gradientSeed(KRRGradient& gradient, const char* name, KRAVersion vers
 
 void writePigmaraSeeds()
 {
-    KRRGradient::registerArchiving();
+    KRRInitArchivingClassToElementNameMappings(true);
     const KRAVersion current = KRACurrentArchivedVersions.documentVersion;
     const Ref<KRRAngleGradient> angle = KRRAngleGradient::linearGradientWithColors(
         {KRRGradientStop::create(Color::calibratedRGB(1, 0, 0).get(), 0.5f, 0.2f),

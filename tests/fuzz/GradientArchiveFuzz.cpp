@@ -5,6 +5,7 @@
 #include "XmlFuzzSupport.h"
 
 #include "KRRColorRGB64.h"
+#include "KRRArchiving.h"
 #include "KRRGradient.h"
 
 #include "KRACommon.h"
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     tolvanefuzz::ensureApplication();
     if (!KRAHasBeenInitialized())
         KRAInit();
-    KRRGradient::registerArchiving();
+    KRRInitArchivingClassToElementNameMappings(true);
     return 0;
 }
 

@@ -18,14 +18,12 @@ namespace {
 
 QByteArray gradientArchiveWrite(Object& object, const char* name, KRAVersion version, bool pasteboard = false)
 {
-    KRRGradient::registerArchiving();
     return pigmaratest::writeArchivedObject(object, name, KRAArchivedVersions{version, version}, pasteboard);
 }
 
 template <class T>
 Ref<T> gradientArchiveRead(const QByteArray& text, bool pasteboard = false)
 {
-    KRRGradient::registerArchiving();
     return pigmaratest::readArchived<T>(text, pasteboard);
 }
 

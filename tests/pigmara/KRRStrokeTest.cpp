@@ -24,14 +24,12 @@ namespace {
 
 QByteArray strokeTestWrite(Object& object, const char* name, KRAVersion version)
 {
-    KRRStroke::registerArchiving();
     return pigmaratest::writeArchivedObject(object, name, version);
 }
 
 template <class T>
 Ref<T> strokeTestRead(const QByteArray& text)
 {
-    KRRStroke::registerArchiving();
     return pigmaratest::readArchived<T>(text);
 }
 
@@ -428,10 +426,21 @@ TEST(KRRStrokeArchiveTest, CapAndJoinAreReadByTheirFirstLetter)
         EXPECT_EQ(stroke->join(), c.join);
     }
 
-    const char* bad[] = {"kr:cap=\"x\" kr:join=\"miter\"", "kr:cap=\"butt\" kr:join=\"x\""};
-    for (const char* attributes : bad) {
-        SCOPED_TRACE(attributes);
-        EXPECT_THROW(strokeTestRead<KRRStroke>(strokeTestElement("stroke", attributes)), Exception);
+    const struct {
+        const char* attributes;
+        const char* reason;
+    } bad[] = {
+        {"kr:cap=\"x\" kr:join=\"miter\"", "Cannot decode stroke style with line cap type of 'x'"},
+        {"kr:cap=\"butt\" kr:join=\"x\"", "Cannot decode stroke style with line join type of 'x'"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.attributes);
+        try {
+            strokeTestRead<KRRStroke>(strokeTestElement("stroke", c.attributes));
+            ADD_FAILURE() << "an unknown word was read";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.reason(), QString::fromUtf8(c.reason));
+        }
     }
 }
 

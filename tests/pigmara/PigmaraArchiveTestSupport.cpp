@@ -1,8 +1,6 @@
 #include "PigmaraArchiveTestSupport.h"
 
 #include "KRRArchiving.h"
-#include "KRRBezierPath.h"
-#include "KRRLineEnd.h"
 
 #include "KRACommon.h"
 #include "KRAXMLArchiver.h"
@@ -47,9 +45,7 @@ void ensurePigmaraArchiving()
     std::call_once(once, [] {
         if (!KRAHasBeenInitialized())
             KRAInit();
-        KRRInitArchivingClassToElementNameMappings();
-        KRRLineEnd::registerArchiving();
-        KRRBezierPath::registerArchiving();
+        KRRInitArchivingClassToElementNameMappings(true);
     });
 }
 
