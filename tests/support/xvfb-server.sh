@@ -18,7 +18,9 @@ case "$command" in
     rm -f "$state/display.new"
     # Xvfb picks a free display and writes its number once it accepts connections. It runs in a
     # session of its own with no tie to CTest's pipes, so this step ends while the server stays.
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    # -noreset: a server resets whenever its last client leaves, and a test connecting during the
+    # reset would be turned away.
+    setsid Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp \
       3>"$state/display.new" </dev/null >"$state/xvfb.log" 2>&1 &
     echo $! >"$state/pid"
     tries=0
