@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FourCharCode.h"
 #include "Object.h"
 
 #include <QByteArray>
@@ -10,13 +11,6 @@
 #include <vector>
 
 using DescriptorType = std::uint32_t;
-
-/// A four-character code as a number: 'TEXT' is 0x54455854.
-constexpr DescriptorType fourCharCode(const char (&code)[5]) noexcept
-{
-    return (DescriptorType(std::uint8_t(code[0])) << 24) | (DescriptorType(std::uint8_t(code[1])) << 16)
-        | (DescriptorType(std::uint8_t(code[2])) << 8) | DescriptorType(std::uint8_t(code[3]));
-}
 
 namespace DescriptorTypeCode {
 constexpr DescriptorType Text = fourCharCode("TEXT");           // UTF-8 bytes here

@@ -16,6 +16,8 @@
 // creator codes are) in "user.com.apple.FinderInfo", the resource fork in
 // "user.com.apple.ResourceFork".
 
+#include "FourCharCode.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,14 +25,6 @@
 #include <cstdint>
 
 using OSStatus = std::int32_t;
-using OSType = std::uint32_t;
-
-/// The four-character code of a four-letter string, most significant byte first ('asup').
-constexpr OSType fourCharCode(const char (&code)[5]) noexcept
-{
-    return (OSType(std::uint8_t(code[0])) << 24) | (OSType(std::uint8_t(code[1])) << 16)
-        | (OSType(std::uint8_t(code[2])) << 8) | OSType(std::uint8_t(code[3]));
-}
 
 /// Result codes of the file manager; 0 is success.
 namespace FileStatus {
