@@ -216,13 +216,13 @@ function(tolvane_library name)
   set_property(TARGET ${name} PROPERTY TOLVANE_LINKS ${ARG_LINKS})
 endfunction()
 
-# tolvane_tests(NAME DIR dir LIBRARY lib [LINKS lib...] [LAUNCHER command...] [NO_UNITY file...])
+# tolvane_tests(NAME DIR dir LIBRARY lib [WIDGETS_MAIN] [LINKS lib...] [LAUNCHER command...] [NO_UNITY file...])
 # One GoogleTest executable per library. It links the library under test and every library that
 # library may use, so tests can build fixtures from the layers below. With LAUNCHER, CTest lists
 # and runs the tests through that command (GL tests run on a virtual X server), and the offscreen
 # platform is not forced on them.
 function(tolvane_tests name)
-  cmake_parse_arguments(ARG "" "DIR;LIBRARY" "LINKS;LAUNCHER;NO_UNITY" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS_MAIN" "DIR;LIBRARY" "LINKS;LAUNCHER;NO_UNITY" ${ARGN})
   if(NOT TARGET ${ARG_LIBRARY})
     return()
   endif()
@@ -231,6 +231,11 @@ function(tolvane_tests name)
     return()
   endif()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+  # One main with a widgets application serves every suite that needs one; the others take the
+  # plain main of TestSupport.
+  if(ARG_WIDGETS_MAIN)
+    list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/support/WidgetsTestMain.cpp)
+  endif()
   get_target_property(libLinks ${ARG_LIBRARY} TOLVANE_LINKS)
   if(NOT libLinks)
     set(libLinks "")
