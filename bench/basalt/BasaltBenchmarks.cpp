@@ -9,6 +9,7 @@
 #include "KRUMemoryOutputStream.h"
 #include "KRUZipArchive.h"
 #include "KRUZipArchiveOutputStream.h"
+#include "KRUZipDeflateOutputStream.h"
 #include "KRUZipEntry.h"
 
 #include "Array.h"
@@ -150,11 +151,13 @@ QByteArray writeZip()
     return data->bytes();
 }
 
-/// What zlib costs for the same work: raw deflate at the default level with a CRC-32 of each entry.
+/// What zlib costs for the same work: raw deflate with a CRC-32 of each entry, at the level and
+/// memory level packages are written with, so both sides make the same bytes.
 QByteArray deflateRaw(const QByteArray& input)
 {
     z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&stream, KRUZipDeflateOutputStream::KRUZipDeflateCompressionLevel, Z_DEFLATED, -MAX_WBITS, 9,
+                 Z_DEFAULT_STRATEGY);
     QByteArray output(int(deflateBound(&stream, uLong(input.size()))), Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
     stream.avail_in = uInt(input.size());

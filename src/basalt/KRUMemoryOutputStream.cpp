@@ -18,7 +18,7 @@ KRUMemoryOutputStream::~KRUMemoryOutputStream() = default;
 void KRUMemoryOutputStream::writeBuffer(const void* buffer, std::uint32_t size)
 {
     if (mData && size > 0)
-        mData->appendData(QByteArray(static_cast<const char*>(buffer), qsizetype(size)));
+        mData->appendBytes(buffer, qsizetype(size));
 }
 
 void KRUMemoryOutputStream::seekToOffset(std::int64_t offset, int whence)

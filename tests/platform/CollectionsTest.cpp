@@ -278,3 +278,23 @@ TEST(CollectionsTest, ValuesAndNullCompareByKindAndContent)
 }
 
 } // namespace
+
+TEST(MutableDataTest, AppendsKeepEveryByteWhenTheBufferGrows)
+{
+    // Many small appends, then the data appended to itself: the second must read its own bytes
+    // from before the buffer moved.
+    const Ref<MutableData> data = MutableData::make();
+    QByteArray expected;
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray piece = QByteArray::number(i) + ',';
+        data->appendBytes(piece.constData(), piece.size());
+        expected += piece;
+    }
+    ASSERT_EQ(data->bytes(), expected);
+    data->appendData(data->bytes());
+    EXPECT_EQ(data->bytes(), expected + expected);
+    data->appendBytes(data->bytes().constData() + 1, 3);
+    EXPECT_EQ(data->bytes(), expected + expected + expected.mid(1, 3));
+    data->appendBytes(nullptr, 0);
+    EXPECT_EQ(data->length(), 2 * expected.size() + 3);
+}

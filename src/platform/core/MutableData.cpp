@@ -2,11 +2,32 @@
 
 #include "Exception.h"
 
+#include <algorithm>
+#include <functional>
+
 TV_DEFINE_CLASS(MutableData, Data)
 
 Ref<MutableData> MutableData::make(const QByteArray& bytes)
 {
     return Ref<MutableData>::adopt(new MutableData(bytes));
+}
+
+void MutableData::appendBytes(const void* bytes, qsizetype length)
+{
+    if (length <= 0)
+        return;
+    const char* source = static_cast<const char*>(bytes);
+    const qsizetype needed = m_bytes.size() + length;
+    if (needed > m_bytes.capacity()) {
+        // Growing moves the buffer, so bytes taken from this data itself are copied out first.
+        const std::less<const char*> before;
+        const bool fromItself = !before(source, m_bytes.constData()) && before(source, m_bytes.constData() + m_bytes.size());
+        const QByteArray own = fromItself ? QByteArray(source, length) : QByteArray();
+        m_bytes.reserve(std::max(needed, m_bytes.capacity() * 2));
+        m_bytes.append(fromItself ? own.constData() : source, length);
+        return;
+    }
+    m_bytes.append(source, length);
 }
 
 void MutableData::setLength(qsizetype length)

@@ -9,7 +9,10 @@ public:
     static Ref<MutableData> make(const QByteArray& bytes = QByteArray());
 
     void setData(const QByteArray& bytes) { m_bytes = bytes; }
-    void appendData(const QByteArray& bytes) { m_bytes.append(bytes); }
+    void appendData(const QByteArray& bytes) { appendBytes(bytes.constData(), bytes.size()); }
+    /// Appends without a temporary; the room at least doubles when it runs out, so a stream of
+    /// small writes costs linear time (Qt's own append at the end grows by what it is given).
+    void appendBytes(const void* bytes, qsizetype length);
     /// Grows with zero bytes or truncates.
     void setLength(qsizetype length);
     /// Raises a range exception when the range reaches past the end.
