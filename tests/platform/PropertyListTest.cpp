@@ -178,6 +178,42 @@ TEST(PropertyListTest, BadXmlAnswersNullWithAMessage)
 // {'name': 'Tolvane', 'count': 42, 'negative': -7, 'ok': True, 'no': False, 'ratio': 1.5,
 //  'when': datetime(2009, 1, 5, 19, 8, 9), 'bytes': b'\x00\x01\xfe',
 //  'list': ['café ’', [], {}], 'big': 2**63}
+TEST(PropertyListTest, XmlValuesAreTheirElementsOwnText)
+{
+    // What hand-edited or foreign lists hold: comments and CDATA inside values, stray text and
+    // elements where no value is read, and more after the list's value.
+    struct Case {
+        const char* xml;
+        const char* written; // the value written back, as its XML body
+    };
+    const Case cases[] = {
+        {"<plist><string>a<!-- note -->b<![CDATA[<c>]]></string></plist>", "<string>ab&lt;c&gt;</string>"},
+        {"<plist><string>x<b>inner</b>y</string></plist>", "<string>xy</string>"},
+        {"<plist><dict>stray<key>k<!---->2</key>text<integer> 12 </integer>tail</dict></plist>",
+         "<dict>\n\t<key>k2</key>\n\t<integer>12</integer>\n</dict>"},
+        {"<?xml version=\"1.0\"?><!-- c --><?pi x?><plist><true>ignored<x/></true><widget><y/></widget></plist>", "<true/>"},
+        {"<?xml version=\"1.0\"?><array><string>&amp;&lt;&#x41;&#66;</string></array>", "<array>\n\t<string>&amp;&lt;AB</string>\n</array>"},
+        {"<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e \"E\">]><plist><string>a&e;b&e;</string></plist>",
+         "<string>aEbE</string>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        QString error;
+        const Ref<Object> read = PropertyList::fromData(QByteArray(c.xml), PropertyList::Mutability::Immutable, nullptr, &error);
+        ASSERT_TRUE(read) << error.toStdString();
+        const QByteArray written = PropertyList::toXmlData(read.get());
+        const QByteArray head = "<plist version=\"1.0\">\n";
+        const qsizetype start = written.indexOf(head) + head.size();
+        EXPECT_EQ(written.mid(start, written.lastIndexOf("\n</plist>") - start), QByteArray(c.written));
+    }
+    // A list that is not well-formed says so, even when a value before the fault is wrong too.
+    QString error;
+    EXPECT_FALSE(PropertyList::fromData(QByteArray("<plist><widget/><array></plist>"), PropertyList::Mutability::Immutable,
+                                        nullptr, &error));
+    EXPECT_TRUE(error.contains(u"on line 1"_s)) << error.toStdString();
+    EXPECT_FALSE(error.contains(u"widget"_s)) << error.toStdString();
+}
+
 TEST(PropertyListTest, ReadsABinaryPropertyList)
 {
     PropertyList::Format format{};

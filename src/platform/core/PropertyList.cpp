@@ -20,6 +20,7 @@
 #include <QTimeZone>
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
@@ -92,53 +93,31 @@ Ref<Object> Builder::dictionary(std::vector<std::pair<QString, Ref<Object>>> ent
 
 namespace {
 
-struct DocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
 struct ContextFree {
-    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+    void operator()(xmlParserCtxt* context) const
+    {
+        if (context->myDoc)
+            xmlFreeDoc(context->myDoc);
+        context->myDoc = nullptr;
+        xmlFreeParserCtxt(context);
+    }
 };
 
-QString nodeName(const xmlNode* node) { return QString::fromUtf8(reinterpret_cast<const char*>(node->name)); }
-
-bool isNamed(const xmlNode* node, const char* name)
+bool isNamed(const xmlChar* name, const char* wanted)
 {
-    return std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+    return std::strcmp(reinterpret_cast<const char*>(name), wanted) == 0;
 }
 
-/// The UTF-8 text of an element when it is one text child or none, as nearly every element of a
-/// property list is; null when it is split into several pieces, which `elementText` joins.
-const char* loneText(const xmlNode* node)
-{
-    const xmlNode* child = node->children;
-    if (!child)
-        return "";
-    if (child->next || (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE))
-        return nullptr;
-    return child->content ? reinterpret_cast<const char*>(child->content) : "";
-}
+QString nameText(const xmlChar* name) { return QString::fromUtf8(reinterpret_cast<const char*>(name)); }
 
-/// The text of an element: its text and CDATA children joined.
-QString elementText(const xmlNode* node)
+/// The text of an element as its UTF-8 bytes read: QString::fromUtf8 drops a leading U+FEFF as
+/// if it were a byte-order mark, but inside an element it is the string's own first character.
+QString decodedText(const QByteArray& text)
 {
-    // QString::fromUtf8 drops a leading U+FEFF as if it were a byte-order mark; inside an element
-    // it is the string's own first character, so text that begins with one goes the long way.
-    if (const char* text = loneText(node); text && std::strncmp(text, "\xEF\xBB\xBF", 3) != 0)
+    if (!text.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(text);
-    QByteArray text;
-    for (const xmlNode* child = node->children; child; child = child->next) {
-        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content)
-            text += reinterpret_cast<const char*>(child->content);
-    }
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(text);
-}
-
-const xmlNode* nextElement(const xmlNode* node)
-{
-    while (node && node->type != XML_ELEMENT_NODE)
-        node = node->next;
-    return node;
 }
 
 /// Whether every byte is one of those given: the plain spellings of numbers, which the quick
@@ -172,79 +151,222 @@ bool parseReal(const QString& raw, double& value)
 /// The whole of text, made only of the allowed bytes, read as one number; false otherwise and
 /// for values out of range.
 template <class Value>
-bool parsePlainNumber(const char* text, std::string_view allowed, Value& value)
+bool parsePlainNumber(std::string_view text, std::string_view allowed, Value& value)
 {
-    const std::string_view view(text);
-    if (!consistsOf(view, allowed))
+    if (!consistsOf(text, allowed))
         return false;
-    const auto result = std::from_chars(view.data(), view.data() + view.size(), value);
-    return result.ec == std::errc() && result.ptr == view.data() + view.size();
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
 /// A real spelled with digits, ".", "e", "E" and "-" only, read correctly rounded; false for
 /// any other spelling and for values out of range, which `parseReal` then decides.
-bool parsePlainReal(const char* text, double& value) { return parsePlainNumber(text, "0123456789.eE-", value); }
+bool parsePlainReal(std::string_view text, double& value) { return parsePlainNumber(text, "0123456789.eE-", value); }
 
 /// An integer spelled with ASCII digits and an optional leading "-" that fits 64 signed bits.
-bool parsePlainInteger(const char* text, qint64& value) { return parsePlainNumber(text, "0123456789-", value); }
+bool parsePlainInteger(std::string_view text, qint64& value) { return parsePlainNumber(text, "0123456789-", value); }
 
+/// Builds the values as the parser meets the elements, without a document tree: a list is read
+/// once, and most of what a tree would cost (a node and a text node per value) is never made.
+/// Only an element's own text counts (text inside elements nested in a value is ignored), a
+/// container skips text between its elements, and everything after the first value is only
+/// checked for being well-formed. A wrong value is remembered and the parse goes on, so a file
+/// that is not well-formed reports that first.
 class XmlReader : public FirstError {
 public:
     explicit XmlReader(const Builder& builder) : m_builder(builder) {}
 
-    Ref<Object> value(const xmlNode* node, int depth)
+    static void installInto(xmlSAXHandler& handler)
     {
-        if (depth > MaxDepth)
-            return fail(u"nested too deeply"_s);
-        if (isNamed(node, "string"))
-            return m_builder.string(elementText(node));
-        if (isNamed(node, "dict"))
-            return dictionary(node, depth);
-        if (isNamed(node, "array")) {
-            std::vector<Ref<Object>> elements;
-            for (const xmlNode* child = nextElement(node->children); child; child = nextElement(child->next)) {
-                Ref<Object> element = value(child, depth + 1);
-                if (!element)
-                    return nullptr;
-                elements.push_back(std::move(element));
+        xmlSAXVersion(&handler, 2);
+        handler.startElementNs = [](void* reader, const xmlChar* name, const xmlChar*, const xmlChar*, int,
+                                    const xmlChar**, int, int, const xmlChar**) {
+            static_cast<XmlReader*>(static_cast<xmlParserCtxt*>(reader)->_private)->startElement(name);
+        };
+        handler.endElementNs = [](void* reader, const xmlChar*, const xmlChar*, const xmlChar*) {
+            static_cast<XmlReader*>(static_cast<xmlParserCtxt*>(reader)->_private)->endElement();
+        };
+        handler.characters = [](void* reader, const xmlChar* text, int length) {
+            static_cast<XmlReader*>(static_cast<xmlParserCtxt*>(reader)->_private)->characters(text, length);
+        };
+        handler.ignorableWhitespace = handler.characters;
+        handler.cdataBlock = handler.characters;
+        // Nothing of a tree is made: no nodes for references, comments or instructions.
+        handler.startElement = nullptr;
+        handler.endElement = nullptr;
+        handler.reference = nullptr;
+        handler.comment = nullptr;
+        handler.processingInstruction = nullptr;
+    }
+
+    /// The value read, or null when there is none or it was wrong (the error says which).
+    Ref<Object> result()
+    {
+        if (!m_result && error().isEmpty())
+            fail(u"no value"_s);
+        return error().isEmpty() ? m_result : nullptr;
+    }
+
+private:
+    enum class Leaf { None, Key, String, Integer, Real, Date, Data, True, False };
+
+    struct Container {
+        int elementDepth = 0;
+        bool isDictionary = false;
+        bool hasKey = false;
+        QString key;
+        std::vector<Ref<Object>> elements;
+        std::vector<std::pair<QString, Ref<Object>>> entries;
+    };
+
+    static Leaf leafNamed(const xmlChar* name)
+    {
+        static constexpr std::pair<const char*, Leaf> leaves[] = {
+            {"string", Leaf::String}, {"integer", Leaf::Integer}, {"real", Leaf::Real}, {"true", Leaf::True},
+            {"false", Leaf::False},   {"date", Leaf::Date},       {"data", Leaf::Data},
+        };
+        for (const auto& [leafName, leaf] : leaves) {
+            if (isNamed(name, leafName))
+                return leaf;
+        }
+        return Leaf::None;
+    }
+
+    bool ignoring() const { return m_finished || !error().isEmpty(); }
+
+    void startElement(const xmlChar* name)
+    {
+        ++m_depth;
+        if (ignoring() || m_leaf != Leaf::None)
+            return; // after the value, after an error, or inside a leaf value: not ours
+        if (m_depth == 1 && isNamed(name, "plist"))
+            return; // the list's value is its first element
+        if (m_containers.size() > std::size_t(MaxDepth)) {
+            fail(u"nested too deeply"_s);
+            return;
+        }
+        if (!m_containers.empty() && m_containers.back().isDictionary && !m_containers.back().hasKey) {
+            if (!isNamed(name, "key")) {
+                fail(u"expected <key> in a dictionary, found <%1>"_s.arg(nameText(name)));
+                return;
             }
-            return m_builder.array(std::move(elements));
+            beginLeaf(Leaf::Key);
+            return;
         }
-        if (isNamed(node, "true") || isNamed(node, "false"))
-            return m_builder.boolean(isNamed(node, "true"));
-        if (isNamed(node, "integer")) {
+        if (isNamed(name, "dict") || isNamed(name, "array")) {
+            Container container;
+            container.elementDepth = m_depth;
+            container.isDictionary = isNamed(name, "dict");
+            m_containers.push_back(std::move(container));
+            return;
+        }
+        const Leaf leaf = leafNamed(name);
+        if (leaf == Leaf::None) {
+            fail(u"unknown element <%1>"_s.arg(nameText(name)));
+            return;
+        }
+        beginLeaf(leaf);
+    }
+
+    void endElement()
+    {
+        const int depth = m_depth--;
+        if (ignoring())
+            return;
+        if (m_leaf != Leaf::None) {
+            if (depth == m_leafDepth)
+                endLeaf();
+            return;
+        }
+        if (m_containers.empty() || m_containers.back().elementDepth != depth) {
+            if (depth == 1)
+                m_finished = true; // the list ended without a value
+            return;
+        }
+        Container container = std::move(m_containers.back());
+        m_containers.pop_back();
+        if (!container.isDictionary) {
+            deliver(m_builder.array(std::move(container.elements)));
+            return;
+        }
+        if (container.hasKey) {
+            fail(u"no value for the key \"%1\""_s.arg(container.key));
+            return;
+        }
+        deliver(m_builder.dictionary(std::move(container.entries)));
+    }
+
+    void characters(const xmlChar* text, int length)
+    {
+        // Only the leaf's own text: not that of elements nested inside it, nor of containers.
+        if (m_leaf != Leaf::None && m_depth == m_leafDepth && !ignoring())
+            m_text.append(reinterpret_cast<const char*>(text), length);
+    }
+
+    void beginLeaf(Leaf leaf)
+    {
+        m_leaf = leaf;
+        m_leafDepth = m_depth;
+        m_text.clear();
+    }
+
+    void endLeaf()
+    {
+        const Leaf leaf = std::exchange(m_leaf, Leaf::None);
+        if (leaf == Leaf::Key) {
+            Container& dictionary = m_containers.back();
+            dictionary.key = decodedText(m_text);
+            dictionary.hasKey = true;
+            return;
+        }
+        if (Ref<Object> value = leafValue(leaf))
+            deliver(std::move(value));
+    }
+
+    Ref<Object> leafValue(Leaf leaf)
+    {
+        const std::string_view bytes(m_text.constData(), std::size_t(m_text.size()));
+        switch (leaf) {
+        case Leaf::String:
+            return m_builder.string(decodedText(m_text));
+        case Leaf::True:
+        case Leaf::False:
+            return m_builder.boolean(leaf == Leaf::True);
+        case Leaf::Integer: {
             qint64 v = 0;
-            if (const char* text = loneText(node); text && parsePlainInteger(text, v))
+            if (parsePlainInteger(bytes, v))
                 return m_builder.integer(v);
-            return integer(elementText(node));
+            return integer(decodedText(m_text));
         }
-        if (isNamed(node, "real")) {
+        case Leaf::Real: {
             double v = 0;
-            if (const char* text = loneText(node); text && parsePlainReal(text, v))
+            if (parsePlainReal(bytes, v))
                 return m_builder.real(v);
-            if (!parseReal(elementText(node), v))
-                return fail(u"bad real \"%1\""_s.arg(elementText(node)));
+            if (!parseReal(decodedText(m_text), v))
+                return fail(u"bad real \"%1\""_s.arg(decodedText(m_text)));
             return m_builder.real(v);
         }
-        if (isNamed(node, "date")) {
-            const QString text = elementText(node).trimmed();
+        case Leaf::Date: {
+            const QString text = decodedText(m_text).trimmed();
             QDateTime when = QDateTime::fromString(text, Qt::ISODateWithMs);
             if (!when.isValid())
                 return fail(u"bad date \"%1\""_s.arg(text));
             return m_builder.date(double(when.toMSecsSinceEpoch()) / 1000.0 - Date::UnixTimeOfReferenceDate);
         }
-        if (isNamed(node, "data")) {
-            QByteArray base64 = elementText(node).toLatin1();
+        case Leaf::Data: {
+            QByteArray base64 = decodedText(m_text).toLatin1();
             base64.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
             auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 return fail(u"bad base64 data"_s);
             return m_builder.data(*decoded);
         }
-        return fail(u"unknown element <%1>"_s.arg(nodeName(node)));
+        case Leaf::Key:
+        case Leaf::None:
+            break;
+        }
+        return nullptr;
     }
-
-private:
 
     Ref<Object> integer(const QString& raw)
     {
@@ -259,41 +381,51 @@ private:
         return fail(u"bad integer \"%1\""_s.arg(text));
     }
 
-    Ref<Object> dictionary(const xmlNode* node, int depth)
+    void deliver(Ref<Object> value)
     {
-        std::vector<std::pair<QString, Ref<Object>>> entries;
-        for (const xmlNode* child = nextElement(node->children); child; child = nextElement(child->next)) {
-            if (!isNamed(child, "key"))
-                return fail(u"expected <key> in a dictionary, found <%1>"_s.arg(nodeName(child)));
-            const QString key = elementText(child);
-            child = nextElement(child->next);
-            if (!child)
-                return fail(u"no value for the key \"%1\""_s.arg(key));
-            Ref<Object> v = value(child, depth + 1);
-            if (!v)
-                return nullptr;
-            entries.emplace_back(key, std::move(v));
+        if (m_containers.empty()) {
+            m_result = std::move(value);
+            m_finished = true;
+            return;
         }
-        return m_builder.dictionary(std::move(entries));
+        Container& container = m_containers.back();
+        if (!container.isDictionary) {
+            container.elements.push_back(std::move(value));
+            return;
+        }
+        container.entries.emplace_back(std::move(container.key), std::move(value));
+        container.key.clear();
+        container.hasKey = false;
     }
 
     const Builder& m_builder;
+    std::vector<Container> m_containers;
+    Ref<Object> m_result;
+    QByteArray m_text;
+    Leaf m_leaf = Leaf::None;
+    int m_leafDepth = 0;
+    int m_depth = 0;
+    bool m_finished = false;
 };
 
 } // namespace
 
 Ref<Object> readXml(const QByteArray& bytes, const Builder& builder, QString* errorMessage)
 {
-    std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
+    std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size())));
     if (!context) {
         setError(errorMessage, u"out of memory"_s);
         return nullptr;
     }
+    XmlReader reader(builder);
+    xmlSAXHandler handler{};
+    XmlReader::installInto(handler);
+    std::memcpy(context->sax, &handler, sizeof(handler));
+    context->_private = &reader;
     // No network, no entity substitution: a property list never needs either.
-    std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()),
-                                                           nullptr, nullptr,
-                                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!doc) {
+    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    const bool parsed = xmlParseDocument(context.get()) == 0 && context->wellFormed;
+    if (!parsed) {
         const xmlError* error = xmlCtxtGetLastError(context.get());
         QString message = error && error->message ? QString::fromUtf8(error->message).trimmed() : u"not XML"_s;
         if (error)
@@ -301,15 +433,7 @@ Ref<Object> readXml(const QByteArray& bytes, const Builder& builder, QString* er
         setError(errorMessage, u"XML property list: %1"_s.arg(message));
         return nullptr;
     }
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (root && isNamed(root, "plist"))
-        root = nextElement(root->children);
-    if (!root) {
-        setError(errorMessage, u"XML property list: no value"_s);
-        return nullptr;
-    }
-    XmlReader reader(builder);
-    Ref<Object> result = reader.value(root, 0);
+    Ref<Object> result = reader.result();
     if (!result)
         setError(errorMessage, u"XML property list: %1"_s.arg(reader.error()));
     return result;
