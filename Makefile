@@ -69,14 +69,18 @@ test-tsan: setup
 # input, five repetitions of every benchmark in a random interleaving so that the machine's load
 # falls on both halves of a ratio alike; the medians are the figures. The load is printed first,
 # since on a shared machine it says how far to trust them. BENCH_FILTER picks benchmarks by name.
+# They are built optimised as the program ships, in a folder of their own, since the floors they are
+# held against are optimised system libraries.
+BENCH_BUILD ?= build-bench
 BENCH_FILTER ?= .
 BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
 	--benchmark_report_aggregates_only=true --benchmark_filter='$(BENCH_FILTER)'
 
-bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+bench: setup
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	@echo "== load: $$(cut -d' ' -f1-3 /proc/loadavg) on $$(nproc) cores"
-	@set -e; for exe in $(BUILD)/bin/*Benchmarks; do \
+	@set -e; for exe in $(BENCH_BUILD)/bin/*Benchmarks; do \
 	  echo "== $$exe"; QT_QPA_PLATFORM=offscreen $$exe $(BENCH_FLAGS) 2>&1 | grep -v -E '_(mean|stddev|cv) '; \
 	done
 	@python3 bench/platform/plistlib_floor.py
@@ -85,7 +89,7 @@ run: build
 	@tools/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)
 
 # Fuzzing: clang with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own.
 # `make fuzz` runs every target for FUZZ_SECONDS (FUZZ_TARGETS picks some, FUZZ_PARALLEL runs that
