@@ -2,6 +2,7 @@
 
 #include "KRRAffineTransformAdditions.h"
 #include "KRRImage.h"
+#include "KRRShape.h"
 #include "KRRUtility.h"
 
 #include "PigmaraArchiveTestSupport.h"
@@ -557,4 +558,26 @@ TEST_F(KRRFrameTest, ReadsBackAsTheSameFrameWhateverTheElement)
     Ref<KRRFrame> unscaled = pigmaratest::readArchived<KRRFrame>(bare);
     ASSERT_TRUE(unscaled);
     EXPECT_FLOAT_EQ(unscaled->assetScale(), 1.0f);
+}
+
+TEST_F(KRRFrameTest, AShapeFramedThroughItsStrokeDrawsTheFrameOverItsClippedFill)
+{
+    Ref<KRRShape> shape = KRRShape::shapeWithRect(Rect::makeXYWH(0, 0, 100, 80));
+    shape->setFill(Color::calibratedRGB(0, 0, 1).get());
+    Ref<KRRFrame> frame = frameNamed(QStringLiteral("Masked"));
+    shape->setStroke(frame.get());
+    EXPECT_FALSE(shape->stroke()) << "the frame takes the stroke's place";
+    EXPECT_EQ(shape->frameBorder(), frame.get());
+    EXPECT_EQ(shape->alignmentBounds(), Rect::makeXYWH(-10, -10, 120, 100));
+
+    FrameTestCanvas canvas;
+    shape->renderIntoContext(canvas.context());
+    EXPECT_EQ(canvas.at(50, 40), kFrameTestBlue) << "the fill inside the frame";
+    EXPECT_EQ(canvas.at(-9, -9), kFrameTestRed) << "the frame over it";
+    EXPECT_EQ(canvas.at(5, 40), kFrameTestMagenta) << "the left edge piece, the fill cut under it";
+    EXPECT_EQ(canvas.at(5, 55), kFrameTestWhite);
+
+    shape->setStroke(KRRStroke::make().get());
+    EXPECT_FALSE(shape->frameBorder()) << "a plain stroke drops the frame";
+    EXPECT_EQ(shape->alignmentBounds(), Rect::makeXYWH(-0.5f, -0.5f, 101, 81));
 }
