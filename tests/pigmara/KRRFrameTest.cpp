@@ -19,6 +19,7 @@
 #include "Number.h"
 #include "PropertyList.h"
 #include "String.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QImage>
@@ -246,8 +247,12 @@ TEST_F(KRRFrameTest, TheLaterOfTwoBundlesWithOneNameWins)
     folder.add({QStringLiteral("Modern"), 12}, QStringLiteral("b"));
     KRRFrame::setFramesFolder(folder.framesPath());
     EXPECT_EQ(KRRFrame::frameBundlePaths().size(), 2);
+    testsupport::CapturedLog log;
     Ref<Bundle> bundle = KRRFrame::frameBundleForName(QStringLiteral("Modern"));
+    KRRFrame::frameBundleForName(QStringLiteral("Modern"));
     ASSERT_TRUE(bundle);
+    EXPECT_EQ(log.messages().filter(QStringLiteral("Two or more frame bundles are named \"Modern\"")).size(), 1)
+        << "once, when the map is built";
     EXPECT_TRUE(bundle->bundlePath().endsWith(QStringLiteral("b.krrframe")));
     EXPECT_FALSE(KRRFrame::frameBundleForName(QStringLiteral("Nothing Like It")));
 }
