@@ -209,3 +209,30 @@ TEST(KRRLineTest, DrawsOnWholePixelsWithItsColourOpaque)
     EXPECT_EQ(qAlpha(image.pixel(10, 19)), 255);
     EXPECT_EQ(qAlpha(image.pixel(51, 19)), 0) << "a butt cap ends at the snapped head";
 }
+
+TEST(KRRLineTest, AWidthThatDoesNotScaleKeepsItsDevicePixelsAtEveryZoom)
+{
+    const struct {
+        bool scales;
+        int rows;
+    } cases[] = {{true, 4}, {false, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scales);
+        Ref<KRRLine> line = lineTestLine({5, 10}, {35, 10}, 2);
+        line->setDefeatsAntialiasing(false);
+        line->setStrokeWidthScales(c.scales);
+        // Drawn at twice the size: 2 device pixels to a canvas unit.
+        QImage image(80, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        {
+            Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+            context->translateCTM(0, 40);
+            context->scaleCTM(2, -2);
+            line->renderIntoContext(*context);
+        }
+        int rows = 0;
+        for (int y = 0; y < 40; ++y)
+            rows += qAlpha(image.pixel(40, y)) == 255 ? 1 : 0;
+        EXPECT_EQ(rows, c.rows);
+    }
+}
