@@ -78,10 +78,10 @@ public:
     QString framesPath() const { return m_dir.filePath(QStringLiteral("Frames")); }
     QString path() const { return m_dir.path(); }
 
-    void add(const FrameTestBundle& spec, const QString& folderName = {})
+    void add(const FrameTestBundle& bundle, const QString& folderName = {})
     {
         const QString folder =
-            QDir(framesPath()).filePath((folderName.isEmpty() ? spec.name : folderName) + QStringLiteral(".krrframe"));
+            QDir(framesPath()).filePath((folderName.isEmpty() ? bundle.name : folderName) + QStringLiteral(".krrframe"));
         QDir().mkpath(folder);
         const auto file = [&](const char* name) { return QDir(folder).filePath(QString::fromUtf8(name)); };
         writeFrameTestPiece(file("tl.png"), 20, 20, kFrameTestRed);
@@ -96,27 +96,27 @@ public:
         std::vector<KeyValue> entries;
         for (int i = 0; i < 8; ++i) {
             entries.emplace_back(KRRFrame::p_imageKeys()[i], String::make(QString::fromUtf8(pieces[i])));
-            if (spec.masks) {
+            if (bundle.masks) {
                 writeFrameTestPiece(file("mask.png"), 20, 20, kFrameTestWhite);
                 writeFrameTestPiece(file("mask-long.png"), 30, 30, kFrameTestWhite);
                 entries.emplace_back(KRRFrame::p_imageKeys()[i] + QStringLiteral(" Mask"),
                                      String::make(i % 2 ? QStringLiteral("mask-long.png") : QStringLiteral("mask.png")));
             }
         }
-        if (spec.adornment) {
+        if (bundle.adornment) {
             writeFrameTestPiece(file("adornment.png"), 10, 6, kFrameTestOrange);
             entries.emplace_back("Adornment", String::make(QStringLiteral("adornment.png")));
             entries.emplace_back("Adornment Location Relative", Number::fromDouble(0.5));
-            entries.emplace_back("Adornment Location Absolute", Number::fromDouble(spec.adornmentAbsolute));
+            entries.emplace_back("Adornment Location Absolute", Number::fromDouble(bundle.adornmentAbsolute));
         }
-        if (spec.named)
-            entries.emplace_back("name", String::make(spec.name));
-        entries.emplace_back("Left Frame Inset", Number::fromInt(spec.leftInset < 0 ? spec.inset : spec.leftInset));
-        entries.emplace_back("Right Frame Inset", Number::fromInt(spec.inset));
-        entries.emplace_back("Top Frame Inset", Number::fromInt(spec.inset));
-        entries.emplace_back("Bottom Frame Inset", Number::fromInt(spec.inset));
-        entries.emplace_back("Stretch Tiles", Number::fromInt(spec.tiling));
-        entries.emplace_back("Minimum Asset Scale", Number::fromDouble(spec.minimumScale));
+        if (bundle.named)
+            entries.emplace_back("name", String::make(bundle.name));
+        entries.emplace_back("Left Frame Inset", Number::fromInt(bundle.leftInset < 0 ? bundle.inset : bundle.leftInset));
+        entries.emplace_back("Right Frame Inset", Number::fromInt(bundle.inset));
+        entries.emplace_back("Top Frame Inset", Number::fromInt(bundle.inset));
+        entries.emplace_back("Bottom Frame Inset", Number::fromInt(bundle.inset));
+        entries.emplace_back("Stretch Tiles", Number::fromInt(bundle.tiling));
+        entries.emplace_back("Minimum Asset Scale", Number::fromDouble(bundle.minimumScale));
         ASSERT_TRUE(PropertyList::writeFile(Dictionary::make(entries).get(), file("index.plist")));
     }
 
