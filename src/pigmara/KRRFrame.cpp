@@ -123,20 +123,30 @@ void drawFramePieceFlipped(KRRImageRenderer& piece, GraphicsContext& context, co
 const QSet<QString>& frameNamesOfOlderDocuments()
 {
     static const QSet<QString> names = {
-        QStringLiteral("Antique"), QStringLiteral("Baby"), QStringLiteral("Blackboard"), QStringLiteral("brownbook"), QStringLiteral("Classic Silk"), QStringLiteral("Comic_blue"),
-        QStringLiteral("Comic_shadow"), QStringLiteral("comic_v1"), QStringLiteral("Crayon Line"), QStringLiteral("Creme_Main"), QStringLiteral("Creme_Sidebar"),
-        QStringLiteral("Creme_Small"), QStringLiteral("dots"), QStringLiteral("Formal Inset"), QStringLiteral("Formal Shadow"), QStringLiteral("Freestyle"), QStringLiteral("Graph Paper"),
-        QStringLiteral("Green Paper"), QStringLiteral("green_linen"), QStringLiteral("hardcover-1"), QStringLiteral("hardcover-burgundy"), QStringLiteral("Hardcover"),
-        QStringLiteral("Headlines"), QStringLiteral("Highlighter"), QStringLiteral("kids_v1"), QStringLiteral("kids-blue"), QStringLiteral("kids-pink"), QStringLiteral("Leather Book"),
-        QStringLiteral("leatherbook"), QStringLiteral("Letterpress"), QStringLiteral("Linen Book"), QStringLiteral("Modern"), QStringLiteral("NewTravel"), QStringLiteral("Nightlife"),
-        QStringLiteral("None"), QStringLiteral("notebook_tolvane"), QStringLiteral("Notebook"), QStringLiteral("oldwhite"), QStringLiteral("orangebook"), QStringLiteral("orangewood"),
-        QStringLiteral("organic_v2"), QStringLiteral("Parchment"), QStringLiteral("photostack_v1"), QStringLiteral("Pinstripe"), QStringLiteral("Playtime_Blue"),
-        QStringLiteral("Playtime_Green"), QStringLiteral("Playtime_waves"), QStringLiteral("Playtime"), QStringLiteral("Portfolio Inset"), QStringLiteral("Portfolio"),
-        QStringLiteral("PrintedPaper"), QStringLiteral("Pushpin"), QStringLiteral("RoadTrip_receipt"), QStringLiteral("Roadtrip"), QStringLiteral("rosewood"),
-        QStringLiteral("School Play"), QStringLiteral("Scrapbook2a"), QStringLiteral("Scrapbook2b"), QStringLiteral("Screenprint-Brush"), QStringLiteral("Showcase"),
-        QStringLiteral("Silkscreen"), QStringLiteral("Spiral"), QStringLiteral("spiralbook-creme"), QStringLiteral("spiralbook"), QStringLiteral("Storyboard"),
-        QStringLiteral("Tech Black"), QStringLiteral("Vintage Inset"), QStringLiteral("Vintage"), QStringLiteral("Watercolor_tolvane"), QStringLiteral("Watercolor"),
-        QStringLiteral("Watermark"), QStringLiteral("White Corners"), QStringLiteral("woodbook_v1"),
+        QStringLiteral("Antique"), QStringLiteral("Baby"), QStringLiteral("Blackboard"), QStringLiteral("brownbook"),
+        QStringLiteral("Classic Silk"), QStringLiteral("Comic_blue"), QStringLiteral("Comic_shadow"),
+        QStringLiteral("comic_v1"), QStringLiteral("Crayon Line"), QStringLiteral("Creme_Main"),
+        QStringLiteral("Creme_Sidebar"), QStringLiteral("Creme_Small"), QStringLiteral("dots"),
+        QStringLiteral("Formal Inset"), QStringLiteral("Formal Shadow"), QStringLiteral("Freestyle"),
+        QStringLiteral("Graph Paper"), QStringLiteral("Green Paper"), QStringLiteral("green_linen"),
+        QStringLiteral("hardcover-1"), QStringLiteral("hardcover-burgundy"), QStringLiteral("Hardcover"),
+        QStringLiteral("Headlines"), QStringLiteral("Highlighter"), QStringLiteral("kids_v1"),
+        QStringLiteral("kids-blue"), QStringLiteral("kids-pink"), QStringLiteral("Leather Book"),
+        QStringLiteral("leatherbook"), QStringLiteral("Letterpress"), QStringLiteral("Linen Book"),
+        QStringLiteral("Modern"), QStringLiteral("NewTravel"), QStringLiteral("Nightlife"), QStringLiteral("None"),
+        QStringLiteral("notebook_tolvane"), QStringLiteral("Notebook"), QStringLiteral("oldwhite"),
+        QStringLiteral("orangebook"), QStringLiteral("orangewood"), QStringLiteral("organic_v2"),
+        QStringLiteral("Parchment"), QStringLiteral("photostack_v1"), QStringLiteral("Pinstripe"),
+        QStringLiteral("Playtime_Blue"), QStringLiteral("Playtime_Green"), QStringLiteral("Playtime_waves"),
+        QStringLiteral("Playtime"), QStringLiteral("Portfolio Inset"), QStringLiteral("Portfolio"),
+        QStringLiteral("PrintedPaper"), QStringLiteral("Pushpin"), QStringLiteral("RoadTrip_receipt"),
+        QStringLiteral("Roadtrip"), QStringLiteral("rosewood"), QStringLiteral("School Play"),
+        QStringLiteral("Scrapbook2a"), QStringLiteral("Scrapbook2b"), QStringLiteral("Screenprint-Brush"),
+        QStringLiteral("Showcase"), QStringLiteral("Silkscreen"), QStringLiteral("Spiral"),
+        QStringLiteral("spiralbook-creme"), QStringLiteral("spiralbook"), QStringLiteral("Storyboard"),
+        QStringLiteral("Tech Black"), QStringLiteral("Vintage Inset"), QStringLiteral("Vintage"),
+        QStringLiteral("Watercolor_tolvane"), QStringLiteral("Watercolor"), QStringLiteral("Watermark"),
+        QStringLiteral("White Corners"), QStringLiteral("woodbook_v1"),
     };
     return names;
 }
@@ -222,7 +232,9 @@ QStringList KRRFrame::frameBundlePaths()
         return {};
     const QDir dir(folder);
     QStringList paths;
-    for (const QString& entry : dir.entryList({QStringLiteral("*.krrframe")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+    const QStringList entries =
+        dir.entryList({QStringLiteral("*.krrframe")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries)
         paths.append(dir.filePath(entry));
     return paths;
 }
@@ -309,8 +321,9 @@ Ref<Dictionary> KRRFrame::p_propertyListForBundle(const Bundle& bundle)
 
 const QStringList& KRRFrame::p_imageKeys()
 {
-    static const QStringList keys = {QStringLiteral("Top Left"),     QStringLiteral("Top"),    QStringLiteral("Top Right"),   QStringLiteral("Right"),
-                                     QStringLiteral("Bottom Right"), QStringLiteral("Bottom"), QStringLiteral("Bottom Left"), QStringLiteral("Left")};
+    static const QStringList keys = {
+        QStringLiteral("Top Left"),     QStringLiteral("Top"),    QStringLiteral("Top Right"),   QStringLiteral("Right"),
+        QStringLiteral("Bottom Right"), QStringLiteral("Bottom"), QStringLiteral("Bottom Left"), QStringLiteral("Left")};
     return keys;
 }
 
@@ -347,7 +360,8 @@ void KRRFrame::initWithBundle(Bundle* bundle, KREDataManager* dataManager)
 
     Ref<Dictionary> index = bundle ? p_propertyListForBundle(*bundle) : nullptr;
     if (std::optional<double> relative = frameIndexNumber(index.get(), QStringLiteral("Adornment Location Relative"))) {
-        const double absolute = frameIndexNumber(index.get(), QStringLiteral("Adornment Location Absolute")).value_or(0.0);
+        const double absolute =
+            frameIndexNumber(index.get(), QStringLiteral("Adornment Location Absolute")).value_or(0.0);
         m_adornmentPosition = Point{float(*relative), float(absolute)};
     }
     m_frameName = frameIndexString(index.get(), QStringLiteral("name"));
@@ -376,7 +390,8 @@ void KRRFrame::initWithBundle(Bundle* bundle, KREDataManager* dataManager)
     if (!scalesBundle)
         scalesBundle = Bundle::main();
     // Read for every frame made, so that a changed file applies to the next frame.
-    const QString scalesPath = scalesBundle->pathForResource(QStringLiteral("KRRFrameDefaultScales"), QStringLiteral("plist"));
+    const QString scalesPath =
+        scalesBundle->pathForResource(QStringLiteral("KRRFrameDefaultScales"), QStringLiteral("plist"));
     if (!scalesPath.isEmpty() && !m_frameName.isNull()) {
         Ref<Dictionary> scales = objectCast<Dictionary>(PropertyList::readFile(scalesPath));
         if (std::optional<double> scale = frameIndexNumber(scales.get(), m_frameName))
@@ -917,7 +932,9 @@ Ref<Object> KRRFrame::copy() const
 void KRRFrame::registerArchivingFactories()
 {
     static std::once_flag once;
-    std::call_once(once, [] { staticClass().setFactory([] { return Ref<Object>(Ref<KRRFrame>::adopt(new KRRFrame)); }); });
+    std::call_once(once, [] {
+        staticClass().setFactory([] { return Ref<Object>(Ref<KRRFrame>::adopt(new KRRFrame)); });
+    });
 }
 
 bool KRRFrame::p_needsDowngradeWhenSavingToVersion(KRAVersion version) const

@@ -11,6 +11,7 @@
 #include "KRAVersion.h"
 
 #include "AffineTransformObject.h"
+#include "Array.h"
 #include "BezierPath.h"
 #include "Bundle.h"
 #include "Color.h"
@@ -585,4 +586,30 @@ TEST_F(KRRFrameTest, AShapeFramedThroughItsStrokeDrawsTheFrameOverItsClippedFill
     shape->setStroke(KRRStroke::make().get());
     EXPECT_FALSE(shape->frameBorder()) << "a plain stroke drops the frame";
     EXPECT_EQ(shape->alignmentBounds(), Rect::makeXYWH(-0.5f, -0.5f, 101, 81));
+}
+
+TEST_F(KRRFrameTest, AnIndexCannotNameFilesOutsideItsBundle)
+{
+    FrameTestFolder folder;
+    folder.add({QStringLiteral("Escaping")});
+    const QString bundlePath = QDir(folder.framesPath()).filePath(QStringLiteral("Escaping.krrframe"));
+    writeFrameTestPiece(QDir(folder.path()).filePath(QStringLiteral("outside.png")), 20, 20, kFrameTestRed);
+    Ref<Dictionary> index =
+        objectCast<Dictionary>(PropertyList::readFile(QDir(bundlePath).filePath(QStringLiteral("index.plist"))));
+    ASSERT_TRUE(index);
+    std::vector<KeyValue> entries;
+    for (const QString& key : KRRFrame::p_imageKeys())
+        entries.emplace_back(key, index->objectForKey(key));
+    entries[0] = KeyValue(KRRFrame::p_imageKeys()[0], String::make(QStringLiteral("../../outside.png")));
+    entries[1] = KeyValue(KRRFrame::p_imageKeys()[1],
+                          String::make(QDir(folder.path()).filePath(QStringLiteral("outside.png"))));
+    entries.emplace_back("name", String::make(QStringLiteral("Escaping")));
+    ASSERT_TRUE(PropertyList::writeFile(Dictionary::make(entries).get(),
+                                        QDir(bundlePath).filePath(QStringLiteral("index.plist"))));
+    KRRFrame::setFramesFolder(folder.framesPath());
+    Ref<KRRFrame> frame = frameNamed(QStringLiteral("Escaping"));
+    Ref<Array> images = frame->assets()->objectForKeyAs<Array>(QString::fromUtf8(KRRFrameImagesKey));
+    ASSERT_TRUE(images);
+    EXPECT_EQ(images->count(), 6u) << "the relative escape and the absolute path are both skipped";
+    EXPECT_FALSE(frame->hasImages());
 }
