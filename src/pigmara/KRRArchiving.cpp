@@ -2,6 +2,7 @@
 
 #include "KRRAngleGradient.h"
 #include "KRRBezierPath.h"
+#include "KRRFrame.h"
 #include "KRRGradient.h"
 #include "KRRGradientStop.h"
 #include "KRRLineEnd.h"
@@ -55,6 +56,7 @@ void KRRInitArchivingClassToElementNameMappings(bool smartStrokes)
     KRRLineEnd::registerArchivingFactories();
     KRRGradient::registerArchivingFactories();
     KRRStroke::registerArchivingFactories();
+    KRRFrame::registerArchivingFactories();
     KRRReflection::registerArchivingFactories();
     KRRBezierPath::registerArchivingFactories();
     KRRShadow::staticClass().setFactory([] { return Ref<Object>(KRRShadow::nullShadow()); });
@@ -65,6 +67,7 @@ void KRRInitArchivingClassToElementNameMappings(bool smartStrokes)
     kraxmlRegisterClassNamePair(KRRAngleGradient::staticClass(), kElementName_AngleGradient);
     kraxmlRegisterClassNamePair(KRRTransformGradient::staticClass(), kElementName_TransformGradient);
     kraxmlRegisterClassNamePair(KRRStrokePattern::staticClass(), kElementName_StrokePattern);
+    kraxmlRegisterClassNamePair(KRRFrame::staticClass(), kElementName_Frame);
     kraxmlRegisterClassNamePair(KRRStroke::staticClass(), kElementName_Stroke);
     kraxmlRegisterClassNamePair(KRRShadow::staticClass(), kElementName_Shadow);
     kraxmlRegisterClassNamePair(KRRReflection::staticClass(), kElementName_Reflection);

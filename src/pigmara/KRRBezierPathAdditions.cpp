@@ -9,6 +9,8 @@
 
 #include <QPainterPathStroker>
 
+#include <clipper.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -664,4 +666,86 @@ bool intersectsRect(const BezierPath& self, const Rect& rect)
         return true;
     // No edge reaches the rectangle: either it lies wholly inside the filled area or apart from it.
     return self.containsPoint(rect.origin);
+}
+
+namespace {
+
+/// Clipper works on integers: path units are scaled by 2^16, so that the binary fractions of
+/// floats up to that depth come through unchanged and a page of millions of units still fits.
+constexpr double kUnionScale = 65536.0;
+
+ClipperLib::Paths unionPolygonsOfPath(const BezierPath& path)
+{
+    ClipperLib::Paths polygons;
+    Ref<BezierPath> flat = path.bezierPathByFlatteningPath();
+    ClipperLib::Path current;
+    const auto finish = [&] {
+        if (current.size() >= 3)
+            polygons.push_back(std::move(current));
+        current.clear();
+    };
+    const auto add = [&](Point point) {
+        if (!std::isfinite(point.x) || !std::isfinite(point.y))
+            throw ClipperLib::clipperException("a point of the path is not finite");
+        current.emplace_back(ClipperLib::cInt(std::llround(double(point.x) * kUnionScale)),
+                             ClipperLib::cInt(std::llround(double(point.y) * kUnionScale)));
+    };
+    for (const BezierPath::Element& element : flat->elements()) {
+        switch (element.type) {
+        case BezierPath::ElementType::MoveTo:
+            finish();
+            add(element.points[0]);
+            break;
+        case BezierPath::ElementType::LineTo:
+            add(element.points[0]);
+            break;
+        case BezierPath::ElementType::CurveTo:
+            // A flattened path holds none; its end point keeps the outline closed should one stay.
+            add(element.points[2]);
+            break;
+        case BezierPath::ElementType::ClosePath:
+            finish();
+            break;
+        }
+    }
+    finish();
+    return polygons;
+}
+
+ClipperLib::PolyFillType unionFillType(const BezierPath& path)
+{
+    return path.windingRule() == BezierPath::WindingRule::EvenOdd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero;
+}
+
+} // namespace
+
+Ref<KRRBezierPath> uniteWithBezierPath(const BezierPath& self, const BezierPath& path)
+{
+    Ref<KRRBezierPath> result = KRRBezierPath::bezierPath();
+    ClipperLib::Paths solution;
+    try {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(unionPolygonsOfPath(self), ClipperLib::ptSubject, true);
+        clipper.AddPaths(unionPolygonsOfPath(path), ClipperLib::ptClip, true);
+        clipper.Execute(ClipperLib::ctUnion, solution, unionFillType(self), unionFillType(path));
+    } catch (const ClipperLib::clipperException&) {
+        // Coordinates that are not numbers or lie beyond what the clipper holds: no area.
+        return result;
+    }
+    for (const ClipperLib::Path& polygon : solution) {
+        if (polygon.empty())
+            continue;
+        bool first = true;
+        for (const ClipperLib::IntPoint& point : polygon) {
+            const Point p{float(double(point.X) / kUnionScale), float(double(point.Y) / kUnionScale)};
+            if (first)
+                result->moveToPoint(p);
+            else
+                result->lineToPoint(p);
+            first = false;
+        }
+        result->closePath();
+    }
+    result->setWindingRule(BezierPath::WindingRule::NonZero);
+    return result;
 }

@@ -82,3 +82,8 @@ bool pointOnPath(const BezierPath& self, Point point, float tolerance);
 /// rectangle inside the path, a point of the path inside the rectangle, or an edge of the
 /// flattened path crossing one of the rectangle's.
 bool intersectsRect(const BezierPath& self, const Rect& rect);
+/// The area of both paths as one closed path: Clipper's polygon union of the two, each filled by
+/// its own winding rule, curves flattened first at each path's flatness; open subpaths count as
+/// closed. The result holds one closed polygon per outline or hole (holes run the other way),
+/// filled by the non-zero rule; empty when neither path encloses any area.
+Ref<KRRBezierPath> uniteWithBezierPath(const BezierPath& self, const BezierPath& path);

@@ -388,7 +388,7 @@ float KRRRenderable::opacityForCompositorLayer() const
 {
     if (m_effectGroupRenderable && m_effectGroupRenderable->handlesOpacityForRenderables())
         return 1.0f;
-    return m_opacity;
+    return opacity();
 }
 
 void KRRRenderable::setShadow(KRRShadow* shadow)

@@ -64,18 +64,18 @@ public:
     /// Nothing for none or a transform equal in all six fields. A pure translation moves the
     /// bounds caches and keeps the rendered content when the move is whole device pixels (or the
     /// renderable is being dragged); any other change makes the bounds stale and invalidates.
-    void setTransform(const AffineTransformObject* transform);
+    virtual void setTransform(const AffineTransformObject* transform);
     /// The translation set to the point, the rest of the matrix kept.
-    void offsetTo(Point point);
-    void offsetBy(Point delta);
+    virtual void offsetTo(Point point);
+    virtual void offsetBy(Point delta);
     /// A move that is undone later by `discardTemporaryOffset` without redisplay: automatic
     /// invalidation is off in between (and on again afterwards, whatever it was before). The pair
     /// does not nest.
-    void temporarilyOffsetBy(Point delta);
-    void discardTemporaryOffset();
+    virtual void temporarilyOffsetBy(Point delta);
+    virtual void discardTemporaryOffset();
     /// About a pivot in canvas space.
-    void rotateByRadians(float radians, Point pivot);
-    void scaleXBy(float sx, float sy, Point pivot);
+    virtual void rotateByRadians(float radians, Point pivot);
+    virtual void scaleXBy(float sx, float sy, Point pivot);
     /// The transform followed by `transform`.
     void _appendTransform(const AffineTransform& transform);
 
@@ -128,7 +128,8 @@ public:
     virtual bool intersectsRect(const Rect& rect);
 
     // Appearance.
-    float opacity() const noexcept { return m_opacity; }
+    /// A subclass may fold an opacity of its own into it (a line, its stroke colour's alpha).
+    virtual float opacity() const { return m_opacity; }
     /// A different value erases: opacity is applied when composited.
     void setOpacity(float opacity);
     /// 1.0 inside an effect group that applies its members' opacity itself.

@@ -5,6 +5,7 @@
 #include "KRRCanvas.h"
 #include "KRRColorAdditions.h"
 #include "KRRCompositorLayer.h"
+#include "KRRFrame.h"
 #include "KRRImageFill.h"
 #include "KRRLineEnd.h"
 #include "KRRLineEndSupport.h"
@@ -216,11 +217,26 @@ Ref<KRRLineEnd> KRRShape::lineEndForStroke(KRRLineEnd* lineEnd) const
 
 void KRRShape::setStroke(KRRStroke* stroke)
 {
+    if (auto* frame = objectCast<KRRFrame>(stroke)) {
+        m_stroke = {};
+        m_strokedPath = {};
+        setFrameBorder(frame);
+        return;
+    }
+    m_frame = {};
     autoErase();
     m_stroke = Ref<KRRStroke>::retain(stroke);
     m_strokedPath = {};
     m_tailLineEnd = lineEndForStroke(m_tailLineEnd.get());
     m_headLineEnd = lineEndForStroke(m_headLineEnd.get());
+    invalidateBoundingBox();
+    autoInvalidate();
+}
+
+void KRRShape::setFrameBorder(KRRFrame* frame)
+{
+    autoErase();
+    m_frame = Ref<KRRFrame>::retain(frame);
     invalidateBoundingBox();
     autoInvalidate();
 }
@@ -343,11 +359,25 @@ void KRRShape::renderIntoContext(GraphicsContext& context)
     if (GraphicsContext::current() != &context)
         current.emplace(&context, true);
 
+    const Rect natural = naturalBounds();
+    const bool framed = m_frame && m_frame->willRenderForRect(natural, *transform());
     context.saveGState();
+    if (framed) {
+        context.saveGState();
+        m_frame->clipRect(natural, *transform());
+    }
+    // The frame goes over everything else, outside its own clip.
+    const auto drawFrame = [&] {
+        if (!framed)
+            return;
+        context.restoreGState();
+        m_frame->frameRect(natural, *transform());
+    };
     BezierPath* exact = transformedPath();
     Ref<BezierPath> snapped = p_transformedPathWithAntialiasingAdjustmentForContext(&context);
     if (exact && snapped && snapped.get() != exact) {
         renderSnapped(context, *snapped, *exact);
+        drawFrame();
         context.restoreGState();
         return;
     }
@@ -391,6 +421,7 @@ void KRRShape::renderIntoContext(GraphicsContext& context)
         KRRSetColor(*Color::black());
         KRRStrokeBezierPath(*exact);
     }
+    drawFrame();
     context.restoreGState();
 }
 
@@ -501,6 +532,8 @@ Rect KRRShape::p_boundsOfPath(BezierPath* path)
         bounds = KRRUnionRect(bounds, alignmentBoundsForLineEnd(m_tailLineEnd.get(), ends.tailPoint, ends.tailAngle));
         bounds = KRRUnionRect(bounds, alignmentBoundsForLineEnd(m_headLineEnd.get(), ends.headPoint, ends.headAngle));
     }
+    if (m_frame && m_frame->willRenderForRect(naturalBounds(), *transform()))
+        bounds = unionRect(bounds, m_frame->boundsOfBaseRect(naturalBounds(), *transform()));
     return bounds;
 }
 

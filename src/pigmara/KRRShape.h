@@ -13,6 +13,7 @@ class AffineTransformObject;
 class Array;
 class BezierPath;
 class GraphicsContext;
+class KRRFrame;
 class KRRLineEnd;
 class KRRStroke;
 
@@ -67,8 +68,14 @@ public:
     Object* fill() const noexcept { return m_fill.get(); }
     void setFill(Object* fill);
     KRRStroke* stroke() const noexcept { return m_stroke.get(); }
-    /// Re-derives both line ends for the new stroke: with none, both go.
+    /// Re-derives both line ends for the new stroke: with none, both go. A picture frame given
+    /// as the stroke takes the stroke's place: the stroke goes and the frame is set; a plain
+    /// stroke drops the frame.
     void setStroke(KRRStroke* stroke);
+    /// A picture frame drawn around the natural bounds, over everything else, with the content
+    /// clipped to its mask; set this way it leaves the stroke in place.
+    KRRFrame* frameBorder() const noexcept { return m_frame.get(); }
+    void setFrameBorder(KRRFrame* frame);
     /// The fill and the stroke that are set, in this order.
     Ref<Array> styles() const;
     bool wantsInteriorStroke() const noexcept { return m_interiorStroke; }
@@ -158,6 +165,7 @@ private:
     Ref<BezierPath> m_path;
     Ref<Object> m_fill;
     Ref<KRRStroke> m_stroke;
+    Ref<KRRFrame> m_frame;
     bool m_interiorStroke = false;
     bool m_strokeWhenBlackAndWhite = false;
     Ref<KRRLineEnd> m_headLineEnd;

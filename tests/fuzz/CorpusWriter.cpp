@@ -381,6 +381,13 @@ void writePigmaraSeeds()
     const Ref<KRRGradient> single = KRRGradient::linearGradientWithColors(
         {KRRGradientStop::create(Color::calibratedWhite(0.5f).get(), 0.7f)});
     writeSeed("gradient-archive", "one-stop", gradientSeed(*single, "gradient", current));
+    // A frame is read by its class attribute, whatever its element; without its bundle it keeps
+    // its name.
+    writeSeed("gradient-archive", "frame-by-class",
+              QByteArray("<?xml version=\"1.0\"?>\n<kr:stroke xmlns:kra=\"") + KRANamespaceURI
+                  + "\" xmlns:kr=\"" + KeyrackNamespaceURI
+                  + "\" kr:version=\"92008102400\" kra:ID=\"frame-1\" kra:krclass=\"frame\" kr:name=\"Antique\" "
+                    "kr:asset_scale=\"0.5\"/>\n");
 
     // Image files: a one-page PDF, a small PNG and a truncated PNG.
     QBuffer pdf;

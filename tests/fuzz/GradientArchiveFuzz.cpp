@@ -1,11 +1,13 @@
 // A gradient as a document holds it ("gradient", "angle-gradient", "transform-gradient" with their
 // stops), read with the repair of stops that are missing, alone or out of order. Whatever is read
-// keeps at least two stops, answers a colour at every fraction and writes again.
+// keeps at least two stops, answers a colour at every fraction and writes again. A picture frame
+// standing in a stroke's place (kra:krclass "frame") is read the same way and must write again.
 
 #include "XmlFuzzSupport.h"
 
 #include "KRRColorRGB64.h"
 #include "KRRArchiving.h"
+#include "KRRFrame.h"
 #include "KRRGradient.h"
 
 #include "KRACommon.h"
@@ -33,6 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
             read = unarchiver->createObjectFromNode(root);
             unarchiver->errors();
+        }
+        if (auto* frame = objectCast<KRRFrame>(read.get())) {
+            TOLVANE_FUZZ_CHECK(frame->assetScale() >= frame->minimumAssetScale() && frame->assetScale() <= 1.0f);
+            const Ref<KRAXMLArchiver> archiver
+                = KRAXMLArchiver::create(QString(), KRAArchivedVersions{80000000000ULL, 80000000000ULL}, KRASaveAsType, 0);
+            archiver->encodeObjectAsRootNodeNamed(frame, "stroke", KeyrackNamespace);
+            return;
         }
         auto* gradient = objectCast<KRRGradient>(read.get());
         if (!gradient)

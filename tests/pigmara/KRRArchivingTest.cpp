@@ -2,6 +2,7 @@
 
 #include "KRRAngleGradient.h"
 #include "KRRBezierPath.h"
+#include "KRRFrame.h"
 #include "KRRGradient.h"
 #include "KRRGradientStop.h"
 #include "KRRLineEnd.h"
@@ -32,6 +33,7 @@ TEST(KRRArchivingTest, RegistersEveryStyleValueWithItsElementName)
         {KRRAngleGradient::staticClass(), "angle-gradient"},
         {KRRTransformGradient::staticClass(), "transform-gradient"},
         {KRRStrokePattern::staticClass(), "stroke-pattern"},
+        {KRRFrame::staticClass(), "frame"},
         {KRRStroke::staticClass(), "stroke"},
         {KRRShadow::staticClass(), "shadow"},
         {KRRReflection::staticClass(), "reflect"},

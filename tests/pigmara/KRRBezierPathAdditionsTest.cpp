@@ -365,3 +365,50 @@ TEST(KRRBezierPathAdditionsTest, OwnPathStrokesInTheCurrentContext)
     EXPECT_EQ(alphaAt(10, 15), 0);
     EXPECT_EQ(alphaAt(1, 16), 0);
 }
+
+TEST(KRRBezierPathAdditionsTest, UnitesTheAreasOfTwoPaths)
+{
+    Ref<BezierPath> left = BezierPath::bezierPathWithRect(Rect::makeXYWH(0, 0, 20, 20));
+    Ref<BezierPath> right = BezierPath::bezierPathWithRect(Rect::makeXYWH(10, 10, 20, 20));
+    Ref<KRRBezierPath> overlapping = uniteWithBezierPath(*left, *right);
+    EXPECT_EQ(overlapping->bounds(), Rect::makeXYWH(0, 0, 30, 30));
+    for (const Point inside : {Point{5, 5}, Point{15, 15}, Point{25, 25}})
+        EXPECT_TRUE(overlapping->containsPoint(inside)) << inside.x;
+    EXPECT_FALSE(overlapping->containsPoint(Point{25, 5})) << "the union is no box";
+    EXPECT_EQ(overlapping->elementCount(), 9u) << "one outline of eight corners: a move, seven lines, a close";
+
+    Ref<BezierPath> apart = BezierPath::bezierPathWithRect(Rect::makeXYWH(50, 0, 10, 10));
+    Ref<KRRBezierPath> two = uniteWithBezierPath(*left, *apart);
+    EXPECT_TRUE(two->containsPoint(Point{5, 5}));
+    EXPECT_TRUE(two->containsPoint(Point{55, 5}));
+    EXPECT_FALSE(two->containsPoint(Point{35, 5}));
+}
+
+TEST(KRRBezierPathAdditionsTest, AUnionKeepsHolesAndFlattensCurves)
+{
+    // An even-odd ring: the hole stays a hole in the union's non-zero fill.
+    Ref<BezierPath> ring = BezierPath::bezierPathWithRect(Rect::makeXYWH(0, 0, 40, 40));
+    ring->appendBezierPathWithRect(Rect::makeXYWH(10, 10, 20, 20));
+    ring->setWindingRule(BezierPath::WindingRule::EvenOdd);
+    Ref<BezierPath> disc = BezierPath::bezierPathWithOvalInRect(Rect::makeXYWH(60, 0, 40, 40));
+    Ref<KRRBezierPath> united = uniteWithBezierPath(*ring, *disc);
+    EXPECT_EQ(united->windingRule(), BezierPath::WindingRule::NonZero);
+    EXPECT_TRUE(united->containsPoint(Point{5, 20}));
+    EXPECT_FALSE(united->containsPoint(Point{20, 20})) << "the hole";
+    EXPECT_TRUE(united->containsPoint(Point{80, 20}));
+    EXPECT_FALSE(united->containsPoint(Point{62, 2})) << "outside the disc's curve, inside its box";
+    for (const BezierPath::Element& element : united->elements())
+        EXPECT_NE(element.type, BezierPath::ElementType::CurveTo);
+    const Rect discBounds = Rect::makeXYWH(60, 0, 40, 40);
+    EXPECT_NEAR(united->bounds().maxX(), discBounds.maxX(), 0.7);
+}
+
+TEST(KRRBezierPathAdditionsTest, AUnionWithoutAreaIsEmpty)
+{
+    Ref<BezierPath> line = BezierPath::make();
+    line->moveToPoint(Point{0, 0});
+    line->lineToPoint(Point{10, 0});
+    EXPECT_TRUE(uniteWithBezierPath(*line, *BezierPath::make())->isEmpty());
+    Ref<BezierPath> far = BezierPath::bezierPathWithRect(Rect::makeXYWH(0, 0, INFINITY, 10));
+    EXPECT_TRUE(uniteWithBezierPath(*far, *BezierPath::make())->isEmpty()) << "no number, no area";
+}

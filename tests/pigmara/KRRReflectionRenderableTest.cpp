@@ -158,3 +158,29 @@ TEST(KRRReflectionRenderableTest, ABandUnderOnePixelGivesNoImageAndDrawsNothing)
         for (int x = 0; x < target.width(); ++x)
             ASSERT_EQ(target.pixel(x, y), 0u) << x << "," << y;
 }
+
+TEST(KRRReflectionRenderableTest, DrawsTheMirrorImageBelowTheObjectFadingAwayFromIt)
+{
+    // The object paints only its bottom 20 units: in the reflection they show first, right below
+    // it, most opaque, and the band's unpainted rest stays clear further down.
+    Ref<ReflectionTestBottomEdge> object = ReflectionTestBottomEdge::make();
+    Ref<KRRReflectionRenderable> reflection = KRRReflectionRenderable::create();
+    reflection->setStartOpacity(1.0f);
+    reflection->setRenderableToReflect(object.get());
+    QImage canvas(120, 300, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(0);
+    {
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&canvas);
+        context->translateCTM(0, 300);
+        context->scaleCTM(1, -1);
+        CurrentGraphicsContextScope current(context.get(), true);
+        reflection->renderIntoContext(*context);
+    }
+    EXPECT_EQ(qAlpha(canvas.pixel(50, 200)), 0) << "one unit of gap below the object";
+    EXPECT_GE(qAlpha(canvas.pixel(50, 201)), 250) << "the object's bottom row, next to it";
+    EXPECT_GT(qAlpha(canvas.pixel(50, 201)), qAlpha(canvas.pixel(50, 215))) << "fading away from it";
+    EXPECT_GT(qAlpha(canvas.pixel(50, 215)), 0);
+    EXPECT_EQ(qAlpha(canvas.pixel(50, 230)), 0) << "the mirrored unpainted part";
+    EXPECT_EQ(qAlpha(canvas.pixel(50, 282)), 0) << "nothing past the band";
+    EXPECT_EQ(qAlpha(canvas.pixel(105, 205)), 0) << "nothing beside it";
+}

@@ -64,7 +64,9 @@ QByteArray writeArchivedObject(Object& object, const char* name, KRAArchivedVers
     return result;
 }
 
-Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls, bool fromPasteboard)
+namespace {
+
+Ref<Object> readArchivedObjectWithClass(const QByteArray& text, const Class* cls, bool fromPasteboard)
 {
     ensurePigmaraArchiving();
     // The document goes after the unarchiver that reads it, also when the read raises.
@@ -76,7 +78,19 @@ Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls, bool fr
     Ref<KRAXMLUnarchiver> unarchiver = fromPasteboard
         ? Ref<KRAXMLUnarchiver>::adopt(new PasteboardTestUnarchiver(doc.get()))
         : KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc.get());
-    return unarchiver->createObjectOfClass(&cls, unarchiver->rootNode());
+    return unarchiver->createObjectOfClass(cls, unarchiver->rootNode());
+}
+
+} // namespace
+
+Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls, bool fromPasteboard)
+{
+    return readArchivedObjectWithClass(text, &cls, fromPasteboard);
+}
+
+Ref<Object> readArchivedObjectOfAnyClass(const QByteArray& text)
+{
+    return readArchivedObjectWithClass(text, nullptr, false);
 }
 
 } // namespace pigmaratest

@@ -25,6 +25,9 @@ inline QByteArray writeArchivedObject(Object& object, const char* name, KRAVersi
 /// The object of the class read from a document's root element; null when it yields nothing.
 /// With `fromPasteboard` by an unarchiver that reads from the pasteboard.
 Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls, bool fromPasteboard = false);
+/// The object of whatever class the root element's kra:krclass names, as a container reads a
+/// value it knows only by role.
+Ref<Object> readArchivedObjectOfAnyClass(const QByteArray& text);
 template <class T>
 Ref<T> readArchived(const QByteArray& text, bool fromPasteboard = false)
 {

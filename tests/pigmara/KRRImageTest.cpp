@@ -1,0 +1,40 @@
+#include "KRRImage.h"
+
+#include "KRRCOWAffineTransform.h"
+
+#include "AffineTransformObject.h"
+#include "GraphicsContext.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+TEST(KRRImageTest, DrawsItsBitmapUprightIntoItsNaturalBoundsUnderItsTransform)
+{
+    EXPECT_FALSE(KRRImage::imageWithImageRef(QImage()));
+
+    // Red above blue, 4 × 6 pixels.
+    QImage picture(4, 6, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(0xFFFF0000u);
+    for (int y = 3; y < 6; ++y)
+        for (int x = 0; x < 4; ++x)
+            picture.setPixel(x, y, 0xFF0000FFu);
+    Ref<KRRImage> image = KRRImage::imageWithImageRef(picture);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->naturalSize(), (Size{4, 6}));
+    image->setTransform(AffineTransformObject::make(AffineTransform{2, 0, 0, 2, 10, 20}).get());
+
+    // A canvas bitmap whose y grows downwards.
+    QImage canvas(40, 40, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(0);
+    {
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&canvas);
+        context->translateCTM(0, 40);
+        context->scaleCTM(1, -1);
+        image->renderIntoContext(*context);
+    }
+    EXPECT_EQ(canvas.pixel(12, 21), 0xFFFF0000u) << "the first row on top";
+    EXPECT_EQ(canvas.pixel(12, 30), 0xFF0000FFu);
+    EXPECT_EQ(canvas.pixel(9, 21), 0u);
+    EXPECT_EQ(canvas.pixel(12, 33), 0u) << "2 × 6 high from y = 20";
+}
