@@ -35,7 +35,8 @@ set(TOLVANE_GUARDED_HEADERS
   "^QtGui/|^QtGui$=Qt6::Gui"
   "^libavformat/|^libavcodec/|^libavutil/|^libswscale/=PkgConfig::FFmpeg"
   "^qpdf/=PkgConfig::QPDF"
-  "^xkbcommon/=PkgConfig::XkbCommon")
+  "^xkbcommon/=PkgConfig::XkbCommon"
+  "^hb\\.h$|^hb-ot\\.h$|^harfbuzz/=PkgConfig::HarfBuzz")
 
 # Every target a target links, directly or through the PUBLIC links of what it links.
 function(_tolvane_link_closure out)
