@@ -564,8 +564,12 @@ bool KRWPCharacterStyle::initMoreWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver,
                 bool italic = false;
                 bool quiet = false;
                 const QString replacement = p_replacementForMissingFontName(fontName, &bold, &italic, &quiet);
+                // A quiet entry of the table is substituted without a report. The face is still
+                // stored: the font service has no silent fallback of its own that would draw
+                // the missing name in the replacement.
+                result->setMappedName(found);
+                changed = true;
                 if (!(found == replacement && quiet)) {
-                    result->setMappedName(found);
                     if (reportSubstitution) {
                         // The format's two "%@" take the found and the missing name in turn.
                         QString description = characterStyleText("The font \u201C%@\u201D was substituted for the "
@@ -580,7 +584,6 @@ bool KRWPCharacterStyle::initMoreWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver,
                         result->setError(
                             KRAError::errorWithName(characterStyleText("Substituted Font"), description, 0));
                     }
-                    changed = true;
                 }
             }
         } else {
