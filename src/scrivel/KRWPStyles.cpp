@@ -324,11 +324,50 @@ bool KRWPStyleHasAnonymousChildren(const KRSStyle& style)
 
 int KRWPStyleNameCompare(const KRSStyle& style, const KRSStyle& other)
 {
-    QCollator collator(QLocale::system());
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    const int order = collator.compare(style.name(), other.name());
-    return order < 0 ? -1 : order > 0 ? 1 : 0;
+    // Runs of digits compare by value ("Heading 2" before "Heading 10"); the text between them
+    // compares in the user's locale without regard to case.
+    static const QCollator collator = [] {
+        QCollator made(QLocale::system());
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
+    const QString a = style.name();
+    const QString b = other.name();
+    qsizetype i = 0;
+    qsizetype j = 0;
+    auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    while (i < a.size() && j < b.size()) {
+        const bool digitsA = isDigit(a.at(i));
+        const bool digitsB = isDigit(b.at(j));
+        qsizetype endA = i;
+        qsizetype endB = j;
+        while (endA < a.size() && isDigit(a.at(endA)) == digitsA)
+            ++endA;
+        while (endB < b.size() && isDigit(b.at(endB)) == digitsB)
+            ++endB;
+        int order = 0;
+        if (digitsA && digitsB) {
+            // By value: without leading zeros, the longer number is the larger.
+            QStringView x = QStringView(a).mid(i, endA - i);
+            QStringView y = QStringView(b).mid(j, endB - j);
+            while (x.size() > 1 && x.front() == QLatin1Char('0'))
+                x = x.mid(1);
+            while (y.size() > 1 && y.front() == QLatin1Char('0'))
+                y = y.mid(1);
+            order = x.size() != y.size() ? (x.size() < y.size() ? -1 : 1) : x.compare(y);
+        } else {
+            order = collator.compare(QStringView(a).mid(i, endA - i), QStringView(b).mid(j, endB - j));
+        }
+        if (order != 0)
+            return order < 0 ? -1 : 1;
+        i = endA;
+        j = endB;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
 }
 
 QString KRWPStyleOverrideDescription(const KRSStyle& style)
