@@ -219,6 +219,17 @@ QString KRWPUniqueNameWithParentName(const QString& parentName, const Class& sty
     return candidate;
 }
 
+QString KRWPUniqueNameWithParent(const KRSStyle* parent, const Class* styleClass, const KRSStylesheet* stylesheet)
+{
+    if (!styleClass && parent)
+        styleClass = &parent->objectClass();
+    if (!stylesheet && parent)
+        stylesheet = parent->stylesheet();
+    if (!styleClass)
+        return KRWPUniqueNameWithParentName(parent ? parent->name() : QString(), KRSStyle::staticClass(), stylesheet);
+    return KRWPUniqueNameWithParentName(parent ? parent->name() : QString(), *styleClass, stylesheet);
+}
+
 bool KRWPStyleIsRoot(const KRSStyle& style)
 {
     return style.parent() == nullptr;

@@ -19,6 +19,8 @@ QString KRWPColorName(const Color& color);
 /// "Heading 2" gives "Heading 3" (or the next free number), "7" gives "8", none gives "Style 2".
 QString KRWPUniqueNameWithParentName(const QString& parentName, const Class& styleClass,
                                      const KRSStylesheet* stylesheet);
+/// The same counted on from the parent's name; a missing class or stylesheet is the parent's.
+QString KRWPUniqueNameWithParent(const KRSStyle* parent, const Class* styleClass, const KRSStylesheet* stylesheet);
 bool KRWPStyleIsRoot(const KRSStyle& style);
 /// The other style is found by walking the parents upwards from this one's parent.
 bool KRWPStyleIsChildOfStyle(const KRSStyle& style, const KRSStyle& ancestor);

@@ -3,6 +3,7 @@
 #include "KRWPArchivingAdditions.h"
 #include "KRWPFloatDelta.h"
 #include "KRWPFontError.h"
+#include "KRWPStyles.h"
 #include "KRWPTextStyleProperties.h"
 
 #include "KRRArchiving.h"
@@ -20,6 +21,7 @@
 #include "KRAXMLUnarchiver.h"
 
 #include "FixtureFonts.h"
+#include "TestSupport.h"
 
 #include "Array.h"
 #include "Color.h"
@@ -243,4 +245,26 @@ TEST_F(KRWPCharacterStyleArchiveTest, OlderDocumentsUpgradeShadowsAndFontWeights
     const Ref<KRSStylesheet> current = read(written, 72007061400ULL);
     ASSERT_TRUE(current);
     EXPECT_EQ(fontNameOf(*current, "heavy"), QStringLiteral("Roboto-Bold"));
+}
+
+TEST_F(KRWPCharacterStyleArchiveTest, StyleReferencesAreTheIdentifierOrTheArchiveIdentifier)
+{
+    KRSStyle* named = add(QStringLiteral("emphasis"), {});
+    Ref<KRSStyle> anonymous = KRSStyle::createAs<KRWPCharacterStyle>(QString(), QString(), QString(), nullptr);
+    Ref<KRAXMLArchiver> archiver =
+        KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), KRACurrentArchivedVersions, KRASaveAsType, 0);
+    xmlNodePtr root = archiver->createRootNodeNamed("document", KeyrackNamespace);
+    xmlNodePtr span = xmlNewChild(root, KeyrackNamespace, BAD_CAST "span", nullptr);
+    KRWPStyleArchiveForWP(*named, *archiver, span, "style");
+    xmlChar* value = xmlGetNsProp(span, BAD_CAST "style", KeyrackNamespace->href);
+    ASSERT_TRUE(value);
+    EXPECT_STREQ(reinterpret_cast<const char*>(value), "emphasis");
+    xmlFree(value);
+
+    // A style the archive has not written has no identifier to refer to: nothing is written.
+    testsupport::CapturedLog log;
+    xmlNodePtr other = xmlNewChild(root, KeyrackNamespace, BAD_CAST "span", nullptr);
+    KRWPStyleArchiveForWP(*anonymous, *archiver, other, "style");
+    EXPECT_FALSE(xmlHasNsProp(other, BAD_CAST "style", KeyrackNamespace->href));
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Unidentified style was not assigned a UID")));
 }

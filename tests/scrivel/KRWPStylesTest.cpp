@@ -48,6 +48,11 @@ TEST(KRWPStylesTest, NewNamesCountOnFromTheParentsName)
         SCOPED_TRACE(c.parent.toStdString());
         EXPECT_EQ(KRWPUniqueNameWithParentName(c.parent, cls, sheet.get()), c.expected);
     }
+    // From the parent style itself: its class and stylesheet are taken.
+    Ref<KRWPParagraphStyle> heading = objectCast<KRWPParagraphStyle>(Ref<KRSStyle>::retain(
+        sheet->styleWithIdentifier(QStringLiteral("Heading 2"))));
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(KRWPUniqueNameWithParent(heading.get(), nullptr, nullptr), QStringLiteral("Heading 4"));
 }
 
 TEST(KRWPStylesTest, ColoursOutsideTheListsAreNamedByHueAndBrightness)
