@@ -7,12 +7,16 @@
 #include "KRWPTextStyleProperties.h"
 
 #include "KRSStylesheet.h"
+#include "KRSStylesheetHost.h"
+
+#include "KRUUndoManager.h"
 
 #include "FixtureFonts.h"
 #include "TestSupport.h"
 
 #include "Color.h"
 #include "Data.h"
+#include "Font.h"
 #include "MutableDictionary.h"
 #include "Number.h"
 #include "Set.h"
@@ -57,6 +61,22 @@ private:
     testsupport::AssertionsAsInProgram program;
     testsupport::CapturedLog log;
 };
+
+// A document that owns the undo manager of its stylesheet.
+class CharacterTestHost : public Object, public KRSStylesheetHost {
+    TV_OBJECT(CharacterTestHost)
+public:
+    static Ref<CharacterTestHost> make() { return Ref<CharacterTestHost>::adopt(new CharacterTestHost); }
+    UndoManager* undoManager() const override { return manager.get(); }
+    Object* document() const override { return const_cast<CharacterTestHost*>(this); }
+    Ref<KRUUndoManager> manager = KRUUndoManager::make();
+
+protected:
+    CharacterTestHost() = default;
+    ~CharacterTestHost() override = default;
+};
+
+TV_DEFINE_CLASS(CharacterTestHost, Object)
 
 } // namespace
 
@@ -254,4 +274,31 @@ TEST(KRWPCharacterStyleTest, FontFeatureByteOrderIsGuessedFromZeroBytes)
     CharacterTestReports reports;
     KRWPCharacterStyle::pGuessByteOrderOfFontFeatures(QByteArray("\x00\x01\x00", 3));
     EXPECT_EQ(reports.count(QStringLiteral("font features data is expected to be a multiple of 4 bytes")), 1);
+}
+
+TEST(KRWPCharacterStyleTest, SettingAFontIsOneUndoableStep)
+{
+    scriveltest::makeStylesheet();
+    Ref<CharacterTestHost> host = CharacterTestHost::make();
+    Ref<KRSStylesheet> sheet = KRSStylesheet::make(host.get());
+    const Ref<KRWPCharacterStyle> style = characterTestStyle(
+        QStringLiteral("Body"), QStringLiteral("body"),
+        characterTestMap({{KRWPFontNameProperty(), str(QStringLiteral("Helvetica"))},
+                          {KRWPFontSizeProperty(), Number::fromFloat(12)}}).get());
+    sheet->addStyle(style.get());
+    UndoManager::endTopLevelGroupings();
+    style->setFont(*Font::make(QStringLiteral("Times-Roman"), 14));
+    UndoManager::endTopLevelGroupings();
+    // One undo restores the name and the size together.
+    EXPECT_EQ(style->valueForProperty(KRWPFontNameProperty())->description(), QStringLiteral("Times-Roman"));
+    host->manager->undo();
+    EXPECT_EQ(style->valueForProperty(KRWPFontNameProperty())->description(), QStringLiteral("Helvetica"));
+    const auto* size = dynamic_cast<const Number*>(style->valueForProperty(KRWPFontSizeProperty()).get());
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->floatValue(), 12.0f);
+    // The same single step redone gives both again.
+    host->manager->redo();
+    EXPECT_EQ(style->valueForProperty(KRWPFontNameProperty())->description(), QStringLiteral("Times-Roman"));
+    EXPECT_EQ(dynamic_cast<const Number*>(style->valueForProperty(KRWPFontSizeProperty()).get())->floatValue(), 14.0f);
+    UndoManager::endTopLevelGroupings();
 }
