@@ -36,7 +36,8 @@ set(TOLVANE_GUARDED_HEADERS
   "^libavformat/|^libavcodec/|^libavutil/|^libswscale/=PkgConfig::FFmpeg"
   "^qpdf/=PkgConfig::QPDF"
   "^xkbcommon/=PkgConfig::XkbCommon"
-  "^clipper\\.hpp$|^polyclipping/=PkgConfig::PolyClipping")
+  "^clipper\\.hpp$|^polyclipping/=PkgConfig::PolyClipping"
+  "^hb\\.h$|^hb-ot\\.h$|^harfbuzz/=PkgConfig::HarfBuzz")
 
 # Every target a target links, directly or through the PUBLIC links of what it links.
 function(_tolvane_link_closure out)

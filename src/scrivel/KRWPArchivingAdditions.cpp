@@ -5,6 +5,7 @@
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
+#include "KRWPFloatDelta.h"
 #include "KRWPFootnoteMarkAttachment.h"
 #include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPGhostTextField.h"
@@ -196,6 +197,8 @@ void KRWPInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassNamePair(KRWPListStyle::staticClass(), "liststyle");
     kraxmlRegisterClassNamePair(KRWPParagraphStyle::staticClass(), "paragraphstyle");
     kraxmlRegisterClassNamePair(KRWPSectionStyle::staticClass(), "sectionstyle");
+    KRWPFloatDelta::staticClass().setFactory([] { return Ref<Object>(KRWPFloatDelta::numberWithFloat(0)); });
+    kraxmlRegisterClassNamePair(KRWPFloatDelta::staticClass(), "fdelta");
 
     kraxmlRegisterClassNamePair(String::staticClass(), "string");
     kraxmlRegisterClassToNameMapping(MutableString::staticClass(), "string");

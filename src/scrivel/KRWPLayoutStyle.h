@@ -12,6 +12,7 @@ class KRWPLayoutStyle : public KRWPTextStyle {
 public:
     static QString defaultStyleIdentifier() { return defaultIdentifierForKind(QStringLiteral("layout")); }
     static QString nullStyleIdentifier() { return nullIdentifierForKind(QStringLiteral("layout")); }
+    QString instanceNullStyleIdentifier() const override { return nullStyleIdentifier(); }
     /// Gives the class record its factory; safe to call more than once.
     static void registerClass();
     /// Makes sure the stylesheet holds this class's default and null styles, as asked.

@@ -4,7 +4,7 @@
 
 #include "Number.h"
 
-TV_DEFINE_CLASS(KRWPParagraphStyle, KRWPTextStyle)
+TV_DEFINE_CLASS(KRWPParagraphStyle, KRWPCharacterStyle)
 
 void KRWPParagraphStyle::registerClass()
 {

@@ -12,6 +12,7 @@ class KRWPSectionStyle : public KRWPTextStyle {
 public:
     static QString defaultStyleIdentifier() { return defaultIdentifierForKind(QStringLiteral("section")); }
     static QString nullStyleIdentifier() { return nullIdentifierForKind(QStringLiteral("section")); }
+    QString instanceNullStyleIdentifier() const override { return nullStyleIdentifier(); }
     /// Gives the class record its factory; safe to call more than once.
     static void registerClass();
     /// Makes sure the stylesheet holds this class's default and null styles, as asked.

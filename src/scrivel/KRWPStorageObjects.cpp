@@ -3,6 +3,7 @@
 // with its object.
 
 #include "KRWPStorage.h"
+#include "KRWPTextConstants.h"
 
 #include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
@@ -318,7 +319,7 @@ Ref<KRUMutableRetainedPointerSet> KRWPStorage::referencedStyles(bool deep) const
 {
     Ref<KRUMutableRetainedPointerSet> styles = KRUMutableRetainedPointerSet::make();
     const auto addUsed = [&](Object* style) {
-        if (style && style != Null::null())
+        if (style && style != gNull)
             styles->addObject(Ref<Object>::retain(style));
     };
     for (const std::uint32_t type :
@@ -1127,7 +1128,7 @@ Ref<Array> KRWPStorage::objectArrayFromCharacterIndex(std::uint32_t c, Range* ra
     objects.reserve(kStaticTableCount);
     for (std::uint32_t type = 0; type < kStaticTableCount; ++type) {
         Object* object = type < found.size() ? found[type] : nullptr;
-        objects.push_back(object ? Ref<Object>::retain(object) : Ref<Object>::retain(Null::null()));
+        objects.push_back(object ? Ref<Object>::retain(object) : Ref<Object>::retain(gNull));
     }
     return Array::make(std::move(objects));
 }

@@ -20,6 +20,10 @@ public:
 
     /// The keys of this class.
     virtual QStringList propertyKeys() const { return {}; }
+    /// The null style identifier of the style's own class.
+    virtual QString instanceNullStyleIdentifier() const { return QString(); }
+    /// A user-visible description of the style's overrides; none here.
+    virtual QString overrideDescription() const { return QString(); }
     /// The keys whose values are styles this one refers to.
     virtual QStringList styleReferenceKeys() const { return {}; }
 

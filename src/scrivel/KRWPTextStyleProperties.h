@@ -14,10 +14,44 @@ inline QString kKRWPNotificationUserInfoSectionKey() { return KRWPSectionStylePr
 // Character properties, which paragraph styles carry too.
 inline QString KRWPFontNameProperty() { return QStringLiteral("fontName"); }
 inline QString KRWPFontSizeProperty() { return QStringLiteral("fontSize"); }
+inline QString KRWPFontColorProperty() { return QStringLiteral("fontColor"); }
 inline QString KRWPFontBoldProperty() { return QStringLiteral("bold"); }
 inline QString KRWPFontItalicProperty() { return QStringLiteral("italic"); }
+inline QString KRWPCapitalizationProperty() { return QStringLiteral("capitalization"); }
+inline QString KRWPUnderlineProperty() { return QStringLiteral("underline"); }
+inline QString KRWPUnderlineWidthProperty() { return QStringLiteral("underlineWidth"); }
+inline QString KRWPUnderlineColorProperty() { return QStringLiteral("underlineColor"); }
+inline QString KRWPWordUnderlineProperty() { return QStringLiteral("word_underline"); }
+inline QString KRWPStrikethruProperty() { return QStringLiteral("strikethru"); }
+inline QString KRWPStrikethruWidthProperty() { return QStringLiteral("strikethruWidth"); }
+inline QString KRWPStrikethruColorProperty() { return QStringLiteral("strikethruColor"); }
+inline QString KRWPWordStrikethruProperty() { return QStringLiteral("word_strikethrough"); }
+inline QString KRWPHiddenProperty() { return QStringLiteral("hidden"); }
+inline QString KRWPOutlineProperty() { return QStringLiteral("outline"); }
+inline QString KRWPOutlineColorProperty() { return QStringLiteral("outlineColor"); }
+inline QString KRWPBaselineShiftProperty() { return QStringLiteral("baselineShift"); }
+inline QString KRWPKerningProperty() { return QStringLiteral("kerning"); }
+inline QString KRWPTrackingProperty() { return QStringLiteral("tracking"); }
 inline QString KRWPSuperscriptProperty() { return QStringLiteral("superscript"); }
 inline QString KRWPTextBackgroundProperty() { return QStringLiteral("textBackground"); }
+inline QString KRWPTextBordersProperty() { return QStringLiteral("textBorders"); }
+inline QString KRWPLanguageProperty() { return QStringLiteral("language"); }
+inline QString KRWPShadowProperty() { return QStringLiteral("textShadow"); }
+inline QString KRWPDropCapProperty() { return QStringLiteral("dropCap"); }
+inline QString KRWPLigaturesProperty() { return QStringLiteral("ligatures"); }
+inline QString KRWPKEMBFontFeaturesProperty() { return QStringLiteral("kembFontFeatures"); }
+inline QString KRWPHotKeyProperty() { return QStringLiteral("hotKey"); }
+
+// Pseudo-properties of the inspectors and the editing controller, never stored in a style: the
+// sender of a font-panel change and of a text-attribute-panel change.
+inline QString KRWPChangeFont() { return QStringLiteral("changeFont"); }
+inline QString KRWPChangeAttributes() { return QStringLiteral("changeAttributes"); }
+
+/// The notification the styles library posts when a character or paragraph style changes.
+inline QString KRWPTextStylePropertiesChangedNotification()
+{
+    return QStringLiteral("KRWPTextStylePropertiesChangedNotification");
+}
 
 // Paragraph properties.
 inline QString KRWPFillProperty() { return QStringLiteral("paragraphFill"); }

@@ -613,6 +613,9 @@ xmlNodePtr CreateElementForClass(const Class& cls, xmlNodePtr parent)
     const char* name = kraxmlNameForClass(cls);
     if (!parent || !name)
         return nullptr;
+    // The name lookup falls back to the class's own name for a class without a registered one.
+    if (cls.name().toUtf8() == name)
+        KRULog(10, "Using class name for element name\n");
     return xmlNewChild(parent, currentNamespace(), BAD_CAST name, nullptr);
 }
 

@@ -126,3 +126,70 @@ TEST_F(FontManagerTest, LegacyFamiliesAreTheSortedFamiliesWithStyleBits)
 }
 
 } // namespace
+
+TEST_F(FontManagerTest, CoreFaceNamesAreAnsweredByTheirMetricCompatibleFaces)
+{
+    const Ref<Font> helvetica = manager.fontWithName(QStringLiteral("Helvetica"), 12);
+    ASSERT_TRUE(helvetica) << "fonts-urw-base35 is missing";
+    // The font keeps the name documents store.
+    EXPECT_EQ(helvetica->fontName(), QStringLiteral("Helvetica"));
+    EXPECT_EQ(manager.familyName(*helvetica), QStringLiteral("Nimbus Sans"));
+    EXPECT_EQ(manager.traitsOfFont(*helvetica), 0u);
+    EXPECT_TRUE(manager.coversCharacter(*helvetica, U'A'));
+    // Conversions stay within the core names.
+    const Ref<Font> bold = manager.convertFont(*helvetica, FontManager::Bold);
+    EXPECT_EQ(bold->fontName(), QStringLiteral("Helvetica-Bold"));
+    EXPECT_EQ(manager.convertFont(*bold, FontManager::Italic)->fontName(), QStringLiteral("Helvetica-BoldOblique"));
+    EXPECT_EQ(manager.convertFontToNotHaveTrait(*bold, FontManager::Bold)->fontName(), QStringLiteral("Helvetica"));
+    // The URW face asked by its own name converts to its own family's names.
+    const Ref<Font> nimbus = Font::make(QStringLiteral("NimbusSans-Regular"), 12);
+    EXPECT_EQ(manager.convertFont(*nimbus, FontManager::Bold)->fontName(), QStringLiteral("NimbusSans-Bold"));
+    EXPECT_FALSE(manager.fontWithName(QStringLiteral("Helvetica-Nonexistent"), 12));
+}
+
+TEST_F(FontManagerTest, WeightsFollowTheToolkitScaleAndTiesGoToTheRegularWeight)
+{
+    struct Case {
+        const char* face;
+        int weight;
+    };
+    const Case cases[] = {{"Roboto-Light", 3}, {"Roboto-Regular", 5}, {"Roboto-Medium", 6},
+                          {"Roboto-Bold", 9},  {"OpenSans-Semibold", 8}, {"OpenSans-Bold", 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const Ref<Font> font = manager.fontWithName(QString::fromLatin1(c.face), 12);
+        ASSERT_TRUE(font) << "fonts-roboto-unhinted or fonts-open-sans is missing";
+        EXPECT_EQ(manager.weightOfFont(*font), c.weight);
+    }
+    // Light (3) and regular (5) are as near to 4: the regular face wins.
+    const Ref<Font> book = manager.fontWithFamily(QStringLiteral("Roboto"), 0, 4, 12);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->fontName(), QStringLiteral("Roboto-Regular"));
+}
+
+TEST_F(FontManagerTest, FeatureSettingsTravelWithTheFontThroughConversions)
+{
+    const std::vector<Font::FeatureSetting> settings = {{1, 3}, {37, 1}};
+    const Ref<Font> font = Font::make(QStringLiteral("TolvaneTestSans-Regular"), 12, settings);
+    EXPECT_FALSE(font->isEqual(Font::make(QStringLiteral("TolvaneTestSans-Regular"), 12).get()));
+    EXPECT_TRUE(font->isEqual(Font::make(QStringLiteral("TolvaneTestSans-Regular"), 12, settings).get()));
+    EXPECT_EQ(manager.convertFont(*font, FontManager::Bold)->featureSettings(), settings);
+}
+
+TEST_F(FontManagerTest, LigatureSelectorsComeFromTheFacesSubstitutionFeatures)
+{
+    // DejaVu Sans has standard ligatures (fi, fl) and discretionary ones; the fixture font none.
+    std::vector<std::uint16_t> selectors;
+    ASSERT_TRUE(manager.ligatureSelectors(*Font::make(QStringLiteral("DejaVuSans"), 12), &selectors));
+    EXPECT_NE(std::find(selectors.begin(), selectors.end(), 2), selectors.end());
+    EXPECT_TRUE(std::all_of(selectors.begin(), selectors.end(), [](std::uint16_t s) { return s < 22; }));
+    ASSERT_TRUE(manager.ligatureSelectors(*Font::make(QStringLiteral("TolvaneTestSans-Regular"), 12), &selectors));
+    EXPECT_TRUE(selectors.empty());
+    EXPECT_FALSE(manager.ligatureSelectors(*Font::make(QStringLiteral("NoSuchFace"), 12), &selectors));
+}
+
+TEST_F(FontManagerTest, FamilyNamesFallBackToTheFamilyWhenNoLanguageMatches)
+{
+    EXPECT_EQ(manager.localizedNameForFamily(QStringLiteral("Roboto")), QStringLiteral("Roboto"));
+    EXPECT_EQ(manager.localizedNameForFamily(QStringLiteral("No Such Family")), QStringLiteral("No Such Family"));
+}

@@ -3,10 +3,15 @@
 #include "ScrivelTestSupport.h"
 
 #include "KRWPParagraphStyle.h"
+#include "KRWPTextStyleProperties.h"
 
 #include "KRSStylesheet.h"
 
+#include "KRURulerUnits.h"
+
 #include "Color.h"
+#include "MutableDictionary.h"
+#include "Number.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +48,11 @@ TEST(KRWPStylesTest, NewNamesCountOnFromTheParentsName)
         SCOPED_TRACE(c.parent.toStdString());
         EXPECT_EQ(KRWPUniqueNameWithParentName(c.parent, cls, sheet.get()), c.expected);
     }
+    // From the parent style itself: its class and stylesheet are taken.
+    Ref<KRWPParagraphStyle> heading = objectCast<KRWPParagraphStyle>(Ref<KRSStyle>::retain(
+        sheet->styleWithIdentifier(QStringLiteral("Heading 2"))));
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(KRWPUniqueNameWithParent(heading.get(), nullptr, nullptr), QStringLiteral("Heading 4"));
 }
 
 TEST(KRWPStylesTest, ColoursOutsideTheListsAreNamedByHueAndBrightness)
@@ -81,4 +91,155 @@ TEST(KRWPStylesTest, SeparatorsAndParents)
     EXPECT_TRUE(KRWPStyleIsChildOfStyle(*leaf, *root));
     EXPECT_FALSE(KRWPStyleIsChildOfStyle(*leaf, *leaf));
     EXPECT_FALSE(KRWPStyleIsChildOfStyle(*root, *middle));
+}
+
+TEST(KRWPStylesTest, ColoursOfTheNamedListsAreNamedByTheirKeys)
+{
+    // The lists come first: an exact list colour takes its key, a near one the hue's word.
+    EXPECT_EQ(KRWPColorName(*Color::calibratedRGB(0.8f, 0.36f, 0.26f)), QStringLiteral("Terracotta"));
+    EXPECT_EQ(KRWPColorName(*Color::calibratedRGB(1, 0.5f, 0)), QStringLiteral("Orange"));
+    EXPECT_EQ(KRWPColorName(*Color::calibratedRGB(0.81f, 0.36f, 0.26f)), QStringLiteral("Red"));
+}
+
+TEST(KRWPStylesTest, RemovableStylesAreUnusedUnlockedNonRootsWithRemovableChildren)
+{
+    Ref<KRSStylesheet> sheet = scriveltest::makeStylesheet();
+    Ref<KRWPParagraphStyle> root = stylesTestParagraph(*sheet, QStringLiteral("root"));
+    Ref<KRWPParagraphStyle> middle = stylesTestParagraph(*sheet, QStringLiteral("middle"), QStringLiteral("root"));
+    Ref<KRWPParagraphStyle> leaf = stylesTestParagraph(*sheet, QStringLiteral("leaf"), QStringLiteral("middle"));
+    EXPECT_FALSE(KRWPStyleCanRemove(*root));
+    EXPECT_TRUE(KRWPStyleCanRemove(*middle));
+    leaf->p_setIsLocked(true);
+    EXPECT_FALSE(KRWPStyleCanRemove(*middle));
+    leaf->p_setIsLocked(false);
+    leaf->p_setUsageCount(1);
+    EXPECT_FALSE(KRWPStyleCanRemove(*middle));
+    leaf->p_setUsageCount(0);
+    EXPECT_FALSE(KRWPStyleHasAnonymousChildren(*middle));
+    Ref<KRWPParagraphStyle> anonymous = KRSStyle::createAs<KRWPParagraphStyle>(QString(), QString(), QStringLiteral("middle"), nullptr);
+    sheet->addStyle(anonymous.get());
+    EXPECT_TRUE(KRWPStyleHasAnonymousChildren(*middle));
+}
+
+TEST(KRWPStylesTest, NullStylesNameOrderAndDisplay)
+{
+    KRWPParagraphStyle::registerClass();
+    Ref<KRWPParagraphStyle> none =
+        KRSStyle::createAs<KRWPParagraphStyle>(QStringLiteral("None"), KRWPParagraphStyle::nullStyleIdentifier(), QString(), nullptr);
+    Ref<KRWPParagraphStyle> character =
+        KRSStyle::createAs<KRWPParagraphStyle>(QStringLiteral("X"), QStringLiteral("character-style-null"), QString(), nullptr);
+    EXPECT_TRUE(KRWPStyleIsNullStyle(*none));
+    EXPECT_FALSE(KRWPStyleIsNullStyle(*character));
+    EXPECT_TRUE(KRWPStyleIsDisplayable(*none));
+    EXPECT_FALSE(KRWPStyleIsDisplayable(*KRSStyle::createAs<KRWPParagraphStyle>(QStringLiteral("A"), QString(), QString(), nullptr)));
+
+    auto named = [](const char* name) {
+        return KRSStyle::createAs<KRWPParagraphStyle>(QString::fromLatin1(name), QString::fromLatin1(name), QString(), nullptr);
+    };
+    struct Case {
+        const char* a;
+        const char* b;
+        int order;
+    };
+    const Case cases[] = {{"Heading 2", "Heading 10", -1}, {"body", "Body", 0}, {"Caption", "body", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(KRWPStyleNameCompare(*named(c.a), *named(c.b)), c.order);
+    }
+}
+
+TEST(KRWPStylesTest, EquivalenceFollowsReferencedStylesAndStopsAtRings)
+{
+    Ref<KRSStylesheet> sheet = scriveltest::makeStylesheet();
+    const QString next = KRWPFollowingParagraphStyleProperty();
+    Ref<KRWPParagraphStyle> body = stylesTestParagraph(*sheet, QStringLiteral("body"));
+    Ref<KRWPParagraphStyle> bodyCopy = stylesTestParagraph(*sheet, QStringLiteral("body copy"));
+    Ref<KRWPParagraphStyle> first = stylesTestParagraph(*sheet, QStringLiteral("first"));
+    Ref<KRWPParagraphStyle> second = stylesTestParagraph(*sheet, QStringLiteral("second"));
+    first->setValue(body, next);
+    second->setValue(bodyCopy, next);
+    // Differ only in the referenced styles, which are alike.
+    EXPECT_TRUE(KRWPStyleIsEquivalentToStyle(*first, second.get()));
+    bodyCopy->setValue(Number::fromBool(true), KRWPFontBoldProperty());
+    EXPECT_FALSE(KRWPStyleIsEquivalentToStyle(*first, second.get()));
+    bodyCopy->removeValueForProperty(KRWPFontBoldProperty());
+
+    // Two rings of styles that follow each other: the search ends, and they do not count as alike.
+    Ref<KRWPParagraphStyle> a1 = stylesTestParagraph(*sheet, QStringLiteral("a1"));
+    Ref<KRWPParagraphStyle> a2 = stylesTestParagraph(*sheet, QStringLiteral("a2"));
+    Ref<KRWPParagraphStyle> b1 = stylesTestParagraph(*sheet, QStringLiteral("b1"));
+    Ref<KRWPParagraphStyle> b2 = stylesTestParagraph(*sheet, QStringLiteral("b2"));
+    a1->setValue(a2, next);
+    a2->setValue(a1, next);
+    b1->setValue(b2, next);
+    b2->setValue(b1, next);
+    EXPECT_FALSE(KRWPStyleIsEquivalentToStyle(*a1, b1.get()));
+    EXPECT_TRUE(KRWPStyleIsEquivalentToStyle(*a1, a1.get()));
+    EXPECT_FALSE(KRWPStyleIsEquivalentToStyle(*a1, nullptr));
+    a1->setValue(nullptr, next);
+    a2->setValue(nullptr, next);
+    b1->setValue(nullptr, next);
+    b2->setValue(nullptr, next);
+    first->setValue(nullptr, next);
+    second->setValue(nullptr, next);
+}
+
+TEST(KRWPStylesTest, CollapsedEqualityOfAVariationAndItsParent)
+{
+    Ref<KRSStylesheet> sheet = scriveltest::makeStylesheet();
+    Ref<KRWPParagraphStyle> body = stylesTestParagraph(*sheet, QStringLiteral("body"));
+    Ref<KRWPParagraphStyle> variation = KRSStyle::createAs<KRWPParagraphStyle>(QString(), QString(), QStringLiteral("body"), nullptr);
+    sheet->addStyle(variation.get());
+    EXPECT_TRUE(KRWPStyleIsEqual(variation.get(), body.get(), true));
+    EXPECT_FALSE(KRWPStyleIsEqual(variation.get(), body.get(), false));
+    EXPECT_FALSE(KRWPStyleIsEqual(variation.get(), nullptr, true));
+    variation->setValue(Number::fromFloat(30), KRWPFontSizeProperty());
+    EXPECT_FALSE(KRWPStyleIsEqual(variation.get(), body.get(), true));
+}
+
+TEST(KRWPStylesTest, DifferenceDescriptionsOfRemovedChangedAndIdenticalStyles)
+{
+    Ref<KRSStylesheet> sheet = scriveltest::makeStylesheet();
+    Ref<KRWPParagraphStyle> body = stylesTestParagraph(*sheet, QStringLiteral("Body"));
+    EXPECT_EQ(KRWPStyleDifferenceDescription(body.get(), nullptr, nullptr), QStringLiteral("Removed Body"));
+    EXPECT_TRUE(KRWPStyleDifferenceDescription(nullptr, nullptr, nullptr).isNull());
+
+    auto variation = [&](bool bold) {
+        Ref<MutableDictionary> map = MutableDictionary::make();
+        map->setObject(Number::fromBool(bold), KRWPFontBoldProperty());
+        Ref<KRWPParagraphStyle> style = KRSStyle::createAs<KRWPParagraphStyle>(QString(), QString(), QStringLiteral("Body"), map.get());
+        sheet->addStyle(style.get());
+        return style;
+    };
+    Ref<KRWPParagraphStyle> bold = variation(true);
+    Ref<KRWPParagraphStyle> alsoBold = variation(true);
+    Ref<KRWPParagraphStyle> notBold = variation(false);
+    // Two identical anonymous siblings: nothing differs.
+    EXPECT_EQ(KRWPStyleDifferenceDescription(bold.get(), alsoBold.get(), nullptr), QStringLiteral(" "));
+    // Siblings that differ: the current one's value.
+    EXPECT_EQ(KRWPStyleDifferenceDescription(bold.get(), notBold.get(), nullptr), QStringLiteral("Not Bold"));
+    // A variation against its identified parent: its overrides.
+    EXPECT_EQ(KRWPStyleDifferenceDescription(body.get(), bold.get(), nullptr), QStringLiteral("Bold"));
+    // Without a base: the overrides alone.
+    EXPECT_EQ(KRWPStyleDifferenceDescription(nullptr, bold.get(), nullptr), QStringLiteral("Bold"));
+    // The base's parent is the current style: what the base added, taken back.
+    EXPECT_EQ(KRWPStyleDifferenceDescription(bold.get(), body.get(), nullptr), QStringLiteral("Removed Bold"));
+}
+
+TEST(KRWPStylesTest, PointTextsFollowTheRulerUnits)
+{
+    EXPECT_EQ(KRWPValueAndPoint(QStringLiteral("12")), QStringLiteral("12 point"));
+    KRURulerUnits& units = KRURulerUnits::instance();
+    const std::int32_t saved = units.rulerUnits();
+    struct Case {
+        std::int32_t units;
+        const char* expected;
+    };
+    const Case cases[] = {{0, "1 inch"}, {1, "2.5 centimeter"}, {2, "72 point"}, {3, "6 pica"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        units.setRulerUnits(c.units);
+        EXPECT_EQ(KRWPPointsValueAndRulerUnits(72), QString::fromLatin1(c.expected));
+    }
+    units.setRulerUnits(saved);
 }

@@ -21,6 +21,15 @@ extern const QString UnderlineStyle;  // "NSUnderline"
 extern const QString Font;            // "NSFont"
 extern const QString Superscript;     // "NSSuperscript": an integer, 1 raised, −1 lowered
 extern const QString GlyphInfo;       // "NSGlyphInfo": the glyph a character stands for
+extern const QString UnderlineColor;      // "NSUnderlineColor"
+extern const QString StrikethroughStyle;  // "NSStrikethrough": 0 none, 1 single, 9 double
+extern const QString StrikethroughColor;  // "NSStrikethroughColor"
+extern const QString BaselineOffset;      // "NSBaselineOffset": points, a float
+extern const QString StrokeWidth;         // "NSStrokeWidth": percent of the font size, a float
+extern const QString StrokeColor;         // "NSStrokeColor"
+extern const QString Ligature;            // "NSLigature": 0 none, 1 standard, 2 all
+extern const QString Kern;                // "NSKern": points, a float
+extern const QString Shadow;              // "NSShadow": a toolkit shadow
 } // namespace AttributeName
 
 /// Text with attributes: a string and, for every character, a dictionary of attributes. Runs of

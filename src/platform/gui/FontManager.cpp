@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <fontconfig/fontconfig.h>
+#include <hb-ot.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <bit>
@@ -22,6 +25,8 @@ struct FontManagerFace {
     QString style;
     QString postScriptName;
     QString fullName;
+    // Every name the face gives its family, with the language of each (empty when unknown).
+    std::vector<std::pair<QString, QString>> familyNames;
     QString file;
     int index = 0;
     int fcWeight = FC_WEIGHT_REGULAR;
@@ -39,10 +44,45 @@ constexpr struct {
     int fc;
     int toolkit;
 } fontManagerWeights[] = {
-    {FC_WEIGHT_THIN, 2},     {FC_WEIGHT_EXTRALIGHT, 3}, {FC_WEIGHT_LIGHT, 4},      {FC_WEIGHT_BOOK, 5},
-    {FC_WEIGHT_REGULAR, 5},  {FC_WEIGHT_MEDIUM, 6},     {FC_WEIGHT_DEMIBOLD, 8},   {FC_WEIGHT_BOLD, 9},
-    {FC_WEIGHT_EXTRABOLD, 10}, {FC_WEIGHT_BLACK, 11},   {FC_WEIGHT_EXTRABLACK, 12},
+    {FC_WEIGHT_THIN, 2},     {FC_WEIGHT_EXTRALIGHT, 3}, {FC_WEIGHT_LIGHT, 3},      {FC_WEIGHT_DEMILIGHT, 4},
+    {FC_WEIGHT_BOOK, 4},     {FC_WEIGHT_REGULAR, 5},    {FC_WEIGHT_MEDIUM, 6},     {FC_WEIGHT_DEMIBOLD, 8},
+    {FC_WEIGHT_BOLD, 9},     {FC_WEIGHT_EXTRABOLD, 10}, {FC_WEIGHT_BLACK, 11},     {FC_WEIGHT_EXTRABLACK, 12},
 };
+
+// The core faces documents name and the metric-compatible faces that answer for them.
+constexpr struct {
+    const char* coreName;
+    const char* faceName;
+} fontManagerCoreFaces[] = {
+    {"Helvetica", "NimbusSans-Regular"},
+    {"Helvetica-Bold", "NimbusSans-Bold"},
+    {"Helvetica-Oblique", "NimbusSans-Italic"},
+    {"Helvetica-BoldOblique", "NimbusSans-BoldItalic"},
+    {"Times-Roman", "NimbusRoman-Regular"},
+    {"Times-Bold", "NimbusRoman-Bold"},
+    {"Times-Italic", "NimbusRoman-Italic"},
+    {"Times-BoldItalic", "NimbusRoman-BoldItalic"},
+    {"Courier", "NimbusMonoPS-Regular"},
+    {"Courier-Bold", "NimbusMonoPS-Bold"},
+    {"Courier-Oblique", "NimbusMonoPS-Italic"},
+    {"Courier-BoldOblique", "NimbusMonoPS-BoldItalic"},
+};
+
+QString fontManagerCoreFaceFor(const QString& coreName)
+{
+    for (const auto& entry : fontManagerCoreFaces)
+        if (coreName == QLatin1String(entry.coreName))
+            return QString::fromLatin1(entry.faceName);
+    return QString();
+}
+
+QString fontManagerCoreNameOf(const QString& faceName)
+{
+    for (const auto& entry : fontManagerCoreFaces)
+        if (faceName == QLatin1String(entry.faceName))
+            return QString::fromLatin1(entry.coreName);
+    return QString();
+}
 
 int fontManagerToolkitWeight(int fcWeight)
 {
@@ -167,7 +207,7 @@ struct FontManager::Private {
         loaded = true;
         FcPattern* pattern = FcPatternCreate();
         FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_FILE, FC_INDEX,
-                                                FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SPACING, FC_CHARSET, nullptr);
+                                                FC_FAMILYLANG, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SPACING, FC_CHARSET, nullptr);
         FcFontSet* set = FcFontList(nullptr, pattern, objects);
         FcObjectSetDestroy(objects);
         FcPatternDestroy(pattern);
@@ -181,6 +221,15 @@ struct FontManager::Private {
             face.file = fontManagerString(font, FC_FILE);
             if (face.family.isEmpty() || face.postScriptName.isEmpty() || face.file.isEmpty())
                 continue;
+            for (int n = 0;; ++n) {
+                FcChar8* name = nullptr;
+                if (FcPatternGetString(font, FC_FAMILY, n, &name) != FcResultMatch || !name)
+                    break;
+                FcChar8* lang = nullptr;
+                FcPatternGetString(font, FC_FAMILYLANG, n, &lang);
+                face.familyNames.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(name)),
+                                              lang ? QString::fromUtf8(reinterpret_cast<const char*>(lang)) : QString());
+            }
             face.style = fontManagerString(font, FC_STYLE);
             face.fullName = fontManagerString(font, FC_FULLNAME);
             face.index = fontManagerInt(font, FC_INDEX, 0);
@@ -236,7 +285,12 @@ struct FontManager::Private {
     const FontManagerFace* face(const QString& postScriptName)
     {
         load();
-        const auto found = byPostScriptName.find(postScriptName);
+        auto found = byPostScriptName.find(postScriptName);
+        if (found == byPostScriptName.end()) {
+            const QString standIn = fontManagerCoreFaceFor(postScriptName);
+            if (!standIn.isNull())
+                found = byPostScriptName.find(standIn);
+        }
         return found == byPostScriptName.end() ? nullptr : &faces[found->second];
     }
 
@@ -302,6 +356,7 @@ Ref<Font> FontManager::fontWithFamily(const QString& family, unsigned traits, in
     const int wanted = (traits & Bold) ? 9 : weight;
     const FontManagerFace* best = nullptr;
     int bestScore = 1 << 30;
+    int bestFromRegular = 1 << 30;
     for (const FontManagerFace* face : d->members(family)) {
         if ((face->traits & required) != required)
             continue;
@@ -317,8 +372,12 @@ Ref<Font> FontManager::fontWithFamily(const QString& family, unsigned traits, in
             score += 2;
         if (!(traits & (Condensed | Expanded | Narrow | Compressed)) && face->width != FC_WIDTH_NORMAL)
             score += 1;
-        if (score < bestScore) {
+        // Of two faces as near, the one nearer the regular weight: asked for 4, a family with
+        // light (3) and regular (5) faces gives the regular one.
+        const int fromRegular = std::abs(face->weight - 5);
+        if (score < bestScore || (score == bestScore && fromRegular < bestFromRegular)) {
             bestScore = score;
+            bestFromRegular = fromRegular;
             best = face;
         }
     }
@@ -351,13 +410,33 @@ const FontManagerFace* fontManagerFindLook(const std::vector<const FontManagerFa
     return best;
 }
 
+// Whether any script or language system of the face's substitution table lists the feature.
+bool fontManagerGsubHasFeature(hb_face_t* face, hb_tag_t tag)
+{
+    unsigned count = hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GSUB, 0, nullptr, nullptr);
+    std::vector<hb_tag_t> tags(count);
+    hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GSUB, 0, &count, tags.data());
+    return std::find(tags.begin(), tags.begin() + count, tag) != tags.begin() + count;
+}
+
+// A font named by a core name converts to the core name of the face found, when it has one.
+QString fontManagerConvertedName(const Font& font, const FontManagerFace& found)
+{
+    if (!fontManagerCoreFaceFor(font.fontName()).isNull()) {
+        const QString coreName = fontManagerCoreNameOf(found.postScriptName);
+        if (!coreName.isNull())
+            return coreName;
+    }
+    return found.postScriptName;
+}
+
 } // namespace
 
 Ref<Font> FontManager::convertFont(const Font& font, unsigned trait) const
 {
     std::lock_guard lock(d->mutex);
     const FontManagerFace* current = d->face(font.fontName());
-    auto same = [&] { return Font::make(font.fontName(), font.pointSize()); };
+    auto same = [&] { return Font::make(font.fontName(), font.pointSize(), font.featureSettings()); };
     if (!current)
         return same();
     bool italic = current->italic;
@@ -391,7 +470,7 @@ Ref<Font> FontManager::convertFont(const Font& font, unsigned trait) const
         return same();
     }
     const FontManagerFace* best = fontManagerFindLook(d->members(current->family), italic, widthClass, bold, weight);
-    return best ? Font::make(best->postScriptName, font.pointSize()) : same();
+    return best ? Font::make(fontManagerConvertedName(font, *best), font.pointSize(), font.featureSettings()) : same();
 }
 
 Ref<Font> FontManager::convertFontToNotHaveTrait(const Font& font, unsigned traits) const
@@ -405,7 +484,8 @@ Ref<Font> FontManager::convertFontToNotHaveTrait(const Font& font, unsigned trai
     const bool bold = (current->traits & Bold) && !(traits & Bold);
     const int weight = (traits & Bold) ? 5 : current->weight;
     const FontManagerFace* best = fontManagerFindLook(d->members(current->family), italic, widthClass, bold, weight);
-    return Font::make(best ? best->postScriptName : font.fontName(), font.pointSize());
+    return Font::make(best ? fontManagerConvertedName(font, *best) : font.fontName(), font.pointSize(),
+                      font.featureSettings());
 }
 
 Ref<Font> FontManager::fontWithName(const QString& postScriptName, float size) const
@@ -433,6 +513,63 @@ QString FontManager::familyName(const Font& font) const
     std::lock_guard lock(d->mutex);
     const FontManagerFace* face = d->face(font.fontName());
     return face ? face->family : QString();
+}
+
+QString FontManager::localizedNameForFamily(const QString& family) const
+{
+    std::lock_guard lock(d->mutex);
+    const std::vector<const FontManagerFace*> members = d->members(family);
+    if (members.empty())
+        return family;
+    const auto& names = members.front()->familyNames;
+    const QStringList languages = QLocale::system().uiLanguages();
+    for (const QString& language : languages) {
+        const QString wanted = language.toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
+        const QString primary = wanted.section(QLatin1Char('-'), 0, 0);
+        for (const auto& [name, lang] : names) {
+            const QString have = lang.toLower();
+            if (have == wanted || have == primary)
+                return name;
+        }
+    }
+    return family;
+}
+
+bool FontManager::ligatureSelectors(const Font& font, std::vector<std::uint16_t>* selectors) const
+{
+    QString file;
+    int index = 0;
+    {
+        std::lock_guard lock(d->mutex);
+        const FontManagerFace* face = d->face(font.fontName());
+        if (!face)
+            return false;
+        file = face->file;
+        index = face->index;
+    }
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(QFile::encodeName(file).constData());
+    if (!blob)
+        return false;
+    hb_face_t* face = hb_face_create(blob, unsigned(index));
+    hb_blob_destroy(blob);
+    // The OpenType ligature features and the toolkit's ligature selector of each, in its
+    // default state (the features a shaper applies unasked are on).
+    constexpr struct {
+        hb_tag_t tag;
+        std::uint16_t selector;
+    } ligatureFeatures[] = {
+        {HB_TAG('r', 'l', 'i', 'g'), 0}, {HB_TAG('l', 'i', 'g', 'a'), 2}, {HB_TAG('d', 'l', 'i', 'g'), 5},
+        {HB_TAG('c', 'l', 'i', 'g'), 18}, {HB_TAG('h', 'l', 'i', 'g'), 21},
+    };
+    std::vector<std::uint16_t> found;
+    for (const auto& feature : ligatureFeatures) {
+        if (fontManagerGsubHasFeature(face, feature.tag))
+            found.push_back(feature.selector);
+    }
+    hb_face_destroy(face);
+    if (selectors)
+        *selectors = std::move(found);
+    return true;
 }
 
 QString FontManager::displayName(const Font& font) const

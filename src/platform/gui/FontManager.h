@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,14 @@ class Font;
 /// families in the sorted list of installed families: stable for one set of fonts, not across
 /// machines. A legacy family's name is its family name in UTF-8 (the system's encoding here),
 /// at most 255 bytes.
+///
+/// The PostScript names of the printer's core faces (Helvetica, Times, Courier and their bold and
+/// oblique faces), which documents name without the faces being installed, are answered by the
+/// metric-compatible URW faces: the font keeps the name it was asked by, the face behind it answers
+/// traits, weight, family and coverage, and conversions stay within the core names.
+///
+/// Weights are the toolkit's scale: 2 thin, 3 light, 4 book, 5 regular, 6 medium, 8 semibold,
+/// 9 bold, 10 extra bold, 11 black.
 ///
 /// Thread-safe: the faces are a snapshot behind a lock, taken again after `addFontFile`.
 class FontManager {
@@ -71,7 +80,8 @@ public:
     /// The face of the family that has every trait asked for (italic or unitalic, bold or unbold,
     /// condensed, narrow or compressed, expanded, fixed pitch, non-standard character set, small
     /// caps, poster) with the weight nearest to the one asked (the boldest-looking regular bold
-    /// when bold is asked); null when the family has none.
+    /// when bold is asked; of two as near, the one nearer the regular weight); null when the
+    /// family has none.
     Ref<Font> fontWithFamily(const QString& family, unsigned traits, int weight, float size) const;
     /// The font of the same family that has the trait (bold, unbold, italic, unitalic, condensed,
     /// narrow, compressed, expanded), otherwise like the font; the font itself when the family has
@@ -88,6 +98,14 @@ public:
     int weightOfFont(const Font& font) const;
     /// Null for an unknown face.
     QString familyName(const Font& font) const;
+    /// The family's name in the user's language when the faces carry one (fonts name their
+    /// family in several languages), else the family name itself.
+    QString localizedNameForFamily(const QString& family) const;
+    /// The settings of the ligature feature (type 1) that the face offers, each in its default
+    /// state: required ligatures on (0), standard on (2), contextual on (18), discretionary off
+    /// (5), historical off (21), from the face's OpenType substitution table. False when the
+    /// face is unknown or its file cannot be read.
+    bool ligatureSelectors(const Font& font, std::vector<std::uint16_t>* selectors) const;
     /// The full name ("DejaVu Sans Bold"); the PostScript name for an unknown face.
     QString displayName(const Font& font) const;
     /// From the face's "post" table, degrees counter-clockwise (negative leans right); 0 when

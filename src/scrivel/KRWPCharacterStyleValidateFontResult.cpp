@@ -1,0 +1,3 @@
+#include "KRWPCharacterStyleValidateFontResult.h"
+
+TV_DEFINE_CLASS(KRWPCharacterStyleValidateFontResult, Object)

@@ -1,0 +1,5 @@
+#include "KRWPTextConstants.h"
+
+#include "Null.h"
+
+Object* const gNull = Null::null();

@@ -1,0 +1,12 @@
+#include "PointToAngle.h"
+
+#include <cmath>
+#include <numbers>
+
+double PointToAngle(Point vector)
+{
+    const double degrees = std::atan2(double(vector.y), double(vector.x)) * 180.0 / std::numbers::pi;
+    const double angle = std::fmod(degrees + 360.0, 360.0);
+    // A tiny negative angle rounds up to 360 in the addition; it is the direction 0.
+    return angle >= 360.0 ? 0.0 : angle;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "Geometry.h"
+
+/// The direction of the vector in degrees, in [0, 360): 0 along x, 90 along y.
+double PointToAngle(Point vector);
