@@ -14,6 +14,7 @@
 
 class Dictionary;
 class MenuItem;
+class Object;
 class Paper;
 class PopUpButton;
 class PrintInfo;
