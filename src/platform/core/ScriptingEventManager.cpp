@@ -1,6 +1,7 @@
 #include "ScriptingEventManager.h"
 
 #include "Exception.h"
+#include "LocalScriptingEventTransport.h"
 #include "Log.h"
 
 #include <QCoreApplication>
@@ -84,7 +85,7 @@ int ScriptingEventManager::sendEvent(const EventDescriptor& event, ScriptingEven
 ScriptingEventTransport& ScriptingEventManager::transport()
 {
     if (!m_transport)
-        m_transport = ScriptingEventTransport::create();
+        m_transport = LocalScriptingEventTransport::create();
     return *m_transport;
 }
 

@@ -50,6 +50,9 @@ public:
         Ref<EventDescriptor>* reply);
 
     ScriptingEventTransport& transport();
+    /// The transport in use: the local-socket transport between the user's processes unless
+    /// another was set. It sends from the start; it takes events from others once the
+    /// application has it listen under its signature.
     /// Puts the transport in use (retained); null brings back the one of the process.
     void setTransport(ScriptingEventTransport* transport);
 
