@@ -30,6 +30,22 @@ Ref<Paper> qtPrintingPaper(const QPageSize& size, Paper::Margins margins)
     return Paper::create(size.key(), size.name(), points.width(), points.height(), margins);
 }
 
+Ref<Printer> qtPrintingPrinter(const QPrinterInfo& info)
+{
+    QPrinter device(info, QPrinter::HighResolution);
+    std::vector<Ref<Paper>> papers;
+    for (const QPageSize& size : info.supportedPageSizes()) {
+        device.setPageSize(size);
+        QPageLayout layout = device.pageLayout();
+        layout.setOrientation(QPageLayout::Portrait);
+        layout.setUnits(QPageLayout::Point);
+        const QMarginsF minimum = layout.minimumMargins();
+        papers.push_back(qtPrintingPaper(size, { minimum.top(), minimum.left(), minimum.bottom(), minimum.right() }));
+    }
+    const QString name = info.description().isEmpty() ? info.printerName() : info.description();
+    return Printer::create(info.printerName(), name, true, std::move(papers));
+}
+
 double qtPrintingNumber(const Dictionary& entry, const QString& key)
 {
     const Ref<Number> number = entry.objectForKeyAs<Number>(key);
@@ -49,21 +65,21 @@ Ref<QtPrintingSystem> QtPrintingSystem::create()
 std::vector<Ref<Printer>> QtPrintingSystem::printerList()
 {
     std::vector<Ref<Printer>> printers;
-    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
-        QPrinter device(info, QPrinter::HighResolution);
-        std::vector<Ref<Paper>> papers;
-        for (const QPageSize& size : info.supportedPageSizes()) {
-            device.setPageSize(size);
-            QPageLayout layout = device.pageLayout();
-            layout.setOrientation(QPageLayout::Portrait);
-            layout.setUnits(QPageLayout::Point);
-            const QMarginsF minimum = layout.minimumMargins();
-            papers.push_back(qtPrintingPaper(size, { minimum.top(), minimum.left(), minimum.bottom(), minimum.right() }));
-        }
-        const QString name = info.description().isEmpty() ? info.printerName() : info.description();
-        printers.push_back(Printer::create(info.printerName(), name, true, std::move(papers)));
-    }
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+        printers.push_back(qtPrintingPrinter(info));
     return printers;
+}
+
+Ref<Printer> QtPrintingSystem::printerWithID(const QString& printerID)
+{
+    if (printerID.isEmpty())
+        return {};
+    if (printerID == GenericPrinterID)
+        return genericPrinter();
+    // Only the one printer: asking every printer for its papers and margins costs a round trip
+    // to the print server each, and margins are brought up to date on every change of settings.
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerID);
+    return info.isNull() ? Ref<Printer>() : qtPrintingPrinter(info);
 }
 
 Ref<Printer> QtPrintingSystem::genericPrinter()

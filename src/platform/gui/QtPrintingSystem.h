@@ -18,6 +18,7 @@ public:
     static const QString GenericPrinterID;
 
     std::vector<Ref<Printer>> printerList() override;
+    Ref<Printer> printerWithID(const QString& printerID) override;
     Ref<Printer> genericPrinter() override;
     std::vector<Ref<Paper>> userPapers() override;
 
