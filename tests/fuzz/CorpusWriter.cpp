@@ -38,6 +38,7 @@
 #include "Data.h"
 #include "Date.h"
 #include "Dictionary.h"
+#include "EventDescriptor.h"
 #include "MutableData.h"
 #include "MutableString.h"
 #include "Null.h"
@@ -237,6 +238,20 @@ void writePropertyListSeeds()
     writeSeed("json", "object", KRUJson::stringFromObject(*page)->string().toUtf8());
     const Ref<Array> list = Array::make({page, Number::fromBool(false), str(QString())});
     writeSeed("json", "array", KRUJson::stringFromObject(*list)->string().toUtf8());
+    // A scripting event with a target, nested lists and records, parameters and attributes.
+    const Ref<EventDescriptor> target = EventDescriptor::descriptorWithDescriptorType(fourCharCode("sign"), "MTHU");
+    const Ref<EventDescriptor> event = EventDescriptor::appleEvent(fourCharCode("misc"), fourCharCode("edit"), target.get(), -1, 0);
+    const Ref<EventDescriptor> items = EventDescriptor::listDescriptor();
+    items->insertDescriptor(EventDescriptor::descriptorWithString(QStringLiteral("caf\u00e9")).get(), 0);
+    const Ref<EventDescriptor> record = EventDescriptor::recordDescriptor();
+    record->setParamDescriptor(EventDescriptor::descriptorWithInt32(42).get(), fourCharCode("Uniq"));
+    items->insertDescriptor(record.get(), 0);
+    event->setParamDescriptor(items.get(), fourCharCode("----"));
+    event->setParamDescriptor(EventDescriptor::descriptorWithDescriptorType(fourCharCode("PICT"), QByteArray(32, '\x47')).get(),
+        fourCharCode("data"));
+    event->setAttributeDescriptor(EventDescriptor::listDescriptor().get(), fourCharCode("optk"));
+    writeSeed("event-descriptor", "event", event->flattened());
+    writeSeed("event-descriptor", "text", EventDescriptor::descriptorWithString(QStringLiteral("plain"))->flattened());
     const QString strings = QStringLiteral("/* Labels */\n\"Save\" = \"Sichern\";\n\"Quit %@\" = \"%@ beenden\";\n"
                                            "// a shorthand entry\n\"OK\";\n\"Escapes\" = \"tab\\tquote\\\"\\U263a\\n\";\n");
     writeSeed("strings-file", "utf8", strings.toUtf8());

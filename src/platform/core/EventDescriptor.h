@@ -78,6 +78,13 @@ public:
 
     QString description() const override;
 
+    /// The descriptor with everything it holds as bytes for another process (numbers big-endian).
+    QByteArray flattened() const;
+    /// A descriptor read back from `flattened()` bytes; null for bytes that are not one whole
+    /// descriptor, or nest deeper than `MaximumFlattenedDepth`.
+    static Ref<EventDescriptor> unflatten(const QByteArray& bytes);
+    static constexpr int MaximumFlattenedDepth = 64;
+
 protected:
     EventDescriptor(DescriptorType type, QByteArray data);
     ~EventDescriptor() override;
