@@ -1,6 +1,8 @@
 #include "View.h"
 
 #include "AccessibilityBridge.h"
+#include "Application.h"
+#include "DraggingInfo.h"
 #include "Cursor.h"
 #include "GraphicsContext.h"
 #include "ScrollView.h"
@@ -63,7 +65,16 @@ void viewRunQtDrag(const DragRequest& request)
     drag.setMimeData(data);
     if (request.image && !request.image->bitmap().isNull())
         drag.setPixmap(QPixmap::fromImage(request.image->bitmap()));
-    drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    const Qt::DropAction done = drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    // The source hears where the drag ended and what the destination did with it.
+    if (auto* source = dynamic_cast<DraggingSource*>(request.source)) {
+        const unsigned operation = done == Qt::CopyAction ? DragOperation::Copy
+            : done == Qt::MoveAction                      ? DragOperation::Move
+            : done == Qt::LinkAction                      ? DragOperation::Link
+                                                          : DragOperation::None;
+        Application* application = Application::existing();
+        source->draggedImageEndedAt(request.image, application ? application->mouseLocation() : Point{}, operation);
+    }
 }
 
 [[maybe_unused]] const bool viewDragMethod = [] {
@@ -1073,6 +1084,18 @@ void View::dragImage(Image* image, Point at, Size offset, Event* event, Pasteboa
     perform(Selector("dragImage:at:offset:event:pasteboard:source:slideBack:"),
         {Ref<Object>::retain(image), Value::fromPoint(at), Value::fromSize(offset), Ref<Object>::retain(event),
             Ref<Object>::retain(pasteboard), Ref<Object>::retain(source), Number::fromBool(slideBack)});
+}
+
+void View::registerForDraggedTypes(const QStringList& types)
+{
+    for (const QString& type : types)
+        if (!m_draggedTypes.contains(type))
+            m_draggedTypes.append(type);
+}
+
+void View::unregisterDraggedTypes()
+{
+    m_draggedTypes.clear();
 }
 
 View::DragHandler View::setDragHandler(DragHandler handler)
