@@ -152,10 +152,10 @@ bool KRCAudioWell::acceptsFirstMouse(Event*)
     return isEditable() && isEnabled();
 }
 
-QStringList KRCAudioWell::droppedAudioFiles(DraggingInfo* info) const
+QStringList KRCAudioWell::droppedAudioFiles(const DraggingInfo& info) const
 {
     QStringList files;
-    Pasteboard* pasteboard = info ? info->draggingPasteboard() : nullptr;
+    Pasteboard* pasteboard = info.pasteboard.get();
     if (!pasteboard || pasteboard->availableTypeFromArray({PasteboardType::Filenames}).isNull())
         return files;
     Ref<Array> list = objectCast<Array>(pasteboard->propertyListForType(PasteboardType::Filenames));
@@ -165,11 +165,11 @@ QStringList KRCAudioWell::droppedAudioFiles(DraggingInfo* info) const
     return files;
 }
 
-unsigned KRCAudioWell::draggingEntered(DraggingInfo* info)
+unsigned KRCAudioWell::draggingEntered(const DraggingInfo& info)
 {
-    if (!info || !isEditable() || !isEnabled())
+    if (!isEditable() || !isEnabled())
         return DragOperation::None;
-    if (!(info->draggingSourceOperationMask() & (DragOperation::Copy | DragOperation::Link)))
+    if (!(info.sourceOperationMask & (DragOperation::Copy | DragOperation::Link)))
         return DragOperation::None;
     if (droppedAudioFiles(info).isEmpty())
         return DragOperation::None;
@@ -179,22 +179,22 @@ unsigned KRCAudioWell::draggingEntered(DraggingInfo* info)
     return DragOperation::Copy;
 }
 
-void KRCAudioWell::draggingExited(DraggingInfo*)
+void KRCAudioWell::draggingExited(const DraggingInfo&)
 {
     if (imageFrameStyle() == ImageFrameStyle::GrayBezel && cell())
         cell()->setHighlighted(false);
     setNeedsDisplay(true);
 }
 
-bool KRCAudioWell::performDragOperation(DraggingInfo* info)
+bool KRCAudioWell::performDragOperation(const DraggingInfo& info)
 {
-    return info && (info->draggingSourceOperationMask() & (DragOperation::Copy | DragOperation::Link))
+    return (info.sourceOperationMask & (DragOperation::Copy | DragOperation::Link))
         && !droppedAudioFiles(info).isEmpty();
 }
 
-void KRCAudioWell::concludeDragOperation(DraggingInfo* info)
+void KRCAudioWell::concludeDragOperation(const DraggingInfo& info)
 {
-    if (!info || !(info->draggingSourceOperationMask() & (DragOperation::Copy | DragOperation::Link)))
+    if (!(info.sourceOperationMask & (DragOperation::Copy | DragOperation::Link)))
         return;
     Ref<KRCAudioWell> keep = Ref<KRCAudioWell>::retain(this);
     setAudioFiles(droppedAudioFiles(info));

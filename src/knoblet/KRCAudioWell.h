@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DraggingInfo.h"
+#include "DraggingSource.h"
 #include "ImageView.h"
 
 #include "Pasteboard.h"
@@ -53,10 +53,10 @@ public:
     void registerForDrags();
 
     bool acceptsFirstMouse(Event* event) override;
-    unsigned draggingEntered(DraggingInfo* info) override;
-    void draggingExited(DraggingInfo* info) override;
-    bool performDragOperation(DraggingInfo* info) override;
-    void concludeDragOperation(DraggingInfo* info) override;
+    unsigned draggingEntered(const DraggingInfo& info) override;
+    void draggingExited(const DraggingInfo& info) override;
+    bool performDragOperation(const DraggingInfo& info) override;
+    void concludeDragOperation(const DraggingInfo& info) override;
     /// Drags the picture out of the well (nothing without files).
     void mouseDown(Event* event) override;
     /// A drag let go outside the well removes its files and sends the action.
@@ -67,7 +67,7 @@ protected:
     ~KRCAudioWell() override;
 
 private:
-    QStringList droppedAudioFiles(DraggingInfo* info) const;
+    QStringList droppedAudioFiles(const DraggingInfo& info) const;
 
     QStringList m_audioFiles;
     bool m_allowMultipleFiles = true;

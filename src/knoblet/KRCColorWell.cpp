@@ -3,7 +3,7 @@
 #include "Application.h"
 #include "ColorPanel.h"
 #include "ColorPasteboard.h"
-#include "DraggingInfo.h"
+#include "DraggingSource.h"
 #include "FontPanel.h"
 #include "Window.h"
 
@@ -145,20 +145,20 @@ void KRCColorWell::deactivate()
     NotificationCenter::defaultCenter().postNotificationName(KRCColorWellActivationNotification, this);
 }
 
-unsigned KRCColorWell::draggingEntered(DraggingInfo* info)
+unsigned KRCColorWell::draggingEntered(const DraggingInfo& info)
 {
-    if (!info || !isEnabled() || !info->draggingPasteboard())
+    if (!isEnabled() || !info.pasteboard.get())
         return DragOperation::None;
-    if (info->draggingPasteboard()->availableTypeFromArray({PasteboardType::Color}).isNull())
+    if (info.pasteboard.get()->availableTypeFromArray({PasteboardType::Color}).isNull())
         return DragOperation::None;
     return DragOperation::Copy;
 }
 
-bool KRCColorWell::performDragOperation(DraggingInfo* info)
+bool KRCColorWell::performDragOperation(const DraggingInfo& info)
 {
-    if (!info || !isEnabled() || !info->draggingPasteboard())
+    if (!isEnabled() || !info.pasteboard.get())
         return false;
-    Ref<Color> dropped = colorFromPasteboard(*info->draggingPasteboard());
+    Ref<Color> dropped = colorFromPasteboard(*info.pasteboard.get());
     if (!dropped || (color() && color()->isEqual(dropped.get())))
         return false;
     Ref<KRCColorWell> keep = Ref<KRCColorWell>::retain(this);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class DraggingInfo;
+struct DraggingInfo;
 
 /// Posted by a well as it is activated and as it is deactivated; the object is the well.
 extern const QString KRCColorWellActivationNotification; // "KRCColorWellActivationNotification"
@@ -40,10 +40,10 @@ public:
     /// Nothing when the well is not active.
     void deactivate() override;
 
-    unsigned draggingEntered(DraggingInfo* info) override;
+    unsigned draggingEntered(const DraggingInfo& info) override;
     /// Takes a colour from the pasteboard's colour type and sends the action; refused when the
     /// well is disabled, there is no readable colour or it is the one the well has.
-    bool performDragOperation(DraggingInfo* info) override;
+    bool performDragOperation(const DraggingInfo& info) override;
 
 protected:
     ~KRCColorWell() override;

@@ -1,6 +1,6 @@
 #include "KRCImageView.h"
 
-#include "DraggingInfo.h"
+#include "DraggingSource.h"
 #include "GraphicsContext.h"
 #include "Image.h"
 
@@ -15,9 +15,9 @@ TV_DEFINE_CLASS(KRCImageView, ImageView)
 namespace {
 
 // The picture a drop carries: its TIFF data, else the first file name that reads as an image.
-Ref<Image> krcImageViewDroppedImage(DraggingInfo* info)
+Ref<Image> krcImageViewDroppedImage(const DraggingInfo& info)
 {
-    Pasteboard* pasteboard = info ? info->draggingPasteboard() : nullptr;
+    Pasteboard* pasteboard = info.pasteboard.get();
     if (!pasteboard)
         return nullptr;
     if (!pasteboard->availableTypeFromArray({PasteboardType::TIFF}).isNull()) {
@@ -33,10 +33,10 @@ Ref<Image> krcImageViewDroppedImage(DraggingInfo* info)
 
 } // namespace
 
-QStringList KRCDraggedFilenames(DraggingInfo* info)
+QStringList KRCDraggedFilenames(const DraggingInfo& info)
 {
     QStringList paths;
-    Pasteboard* pasteboard = info ? info->draggingPasteboard() : nullptr;
+    Pasteboard* pasteboard = info.pasteboard.get();
     if (!pasteboard || pasteboard->availableTypeFromArray({PasteboardType::Filenames}).isNull())
         return paths;
     Ref<Array> list = objectCast<Array>(pasteboard->propertyListForType(PasteboardType::Filenames));
@@ -66,22 +66,22 @@ void KRCImageView::drawRect(const Rect& dirtyRect)
     context->setInterpolationQuality(before);
 }
 
-unsigned KRCImageView::draggingEntered(DraggingInfo* info)
+unsigned KRCImageView::draggingEntered(const DraggingInfo& info)
 {
-    if (!info || !isEditable() || !isEnabled())
+    if (!isEditable() || !isEnabled())
         return DragOperation::None;
-    Pasteboard* pasteboard = info->draggingPasteboard();
+    Pasteboard* pasteboard = info.pasteboard.get();
     if (!pasteboard || pasteboard->availableTypeFromArray({PasteboardType::TIFF, PasteboardType::Filenames}).isNull())
         return DragOperation::None;
     return DragOperation::Copy;
 }
 
-bool KRCImageView::performDragOperation(DraggingInfo* info)
+bool KRCImageView::performDragOperation(const DraggingInfo& info)
 {
     return draggingEntered(info) != DragOperation::None && krcImageViewDroppedImage(info);
 }
 
-void KRCImageView::concludeDragOperation(DraggingInfo* info)
+void KRCImageView::concludeDragOperation(const DraggingInfo& info)
 {
     const QStringList paths = KRCDraggedFilenames(info);
     if (!paths.isEmpty())

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class DraggingInfo;
+struct DraggingInfo;
 
 /// An image view that draws its picture with high-quality interpolation and remembers the file
 /// name of an image file dropped on it.
@@ -18,11 +18,11 @@ public:
     void setFilename(const QString& filename) { m_filename = filename; }
 
     void drawRect(const Rect& dirtyRect) override;
-    unsigned draggingEntered(DraggingInfo* info) override;
-    bool performDragOperation(DraggingInfo* info) override;
+    unsigned draggingEntered(const DraggingInfo& info) override;
+    bool performDragOperation(const DraggingInfo& info) override;
     /// Takes the first dropped file name and the dropped picture without sending anything, then
     /// sends the action once.
-    void concludeDragOperation(DraggingInfo* info) override;
+    void concludeDragOperation(const DraggingInfo& info) override;
 
 protected:
     ~KRCImageView() override = default;
@@ -32,4 +32,4 @@ private:
 };
 
 /// The paths of a drag pasteboard's file-names type; empty without one.
-QStringList KRCDraggedFilenames(DraggingInfo* info);
+QStringList KRCDraggedFilenames(const DraggingInfo& info);

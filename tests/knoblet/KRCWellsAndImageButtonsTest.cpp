@@ -7,7 +7,7 @@
 #include "Application.h"
 #include "ColorPanel.h"
 #include "ColorPasteboard.h"
-#include "DraggingInfo.h"
+#include "DraggingSource.h"
 #include "Event.h"
 #include "Image.h"
 #include "Window.h"
@@ -67,20 +67,20 @@ Ref<Image> wellsTestPicture(int w, int h)
     return Image::make(pixels);
 }
 
-Ref<DraggingInfo> wellsTestColorDrop(Color* color)
+DraggingInfo wellsTestColorDrop(Color* color)
 {
     Ref<Pasteboard> pasteboard = Pasteboard::pasteboardWithUniqueName();
     if (color)
         writeColorToPasteboard(*color, *pasteboard);
-    return DraggingInfo::create(pasteboard.get(), DragOperation::Every, Point{});
+    return DraggingInfo{pasteboard, Point{}, DragOperation::Every};
 }
 
-Ref<DraggingInfo> wellsTestFileDrop(const QStringList& paths, unsigned mask = DragOperation::Every)
+DraggingInfo wellsTestFileDrop(const QStringList& paths, unsigned mask = DragOperation::Every)
 {
     Ref<Pasteboard> pasteboard = Pasteboard::pasteboardWithUniqueName();
     pasteboard->declareTypes({PasteboardType::Filenames}, nullptr);
     pasteboard->setPropertyList(Array::fromStrings(paths).get(), PasteboardType::Filenames);
-    return DraggingInfo::create(pasteboard.get(), mask, Point{});
+    return DraggingInfo{pasteboard, Point{}, mask};
 }
 
 // Puts the colour wells back to no activation between tests: the count is process-wide.
@@ -164,12 +164,12 @@ TEST_F(KRCColorWellTest, TakesADroppedColourOnlyWhenItDiffers)
     well->setAction(kWellsTestAction);
     well->setColor(Color::calibratedRGB(1, 0, 0).get());
 
-    EXPECT_FALSE(well->performDragOperation(wellsTestColorDrop(Color::calibratedRGB(1, 0, 0).get()).get()));
+    EXPECT_FALSE(well->performDragOperation(wellsTestColorDrop(Color::calibratedRGB(1, 0, 0).get())));
     EXPECT_EQ(target->count, 0);
 
-    Ref<DraggingInfo> green = wellsTestColorDrop(Color::calibratedRGB(0, 1, 0).get());
-    EXPECT_EQ(well->draggingEntered(green.get()), DragOperation::Copy);
-    EXPECT_TRUE(well->performDragOperation(green.get()));
+    DraggingInfo green = wellsTestColorDrop(Color::calibratedRGB(0, 1, 0).get());
+    EXPECT_EQ(well->draggingEntered(green), DragOperation::Copy);
+    EXPECT_TRUE(well->performDragOperation(green));
     EXPECT_TRUE(well->color()->isEqual(Color::calibratedRGB(0, 1, 0).get()));
     EXPECT_EQ(target->count, 1);
     EXPECT_EQ(target->lastSender, well.get());
@@ -182,12 +182,12 @@ TEST_F(KRCColorWellTest, TakesADroppedColourOnlyWhenItDiffers)
     wrongCount->declareTypes({PasteboardType::Color}, nullptr);
     wrongCount->setPropertyList(Array::make({String::make(QStringLiteral("NSCalibratedRGBColorSpace")), Number::fromDouble(1)}).get(),
                                 PasteboardType::Color);
-    EXPECT_FALSE(well->performDragOperation(wellsTestColorDrop(nullptr).get()));
-    EXPECT_FALSE(well->performDragOperation(DraggingInfo::create(archived.get(), DragOperation::Every, Point{}).get()));
-    EXPECT_FALSE(well->performDragOperation(DraggingInfo::create(wrongCount.get(), DragOperation::Every, Point{}).get()));
+    EXPECT_FALSE(well->performDragOperation(wellsTestColorDrop(nullptr)));
+    EXPECT_FALSE(well->performDragOperation(DraggingInfo{archived, Point{}, DragOperation::Every}));
+    EXPECT_FALSE(well->performDragOperation(DraggingInfo{wrongCount, Point{}, DragOperation::Every}));
     well->setEnabled(false);
-    EXPECT_EQ(well->draggingEntered(wellsTestColorDrop(Color::calibratedRGB(0, 0, 1).get()).get()), DragOperation::None);
-    EXPECT_FALSE(well->performDragOperation(wellsTestColorDrop(Color::calibratedRGB(0, 0, 1).get()).get()));
+    EXPECT_EQ(well->draggingEntered(wellsTestColorDrop(Color::calibratedRGB(0, 0, 1).get())), DragOperation::None);
+    EXPECT_FALSE(well->performDragOperation(wellsTestColorDrop(Color::calibratedRGB(0, 0, 1).get())));
     EXPECT_EQ(target->count, 1);
 }
 
@@ -292,20 +292,20 @@ TEST_F(KRCAudioWellTest, TakesOnlyTheAudioFilesOfADrop)
     const QString song = file(QStringLiteral("song.wav"), "RIFF");
     const QString list = file(QStringLiteral("list.m3u"), "#EXTM3U");
 
-    EXPECT_EQ(well->draggingEntered(wellsTestFileDrop({list}).get()), DragOperation::None);
-    EXPECT_EQ(well->draggingEntered(wellsTestFileDrop({song}, DragOperation::Move).get()), DragOperation::None);
+    EXPECT_EQ(well->draggingEntered(wellsTestFileDrop({list})), DragOperation::None);
+    EXPECT_EQ(well->draggingEntered(wellsTestFileDrop({song}, DragOperation::Move)), DragOperation::None);
 
-    Ref<DraggingInfo> drop = wellsTestFileDrop({list, song});
-    EXPECT_EQ(well->draggingEntered(drop.get()), DragOperation::Copy);
+    DraggingInfo drop = wellsTestFileDrop({list, song});
+    EXPECT_EQ(well->draggingEntered(drop), DragOperation::Copy);
     EXPECT_TRUE(well->cell()->isHighlighted());
-    ASSERT_TRUE(well->performDragOperation(drop.get()));
-    well->concludeDragOperation(drop.get());
+    ASSERT_TRUE(well->performDragOperation(drop));
+    well->concludeDragOperation(drop);
     EXPECT_EQ(well->audioFiles(), QStringList{song});
     EXPECT_FALSE(well->cell()->isHighlighted());
     EXPECT_EQ(target->count, 1);
 
     well->setEditable(false);
-    EXPECT_EQ(well->draggingEntered(wellsTestFileDrop({song}).get()), DragOperation::None);
+    EXPECT_EQ(well->draggingEntered(wellsTestFileDrop({song})), DragOperation::None);
 }
 
 TEST_F(KRCAudioWellTest, DraggingThePictureOutRemovesTheFiles)
@@ -517,10 +517,10 @@ TEST(KRCImageViewTest, RemembersTheDroppedFileAndSendsOnce)
     Ref<WellsTestTarget> target = makeRef<WellsTestTarget>();
     view->setTarget(target.get());
     view->setAction(kWellsTestAction);
-    Ref<DraggingInfo> drop = wellsTestFileDrop({path});
-    EXPECT_EQ(view->draggingEntered(drop.get()), DragOperation::Copy);
-    ASSERT_TRUE(view->performDragOperation(drop.get()));
-    view->concludeDragOperation(drop.get());
+    DraggingInfo drop = wellsTestFileDrop({path});
+    EXPECT_EQ(view->draggingEntered(drop), DragOperation::Copy);
+    ASSERT_TRUE(view->performDragOperation(drop));
+    view->concludeDragOperation(drop);
     EXPECT_EQ(view->filename(), path);
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->size().width, 4);

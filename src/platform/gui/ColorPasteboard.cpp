@@ -1,6 +1,6 @@
 #include "ColorPasteboard.h"
 
-#include "DraggingInfo.h"
+#include "DraggingSource.h"
 
 #include "Array.h"
 #include "Color.h"

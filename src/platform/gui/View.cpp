@@ -2,7 +2,7 @@
 
 #include "AccessibilityBridge.h"
 #include "Application.h"
-#include "DraggingInfo.h"
+#include "DraggingSource.h"
 #include "Cursor.h"
 #include "GraphicsContext.h"
 #include "ScrollView.h"

@@ -33,7 +33,7 @@ constexpr unsigned MaxYMargin = 32;
 } // namespace ViewAutoresizing
 
 class View;
-class DraggingInfo;
+struct DraggingInfo;
 
 /// What a drag started by a view carries: the image under the mouse at `at` (the view's
 /// coordinates), the offset the mouse has moved since the mouse-down, the mouse-down event, the
@@ -236,10 +236,10 @@ public:
     const QStringList& registeredDraggedTypes() const noexcept { return m_draggedTypes; }
     // The destination side of a drag over this view: entered answers the operation it would do
     // (none refuses), a drop then runs perform and, when that accepted, conclude.
-    virtual unsigned draggingEntered(DraggingInfo* info) { return 0; }
-    virtual void draggingExited(DraggingInfo* info) {}
-    virtual bool performDragOperation(DraggingInfo* info) { return false; }
-    virtual void concludeDragOperation(DraggingInfo* info) {}
+    virtual unsigned draggingEntered(const DraggingInfo& info) { return 0; }
+    virtual void draggingExited(const DraggingInfo& info) {}
+    virtual bool performDragOperation(const DraggingInfo& info) { return false; }
+    virtual void concludeDragOperation(const DraggingInfo& info) {}
 
     // Tracking and cursor rectangles.
     /// Registers a rectangle (in this view's coordinates) whose entering and leaving the window
