@@ -1,5 +1,6 @@
 #include "TokenFieldEditor.h"
 
+#include "Event.h"
 #include "TokenField.h"
 
 #include "Beep.h"
