@@ -262,7 +262,8 @@ protected:
         Application::shared()->discardEventsMatchingMask(EventMask::Any, nullptr);
     }
 
-    // The press happens at time 100; each step is (seconds after it, event).
+    // The press happens now on the event clock, which the cell's own periodic events also
+    // read; the script's events carry times after it.
     void track(std::vector<Ref<Event>> script)
     {
         Application* application = Application::shared();
@@ -277,15 +278,17 @@ protected:
             application->postEvent(script[next++].get(), true);
         });
         RunLoop::current().addTimer(feeder, RunLoopMode::EventTracking);
-        Ref<Event> down = Event::makeMouseEvent(EventType::LeftMouseDown, Point{15, 15}, 0, 100, window->windowNumber(), 0, 1);
+        Ref<Event> down = Event::makeMouseEvent(EventType::LeftMouseDown, Point{15, 15}, 0, start, window->windowNumber(), 0, 1);
         EXPECT_TRUE(cell->trackMouse(down.get(), button->bounds(), button.get(), true));
         feeder->invalidate();
     }
-    Ref<Event> periodicAt(double t) { return Event::makeOtherEvent(EventType::Periodic, Point{}, 0, 100 + t, 0, 0, 0, 0); }
+    Ref<Event> periodicAt(double t) { return Event::makeOtherEvent(EventType::Periodic, Point{}, 0, start + t, 0, 0, 0, 0); }
     Ref<Event> mouse(EventType type, double t, Point at = Point{15, 15})
     {
-        return Event::makeMouseEvent(type, at, 0, 100 + t, window->windowNumber(), 0, 1);
+        return Event::makeMouseEvent(type, at, 0, start + t, window->windowNumber(), 0, 1);
     }
+
+    const double start = Event::currentTimestamp();
 
     Ref<Window> window;
     Ref<Menu> menu;

@@ -17,6 +17,7 @@
 #include "Color.h"
 #include "KRUImageAdditions.h"
 #include "NotificationCenter.h"
+#include "Number.h"
 #include "Pasteboard.h"
 #include "RunLoop.h"
 #include "String.h"
