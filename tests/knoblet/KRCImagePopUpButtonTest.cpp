@@ -165,14 +165,28 @@ TEST_F(ImagePopUpButtonFixture, TheSpecialFirstItemStaysOutOfSelectionsAndTheTex
     EXPECT_EQ(button->toolbarItem(), nullptr);
 }
 
+namespace {
+
+class ImagePopUpTestDelegate : public KRCPopUpButtonDelegate {
+public:
+    void popUpButtonWillActivate(Object*, Menu* menu) override { menus.push_back(menu); }
+    std::vector<Menu*> menus;
+};
+
+} // namespace
+
 TEST_F(ImagePopUpButtonFixture, APressPullsDownTheMenuAndAChoiceSendsTheAction)
 {
+    ImagePopUpTestDelegate delegate;
+    button->setDelegate(&delegate);
     {
         ScopedMenuChoice choice(3); // "Blue"
         button->mouseDown(press().get());
         ASSERT_EQ(choice.opened.size(), 1u);
         EXPECT_EQ(choice.opened[0], button->menu());
     }
+    EXPECT_EQ(delegate.menus, std::vector<Menu*>{button->menu()});
+    button->setDelegate(nullptr);
     EXPECT_TRUE(button->popUpRan());
     EXPECT_EQ(button->selectedItem(), blue);
     EXPECT_EQ(target->count, 1);

@@ -10,11 +10,13 @@
 #include "Image.h"
 #include "Menu.h"
 #include "MenuItem.h"
+#include "PopUpButtonCell.h"
 #include "Screen.h"
 #include "ToolbarItem.h"
 #include "UserInterfaceValidation.h"
 #include "Window.h"
 
+#include "NotificationCenter.h"
 #include "Number.h"
 #include "RunLoop.h"
 #include "String.h"
@@ -307,4 +309,30 @@ TEST(KRCPopUpMatrixButtonCellTest, TakesOverACellAndReadsAsAMenuButton)
               AccessibilityRole::MenuButton);
     EXPECT_EQ(objectCast<String>(cell->accessibilityAttributeValue(AccessibilityAttribute::Title).get())->string(),
               QStringLiteral("Stroke style"));
+}
+
+TEST_F(PopUpMatrixButtonFixture, TellsItsDelegateBeforeEitherFormOpens)
+{
+    Ref<MatrixButtonDelegate> delegate = makeRef<MatrixButtonDelegate>();
+    button->setDelegate(delegate.get());
+
+    // An assistive press opens the pop-up under the button and flashes the selection.
+    button->cell()->accessibilityPerformAction(AccessibilityAction::Press);
+    EXPECT_EQ(delegate->menus, std::vector<Menu*>{nullptr});
+    EXPECT_TRUE(button->iconPopUp()->menuWindow()->isVisible());
+    EXPECT_TRUE(button->iconPopUp()->isFlashing());
+    button->iconPopUp()->fadePopUpWindowImmediately();
+
+    // The toolbar item's text-only menu about to pop up: the delegate gets that menu.
+    Ref<ToolbarItem> item = ToolbarItem::create(QStringLiteral("frames"));
+    button->setToolbarItem(item.get());
+    button->addTextOnlyMenuToToolbarItem(item.get());
+    Menu* submenu = item->menuFormRepresentation()->submenu();
+    Ref<PopUpButtonCell> other = PopUpButtonCell::create(QString(), true);
+    other->setMenu(Menu::create().get());
+    NotificationCenter::defaultCenter().postNotificationName(PopUpButtonNotification::CellWillPopUp, other.get());
+    Ref<PopUpButtonCell> showing = PopUpButtonCell::create(QString(), true);
+    showing->setMenu(submenu);
+    NotificationCenter::defaultCenter().postNotificationName(PopUpButtonNotification::CellWillPopUp, showing.get());
+    EXPECT_EQ(delegate->menus, (std::vector<Menu*>{nullptr, submenu}));
 }
