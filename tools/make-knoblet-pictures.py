@@ -417,3 +417,13 @@ arrow.save("pulldown_arrow_small")
 # The disclosure triangle, 13 × 13: pointing right while closed, down while open.
 arrow_picture("KRCDisclosureArrowRight", 13, 13, "right", (0, 0, 0, 0), grey(0.3))
 arrow_picture("KRCDisclosureArrowDown", 13, 13, "down", (0, 0, 0, 0), grey(0.3))
+
+# The audio well's picture for several files, 32 × 32: a sheet with a list of lines and a note.
+playlist = Canvas(32, 32)
+playlist.paint(rounded(5, 2, 27, 30, 2), grey(0.97))
+playlist.paint(rounded(5, 2, 27, 30, 2), grey(0.5, 0.15))
+for row in range(5):
+    playlist.paint(rounded(9, 7 + row * 4, 23, 8.5 + row * 4, 0.5), grey(0.45))
+playlist.paint(disc(14, 26, 2.2), (0.2, 0.35, 0.75, 1))
+playlist.paint(segment(16, 26, 16, 19.5, 1.2), (0.2, 0.35, 0.75, 1))
+playlist.save("playlist32")

@@ -14,6 +14,7 @@
 #include "Window.h"
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,12 @@ public:
     }
     double animationResizeTime(const Rect&) const override { return 0; }
     int animatedFrames = 0;
+    std::function<void()> onSetFrame;
     void setFrame(const Rect& frame, bool display, bool animate) override
     {
         animatedFrames += animate ? 1 : 0;
+        if (onSetFrame)
+            onSetFrame();
         Window::setFrame(frame, display, false);
     }
 
@@ -272,4 +276,41 @@ TEST(KRCDisclosureButtonTest, ShowsTheTrianglesAndCopiesTheInterfaceCell)
     EXPECT_EQ(loadedCell->action(), Selector("toggleDisclosure:"));
     EXPECT_EQ(loadedCell->keyEquivalent(), QStringLiteral("d"));
     EXPECT_NE(loaded->alternateImage(), nullptr);
+}
+
+// Kept last: the switch it turns off is the process's.
+TEST_F(DisclosableViewFixture, AnAccessoryViewFollowsAndSubviewsLeaveBeforeTheWindowResizes)
+{
+    std::vector<std::size_t> subviewsDuringResize;
+    window->onSetFrame = [this, &subviewsDuringResize] { subviewsDuringResize.push_back(disclosable->subviews().size()); };
+    ASSERT_TRUE(KRCDisclosableView::showsSubviewsWhileResizing());
+    disclosable->hide(nullptr);
+    disclosable->show(nullptr);
+    EXPECT_EQ(subviewsDuringResize, (std::vector<std::size_t>{2, 2}));
+
+    Ref<View> holder = View::create(Rect::makeXYWH(0, 0, 400, 400));
+    Ref<View> accessory = View::create(Rect::makeXYWH(0, 20, 400, 260));
+    Ref<View> accessorySub = View::create(Rect::makeXYWH(0, 200, 400, 40));
+    Ref<View> sibling = View::create(Rect::makeXYWH(0, 300, 50, 20));
+    holder->addSubview(accessory.get());
+    holder->addSubview(sibling.get());
+    accessory->addSubview(accessorySub.get());
+    disclosable->setAccessoryViewAndSubView(accessory.get(), accessorySub.get());
+    EXPECT_FALSE(KRCDisclosableView::showsSubviewsWhileResizing());
+
+    subviewsDuringResize.clear();
+    disclosable->hide(nullptr);
+    EXPECT_EQ(accessory->frame(), Rect::makeXYWH(0, 20, 400, 80));
+    EXPECT_EQ(accessorySub->frame().origin, Point::make(0, 20));
+    // Laid out anew: taken out of its superview and put back, last.
+    EXPECT_EQ(accessory->superview(), holder.get());
+    EXPECT_EQ(holder->subviews().back().get(), accessory.get());
+
+    disclosable->show(nullptr);
+    EXPECT_EQ(accessory->frame(), Rect::makeXYWH(0, 20, 400, 260));
+    EXPECT_EQ(accessorySub->frame().origin, Point::make(0, 200));
+    EXPECT_EQ(disclosable->subviews().size(), 2u);
+    // Now every disclosable view resizes the window with its subviews out.
+    EXPECT_EQ(subviewsDuringResize, (std::vector<std::size_t>{0, 0}));
+    window->onSetFrame = nullptr;
 }

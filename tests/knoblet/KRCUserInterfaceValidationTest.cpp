@@ -1,5 +1,6 @@
 #include "KRCAutoValidatingButton.h"
 #include "KRCAutoValidatingControl.h"
+#include "KRCAutoValidatingImageButton.h"
 #include "KRCToolbar.h"
 #include "KRCToolbarItemView.h"
 #include "KRCUserInterfaceItemValidator.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -269,15 +271,22 @@ TEST(KRCAutoValidatingControlTest, FollowsTheControlFromWindowToWindow)
     Ref<KRCAutoValidatingButton> button = KRCAutoValidatingButton::create(Rect::makeXYWH(0, 0, 80, 20));
     Ref<KRCAutoValidatingControl> control = KRCAutoValidatingControl::create(Rect::makeXYWH(0, 30, 80, 20));
 
+    Ref<KRCAutoValidatingImageButton> picture = KRCAutoValidatingImageButton::create(Rect::makeXYWH(0, 60, 20, 20));
+
     first->contentView()->addSubview(button.get());
     first->contentView()->addSubview(control.get());
-    EXPECT_EQ(first->userInterfaceValidator()->userInterfaceItems().size(), 2u);
+    first->contentView()->addSubview(picture.get());
+    EXPECT_EQ(first->userInterfaceValidator()->userInterfaceItems().size(), 3u);
 
     second->contentView()->addSubview(button.get());
+    second->contentView()->addSubview(picture.get());
     EXPECT_EQ(first->userInterfaceValidator()->userInterfaceItems(), std::vector<Object*>{control.get()});
-    EXPECT_EQ(second->userInterfaceValidator()->userInterfaceItems(), std::vector<Object*>{button.get()});
+    const std::vector<Object*> secondItems = second->userInterfaceValidator()->userInterfaceItems();
+    EXPECT_EQ(secondItems.size(), 2u);
+    EXPECT_NE(std::find(secondItems.begin(), secondItems.end(), picture.get()), secondItems.end());
 
     plain->contentView()->addSubview(button.get());
+    picture->removeFromSuperview();
     control->removeFromSuperview();
     EXPECT_TRUE(first->userInterfaceValidator()->userInterfaceItems().empty());
     EXPECT_TRUE(second->userInterfaceValidator()->userInterfaceItems().empty());

@@ -15,6 +15,16 @@ ImageView::ImageView(const Rect& frame, Ref<Cell> cell) : Control(frame, std::mo
 {
 }
 
+Object* ImageView::target() const
+{
+    return m_target.lock().get();
+}
+
+void ImageView::setTarget(Object* target)
+{
+    m_target = WeakRef<Object>(target);
+}
+
 ImageCell* ImageView::imageCell() const
 {
     return objectCast<ImageCell>(cell());

@@ -2,6 +2,7 @@
 
 #include "Control.h"
 #include "ImageCell.h"
+#include "WeakRef.h"
 
 /// A control that shows an image through an image cell.
 class ImageView : public Control {
@@ -23,6 +24,16 @@ public:
     bool isEditable() const;
     void setEditable(bool editable);
 
+    // An image cell keeps no target or action, so the view keeps them (the target not retained).
+    Object* target() const override;
+    void setTarget(Object* target) override;
+    Selector action() const override { return m_action; }
+    void setAction(Selector action) override { m_action = action; }
+
 protected:
     ~ImageView() override = default;
+
+private:
+    WeakRef<Object> m_target;
+    Selector m_action;
 };

@@ -1,6 +1,8 @@
 #include "View.h"
 
 #include "AccessibilityBridge.h"
+#include "Application.h"
+#include "DraggingSource.h"
 #include "Cursor.h"
 #include "GraphicsContext.h"
 #include "ScrollView.h"
@@ -20,11 +22,14 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPixmap>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -63,7 +68,16 @@ void viewRunQtDrag(const DragRequest& request)
     drag.setMimeData(data);
     if (request.image && !request.image->bitmap().isNull())
         drag.setPixmap(QPixmap::fromImage(request.image->bitmap()));
-    drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    const Qt::DropAction done = drag.exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    // The source hears where the drag ended and what the destination did with it.
+    if (auto* source = dynamic_cast<DraggingSource*>(request.source)) {
+        const unsigned operation = done == Qt::CopyAction ? DragOperation::Copy
+            : done == Qt::MoveAction                      ? DragOperation::Move
+            : done == Qt::LinkAction                      ? DragOperation::Link
+                                                          : DragOperation::None;
+        Application* application = Application::existing();
+        source->draggedImageEndedAt(request.image, application ? application->mouseLocation() : Point{}, operation);
+    }
 }
 
 [[maybe_unused]] const bool viewDragMethod = [] {
@@ -97,9 +111,12 @@ void viewRunQtDrag(const DragRequest& request)
 // drawRect; the widgets of its subviews are child widgets that paint themselves.
 class ViewPaintingWidget : public QWidget {
 public:
-    ViewPaintingWidget(QWidget* parent, std::function<void(QPaintEvent*)> paint)
+    using DropHandler = std::function<bool(QDropEvent* event, bool drop)>;
+
+    ViewPaintingWidget(QWidget* parent, std::function<void(QPaintEvent*)> paint, DropHandler drop = nullptr)
         : QWidget(parent)
         , m_paint(std::move(paint))
+        , m_drop(std::move(drop))
     {
         setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_TranslucentBackground);
@@ -112,10 +129,69 @@ protected:
         if (m_paint)
             m_paint(event);
     }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (m_drop && m_drop(event, false))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (m_drop && m_drop(event, false))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        if (m_drop && m_drop(event, true))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
 
 private:
     std::function<void(QPaintEvent*)> m_paint;
+    DropHandler m_drop;
 };
+
+// A Qt drop as the view's registered pasteboard types: those the drop carries go onto the drag
+// pasteboard, and file URLs become the file-names type.
+bool viewFillDragPasteboard(const QMimeData& mime, const QStringList& registered, Pasteboard& pasteboard)
+{
+    QStringList types;
+    for (const QString& type : registered)
+        if (mime.hasFormat(type) || (type == PasteboardType::Filenames && mime.hasUrls()))
+            types.append(type);
+    if (types.isEmpty())
+        return false;
+    pasteboard.declareTypes(types, nullptr);
+    for (const QString& type : types) {
+        if (mime.hasFormat(type)) {
+            pasteboard.setData(mime.data(type), type);
+            continue;
+        }
+        QStringList paths;
+        for (const QUrl& url : mime.urls())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+        pasteboard.setPropertyList(Array::fromStrings(paths).get(), type);
+    }
+    return true;
+}
+
+unsigned viewDragOperationsOf(Qt::DropActions actions)
+{
+    unsigned mask = DragOperation::None;
+    if (actions & Qt::CopyAction)
+        mask |= DragOperation::Copy;
+    if (actions & Qt::LinkAction)
+        mask |= DragOperation::Link;
+    if (actions & Qt::MoveAction)
+        mask |= DragOperation::Move | DragOperation::Generic;
+    return mask;
+}
 
 // One axis of autoresizing: the margin before, the extent and the margin after, of which the
 // flexible ones share the change of the superview's extent.
@@ -876,7 +952,29 @@ QWidget* View::existingWidget() const noexcept
 
 QWidget* View::makeWidget(QWidget* parent)
 {
-    return new ViewPaintingWidget(parent, [this](QPaintEvent* event) {
+    // Drops reach the view's destination side through the drag pasteboard.
+    auto drop = [this](QDropEvent* event, bool dropping) -> bool {
+        QWidget* own = existingWidget();
+        if (!own || !event->mimeData() || m_draggedTypes.isEmpty())
+            return false;
+        Ref<Pasteboard> pasteboard = Pasteboard::dragPasteboard();
+        if (!viewFillDragPasteboard(*event->mimeData(), m_draggedTypes, *pasteboard))
+            return false;
+        const Size scale = viewWidgetScale(*own, m_bounds);
+        const QPointF at = event->position();
+        const float y = isFlipped() ? float(at.y()) : float(own->height() - at.y());
+        const Point inView = Point::make(m_bounds.origin.x + float(at.x()) / scale.width, m_bounds.origin.y + y / scale.height);
+        const DraggingInfo info{pasteboard, convertPointToView(inView, nullptr), viewDragOperationsOf(event->possibleActions()),
+                                nullptr};
+        Ref<View> keep = Ref<View>::retain(this);
+        if (!dropping)
+            return draggingEntered(info) != DragOperation::None;
+        if (!performDragOperation(info))
+            return false;
+        concludeDragOperation(info);
+        return true;
+    };
+    auto* made = new ViewPaintingWidget(parent, [this](QPaintEvent* event) {
         QWidget* own = existingWidget();
         if (!own || !canDraw())
             return;
@@ -895,7 +993,9 @@ QWidget* View::makeWidget(QWidget* parent)
             Point::make(float(pixels.left() + pixels.width()), float(own->height() - pixels.top() - pixels.height())));
         drawInWidget(*context, intersectionRect(viewBoundingBox(a, b), m_bounds));
         context->flush();
-    });
+    }, drop);
+    made->setAcceptDrops(!m_draggedTypes.isEmpty());
+    return made;
 }
 
 void View::drawInWidget(GraphicsContext& context, const Rect& dirtyRect)
@@ -1073,6 +1173,22 @@ void View::dragImage(Image* image, Point at, Size offset, Event* event, Pasteboa
     perform(Selector("dragImage:at:offset:event:pasteboard:source:slideBack:"),
         {Ref<Object>::retain(image), Value::fromPoint(at), Value::fromSize(offset), Ref<Object>::retain(event),
             Ref<Object>::retain(pasteboard), Ref<Object>::retain(source), Number::fromBool(slideBack)});
+}
+
+void View::registerForDraggedTypes(const QStringList& types)
+{
+    for (const QString& type : types)
+        if (!m_draggedTypes.contains(type))
+            m_draggedTypes.append(type);
+    if (QWidget* own = existingWidget())
+        own->setAcceptDrops(!m_draggedTypes.isEmpty());
+}
+
+void View::unregisterDraggedTypes()
+{
+    m_draggedTypes.clear();
+    if (QWidget* own = existingWidget())
+        own->setAcceptDrops(false);
 }
 
 View::DragHandler View::setDragHandler(DragHandler handler)

@@ -4,6 +4,7 @@
 #include "Responder.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ constexpr unsigned MaxYMargin = 32;
 } // namespace ViewAutoresizing
 
 class View;
+struct DraggingInfo;
 
 /// What a drag started by a view carries: the image under the mouse at `at` (the view's
 /// coordinates), the offset the mouse has moved since the mouse-down, the mouse-down event, the
@@ -228,6 +230,16 @@ public:
     /// which runs a Qt drag of the pasteboard's types from the view's widget when it is shown, and
     /// does nothing otherwise. Answers the handler before.
     static DragHandler setDragHandler(DragHandler handler);
+    /// The pasteboard types a drop on this view may carry (none until registered).
+    void registerForDraggedTypes(const QStringList& types);
+    void unregisterDraggedTypes();
+    const QStringList& registeredDraggedTypes() const noexcept { return m_draggedTypes; }
+    // The destination side of a drag over this view: entered answers the operation it would do
+    // (none refuses), a drop then runs perform and, when that accepted, conclude.
+    virtual unsigned draggingEntered(const DraggingInfo& info) { return 0; }
+    virtual void draggingExited(const DraggingInfo& info) {}
+    virtual bool performDragOperation(const DraggingInfo& info) { return false; }
+    virtual void concludeDragOperation(const DraggingInfo& info) {}
 
     // Tracking and cursor rectangles.
     /// Registers a rectangle (in this view's coordinates) whose entering and leaving the window
@@ -346,6 +358,7 @@ private:
     Rect m_invalidRect;
     std::vector<TrackingRect> m_trackingRects;
     std::vector<CursorRect> m_cursorRects;
+    QStringList m_draggedTypes;
     WeakRef<View> m_nextKeyView;
     WeakRef<View> m_previousKeyView;
     std::unique_ptr<WidgetHost> m_widgetHost;

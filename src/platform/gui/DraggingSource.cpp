@@ -1,0 +1,7 @@
+#include "DraggingSource.h"
+
+namespace PasteboardType {
+const QString Color = QStringLiteral("NSColorPboardType");
+const QString Filenames = QStringLiteral("NSFilenamesPboardType");
+const QString TIFF = QStringLiteral("NSTIFFPboardType");
+} // namespace PasteboardType
