@@ -233,7 +233,7 @@ QString DocumentController::typeForContentsOfURL(const QString& path, Ref<Error>
 
 Ref<Document> DocumentController::makeDocumentWithContentsOfURL(const QString& path, const QString& type, Ref<Error>* error)
 {
-    Ref<Document> document = makeUntitledDocumentOfType(type, error);
+    Ref<Document> document = instantiateDocumentOfType(type, error);
     if (!document)
         return nullptr;
     if (!document->readFromFile(path, type, error))
@@ -244,6 +244,11 @@ Ref<Document> DocumentController::makeDocumentWithContentsOfURL(const QString& p
 }
 
 Ref<Document> DocumentController::makeUntitledDocumentOfType(const QString& type, Ref<Error>* error)
+{
+    return instantiateDocumentOfType(type, error);
+}
+
+Ref<Document> DocumentController::instantiateDocumentOfType(const QString& type, Ref<Error>* error) const
 {
     const Class* cls = Class::named(documentClassNameForType(type));
     Ref<Document> document = cls ? objectCast<Document>(cls->createInstance()) : nullptr;

@@ -114,6 +114,8 @@ protected:
 
 private:
     Ref<Dictionary> typeEntry(const QString& type) const;
+    /// An instance of the type's document class, or null with the error slot filled.
+    Ref<Document> instantiateDocumentOfType(const QString& type, Ref<Error>* error) const;
 
     std::vector<Ref<Object>> m_documents;
     Object* m_currentDocument = nullptr; // one of m_documents, which owns it
