@@ -166,8 +166,12 @@ void KRAppProgressPanelController::beginProgressAfterTimeInterval(double seconds
 {
     const double interval = std::max(0.0, seconds);
     mDelayedBeginTime = now() + interval * 1'000'000.0;
-    if (interval == 0)
+    if (interval == 0) {
+        // Due at once: the begin needs a clock strictly past the due time, and a clock read
+        // twice within a microsecond has not moved.
+        mDelayedBeginTime = std::max(0.1, mDelayedBeginTime - 1);
         setProgressPercentage(0);
+    }
 }
 
 void KRAppProgressPanelController::pBeginProgressIfDelayHasElapsed()
