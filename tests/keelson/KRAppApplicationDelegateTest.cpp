@@ -19,6 +19,7 @@
 #include "Responder.h"
 #include "String.h"
 #include "UserDefaults.h"
+#include "Window.h"
 #include "UserInterfaceValidation.h"
 
 #include "TestSupport.h"
@@ -30,9 +31,40 @@
 #include <functional>
 #include <vector>
 
+// The what's-new panel as the frame reaches it: by class name, made by its factory.
+class WhatsNewController : public Object {
+    TV_OBJECT(WhatsNewController)
+public:
+    WhatsNewController() : panel(Window::create(Rect::makeXYWH(0, 0, 300, 200), WindowStyle::Titled)) {}
+    Ref<Window> panel;
+    QString url;
+    int shown = 0;
+
+protected:
+    ~WhatsNewController() override = default;
+};
+TV_DEFINE_CLASS(WhatsNewController, Object)
+
 namespace {
 
 using namespace keelsontest;
+
+[[maybe_unused]] const bool delegateTestWhatsNewRegistered = [] {
+    const Class& cls = WhatsNewController::staticClass();
+    cls.setFactory([] { return Ref<Object>(makeRef<WhatsNewController>()); });
+    cls.addMethod(Selector("initWithPreferredURL:"), [](Object& self, const Arguments& arguments) -> Ref<Object> {
+        static_cast<WhatsNewController&>(self).url = objectCast<String>(arguments.front())->string();
+        return nullptr;
+    });
+    cls.addMethod(Selector("window"), [](Object& self, const Arguments&) -> Ref<Object> {
+        return static_cast<WhatsNewController&>(self).panel;
+    });
+    cls.addMethod(Selector("showWindow:"), [](Object& self, const Arguments&) -> Ref<Object> {
+        ++static_cast<WhatsNewController&>(self).shown;
+        return nullptr;
+    });
+    return true;
+}();
 
 // The frame's delegate as a program sets it up: its own version, a what's-new page, and every
 // deferred call kept for the test to run.
@@ -371,6 +403,49 @@ TEST_F(KRAppApplicationDelegateTest, ACancelledPasswordEntryIsSilentAndOtherFail
     ASSERT_EQ(presenter.shownAlerts().size(), 2u);
     EXPECT_EQ(presenter.shownAlerts()[0].messageText, QStringLiteral("The document “broken.sites2” could not be opened."));
     EXPECT_EQ(presenter.shownAlerts()[1].messageText, QStringLiteral("The document “b.sites2” could not be opened."));
+}
+
+TEST_F(KRAppApplicationDelegateTest, FilesOpenedAtStartKeepTheWhatsNewPanelAway)
+{
+    KRAppNetworkReachability::setFlagReader([](const QString&) { return std::optional<std::uint32_t>(2); });
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setString(QStringLiteral("10"), KRMainBundleVersionFlag);
+    const QString path = documentPath("waiting.sites2");
+    delegate->applicationOpenFiles(application.operator->(), {path});
+    delegate->showWelcomePanelIfNecessary(true);
+    EXPECT_TRUE(delegate->scheduled.empty());
+    EXPECT_EQ(defaults.objectForKey(KRDefaultsDontShowWhatsNewDefault), nullptr);
+}
+
+TEST_F(KRAppApplicationDelegateTest, TheWhatsNewPanelDelaysHeldBackRequestsUntilItCloses)
+{
+    KRAppNetworkReachability::setFlagReader([](const QString&) { return std::optional<std::uint32_t>(2); });
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setString(QStringLiteral("10"), KRMainBundleVersionFlag);
+    launch();
+    EXPECT_TRUE(defaults.boolForKey(KRDefaultsDontShowWhatsNewDefault));
+    auto* panel = dynamic_cast<WhatsNewController*>(delegate->welcomePanelController());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->url, QStringLiteral("http://whatsnew.invalid/"));
+    delegate->runScheduled();
+    EXPECT_EQ(panel->shown, 1);
+
+    const QString path = documentPath("later.sites2");
+    controller->openEnabled = false;
+    delegate->applicationOpenFile(application.operator->(), path);
+    controller->openEnabled = true;
+    delegate->runScheduled();
+    EXPECT_TRUE(reads.empty());
+    panel->panel->close();
+    EXPECT_EQ(reads, std::vector<QString> {path});
+    EXPECT_EQ(delegate->welcomePanelController() == panel, false);
+
+    // Shown by itself once: the next normal launch shows nothing, a forced one does.
+    const Ref<DelegateTestDelegate> next = makeRef<DelegateTestDelegate>();
+    next->showWelcomePanelIfNecessary(false);
+    EXPECT_TRUE(next->scheduled.empty());
+    next->showWelcomePanelIfNecessary(true);
+    EXPECT_EQ(next->scheduled.size(), 1u);
 }
 
 } // namespace
