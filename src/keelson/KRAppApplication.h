@@ -3,6 +3,7 @@
 #include "KRUApplicationServices.h"
 
 #include "Application.h"
+#include "FourCharCode.h"
 #include "KRAXMLTypes.h"
 
 #include <QString>
@@ -17,16 +18,10 @@ class Document;
 /// The frame's sheets close themselves on it.
 extern const QString KRAppWillCallTerminateNotification; // "KRAppWillCallTerminateNotification"
 
-/// The four-character code of a kind, first character in the most significant byte.
-constexpr std::uint32_t KRAppFourCharCode(const char (&code)[5])
-{
-    return (std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16)
-        | (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
-}
 /// The kind of this system's program.
-constexpr std::uint32_t KRAppKindQVRN = KRAppFourCharCode("QVRN");
+constexpr std::uint32_t KRAppKindQVRN = fourCharCode("QVRN");
 /// What the frame answers when a program does not say its kind; no program uses it.
-constexpr std::uint32_t KRAppPlaceholderApplicationKind = KRAppFourCharCode("????");
+constexpr std::uint32_t KRAppPlaceholderApplicationKind = fourCharCode("????");
 
 /// The application object of every program built on the frame: the program's identity (kind,
 /// document namespace, bundle signature and version, the main window's document), two repairs

@@ -8,6 +8,7 @@
 
 #include "KRACommon.h"
 #include "KRUAssert.h"
+#include "KRUBinder.h"
 #include "KRULog.h"
 #include "KRUMockValidatedUserInterfaceItem.h"
 #include "KRURulerUnits.h"
@@ -100,6 +101,37 @@ std::uint32_t delegateApplicationKind()
     return KRAppPlaceholderApplicationKind;
 }
 
+QStringList delegateClassStrings(const QString& className, const char* operation)
+{
+    QStringList strings;
+    if (const Ref<Array> array = objectCast<Array>(KRAppPerformClassOperation(className, operation))) {
+        for (const Ref<Object>& item : *array) {
+            if (const Ref<String> text = objectCast<String>(item))
+                strings.append(text->string());
+        }
+    }
+    return strings;
+}
+
+// The class set-up of the delegate, once per process: the drawables library's media class takes
+// the image and movie types, when that class is part of the program.
+void delegateBindMediaClass()
+{
+    static const bool bound = [] {
+        const QString name = QStringLiteral("KRDMediaInfo");
+        const Class* media = Class::named(name);
+        if (!media)
+            return false;
+        KRUBinder::instance().bindClass(KRUBinder::Binding {media, delegateClassStrings(name, "pasteboardTypes"),
+            delegateClassStrings(name, "fileTypes"), delegateClassStrings(name, "MIMETypes"),
+            [name](const QString& path) {
+                return KRAppBoolAnswer(KRAppPerformClassOperation(name, "canOpenFile:", {String::make(path)}));
+            }});
+        return true;
+    }();
+    (void)bound;
+}
+
 } // namespace
 
 bool KRAppBundleVersionIsOlder(const QString& stored, const QString& current)
@@ -118,7 +150,10 @@ bool KRAppBundleVersionIsOlder(const QString& stored, const QString& current)
     return false;
 }
 
-KRAppApplicationDelegate::KRAppApplicationDelegate() = default;
+KRAppApplicationDelegate::KRAppApplicationDelegate()
+{
+    delegateBindMediaClass();
+}
 
 KRAppApplicationDelegate::~KRAppApplicationDelegate()
 {

@@ -1,7 +1,6 @@
 #include "KRAppProgressPanelController.h"
 
 #include "KRAppBundle.h"
-#include "KRAppProgressIndicator.h"
 #include "KRAppWindowUpdates.h"
 
 #include "Stopwatch.h"
@@ -9,6 +8,7 @@
 #include "Application.h"
 #include "Button.h"
 #include "Exception.h"
+#include "ProgressIndicator.h"
 #include "TextField.h"
 #include "Window.h"
 
@@ -55,7 +55,10 @@ void KRAppProgressPanelController::loadWindow()
     message->setDrawsBackground(false);
     content->addSubview(message.get());
     mMessageField = message.get();
-    const Ref<KRAppProgressIndicator> bar = KRAppProgressIndicator::create(Rect::makeXYWH(20, hasCancelButton() ? 50 : 20, 360, 16));
+    const Ref<ProgressIndicator> bar = ProgressIndicator::create(Rect::makeXYWH(20, hasCancelButton() ? 50 : 20, 360, 16));
+    bar->setMinValue(0);
+    bar->setMaxValue(100);
+    bar->setUsesThreadedAnimation(true);
     content->addSubview(bar.get());
     mProgressIndicator = bar.get();
     if (hasCancelButton()) {
@@ -118,7 +121,7 @@ QString KRAppProgressPanelController::message() const
     return mMessageField ? mMessageField->stringValue() : QString();
 }
 
-KRAppProgressIndicator* KRAppProgressPanelController::progressIndicator()
+ProgressIndicator* KRAppProgressPanelController::progressIndicator()
 {
     window();
     return mProgressIndicator;
@@ -147,7 +150,7 @@ void KRAppProgressPanelController::beginProgress()
     }
     mKeepModalSessionWhenExceptionThrown = false;
     mDelayedBeginTime = 0;
-    mProgressIndicator->startAnimation();
+    mProgressIndicator->startAnimation(nullptr);
 }
 
 void KRAppProgressPanelController::beginProgressWithMessage(const QString& message)
@@ -197,7 +200,7 @@ void KRAppProgressPanelController::setProgressPercentage(double percentage)
 {
     window();
     if (mProgressIndicator->isIndeterminate()) {
-        mProgressIndicator->stopAnimation();
+        mProgressIndicator->stopAnimation(nullptr);
         mProgressIndicator->setIndeterminate(false);
     }
     mProgressIndicator->setDoubleValue(percentage);

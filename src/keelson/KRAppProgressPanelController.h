@@ -7,7 +7,7 @@
 #include <functional>
 
 class Button;
-class KRAppProgressIndicator;
+class ProgressIndicator;
 class ModalSession;
 class TextField;
 class Window;
@@ -63,7 +63,7 @@ public:
     // What the panel shows, for its callers and tests.
     QString message() const;
     QString windowTitle();
-    KRAppProgressIndicator* progressIndicator();
+    ProgressIndicator* progressIndicator();
     bool hasPendingBegin() const noexcept { return mDelayedBeginTime != 0; }
     bool windowUpdatesSuspended() const noexcept { return mWindowUpdatesSuspended; }
 
@@ -81,7 +81,7 @@ protected:
     double now() const;
     void restoreDefaultAppearance();
 
-    KRAppProgressIndicator* mProgressIndicator = nullptr; // owned by the panel's view tree
+    ProgressIndicator* mProgressIndicator = nullptr; // owned by the panel's view tree
     TextField* mMessageField = nullptr;
     Button* mCancelButton = nullptr;
     Ref<ModalSession> mSession;

@@ -1,11 +1,11 @@
 #include "KRAppProgressPanelController.h"
 
 #include "KRAppNonCancelableProgressPanelController.h"
-#include "KRAppProgressIndicator.h"
 #include "KRAppWindowUpdates.h"
 #include "KeelsonTestSupport.h"
 
 #include "Application.h"
+#include "ProgressIndicator.h"
 #include "UserDefaults.h"
 #include "Window.h"
 
