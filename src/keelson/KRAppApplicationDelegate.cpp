@@ -26,6 +26,7 @@
 #include "Notification.h"
 #include "NotificationCenter.h"
 #include "Number.h"
+#include "PropertyList.h"
 #include "Responder.h"
 #include "RunLoop.h"
 #include "String.h"
@@ -34,6 +35,7 @@
 #include "Window.h"
 #include "WindowController.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 TV_DEFINE_CLASS(KRAppApplicationDelegate, Object)
@@ -186,9 +188,10 @@ void KRAppApplicationDelegate::applicationWillFinishLaunching(Notification&)
 {
     UserDefaults& defaults = UserDefaults::standard();
     if (delegateApplicationKind() != KRAppKindQVRN) {
-        // The office programs share a suite domain; its values stand below the program's own.
-        if (const Ref<Dictionary> suite = defaults.domain(KRAppLorvikUserDefaultsSuite))
-            defaults.registerDefaults(*suite);
+        // The office programs share a suite domain, a property list beside the program's own.
+        const QString suitePath = QFileInfo(defaults.persistentDomainPath()).dir().filePath(KRAppLorvikUserDefaultsSuite + QStringLiteral(".plist"));
+        if (const Ref<Dictionary> suite = objectCast<Dictionary>(PropertyList::readFile(suitePath)))
+            defaults.setVolatileDomain(*suite, KRAppLorvikUserDefaultsSuite);
     }
     upgradeDefaults();
     // The text library's defaults, when it is part of the program.
