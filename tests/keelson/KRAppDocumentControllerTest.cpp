@@ -18,7 +18,12 @@
 #include "String.h"
 #include "UserDefaults.h"
 
+#include "ChildProcess.h"
 #include "TestSupport.h"
+
+#include "KRAppApplicationDelegate.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -294,6 +299,42 @@ TEST_F(KRAppDocumentControllerTest, OpenableTypesAreDeclaredIdentifiersOrExtensi
     EXPECT_EQ(types, (QStringList {QStringLiteral("com.vantor.tolvane.theme"), QStringLiteral("sites"), QStringLiteral("sites2")}));
     EXPECT_EQ(controller->defaultFileExtensionFromType(QStringLiteral("Sites")), QStringLiteral("sites2"));
     EXPECT_EQ(controller->typeForContentsOfURL(path("b.SITES"), nullptr), QStringLiteral("Sites"));
+}
+
+// The first new-document request of a process is special, so this runs in a process of its own
+// (the test below starts it).
+TEST_F(KRAppDocumentControllerTest, DISABLED_TheFirstNewDocumentRequestReopensTheMostRecentDocument)
+{
+    ScopedDefaults autoOpen {{QStringLiteral("AutoOpenMostRecent")}};
+    UserDefaults::standard().setBool(true, QStringLiteral("AutoOpenMostRecent"));
+    UserDefaults::standard().setBool(true, KRAppShowStartingPointsForNewDocumentDefault);
+    controller->noteNewRecentDocumentURL(path("recent.sites2"));
+    const Ref<KRAppApplicationDelegate> delegate = KRAppApplicationDelegate::create();
+    application->setDelegate(delegate.get());
+    EXPECT_FALSE(delegate->applicationShouldOpenUntitledFile(application.operator->()));
+    std::vector<QString> reads;
+    TestDocument::reader() = [&reads](TestDocument&, const QString& file, Ref<Error>*) {
+        reads.push_back(file);
+        return true;
+    };
+    controller->newDocument(nullptr);
+    EXPECT_EQ(reads, std::vector<QString> {QDir::cleanPath(path("recent.sites2"))});
+    EXPECT_FALSE(delegate->delayedOpenUntitledFile());
+    // The second request goes to the chooser (none is registered here), opening nothing.
+    controller->newDocument(nullptr);
+    EXPECT_EQ(reads.size(), 1u);
+    EXPECT_EQ(controller->documents().size(), 1u);
+}
+
+TEST(KRAppDocumentControllerProcessTest, TheFirstNewDocumentRequestReopensTheMostRecentDocument)
+{
+    QByteArray output;
+    const int code = testsupport::runChildProcess(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=KRAppDocumentControllerTest.DISABLED_TheFirstNewDocumentRequestReopensTheMostRecentDocument"),
+            QStringLiteral("--gtest_also_run_disabled_tests")},
+        &output);
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace
