@@ -365,25 +365,23 @@ bool KRAppApplicationDelegate::applicationShouldTerminateUploads()
     const std::vector<Ref<Document>> uploading = delegateUploadingDocuments();
     if (uploading.empty())
         return true;
-    const Ref<Alert> alert = Alert::create();
-    alert->setAlertStyle(AlertStyle::Warning);
+    QString message;
+    QString informative;
     if (uploading.size() == 1) {
         uploading.front()->showWindows();
         const QString name = QFileInfo(uploading.front()->displayName()).completeBaseName();
-        alert->setMessageText(KRAppFormat(KRAppLocalizedString(QStringLiteral(
-            "You are currently uploading a copy of “%@.” Do you want to continue uploading or quit?")), {name}));
-        alert->setInformativeText(KRAppLocalizedString(QStringLiteral(
-            "If you quit, the document won’t be available for viewing on the web.")));
+        message = KRAppFormat(KRAppLocalizedString(QStringLiteral(
+            "You are currently uploading a copy of “%@.” Do you want to continue uploading or quit?")), {name});
+        informative = KRAppLocalizedString(QStringLiteral("If you quit, the document won’t be available for viewing on the web."));
     } else {
-        alert->setMessageText(KRAppLocalizedString(QStringLiteral(
-            "You are currently uploading copies of multiple documents. Do you want to continue uploading or quit?")));
-        alert->setInformativeText(KRAppLocalizedString(QStringLiteral(
-            "If you quit, the documents won’t be available for viewing on the web.")));
+        message = KRAppLocalizedString(QStringLiteral(
+            "You are currently uploading copies of multiple documents. Do you want to continue uploading or quit?"));
+        informative = KRAppLocalizedString(QStringLiteral("If you quit, the documents won’t be available for viewing on the web."));
     }
-    const Ref<Alert> older = Alert::alertWithMessageText(alert->messageText(), KRAppLocalizedString(QStringLiteral("Quit")),
-        KRAppLocalizedString(QStringLiteral("Continue Uploading")), QString(), alert->informativeText());
+    const Ref<Alert> alert = Alert::alertWithMessageText(message, KRAppLocalizedString(QStringLiteral("Quit")),
+        KRAppLocalizedString(QStringLiteral("Continue Uploading")), QString(), informative);
     mWaitingForTerminateUploadResponse = true;
-    const int answer = older->runModal();
+    const int answer = alert->runModal();
     mWaitingForTerminateUploadResponse = false;
     return answer == AlertReturn::Default || answer == ModalResponse::Aborted;
 }

@@ -274,7 +274,16 @@ void KRAppDocumentController::newDocumentControllerFinished(Object* chooser, boo
         return;
     }
     addDocument(document.get());
+    if (document->windowControllers().empty())
+        document->makeWindowControllers();
+    // The chosen preview grows into the new window, when the program has the animation.
+    const Ref<Object> preview = KRAppPerformIfResponds(chooser, "selectedPreviewImage");
+    const Ref<Object> startFrame = KRAppPerformIfResponds(chooser, "selectedPreviewImageScreenFrame");
+    const Ref<Object> animation = KRAppPerformClassOperation(QStringLiteral("KRAppNewDocumentAnimation"),
+        "animationForDocumentWindow:previewImage:startFrame:",
+        {Ref<Object>::retain(document->windowForSheet()), preview, startFrame});
     showAndLoad(*document);
+    KRAppPerformIfResponds(animation.get(), "startAnimation");
     KRAppPerformIfResponds(chooser, "animateClose");
     newDocumentWindowWillClose(nullptr);
 }

@@ -188,7 +188,7 @@ TEST_F(KRAppApplicationDelegateTest, AFileOpenedTwiceBeforeLaunchFinishedOpensOn
 {
     UserDefaults::standard().setString(QStringLiteral("10"), KRMainBundleVersionFlag);
     const QString path = documentPath("a.sites2");
-    delegate->applicationOpenFiles(application.operator->(), {path});
+    delegate->applicationOpenFiles(application.operator->(), {path, path});
     delegate->applicationOpenFiles(application.operator->(), {path});
     EXPECT_TRUE(delegate->applicationOpenFile(application.operator->(), path));
     EXPECT_EQ(delegate->lastOpenOrPrintReply(), 0);

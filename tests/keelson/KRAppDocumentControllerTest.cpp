@@ -17,6 +17,11 @@
 #include "Presenter.h"
 #include "String.h"
 #include "UserDefaults.h"
+#include "Number.h"
+#include "Window.h"
+#include "UserInterfaceValidation.h"
+
+#include "KRUMockValidatedUserInterfaceItem.h"
 
 #include "ChildProcess.h"
 #include "TestSupport.h"
@@ -32,15 +37,56 @@
 
 #include <memory>
 
+// The starting-points chooser as the frame reaches it: by class name, made by its factory.
+class KRAppStartingPointsWindowController : public Object {
+    TV_OBJECT(KRAppStartingPointsWindowController)
+public:
+    KRAppStartingPointsWindowController() : chooserWindow(Window::create(Rect::makeXYWH(0, 0, 400, 300), WindowStyle::Titled)) {}
+    Ref<Window> chooserWindow;
+    Object* delegate = nullptr;
+    int shown = 0;
+    int closedAnimated = 0;
+    int openedExisting = 0;
+
+protected:
+    ~KRAppStartingPointsWindowController() override = default;
+};
+TV_DEFINE_CLASS(KRAppStartingPointsWindowController, Object)
+
 namespace {
 
 using namespace keelsontest;
+
+[[maybe_unused]] const bool documentTestChooserRegistered = [] {
+    using Chooser = KRAppStartingPointsWindowController;
+    const Class& cls = Chooser::staticClass();
+    cls.setFactory([] { return Ref<Object>(makeRef<Chooser>()); });
+    const auto add = [&cls](const char* name, std::function<Ref<Object>(Chooser&, const Arguments&)> body) {
+        cls.addMethod(Selector(name), [body](Object& self, const Arguments& arguments) { return body(static_cast<Chooser&>(self), arguments); });
+    };
+    add("setDelegate:", [](Chooser& c, const Arguments& a) -> Ref<Object> { c.delegate = a.front().get(); return nullptr; });
+    add("window", [](Chooser& c, const Arguments&) -> Ref<Object> { return c.chooserWindow; });
+    add("showWindow:", [](Chooser& c, const Arguments&) -> Ref<Object> {
+        ++c.shown;
+        c.chooserWindow->makeKeyAndOrderFront();
+        return nullptr;
+    });
+    add("hasVisibleWindow", [](Chooser& c, const Arguments&) -> Ref<Object> { return Number::fromBool(c.chooserWindow->isVisible()); });
+    add("animateClose", [](Chooser& c, const Arguments&) -> Ref<Object> { ++c.closedAnimated; return nullptr; });
+    add("openExisting:", [](Chooser& c, const Arguments&) -> Ref<Object> { ++c.openedExisting; return nullptr; });
+    return true;
+}();
 
 class DocumentTestController : public KRAppDocumentController {
     TV_OBJECT(DocumentTestController)
 public:
     QString startingPoints;
     QString applicationStartingPointsDirectoryPath() override { return startingPoints; }
+    QString pathForStartingPointInfo(Object* info, Object*) override
+    {
+        const Ref<String> name = objectCast<String>(Ref<Object>::retain(info));
+        return name ? QDir(startingPoints).filePath(name->string()) : QString();
+    }
 
 protected:
     ~DocumentTestController() override = default;
@@ -193,6 +239,55 @@ TEST_F(KRAppDocumentControllerTest, AFatalArchiveErrorIsShownAsACriticalAlert)
     ASSERT_EQ(presenter.shownAlerts().size(), 1u);
     EXPECT_EQ(presenter.shownAlerts().front().messageText, QStringLiteral("Broken"));
     EXPECT_EQ(presenter.shownAlerts().front().informativeText, QStringLiteral("The archive is damaged."));
+}
+
+TEST_F(KRAppDocumentControllerTest, AStartingPointChosenInTheChooserBecomesTheNewDocument)
+{
+    controller->startingPoints = temporaryFolder();
+    controller->newDocumentFromStartingPoints(nullptr);
+    auto* chooser = dynamic_cast<KRAppStartingPointsWindowController*>(controller->startingPointsController());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->delegate, controller.get());
+    EXPECT_EQ(chooser->shown, 1);
+    EXPECT_TRUE(controller->isShowingStartingPoints());
+    controller->openDocument(nullptr);
+    EXPECT_EQ(chooser->openedExisting, 1);
+
+    // While the chooser is the main window it is no place for another new document.
+    chooser->chooserWindow->makeMainWindow();
+    const Ref<KRUMockValidatedUserInterfaceItem> fromStartingPoints
+        = KRUMockValidatedUserInterfaceItem::create(Selector("newDocumentFromStartingPoints:"));
+    EXPECT_FALSE(controller->validateUserInterfaceItem(fromStartingPoints.get()));
+
+    QString readFrom;
+    TestDocument::reader() = [&readFrom](TestDocument&, const QString& file, Ref<Error>*) {
+        readFrom = file;
+        return true;
+    };
+    const Ref<KRAppStartingPointsWindowController> keep = Ref<KRAppStartingPointsWindowController>::retain(chooser);
+    controller->newDocumentControllerFinished(chooser, false, nullptr);
+    EXPECT_TRUE(controller->documents().empty());
+    controller->newDocumentControllerFinished(chooser, true, String::make(QStringLiteral("Blank.sites2")).get());
+    EXPECT_EQ(readFrom, QDir(controller->startingPoints).filePath(QStringLiteral("Blank.sites2")));
+    EXPECT_EQ(controller->documents().size(), 1u);
+    EXPECT_EQ(keep->closedAnimated, 1);
+    EXPECT_EQ(controller->startingPointsController(), nullptr);
+    EXPECT_TRUE(controller->validateUserInterfaceItem(fromStartingPoints.get()));
+}
+
+TEST_F(KRAppDocumentControllerTest, ADocumentWhoseWindowsCannotBeMadeIsNotLeftOpen)
+{
+    TestDocument::reader() = [](TestDocument& document, const QString&, Ref<Error>*) {
+        document.raiseOnWindowControllers = true;
+        return true;
+    };
+    Ref<Error> error;
+    EXPECT_FALSE(controller->openDocumentWithContentsOfURL(path("windowless.sites2"), true, &error));
+    EXPECT_TRUE(controller->documents().empty());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedDescription(), QStringLiteral("The document “windowless.sites2” could not be opened."));
+    EXPECT_FALSE(controller->appropriateProgressPanelInstance().isShowing());
+    EXPECT_FALSE(KRUProgressContext::contextExistsForCurrentThread());
 }
 
 TEST_F(KRAppDocumentControllerTest, OpeningAnOpenDocumentShowsItAndAddsNothing)

@@ -4,6 +4,7 @@
 #include "Array.h"
 #include "Dictionary.h"
 #include "DocumentController.h"
+#include "Exception.h"
 #include "MutableArray.h"
 #include "Number.h"
 #include "RunLoop.h"
@@ -96,6 +97,12 @@ TestDocument::Reader& TestDocument::reader()
 bool TestDocument::readFromFile(const QString& path, const QString&, Ref<Error>* error)
 {
     return reader() ? reader()(*this, path, error) : true;
+}
+
+void TestDocument::makeWindowControllers()
+{
+    if (raiseOnWindowControllers)
+        raiseException(ExceptionName::InternalInconsistency, QStringLiteral("No window for this document"));
 }
 
 Ref<Array> testDocumentTypes()

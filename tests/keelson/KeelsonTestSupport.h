@@ -74,6 +74,9 @@ public:
     static Reader& reader();
     bool readFromFile(const QString& path, const QString& type, Ref<Error>* error) override;
 
+    /// Raises the toolkit's exception when its window controllers are made.
+    void makeWindowControllers() override;
+    bool raiseOnWindowControllers = false;
     bool shouldReviewWarnings = true;
     bool uploading = false;
     Ref<Object> warnings; // a MutableArray
