@@ -133,6 +133,23 @@ TEST_F(KRAppProgressPanelControllerTest, TitlesMessagesAndTheBarReturnToTheirDef
     EXPECT_FALSE(quiet.isCancelEnabled());
 }
 
+TEST_F(KRAppProgressPanelControllerTest, WithAParentWindowThePanelShowsAsItsSheetOnce)
+{
+    KRAppProgressPanelController& panel = KRAppProgressPanelController::instance();
+    const Ref<Window> document = Window::create(Rect::makeXYWH(0, 0, 300, 300), WindowStyle::Titled);
+    document->makeKeyAndOrderFront();
+    panel.setParentWindow(document.get());
+    panel.beginProgress();
+    ASSERT_TRUE(panel.isShowing());
+    EXPECT_EQ(document->attachedSheet(), panel.window());
+    panel.endProgress();
+    EXPECT_EQ(document->attachedSheet(), nullptr);
+    // The parent is forgotten at the end: the next progress is a free panel.
+    panel.beginProgress();
+    EXPECT_EQ(document->attachedSheet(), nullptr);
+    EXPECT_TRUE(panel.isShowing());
+}
+
 TEST_F(KRAppProgressPanelControllerTest, ADisabledPanelNeverPopsUp)
 {
     KRAppProgressPanelController& panel = KRAppProgressPanelController::instance();
