@@ -322,6 +322,56 @@ TEST_F(KRAppApplicationDelegateTest, QuittingWhileUploadingAsksAndTheEndOfTheUpl
     }
 }
 
+// Shows the quit alert as a modal run during which the uploads end.
+class UploadsEndingPresenter : public Presenter {
+public:
+    UploadsEndingPresenter(KRAppApplicationDelegate& delegate, std::vector<TestDocument*> finishing)
+        : m_delegate(delegate), m_finishing(std::move(finishing)), m_previous(Presenter::setCurrent(this)) {}
+    ~UploadsEndingPresenter() override { Presenter::setCurrent(m_previous); }
+    int runAlert(Alert&) override
+    {
+        Application* application = Application::shared();
+        const Ref<Window> panel = Window::create(Rect::makeXYWH(0, 0, 200, 100), WindowStyle::Titled);
+        const Ref<ModalSession> session = application->beginModalSessionForWindow(panel.get());
+        waiting = m_delegate.waitingForTerminateUploadResponse();
+        for (TestDocument* document : m_finishing) {
+            document->uploading = false;
+            m_delegate.finishedUploadingDocument();
+        }
+        const int answer = session->isStopped() ? session->response() : AlertReturn::Alternate;
+        application->endModalSession(session.get());
+        return answer;
+    }
+    void presentAlertSheet(Alert&, Window&, std::function<void(int)> answer) override { answer(AlertReturn::Alternate); }
+    bool waiting = false;
+
+private:
+    KRAppApplicationDelegate& m_delegate;
+    std::vector<TestDocument*> m_finishing;
+    Presenter* m_previous;
+};
+
+TEST_F(KRAppApplicationDelegateTest, TheEndOfTheLastUploadAnswersTheQuitAlertAsQuit)
+{
+    const Ref<TestDocument> first = makeRef<TestDocument>();
+    const Ref<TestDocument> second = makeRef<TestDocument>();
+    first->uploading = second->uploading = true;
+    controller->addDocument(first.get());
+    controller->addDocument(second.get());
+    {
+        // One upload ends, the other goes on: the alert waits for the user.
+        UploadsEndingPresenter presenter(*delegate, {first.get()});
+        EXPECT_FALSE(delegate->applicationShouldTerminate());
+        EXPECT_TRUE(presenter.waiting);
+    }
+    first->uploading = true;
+    {
+        UploadsEndingPresenter presenter(*delegate, {first.get(), second.get()});
+        EXPECT_TRUE(delegate->applicationShouldTerminate());
+    }
+    EXPECT_FALSE(delegate->waitingForTerminateUploadResponse());
+}
+
 TEST_F(KRAppApplicationDelegateTest, PrintingADocumentThatIsNotOpenOpensAndClosesIt)
 {
     UserDefaults::standard().setString(QStringLiteral("10"), KRMainBundleVersionFlag);
