@@ -6,6 +6,7 @@
 #include "KeelsonTestSupport.h"
 
 #include "KRURulerUnits.h"
+#include "KRACommon.h"
 
 #include "Alert.h"
 #include "Array.h"
@@ -416,6 +417,39 @@ TEST_F(KRAppApplicationDelegateTest, TheRegisteredDefaultsFollowTheUnitsAndLangu
     values = delegate->defaultsNotInPlist();
     EXPECT_EQ(values->objectForKeyAs<Number>(KRUDefaultsRulerUnits)->longLongValue(), 1);
     EXPECT_EQ(values->objectForKey(QStringLiteral("kKRWPShowJapaneseOptions")), nullptr);
+}
+
+class DelegateTestDebugDelegate : public DelegateTestDelegate {
+    TV_OBJECT(DelegateTestDebugDelegate)
+public:
+    Ref<Responder> debug = makeRef<DelegateTestResponder>();
+    Responder* debugController() override { return debug.get(); }
+
+protected:
+    ~DelegateTestDebugDelegate() override = default;
+};
+TV_DEFINE_CLASS(DelegateTestDebugDelegate, DelegateTestDelegate)
+
+TEST_F(KRAppApplicationDelegateTest, TheLaunchRegistersItsDefaultsAndInstallsTheDebugControllerWhenAsked)
+{
+    ScopedDefaults debugMenu {{KRDebugMenuEnabled, QStringLiteral("DebugMenuEnabled")}};
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setString(QStringLiteral("10"), KRMainBundleVersionFlag);
+    const Ref<DelegateTestDebugDelegate> debugging = makeRef<DelegateTestDebugDelegate>();
+    const Ref<Notification> notification = Notification::make(QStringLiteral("NSApplicationWillFinishLaunchingNotification"));
+    debugging->applicationWillFinishLaunching(*notification);
+    EXPECT_TRUE(KRAHasBeenInitialized());
+    const Ref<Dictionary> registered = defaults.domain(UserDefaults::RegistrationDomain);
+    ASSERT_TRUE(registered);
+    EXPECT_TRUE(registered->objectForKey(QStringLiteral("IAmADesigner")));
+    EXPECT_TRUE(registered->objectForKey(KRUDefaultsRulerUnits));
+
+    defaults.setBool(true, QStringLiteral("DebugMenuEnabled"));
+    debugging->applicationDidFinishLaunching(*notification);
+    Responder* last = application.operator->();
+    while (last->nextResponder())
+        last = last->nextResponder();
+    EXPECT_EQ(last, debugging->debug.get());
 }
 
 TEST_F(KRAppApplicationDelegateTest, AResponderGoesToTheEndOfTheApplicationsChainOnce)

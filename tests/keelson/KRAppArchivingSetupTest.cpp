@@ -14,7 +14,10 @@
 #include "Date.h"
 #include "Presenter.h"
 
+#include "ChildProcess.h"
 #include "TestSupport.h"
+
+#include <QCoreApplication>
 
 #include <libxml/tree.h>
 
@@ -59,7 +62,9 @@ TEST(KRAppArchivingSetupTest, DatesAreWrittenAsDateAndASecondCallRegistersNothin
     EXPECT_TRUE(log.messages().isEmpty());
 }
 
-TEST(KRAppMissingInstallFilesTest, RunAnywayGoesOnAndQuitEndsTheProgramForGood)
+// "Quit" in the alert holds for the rest of the process, so this runs in a process of its own
+// (the test below starts it).
+TEST(KRAppMissingInstallFilesTest, DISABLED_RunAnywayGoesOnAndQuitEndsTheProgramForGood)
 {
     ScopedTestApplication application;
     int terminations = 0;
@@ -84,6 +89,17 @@ TEST(KRAppMissingInstallFilesTest, RunAnywayGoesOnAndQuitEndsTheProgramForGood)
     KRAppHandleMissingInstallFiles(true);
     EXPECT_EQ(presenter.shownAlerts().size(), 2u);
     application->setTerminationHandler(previous);
+}
+
+TEST(KRAppMissingInstallFilesProcessTest, RunAnywayGoesOnAndQuitEndsTheProgramForGood)
+{
+    QByteArray output;
+    const int code = testsupport::runChildProcess(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=KRAppMissingInstallFilesTest.DISABLED_RunAnywayGoesOnAndQuitEndsTheProgramForGood"),
+            QStringLiteral("--gtest_also_run_disabled_tests")},
+        &output);
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace
