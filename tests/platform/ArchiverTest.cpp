@@ -1,5 +1,6 @@
 #include "Archiver.h"
 #include "Coding.h"
+#include "Color.h"
 #include "Unarchiver.h"
 
 #include "CountedSet.h"
@@ -175,6 +176,22 @@ TEST(ArchiverTest, ClassesCodeThemselvesWithTheirVersion)
     // A class may be written as another.
     const Ref<Object> standIn = roundTrip(makeRef<SampleStandIn>().get());
     EXPECT_EQ(standIn->className(), u"Sample"_s);
+}
+
+TEST(ArchiverTest, ComponentColoursComeBackInTheirSpace)
+{
+    const Ref<Color> colors[] = {Color::calibratedRGB(0, 0, 1), Color::deviceRGB(0.25f, 0.5f, 0.75f, 0.1f),
+        Color::calibratedWhite(0.3f, 0.6f), Color::deviceWhite(1, 0), Color::deviceCMYK(0.1f, 0.2f, 0.3f, 0.4f, 0.5f)};
+    for (const Ref<Color>& color : colors) {
+        SCOPED_TRACE(color->description().toStdString());
+        const Ref<Object> back = Unarchiver::unarchiveObjectWithData(Archiver::archivedDataWithRootObject(color.get()));
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->isEqual(color.get()));
+    }
+    // A colour without components has no sequential form.
+    EXPECT_EQ(raisedName([] {
+        Archiver::archivedDataWithRootObject(Color::named(QStringLiteral("System"), QStringLiteral("x"), nullptr).get());
+    }), ExceptionName::InvalidArchiveOperation);
 }
 
 TEST(ArchiverTest, WhatCannotBeWrittenRaises)

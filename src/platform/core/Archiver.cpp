@@ -2,6 +2,7 @@
 
 #include "ArchiveFormat.h"
 #include "Coding.h"
+#include "Color.h"
 #include "CountedSet.h"
 #include "Date.h"
 #include "Exception.h"
@@ -113,6 +114,17 @@ ValueCoding valueCoding(const Object& object)
         return scalarCoding(Date::staticClass(), [date](Coder& c) { c.encodeDouble(date->timeIntervalSinceReferenceDate()); });
     if (objectCast<const Null>(&object))
         return scalarCoding(Null::staticClass(), [](Coder&) {});
+    // Colours of the component spaces: the space's name, then the components with alpha last.
+    if (const auto* color = objectCast<const Color>(&object); color && !color->components().empty()
+        && color->space() != Color::Space::Custom) {
+        return scalarCoding(Color::staticClass(), [color](Coder& c) {
+            c.encodeBytes(color->colorSpaceName().toUtf8());
+            const std::vector<float> components = color->components();
+            c.encodeChar(std::int8_t(components.size()));
+            for (float component : components)
+                c.encodeFloat(component);
+        });
+    }
     if (const auto* array = objectCast<const MutableArray>(&object))
         return arrayCoding(MutableArray::staticClass(), *array);
     if (const auto* array = objectCast<const Array>(&object))

@@ -2,6 +2,7 @@
 
 #include "ArchiveFormat.h"
 #include "Coding.h"
+#include "Color.h"
 #include "Date.h"
 #include "Exception.h"
 #include "MutableArray.h"
@@ -189,6 +190,32 @@ struct Unarchiver::Private {
     }
 };
 
+namespace {
+
+Ref<Color> unarchiverReadColor(Coder& coder)
+{
+    const QString spaceName = QString::fromUtf8(coder.decodeBytes());
+    const int count = coder.decodeChar();
+    std::vector<float> c;
+    for (int i = 0; i < count; ++i)
+        c.push_back(coder.decodeFloat());
+    const std::optional<Color::Space> space = Color::spaceNamed(spaceName);
+    const auto at = [&c](std::size_t i) { return i < c.size() ? c[i] : 1.0f; };
+    if (space == Color::Space::CalibratedRGB)
+        return Color::calibratedRGB(at(0), at(1), at(2), at(3));
+    if (space == Color::Space::DeviceRGB)
+        return Color::deviceRGB(at(0), at(1), at(2), at(3));
+    if (space == Color::Space::CalibratedWhite)
+        return Color::calibratedWhite(at(0), at(1));
+    if (space == Color::Space::DeviceWhite)
+        return Color::deviceWhite(at(0), at(1));
+    if (space == Color::Space::DeviceCMYK)
+        return Color::deviceCMYK(at(0), at(1), at(2), at(3), at(4));
+    raiseException(ExceptionName::InconsistentArchive, QStringLiteral("*** a colour of the space %1 cannot be read").arg(spaceName));
+}
+
+} // namespace
+
 Ref<Object> Unarchiver::Private::readValue(const QString& name, Coder& coder)
 {
     if (name == String::staticClass().name())
@@ -205,6 +232,8 @@ Ref<Object> Unarchiver::Private::readValue(const QString& name, Coder& coder)
         return Date::make(coder.decodeDouble());
     if (name == Null::staticClass().name())
         return Null::ref();
+    if (name == Color::staticClass().name())
+        return unarchiverReadColor(coder);
     if (Coding::Decoder decoder = Coding::decoderForClassName(name))
         return decoder(coder);
     raiseInconsistent(QStringLiteral("no class named %1 can read its objects").arg(name));

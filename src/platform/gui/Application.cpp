@@ -379,6 +379,11 @@ void Application::dispatchOne(Event* event)
     updateWindows();
 }
 
+void Application::setCurrentEvent(Event* event)
+{
+    m_currentEvent = Ref<Event>::retain(event);
+}
+
 void Application::dispatchQueuedEvents()
 {
     Ref<Application> keep = Ref<Application>::retain(this);

@@ -247,6 +247,9 @@ public:
 
 protected:
     ~Application() override;
+    /// Puts back the event that `currentEvent` answers, for a subclass that dispatched a made-up
+    /// event in place of the one received.
+    void setCurrentEvent(Event* event);
 
 private:
     friend class Window;

@@ -3,6 +3,7 @@
 #include "Alert.h"
 #include "Application.h"
 #include "Button.h"
+#include "OpenPanel.h"
 #include "View.h"
 #include "Window.h"
 
@@ -12,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -83,6 +85,25 @@ Presenter* Presenter::setCurrent(Presenter* presenter)
 int Presenter::runModalWindow(Window& window)
 {
     return Application::shared()->runModalForWindow(&window);
+}
+
+int Presenter::runOpenPanel(OpenPanel& panel, const QStringList& types)
+{
+    if (!presenterHasWidgets())
+        return 0;
+    QStringList patterns;
+    for (const QString& type : types)
+        patterns.append(type.contains(QLatin1Char('.')) ? type : QStringLiteral("*.") + type);
+    const QString filter = patterns.isEmpty() ? QString() : patterns.join(QLatin1Char(' '));
+    QStringList chosen;
+    if (panel.allowsMultipleSelection())
+        chosen = QFileDialog::getOpenFileNames(nullptr, QString(), panel.directory(), filter);
+    else if (const QString one = QFileDialog::getOpenFileName(nullptr, QString(), panel.directory(), filter); !one.isEmpty())
+        chosen = {one};
+    if (chosen.isEmpty())
+        return 0;
+    panel.setFilenames(chosen);
+    return 1;
 }
 
 int QtPresenter::runAlert(Alert& alert)
@@ -230,6 +251,19 @@ int ScriptedPresenter::runModalWindow(Window& window)
     const int code = Presenter::runModalWindow(window);
     m_shownModal.push_back({window.title(), code});
     return code;
+}
+
+int ScriptedPresenter::runOpenPanel(OpenPanel& panel, const QStringList&)
+{
+    if (m_openPanelAnswers.empty())
+        raiseException(ExceptionName::InternalInconsistency, QStringLiteral("The script has no answer for the open panel"));
+    m_openPanelDirectories.append(panel.directory());
+    const QStringList chosen = m_openPanelAnswers.front();
+    m_openPanelAnswers.pop_front();
+    if (chosen.isEmpty())
+        return 0;
+    panel.setFilenames(chosen);
+    return 1;
 }
 
 void ScriptedPresenter::sheetDidBegin(Window* sheet, Window*)

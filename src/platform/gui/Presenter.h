@@ -8,6 +8,7 @@
 #include <vector>
 
 class Alert;
+class OpenPanel;
 class Window;
 
 /// Puts alerts and sheets in front of the user and brings back the answer. The default one shows
@@ -32,6 +33,9 @@ public:
     /// answers the modal run's code; the window's controls end the run. The default shows the
     /// window and runs `Application::runModalForWindow`.
     virtual int runModalWindow(Window& window);
+    /// Runs the open panel for files of the types and answers 1 with the panel's file names set
+    /// when the user confirmed, 0 when they cancelled. The default shows Qt's file dialog.
+    virtual int runOpenPanel(OpenPanel& panel, const QStringList& types);
     /// A sheet window began on its parent, or ended; the presenter shows or hides it as such.
     virtual void sheetDidBegin(Window* sheet, Window* parent) {}
     virtual void sheetDidEnd(Window* sheet, Window* parent) {}
@@ -80,6 +84,10 @@ public:
     const std::vector<ShownModalWindow>& shownModalWindows() const noexcept { return m_shownModal; }
     /// The sheets begun and not yet ended, in order.
     const std::vector<Window*>& sheetsShown() const noexcept { return m_sheets; }
+    /// Queues the answer to the next open panel: the paths chosen, or an empty list to cancel.
+    void chooseFilesNext(const QStringList& paths) { m_openPanelAnswers.push_back(paths); }
+    /// The folder each open panel started in, in order (null when it had none).
+    const QStringList& openPanelDirectories() const noexcept { return m_openPanelDirectories; }
 
     int runAlert(Alert& alert) override;
     void presentAlertSheet(Alert& alert, Window& window, std::function<void(int)> answer) override;
@@ -88,6 +96,9 @@ public:
     /// button of the window (its visible buttons counted from the right-most, as an alert's
     /// first button is the right-most), whose action is to end the run.
     int runModalWindow(Window& window) override;
+    /// Answers from the queue of `chooseFilesNext`; an open panel with none queued raises
+    /// NSInternalInconsistencyException.
+    int runOpenPanel(OpenPanel& panel, const QStringList& types) override;
     void sheetDidBegin(Window* sheet, Window* parent) override;
     void sheetDidEnd(Window* sheet, Window* parent) override;
 
@@ -101,4 +112,6 @@ private:
     std::vector<ShownAlert> m_shown;
     std::vector<ShownModalWindow> m_shownModal;
     std::vector<Window*> m_sheets;
+    std::deque<QStringList> m_openPanelAnswers;
+    QStringList m_openPanelDirectories;
 };

@@ -1,0 +1,47 @@
+#include "KRAppArchivingSetup.h"
+
+#include "KRAArchivingConfiguration.h"
+#include "KRACommon.h"
+#include "KRArchivingUtils.h"
+#include "NSDateStandIn.h"
+
+#include "CalendarDate.h"
+#include "Date.h"
+#include "UserDefaults.h"
+
+#include <libxml/tree.h>
+
+xmlNsPtr CastellanNamespace = nullptr;
+const char* const CastellanNamespaceURI = "http://developer.vantor.com/namespaces/mw";
+const char* const kElementName_date = "date";
+
+bool KRAppIsDesignMenuEnabled()
+{
+    static const bool enabled = UserDefaults::standard().boolForKey(QStringLiteral("DesignMenuEnabled"));
+    return enabled;
+}
+
+void KRAppSetupSharedArchivingConfiguration(bool allowSingleFileFormat, bool supportsStreamingParse)
+{
+    KRAArchivingConfiguration& configuration = KRAArchivingConfiguration::sharedConfiguration();
+    if (!allowSingleFileFormat)
+        configuration.setSupportsSingleFileFormat(false);
+    else if (KRAppIsDesignMenuEnabled() && !UserDefaults::standard().boolForKey(QStringLiteral("ForceSingleFileFormat")))
+        configuration.setSupportsSingleFileFormat(false);
+    configuration.setSupportsStreamingParse(supportsStreamingParse);
+    // The passphrase sheet of the frame is registered by name when it is part of the program.
+    if (const Class* passphrase = Class::named(QStringLiteral("KRAppDocumentPassphraseController")))
+        configuration.setPassphraseControllerClass(passphrase);
+}
+
+void KRAppInitArchivingClassToElementNameMappings()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    kraxmlRegisterClassToNameMapping(Date::staticClass(), kElementName_date);
+    kraxmlRegisterClassToNameMapping(CalendarDate::staticClass(), kElementName_date);
+    kraxmlRegisterNameToClassMapping(kElementName_date, NSDateStandIn::staticClass());
+    CastellanNamespace = xmlNewNs(nullptr, BAD_CAST CastellanNamespaceURI, BAD_CAST "mw");
+}
