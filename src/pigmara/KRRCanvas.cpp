@@ -2,19 +2,25 @@
 
 #include "KRRBitmapRenderingQualityInfo.h"
 #include "KRRCompositorLayer.h"
+#include "KRRCoverageArea.h"
 #include "KRRRenderable.h"
+#include "KRRRenderableRef.h"
 #include "KRRSharedTileBlock.h"
 #include "KRRSharedTilePool.h"
+#include "KRRShadowUtility.h"
 #include "KRRUtility.h"
 
 #include "KRXSessionContext.h"
 
 #include "KRUAssert.h"
+#include "KRULog.h"
 #include "KRUMutablePointerSet.h"
 
 #include "AffineTransformObject.h"
+#include "BezierPath.h"
 #include "Array.h"
 #include "Color.h"
+#include "Exception.h"
 #include "GLContext.h"
 #include "GLPixelFormat.h"
 #include "GraphicsContext.h"
@@ -49,6 +55,48 @@ std::vector<KRRRenderable*> krrCanvasRenderables(const Array& array)
             renderables.push_back(renderable);
     }
     return renderables;
+}
+
+/// A member of a canvas's list is a renderable or a reference; these answer for either.
+bool krrCanvasMemberIsRefFor(Object* member, const KRRRenderable* renderable)
+{
+    if (auto* ref = objectCast<KRRRenderableRef>(member))
+        return ref->isRefForRenderable(renderable);
+    auto* plain = objectCast<KRRRenderable>(member);
+    return plain && plain->isRefForRenderable(renderable);
+}
+
+Rect krrCanvasMemberErasableBounds(Object* member)
+{
+    if (auto* ref = objectCast<KRRRenderableRef>(member))
+        return ref->erasableBounds();
+    auto* plain = objectCast<KRRRenderable>(member);
+    return plain ? plain->erasableBounds() : Rect::zero();
+}
+
+bool krrCanvasMemberHasBlend(Object* member)
+{
+    if (auto* ref = objectCast<KRRRenderableRef>(member))
+        return ref->hasBlend();
+    auto* plain = objectCast<KRRRenderable>(member);
+    return plain && plain->hasBlend();
+}
+
+Ref<Array> krrCanvasMemberSiblings(Object* member)
+{
+    KRRRenderable* renderable = KRRRenderableOfMember(member);
+    return renderable ? renderable->siblingRenderablesInGroup() : nullptr;
+}
+
+bool krrCanvasArrayHoldsIdentical(const Array* array, const Object* object)
+{
+    if (!array)
+        return false;
+    for (const Ref<Object>& member : *array) {
+        if (member.get() == object)
+            return true;
+    }
+    return false;
 }
 
 // The shut-off threshold is cached once it is positive; until then every call reads the default.
@@ -453,5 +501,149 @@ void KRRCanvas::p_updateIsAboveNonSubcompositableFlagsForRenderables(const Array
         renderable->setIsAboveNonSubcompositableRenderable(above);
         if (!renderable->canSubcomposite())
             blockers.push_back(bounds);
+    }
+}
+
+// Subcompositing.
+
+void KRRCanvas::popPageOffsetOfUpdatingRenderable()
+{
+    KRU_ASSERT(!m_pageOffsetsOfUpdatingRenderables.empty(), "popPageOffsetOfUpdatingRenderable without a push");
+    if (!m_pageOffsetsOfUpdatingRenderables.empty())
+        m_pageOffsetsOfUpdatingRenderables.pop_back();
+}
+
+Point KRRCanvas::pageOffsetOfUpdatingRenderable() const noexcept
+{
+    return m_pageOffsetsOfUpdatingRenderables.empty() ? Point::zero() : m_pageOffsetsOfUpdatingRenderables.back();
+}
+
+std::unordered_map<const Object*, Ref<KRRCoverageArea>>
+KRRCanvas::coveragesForRenderables(const Array& members, const Rect& rect, const KRRRenderable* below)
+{
+    std::unordered_map<const Object*, Ref<KRRCoverageArea>> coverages;
+    const float scale = viewScale();
+    const Rect device = integralRect(KRRMultiplyRectScalar(rect, scale));
+    Ref<KRRCoverageArea> current = KRRCoverageArea::create();
+    std::vector<Ref<Array>> groups;
+    std::vector<Object*> owners;
+    Array* group = nullptr;
+    bool passedBelow = below == nullptr;
+    for (std::size_t index = members.count(); index-- > 0;) {
+        Object* member = members.objectAtIndex(index).get();
+        if (!passedBelow) {
+            passedBelow = member == below;
+            continue;
+        }
+        if (isRenderableInBackgroundForBlendSubcompositing(KRRRenderableOfMember(member)))
+            continue;
+        if (group && !krrCanvasArrayHoldsIdentical(group, member)) {
+            // Leaving the group: what lies below it is covered as it was above the group's owner.
+            auto owner = owners.empty() ? coverages.end() : coverages.find(owners.back());
+            Ref<KRRCoverageArea> coverage = owner == coverages.end() ? Ref<KRRCoverageArea>() : owner->second;
+            KRU_PARAMETER_ASSERT(coverage);
+            if (coverage)
+                current = coverage;
+            if (!owners.empty()) {
+                owners.pop_back();
+                groups.pop_back();
+            }
+            group = groups.empty() ? nullptr : groups.back().get();
+        }
+        coverages[member] = current;
+        if (index > 0 && krrCanvasMemberHasBlend(member)) {
+            const Rect covered
+                = intersectionRect(integralRect(KRRMultiplyRectScalar(krrCanvasMemberErasableBounds(member), scale)), device);
+            if (covered.width() > 0 && covered.height() > 0) {
+                if (!krrCanvasArrayHoldsIdentical(group, member)) {
+                    if (Ref<Array> siblings = krrCanvasMemberSiblings(member)) {
+                        groups.push_back(siblings);
+                        owners.push_back(member);
+                        group = siblings.get();
+                    }
+                }
+                Ref<KRRCoverageArea> next = objectCast<KRRCoverageArea>(current->copy());
+                next->addRect(covered);
+                current = next;
+            }
+        }
+    }
+    return coverages;
+}
+
+void KRRCanvas::subcompositeRenderablesBehind(KRRRenderable* renderable, const Rect& rect, GraphicsContext& context)
+{
+    KRU_ASSERT(supportsSubcompositing(), "don't use -subcompositeRenderablesBehind:inRect:intoContext: in this canvas");
+    if (!renderable)
+        return;
+    std::size_t depth = 0;
+    try {
+        const float scale = viewScale();
+        const Rect device = intersectionRect(integralRect(KRRMultiplyRectScalar(rect, scale)),
+                                             renderable->compositedBoundsInScaledCanvas());
+        const Rect area = KRRMultiplyRectScalar(device, 1.0f / scale);
+        context.saveGState();
+        ++depth;
+        context.scaleCTM(1.0f / scale, 1.0f / scale);
+        context.clipToRect(device);
+        const bool blends = renderable->hasBlend();
+        if (!blends && m_backgroundColor) {
+            context.setFillColor(*KRRCGColorWithNSColor(*m_backgroundColor));
+            context.fillRect(device);
+        }
+        Ref<Array> candidates = p_internalObjectsToRender();
+        if (blends) {
+            if (Ref<Array> siblings = renderable->siblingRenderablesInGroup())
+                candidates = siblings;
+        }
+        std::unordered_map<const Object*, Ref<KRRCoverageArea>> coverages;
+        if (allowsBlending())
+            coverages = coveragesForRenderables(*candidates, area, renderable);
+        bool met = false;
+        for (const Ref<Object>& object : *candidates) {
+            Object* member = object.get();
+            if (member == renderable || krrCanvasMemberIsRefFor(member, renderable)) {
+                met = true;
+                break;
+            }
+            // A reference paints behind others through its renderable, at the renderable's place.
+            KRRRenderable* painter = KRRRenderableOfMember(member);
+            if (!painter)
+                continue;
+            if (blends && isRenderableInBackgroundForBlendSubcompositing(painter))
+                continue;
+            auto* ref = objectCast<KRRRenderableRef>(member);
+            const Point shift = KRRSubtractPoints(ref ? ref->subcompositePageOffset() : painter->subcompositePageOffset(),
+                                                  pageOffsetOfUpdatingRenderable());
+            const Rect moved = offsetRect(area, shift.x, shift.y);
+            if (!(ref ? ref->shouldSubcompositeBehindRect(moved) : painter->shouldSubcompositeBehindRect(moved)))
+                continue;
+            context.saveGState();
+            const auto coverage = coverages.find(member);
+            if (coverage != coverages.end()) {
+                unsigned count = 0;
+                const Rect* pieces = coverage->second->rectsNotCoveredInRect(device, &count);
+                if (count == 0) {
+                    context.restoreGState();
+                    continue;
+                }
+                Ref<BezierPath> uncovered = BezierPath::make();
+                for (unsigned piece = 0; piece < count; ++piece)
+                    uncovered->appendBezierPathWithRect(pieces[piece]);
+                context.clipToPath(*uncovered, BezierPath::WindingRule::NonZero);
+            }
+            const Point translation = KRRIntegralPoint(KRRMultiplyPointScalar(shift, scale));
+            context.translateCTM(-translation.x, -translation.y);
+            painter->subcompositeBehindRect(moved, context);
+            context.restoreGState();
+        }
+        if (!met)
+            KRU_FAIL("tried to subcomposite behind a renderable which isn't in objectsToRender: %@", renderable->description());
+        context.restoreGState();
+        --depth;
+    } catch (const Exception& exception) {
+        if (depth)
+            context.restoreGState();
+        KRULog(1, "subcompositeRenderablesBehind:inRect:intoContext: caught exception: %@", QString::fromUtf8(exception.what()));
     }
 }

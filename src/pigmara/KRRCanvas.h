@@ -4,16 +4,21 @@
 
 #include "Geometry.h"
 
+#include <unordered_map>
+#include <vector>
+
 class AffineTransformObject;
 class Array;
 class Color;
 class GLContext;
 class GLPixelFormat;
 class KRRBitmapRenderingQualityInfo;
+class KRRCoverageArea;
 class KRRRenderable;
 class KRRSharedTilePool;
 class KRUMutablePointerSet;
 class KRXSessionContext;
+class GraphicsContext;
 
 /// Where a canvas's renderables draw (`KRRCanvas::renderingDestination`).
 inline constexpr int KRRRenderingDestinationDirect = 0;
@@ -172,6 +177,23 @@ public:
     /// Every renderable to render throws its compositor tiles away.
     void flushRenderableCompositorLayers();
 
+    // Subcompositing.
+    /// Paints everything behind the renderable in the rectangle (canvas space) into the context,
+    /// which arrives set up for canvas units; only while subcompositing is supported (reported
+    /// otherwise). The members of a blending group are painted against their group only, and
+    /// with blending allowed nothing is painted under a blended renderable twice.
+    void subcompositeRenderablesBehind(KRRRenderable* renderable, const Rect& rect, GraphicsContext& context);
+    /// For each member of the list painted behind `below` (or every member without it), the
+    /// device area in which blended renderables between it and `below` already paint it.
+    std::unordered_map<const Object*, Ref<KRRCoverageArea>> coveragesForRenderables(const Array& members,
+                                                                                    const Rect& rect,
+                                                                                    const KRRRenderable* below);
+    /// The page offset of the renderable being prepared (a reference's page), (0, 0) when none is
+    /// pushed; every push is matched by one pop.
+    void pushPageOffsetOfUpdatingRenderable(Point offset) { m_pageOffsetsOfUpdatingRenderables.push_back(offset); }
+    void popPageOffsetOfUpdatingRenderable();
+    Point pageOffsetOfUpdatingRenderable() const noexcept;
+
     // Drawing.
     bool isFlipped() const override { return true; }
     void drawRect(const Rect& rect) override;
@@ -211,4 +233,5 @@ private:
     Ref<GLContext> m_openGLContext;
     Ref<KRXSessionContext> m_session;
     Ref<KRRSharedTilePool> m_sharedTilePool;
+    std::vector<Point> m_pageOffsetsOfUpdatingRenderables;
 };

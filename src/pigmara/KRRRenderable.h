@@ -5,6 +5,7 @@
 #include "Geometry.h"
 #include "Object.h"
 
+class Array;
 class BezierPath;
 class GraphicsContext;
 class KRRBitmapRenderingQualityInfo;
@@ -186,6 +187,9 @@ public:
     virtual bool isRefForRenderable(const KRRRenderable*) const { return false; }
     virtual bool shouldFloat() const { return false; }
     virtual Point subcompositePageOffset() const { return Point::zero(); }
+    /// The members of the blending group the renderable heads, when it blends with them only;
+    /// none in the base.
+    virtual Ref<Array> siblingRenderablesInGroup() const;
     bool isAboveNonSubcompositableRenderable() const noexcept { return m_isAboveNonSubcompositableRenderable; }
     /// True also for any member of an effect group.
     bool isBelowBlendingRenderable() const noexcept;
@@ -236,6 +240,19 @@ public:
     /// Adds the renderable's bitmap renderers to the quality info; nothing in the base.
     virtual void addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo& info);
 
+    // Compositing with GL, while the canvas's GL context is current.
+    /// Draws the layer's textures through the canvas's GL session, scissored to the clip
+    /// rectangle; nothing when the clip rectangle lies outside the visible area.
+    virtual void blit();
+    /// The shadow textures alone; nothing without a shadow.
+    void blitShadow();
+    /// Asks the canvas to paint what lies behind the renderable (a rectangle of natural space,
+    /// cut to the alignment bounds and the clip) into the current context.
+    virtual void subcompositeInRect(const Rect& rect);
+    /// Paints the renderable's composited picture into a context being filled for a renderable
+    /// above it; `rect` is in canvas space.
+    virtual void subcompositeBehindRect(const Rect& rect, GraphicsContext& context);
+
     void affineTransformWillBeModified(KRRCOWAffineTransform* transform) override;
 
 protected:
@@ -254,6 +271,8 @@ protected:
     virtual void _setTransform(const AffineTransformObject& transform);
 
 private:
+    bool p_enableGLClip();
+    void p_disableGLClip();
 
     KRRCanvas* m_canvas = nullptr;
     Ref<KRRCompositorLayer> m_layer;
