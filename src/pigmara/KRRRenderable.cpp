@@ -736,6 +736,11 @@ void KRRRenderable::addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityIn
 {
 }
 
+bool KRRRenderable::getFrameForTime(const DisplayLinkTime&)
+{
+    return false;
+}
+
 Ref<Array> KRRRenderable::siblingRenderablesInGroup() const
 {
     return nullptr;

@@ -7,6 +7,7 @@
 
 class Array;
 class BezierPath;
+struct DisplayLinkTime;
 class GraphicsContext;
 class KRRBitmapRenderingQualityInfo;
 class KRRCanvas;
@@ -246,6 +247,14 @@ public:
     virtual void blit();
     /// The shadow textures alone; nothing without a shadow.
     void blitShadow();
+    // Frame sources (movies). Asked on the display link's thread, under the canvas's display-link
+    // lock; whoever changes what they answer from brackets the change with that lock.
+    virtual bool respondsToGetFrameForTime() const { return false; }
+    /// Whether a new frame is there for the output time; the base has none.
+    virtual bool getFrameForTime(const DisplayLinkTime& outputTime);
+    virtual bool respondsToVisualContextTask() const { return false; }
+    /// Services the frame source while nothing is drawn.
+    virtual void visualContextTask() {}
     /// Asks the canvas to paint what lies behind the renderable (a rectangle of natural space,
     /// cut to the alignment bounds and the clip) into the current context.
     virtual void subcompositeInRect(const Rect& rect);
