@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QOpenGLFunctions_2_1>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -938,10 +939,16 @@ void KRRCanvas::blitRenderables(const Array& renderables, const Rect& rect)
             krrCanvasBlitMember(member);
             continue;
         }
+        // The coverage answers for the whole frame, as every member sharing it asks; a member is
+        // blitted only in the pieces where it lies, so a wholly covered one is not blitted at all.
+        const Rect where = integralRect(KRRMultiplyRectScalar(krrCanvasMemberErasableBounds(member), viewScale()));
         unsigned count = 0;
         const Rect* pieces = coverage->second->rectsNotCoveredInRect(device, &count);
         for (unsigned piece = 0; piece < count; ++piece) {
-            session->enableClipping(offsetRect(pieces[piece], -offset.x, -offset.y));
+            const Rect shown = intersectionRect(pieces[piece], where);
+            if (shown.isEmpty())
+                continue;
+            session->enableClipping(offsetRect(shown, -offset.x, -offset.y));
             krrCanvasBlitMember(member);
             session->disableClipping();
         }
@@ -1201,4 +1208,67 @@ void KRRCanvas::viewWillMoveToWindow(Window* window)
                                                       [this](Notification& notification) { windowWillMiniaturize(notification); }));
     m_windowObservations.push_back(center.addObserver(WindowNotification::DidDeminiaturize, window,
                                                       [this](Notification& notification) { windowDidDeminiaturize(notification); }));
+}
+
+std::unique_ptr<KRRCanvas::LayerImage> KRRCanvas::layerForCanvasInRect(const Rect& rect, bool alphaBackground)
+{
+    auto layer = std::make_unique<LayerImage>();
+    ensureSessionContextExists();
+    const float scale = viewScale();
+    const int width = std::max(0, int(scale * rect.width()));
+    const int height = std::max(0, int(scale * rect.height()));
+    _KRRLayerInfo& info = layer->info;
+    info.clipMinX = info.frameMinX = 0;
+    info.clipMaxX = info.frameMaxX = width;
+    info.clipMinY = info.frameMinY = 0;
+    info.clipMaxY = info.frameMaxY = height;
+    info.colorBytesPerRow = (4 * (width + 1) + 15) / 16 * 16;
+    info.bitmapType = 10;
+    info.fade = 1.0f;
+    layer->colorData.assign(std::size_t(info.colorBytesPerRow) * std::size_t(height + 1), 0);
+    info.colorData = layer->colorData.data();
+
+    layoutIfNeeded();
+    Ref<Array> members = p_internalObjectsToRender();
+    for (const Ref<Object>& member : *members)
+        krrCanvasPrepareMember(member.get());
+    sharedTilePool()->updateTexturesIfNecessary();
+    Ref<MutableArray> records = MutableArray::make();
+    for (std::size_t index = members->count(); index-- > 0;) {
+        if (KRRRenderable* renderable = KRRRenderableOfMember(members->objectAtIndex(index).get()))
+            renderable->addLayersToArray(records.get());
+    }
+
+    QImage target(info.colorData, width + 1, height + 1, info.colorBytesPerRow, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&target);
+    if (!alphaBackground)
+        painter.fillRect(QRect(0, 0, width + 1, height + 1), Qt::white);
+    for (std::size_t index = records->count(); index-- > 0;) {
+        auto* value = objectCast<PointerValue>(records->objectAtIndex(index).get());
+        const auto* record = value ? static_cast<const _KRRLayerInfo*>(value->pointerValue()) : nullptr;
+        if (!record)
+            continue;
+        const int w = record->clipMaxX - record->clipMinX + 1;
+        const int h = record->clipMaxY - record->clipMinY + 1;
+        const int ox = record->clipMinX - record->frameMinX;
+        const int oy = record->clipMinY - record->frameMinY;
+        const QPoint destination(record->clipMinX - info.frameMinX, record->clipMinY - info.frameMinY);
+        painter.setOpacity(record->fade);
+        // Rows of the records run in the canvas's direction, top first, as the target's do.
+        if (record->bitmapType == KRRBitmapTypeAlpha) {
+            if (!record->alphaData)
+                continue;
+            const QImage mask(record->alphaData + std::size_t(oy) * std::size_t(record->alphaBytesPerRow) + ox, w, h,
+                              record->alphaBytesPerRow, QImage::Format_Alpha8);
+            painter.drawImage(destination, mask);
+        } else {
+            if (!record->colorData)
+                continue;
+            const QImage image(record->colorData + std::size_t(oy) * std::size_t(record->colorBytesPerRow) + 4 * ox, w, h,
+                               record->colorBytesPerRow, QImage::Format_ARGB32_Premultiplied);
+            painter.drawImage(destination, image);
+        }
+    }
+    painter.end();
+    return layer;
 }

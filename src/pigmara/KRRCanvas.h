@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KRRSubviewAbsolverView.h"
+#include "KRRTile.h"
 
 #include "Geometry.h"
 #include "NotificationToken.h"
@@ -242,6 +243,14 @@ public:
     /// The frame buffer's pixels of the rectangle (display pixels, top-left origin) as 8-bit
     /// RGBA rows, opaque; null without a GL context.
     Ref<BitmapImageRep> imageRepFromFrame(const Rect& rect);
+    /// The canvas composited in software from its renderables' tile bitmaps, from the canvas
+    /// origin: (scale × size, cut to whole pixels) + 1 pixels each way, bottom layer first, over
+    /// opaque white unless `alphaBackground`. The record's pixels are its own.
+    struct LayerImage {
+        _KRRLayerInfo info;
+        std::vector<std::uint8_t> colorData;
+    };
+    std::unique_ptr<LayerImage> layerForCanvasInRect(const Rect& rect, bool alphaBackground);
     /// Seconds the last composited frame spent preparing its renderables; 0 unless the canvas
     /// optimises for responsiveness.
     double lastPrepareToDrawDuration() const noexcept { return m_lastPrepareToDrawDuration; }
