@@ -1272,3 +1272,29 @@ std::unique_ptr<KRRCanvas::LayerImage> KRRCanvas::layerForCanvasInRect(const Rec
     painter.end();
     return layer;
 }
+
+QImage KRRCanvas::bitmapImageRefFromRect(const Rect& rect)
+{
+    const Rect device = integralRect(KRRMultiplyRectScalar(rect, viewScale()));
+    const int width = int(device.width());
+    const int height = int(device.height());
+    if (width <= 0 || height <= 0)
+        return QImage();
+    const int bytesPerRow = (4 * width + 15) / 16 * 16;
+    // The image owns its rows, laid out as asked, so a caller may hand its bytes on.
+    auto* bytes = new std::uint8_t[std::size_t(bytesPerRow) * std::size_t(height)]();
+    QImage image(bytes, width, height, bytesPerRow, QImage::Format_ARGB32_Premultiplied,
+                 [](void* memory) { delete[] static_cast<std::uint8_t*>(memory); }, bytes);
+    {
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        context->translateCTM(0, float(height));
+        context->scaleCTM(1, -1);
+        context->translateCTM(-device.minX(), -device.minY());
+        const float scale = viewScale();
+        context->scaleCTM(scale, scale);
+        CurrentGraphicsContextScope current(context.get(), true);
+        drawRect(rect);
+        context->flush();
+    }
+    return image;
+}

@@ -6,6 +6,8 @@
 #include "Geometry.h"
 #include "NotificationToken.h"
 
+#include <QImage>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -251,6 +253,9 @@ public:
         std::vector<std::uint8_t> colorData;
     };
     std::unique_ptr<LayerImage> layerForCanvasInRect(const Rect& rect, bool alphaBackground);
+    /// The canvas rectangle drawn (as its destination says) into a new image covering the
+    /// integral device rectangle around it; rows 4 × width bytes made up to a multiple of 16.
+    QImage bitmapImageRefFromRect(const Rect& rect);
     /// Seconds the last composited frame spent preparing its renderables; 0 unless the canvas
     /// optimises for responsiveness.
     double lastPrepareToDrawDuration() const noexcept { return m_lastPrepareToDrawDuration; }
