@@ -4,6 +4,8 @@
 #include "KRRCanvas.h"
 
 #include "KRRCompositorLayer.h"
+#include "KRRFastAxisAlignedRectRenderable.h"
+#include "KRRGLUtility.h"
 #include "KRRShadow.h"
 #include "KRRTile.h"
 #include "PigmaraTestSupport.h"
@@ -363,4 +365,48 @@ TEST_F(CanvasGLTest, ANewDisplayLinkAnimatesAgainAfterTheOldOneWasCleanedUp)
 
     canvas->setIsStatic(true);
     EXPECT_FALSE(canvas->displayLink()) << "a static canvas has none";
+}
+
+TEST_F(CanvasGLTest, AFrameRedrawsAllThatMeetsTheVisibleRectWhateverTheUpdateRect)
+{
+    GLTestRenderable* left = add(GLTestRenderable::make(Rect::makeXYWH(10, 10, 20, 20)));
+    GLTestRenderable* right = add(GLTestRenderable::make(Rect::makeXYWH(150, 10, 20, 20)));
+    GLTestRenderable* outside = add(GLTestRenderable::make(Rect::makeXYWH(500, 10, 20, 20)));
+    canvas->layoutIfNeeded();
+    canvas->acceleratedCompositeRect(Rect::makeXYWH(0, 0, 40, 40));
+    EXPECT_EQ(left->blits, 1);
+    EXPECT_EQ(right->blits, 1);
+    EXPECT_EQ(outside->blits, 0) << "outside the visible rect it takes no part";
+    const QImage image = canvas->imageRepFromFrame(Rect::makeXYWH(0, 0, 200, 100))->toImage();
+    EXPECT_EQ(image.pixel(160, 20) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(CanvasGLTest, TheFastRectangleDrawsOneQuadWithoutALayer)
+{
+    Ref<KRRFastAxisAlignedRectRenderable> rect = KRRFastAxisAlignedRectRenderable::create(Color::calibratedRGB(0, 0, 1));
+    rect->setNaturalSize(Size::make(30, 20));
+    rect->offsetTo(Point::make(40, 30));
+    add(rect);
+    const QImage image = frame()->toImage();
+    EXPECT_EQ(rect->layer()->zoomFactor(), -1.0f) << "no layer is prepared";
+    EXPECT_EQ(image.pixel(45, 35) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(image.pixel(69, 49) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(image.pixel(70, 35) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(image.pixel(45, 50) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(CanvasGLTest, AFrameRectangleFillsOnlyItsBorder)
+{
+    frame();
+    ASSERT_TRUE(canvas->openGLContext()->makeCurrent());
+    canvas->sessionContext()->applyOrthoProjection();
+    KRRGLSetColor(*Color::calibratedRGB(0, 1, 0));
+    KRRGLFrameRect(Rect::makeXYWH(10, 10, 40, 20), 3);
+    const QImage image = canvas->imageRepFromFrame(Rect::makeXYWH(0, 0, 200, 100))->toImage();
+    EXPECT_EQ(image.pixel(11, 20) & 0xFFFFFF, 0x00FF00u) << "left edge";
+    EXPECT_EQ(image.pixel(48, 20) & 0xFFFFFF, 0x00FF00u) << "right edge";
+    EXPECT_EQ(image.pixel(30, 11) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(image.pixel(30, 28) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(image.pixel(30, 20) & 0xFFFFFF, 0xFFFFFFu) << "the inside stays";
+    EXPECT_EQ(image.pixel(52, 20) & 0xFFFFFF, 0xFFFFFFu) << "so does the outside";
 }
