@@ -1,19 +1,40 @@
 #pragma once
 
 #include "KRRSubviewAbsolverView.h"
+#include "KRRTile.h"
 
 #include "Geometry.h"
+#include "NotificationToken.h"
+
+#include <QImage>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 class AffineTransformObject;
+class BitmapImageRep;
+class DisplayLink;
+class Image;
+class KRRLabel;
+class Notification;
+class Window;
+struct DisplayLinkTime;
 class Array;
 class Color;
 class GLContext;
 class GLPixelFormat;
 class KRRBitmapRenderingQualityInfo;
+class KRRCoverageArea;
+class KRRObjectsToRender;
 class KRRRenderable;
 class KRRSharedTilePool;
 class KRUMutablePointerSet;
 class KRXSessionContext;
+class GraphicsContext;
 
 /// Where a canvas's renderables draw (`KRRCanvas::renderingDestination`).
 inline constexpr int KRRRenderingDestinationDirect = 0;
@@ -172,6 +193,23 @@ public:
     /// Every renderable to render throws its compositor tiles away.
     void flushRenderableCompositorLayers();
 
+    // Subcompositing.
+    /// Paints everything behind the renderable in the rectangle (canvas space) into the context,
+    /// which arrives set up for canvas units; only while subcompositing is supported (reported
+    /// otherwise). The members of a blending group are painted against their group only, and
+    /// with blending allowed nothing is painted under a blended renderable twice.
+    void subcompositeRenderablesBehind(KRRRenderable* renderable, const Rect& rect, GraphicsContext& context);
+    /// For each member of the list painted behind `below` (or every member without it), the
+    /// device area in which blended renderables between it and `below` already paint it.
+    std::unordered_map<const Object*, Ref<KRRCoverageArea>> coveragesForRenderables(const Array& members,
+                                                                                    const Rect& rect,
+                                                                                    const KRRRenderable* below);
+    /// The page offset of the renderable being prepared (a reference's page), (0, 0) when none is
+    /// pushed; every push is matched by one pop.
+    void pushPageOffsetOfUpdatingRenderable(Point offset) { m_pageOffsetsOfUpdatingRenderables.push_back(offset); }
+    void popPageOffsetOfUpdatingRenderable();
+    Point pageOffsetOfUpdatingRenderable() const noexcept;
+
     // Drawing.
     bool isFlipped() const override { return true; }
     void drawRect(const Rect& rect) override;
@@ -181,6 +219,82 @@ public:
     /// subcomposited.
     void layoutIfNeeded() override;
     void p_updateIsAboveNonSubcompositableFlagsForRenderables(const Array& renderables);
+    /// The snapshot of the last layout; none before the first.
+    KRRObjectsToRender* currentObjectsToRender() const noexcept { return m_currentObjectsToRender.get(); }
+
+    // Composited frames through GL.
+    /// One composited frame of the update rectangle (canvas space) into the GL context: clears
+    /// to the background colour, prepares and blits every renderable that meets the visible rect
+    /// (or the update rect, with `shouldClipToUpdateRect`) and flushes. A canvas whose GL context
+    /// cannot be made stops compositing and draws on the direct path instead (logged once).
+    void acceleratedCompositeRect(const Rect& rect);
+    virtual bool shouldClipToUpdateRect() const { return false; }
+    /// A subclass that draws more after the frame answers true and flushes itself.
+    virtual bool subclassWillFlush() const { return false; }
+    /// Blits the renderables in order, each clipped to the parts of the rectangle that blended
+    /// renderables above it do not already paint (with "KRRBlending" on).
+    void blitRenderables(const Array& renderables, const Rect& rect);
+    /// Ends the frame, unless a content image is being captured.
+    void flushAcceleratedDrawing();
+    /// The visible origin times the view scale.
+    Point scrollOffsetInWindowCoordinates() const;
+    /// Buffer swaps wait for the vertical blank (1) or not (0): the swap interval of the pixel
+    /// formats the canvas makes from now on.
+    void setVBLSynch(bool synch);
+    int swapInterval() const noexcept { return m_swapInterval; }
+    /// The frame buffer's pixels of the rectangle (display pixels, top-left origin) as 8-bit
+    /// RGBA rows, opaque; null without a GL context.
+    Ref<BitmapImageRep> imageRepFromFrame(const Rect& rect);
+    /// The canvas composited in software from its renderables' tile bitmaps, from the canvas
+    /// origin: (scale × size, cut to whole pixels) + 1 pixels each way, bottom layer first, over
+    /// opaque white unless `alphaBackground`. The record's pixels are its own.
+    struct LayerImage {
+        _KRRLayerInfo info;
+        std::vector<std::uint8_t> colorData;
+    };
+    std::unique_ptr<LayerImage> layerForCanvasInRect(const Rect& rect, bool alphaBackground);
+    /// The canvas rectangle drawn (as its destination says) into a new image covering the
+    /// integral device rectangle around it; rows 4 × width bytes made up to a multiple of 16.
+    QImage bitmapImageRefFromRect(const Rect& rect);
+    /// Seconds the last composited frame spent preparing its renderables; 0 unless the canvas
+    /// optimises for responsiveness.
+    double lastPrepareToDrawDuration() const noexcept { return m_lastPrepareToDrawDuration; }
+    /// The clock that times the preparation, in seconds; a steady clock unless one is given.
+    void setPreparationClock(std::function<double()> clock) { m_preparationClock = std::move(clock); }
+
+    // Holding screen updates, process-wide: while the zoom of an accelerated canvas in a visible
+    // window lays out anew, the top-level windows do not repaint; the window's next flush (or a
+    // caller) ends the hold.
+    static void disableScreenUpdates();
+    static void enableScreenUpdatesIfNeeded();
+    static bool screenUpdatesDisabled();
+
+    // The captured content image, which the canvas draws instead of compositing while it exists
+    // (a window being miniaturized or closed). Captures nest.
+    void beginCapturingContentImage();
+    void endCapturingContentImage();
+    Image* capturedContentImage() const noexcept { return m_contentImage.get(); }
+    /// Draws the canvas once from a captured image, so that the window keeps the picture.
+    void fillWindowBackingStore();
+    void windowWillClose(Notification& notification);
+    void windowWillMiniaturize(Notification& notification);
+    void windowDidDeminiaturize(Notification& notification);
+
+    // The display link that paces movie renderables.
+    /// Made and started on the first request; none for a static canvas or without a display.
+    DisplayLink* displayLink();
+    void lockDisplayLink() { m_displayLinkLock.lock(); }
+    void unlockDisplayLink() { m_displayLinkLock.unlock(); }
+    /// Display-link thread: asks every registered renderable with a frame source for a frame of
+    /// the output time and hands those with a new one to the main thread. Answers 0.
+    int p_renderTime(const DisplayLinkTime& outputTime);
+    /// Main thread: the renderables with new frames redraw; in a window not visible every frame
+    /// source is serviced.
+    void p_newTickwellFrame(const std::vector<Ref<KRRRenderable>>& renderables);
+    void p_cleanUpDisplayLink();
+    void windowChangedScreen(int displayID);
+    /// An accelerated canvas hears of its window closing, miniaturizing and coming back.
+    void viewWillMoveToWindow(Window* window) override;
 
 protected:
     explicit KRRCanvas(const Rect& frame);
@@ -211,4 +325,17 @@ private:
     Ref<GLContext> m_openGLContext;
     Ref<KRXSessionContext> m_session;
     Ref<KRRSharedTilePool> m_sharedTilePool;
+    std::vector<Point> m_pageOffsetsOfUpdatingRenderables;
+    int m_swapInterval = 1;
+    double m_lastPrepareToDrawDuration = 0;
+    std::function<double()> m_preparationClock;
+    bool m_loggedMissingGL = false;
+    Ref<Image> m_contentImage;
+    unsigned m_beginCapturingContentCount = 0;
+    Ref<DisplayLink> m_displayLink;
+    int m_displayID = 0;
+    std::recursive_mutex m_displayLinkLock;
+    std::atomic<bool> m_deallocating{false};
+    std::vector<NotificationToken> m_windowObservations;
+    Ref<KRRObjectsToRender> m_currentObjectsToRender;
 };

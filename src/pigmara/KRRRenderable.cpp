@@ -5,13 +5,21 @@
 #include "KRRCompositorLayer.h"
 #include "KRREffectGroupRenderable.h"
 #include "KRRShadow.h"
+#include "KRRSharedTileAllocation.h"
+#include "KRRTileTexture.h"
 #include "KRRUtility.h"
 
-#include "KRUAssert.h"
+#include "KRXSessionContext.h"
 
+#include "KRUAssert.h"
+#include "KRULog.h"
+
+#include "Array.h"
 #include "BezierPath.h"
 #include "Format.h"
 #include "GraphicsContext.h"
+#include "MutableArray.h"
+#include "View.h"
 
 #include <cmath>
 
@@ -25,6 +33,15 @@ QString krrRenderableRectText(const Rect& rect)
 {
     return formatted("{{%g, %g}, {%g, %g}}", double(rect.origin.x), double(rect.origin.y), double(rect.size.width),
                      double(rect.size.height));
+}
+
+/// Draws one texture of the layer at the frame's scale: a tile texture or a shared allocation.
+void krrRenderableDrawTexture(Object& object, float scale)
+{
+    if (auto* texture = objectCast<KRRTileTexture>(&object))
+        texture->drawAtOffset(Point::zero(), scale, 1.0f, true);
+    else if (auto* allocation = objectCast<KRRSharedTileAllocation>(&object))
+        allocation->drawAtOffset(Point::zero(), scale, 1.0f, true);
 }
 
 /// Both entries of a column of the matrix so close to 0 that the transform cannot be inverted
@@ -705,8 +722,10 @@ void KRRRenderable::endLayer(GraphicsContext& context)
     context.restoreGState();
 }
 
-void KRRRenderable::prepareToDrawWithSubcompositingInRect(const Rect&)
+void KRRRenderable::prepareToDrawWithSubcompositingInRect(const Rect& rect)
 {
+    if (needsSubcomposite())
+        subcompositeInRect(rect);
     if (!willUseSmoothing())
         return;
     if (GraphicsContext* context = GraphicsContext::current())
@@ -715,4 +734,110 @@ void KRRRenderable::prepareToDrawWithSubcompositingInRect(const Rect&)
 
 void KRRRenderable::addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo&)
 {
+}
+
+bool KRRRenderable::getFrameForTime(const DisplayLinkTime&)
+{
+    return false;
+}
+
+Ref<Array> KRRRenderable::siblingRenderablesInGroup() const
+{
+    return nullptr;
+}
+
+// Compositing with GL.
+
+bool KRRRenderable::p_enableGLClip()
+{
+    if (!hasClipRect())
+        return true;
+    if (!m_canvas)
+        return false;
+    const Rect visible = m_canvas->visibleRect();
+    if (!::intersectsRect(m_clipRect, visible))
+        return false;
+    const float scale = m_canvas->viewScale();
+    Rect scissor = KRRMultiplyRectScalar(m_clipRect, scale);
+    scissor.origin = KRRSubtractPoints(scissor.origin, KRRMultiplyPointScalar(visible.origin, scale));
+    if (KRXSessionContext* session = m_canvas->sessionContext())
+        session->enableClipping(scissor);
+    return true;
+}
+
+void KRRRenderable::p_disableGLClip()
+{
+    if (!hasClipRect() || !m_canvas)
+        return;
+    if (KRXSessionContext* session = m_canvas->sessionContext())
+        session->disableClipping();
+}
+
+void KRRRenderable::blit()
+{
+    if (!p_enableGLClip())
+        return;
+    Ref<MutableArray> textures = MutableArray::make();
+    addTexturesToArray(*textures);
+    const float scale = 1.0f / viewScale();
+    for (const Ref<Object>& texture : *textures)
+        krrRenderableDrawTexture(*texture, scale);
+    p_disableGLClip();
+}
+
+void KRRRenderable::blitShadow()
+{
+    if (!m_shadow)
+        return;
+    Ref<MutableArray> textures = MutableArray::make();
+    m_layer->addShadowTexturesToArray(*textures);
+    const float scale = 1.0f / viewScale();
+    for (const Ref<Object>& texture : *textures)
+        krrRenderableDrawTexture(*texture, scale);
+}
+
+void KRRRenderable::subcompositeInRect(const Rect& rect)
+{
+    Rect inCanvas = intersectionRect(boundsOfTransformedRect(*m_transform, rect), alignmentBounds());
+    if (hasClipRect())
+        inCanvas = intersectionRect(inCanvas, m_clipRect);
+    GraphicsContext* context = GraphicsContext::current();
+    if (m_canvas && context)
+        m_canvas->subcompositeRenderablesBehind(this, inCanvas, *context);
+}
+
+void KRRRenderable::subcompositeBehindRect(const Rect& rect, GraphicsContext& context)
+{
+    if (!canSubcomposite()) {
+        KRULog(1, "don't try to subcomposite a renderable if it doesn't support it: %@", description());
+        return;
+    }
+    KRRCanvas* canvas = m_canvas;
+    KRU_PARAMETER_ASSERT(canvas);
+    const float scale = viewScale();
+    Point origin = Point::zero();
+    if (canvas) {
+        if (View* superview = canvas->superview())
+            origin = canvas->convertPointFromView(superview->visibleRect().origin, superview);
+        else
+            origin = canvas->visibleRect().origin;
+    }
+    prepareToSubcomposite();
+    Rect area = rect;
+    const bool clipped = hasClipRect();
+    if (clipped) {
+        area = intersectionRect(area, m_clipRect);
+        context.saveGState();
+        context.clipToRect(KRRMultiplyRectScalar(area, scale));
+    }
+    Ref<MutableArray> textures = MutableArray::make();
+    addTexturesToArray(*textures);
+    for (const Ref<Object>& object : *textures) {
+        if (auto* texture = objectCast<KRRTileTexture>(object.get()))
+            texture->drawImageInContext(context, origin, scale, area);
+        else if (auto* allocation = objectCast<KRRSharedTileAllocation>(object.get()))
+            allocation->drawImageInContext(context, origin, scale, area);
+    }
+    if (clipped)
+        context.restoreGState();
 }

@@ -5,7 +5,9 @@
 #include "Geometry.h"
 #include "Object.h"
 
+class Array;
 class BezierPath;
+struct DisplayLinkTime;
 class GraphicsContext;
 class KRRBitmapRenderingQualityInfo;
 class KRRCanvas;
@@ -187,6 +189,9 @@ public:
     virtual bool isRefForRenderable(const KRRRenderable*) const { return false; }
     virtual bool shouldFloat() const { return false; }
     virtual Point subcompositePageOffset() const { return Point::zero(); }
+    /// The members of the blending group the renderable heads, when it blends with them only;
+    /// none in the base.
+    virtual Ref<Array> siblingRenderablesInGroup() const;
     bool isAboveNonSubcompositableRenderable() const noexcept { return m_isAboveNonSubcompositableRenderable; }
     /// True also for any member of an effect group.
     bool isBelowBlendingRenderable() const noexcept;
@@ -237,6 +242,27 @@ public:
     /// Adds the renderable's bitmap renderers to the quality info; nothing in the base.
     virtual void addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo& info);
 
+    // Compositing with GL, while the canvas's GL context is current.
+    /// Draws the layer's textures through the canvas's GL session, scissored to the clip
+    /// rectangle; nothing when the clip rectangle lies outside the visible area.
+    virtual void blit();
+    /// The shadow textures alone; nothing without a shadow.
+    void blitShadow();
+    // Frame sources (movies). Asked on the display link's thread, under the canvas's display-link
+    // lock; whoever changes what they answer from brackets the change with that lock.
+    virtual bool respondsToGetFrameForTime() const { return false; }
+    /// Whether a new frame is there for the output time; the base has none.
+    virtual bool getFrameForTime(const DisplayLinkTime& outputTime);
+    virtual bool respondsToVisualContextTask() const { return false; }
+    /// Services the frame source while nothing is drawn.
+    virtual void visualContextTask() {}
+    /// Asks the canvas to paint what lies behind the renderable (a rectangle of natural space,
+    /// cut to the alignment bounds and the clip) into the current context.
+    virtual void subcompositeInRect(const Rect& rect);
+    /// Paints the renderable's composited picture into a context being filled for a renderable
+    /// above it; `rect` is in canvas space.
+    virtual void subcompositeBehindRect(const Rect& rect, GraphicsContext& context);
+
     void affineTransformWillBeModified(KRRCOWAffineTransform* transform) override;
 
 protected:
@@ -255,6 +281,8 @@ protected:
     virtual void _setTransform(const AffineTransformObject& transform);
 
 private:
+    bool p_enableGLClip();
+    void p_disableGLClip();
 
     KRRCanvas* m_canvas = nullptr;
     Ref<KRRCompositorLayer> m_layer;

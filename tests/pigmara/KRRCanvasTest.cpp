@@ -319,14 +319,29 @@ protected:
     ~CanvasTestOpaqueRenderable() override = default;
 };
 
+/// Text-like: smoothed where it can be, so the layout gives it its flags.
+class CanvasTestSmoothableRenderable : public FilledRenderable {
+public:
+    static Ref<CanvasTestSmoothableRenderable> make(const Rect& rect)
+    {
+        Ref<CanvasTestSmoothableRenderable> renderable = Ref<CanvasTestSmoothableRenderable>::adopt(new CanvasTestSmoothableRenderable);
+        renderable->placeAt(rect);
+        return renderable;
+    }
+    bool isSmoothable() const override { return true; }
+
+protected:
+    ~CanvasTestSmoothableRenderable() override = default;
+};
+
 } // namespace
 
 TEST(KRRCanvasTest, LayoutMarksWhatLiesAboveARenderableThatCannotBeSubcomposited)
 {
     Ref<RecordingCanvas> canvas = RecordingCanvas::make(Rect::makeXYWH(0, 0, 100, 100));
     Ref<CanvasTestOpaqueRenderable> bottom = CanvasTestOpaqueRenderable::make(Rect::makeXYWH(0, 0, 30, 30));
-    Ref<FilledRenderable> overlapping = FilledRenderable::make(Rect::makeXYWH(20, 20, 30, 30));
-    Ref<FilledRenderable> apart = FilledRenderable::make(Rect::makeXYWH(60, 60, 10, 10));
+    Ref<FilledRenderable> overlapping = CanvasTestSmoothableRenderable::make(Rect::makeXYWH(20, 20, 30, 30));
+    Ref<FilledRenderable> apart = CanvasTestSmoothableRenderable::make(Rect::makeXYWH(60, 60, 10, 10));
     canvas->objects->addObject(bottom);
     canvas->objects->addObject(overlapping);
     canvas->objects->addObject(apart);
