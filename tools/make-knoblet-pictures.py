@@ -108,6 +108,54 @@ def write_gif(path, width, height, frames, delay):
         f.write(out)
 
 
+def write_blocky_jpeg(path, width, height, block_value):
+    """A baseline greyscale JPEG whose 8 × 8 blocks are each one grey, block_value(bx, by) in
+    0–255: every block is its DC coefficient alone, so no DCT or AC coding is needed. Width and
+    height are whole multiples of 8."""
+    dc_counts = [0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0]  # the standard luminance DC table
+    dc_codes = {}
+    code, k = 0, 0
+    for length, count in enumerate(dc_counts, start=1):
+        for _ in range(count):
+            dc_codes[k] = (code, length)
+            code += 1
+            k += 1
+        code <<= 1
+
+    def segment_of(marker, payload):
+        return struct.pack(">BBH", 0xFF, marker, len(payload) + 2) + payload
+
+    out = bytearray(b"\xFF\xD8")
+    out += segment_of(0xE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")
+    out += segment_of(0xDB, b"\x00" + bytes([1] * 64))  # quantiser 1: the DC is the level itself
+    out += segment_of(0xC0, struct.pack(">BHHB", 8, height, width, 1) + b"\x01\x11\x00")
+    out += segment_of(0xC4, b"\x00" + bytes(dc_counts) + bytes(range(12)))
+    out += segment_of(0xC4, b"\x10" + bytes([1] + [0] * 15) + b"\x00")  # one AC code: end of block
+    out += segment_of(0xDA, b"\x01\x01\x00\x00\x3F\x00")
+    bits = []
+    previous = 0
+    for by in range(height // 8):
+        for bx in range(width // 8):
+            dc = 8 * (int(block_value(bx, by)) - 128)
+            diff = dc - previous
+            previous = dc
+            category = 0 if diff == 0 else abs(diff).bit_length()
+            code, length = dc_codes[category]
+            bits += [(code >> (length - 1 - i)) & 1 for i in range(length)]
+            magnitude = diff if diff >= 0 else diff + (1 << category) - 1
+            bits += [(magnitude >> (category - 1 - i)) & 1 for i in range(category)]
+            bits.append(0)  # end of block
+    bits += [1] * (-len(bits) % 8)
+    for i in range(0, len(bits), 8):
+        byte = int("".join(map(str, bits[i:i + 8])), 2)
+        out.append(byte)
+        if byte == 0xFF:
+            out.append(0)
+    out += b"\xFF\xD9"
+    with open(path, "wb") as f:
+        f.write(out)
+
+
 class Canvas:
     def __init__(self, width, height):
         self.w, self.h = width, height
@@ -484,3 +532,12 @@ for frame in range(12):
         c.paint(segment(ax, ay, bx, by, 1.6), grey(level))
     spinner_frames.append(c.rows())
 write_gif(os.path.join(HERE, "IndeterminateSpinner.gif"), 16, 16, spinner_frames, 8)
+
+# The tab view's transitions: a soft white shine for the page curl and ripple shading, and a
+# mask of grey cells in random order for the disintegration.
+shine = Canvas(64, 64)
+shine.paint(lambda x, y: True, lambda x, y: (1, 1, 1, max(0.0, 1 - math.hypot(x - 20, y - 20) / 44) ** 2))
+shine.save("restrictedshine")
+mask_random = __import__("random").Random(7)
+mask_cells = {(bx, by): mask_random.randrange(256) for bx in range(16) for by in range(16)}
+write_blocky_jpeg(os.path.join(HERE, "transitionmask.jpg"), 128, 128, lambda bx, by: mask_cells[(bx, by)])
