@@ -80,6 +80,20 @@ private:
     unsigned m_skimming;
 };
 
+/// An info whose picture is the given file's bytes.
+class ImageCollectionTestPictureInfo : public Object, public KRCImageCollectionInfo {
+public:
+    explicit ImageCollectionTestPictureInfo(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    Ref<ImageSource> createImageSource() override { return ImageSource::createWithData(m_bytes); }
+    QString title() override { return QStringLiteral("Picture"); }
+
+protected:
+    ~ImageCollectionTestPictureInfo() override = default;
+
+private:
+    QByteArray m_bytes;
+};
+
 /// A browser as the template chooser hosts it: the document view of a scroll view's clip view,
 /// maximum height 300, height 150 unless given, aspect 1.0. `drawn` picks the drawn presentation.
 struct ImageCollectionTestHost {

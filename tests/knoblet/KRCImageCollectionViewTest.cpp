@@ -3,17 +3,24 @@
 #include "KRCImageCollectionLayerItem.h"
 #include "KRCImageCollectionTestSupport.h"
 #include "KRCImageCollectionView.h"
+#include "KRCFillView.h"
 
 #include "TestSupport.h"
 
+#include "Accessibility.h"
 #include "ArrayController.h"
+#include "GraphicsContext.h"
+#include "Window.h"
 #include "Bindings.h"
 #include "Event.h"
 #include "Layer.h"
 #include "TextLayer.h"
 
 #include "BezierPath.h"
+#include "Color.h"
 #include "IndexSet.h"
+#include "Number.h"
+#include "String.h"
 
 #include <gtest/gtest.h>
 
@@ -292,4 +299,148 @@ TEST(KRCImageCollectionViewTest, LayerItemKeepsOneSelectionLayerAndHangsItsRefle
     item->setHidden(false);
     EXPECT_EQ(root->sublayers().size(), 3u);
     EXPECT_EQ(item->selectionLayer(), nullptr);
+}
+
+TEST(KRCImageCollectionViewTest, BothPresentationsDrawThePictureUprightOverItsFadingReflection)
+{
+    for (bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn ? "drawn" : "layers");
+        ImageCollectionTestHost host(drawn);
+        // Top half red, bottom half green, so an upside-down picture shows.
+        QImage picture(300, 300, QImage::Format_ARGB32);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                picture.setPixel(x, y, y < 150 ? 0xFFFF0000 : 0xFF00FF00);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        std::vector<Ref<Object>> objects{makeRef<ImageCollectionTestPictureInfo>(png)};
+        host.view->setInfos(Array::make(std::move(objects)).get());
+        host.view->waitUntilVisibleItemsAreUpdated();
+        const Rect frame = host.view->items().at(0)->imageFrame();
+        ASSERT_EQ(frame.size, (Size{150, 150}));
+
+        const Rect b = host.view->bounds();
+        QImage drawnImage;
+        host.view->cacheDisplayInRect(b, drawnImage);
+        // As on screen: the view's y is the bitmap's row.
+        const int x = int(frame.origin.x + 75);
+        const QRgb top = drawnImage.pixel(x, int(frame.origin.y + 20));
+        const QRgb bottom = drawnImage.pixel(x, int(frame.maxY() - 20));
+        EXPECT_GT(qRed(top), 200);
+        EXPECT_GT(qGreen(bottom), 200);
+        // Under the picture its bottom (green) shows mirrored, covered by the fade (made once for
+        // the process from the first view's background, so its colour is not fixed here).
+        const QRgb reflection = drawnImage.pixel(x, int(frame.maxY() + 5));
+        EXPECT_GT(qGreen(reflection), qRed(reflection));
+        EXPECT_NE(reflection, 0xFF00FF00u);
+    }
+}
+
+TEST(KRCImageCollectionViewTest, ZoomKeepsTheSelectedItemInTheMiddle)
+{
+    ImageCollectionTestHost host(true, 800, 300);
+    host.setSquareInfos(20);
+    KRCImageCollectionView* view = host.view.get();
+    view->setSelectionIndex(13); // scrolled into view, as nothing was selected
+    ASSERT_TRUE(view->visibleItemRange().contains(13));
+    view->setImageHeight(120);
+    const Rect frame = view->items()[13]->mainContentFrame();
+    const Rect visible = host.scrollView->contentView()->documentVisibleRect();
+    EXPECT_NEAR(visible.origin.y + visible.size.height / 2, frame.origin.y + frame.size.height / 2, 0.5);
+    view->doneChangingImageHeight();
+    EXPECT_EQ(view->focusedIndex(), 13u);
+}
+
+TEST(KRCImageCollectionViewTest, LateSettingsAreReportedAndStillTakeEffect)
+{
+    ImageCollectionTestHost host(true);
+    host.setSquareInfos(4);
+    AssertionsAsInProgram inProgram;
+    CapturedLog log;
+    host.view->setReflectionFraction(0.5f);
+    host.view->setImageHeight(150);
+    // The reflection of 75 now sets the row gap: 75 + 1 + 6.
+    EXPECT_EQ(host.view->verticalSelectionPadding(), 82 - 51);
+    const QStringList messages = log.messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith(
+        QStringLiteral("reflectionFraction can't be set dynamically. Set before setting imageHeight")));
+}
+
+TEST(KRCImageCollectionViewTest, OutOfItsWindowTheViewIgnoresInfosAndStopsItsQueue)
+{
+    ImageCollectionTestHost host(true);
+    Ref<Window> window = Window::create(Rect::makeXYWH(0, 0, 800, 600), WindowStyle::Titled);
+    window->contentView()->addSubview(host.scrollView.get());
+    EXPECT_TRUE(host.view->isEnabled());
+    ASSERT_TRUE(host.view->updateQueue());
+    host.scrollView->removeFromSuperview();
+    EXPECT_FALSE(host.view->isEnabled());
+    EXPECT_EQ(host.view->updateQueue(), nullptr);
+    host.setSquareInfos(3);
+    EXPECT_TRUE(host.view->items().empty());
+    window->contentView()->addSubview(host.scrollView.get());
+    EXPECT_TRUE(host.view->isEnabled());
+    host.setSquareInfos(3);
+    EXPECT_EQ(host.view->items().size(), 3u);
+    host.scrollView->removeFromSuperview();
+}
+
+TEST(KRCImageCollectionViewTest, AnswersAccessibilityAsAGrid)
+{
+    ImageCollectionTestHost host(true);
+    host.setSquareInfos(6);
+    KRCImageCollectionView* view = host.view.get();
+    EXPECT_FALSE(view->accessibilityIsIgnored());
+    auto string = [](const Ref<Object>& value) {
+        auto* text = dynamic_cast<String*>(value.get());
+        return text ? text->string() : QString();
+    };
+    auto count = [](const Ref<Object>& value) {
+        auto* array = dynamic_cast<Array*>(value.get());
+        return array ? int(array->count()) : -1;
+    };
+    EXPECT_EQ(string(view->accessibilityAttributeValue(AccessibilityAttribute::Role)), AccessibilityRole::Grid);
+    EXPECT_EQ(objectCast<Number>(view->accessibilityAttributeValue(AccessibilityAttribute::RowCount))->unsignedIntValue(), 2u);
+    EXPECT_EQ(objectCast<Number>(view->accessibilityAttributeValue(AccessibilityAttribute::ColumnCount))->unsignedIntValue(), 4u);
+    EXPECT_EQ(count(view->accessibilityAttributeValue(AccessibilityAttribute::Children)), 6);
+    EXPECT_EQ(count(view->accessibilityAttributeValue(AccessibilityAttribute::SelectedChildren)), 0);
+    EXPECT_TRUE(view->accessibilityIsAttributeSettable(AccessibilityAttribute::SelectedChildren));
+    EXPECT_FALSE(view->accessibilityIsAttributeSettable(AccessibilityAttribute::RowCount));
+
+    std::vector<Ref<Object>> chosen{view->items()[4]};
+    view->accessibilitySetValue(Array::make(std::move(chosen)).get(), AccessibilityAttribute::SelectedChildren);
+    EXPECT_EQ(view->selectionIndex(), 4u);
+    EXPECT_EQ(count(view->accessibilityAttributeValue(AccessibilityAttribute::SelectedChildren)), 1);
+
+    KRCImageCollectionItem* item = view->items()[2].get();
+    EXPECT_EQ(string(item->accessibilityAttributeValue(AccessibilityAttribute::Role)), AccessibilityRole::Image);
+    EXPECT_EQ(string(item->accessibilityAttributeValue(AccessibilityAttribute::Description)), QStringLiteral("2"));
+    EXPECT_EQ(item->accessibilityAttributeValue(AccessibilityAttribute::Parent).get(), view);
+    EXPECT_FALSE(item->accessibilityIsAttributeSettable(AccessibilityAttribute::Description));
+}
+
+TEST(KRCImageCollectionViewTest, FillViewIsOpaqueOnlyWithAnOpaqueColour)
+{
+    Ref<KRCFillView> fill = KRCFillView::create(Rect::makeXYWH(0, 0, 10, 10));
+    EXPECT_FALSE(fill->isOpaque());
+    fill->setNeedsDisplay(false);
+    Ref<Color> grey = Color::calibratedWhite(0.5f, 1);
+    fill->setFillColor(grey.get());
+    EXPECT_TRUE(fill->isOpaque());
+    EXPECT_TRUE(fill->needsDisplay());
+    fill->setNeedsDisplay(false);
+    fill->setFillColor(grey.get()); // the colour it holds: nothing to redraw
+    EXPECT_FALSE(fill->needsDisplay());
+    fill->setFillColor(Color::calibratedWhite(0.5f, 0.5f).get());
+    EXPECT_FALSE(fill->isOpaque());
+    QImage drawn(10, 10, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(0);
+    {
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&drawn);
+        fill->displayRectIgnoringOpacity(fill->bounds(), *context);
+    }
+    EXPECT_NEAR(qAlpha(drawn.pixel(5, 5)), 128, 1);
 }
