@@ -3,6 +3,8 @@
 #include "KRCImageCollectionInfo.h"
 #include "KRCImageCollectionView.h"
 
+#include "KRUGraphicsContextSetUp.h"
+
 #include "DrawingQt.h"
 #include "GraphicsContext.h"
 #include "StringDrawing.h"
@@ -70,16 +72,15 @@ void KRCImageCollectionCocoaItem::createShadowImage()
                              reflectionTopAlpha(),     float(background.redF()),   float(background.greenF()),
                              float(background.blueF()), 1.0f};
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int row = 0; row < height; ++row) {
-        // Row 0 of the bitmap is its top, the shading's far end.
-        const float t = 1.0f - (float(row) + 0.5f) / float(height);
-        float rgba[4];
-        calculateRGBAGradient(colors, &t, rgba);
-        QColor colour;
-        colour.setRgbF(rgba[0], rgba[1], rgba[2], rgba[3]);
-        const QRgb pixel = qPremultiply(colour.rgba());
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-        std::fill(line, line + width, pixel);
+    image.fill(0);
+    {
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        const KRUNSGraphicsContextState state = KRUSetUpNSGraphicsContextForCGContext(context.get());
+        context->clipToRect(Rect::makeXYWH(0, 0, float(width), float(height)));
+        context->drawAxialShading(Point{0, 0}, Point{0, float(height)},
+                                  [&colors](float t, float rgba[4]) { calculateRGBAGradient(colors, &t, rgba); },
+                                  true, true, {0.0f, 1.0f});
+        KRUTearDownNSGraphicsContextWithState(state);
     }
     cocoaItemShadowImage() = image;
 }

@@ -5,9 +5,11 @@
 #include "KRCImageCollectionView.h"
 
 #include "KRUAssert.h"
+#include "KRUGraphicsContextSetUp.h"
 #include "KRUSystem.h"
 
 #include "DrawingQt.h"
+#include "GraphicsContext.h"
 #include "Layer.h"
 #include "LayerTransaction.h"
 #include "TextLayer.h"
@@ -83,14 +85,25 @@ void KRCImageCollectionLayerItem::createShadowImage()
     const QColor background = toQColor(*v->backgroundColor());
     const float topAlpha = reflectionTopAlpha();
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int row = 0; row < height; ++row) {
-        // The top row (next to the picture when shown) at the top alpha, the bottom one opaque.
-        const float t = (float(row) + 0.5f) / float(height);
-        QColor colour = background;
-        colour.setAlphaF(topAlpha + (1.0f - topAlpha) * t);
-        const QRgb pixel = qPremultiply(colour.rgba());
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-        std::fill(line, line + width, pixel);
+    image.fill(0);
+    {
+        // The background opaque along the bitmap's bottom edge, at the top alpha along its top.
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        const KRUNSGraphicsContextState state = KRUSetUpNSGraphicsContextForCGContext(context.get());
+        context->setBlendMode(BlendMode::Copy);
+        const float r = float(background.redF());
+        const float g = float(background.greenF());
+        const float b = float(background.blueF());
+        context->clipToRect(Rect::makeXYWH(0, 0, float(width), float(height)));
+        context->drawAxialShading(Point{0, 0}, Point{0, float(height)},
+                                  [=](float t, float rgba[4]) {
+                                      rgba[0] = r;
+                                      rgba[1] = g;
+                                      rgba[2] = b;
+                                      rgba[3] = 1.0f + (topAlpha - 1.0f) * t;
+                                  },
+                                  true, true, {0.0f, 1.0f});
+        KRUTearDownNSGraphicsContextWithState(state);
     }
     layerItemShadowImage() = image;
 }

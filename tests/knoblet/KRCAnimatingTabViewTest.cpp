@@ -106,10 +106,12 @@ TEST(KRCAnimatingTabViewTest, StylesChooseTheirEffectsAndParameters)
         EXPECT_EQ(p.shading.isNull(), c.effect != KRCTabViewTransitionEffect::Ripple
                                           && c.effect != KRCTabViewTransitionEffect::PageCurl);
         // The mask is stretched to the rectangle's own size.
-        if (c.effect == KRCTabViewTransitionEffect::DisintegrateWithMask)
+        if (c.effect == KRCTabViewTransitionEffect::DisintegrateWithMask) {
             EXPECT_EQ(p.mask.size(), QSize(80, 40));
-        if (c.effect == KRCTabViewTransitionEffect::PageCurl)
+        }
+        if (c.effect == KRCTabViewTransitionEffect::PageCurl) {
             EXPECT_FLOAT_EQ(p.angle, -0.7853982f);
+        }
     }
 }
 

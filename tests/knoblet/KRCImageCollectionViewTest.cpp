@@ -95,6 +95,12 @@ TEST(KRCImageCollectionViewTest, LaysOutColumnsRowsAndPaddingsInBothPresentation
 TEST(KRCImageCollectionViewTest, HitTestingFindsTheItemAboveHalfTheSelectionPadding)
 {
     ImageCollectionTestHost host(true);
+    // With no items a point hits nothing (rather than an index below zero), and a click selects
+    // nothing.
+    EXPECT_EQ(host.view->itemIndexForPoint(Point{10, 10}), Range::NotFound);
+    EXPECT_EQ(host.view->visibleItemRange(), Range::make(0, 0));
+    host.view->mouseDown(imageCollectionViewTestClick(host.view.get(), Point{10, 10}).get());
+    host.view->setSelectionIndex(Range::NotFound);
     host.setSquareInfos(10);
     KRCImageCollectionView* view = host.view.get();
     struct Case {
@@ -250,6 +256,12 @@ TEST(KRCImageCollectionViewTest, DrawnItemPlacesPictureReflectionTitleAndSelecti
     EXPECT_EQ(item->titleFrame(), Rect::makeXYWH(31, 310, 168, 41));
     EXPECT_EQ(item->selectionFrame(), Rect::makeXYWH(36, 221, 158, 83));
     EXPECT_EQ(item->mainContentFrame(), Rect::makeXYWH(31, 225, 168, 126));
+    // The fade over drawn reflections: opaque in its first row (the far edge once drawn into the
+    // flipped reflection box), at the top alpha in its last (next to the picture).
+    const QImage fade = KRCImageCollectionCocoaItem::shadowImage();
+    ASSERT_EQ(fade.size(), QSize(300, 90));
+    EXPECT_NEAR(qAlpha(fade.pixel(10, 0)), 255, 3);
+    EXPECT_NEAR(qAlpha(fade.pixel(10, 89)), KRCImageCollectionItem::reflectionTopAlpha() * 255, 3);
     // The selection outline runs 2.5 outside the picture, so its 3-point line ends 4 outside.
     Ref<BezierPath> path = KRCImageCollectionCocoaItem::selectionPath(item->imageFrame());
     ASSERT_TRUE(path);
@@ -289,6 +301,12 @@ TEST(KRCImageCollectionViewTest, LayerItemKeepsOneSelectionLayerAndHangsItsRefle
     // The mirrored picture's bottom row lies at the top of the reflection box.
     EXPECT_EQ(item->reflectionImageLayer()->frame(), Rect::makeXYWH(0, 45 - 75, 150, 75));
     EXPECT_EQ(item->reflectionImageLayer()->convertPointToSuperlayer(Point{0, 45 - 75}), (Point{0, 45}));
+    // The layer fade is the other way up: its top row lies next to the picture.
+    const QImage fade = KRCImageCollectionLayerItem::shadowImage();
+    ASSERT_EQ(fade.size(), QSize(300, 90));
+    EXPECT_NEAR(qAlpha(fade.pixel(10, 0)), KRCImageCollectionItem::reflectionTopAlpha() * 255, 3);
+    EXPECT_NEAR(qAlpha(fade.pixel(10, 89)), 255, 3);
+    EXPECT_EQ(item->gradientLayer()->contents().size(), fade.size());
     ASSERT_TRUE(item->imageCornerLayer());
     EXPECT_EQ(item->imageCornerLayer()->frame(), Rect::makeXYWH(149, 74, 1, 1));
 
