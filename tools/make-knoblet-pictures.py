@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the controls library's pictures and writes them as uncompressed RGBA TIFF files into
-resources/Knoblet. The artwork is ours: flat dark-panel shapes drawn from a few primitives, each
+resources/Knoblet (the spinner's frames as one animated GIF). The artwork is ours: flat dark-panel shapes drawn from a few primitives, each
 pixel sampled 4 × 4 times for smooth edges. Run it again after changing a picture:
 
     python3 tools/make-knoblet-pictures.py
@@ -58,6 +58,104 @@ def write_tiff(path, width, height, pixels):
         f.write(out)
 
 
+def write_gif(path, width, height, frames, delay):
+    """frames: lists of rows from the top of (r, g, b, a) with unassociated alpha, drawn as greys
+    over nothing; delay in hundredths of a second. Each pixel is one 9-bit literal code, the code
+    table cleared before it could grow, so no compression is needed to write a valid file."""
+    transparent = 255
+    palette = bytearray()
+    for i in range(256):
+        v = min(255, i * 2) if i != transparent else 0
+        palette += bytes((v, v, v))
+    out = bytearray(b"GIF89a")
+    out += struct.pack("<HHBBB", width, height, 0xF7, transparent, 0)
+    out += palette
+    out += b"\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00"  # loop for ever
+    for rows in frames:
+        out += struct.pack("<BBBBHBB", 0x21, 0xF9, 4, (2 << 2) | 1, delay, transparent, 0)
+        out += struct.pack("<BHHHHB", 0x2C, 0, 0, width, height, 0)
+        codes = [256]
+        since_clear = 0
+        for row in rows:
+            for r, g, b, a in row:
+                if since_clear == 250:
+                    codes.append(256)
+                    since_clear = 0
+                grey_level = (r + g + b) / 3
+                codes.append(transparent if a < 128 else min(254, int(grey_level) // 2))
+                since_clear += 1
+        codes.append(257)
+        data = bytearray()
+        bits = 0
+        count = 0
+        for code in codes:
+            bits |= code << count
+            count += 9
+            while count >= 8:
+                data.append(bits & 0xFF)
+                bits >>= 8
+                count -= 8
+        if count:
+            data.append(bits & 0xFF)
+        out.append(8)
+        for i in range(0, len(data), 255):
+            block = data[i:i + 255]
+            out.append(len(block))
+            out += block
+        out.append(0)
+    out.append(0x3B)
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def write_blocky_jpeg(path, width, height, block_value):
+    """A baseline greyscale JPEG whose 8 × 8 blocks are each one grey, block_value(bx, by) in
+    0–255: every block is its DC coefficient alone, so no DCT or AC coding is needed. Width and
+    height are whole multiples of 8."""
+    dc_counts = [0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0]  # the standard luminance DC table
+    dc_codes = {}
+    code, k = 0, 0
+    for length, count in enumerate(dc_counts, start=1):
+        for _ in range(count):
+            dc_codes[k] = (code, length)
+            code += 1
+            k += 1
+        code <<= 1
+
+    def segment_of(marker, payload):
+        return struct.pack(">BBH", 0xFF, marker, len(payload) + 2) + payload
+
+    out = bytearray(b"\xFF\xD8")
+    out += segment_of(0xE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")
+    out += segment_of(0xDB, b"\x00" + bytes([1] * 64))  # quantiser 1: the DC is the level itself
+    out += segment_of(0xC0, struct.pack(">BHHB", 8, height, width, 1) + b"\x01\x11\x00")
+    out += segment_of(0xC4, b"\x00" + bytes(dc_counts) + bytes(range(12)))
+    out += segment_of(0xC4, b"\x10" + bytes([1] + [0] * 15) + b"\x00")  # one AC code: end of block
+    out += segment_of(0xDA, b"\x01\x01\x00\x00\x3F\x00")
+    bits = []
+    previous = 0
+    for by in range(height // 8):
+        for bx in range(width // 8):
+            dc = 8 * (int(block_value(bx, by)) - 128)
+            diff = dc - previous
+            previous = dc
+            category = 0 if diff == 0 else abs(diff).bit_length()
+            code, length = dc_codes[category]
+            bits += [(code >> (length - 1 - i)) & 1 for i in range(length)]
+            magnitude = diff if diff >= 0 else diff + (1 << category) - 1
+            bits += [(magnitude >> (category - 1 - i)) & 1 for i in range(category)]
+            bits.append(0)  # end of block
+    bits += [1] * (-len(bits) % 8)
+    for i in range(0, len(bits), 8):
+        byte = int("".join(map(str, bits[i:i + 8])), 2)
+        out.append(byte)
+        if byte == 0xFF:
+            out.append(0)
+    out += b"\xFF\xD9"
+    with open(path, "wb") as f:
+        f.write(out)
+
+
 class Canvas:
     def __init__(self, width, height):
         self.w, self.h = width, height
@@ -84,9 +182,11 @@ class Canvas:
                 mix = lambda s, d: (s * cov + d * a0 * (1 - cov)) / a
                 self.px[j][i] = (mix(c[0], r0), mix(c[1], g0), mix(c[2], b0), a)
 
+    def rows(self):
+        return [[tuple(int(round(max(0, min(1, v)) * 255)) for v in p) for p in row] for row in self.px]
+
     def save(self, name):
-        rows = [[tuple(int(round(max(0, min(1, v)) * 255)) for v in p) for p in row] for row in self.px]
-        write_tiff(os.path.join(HERE, name + ".tiff"), self.w, self.h, rows)
+        write_tiff(os.path.join(HERE, name + ".tiff"), self.w, self.h, self.rows())
 
 
 def grey(v, a=1.0):
@@ -427,3 +527,26 @@ for row in range(5):
 playlist.paint(disc(14, 26, 2.2), (0.2, 0.35, 0.75, 1))
 playlist.paint(segment(16, 26, 16, 19.5, 1.2), (0.2, 0.35, 0.75, 1))
 playlist.save("playlist32")
+# The indeterminate spinner, 16 × 16 in twelve frames: twelve spokes, the lit one turning clockwise
+# and the ones behind it fading.
+spinner_frames = []
+for frame in range(12):
+    c = Canvas(16, 16)
+    for spoke in range(12):
+        angle = math.radians(spoke * 30 - 90)
+        age = (frame - spoke) % 12
+        level = 0.25 + 0.6 * age / 11
+        ax, ay = 8 + 3.5 * math.cos(angle), 8 + 3.5 * math.sin(angle)
+        bx, by = 8 + 7 * math.cos(angle), 8 + 7 * math.sin(angle)
+        c.paint(segment(ax, ay, bx, by, 1.6), grey(level))
+    spinner_frames.append(c.rows())
+write_gif(os.path.join(HERE, "IndeterminateSpinner.gif"), 16, 16, spinner_frames, 8)
+
+# The tab view's transitions: a soft white shine for the page curl and ripple shading, and a
+# mask of grey cells in random order for the disintegration.
+shine = Canvas(64, 64)
+shine.paint(lambda x, y: True, lambda x, y: (1, 1, 1, max(0.0, 1 - math.hypot(x - 20, y - 20) / 44) ** 2))
+shine.save("restrictedshine")
+mask_random = __import__("random").Random(7)
+mask_cells = {(bx, by): mask_random.randrange(256) for bx in range(16) for by in range(16)}
+write_blocky_jpeg(os.path.join(HERE, "transitionmask.jpg"), 128, 128, lambda bx, by: mask_cells[(bx, by)])

@@ -76,3 +76,20 @@ TEST(TableViewTest, ReloadDropsRowsPastTheEndAndEmptySelectionCanBeRefused)
     EXPECT_EQ(table->numberOfRows(), 0);
     EXPECT_EQ(table->numberOfSelectedRows(), 0);
 }
+
+TEST(TableViewTest, RowGeometryStacksFixedRowsFromTheTop)
+{
+    Ref<TableView> table = TableView::create(Rect::makeXYWH(0, 0, 100, 10));
+    Ref<TableViewTestSource> source = makeRef<TableViewTestSource>();
+    table->setDataSource(source.get());
+    table->setRowHeight(18); // pitch 20 with the default spacing
+    EXPECT_EQ(table->frame().size.height, 100);
+    EXPECT_EQ(table->rectOfRow(2), Rect::makeXYWH(0, 40, 100, 20));
+    EXPECT_EQ(table->rectOfRow(5), Rect::zero());
+    EXPECT_EQ(table->rowAtPoint(Point{3, 59.9f}), 2);
+    EXPECT_EQ(table->rowAtPoint(Point{3, 60}), 3); // a bottom edge belongs to the next row
+    EXPECT_EQ(table->rowAtPoint(Point{3, 100}), -1);
+    EXPECT_EQ(table->rowsInRect(Rect::makeXYWH(0, 30, 10, 25)), Range::make(1, 2));
+    EXPECT_EQ(table->rowsInRect(Rect::makeXYWH(0, -40, 10, 10)), Range::make(0, 1));
+    EXPECT_EQ(table->frameOfCellAtColumn(0, 1), Rect::makeXYWH(1, 21, 100, 18));
+}

@@ -4,6 +4,8 @@
 #include "MutableIndexSet.h"
 #include "NotificationCenter.h"
 
+#include <cmath>
+
 TV_DEFINE_CLASS(TableView, Control)
 
 namespace TableViewNotification {
@@ -114,4 +116,82 @@ int TableView::numberOfSelectedRows() const
 bool TableView::isRowSelected(int row) const
 {
     return row >= 0 && m_selection->containsIndex(std::uint32_t(row));
+}
+
+// --- Row geometry ---------------------------------------------------------------------------
+
+void TableView::setRowHeight(float height)
+{
+    m_rowHeight = height;
+    tile();
+}
+
+void TableView::setIntercellSpacing(Size spacing)
+{
+    m_intercellSpacing = spacing;
+    tile();
+}
+
+Rect TableView::rectOfRow(int row)
+{
+    if (row < 0 || row >= m_numberOfRows)
+        return Rect::zero();
+    return rectOfRowAssumingRowExists(row);
+}
+
+Rect TableView::rectOfRowAssumingRowExists(int row)
+{
+    const float pitch = m_rowHeight + m_intercellSpacing.height;
+    return Rect::makeXYWH(bounds().origin.x, float(row) * pitch, bounds().size.width, pitch);
+}
+
+int TableView::rowAtPoint(Point point)
+{
+    const float pitch = m_rowHeight + m_intercellSpacing.height;
+    if (!(pitch > 0) || point.y < 0)
+        return -1;
+    const float row = std::floor(point.y / pitch);
+    return row < float(m_numberOfRows) ? int(row) : -1;
+}
+
+Range TableView::rowsInRect(const Rect& rect)
+{
+    if (m_numberOfRows == 0)
+        return Range::make(0, 0);
+    int first = rowAtPoint(rect.origin);
+    int last = rowAtPoint(Point{rect.origin.x, rect.maxY()});
+    if (last < 0)
+        last = rect.maxY() < 0 ? 0 : m_numberOfRows - 1;
+    if (first < 0)
+        first = rect.origin.y < 0 ? 0 : m_numberOfRows - 1;
+    return Range::makeFirstLast(std::uint32_t(first), std::uint32_t(std::max(first, last)));
+}
+
+Rect TableView::frameOfCellAtColumn(int column, int row)
+{
+    Rect frame = rectOfRow(row);
+    for (int c = 0; c < column; ++c)
+        frame.origin.x += widthOfColumn(c) + m_intercellSpacing.width;
+    frame.size.height -= m_intercellSpacing.height;
+    frame.origin.y += std::floor(m_intercellSpacing.height * 0.5f);
+    frame.origin.x += std::floor(m_intercellSpacing.width * 0.5f);
+    frame.size.width = widthOfColumn(column);
+    return frame;
+}
+
+float TableView::widthOfColumn(int column)
+{
+    return column == 0 ? bounds().size.width : 0;
+}
+
+void TableView::tile()
+{
+    const float height = m_numberOfRows > 0 ? rectOfRowAssumingRowExists(m_numberOfRows - 1).maxY() : 0;
+    if (height != frame().size.height)
+        setFrameSize(Size{frame().size.width, height});
+}
+
+void TableView::sizeToFit()
+{
+    tile();
 }

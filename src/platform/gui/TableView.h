@@ -2,6 +2,7 @@
 
 #include "Control.h"
 
+#include "Range.h"
 #include "WeakRef.h"
 
 #include <QString>
@@ -54,6 +55,30 @@ public:
     int numberOfSelectedRows() const;
     bool isRowSelected(int row) const;
 
+    // Row geometry, in the table's flipped coordinates: every row is `rowHeight` plus the
+    // intercell spacing's height high, row 0 at the top; subclasses give rows their own heights.
+    float rowHeight() const noexcept { return m_rowHeight; }
+    void setRowHeight(float height);
+    /// Width between columns and height between rows; (3, 2) until set.
+    Size intercellSpacing() const noexcept { return m_intercellSpacing; }
+    void setIntercellSpacing(Size spacing);
+    /// The row's full rectangle across the bounds; a zero rectangle for a row that does not exist.
+    virtual Rect rectOfRow(int row);
+    /// The rectangle a row would have if it existed, below the last one or above the first.
+    virtual Rect rectOfRowAssumingRowExists(int row);
+    /// The row whose rectangle holds the point (a bottom edge belongs to the next row), or -1.
+    virtual int rowAtPoint(Point point);
+    /// The rows that the rectangle meets, as (first, count); rows above or below all rows count as
+    /// the first or the last.
+    virtual Range rowsInRect(const Rect& rect);
+    /// The cell's area in the row: the row less the intercell spacing, across the column.
+    virtual Rect frameOfCellAtColumn(int column, int row);
+    /// The width of the column; one column spans the bounds until the table holds columns.
+    virtual float widthOfColumn(int column);
+    /// Makes the table as high as its rows.
+    virtual void tile();
+    virtual void sizeToFit();
+
 protected:
     ~TableView() override;
 
@@ -66,4 +91,7 @@ private:
     bool m_allowsEmptySelection = true;
     Ref<IndexSet> m_selection;
     int m_lastSelectedRow = -1;
+
+    float m_rowHeight = 17;
+    Size m_intercellSpacing{3, 2};
 };
