@@ -15,6 +15,11 @@ const QString General = QStringLiteral("General");
 const QString Drag = QStringLiteral("Drag");
 } // namespace PasteboardName
 
+namespace PasteboardType {
+const QString String = QStringLiteral("NSStringPboardType");
+const QString PropertyList = QStringLiteral("NSPropertyListPboardType");
+} // namespace PasteboardType
+
 namespace {
 
 std::mutex& pasteboardRegistryMutex()
@@ -42,6 +47,11 @@ Pasteboard::Pasteboard(const QString& name) : m_name(name) {}
 Ref<Pasteboard> Pasteboard::generalPasteboard()
 {
     return pasteboardWithName(PasteboardName::General);
+}
+
+Ref<Pasteboard> Pasteboard::dragPasteboard()
+{
+    return pasteboardWithName(PasteboardName::Drag);
 }
 
 Ref<Pasteboard> Pasteboard::pasteboardWithName(const QString& name)

@@ -33,6 +33,12 @@ extern const QString General; // "General": copy and paste
 extern const QString Drag;    // "Drag": drag and drop
 } // namespace PasteboardName
 
+/// The platform's own type names, which every program on the desktop reads.
+namespace PasteboardType {
+extern const QString String;       // "NSStringPboardType": plain text as UTF-8
+extern const QString PropertyList; // "NSPropertyListPboardType": a property list
+} // namespace PasteboardType
+
 /// A named pasteboard of the process: an ordered list of types, each with its bytes or with an
 /// owner that promises them. `pasteboardWithName` answers the same pasteboard for the same name
 /// for the life of the process.
@@ -48,6 +54,8 @@ class Pasteboard : public Object {
     TV_OBJECT(Pasteboard)
 public:
     static Ref<Pasteboard> generalPasteboard();
+    /// The pasteboard that drag and drop carries its data on ("Drag").
+    static Ref<Pasteboard> dragPasteboard();
     /// The pasteboard of that name, made on first request and kept for the process.
     static Ref<Pasteboard> pasteboardWithName(const QString& name);
     /// A pasteboard of a new unique name, kept for the process like every named one.
