@@ -4,9 +4,12 @@
 #include "KRUAssert.h"
 #include "KRUBundle.h"
 #include "KRUCustomFormatNumberTokenDelegate.h"
+#include "KRUCustomFormatSheetController.h"
+#include "KRUCustomFormatTokenField.h"
 #include "KRUImageAdditions.h"
 #include "KRUNumberFormat.h"
 
+#include "Button.h"
 #include "Image.h"
 #include "MenuItem.h"
 #include "PopUpButton.h"
@@ -27,6 +30,17 @@ namespace {
 constexpr int kRowFirstZeroConditionTag = 876;
 constexpr int kRowFirstParameterConditionTag = 881;
 constexpr int kRowLastConditionTag = 885;
+constexpr Rect kRowWideSampleTextFieldRect = Rect::makeXYWH(13, 57, 436, 17);
+// Laid out beside the condition controls; every new row sets it again from its own layout.
+Rect sRowNarrowSampleTextFieldRect = Rect::makeXYWH(270, 57, 179, 17);
+
+template <void (KRUCustomFormatNumberFormatViewController::*Method)(Object*)>
+Ref<Object> rowAction(Object& self, const Arguments& arguments)
+{
+    (static_cast<KRUCustomFormatNumberFormatViewController&>(self).*Method)(arguments.empty() ? nullptr
+                                                                                             : arguments.front().get());
+    return nullptr;
+}
 
 [[maybe_unused]] const bool rowActions = [] {
     using C = KRUCustomFormatNumberFormatViewController;
@@ -40,24 +54,29 @@ constexpr int kRowLastConditionTag = 885;
                                        arguments.empty() ? nullptr : arguments.front().get());
                                    return nullptr;
                                });
+    C::staticClass().addMethod(Selector("addFormat:"), &rowAction<&C::addFormat>);
+    C::staticClass().addMethod(Selector("removeFormat:"), &rowAction<&C::removeFormat>);
     return true;
 }();
 
 } // namespace
 
-Ref<KRUCustomFormatNumberFormatViewController> KRUCustomFormatNumberFormatViewController::create()
+Ref<KRUCustomFormatNumberFormatViewController> KRUCustomFormatNumberFormatViewController::create(
+    KRUCustomFormatSheetController* sheetController)
 {
-    return Ref<KRUCustomFormatNumberFormatViewController>::adopt(new KRUCustomFormatNumberFormatViewController());
+    return Ref<KRUCustomFormatNumberFormatViewController>::adopt(new KRUCustomFormatNumberFormatViewController(sheetController));
 }
 
-KRUCustomFormatNumberFormatViewController::KRUCustomFormatNumberFormatViewController()
-    : mSampleText(formattersbundle::localizedString(QStringLiteral("Sample Text")))
+KRUCustomFormatNumberFormatViewController::KRUCustomFormatNumberFormatViewController(
+    KRUCustomFormatSheetController* sheetController)
+    : mSheetController(sheetController)
+    , mSampleText(formattersbundle::localizedString(QStringLiteral("Sample Text")))
     , mConditionParameter(Number::fromDouble(0.0))
 {
     // The row's views: 83 points high, the token field across the top, the condition controls
     // and the sample line below it.
     mView = View::create(Rect::makeXYWH(0, 0, 463, 83));
-    Ref<TokenField> tokenField = TokenField::create(Rect::makeXYWH(13, 30, 400, 22));
+    Ref<KRUCustomFormatTokenField> tokenField = KRUCustomFormatTokenField::create(Rect::makeXYWH(13, 30, 386, 22));
     tokenField->setEditable(true);
     mView->addSubview(tokenField.get());
     mTokenField = tokenField.get();
@@ -88,6 +107,28 @@ KRUCustomFormatNumberFormatViewController::KRUCustomFormatNumberFormatViewContro
     sample->setDrawsBackground(false);
     mView->addSubview(sample.get());
     mSampleTextField = sample.get();
+    sRowNarrowSampleTextFieldRect = sample->frame();
+
+    Ref<TextField> explanation = TextField::create(Rect::makeXYWH(13, 57, 250, 17));
+    explanation->setEditable(false);
+    explanation->setBezeled(false);
+    explanation->setDrawsBackground(false);
+    explanation->setStringValue(formattersbundle::localizedString(
+        QStringLiteral("Used when none of the conditions below applies")));
+    explanation->setHidden(true);
+    mView->addSubview(explanation.get());
+    mDefaultConditionExplanationTextField = explanation.get();
+
+    auto rowButton = [this](const Rect& frame, const char* title, const char* action) {
+        Ref<Button> made = Button::create(frame);
+        made->setTitle(QString::fromLatin1(title));
+        made->setTarget(this);
+        made->setAction(Selector(action));
+        mView->addSubview(made.get());
+        return made.get();
+    };
+    mAddFormatButton = rowButton(Rect::makeXYWH(405, 30, 22, 22), "+", "addFormat:");
+    mRemoveFormatButton = rowButton(Rect::makeXYWH(431, 30, 22, 22), "-", "removeFormat:");
 
     mNumberTokenDelegate = KRUCustomFormatNumberTokenDelegate::create(this);
     mNumberTokenDelegate->prepareTokenFieldWithToken(
@@ -105,6 +146,56 @@ KRUCustomFormatNumberFormatViewController::~KRUCustomFormatNumberFormatViewContr
         mTokenField->setDelegate(nullptr);
     if (mNumberTokenDelegate)
         mNumberTokenDelegate->clearViewController();
+    mSheetController = nullptr;
+}
+
+void KRUCustomFormatNumberFormatViewController::addFormat(Object*)
+{
+    if (mSheetController)
+        mSheetController->addNumberFormatAtIndex(int(mFormatNumber) + 1, true);
+}
+
+void KRUCustomFormatNumberFormatViewController::removeFormat(Object*)
+{
+    // The sheet lets go of the row; the row stays until its own action is over.
+    Ref<KRUCustomFormatNumberFormatViewController> keep = Ref<KRUCustomFormatNumberFormatViewController>::retain(this);
+    if (mSheetController)
+        mSheetController->removeNumberFormatAtIndex(int(mFormatNumber));
+}
+
+void KRUCustomFormatNumberFormatViewController::setShowDefaultConditionExplanationText(bool show)
+{
+    mDefaultConditionExplanationTextField->setHidden(!show);
+}
+
+void KRUCustomFormatNumberFormatViewController::setAddFormatEnabled(bool enabled)
+{
+    mAddFormatButton->setEnabled(enabled);
+}
+
+void KRUCustomFormatNumberFormatViewController::setAddFormatShown(bool shown)
+{
+    mAddFormatButton->setHidden(!shown);
+}
+
+void KRUCustomFormatNumberFormatViewController::setRemoveFormatEnabled(bool enabled)
+{
+    mRemoveFormatButton->setEnabled(enabled);
+}
+
+void KRUCustomFormatNumberFormatViewController::setRemoveFormatShown(bool shown)
+{
+    mRemoveFormatButton->setHidden(!shown);
+}
+
+void KRUCustomFormatNumberFormatViewController::setWideSampleTextField()
+{
+    mSampleTextField->setFrame(kRowWideSampleTextFieldRect);
+}
+
+void KRUCustomFormatNumberFormatViewController::setNarrowSampleTextField()
+{
+    mSampleTextField->setFrame(sRowNarrowSampleTextFieldRect);
 }
 
 std::int32_t KRUCustomFormatNumberFormatViewController::conditionType() const
@@ -211,6 +302,8 @@ void KRUCustomFormatNumberFormatViewController::updateSample()
         }
         mSampleTextField->setObjectValue(line.get());
         mSampleTextField->setAlignment(TextAlignment::Right);
+        if (mSheetController)
+            mSheetController->updateSaveButtonEnabledState();
         return;
     }
     mSampleTextField->setAlignment(TextAlignment::Natural);
@@ -220,4 +313,6 @@ void KRUCustomFormatNumberFormatViewController::updateSample()
     else
         text = format->stringFromDoubleForceSuppressMinusSign(mSampleNumber, mFormatNumber != 0);
     mSampleTextField->setStringValue(text.isNull() ? QString(QLatin1String("")) : text);
+    if (mSheetController)
+        mSheetController->updateSaveButtonEnabledState();
 }

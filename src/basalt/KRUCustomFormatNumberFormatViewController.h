@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+class Button;
 class KRUCustomFormatNumberTokenDelegate;
+class KRUCustomFormatSheetController;
 class KRUNumberFormat;
 class Number;
 class PopUpButton;
@@ -24,7 +26,8 @@ class View;
 class KRUCustomFormatNumberFormatViewController : public Object {
     TV_OBJECT(KRUCustomFormatNumberFormatViewController)
 public:
-    static Ref<KRUCustomFormatNumberFormatViewController> create();
+    /// A row of the sheet (not retained; the sheet owns its rows).
+    static Ref<KRUCustomFormatNumberFormatViewController> create(KRUCustomFormatSheetController* sheetController);
 
     View* view() const { return mView.get(); }
     TokenField* tokenField() const { return mTokenField; }
@@ -47,6 +50,23 @@ public:
     void takeConditionTypeFrom(Object* sender);
     void takeConditionParameterFrom(Object* sender);
     void setShowConditionControls(bool show);
+    void setShowDefaultConditionExplanationText(bool show);
+    void setAddFormatEnabled(bool enabled);
+    void setAddFormatShown(bool shown);
+    void setRemoveFormatEnabled(bool enabled);
+    void setRemoveFormatShown(bool shown);
+    /// The sample line across the row (one row) or beside the condition controls (more rows).
+    void setWideSampleTextField();
+    void setNarrowSampleTextField();
+    /// The sheet adds a row after this one, its token field the first responder.
+    void addFormat(Object* sender);
+    /// The sheet removes this row.
+    void removeFormat(Object* sender);
+    Button* addFormatButton() const { return mAddFormatButton; }
+    Button* removeFormatButton() const { return mRemoveFormatButton; }
+    TextField* defaultConditionExplanationTextField() const { return mDefaultConditionExplanationTextField; }
+    /// Forgets the sheet (it is going away).
+    void clearSheetController() { mSheetController = nullptr; }
 
     void setSampleNumber(Number* number);
     void setSampleText(const QString& text);
@@ -61,7 +81,7 @@ public:
     std::int32_t conditionTypeFromTag(int tag) const;
 
 protected:
-    KRUCustomFormatNumberFormatViewController();
+    explicit KRUCustomFormatNumberFormatViewController(KRUCustomFormatSheetController* sheetController);
     ~KRUCustomFormatNumberFormatViewController() override;
 
 private:
@@ -72,6 +92,10 @@ private:
     TextField* mSampleTextField = nullptr;
     PopUpButton* mConditionPopUp = nullptr;
     TextField* mConditionParameterTextField = nullptr;
+    TextField* mDefaultConditionExplanationTextField = nullptr;
+    Button* mAddFormatButton = nullptr;
+    Button* mRemoveFormatButton = nullptr;
+    KRUCustomFormatSheetController* mSheetController = nullptr;
     std::uint8_t mFormatNumber = 0;
     Ref<KRUCustomFormatNumberTokenDelegate> mNumberTokenDelegate;
     double mSampleNumber = 123.123;

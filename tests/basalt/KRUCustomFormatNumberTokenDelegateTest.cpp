@@ -188,7 +188,7 @@ TEST_F(NumberTokenTest, InsertionsRefusedOrAdjusted)
 
 TEST_F(NumberTokenTest, TextTokenRefusedInSecondRow)
 {
-    Ref<KRUCustomFormatNumberFormatViewController> row = KRUCustomFormatNumberFormatViewController::create();
+    Ref<KRUCustomFormatNumberFormatViewController> row = KRUCustomFormatNumberFormatViewController::create(nullptr);
     row->setFormatNumber(1);
     row->numberTokenDelegate()->prepareTokenField(row->tokenField(), Array::make().get());
     Ref<Array> text = tokenArray({special(u'T', QStringLiteral("@"))});

@@ -86,12 +86,16 @@ Ref<TokenField> TokenField::create(const Rect& frame)
     return makeRef<TokenField>(frame);
 }
 
+// The cell asks the field for the tokens' texts, so it knows its field from the start.
 TokenField::TokenField(const Rect& frame) : TextField(frame, TokenFieldCell::create())
 {
+    cell()->setControlView(this);
 }
 
 TokenField::TokenField(const Rect& frame, Ref<Cell> cell) : TextField(frame, std::move(cell))
 {
+    if (this->cell())
+        this->cell()->setControlView(this);
 }
 
 TokenField::~TokenField() = default;
@@ -136,6 +140,18 @@ void TokenField::setTokenStyle(TokenStyle style)
         c->setTokenStyle(style);
         setNeedsDisplay(true);
     }
+}
+
+WritingDirection TokenField::baseWritingDirection() const
+{
+    TokenFieldCell* c = tokenFieldCell();
+    return c ? c->baseWritingDirection() : WritingDirection::Natural;
+}
+
+void TokenField::setBaseWritingDirection(WritingDirection direction)
+{
+    if (TokenFieldCell* c = tokenFieldCell())
+        c->setBaseWritingDirection(direction);
 }
 
 Ref<Array> TokenField::tokens() const

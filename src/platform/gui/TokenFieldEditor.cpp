@@ -1,6 +1,7 @@
 #include "TokenFieldEditor.h"
 
 #include "TokenField.h"
+#include "Event.h"
 
 #include "Beep.h"
 #include "MutableArray.h"
