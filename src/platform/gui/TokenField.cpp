@@ -138,6 +138,9 @@ void TokenField::setTokenStyle(TokenStyle style)
 {
     if (TokenFieldCell* c = tokenFieldCell()) {
         c->setTokenStyle(style);
+        // The editor shows plain-text tokens as text and the others as attachments.
+        if (m_editor)
+            m_editor->reloadFromField();
         setNeedsDisplay(true);
     }
 }
