@@ -319,6 +319,7 @@ void KRUCustomFormatSheetController::showSheetForWindow(Window* window, Object* 
                                                         TableViewNotification::SelectionDidChange, mFormatListTableView);
     }
 
+    setDisableTabViewAnimation(true);
     mOwner = WeakRef<Object>(owner);
     mManagedFormatList = MutableArray::make();
     if (MutableArray* list = documentCustomFormatList()) {
@@ -408,6 +409,7 @@ void KRUCustomFormatSheetController::showSheetForWindow(Window* window, Object* 
         mFormatTypePopUp->selectItemWithTag(tagFromFormatType(startingFormatType));
     }
     mFormatTypePopUp->setEnabled(allowFormatTypeSwitch);
+    setDisableTabViewAnimation(false);
 
     Ref<MutableDictionary> context = MutableDictionary::make();
     if (owner)
@@ -420,6 +422,15 @@ void KRUCustomFormatSheetController::showSheetForWindow(Window* window, Object* 
         Ref<Dictionary> ending = keep->mContext;
         keep->customFormatSheetDidEnd(sheet, returnCode, ending.get());
     });
+}
+
+void KRUCustomFormatSheetController::setDisableTabViewAnimation(bool disable)
+{
+    const Selector selector("setDisableAnimationWithNumber:");
+    for (TabView* tabView : {mFormatCreateManageTabView, mFormatTypeTabView}) {
+        if (tabView && tabView->respondsToSelector(selector))
+            tabView->perform(selector, {Number::fromBool(disable)});
+    }
 }
 
 void KRUCustomFormatSheetController::setSampleDate(double moment)

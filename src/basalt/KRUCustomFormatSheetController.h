@@ -162,6 +162,9 @@ private:
     void updateFormatListTableViewControls();
     void resizeSheetContentBy(float delta);
     void endSheetWithCode(int code);
+    /// Tells each tab view that can switch its page animation on and off
+    /// ("setDisableAnimationWithNumber:") to do so; others are left alone.
+    void setDisableTabViewAnimation(bool disable);
 
     Window* mCustomFormatSheet = nullptr;
     TabView* mFormatCreateManageTabView = nullptr;

@@ -11,6 +11,8 @@
 
 #include "Alert.h"
 #include "Button.h"
+#include "DraggingInfo.h"
+#include "TokenFieldCell.h"
 #include "HelpManager.h"
 #include "MenuItem.h"
 #include "PopUpButton.h"
@@ -26,6 +28,7 @@
 #include "MutableArray.h"
 #include "MutableString.h"
 #include "Number.h"
+#include "Pasteboard.h"
 
 #include <gtest/gtest.h>
 
@@ -321,4 +324,23 @@ TEST_F(SheetTest, HelpAnchorsFollowTheMode)
     HelpManager::setHandler(previous);
     // The program's bundle names no help book here, so there is nothing to open.
     EXPECT_TRUE(anchors.isEmpty());
+}
+
+TEST_F(SheetTest, RowRefusesADragItWouldNotInsert)
+{
+    Ref<KRUCustomFormatNumberFormatViewController> row = KRUCustomFormatNumberFormatViewController::create(nullptr);
+    row->setFormatNumber(1);
+    Ref<Pasteboard> drag = Pasteboard::pasteboardWithUniqueName();
+    Ref<Array> text = Array::make({MutableString::make(KRUCustomNumberFormatTokenStringOfType(KRUCustomNumberFormatTokenTypeText, QStringLiteral("@")))});
+    row->numberTokenDelegate()->tokenFieldWriteRepresentedObjectsToPasteboard(row->tokenField(), text.get(), drag.get());
+    DraggingInfo info;
+    info.pasteboard = drag;
+    info.sourceOperationMask = DragOperation::Copy;
+    EXPECT_EQ(row->tokenField()->tokenFieldCell()->draggingEntered(info), DragOperation::None);
+    row->setFormatNumber(0);
+    // The first row holds an integer token, which a text token cannot join either.
+    EXPECT_EQ(row->tokenField()->tokenFieldCell()->draggingEntered(info), DragOperation::None);
+    Ref<Array> literal = Array::make({MutableString::make(QStringLiteral(" kg"))});
+    row->numberTokenDelegate()->tokenFieldWriteRepresentedObjectsToPasteboard(row->tokenField(), literal.get(), drag.get());
+    EXPECT_EQ(row->tokenField()->tokenFieldCell()->draggingEntered(info), DragOperation::Copy);
 }
