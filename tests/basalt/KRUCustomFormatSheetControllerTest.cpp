@@ -197,6 +197,25 @@ TEST_F(SheetTest, RowSampleAndConditionControls)
                                   MutableString::make(KRUCustomNumberFormatIntegerTokenRepresentedString(1, false, QStringLiteral("#")))});
     row->tokenField()->setObjectValue(bad.get());
     EXPECT_TRUE(row->sampleTextField()->stringValue().startsWith(QStringLiteral("Invalid Format")));
+    // More zeros than the format can count is refused rather than wrapped.
+    Ref<Array> wide = Array::make({MutableString::make(KRUCustomNumberFormatIntegerTokenRepresentedString(300, false, QStringLiteral("0")))});
+    row->tokenField()->setObjectValue(wide.get());
+    EXPECT_TRUE(row->sampleTextField()->stringValue().startsWith(QStringLiteral("Invalid Format")));
+    EXPECT_FALSE(row->representedNumberFormatWithName(QString()));
+}
+
+TEST_F(SheetTest, SaveNeedsANameAndAValidFormat)
+{
+    open();
+    EXPECT_TRUE(sheet->saveButton()->isEnabled());
+    sheet->formatNameTextField()->setStringValue(QString(QLatin1String("")));
+    sheet->updateSaveButtonEnabledState();
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());
+    sheet->formatNameTextField()->setStringValue(QStringLiteral("Mine"));
+    KRUCustomFormatNumberFormatViewController* row = sheet->numberFormatViewControllers().front().get();
+    row->tokenField()->setObjectValue(Array::make({MutableString::make(KRUCustomNumberFormatDecimalTokenRepresentedString(1, QStringLiteral("#"))),
+                                                   MutableString::make(KRUCustomNumberFormatIntegerTokenRepresentedString(1, false, QStringLiteral("#")))}).get());
+    EXPECT_FALSE(sheet->saveButton()->isEnabled()) << "a row's sample update tells the sheet";
 }
 
 TEST_F(SheetTest, SavingUnderAnExistingNameAsks)
