@@ -19,6 +19,7 @@
 #include "Presenter.h"
 #include "TextField.h"
 #include "TokenField.h"
+#include "TokenFieldEditor.h"
 #include "Window.h"
 
 #include "Exception.h"
@@ -362,4 +363,13 @@ TEST_F(SheetTest, RowRefusesADragItWouldNotInsert)
     Ref<Array> literal = Array::make({MutableString::make(QStringLiteral(" kg"))});
     row->numberTokenDelegate()->tokenFieldWriteRepresentedObjectsToPasteboard(row->tokenField(), literal.get(), drag.get());
     EXPECT_EQ(row->tokenField()->tokenFieldCell()->draggingEntered(info), DragOperation::Copy);
+}
+
+TEST_F(SheetTest, TypingInARowUpdatesItsSample)
+{
+    Ref<KRUCustomFormatNumberFormatViewController> row = KRUCustomFormatNumberFormatViewController::create(nullptr);
+    TokenFieldEditor* editor = row->tokenField()->beginEditing();
+    editor->insertText(QStringLiteral(" kg"));
+    EXPECT_EQ(row->tokenField()->tokens()->count(), 2u);
+    EXPECT_EQ(row->sampleTextField()->stringValue(), QStringLiteral("123 kg"));
 }
