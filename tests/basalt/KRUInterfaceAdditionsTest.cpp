@@ -10,6 +10,8 @@
 #include "KRUMenuItemAdditions.h"
 #include "KRUMockValidatedUserInterfaceItem.h"
 #include "KRUTableViewAdditions.h"
+
+#include "Exception.h"
 #include "KRUViewAdditions.h"
 
 #include "BitmapImageRep.h"

@@ -259,6 +259,16 @@ void writePropertyListSeeds()
     writeSeed("strings-file", "utf16le", littleEndian.encode(strings));
     QStringEncoder bigEndian(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
     writeSeed("strings-file", "utf16be", bigEndian.encode(strings));
+    // Custom number-format tokens as a copy puts them on the pasteboard: the sentinel U+F8FF, a
+    // type letter and the content, or literal text.
+    const QString sentinel = QString(QChar(0xF8FF));
+    const std::pair<const char*, QStringList> tokenRows[] = {
+        {"grouped-decimals", {sentinel + QStringLiteral("I####,"), sentinel + QStringLiteral("D000")}},
+        {"interstitial", {sentinel + QStringLiteral("I###"), QStringLiteral("-"), sentinel + QStringLiteral("I####")}},
+        {"text", {sentinel + QStringLiteral("T@"), QStringLiteral(" kg")}},
+    };
+    for (const auto& [name, row] : tokenRows)
+        writeSeed("custom-format-tokens", name, PropertyList::toXmlData(Array::fromStrings(row).get()));
 }
 
 QByteArray writeZip(KRUCryptoKey* key, bool withHint)

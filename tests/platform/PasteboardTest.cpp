@@ -111,3 +111,10 @@ TEST(PasteboardTest, OwnersProvidePromisesAndHearWhenTheyLoseThePasteboard)
 }
 
 } // namespace
+
+TEST(PasteboardTest, DragPasteboardAndPlatformTypes)
+{
+    EXPECT_EQ(Pasteboard::dragPasteboard().get(), Pasteboard::pasteboardWithName(QStringLiteral("Drag")).get());
+    EXPECT_EQ(PasteboardType::String, QStringLiteral("NSStringPboardType"));
+    EXPECT_EQ(PasteboardType::PropertyList, QStringLiteral("NSPropertyListPboardType"));
+}

@@ -1,5 +1,8 @@
 #include "TableView.h"
 
+#include "TableColumn.h"
+
+#include "Color.h"
 #include "IndexSet.h"
 #include "MutableIndexSet.h"
 #include "NotificationCenter.h"
@@ -181,7 +184,10 @@ Rect TableView::frameOfCellAtColumn(int column, int row)
 
 float TableView::widthOfColumn(int column)
 {
-    return column == 0 ? bounds().size.width : 0;
+    // A table without columns shows one that spans its bounds.
+    if (m_tableColumns.empty())
+        return column == 0 ? bounds().size.width : 0;
+    return column >= 0 && std::size_t(column) < m_tableColumns.size() ? m_tableColumns[std::size_t(column)]->width() : 0;
 }
 
 void TableView::tile()
@@ -194,4 +200,95 @@ void TableView::tile()
 void TableView::sizeToFit()
 {
     tile();
+// Columns, cell values and editing.
+
+Ref<Object> TableViewDataSource::tableViewObjectValueForTableColumnRow(TableView*, TableColumn*, int)
+{
+    return nullptr;
+}
+
+void TableViewDataSource::tableViewSetObjectValueForTableColumnRow(TableView*, Object*, TableColumn*, int) {}
+
+bool TableViewDataSource::tableViewShouldEditTableColumnRow(TableView*, TableColumn*, int)
+{
+    return true;
+}
+
+void TableView::addTableColumn(TableColumn* column)
+{
+    if (!column)
+        return;
+    column->m_tableView = this;
+    m_tableColumns.push_back(Ref<TableColumn>::retain(column));
+}
+
+void TableView::removeTableColumn(TableColumn* column)
+{
+    for (auto it = m_tableColumns.begin(); it != m_tableColumns.end(); ++it) {
+        if (it->get() == column) {
+            column->m_tableView = nullptr;
+            m_tableColumns.erase(it);
+            return;
+        }
+    }
+}
+
+TableColumn* TableView::tableColumnWithIdentifier(const QString& identifier) const
+{
+    for (const Ref<TableColumn>& column : m_tableColumns) {
+        if (column->identifier() == identifier)
+            return column.get();
+    }
+    return nullptr;
+}
+
+Ref<Object> TableView::objectValueForColumnRow(int column, int row)
+{
+    auto* source = dynamic_cast<TableViewDataSource*>(dataSource());
+    if (!source || column < 0 || std::size_t(column) >= m_tableColumns.size() || row < 0 || row >= m_numberOfRows)
+        return nullptr;
+    return source->tableViewObjectValueForTableColumnRow(this, m_tableColumns[std::size_t(column)].get(), row);
+}
+
+bool TableView::editColumnRow(int column, int row)
+{
+    auto* source = dynamic_cast<TableViewDataSource*>(dataSource());
+    if (!source || column < 0 || std::size_t(column) >= m_tableColumns.size() || row < 0 || row >= m_numberOfRows)
+        return false;
+    TableColumn* tableColumn = m_tableColumns[std::size_t(column)].get();
+    if (!tableColumn->isEditable() || !source->tableViewShouldEditTableColumnRow(this, tableColumn, row))
+        return false;
+    m_editedColumn = column;
+    m_editedRow = row;
+    return true;
+}
+
+void TableView::setEditedValue(Object* value)
+{
+    auto* source = dynamic_cast<TableViewDataSource*>(dataSource());
+    const int row = m_editedRow;
+    const int column = m_editedColumn;
+    m_editedRow = m_editedColumn = -1;
+    if (source && row >= 0 && column >= 0 && std::size_t(column) < m_tableColumns.size())
+        source->tableViewSetObjectValueForTableColumnRow(this, value, m_tableColumns[std::size_t(column)].get(), row);
+    setNeedsDisplay(true);
+}
+
+bool TableView::abortEditing()
+{
+    const bool editing = m_editedRow >= 0;
+    m_editedRow = m_editedColumn = -1;
+    return editing;
+}
+
+Color* TableView::gridColor() const
+{
+    static const Ref<Color> grey = Color::deviceWhite(0.5f, 1);
+    return m_gridColor ? m_gridColor.get() : grey.get();
+}
+
+void TableView::setGridColor(Color* color)
+{
+    m_gridColor = Ref<Color>::retain(color);
+    setNeedsDisplay(true);
 }

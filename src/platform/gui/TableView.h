@@ -7,7 +7,11 @@
 
 #include <QString>
 
+#include <vector>
+
+class Color;
 class IndexSet;
+class TableColumn;
 class TableView;
 
 namespace TableViewNotification {
@@ -20,6 +24,13 @@ class TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
     virtual int numberOfRowsInTableView(TableView* tableView) = 0;
+
+    // Cell values, for tables with columns. Nothing to show and nothing taken by default.
+    virtual Ref<Object> tableViewObjectValueForTableColumnRow(TableView* tableView, TableColumn* column, int row);
+    virtual void tableViewSetObjectValueForTableColumnRow(TableView* tableView, Object* value, TableColumn* column,
+                                                          int row);
+    /// Whether the user may edit the cell; true by default.
+    virtual bool tableViewShouldEditTableColumnRow(TableView* tableView, TableColumn* column, int row);
 };
 
 /// A table of rows from a data source, with a selection of rows. Only the row model and the
@@ -73,17 +84,46 @@ public:
     virtual Range rowsInRect(const Rect& rect);
     /// The cell's area in the row: the row less the intercell spacing, across the column.
     virtual Rect frameOfCellAtColumn(int column, int row);
-    /// The width of the column; one column spans the bounds until the table holds columns.
+    /// The column's width; a table without columns has one that spans its bounds.
     virtual float widthOfColumn(int column);
     /// Makes the table as high as its rows.
     virtual void tile();
     virtual void sizeToFit();
+    // Columns, cell values and editing.
+    /// Retained, in order.
+    const std::vector<Ref<TableColumn>>& tableColumns() const noexcept { return m_tableColumns; }
+    void addTableColumn(TableColumn* column);
+    void removeTableColumn(TableColumn* column);
+    TableColumn* tableColumnWithIdentifier(const QString& identifier) const;
+    /// The data source's value of the cell, or null.
+    Ref<Object> objectValueForColumnRow(int column, int row);
+    /// Starts editing the cell when the data source allows it; answers whether it did.
+    bool editColumnRow(int column, int row);
+    /// Hands the edited cell's new value to the data source and ends the editing.
+    void setEditedValue(Object* value);
+    /// Ends the editing without handing the value on; false when nothing was being edited.
+    bool abortEditing();
+    /// The row and column being edited, or -1.
+    int editedRow() const noexcept { return m_editedRow; }
+    int editedColumn() const noexcept { return m_editedColumn; }
+
+    // The grid.
+    /// Grey unless set.
+    Color* gridColor() const;
+    void setGridColor(Color* color);
+    /// Draws the grid lines over the clip rectangle; subclasses draw their own. The table draws
+    /// none by default.
+    virtual void drawGridInClipRect(const Rect& clipRect) {}
 
 protected:
     ~TableView() override;
 
 private:
     void changeSelection(Ref<IndexSet> selection);
+    std::vector<Ref<TableColumn>> m_tableColumns;
+    Ref<Color> m_gridColor;
+    int m_editedRow = -1;
+    int m_editedColumn = -1;
 
     WeakRef<Object> m_dataSource;
     int m_numberOfRows = 0;

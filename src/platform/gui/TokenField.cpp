@@ -86,12 +86,16 @@ Ref<TokenField> TokenField::create(const Rect& frame)
     return makeRef<TokenField>(frame);
 }
 
+// The cell asks the field for the tokens' texts, so it knows its field from the start.
 TokenField::TokenField(const Rect& frame) : TextField(frame, TokenFieldCell::create())
 {
+    cell()->setControlView(this);
 }
 
 TokenField::TokenField(const Rect& frame, Ref<Cell> cell) : TextField(frame, std::move(cell))
 {
+    if (this->cell())
+        this->cell()->setControlView(this);
 }
 
 TokenField::~TokenField() = default;
@@ -134,8 +138,23 @@ void TokenField::setTokenStyle(TokenStyle style)
 {
     if (TokenFieldCell* c = tokenFieldCell()) {
         c->setTokenStyle(style);
+        // The editor shows plain-text tokens as text and the others as attachments.
+        if (m_editor)
+            m_editor->reloadFromField();
         setNeedsDisplay(true);
     }
+}
+
+WritingDirection TokenField::baseWritingDirection() const
+{
+    TokenFieldCell* c = tokenFieldCell();
+    return c ? c->baseWritingDirection() : WritingDirection::Natural;
+}
+
+void TokenField::setBaseWritingDirection(WritingDirection direction)
+{
+    if (TokenFieldCell* c = tokenFieldCell())
+        c->setBaseWritingDirection(direction);
 }
 
 Ref<Array> TokenField::tokens() const

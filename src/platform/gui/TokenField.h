@@ -81,6 +81,9 @@ public:
     void setTokenizingCharacterSet(const CharacterSet& characters);
     TokenStyle tokenStyle() const;
     void setTokenStyle(TokenStyle style);
+    /// The cell's base writing direction.
+    WritingDirection baseWritingDirection() const;
+    void setBaseWritingDirection(WritingDirection direction);
 
     /// The represented objects in order; an empty array when the field has no value.
     Ref<Array> tokens() const;

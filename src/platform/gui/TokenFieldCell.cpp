@@ -19,7 +19,8 @@ TokenFieldCell::TokenFieldCell() : m_tokenizingCharacterSet(CharacterSet::fromSt
 }
 
 TokenFieldCell::TokenFieldCell(const TokenFieldCell& other)
-    : TextFieldCell(other), m_tokenizingCharacterSet(other.m_tokenizingCharacterSet), m_tokenStyle(other.m_tokenStyle)
+    : TextFieldCell(other), m_tokenizingCharacterSet(other.m_tokenizingCharacterSet), m_tokenStyle(other.m_tokenStyle),
+      m_baseWritingDirection(other.m_baseWritingDirection)
 {
 }
 

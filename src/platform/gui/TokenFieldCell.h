@@ -12,6 +12,8 @@ struct DraggingInfo;
 
 /// How a token is drawn; the numbers are the system's.
 enum class TokenStyle { Default = 0, PlainText = 1, Rounded = 2 };
+/// Which way the text of a cell runs; the numbers are the system's.
+enum class WritingDirection { Natural = -1, LeftToRight = 0, RightToLeft = 1 };
 
 /// The cell of a token field: its value is the array of represented objects, its text the
 /// tokens' display texts as the field's delegate gives them. It keeps the tokenizing set and the
@@ -28,6 +30,8 @@ public:
     void setTokenizingCharacterSet(const CharacterSet& characters) { m_tokenizingCharacterSet = characters; }
     TokenStyle tokenStyle() const noexcept { return m_tokenStyle; }
     void setTokenStyle(TokenStyle style) { m_tokenStyle = style; }
+    WritingDirection baseWritingDirection() const noexcept { return m_baseWritingDirection; }
+    void setBaseWritingDirection(WritingDirection direction) { m_baseWritingDirection = direction; }
 
     /// The display texts of the tokens, through the field when the cell is in one.
     QString stringValue() const override;
@@ -47,4 +51,5 @@ protected:
 private:
     CharacterSet m_tokenizingCharacterSet;
     TokenStyle m_tokenStyle = TokenStyle::Default;
+    WritingDirection m_baseWritingDirection = WritingDirection::Natural;
 };

@@ -1,7 +1,7 @@
 #include "TokenFieldEditor.h"
 
-#include "Event.h"
 #include "TokenField.h"
+#include "Event.h"
 
 #include "Beep.h"
 #include "MutableArray.h"
@@ -205,19 +205,23 @@ Ref<Array> TokenFieldEditor::tokensFromPieces(bool* changed)
 void TokenFieldEditor::pushToField()
 {
     TokenField* f = field();
-    if (!f)
+    if (!f || m_pushing)
         return;
     bool changed = false;
     Ref<Array> tokens = tokensFromPieces(&changed);
     Q_UNUSED(changed);
     const Range kept = m_selectedRange;
+    m_pushing = true;
     f->editorChangedTokens(tokens);
+    m_pushing = false;
     rebuildPieces();
     setSelectedRange(kept);
 }
 
 void TokenFieldEditor::commit()
 {
+    if (m_pushing)
+        return;
     bool pending = false;
     for (const Piece& piece : m_pieces)
         pending = pending || !piece.token;

@@ -91,4 +91,7 @@ private:
     WeakRef<TokenField> m_field;
     std::vector<Piece> m_pieces;
     Range m_selectedRange;
+    // Set while the editor hands the field its tokens: whoever hears that change and validates
+    // the field meanwhile must not hand over the same pending text a second time.
+    bool m_pushing = false;
 };
