@@ -1,5 +1,6 @@
 #include "TessaryArchiveTestSupport.h"
 
+#include "KRDArchiving.h"
 #include "KRRArchiving.h"
 
 #include "KRACommon.h"
@@ -23,6 +24,7 @@ void ensureTessaryArchiving()
         if (!KRAHasBeenInitialized())
             KRAInit();
         KRRInitArchivingClassToElementNameMappings(true);
+        KRDInitArchivingClassToElementNameMappings(true);
     });
 }
 

@@ -13,7 +13,7 @@
 
 namespace tessarytest {
 
-/// Starts the archiving and rendering vocabularies once per process.
+/// Starts the archiving, rendering and drawable vocabularies once per process.
 void ensureTessaryArchiving();
 /// The document text of the object written as the root element `name` in the kr namespace at the
 /// version; `prepare` may set the archiver's metadata first.
