@@ -185,9 +185,8 @@ void KRDAffineGeometry::setPosition(Point position)
 
 void KRDAffineGeometry::setAngleInDegrees(float degrees)
 {
-    if (std::isnan(degrees))
-        p_setAngle(degrees);
-    p_setAngle(KRRNormalizeAngleInDegrees(degrees));
+    // A NaN goes to the setter as it is, which refuses it.
+    p_setAngle(std::isnan(degrees) ? degrees : KRRNormalizeAngleInDegrees(degrees));
     p_dropTransform();
 }
 

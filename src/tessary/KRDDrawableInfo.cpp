@@ -577,6 +577,43 @@ void KRDDrawableInfo::stylePropertiesChanged(KRSStyleChangeInfo& changeInfo)
         sendChangeNotificationForProperties(*kept);
 }
 
+bool KRDDrawableInfo::canClearStyleOverrides() const
+{
+    return isUserModifiable() && m_style && m_style->overridesAnyProperty();
+}
+
+void KRDDrawableInfo::clearStyleOverrides()
+{
+    if (canClearStyleOverrides())
+        m_style->clearOverriddenPropertyValues();
+}
+
+Ref<Object> KRDDrawableInfo::filterInfos() const
+{
+    return canInspectProperty(KRDFiltersProperty) ? valueForProperty(KRDFiltersProperty) : nullptr;
+}
+
+std::int32_t KRDDrawableInfo::blendMode() const
+{
+    if (!canInspectProperty(KRDBlendModeProperty))
+        return 0;
+    Ref<Number> mode = objectCast<Number>(valueForProperty(KRDBlendModeProperty));
+    return mode ? std::int32_t(mode->unsignedIntValue()) : 0;
+}
+
+Point KRDDrawableInfo::connectionAnchorPoint() const
+{
+    return KRRCenterOfRect(bounds());
+}
+
+bool KRDDrawableInfo::setVisibleUI(bool visible) noexcept
+{
+    if (visible == !m_hiddenUI)
+        return false;
+    m_hiddenUI = !visible;
+    return true;
+}
+
 // Inspection.
 
 bool KRDDrawableInfo::canInspectProperty(const QString& key) const

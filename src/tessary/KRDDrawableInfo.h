@@ -162,6 +162,25 @@ public:
     void setStyle(KRSStyle* style);
     void stylePropertiesChanged(KRSStyleChangeInfo& changeInfo) override;
 
+    /// Whether the user may clear the style's own values: an editable drawable whose style
+    /// overrides anything.
+    bool canClearStyleOverrides() const;
+    void clearStyleOverrides();
+    /// The "filters" value when the drawable inspects filters, else null.
+    Ref<Object> filterInfos() const;
+    /// The "blendMode" value when the drawable inspects it, else 0.
+    std::int32_t blendMode() const;
+
+    bool isEditable() const noexcept { return isUserModifiable(); }
+    /// Connection lines attach at the centre of the placed bounds.
+    Point connectionAnchorPoint() const;
+    bool canBeConnected() const { return containingInfo() == nullptr; }
+    const QString& axDescription() const noexcept { return m_axDescription; }
+    void setAXDescription(const QString& description) { m_axDescription = description; }
+    bool visibleUI() const noexcept { return !m_hiddenUI; }
+    /// False when nothing changed.
+    bool setVisibleUI(bool visible) noexcept;
+
     // Inspection: the sets are the subclasses' (none here).
     Ref<Set> inspectableProperties() const override { return nullptr; }
     Ref<Set> mutableProperties() const override { return nullptr; }
@@ -243,4 +262,6 @@ private:
     mutable Ref<KRDAffineGeometry> m_geometry;
     std::uint32_t m_editingCount = 0;
     bool m_styleObserved = false;
+    QString m_axDescription;
+    bool m_hiddenUI = false;
 };

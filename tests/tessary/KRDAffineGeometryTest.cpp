@@ -73,6 +73,8 @@ TEST(KRDAffineGeometryTest, RefusesInconsistentValues)
         "Attempt to set the natural size of an KRDAffineGeometry object with a width or height that is NaN.");
     EXPECT_EQ(affineGeometryTestReason([&] { geometry->setPosition(Point::make(0, nan)); }),
         "Attempt to set the position of an KRDAffineGeometry object with an x or y that is NaN.");
+    EXPECT_EQ(affineGeometryTestReason([&] { geometry->setAngleInDegrees(nan); }),
+        "Attempt to set the angle of an KRDAffineGeometry object with a value that is NaN.");
     EXPECT_EQ(affineGeometryTestReason([&] { geometry->setSizesLocked(true); }),
         "Attempt to lock sizes on an KRDAffineGeometry object whose naturalSize and size are not equal.");
     EXPECT_EQ(geometry->size(), Size::make(20, 20)) << "a refused value changes nothing";
@@ -286,6 +288,16 @@ TEST(KRDAffineGeometryTest, TheHandedOutTransformIsCopiedOnWrite)
     EXPECT_EQ(geometry->transform(), cached) << "a flag keeps the cache";
     geometry->setPosition(Point::make(9, 9));
     EXPECT_EQ(geometry->transform()->transformStruct(), AffineTransform::translation(9, 9));
+
+    // A transform that outlives its geometry no longer tells it of changes.
+    Ref<KRRCOWAffineTransform> orphan;
+    {
+        const Ref<KRDAffineGeometry> shortLived = KRDAffineGeometry::create();
+        orphan = Ref<KRRCOWAffineTransform>::retain(shortLived->transform());
+    }
+    EXPECT_EQ(orphan->delegate(), nullptr);
+    orphan->scaleBy(2);
+    EXPECT_EQ(orphan->transformStruct().m11, 2);
 }
 
 TEST(KRDAffineGeometryTest, ComparesPropertiesEqualityAndOverlap)
