@@ -324,3 +324,30 @@ TEST(KRDDrawableInfoTest, GeometryRecordRoundTripsAndShortRecordsAreRefused)
     EXPECT_EQ(target->size(), Size::make(60, 40));
     EXPECT_FLOAT_EQ(target->angleInDegrees(), 45);
 }
+
+TEST(KRDDrawableInfoTest, AStyleIsCountedAndObservedOnlyWhileTheDrawableIsInADocument)
+{
+    DrawableInfoTestStorage storage;
+    const Ref<KRSStyle> first = drawableInfoTestStyle();
+    const Ref<KRSStyle> second = drawableInfoTestStyle();
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, first.get());
+    drawable->setStorage(&storage);
+
+    drawable->setStyle(second.get());
+    EXPECT_EQ(second->usageCount(), 0u) << "outside a document nothing is counted";
+    drawable->setStyle(first.get());
+
+    drawable->willBeAddedToDocument(nullptr, nullptr);
+    EXPECT_EQ(first->usageCount(), 1u);
+    storage.undo->removeAllActions();
+    drawable->setStyle(second.get());
+    EXPECT_EQ(first->usageCount(), 0u);
+    EXPECT_EQ(second->usageCount(), 1u);
+    storage.undo->undo();
+    EXPECT_EQ(drawable->style(), first.get());
+    EXPECT_EQ(first->usageCount(), 1u);
+    EXPECT_EQ(second->usageCount(), 0u);
+
+    drawable->wasRemovedFromDocument(nullptr);
+    EXPECT_EQ(first->usageCount(), 0u);
+}
