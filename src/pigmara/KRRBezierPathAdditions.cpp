@@ -717,9 +717,23 @@ ClipperLib::PolyFillType unionFillType(const BezierPath& path)
     return path.windingRule() == BezierPath::WindingRule::EvenOdd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero;
 }
 
+Ref<KRRBezierPath> clipBezierPaths(const BezierPath& self, const BezierPath& path, ClipperLib::ClipType operation);
+
 } // namespace
 
 Ref<KRRBezierPath> uniteWithBezierPath(const BezierPath& self, const BezierPath& path)
+{
+    return clipBezierPaths(self, path, ClipperLib::ctUnion);
+}
+
+Ref<KRRBezierPath> intersectBezierPath(const BezierPath& self, const BezierPath& path)
+{
+    return clipBezierPaths(self, path, ClipperLib::ctIntersection);
+}
+
+namespace {
+
+Ref<KRRBezierPath> clipBezierPaths(const BezierPath& self, const BezierPath& path, ClipperLib::ClipType operation)
 {
     Ref<KRRBezierPath> result = KRRBezierPath::bezierPath();
     ClipperLib::Paths solution;
@@ -727,7 +741,7 @@ Ref<KRRBezierPath> uniteWithBezierPath(const BezierPath& self, const BezierPath&
         ClipperLib::Clipper clipper;
         clipper.AddPaths(unionPolygonsOfPath(self), ClipperLib::ptSubject, true);
         clipper.AddPaths(unionPolygonsOfPath(path), ClipperLib::ptClip, true);
-        clipper.Execute(ClipperLib::ctUnion, solution, unionFillType(self), unionFillType(path));
+        clipper.Execute(operation, solution, unionFillType(self), unionFillType(path));
     } catch (const ClipperLib::clipperException&) {
         // Coordinates that are not numbers or lie beyond what the clipper holds: no area.
         return result;
@@ -749,3 +763,5 @@ Ref<KRRBezierPath> uniteWithBezierPath(const BezierPath& self, const BezierPath&
     result->setWindingRule(BezierPath::WindingRule::NonZero);
     return result;
 }
+
+} // namespace

@@ -87,3 +87,6 @@ bool intersectsRect(const BezierPath& self, const Rect& rect);
 /// closed. The result holds one closed polygon per outline or hole (holes run the other way),
 /// filled by the non-zero rule; empty when neither path encloses any area.
 Ref<KRRBezierPath> uniteWithBezierPath(const BezierPath& self, const BezierPath& path);
+/// The area the two paths share, built as `uniteWithBezierPath` builds the union: empty when they
+/// share no area.
+Ref<KRRBezierPath> intersectBezierPath(const BezierPath& self, const BezierPath& path);

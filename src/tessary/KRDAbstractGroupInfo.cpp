@@ -1,0 +1,3 @@
+#include "KRDAbstractGroupInfo.h"
+
+TV_DEFINE_CLASS(KRDAbstractGroupInfo, KRDDrawableInfo)

@@ -1,0 +1,3 @@
+#include "KRDAlignmentGuideInfo.h"
+
+TV_DEFINE_CLASS(KRDAlignmentGuideInfo, Object)

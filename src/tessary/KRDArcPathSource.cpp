@@ -1,0 +1,3 @@
+#include "KRDArcPathSource.h"
+
+TV_DEFINE_CLASS(KRDArcPathSource, KRDPathSource)

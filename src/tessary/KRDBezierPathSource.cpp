@@ -1,0 +1,3 @@
+#include "KRDBezierPathSource.h"
+
+TV_DEFINE_CLASS(KRDBezierPathSource, KRDPathSource)

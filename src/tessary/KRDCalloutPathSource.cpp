@@ -1,0 +1,3 @@
+#include "KRDCalloutPathSource.h"
+
+TV_DEFINE_CLASS(KRDCalloutPathSource, KRDPathSource)

@@ -1,0 +1,3 @@
+#include "KRDConnectionInfo.h"
+
+TV_DEFINE_CLASS(KRDConnectionInfo, Object)

@@ -1,0 +1,3 @@
+#include "KRDConnectionLineInfo.h"
+
+TV_DEFINE_CLASS(KRDConnectionLineInfo, KRDShapeInfo)

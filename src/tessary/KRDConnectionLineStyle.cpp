@@ -1,0 +1,3 @@
+#include "KRDConnectionLineStyle.h"
+
+TV_DEFINE_CLASS(KRDConnectionLineStyle, KRDGraphicStyle)

@@ -1,0 +1,3 @@
+#include "KRDConnectionPathSource.h"
+
+TV_DEFINE_CLASS(KRDConnectionPathSource, KRDPathSource)

@@ -1,0 +1,267 @@
+#pragma once
+
+#include "KRDGeometric.h"
+
+#include "KRSInspectable.h"
+#include "KRSStyleObserver.h"
+#include "KRUDocumentObject.h"
+
+#include "Geometry.h"
+#include "Object.h"
+#include "MutableSet.h"
+#include "Set.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+#include <optional>
+
+class KRDAffineGeometry;
+class KRDDrawableStorage;
+class KRDLayer;
+class KRRCOWAffineTransform;
+class KRSStyle;
+class UndoManager;
+
+// Property keys the drawables share with the inspectors, the format bar and the archive.
+extern const QString KRDStrokeProperty;
+extern const QString KRDShadowProperty;
+extern const QString KRDReflectionProperty;
+extern const QString KRDFillProperty;
+extern const QString KRDOpacityProperty;
+extern const QString KRDHeadLineEndProperty;
+extern const QString KRDTailLineEndProperty;
+extern const QString KRDFiltersProperty;
+extern const QString KRDBlendModeProperty;
+extern const QString KRDRevertToNaturalSize;
+extern const QString KRWPHyperlinkURLProperty;
+extern const QString KRWPExternalTextWrapProperty;
+
+// Posted on the storage's centre with the drawable as object.
+extern const QString KRDPropertiesChangedNotification;
+extern const QString KRDPropertiesChangedNotificationPropertiesKey;
+extern const QString KRDIsLockedChangedNotification;
+extern const QString KRDIsVisibleChangedNotification;
+extern const QString KRDIsRedlinedChangedNotification;
+extern const QString KRDURLChangedNotification;
+extern const QString KRDDrawableInfoNameChangedNotification;
+
+/// The private pasteboard type of a copied geometry: one record of `KRDGeometryRecordSize` bytes.
+extern const QString kJXCopyPasteGeometryPasteboardType;
+constexpr int KRDGeometryRecordSize = 44;
+
+/// The record of a geometry: natural size, size, the two locks, position, angle, the flips and
+/// the shears, in native byte order with zero pad bytes.
+QByteArray KRDGeometryRecordFromGeometry(const KRDAffineGeometry& geometry);
+/// The values of a record, laid over the current geometry's locks: with sizes locked the natural
+/// size is the pasted size, else the current one is kept. Null for a record of the wrong size.
+Ref<KRDAffineGeometry> KRDGeometryFromRecord(const QByteArray& record, const KRDAffineGeometry* current);
+/// Whether the general pasteboard holds a geometry record.
+bool KRDIsThereGeometryOnPasteboard();
+/// Copies the record on the general pasteboard into `record` (when given); false when there is
+/// none or it is shorter than a record, so that nothing is read past its end.
+bool KRDCopyGeometryFromPasteboardTo(QByteArray* record);
+
+/// Whether a drawable of the supported stroke types takes the stroke: below 2 no picture frame.
+bool KRDSupportsStroke(const Object* stroke, int supportedStrokeTypes);
+
+/// The base of everything placed on a page. It keeps its placement relative to its container, its
+/// graphic style, its flags, link and name, and weak links to its storage, layer and container.
+/// Changes the user can undo register their inverse with the storage's undo manager, then
+/// change, then post on the storage's centre; a drawable outside a storage posts nothing.
+///
+/// Subclasses make their instances through `initWithGeometry`, which checks the style against
+/// `preferredStyleClass`.
+class KRDDrawableInfo : public Object,
+                        public KRSInspectable,
+                        public KRDMutableGeometric,
+                        public KRUDocumentObject,
+                        public KRSStyleObserver {
+    TV_OBJECT(KRDDrawableInfo)
+public:
+    /// The class a style of this kind of drawable must be; the base raises.
+    virtual const Class& preferredStyleClass() const;
+    virtual bool acceptsNilStyles() const { return false; }
+
+    /// The ten geometry keys.
+    static Ref<Set> geometryProperties();
+    /// A new set: the geometry keys that move the content (all but the aspect lock).
+    static Ref<MutableSet> geometryPropertiesAffectingTransform();
+    static Ref<Set> propertiesAffectingExteriorWrap();
+    static Ref<Set> propertiesAffectingAttachmentLayout();
+
+    // Geometry.
+    Ref<KRDAffineGeometry> relativeGeometry() const override;
+    Ref<KRDAffineGeometry> geometry() const override;
+    /// The absolute geometry's transform, shared as the geometry shares it.
+    KRRCOWAffineTransform* transform() const;
+    void setRelativeGeometry(const KRDAffineGeometry& geometry, bool registerUndo);
+    void setRelativeGeometry(const KRDAffineGeometry& geometry) override { setRelativeGeometry(geometry, true); }
+    /// An absolute geometry, brought into the container's coordinates first.
+    void setGeometry(const KRDAffineGeometry& geometry, bool registerUndo);
+    void setGeometry(const KRDAffineGeometry& geometry) override { setGeometry(geometry, true); }
+    Size size() const;
+    Size naturalSize() const;
+    Point position() const;
+    Rect bounds() const;
+    Rect naturalBounds() const;
+    float angleInDegrees() const;
+    bool horizontalFlip() const;
+    bool verticalFlip() const;
+    bool sizesLocked() const;
+    bool aspectRatioLocked() const;
+    void setSize(Size size);
+    void setPosition(Point position);
+    void setHorizontalFlip(bool flip);
+    void setVerticalFlip(bool flip);
+    void setAngleInDegrees(float degrees);
+    /// Turns about the centre.
+    void setAngleAboutFixedPointInDegrees(float degrees);
+    void setAspectRatioLocked(bool locked);
+    virtual Size minimumSize() const { return Size::make(1, 1); }
+    /// 0: plain strokes only; 2 and above: picture frames too.
+    virtual int supportedStrokeTypes() const { return 0; }
+    /// Whether each dimension reaches the minimum or the current one.
+    bool validateSize(Size size) const;
+    void geometricContainerPropertiesChanged(const Set& properties) override;
+
+    // Owners.
+    KRDDrawableStorage* storage() const noexcept { return m_storage; }
+    void setStorage(KRDDrawableStorage* storage) noexcept { m_storage = storage; }
+    KRDLayer* layer() const noexcept { return m_layer; }
+    void setLayer(KRDLayer* layer) noexcept { m_layer = layer; }
+    Object* drawableContainer() const noexcept { return m_container; }
+    void setDrawableContainer(Object* container, bool postingNotification = true);
+    /// The container when it is a drawable (a group).
+    KRDDrawableInfo* containingInfo() const;
+    /// The container when it is a container with a geometry of its own; only such a container
+    /// makes the relative geometry relative to something.
+    Object* geometricContainer() const override;
+
+    // Flags, link and name.
+    bool isLocked() const noexcept { return m_isLocked; }
+    void setIsLocked(bool locked) { setIsLocked(locked, true); }
+    void setIsLocked(bool locked, bool applyToStyle);
+    bool isVisible() const noexcept { return m_isVisible; }
+    void setIsVisible(bool visible);
+    bool isRedlined() const noexcept { return m_isRedlined; }
+    void setIsRedlined(bool redlined);
+    void postUnarchiveSetIsRedlined() noexcept { m_isRedlined = true; }
+    bool isUserModifiable() const noexcept { return !isLocked() && !m_isRedlined; }
+    const QUrl& url() const noexcept { return m_url; }
+    void setURL(const QUrl& url);
+    bool openInNewWindow() const noexcept { return m_openInNewWindow; }
+    void setOpenInNewWindow(bool open) noexcept { m_openInNewWindow = open; }
+    const QString& name() const noexcept { return m_name; }
+    void setName(const QString& name);
+
+    // Style.
+    KRSStyle* style() const noexcept { return m_style.get(); }
+    void setStyle(KRSStyle* style);
+    void stylePropertiesChanged(KRSStyleChangeInfo& changeInfo) override;
+
+    /// Whether the user may clear the style's own values: an editable drawable whose style
+    /// overrides anything.
+    bool canClearStyleOverrides() const;
+    void clearStyleOverrides();
+    /// The "filters" value when the drawable inspects filters, else null.
+    Ref<Object> filterInfos() const;
+    /// The "blendMode" value when the drawable inspects it, else 0.
+    std::int32_t blendMode() const;
+
+    bool isEditable() const noexcept { return isUserModifiable(); }
+    /// Connection lines attach at the centre of the placed bounds.
+    Point connectionAnchorPoint() const;
+    bool canBeConnected() const { return containingInfo() == nullptr; }
+    const QString& axDescription() const noexcept { return m_axDescription; }
+    void setAXDescription(const QString& description) { m_axDescription = description; }
+    bool visibleUI() const noexcept { return !m_hiddenUI; }
+    /// False when nothing changed.
+    bool setVisibleUI(bool visible) noexcept;
+
+    // Inspection: the sets are the subclasses' (none here).
+    Ref<Set> inspectableProperties() const override { return nullptr; }
+    Ref<Set> mutableProperties() const override { return nullptr; }
+    virtual Ref<Set> styleProperties() const { return nullptr; }
+    bool canInspectProperty(const QString& key) const override;
+    bool canMutateProperty(const QString& key) const override;
+    Ref<Object> valueForProperty(const QString& key) const override;
+    Ref<Object> valueForProperty(const QString& key, Object* scope) const override { return valueForProperty(key); }
+    Ref<Set> valuesForProperty(const QString& key) const override;
+    Ref<Set> valuesForProperty(const QString& key, Object* scope) const override { return valuesForProperty(key); }
+    Ref<Dictionary> valuesForProperties(const Set& keys, Object* scope) const override;
+    void setValue(Ref<Object> value, const QString& key) override;
+    void setValue(Ref<Object> value, const QString& key, Object* scope) override { setValue(std::move(value), key); }
+    void setValuesForProperties(const Dictionary& values) override;
+    void setValuesForProperties(const Dictionary& values, Object* scope) override { setValuesForProperties(values); }
+    bool validateValue(const Object* value, const QString& key) const override;
+    bool isStateMixedForProperty(const QString& key) const override { return false; }
+    Ref<Dictionary> isStateMixedForProperties(const Set& keys, Object* scope) const override;
+    bool canMutateViaAction(const QString& action) const override;
+    /// "revertToNaturalSize" removes the shear and brings a drawable lying off its page back
+    /// onto it, in one undo step.
+    void mutateViaAction(const QString& action, Object* arguments) override;
+    Object* document() const override;
+    UndoManager* undoManager() const;
+
+    void sendChangeNotificationForProperty(const QString& key);
+    void sendChangeNotificationForProperties(const Set& properties);
+
+    // Editing.
+    void beginEditing() noexcept { ++m_editingCount; }
+    /// Unbalanced calls are reported and keep the count at zero.
+    void endEditing();
+    bool isEditing() const noexcept { return m_editingCount > 0; }
+    std::uint32_t editingCount() const noexcept { return m_editingCount; }
+    virtual void processEditing() {}
+    void undoableBeginEditing();
+    void undoableEndEditing();
+
+    // Document membership: the style is counted and observed while the drawable is in one.
+    void willBeAddedToDocument(Object* document, Object* context) override;
+    void wasAddedToDocument(Object* document, Object* context) override {}
+    void willBeRemovedFromDocument(Object* document) override {}
+    void wasRemovedFromDocument(Object* document) override;
+
+    // The geometry on the general pasteboard.
+    void copyGeometryToPasteboard() const;
+    void pasteGeometryFromPasteboard();
+    virtual void adjustNewGeometryBeforePasteGeometryOperation(KRDAffineGeometry& geometry) {}
+
+    bool isEqual(const Object* other) const override;
+    std::size_t hash() const override;
+    QString description() const override;
+
+protected:
+    KRDDrawableInfo();
+    ~KRDDrawableInfo() override;
+    /// Fills a new instance: the geometry is copied (a default one without it); the style must
+    /// be of `preferredStyleClass` and may be null only when `acceptsNilStyles`.
+    void initWithGeometry(const KRDAffineGeometry* geometry, KRSStyle* style);
+
+private:
+    const KRDAffineGeometry& p_absoluteGeometry() const;
+    void p_dropGeometryCache();
+    void p_registerUndo(const char* selector, Arguments arguments);
+    void p_post(const QString& name, Ref<Dictionary> userInfo = nullptr);
+    bool p_styleIsObserved() const;
+
+    Ref<KRDAffineGeometry> m_relativeGeometry;
+    Ref<KRSStyle> m_style;
+    bool m_isLocked = false;
+    bool m_isVisible = true;
+    bool m_isRedlined = false;
+    bool m_openInNewWindow = false;
+    QUrl m_url;
+    QString m_name;
+    KRDDrawableStorage* m_storage = nullptr;
+    KRDLayer* m_layer = nullptr;
+    Object* m_container = nullptr;
+    mutable Ref<KRDAffineGeometry> m_geometry;
+    std::uint32_t m_editingCount = 0;
+    bool m_styleObserved = false;
+    QString m_axDescription;
+    bool m_hiddenUI = false;
+};

@@ -1,0 +1,3 @@
+#include "KRDEditableBezierPathSource.h"
+
+TV_DEFINE_CLASS(KRDEditableBezierPathSource, KRDPathSource)

@@ -1,0 +1,3 @@
+#include "KRDGraphicStyle.h"
+
+TV_DEFINE_CLASS(KRDGraphicStyle, KRSDerivingStyle)

@@ -1,0 +1,3 @@
+#include "KRDGroupInfo.h"
+
+TV_DEFINE_CLASS(KRDGroupInfo, KRDAbstractGroupInfo)

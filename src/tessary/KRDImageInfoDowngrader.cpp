@@ -1,0 +1,3 @@
+#include "KRDImageInfoDowngrader.h"
+
+TV_DEFINE_CLASS(KRDImageInfoDowngrader, Object)

@@ -1,0 +1,3 @@
+#include "KRDImageMedia.h"
+
+TV_DEFINE_CLASS(KRDImageMedia, Object)

@@ -1,0 +1,3 @@
+#include "KRDLayerInfo.h"
+
+TV_DEFINE_CLASS(KRDLayerInfo, Object)

@@ -1,0 +1,3 @@
+#include "KRDMediaGridInfo.h"
+
+TV_DEFINE_CLASS(KRDMediaGridInfo, KRDDrawableInfo)

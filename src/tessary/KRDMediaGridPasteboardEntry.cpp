@@ -1,0 +1,3 @@
+#include "KRDMediaGridPasteboardEntry.h"
+
+TV_DEFINE_CLASS(KRDMediaGridPasteboardEntry, Object)

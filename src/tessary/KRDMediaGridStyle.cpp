@@ -1,0 +1,3 @@
+#include "KRDMediaGridStyle.h"
+
+TV_DEFINE_CLASS(KRDMediaGridStyle, KRDGraphicStyle)

@@ -1,0 +1,3 @@
+#include "KRDMediaInfo.h"
+
+TV_DEFINE_CLASS(KRDMediaInfo, KRDDrawableInfo)

@@ -1,0 +1,3 @@
+#include "KRDMediaStreamEntryInfo.h"
+
+TV_DEFINE_CLASS(KRDMediaStreamEntryInfo, Object)

@@ -1,0 +1,3 @@
+#include "KRDMediaStreamImageEntryInfo.h"
+
+TV_DEFINE_CLASS(KRDMediaStreamImageEntryInfo, KRDMediaStreamEntryInfo)

@@ -1,0 +1,3 @@
+#include "KRDMediaStreamMovieEntryInfo.h"
+
+TV_DEFINE_CLASS(KRDMediaStreamMovieEntryInfo, KRDMediaStreamEntryInfo)

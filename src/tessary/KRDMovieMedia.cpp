@@ -1,0 +1,3 @@
+#include "KRDMovieMedia.h"
+
+TV_DEFINE_CLASS(KRDMovieMedia, Object)

@@ -1,0 +1,3 @@
+#include "KRDMutableArrayMediaStream.h"
+
+TV_DEFINE_CLASS(KRDMutableArrayMediaStream, Object)

@@ -1,0 +1,3 @@
+#include "KRDObsoleteLineInfo.h"
+
+TV_DEFINE_CLASS(KRDObsoleteLineInfo, KRDDrawableInfo)

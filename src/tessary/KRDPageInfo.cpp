@@ -1,0 +1,3 @@
+#include "KRDPageInfo.h"
+
+TV_DEFINE_CLASS(KRDPageInfo, Object)

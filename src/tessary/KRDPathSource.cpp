@@ -1,0 +1,3 @@
+#include "KRDPathSource.h"
+
+TV_DEFINE_CLASS(KRDPathSource, Object)

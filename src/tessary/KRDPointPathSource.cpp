@@ -1,0 +1,3 @@
+#include "KRDPointPathSource.h"
+
+TV_DEFINE_CLASS(KRDPointPathSource, KRDPathSource)

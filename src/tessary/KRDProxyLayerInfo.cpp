@@ -1,0 +1,3 @@
+#include "KRDProxyLayerInfo.h"
+
+TV_DEFINE_CLASS(KRDProxyLayerInfo, Object)

@@ -1,0 +1,3 @@
+#include "KRDScalarPathSource.h"
+
+TV_DEFINE_CLASS(KRDScalarPathSource, KRDPathSource)

@@ -1,0 +1,3 @@
+#include "KRDShapeInfo.h"
+
+TV_DEFINE_CLASS(KRDShapeInfo, KRDDrawableInfo)

@@ -1,0 +1,3 @@
+#include "KRDStickyNoteInfo.h"
+
+TV_DEFINE_CLASS(KRDStickyNoteInfo, KRDShapeInfo)

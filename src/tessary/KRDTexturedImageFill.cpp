@@ -1,0 +1,3 @@
+#include "KRDTexturedImageFill.h"
+
+TV_DEFINE_CLASS(KRDTexturedImageFill, Object)

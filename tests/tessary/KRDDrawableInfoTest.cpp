@@ -1,0 +1,353 @@
+#include "KRDDrawableInfo.h"
+
+#include "KRDAffineGeometry.h"
+#include "KRDContainer.h"
+#include "KRDDrawableStorage.h"
+#include "KRDLayer.h"
+
+#include "KRSAggregateStyle.h"
+#include "KRSStyle.h"
+#include "KRUUndoManager.h"
+
+#include "Exception.h"
+#include "MutableSet.h"
+#include "Notification.h"
+#include "NotificationCenter.h"
+#include "NotificationToken.h"
+#include "Number.h"
+#include "Pasteboard.h"
+#include "String.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+/// A drawable that inspects the geometry keys and the link, styled by aggregate styles.
+class DrawableInfoTestDrawable : public KRDDrawableInfo, public KRDContainer {
+    TV_OBJECT(DrawableInfoTestDrawable)
+public:
+    static Ref<DrawableInfoTestDrawable> make(const KRDAffineGeometry* geometry, KRSStyle* style)
+    {
+        Ref<DrawableInfoTestDrawable> drawable = Ref<DrawableInfoTestDrawable>::adopt(new DrawableInfoTestDrawable);
+        drawable->initWithGeometry(geometry, style);
+        return drawable;
+    }
+    const Class& preferredStyleClass() const override { return KRSAggregateStyle::staticClass(); }
+    Ref<Set> inspectableProperties() const override
+    {
+        Ref<MutableSet> keys = objectCast<MutableSet>(geometryProperties()->mutableCopy());
+        keys->addObject(str(KRWPHyperlinkURLProperty));
+        return keys;
+    }
+    Ref<Set> mutableProperties() const override { return inspectableProperties(); }
+    void processEditing() override { ++processed; }
+    void drawablePropertiesChanged(KRDDrawableInfo& drawable, const Set& properties) override { ++membersChanged; }
+
+    int processed = 0;
+    int membersChanged = 0;
+
+protected:
+    DrawableInfoTestDrawable() = default;
+    ~DrawableInfoTestDrawable() override = default;
+};
+
+/// A drawable whose class forgot to name its style class.
+class DrawableInfoTestAbstract : public KRDDrawableInfo {
+    TV_OBJECT(DrawableInfoTestAbstract)
+public:
+    static Ref<DrawableInfoTestAbstract> make()
+    {
+        Ref<DrawableInfoTestAbstract> drawable = Ref<DrawableInfoTestAbstract>::adopt(new DrawableInfoTestAbstract);
+        drawable->initWithGeometry(nullptr, nullptr);
+        return drawable;
+    }
+    bool acceptsNilStyles() const override { return true; }
+
+protected:
+    DrawableInfoTestAbstract() = default;
+    ~DrawableInfoTestAbstract() override = default;
+};
+
+/// The small storage the drawables of a test live in.
+class DrawableInfoTestStorage : public KRDDrawableStorage {
+public:
+    DrawableInfoTestStorage() : undo(KRUUndoManager::make()), center(NotificationCenter::make())
+    {
+        token = center->addObserver(QString(), nullptr, [this](Notification& notification) {
+            posted << notification.name();
+            if (Dictionary* info = notification.userInfo()) {
+                if (Ref<Set> keys = info->objectForKeyAs<Set>(KRDPropertiesChangedNotificationPropertiesKey)) {
+                    QStringList names;
+                    for (Object* key : *keys)
+                        names << key->description();
+                    names.sort();
+                    changedKeys << names.join(',');
+                }
+            }
+        });
+    }
+    Object* document() const override { return nullptr; }
+    UndoManager* undoManager() const override { return undo.get(); }
+    KRSStylesheet* stylesheet() const override { return nullptr; }
+    NotificationCenter* notificationCenter() const override { return center.get(); }
+    void drawableWillSetGeometry(KRDDrawableInfo&, const KRDAffineGeometry&, const Set*, Object*) override { ++willSetGeometry; }
+
+    Ref<KRUUndoManager> undo;
+    Ref<NotificationCenter> center;
+    NotificationToken token;
+    QStringList posted;
+    QStringList changedKeys;
+    int willSetGeometry = 0;
+};
+
+class DrawableInfoTestLayer : public KRDLayer {
+public:
+    bool hasPage() const override { return true; }
+    Size pageSize() const override { return Size::make(800, 600); }
+};
+
+Ref<KRSStyle> drawableInfoTestStyle(const Class& cls = KRSAggregateStyle::staticClass())
+{
+    return KRSStyle::createOfClass(cls, QString(), QString(), QString(), nullptr, false);
+}
+
+QString drawableInfoTestReason(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& exception) {
+        return exception.reason();
+    }
+    return QString();
+}
+
+} // namespace
+
+TV_DEFINE_CLASS(DrawableInfoTestDrawable, KRDDrawableInfo)
+TV_DEFINE_CLASS(DrawableInfoTestAbstract, KRDDrawableInfo)
+
+TEST(KRDDrawableInfoTest, CreationChecksTheStyleAndCopiesTheGeometry)
+{
+    EXPECT_EQ(drawableInfoTestReason([] { DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle(KRSStyle::staticClass()).get()); }),
+        "[KRDDrawableInfo initWithGeometry:style:] -- style is not of the preferred class.");
+    EXPECT_EQ(drawableInfoTestReason([] { DrawableInfoTestDrawable::make(nullptr, nullptr); }),
+        "[KRDDrawableInfo initWithGeometry:style:] -- style is nil.");
+    EXPECT_EQ(drawableInfoTestReason([] { DrawableInfoTestAbstract::make()->preferredStyleClass(); }),
+        "Concrete subclass DrawableInfoTestAbstract must implement -preferredStyleClass.");
+
+    const Ref<KRDAffineGeometry> given = KRDAffineGeometry::create(
+        Size::make(50, 20), Size::make(100, 40), false, false, Point::make(3, 4), 90, false, false);
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(given.get(), drawableInfoTestStyle().get());
+    given->setPosition(Point::make(500, 500));
+    EXPECT_EQ(drawable->position(), Point::make(3, 4)) << "the info keeps its own copy";
+    EXPECT_EQ(drawable->bounds().size, Size::make(40, 100));
+    EXPECT_TRUE(drawable->isVisible());
+    EXPECT_FALSE(drawable->isLocked());
+    EXPECT_EQ(DrawableInfoTestAbstract::make()->size(), Size::make(100, 100));
+}
+
+TEST(KRDDrawableInfoTest, SettingTheGeometryRegistersUndoThenNotifies)
+{
+    DrawableInfoTestStorage storage;
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    drawable->setStorage(&storage);
+
+    drawable->setRelativeGeometry(*drawable->relativeGeometry());
+    EXPECT_TRUE(storage.posted.isEmpty()) << "an equal geometry changes nothing";
+    EXPECT_FALSE(storage.undo->canUndo());
+    EXPECT_EQ(storage.willSetGeometry, 0);
+
+    const Ref<KRDAffineGeometry> unlocked = drawable->relativeGeometry();
+    unlocked->setSizesLocked(false);
+    drawable->setRelativeGeometry(*unlocked);
+    EXPECT_FALSE(drawable->sizesLocked());
+    EXPECT_TRUE(storage.posted.isEmpty()) << "the sizes lock has no property key";
+
+    drawable->setPosition(Point::make(10, 20));
+    EXPECT_EQ(storage.changedKeys, QStringList{QStringLiteral("positionX,positionY")});
+    drawable->setValue(Number::fromFloat(30), KRDWidthProperty);
+    EXPECT_EQ(drawable->size(), Size::make(30, 100));
+    EXPECT_EQ(drawable->valueForProperty(KRDPositionYProperty)->description(), QStringLiteral("20"));
+
+    storage.undo->undo();
+    EXPECT_EQ(drawable->position(), Point::make(0, 0)) << "one user event, one undo step";
+    EXPECT_EQ(drawable->size(), Size::make(100, 100));
+    EXPECT_TRUE(drawable->sizesLocked()) << "the unlocking was part of the same step";
+    storage.undo->redo();
+    EXPECT_EQ(drawable->position(), Point::make(10, 20));
+}
+
+TEST(KRDDrawableInfoTest, PropertyValuesAreValidatedAndUnsupportedOnesRefused)
+{
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    EXPECT_EQ(drawableInfoTestReason([&] { drawable->setValue(Number::fromFloat(0), KRDWidthProperty); }),
+        "Attempt to set invalid value 0 for property width.");
+    EXPECT_EQ(drawableInfoTestReason([&] { drawable->setValue(Number::fromFloat(1), KRDStrokeProperty); }),
+        "Attempt to set value for immutable property stroke.");
+    EXPECT_EQ(drawableInfoTestReason([&] { drawable->setValue(str(QStringLiteral("not a url at all %%")), KRWPHyperlinkURLProperty); }),
+        "Attempt to set invalid value not a url at all %% for property hyperlinkURL.");
+    EXPECT_FALSE(drawable->valueForProperty(KRDStrokeProperty));
+    drawable->setValue(Number::fromFloat(90), KRDAngleProperty);
+    EXPECT_FLOAT_EQ(drawable->angleInDegrees(), 90);
+    EXPECT_NEAR(drawable->bounds().origin.x, 0, 1e-3) << "a square turns about its centre in place";
+    EXPECT_NEAR(drawable->bounds().origin.y, 0, 1e-3);
+}
+
+TEST(KRDDrawableInfoTest, LinkFlagsAndNameUndoAndPost)
+{
+    DrawableInfoTestStorage storage;
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    drawable->setStorage(&storage);
+    storage.undo->disableUndoRegistration();
+    drawable->setURL(QUrl(QStringLiteral("https://example.org/a")));
+    drawable->setOpenInNewWindow(true);
+    storage.undo->enableUndoRegistration();
+
+    drawable->setURL(QUrl());
+    EXPECT_TRUE(drawable->url().isEmpty());
+    EXPECT_FALSE(drawable->openInNewWindow());
+    storage.undo->undo();
+    EXPECT_EQ(drawable->url(), QUrl(QStringLiteral("https://example.org/a")));
+    EXPECT_TRUE(drawable->openInNewWindow()) << "one undo restores both";
+
+    storage.posted.clear();
+    drawable->setIsRedlined(false);
+    EXPECT_TRUE(storage.posted.isEmpty());
+    drawable->setIsRedlined(true);
+    EXPECT_EQ(storage.posted, (QStringList{KRDIsRedlinedChangedNotification, KRDIsLockedChangedNotification}));
+    EXPECT_FALSE(drawable->isUserModifiable());
+
+    drawable->setName(QStringLiteral("Logo"));
+    drawable->setIsLocked(true);
+    EXPECT_TRUE(drawable->style()->isLocked()) << "the lock goes to the style too";
+    storage.undo->undo();
+    EXPECT_TRUE(drawable->name().isEmpty());
+    EXPECT_FALSE(drawable->isLocked());
+
+    const Ref<DrawableInfoTestDrawable> outside = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    outside->setName(QStringLiteral("alone"));
+    EXPECT_EQ(outside->name(), QStringLiteral("alone")) << "without a storage nothing is posted, the change holds";
+}
+
+TEST(KRDDrawableInfoTest, AMemberOfAGeometricContainerIsPlacedInsideIt)
+{
+    DrawableInfoTestStorage storage;
+    const Ref<DrawableInfoTestDrawable> group = DrawableInfoTestDrawable::make(
+        KRDAffineGeometry::create(Size::make(200, 100), Size::make(200, 100), true, false, Point::make(50, 60), 0, false, false).get(),
+        drawableInfoTestStyle().get());
+    const Ref<DrawableInfoTestDrawable> member = DrawableInfoTestDrawable::make(
+        KRDAffineGeometry::create(Size::make(10, 10), Size::make(10, 10), true, false, Point::make(5, 5), 0, false, false).get(),
+        drawableInfoTestStyle().get());
+    member->setStorage(&storage);
+    member->setDrawableContainer(group.get());
+    EXPECT_EQ(member->position(), Point::make(55, 65));
+    EXPECT_EQ(member->relativeGeometry()->position(), Point::make(5, 5));
+    EXPECT_EQ(storage.changedKeys.size(), 1) << "joining the group moved the member";
+    EXPECT_EQ(group->membersChanged, 1);
+
+    group->setPosition(Point::make(0, 0));
+    storage.changedKeys.clear();
+    member->geometricContainerPropertiesChanged(*Set::make({str(KRDPositionXProperty), str(KRDAspectRatioLockedProperty)}));
+    EXPECT_EQ(member->position(), Point::make(5, 5));
+    EXPECT_EQ(storage.changedKeys, QStringList{QStringLiteral("positionX")});
+
+    member->setGeometry(*KRDAffineGeometry::create(Size::make(10, 10), Size::make(10, 10), true, false, Point::make(40, 40), 0, false, false));
+    EXPECT_EQ(member->relativeGeometry()->position(), Point::make(40, 40));
+}
+
+TEST(KRDDrawableInfoTest, EndEditingWithoutBeginReportsAndStillProcesses)
+{
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    drawable->beginEditing();
+    drawable->beginEditing();
+    drawable->endEditing();
+    EXPECT_EQ(drawable->processed, 0);
+    drawable->endEditing();
+    EXPECT_EQ(drawable->processed, 1);
+
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    drawable->endEditing();
+    EXPECT_EQ(drawable->editingCount(), 0u) << "the count does not wrap around";
+    EXPECT_FALSE(drawable->isEditing());
+    EXPECT_EQ(drawable->processed, 2);
+    EXPECT_TRUE(log.messages().join('\n').contains(QStringLiteral("Attempted to endEditing w/o a balancing beginEditing.")));
+}
+
+TEST(KRDDrawableInfoTest, RevertingRemovesTheShearAndBringsTheDrawableOntoItsPage)
+{
+    DrawableInfoTestStorage storage;
+    DrawableInfoTestLayer layer;
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(
+        KRDAffineGeometry::create(Size::make(100, 100), Size::make(100, 100), true, false, Point::make(2000, 2000), 0, false, false, 20, 0).get(),
+        drawableInfoTestStyle().get());
+    drawable->setStorage(&storage);
+    drawable->setLayer(&layer);
+    EXPECT_TRUE(drawable->canMutateViaAction(KRDRevertToNaturalSize));
+    drawable->mutateViaAction(KRDRevertToNaturalSize, nullptr);
+    EXPECT_EQ(drawable->relativeGeometry()->shearXAngle(), 0);
+    EXPECT_EQ(drawable->bounds(), Rect::makeXYWH(350, 250, 100, 100));
+    EXPECT_FALSE(drawable->canMutateViaAction(KRDRevertToNaturalSize));
+    storage.undo->undo();
+    EXPECT_EQ(drawable->relativeGeometry()->shearXAngle(), 20) << "one undo step";
+    EXPECT_EQ(drawable->position(), Point::make(2000, 2000));
+}
+
+TEST(KRDDrawableInfoTest, GeometryRecordRoundTripsAndShortRecordsAreRefused)
+{
+    const Ref<KRDAffineGeometry> geometry = KRDAffineGeometry::create(
+        Size::make(30, 20), Size::make(60, 40), false, true, Point::make(7, -8), 45, true, false, 5, 6);
+    const QByteArray record = KRDGeometryRecordFromGeometry(*geometry);
+    ASSERT_EQ(record.size(), 44);
+    EXPECT_EQ(record.mid(18, 2), QByteArray(2, '\0'));
+    EXPECT_EQ(record.mid(34, 2), QByteArray(2, '\0'));
+    EXPECT_TRUE(KRDGeometryFromRecord(record, geometry.get())->isEqual(geometry.get()));
+    EXPECT_FALSE(KRDGeometryFromRecord(record.left(43), geometry.get()));
+
+    Ref<Pasteboard> general = Pasteboard::generalPasteboard();
+    general->declareTypes({kJXCopyPasteGeometryPasteboardType}, nullptr);
+    general->setData(record.left(20), kJXCopyPasteGeometryPasteboardType);
+    EXPECT_FALSE(KRDCopyGeometryFromPasteboardTo(nullptr)) << "a short record is never read past its end";
+
+    // Pasting into a drawable with unlocked sizes keeps its natural size: the content scales.
+    const Ref<DrawableInfoTestDrawable> source = DrawableInfoTestDrawable::make(geometry.get(), drawableInfoTestStyle().get());
+    source->copyGeometryToPasteboard();
+    EXPECT_TRUE(KRDIsThereGeometryOnPasteboard());
+    const Ref<DrawableInfoTestDrawable> target = DrawableInfoTestDrawable::make(
+        KRDAffineGeometry::create(Size::make(10, 10), Size::make(10, 10), false, false, Point(), 0, false, false).get(),
+        drawableInfoTestStyle().get());
+    target->pasteGeometryFromPasteboard();
+    EXPECT_EQ(target->naturalSize(), Size::make(10, 10));
+    EXPECT_EQ(target->size(), Size::make(60, 40));
+    EXPECT_FLOAT_EQ(target->angleInDegrees(), 45);
+}
+
+TEST(KRDDrawableInfoTest, AStyleIsCountedAndObservedOnlyWhileTheDrawableIsInADocument)
+{
+    DrawableInfoTestStorage storage;
+    const Ref<KRSStyle> first = drawableInfoTestStyle();
+    const Ref<KRSStyle> second = drawableInfoTestStyle();
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, first.get());
+    drawable->setStorage(&storage);
+
+    drawable->setStyle(second.get());
+    EXPECT_EQ(second->usageCount(), 0u) << "outside a document nothing is counted";
+    drawable->setStyle(first.get());
+
+    drawable->willBeAddedToDocument(nullptr, nullptr);
+    EXPECT_EQ(first->usageCount(), 1u);
+    storage.undo->removeAllActions();
+    drawable->setStyle(second.get());
+    EXPECT_EQ(first->usageCount(), 0u);
+    EXPECT_EQ(second->usageCount(), 1u);
+    storage.undo->undo();
+    EXPECT_EQ(drawable->style(), first.get());
+    EXPECT_EQ(first->usageCount(), 1u);
+    EXPECT_EQ(second->usageCount(), 0u);
+
+    drawable->wasRemovedFromDocument(nullptr);
+    EXPECT_EQ(first->usageCount(), 0u);
+}
