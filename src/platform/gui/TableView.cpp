@@ -200,6 +200,8 @@ void TableView::tile()
 void TableView::sizeToFit()
 {
     tile();
+}
+
 // Columns, cell values and editing.
 
 Ref<Object> TableViewDataSource::tableViewObjectValueForTableColumnRow(TableView*, TableColumn*, int)
