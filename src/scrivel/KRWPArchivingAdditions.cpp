@@ -5,15 +5,19 @@
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
+#include "KRWPExternalTextWrap.h"
 #include "KRWPFloatDelta.h"
 #include "KRWPFootnoteMarkAttachment.h"
 #include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPGhostTextField.h"
 #include "KRWPLayoutStyle.h"
+#include "KRWPLineSpacing.h"
 #include "KRWPListStyle.h"
+#include "KRWPPadding.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTabs.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -199,6 +203,18 @@ void KRWPInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassNamePair(KRWPSectionStyle::staticClass(), "sectionstyle");
     KRWPFloatDelta::staticClass().setFactory([] { return Ref<Object>(KRWPFloatDelta::numberWithFloat(0)); });
     kraxmlRegisterClassNamePair(KRWPFloatDelta::staticClass(), "fdelta");
+
+    // Paragraph values; a tab is written only inside its list.
+    KRWPTabs::staticClass().setFactory([] { return Ref<Object>(KRWPTabs::tabs()); });
+    kraxmlRegisterClassNamePair(KRWPTabs::staticClass(), "tabs");
+    KRWPTab::staticClass().setFactory([] { return Ref<Object>(KRWPTab::tab()); });
+    KRWPLineSpacing::staticClass().setFactory([] { return Ref<Object>(KRWPLineSpacing::lineSpacing()); });
+    kraxmlRegisterClassNamePair(KRWPLineSpacing::staticClass(), "linespacing");
+    KRWPPadding::staticClass().setFactory([] { return Ref<Object>(KRWPPadding::padding()); });
+    kraxmlRegisterClassNamePair(KRWPPadding::staticClass(), "padding");
+    KRWPExternalTextWrap::staticClass().setFactory(
+        [] { return Ref<Object>(KRWPExternalTextWrap::externalTextWrap()); });
+    kraxmlRegisterClassNamePair(KRWPExternalTextWrap::staticClass(), "external-text-wrap");
 
     kraxmlRegisterClassNamePair(String::staticClass(), "string");
     kraxmlRegisterClassToNameMapping(MutableString::staticClass(), "string");
