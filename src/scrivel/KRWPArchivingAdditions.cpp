@@ -12,12 +12,15 @@
 #include "KRWPGhostTextField.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPLineSpacing.h"
+#include "KRWPListLabelGeometry.h"
+#include "KRWPListLabelTypeInfo.h"
 #include "KRWPListStyle.h"
 #include "KRWPPadding.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPStorage.h"
 #include "KRWPTabs.h"
+#include "KRWPTextLabelFormat.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -215,6 +218,17 @@ void KRWPInitArchivingClassToElementNameMappings()
     KRWPExternalTextWrap::staticClass().setFactory(
         [] { return Ref<Object>(KRWPExternalTextWrap::externalTextWrap()); });
     kraxmlRegisterClassNamePair(KRWPExternalTextWrap::staticClass(), "external-text-wrap");
+
+    // List label values.
+    KRWPListLabelTypeInfo::staticClass().setFactory(
+        [] { return Ref<Object>(KRWPListLabelTypeInfo::make(KRWPListLabelTypeInfo::None, nullptr, nullptr)); });
+    kraxmlRegisterClassNamePair(KRWPListLabelTypeInfo::staticClass(), "list-label-typeinfo");
+    KRWPListLabelGeometry::staticClass().setFactory(
+        [] { return Ref<Object>(KRWPListLabelGeometry::make(1.0f, false, 0, KRWPListLabelGeometry::Left)); });
+    kraxmlRegisterClassNamePair(KRWPListLabelGeometry::staticClass(), "list-label-geometry");
+    KRWPTextLabelFormat::staticClass().setFactory(
+        [] { return Ref<Object>(KRWPTextLabelFormat::make(QString(), KRWPTextLabelFormat::Bullet, 1)); });
+    kraxmlRegisterClassNamePair(KRWPTextLabelFormat::staticClass(), "text-label");
 
     kraxmlRegisterClassNamePair(String::staticClass(), "string");
     kraxmlRegisterClassToNameMapping(MutableString::staticClass(), "string");
