@@ -14,6 +14,7 @@
 #include "KRWPLineSpacing.h"
 #include "KRWPListLabelGeometry.h"
 #include "KRWPListLabelTypeInfo.h"
+#include "KRWPListLevel.h"
 #include "KRWPListStyle.h"
 #include "KRWPPadding.h"
 #include "KRWPParagraphStyle.h"
@@ -229,6 +230,8 @@ void KRWPInitArchivingClassToElementNameMappings()
     KRWPTextLabelFormat::staticClass().setFactory(
         [] { return Ref<Object>(KRWPTextLabelFormat::make(QString(), KRWPTextLabelFormat::Bullet, 1)); });
     kraxmlRegisterClassNamePair(KRWPTextLabelFormat::staticClass(), "text-label");
+    KRWPListLevel::staticClass().setFactory([] { return Ref<Object>(KRWPListLevel::makeWithTextPosition(0)); });
+    kraxmlRegisterClassNamePair(KRWPListLevel::staticClass(), "list-level");
 
     kraxmlRegisterClassNamePair(String::staticClass(), "string");
     kraxmlRegisterClassToNameMapping(MutableString::staticClass(), "string");
