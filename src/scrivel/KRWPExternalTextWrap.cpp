@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 TV_DEFINE_CLASS(KRWPExternalTextWrap, Object)
 
@@ -25,13 +24,6 @@ const char* const kWPFloatingWrapTypeNames[3] = {"directional", "neither", "larg
 bool wrapFloatsClose(float mine, float theirs)
 {
     return mine == theirs || std::fabs(mine - theirs) <= std::fabs(mine) * 0.000001f;
-}
-
-std::uint32_t wrapFloatBits(float value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
 }
 
 const char* wrapCodeName(std::int32_t code, int count, const char* const* names)
@@ -88,11 +80,12 @@ bool KRWPExternalTextWrap::isEqual(const Object* other) const
 
 std::size_t KRWPExternalTextWrap::hash() const
 {
+    // Margin and alpha threshold are compared with a tolerance, so their bits cannot take part:
+    // equal wraps must hash alike.
     std::uint32_t value = std::uint32_t(m_style);
     for (std::uint32_t field : {std::uint32_t(m_floatingWrapEnabled), std::uint32_t(m_inlineWrapEnabled),
                                 std::uint32_t(m_direction), std::uint32_t(m_attachmentWrapType),
-                                std::uint32_t(m_floatingWrapType), wrapFloatBits(m_margin),
-                                wrapFloatBits(m_alphaThreshold)})
+                                std::uint32_t(m_floatingWrapType)})
         value = std::rotl(value, 11) ^ field;
     return std::rotl(value, 11);
 }

@@ -45,8 +45,10 @@ bool KRWPLineSpacing::isEqual(const Object* other) const
 
 std::size_t KRWPLineSpacing::hash() const
 {
+    // 0 and −0 are equal amounts, so they must hash alike.
+    const float amount = m_amount == 0 ? 0.0f : m_amount;
     std::uint32_t bits = 0;
-    std::memcpy(&bits, &m_amount, sizeof bits);
+    std::memcpy(&bits, &amount, sizeof bits);
     return rotateLineSpacingHash(rotateLineSpacingHash(std::uint32_t(m_mode)) ^ bits);
 }
 

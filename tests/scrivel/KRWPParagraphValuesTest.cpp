@@ -150,6 +150,8 @@ TEST(KRWPLineSpacingTest, ComparesHashesAndArchivesByModeName)
     EXPECT_TRUE(absolute->isEqual(absolute->copy().get()));
     EXPECT_EQ(absolute->hash(), KRWPLineSpacing::make(2, 14)->hash());
     EXPECT_NE(absolute->hash(), KRWPLineSpacing::make(1, 14)->hash());
+    EXPECT_TRUE(KRWPLineSpacing::make(4, 0)->isEqual(KRWPLineSpacing::make(4, -0.0f).get()));
+    EXPECT_EQ(KRWPLineSpacing::make(4, 0)->hash(), KRWPLineSpacing::make(4, -0.0f)->hash()) << "equal values hash alike";
     EXPECT_EQ(absolute->description(), QStringLiteral("<KRWPLineSpacing: mode=absolute; amount=14.000000>"));
 
     ValueDocument document;
@@ -227,6 +229,7 @@ TEST(KRWPExternalTextWrapTest, EqualityToleratesAMillionthOfTheMargin)
                                           KRWPExternalTextWrap::Largest, KRWPExternalTextWrap::Unaligned, margin, 0.5f);
     };
     EXPECT_TRUE(withMargin(100)->isEqual(withMargin(100.00005f).get()));
+    EXPECT_EQ(withMargin(100)->hash(), withMargin(100.00005f)->hash()) << "equal wraps hash alike";
     EXPECT_FALSE(withMargin(0)->isEqual(withMargin(0.0000001f).get())) << "the tolerance of 0 is 0";
     EXPECT_FALSE(withMargin(100)->isEqual(nullptr));
     Ref<KRWPExternalTextWrap> wrap = withMargin(5);
