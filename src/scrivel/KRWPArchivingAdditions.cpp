@@ -5,15 +5,23 @@
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
+#include "KRWPExternalTextWrap.h"
 #include "KRWPFloatDelta.h"
 #include "KRWPFootnoteMarkAttachment.h"
 #include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPGhostTextField.h"
 #include "KRWPLayoutStyle.h"
+#include "KRWPLineSpacing.h"
+#include "KRWPListLabelGeometry.h"
+#include "KRWPListLabelTypeInfo.h"
+#include "KRWPListLevel.h"
 #include "KRWPListStyle.h"
+#include "KRWPPadding.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTabs.h"
+#include "KRWPTextLabelFormat.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -199,6 +207,31 @@ void KRWPInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassNamePair(KRWPSectionStyle::staticClass(), "sectionstyle");
     KRWPFloatDelta::staticClass().setFactory([] { return Ref<Object>(KRWPFloatDelta::numberWithFloat(0)); });
     kraxmlRegisterClassNamePair(KRWPFloatDelta::staticClass(), "fdelta");
+
+    // Paragraph values; a tab is written only inside its list.
+    KRWPTabs::staticClass().setFactory([] { return Ref<Object>(KRWPTabs::tabs()); });
+    kraxmlRegisterClassNamePair(KRWPTabs::staticClass(), "tabs");
+    KRWPTab::staticClass().setFactory([] { return Ref<Object>(KRWPTab::tab()); });
+    KRWPLineSpacing::staticClass().setFactory([] { return Ref<Object>(KRWPLineSpacing::lineSpacing()); });
+    kraxmlRegisterClassNamePair(KRWPLineSpacing::staticClass(), "linespacing");
+    KRWPPadding::staticClass().setFactory([] { return Ref<Object>(KRWPPadding::padding()); });
+    kraxmlRegisterClassNamePair(KRWPPadding::staticClass(), "padding");
+    KRWPExternalTextWrap::staticClass().setFactory(
+        [] { return Ref<Object>(KRWPExternalTextWrap::externalTextWrap()); });
+    kraxmlRegisterClassNamePair(KRWPExternalTextWrap::staticClass(), "external-text-wrap");
+
+    // List label values.
+    KRWPListLabelTypeInfo::staticClass().setFactory(
+        [] { return Ref<Object>(KRWPListLabelTypeInfo::make(KRWPListLabelTypeInfo::None, nullptr, nullptr)); });
+    kraxmlRegisterClassNamePair(KRWPListLabelTypeInfo::staticClass(), "list-label-typeinfo");
+    KRWPListLabelGeometry::staticClass().setFactory(
+        [] { return Ref<Object>(KRWPListLabelGeometry::make(1.0f, false, 0, KRWPListLabelGeometry::Left)); });
+    kraxmlRegisterClassNamePair(KRWPListLabelGeometry::staticClass(), "list-label-geometry");
+    KRWPTextLabelFormat::staticClass().setFactory(
+        [] { return Ref<Object>(KRWPTextLabelFormat::make(QString(), KRWPTextLabelFormat::Bullet, 1)); });
+    kraxmlRegisterClassNamePair(KRWPTextLabelFormat::staticClass(), "text-label");
+    KRWPListLevel::staticClass().setFactory([] { return Ref<Object>(KRWPListLevel::makeWithTextPosition(0)); });
+    kraxmlRegisterClassNamePair(KRWPListLevel::staticClass(), "list-level");
 
     kraxmlRegisterClassNamePair(String::staticClass(), "string");
     kraxmlRegisterClassToNameMapping(MutableString::staticClass(), "string");

@@ -7,6 +7,8 @@ inline QString KRWPFollowingParagraphStyleProperty() { return QStringLiteral("fo
 inline QString KRWPOutlineLevelProperty() { return QStringLiteral("outlineLevel"); }
 inline QString KRWPLayoutParagraphStyleProperty() { return QStringLiteral("layoutParagraphStyle"); }
 inline QString KRWPSectionLayoutStyleProperty() { return QStringLiteral("sectionLayoutStyle"); }
+/// The drawables' text wrap (a `KRWPExternalTextWrap`).
+inline QString KRWPExternalTextWrapProperty() { return QStringLiteral("externalTextWrap"); }
 inline QString KRWPSectionStyleProperty() { return QStringLiteral("sectionStyle"); }
 /// The user-info key under which a section's notifications carry the section.
 inline QString kKRWPNotificationUserInfoSectionKey() { return KRWPSectionStyleProperty(); }

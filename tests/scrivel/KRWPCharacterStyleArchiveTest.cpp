@@ -21,6 +21,7 @@
 #include "KRAXMLUnarchiver.h"
 
 #include "FixtureFonts.h"
+#include "ScrivelArchiveSupport.h"
 #include "TestSupport.h"
 
 #include "Array.h"
@@ -46,15 +47,7 @@ protected:
     void SetUp() override
     {
         testsupport::addFixtureFonts();
-        static const bool ready = [] {
-            if (!KRAHasBeenInitialized())
-                KRAInit();
-            KRSInitArchivingClassToElementNameMappings();
-            KRRInitArchivingClassToElementNameMappings(false);
-            KRWPInitArchivingClassToElementNameMappings();
-            return true;
-        }();
-        (void)ready;
+        scriveltest::ensureTextArchiving();
         KRWPCharacterStyle::registerClass();
         sheet = KRSStylesheet::make();
     }

@@ -1,0 +1,56 @@
+// The small values that text styles keep (tab stops, line spacing, padding, text wrap, list
+// label types, geometries and formats, list levels) as a document holds them: each element under
+// the root is read as the class its name is registered for. Whatever is read must describe,
+// copy and compare itself and write again.
+
+#include "XmlFuzzSupport.h"
+
+#include "KRWPArchivingAdditions.h"
+
+#include "KRRArchiving.h"
+
+#include "KRSArchiving.h"
+
+#include "KRACommon.h"
+#include "KRAVersion.h"
+#include "KRAXMLArchiver.h"
+#include "KRAXMLUnarchiver.h"
+
+#include "Array.h"
+
+#include <libxml/tree.h>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    tolvanefuzz::ensureApplication();
+    if (!KRAHasBeenInitialized())
+        KRAInit();
+    KRSInitArchivingClassToElementNameMappings();
+    KRRInitArchivingClassToElementNameMappings(false);
+    KRWPInitArchivingClassToElementNameMappings();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
+        const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+        for (xmlNodePtr child = root->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE)
+                continue;
+            const Ref<Object> value = unarchiver->createObjectFromNode(child);
+            if (!value)
+                continue;
+            value->description();
+            const Ref<Object> copy = value->copy();
+            if (copy)
+                copy->isEqual(value.get());
+            value->hash();
+            Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"),
+                                                                  KRACurrentArchivedVersions, KRASaveAsType, 0);
+            archiver->encodeObjectAsRootNodeNamed(value.get(), "document", KeyrackNamespace);
+        }
+        unarchiver->errors();
+    });
+    return 0;
+}
