@@ -4,6 +4,7 @@
 #include "Array.h"
 #include "Dictionary.h"
 #include "DocumentController.h"
+#include "Event.h"
 #include "Exception.h"
 #include "MutableArray.h"
 #include "Number.h"

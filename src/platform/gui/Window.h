@@ -190,7 +190,7 @@ public:
     /// Places the window in front of (1) or behind (-1) the other window, or in front of or
     /// behind all of its level when that is null; 0 takes it off the screen.
     virtual void orderWindow(int place, Window* relativeTo);
-    void makeKeyAndOrderFront(Object* sender = nullptr);
+    virtual void makeKeyAndOrderFront(Object* sender = nullptr);
     /// Asks the application whether this is its key (main) window.
     virtual bool isKeyWindow() const;
     virtual bool isMainWindow() const;
@@ -212,7 +212,7 @@ public:
     Responder* firstResponder() const noexcept;
     /// Asks the old first responder to resign and the new one to accept and become it; null makes
     /// the window itself first responder. Answers whether `responder` is first responder now.
-    bool makeFirstResponder(Responder* responder);
+    virtual bool makeFirstResponder(Responder* responder);
     View* initialFirstResponder() const;
     void setInitialFirstResponder(View* view);
     /// Moves the keyboard focus along the key-view loop.

@@ -1,0 +1,59 @@
+#include "RZApplication.h"
+#include "RZApplicationDelegate.h"
+#include "RZDocumentController.h"
+
+#include "KRAppDocument.h"
+#include "KRAppDocumentWindow.h"
+
+#include "Document.h"
+#include "DocumentController.h"
+#include "NotificationCenter.h"
+#include "RunLoop.h"
+#include "Window.h"
+#include "WindowController.h"
+
+#include <gtest/gtest.h>
+
+TEST(RZApplicationTest, LaunchOpensAnUntitledDocumentInItsWindowAndTerminateClosesIt)
+{
+    Ref<Application> previousApplication = Ref<Application>::retain(Application::existing());
+    Ref<DocumentController> previousController = Ref<DocumentController>::retain(&DocumentController::shared());
+    Ref<RZApplication> application = RZApplication::create();
+    Application::setShared(application);
+    Ref<RZDocumentController> controller = RZDocumentController::create();
+    DocumentController::setShared(controller);
+    Ref<RZApplicationDelegate> delegate = RZApplicationDelegate::create();
+    // Deferred launch work (the what's-new panel, retries) is not this test's concern.
+    delegate->setScheduler([](double, std::function<void()>) {});
+    application->setDelegate(delegate.get());
+    int terminations = 0;
+    application->setTerminationHandler([&terminations] { ++terminations; });
+
+    EXPECT_EQ(application->applicationKind(), KRAppKindQVRN);
+    application->finishLaunching();
+
+    ASSERT_EQ(controller->documents().size(), 1u);
+    auto* document = dynamic_cast<KRAppDocument*>(controller->documents().front().get());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->fileType(), RZSiteDocumentType);
+    EXPECT_TRUE(document->fileName().isNull());
+    ASSERT_EQ(document->windowControllers().size(), 1u);
+    Window* window = document->windowControllers().front()->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isKindOfClass(KRAppDocumentWindow::staticClass()));
+    EXPECT_TRUE(window->isVisible());
+
+    int willTerminate = 0;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        KRAppWillCallTerminateNotification, application.get(), [&willTerminate](Notification&) { ++willTerminate; });
+    application->terminate(nullptr);
+    EXPECT_EQ(willTerminate, 1);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_TRUE(controller->documents().empty());
+    EXPECT_FALSE(window->isVisible());
+
+    application->setDelegate(nullptr);
+    RunLoop::current().runUntilDate(QDeadlineTimer(0));
+    Application::setShared(previousApplication);
+    DocumentController::setShared(previousController);
+}
