@@ -313,6 +313,7 @@ void KRUCustomFormatSheetController::showSheetForWindow(Window* window, Object* 
         ++mInterfaceLoads;
         // What the interface file's connections do once it is loaded.
         selectFormatTypeTabViewItemFromTag(mFormatTypePopUp->selectedItem() ? mFormatTypePopUp->selectedItem()->tag() : -1);
+        mFormatListTableView->setIntercellSpacing(Size{3, 6});
         NotificationCenter::defaultCenter().addObserver(this, Selector("controlTextDidChange:"),
                                                         ControlNotification::TextDidChange, mFormatNameTextField);
         NotificationCenter::defaultCenter().addObserver(this, Selector("tableViewSelectionDidChange:"),

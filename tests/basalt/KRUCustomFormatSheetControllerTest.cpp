@@ -31,7 +31,12 @@
 #include "Number.h"
 #include "Pasteboard.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -333,6 +338,34 @@ TEST_F(SheetTest, ManagePage)
     sheet->removeFormat(nullptr);
     sheet->cancelCustomFormatSheet(nullptr);
     EXPECT_EQ(documentNames(), (QStringList{QStringLiteral("Z"), QStringLiteral("A")}));
+}
+
+TEST_F(SheetTest, FormatListDrawsOneLineUnderEachRowAndNoneBetweenColumns)
+{
+    addNames({"A", "B", "C"});
+    open(KRUCustomFormatSheetModeManage);
+    TableView* list = sheet->formatListTableView();
+    EXPECT_EQ(list->intercellSpacing().width, 3);
+    EXPECT_EQ(list->intercellSpacing().height, 6);
+    list->setFrameSize(Size{200, 100}); // taller than its three rows
+    QImage drawn;
+    list->cacheDisplayInRect(list->bounds(), drawn);
+    ASSERT_FALSE(drawn.isNull());
+    const float scale = float(drawn.height()) / list->bounds().size.height;
+    const auto isGrid = [&](int x, int y) {
+        const QRgb pixel = drawn.pixel(int(x * scale), int(y * scale));
+        return qAlpha(pixel) == 255 && std::abs(qRed(pixel) - 128) <= 2 && qRed(pixel) == qBlue(pixel);
+    };
+    std::vector<int> lineRows;
+    for (int y = 0; y < int(list->bounds().size.height); ++y) {
+        if (isGrid(40, y))
+            lineRows.push_back(y);
+    }
+    // Rows are 17 + 6 high: each has its line on its last point row, and rows that do not exist
+    // get none.
+    EXPECT_EQ(lineRows, (std::vector<int>{22, 45, 68}));
+    for (int x = 0; x < int(list->bounds().size.width); x += 7)
+        EXPECT_FALSE(isGrid(x, 30)) << x;
 }
 
 TEST_F(SheetTest, HelpAnchorsFollowTheMode)

@@ -283,6 +283,12 @@ bool TableView::abortEditing()
     return editing;
 }
 
+void TableView::drawRect(const Rect& dirtyRect)
+{
+    Control::drawRect(dirtyRect);
+    drawGridInClipRect(dirtyRect);
+}
+
 Color* TableView::gridColor() const
 {
     static const Ref<Color> grey = Color::deviceWhite(0.5f, 1);

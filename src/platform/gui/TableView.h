@@ -114,6 +114,8 @@ public:
     /// Draws the grid lines over the clip rectangle; subclasses draw their own. The table draws
     /// none by default.
     virtual void drawGridInClipRect(const Rect& clipRect) {}
+    /// Draws the cell, then the grid.
+    void drawRect(const Rect& dirtyRect) override;
 
 protected:
     ~TableView() override;
