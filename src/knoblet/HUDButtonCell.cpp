@@ -1,4 +1,5 @@
 #include "HUDButtonCell.h"
+#include "KRCPopUpButtonAdditions.h"
 
 #include "Font.h"
 #include "Image.h"
@@ -70,17 +71,7 @@ Ref<HUDButtonCell> HUDButtonCell::createImageCell(Image* image)
 Ref<HUDButtonCell> HUDButtonCell::createWithCell(const ButtonCell& cell)
 {
     Ref<HUDButtonCell> made = createTextCell(cell.title());
-    made->setType(cell.type());
-    made->setImagePosition(cell.imagePosition());
-    made->setImage(cell.image());
-    made->setAlternateImage(cell.alternateImage());
-    made->setTitle(cell.title());
-    made->setFont(cell.font());
-    made->setTarget(cell.target());
-    made->setAction(cell.action());
-    made->setKeyEquivalent(cell.keyEquivalent());
-    made->setButtonType(ButtonType::MomentaryChange);
-    made->setBordered(false);
+    KRCTakeOverButtonCell(cell, *made);
     return made;
 }
 

@@ -208,12 +208,7 @@ void KRCImagePopUpButton::setImage(Image* image)
 
 void KRCImagePopUpButton::updateImage()
 {
-    if (!m_originalImage) {
-        Button::setImage(nullptr);
-        return;
-    }
-    m_scaledImage = KRCScaledPictureForFrame(m_originalImage.get(), frame().size, m_scaledImage.get());
-    Button::setImage(m_scaledImage ? m_scaledImage.get() : m_originalImage.get());
+    KRCShowPictureScaledToFrame(*this, m_originalImage.get(), m_scaledImage);
 }
 
 void KRCImagePopUpButton::setFrameSize(Size size)

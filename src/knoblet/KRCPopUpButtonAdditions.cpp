@@ -66,3 +66,18 @@ void KRCCopyButtonCellSettings(const ButtonCell& from, ButtonCell& to)
     to.setKeyEquivalent(from.keyEquivalent());
     to.setKeyEquivalentModifierMask(from.keyEquivalentModifierMask());
 }
+
+void KRCTakeOverButtonCell(const ButtonCell& from, ButtonCell& to)
+{
+    to.setType(from.type());
+    to.setImagePosition(from.imagePosition());
+    to.setImage(from.image());
+    to.setAlternateImage(from.alternateImage());
+    to.setTitle(from.title());
+    to.setFont(from.font());
+    to.setTarget(from.target());
+    to.setAction(from.action());
+    to.setKeyEquivalent(from.keyEquivalent());
+    to.setButtonType(ButtonType::MomentaryChange);
+    to.setBordered(false);
+}

@@ -24,3 +24,8 @@ void KRCComboBoxSyncWithItemAtIndex(ComboBox& comboBox, int index);
 /// Gives one button cell every setting of another: what it is, how it looks and highlights, its
 /// state and what it sends.
 void KRCCopyButtonCellSettings(const ButtonCell& from, ButtonCell& to);
+
+/// What a picture-drawn cell takes over from the plain cell it replaces: its kind, pictures and
+/// their position, title, font, target, action and key; it then changes only while pressed and
+/// has no border, since it draws itself.
+void KRCTakeOverButtonCell(const ButtonCell& from, ButtonCell& to);

@@ -124,14 +124,20 @@ void KRCPopUpMatrixButton::setImage(Image* image)
     Button::setImage(image);
 }
 
-void KRCPopUpMatrixButton::updateImage()
+void KRCShowPictureScaledToFrame(Button& button, Image* picture, Ref<Image>& scaled)
 {
-    if (!m_originalImage) {
-        Button::setImage(nullptr);
+    // Set through the base class: the buttons' own setters keep the picture as they were given it.
+    if (!picture) {
+        button.setImage(nullptr);
         return;
     }
-    m_scaledImage = KRCScaledPictureForFrame(m_originalImage.get(), frame().size, m_scaledImage.get());
-    Button::setImage(m_scaledImage ? m_scaledImage.get() : m_originalImage.get());
+    scaled = KRCScaledPictureForFrame(picture, button.frame().size, scaled.get());
+    button.setImage(scaled ? scaled.get() : picture);
+}
+
+void KRCPopUpMatrixButton::updateImage()
+{
+    KRCShowPictureScaledToFrame(*this, m_originalImage.get(), m_scaledImage);
 }
 
 void KRCPopUpMatrixButton::setFrameSize(Size size)

@@ -137,3 +137,7 @@ private:
 /// taller than the frame; the cached copy is reused while it has that size. Null when the
 /// picture fits, which is then shown as it is.
 Ref<Image> KRCScaledPictureForFrame(Image* picture, Size frame, Image* cached);
+
+/// Gives the button the picture scaled to its frame (keeping the scaled copy in `scaled` for the
+/// next change), the picture itself when it fits, or none.
+void KRCShowPictureScaledToFrame(Button& button, Image* picture, Ref<Image>& scaled);

@@ -1,6 +1,7 @@
 #include "KRCPopUpMatrixButtonCell.h"
 
 #include "KRCIconPopUp.h"
+#include "KRCPopUpButtonAdditions.h"
 #include "KRCPopUpMatrixButton.h"
 
 #include "Accessibility.h"
@@ -23,17 +24,7 @@ KRCPopUpMatrixButtonCell::KRCPopUpMatrixButtonCell()
 Ref<KRCPopUpMatrixButtonCell> KRCPopUpMatrixButtonCell::createWithCell(const ButtonCell& cell)
 {
     Ref<KRCPopUpMatrixButtonCell> made = create();
-    made->setType(cell.type());
-    made->setImagePosition(cell.imagePosition());
-    made->setImage(cell.image());
-    made->setAlternateImage(cell.alternateImage());
-    made->setTitle(cell.title());
-    made->setFont(cell.font());
-    made->setTarget(cell.target());
-    made->setAction(cell.action());
-    made->setKeyEquivalent(cell.keyEquivalent());
-    made->setButtonType(ButtonType::MomentaryChange);
-    made->setBordered(false);
+    KRCTakeOverButtonCell(cell, *made);
     return made;
 }
 
