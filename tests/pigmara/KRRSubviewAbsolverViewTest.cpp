@@ -5,9 +5,11 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -64,12 +66,24 @@ struct ShownAbsolver {
         canvas->addSubview(subview.get());
         widget = canvas->widget();
         widget->show();
+        waitUntilExposed(widget);
         settle();
         canvas->setNeedsDisplay(false);
         canvas->layouts = 0;
         canvas->drawn.clear();
     }
     ~ShownAbsolver() { widget->hide(); }
+
+    /// On an X server the window is mapped and exposed some time after `show` returns, and Qt
+    /// paints nothing before that; tests that paint must not start earlier.
+    static void waitUntilExposed(QWidget* shownWidget)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (shownWidget->windowHandle() && !shownWidget->windowHandle()->isExposed() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_TRUE(shownWidget->windowHandle() && shownWidget->windowHandle()->isExposed()) << "the window was never exposed";
+    }
 
     static void settle()
     {
