@@ -19,7 +19,8 @@ void MutableData::appendBytes(const void* bytes, qsizetype length)
     const char* source = static_cast<const char*>(bytes);
     const qsizetype needed = m_bytes.size() + length;
     if (needed > m_bytes.capacity()) {
-        // Growing moves the buffer, so bytes taken from this data itself are copied out first.
+        // The buffer grows in place (a large one by remapping its pages, not copying them), which
+        // may move it: bytes taken from this data itself are copied out first.
         const std::less<const char*> before;
         const bool fromItself = !before(source, m_bytes.constData()) && before(source, m_bytes.constData() + m_bytes.size());
         const QByteArray own = fromItself ? QByteArray(source, length) : QByteArray();
