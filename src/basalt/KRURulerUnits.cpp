@@ -48,8 +48,9 @@ QString localized(const QString& key)
     return bundle ? bundle->localizedString(key) : key;
 }
 
-// The user's own choice of decimal separator when one is set, else the current locale's.
-QString userDecimalSeparator(const UserDefaults& defaults)
+} // namespace
+
+QString KRUUserDecimalSeparator(const UserDefaults& defaults)
 {
     const QString chosen = defaults.stringForKey(QStringLiteral("NSDecimalSeparator"));
     if (!chosen.isEmpty())
@@ -59,8 +60,6 @@ QString userDecimalSeparator(const UserDefaults& defaults)
     const QString separator = formatter ? formatter->decimalSeparator() : QString();
     return separator.isEmpty() ? QStringLiteral(".") : separator;
 }
-
-} // namespace
 
 KRURulerUnits::KRURulerUnits(UserDefaults& defaults) : mDefaults(Ref<UserDefaults>::retain(&defaults))
 {
@@ -196,7 +195,7 @@ Ref<Formatter> KRURulerUnits::formatterForUnits(std::int32_t units, std::int32_t
     formatter->setPositiveFormat(positive);
     formatter->setNegativeFormat(u'-' + positive);
     formatter->setZeroSymbol(zeroText);
-    formatter->setDecimalSeparator(userDecimalSeparator(*mDefaults));
+    formatter->setDecimalSeparator(KRUUserDecimalSeparator(*mDefaults));
     return formatter;
 }
 

@@ -15,6 +15,10 @@
 class Formatter;
 class UserDefaults;
 
+/// The decimal separator the user chose ("NSDecimalSeparator"), else the current locale's; "."
+/// when neither gives one.
+QString KRUUserDecimalSeparator(const UserDefaults& defaults);
+
 extern const QString KRUDefaultsRulerUnits;                       // "RulerUnits"
 extern const QString KRUDefaultsShowRulerAsPercentage;            // "ShowRulerAsPercentage"
 extern const QString KRUDefaultsCenterRulerOrigin;                // "CenterRulerOrigin"

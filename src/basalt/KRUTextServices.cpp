@@ -13,3 +13,14 @@ Ref<KRUSearchPosition> KRUTextServices::activeSearchPositionWithFlags(std::int32
 {
     return nullptr;
 }
+
+KRUTextServices* KRUTextServices::ofDocument(Object* document)
+{
+    if (!document)
+        return nullptr;
+    if (auto* services = dynamic_cast<KRUTextServices*>(document))
+        return services;
+    if (auto* holder = dynamic_cast<KRUTextServicesHolder*>(document))
+        return holder->textServices();
+    return nullptr;
+}

@@ -21,10 +21,25 @@ public:
     /// The document-wide value of a text property, or none.
     virtual Object* valueForProperty(const QString& key) const { return nullptr; }
     virtual Object* document() const { return nullptr; }
+    /// The running program's four-character kind code (first character in the most significant
+    /// byte); 0 when the services do not say.
+    virtual std::uint32_t applicationKind() const { return 0; }
     /// The document's undo manager, or none.
     virtual KRUUndoManager* undoManager() const { return nullptr; }
     /// The top-level texts in document order.
     virtual std::vector<Ref<KRUSearchPosition>> allSearchPositionsForFlags(std::int32_t flags);
     /// The position of the current selection; none when there is none.
     virtual Ref<KRUSearchPosition> activeSearchPositionWithFlags(std::int32_t flags);
+
+    /// The text services of a document: the document itself when it is one, else the ones it
+    /// holds (`KRUTextServicesHolder`); null without a document or services.
+    static KRUTextServices* ofDocument(Object* document);
+};
+
+/// A document that keeps its text services in an object of their own.
+class KRUTextServicesHolder {
+public:
+    virtual ~KRUTextServicesHolder() = default;
+    /// Not retained by the caller; may be null.
+    virtual KRUTextServices* textServices() const = 0;
 };

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Object.h"
+
+#include <QString>
+
 class KRSStyle;
-class Object;
 class UndoManager;
 
 /// The owner of a stylesheet (a document, page, text storage or theme model): it supplies the
@@ -23,4 +26,8 @@ public:
     virtual bool shouldArchiveUnusedStyle(KRSStyle* style) { return true; }
     virtual bool answersShouldArchiveStyle() const { return false; }
     virtual bool shouldArchiveStyle(KRSStyle* style) { return true; }
+
+    /// The host's value for a property that resolves to nothing in a style of its stylesheets,
+    /// which the style then answers; none here.
+    virtual Ref<Object> defaultValueForNilStyleProperty(const QString& key) const { return nullptr; }
 };
