@@ -108,6 +108,13 @@ Ref<Font> KRWPResolveFontForStyle(const KRSStyle* style, const KRSStyle* seconda
 
 Ref<Font> KRWPFastFindFontForStyle(const KRSStyle* characterStyle, const KRSStyle* paragraphStyle, int scalePercent)
 {
+    // A paragraph style keeps the font with the typesetter attributes it caches for the pair;
+    // filling that cache does not change the style itself. The typesetter sets text at 40 to
+    // 100 percent only; a larger scale (a zoomed view) is resolved afresh.
+    if (scalePercent >= 40 && scalePercent <= 100)
+        if (auto* paragraph = const_cast<KRWPParagraphStyle*>(dynamic_cast<const KRWPParagraphStyle*>(paragraphStyle)))
+            if (Ref<Font> font = paragraph->fastFindFontForCharacterStyle(characterStyle, scalePercent))
+                return font;
     const KRSStyle* styles[] = {characterStyle, paragraphStyle};
     return KRWPResolveFontForStylesWithScale(styles, 2, scalePercent);
 }

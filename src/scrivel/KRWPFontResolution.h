@@ -27,8 +27,8 @@ inline Ref<Font> KRWPResolveFontForStyles(const KRSStyle* const* styles, unsigne
 }
 /// Over the pair (style, secondary style) at 100 %; either may be none.
 Ref<Font> KRWPResolveFontForStyle(const KRSStyle* style, const KRSStyle* secondaryStyle);
-/// The font of a character style over a paragraph style at a scale. Paragraph styles do not yet
-/// keep fonts per character style, so this resolves as `KRWPResolveFontForStylesWithScale` does.
+/// The font of a character style over a paragraph style at a scale: the one the paragraph style
+/// keeps with its typesetter attributes for the character style, else resolved afresh.
 Ref<Font> KRWPFastFindFontForStyle(const KRSStyle* characterStyle, const KRSStyle* paragraphStyle, int scalePercent);
 /// The fast path for a (character style, paragraph style) pair, the full resolution otherwise.
 Ref<Font> KRWPFastFindFontForStyles(const KRSStyle* const* styles, unsigned count, int scalePercent);

@@ -56,4 +56,49 @@ inline QString KRWPTextStylePropertiesChangedNotification()
 }
 
 // Paragraph properties.
+inline QString KRWPFirstLineIndentProperty() { return QStringLiteral("firstLineIndent"); }
+inline QString KRWPLeftIndentProperty() { return QStringLiteral("leftIndent"); }
+inline QString KRWPRightIndentProperty() { return QStringLiteral("rightIndent"); }
+/// The interval of the implicit tab stops after the explicit ones.
+inline QString KRWPDefaultTabStopsProperty() { return QStringLiteral("defaultTabStops"); }
+inline QString KRWPTabsProperty() { return QStringLiteral("tabs"); }
+inline QString KRWPLineSpacingProperty() { return QStringLiteral("lineSpacing"); }
+/// 0 left, 1 right, 2 center, 3 justified, 4 natural.
+inline QString KRWPAlignmentProperty() { return QStringLiteral("alignment"); }
+inline QString KRWPSpaceBeforeProperty() { return QStringLiteral("spaceBefore"); }
+inline QString KRWPSpaceAfterProperty() { return QStringLiteral("spaceAfter"); }
+inline QString KRWPKeepLinesTogetherProperty() { return QStringLiteral("keepLinesTogether"); }
+inline QString KRWPKeepWithNextProperty() { return QStringLiteral("keepWithNext"); }
+inline QString KRWPPageBreakBeforeProperty() { return QStringLiteral("pageBreakBefore"); }
+inline QString KRWPWidowControlProperty() { return QStringLiteral("widowControl"); }
+inline QString KRWPHyphenateProperty() { return QStringLiteral("hyphenate"); }
 inline QString KRWPFillProperty() { return QStringLiteral("paragraphFill"); }
+/// The kind of border around the paragraph; 0 is none.
+inline QString KRWPParagraphBordersProperty() { return QStringLiteral("paragraphBorderType"); }
+inline QString KRWPStrokeProperty() { return QStringLiteral("paragraphStroke"); }
+inline QString KRWPParagraphRuleWidthProperty() { return QStringLiteral("paragraphRuleWidth"); }
+inline QString KRWPParagraphRuleOffsetProperty() { return QStringLiteral("paragraphRuleOffset"); }
+/// 0 an ordinary style, 1 the outline's body style, 2 an outline heading.
+inline QString KRWPOutlineStyleTypeProperty() { return QStringLiteral("outlineStyleType"); }
+inline QString KRWPListStyleProperty() { return QStringLiteral("listStyle"); }
+inline QString KRWPListFirstTopicNumberProperty() { return QStringLiteral("firstTopicNumber"); }
+/// The separator that decimal tabs align on.
+inline QString KRWPDecimalTabProperty() { return QStringLiteral("decimalTab"); }
+inline QString KRWPTOCParagraphStyleProperty() { return QStringLiteral("tocStyle"); }
+inline QString KRWPShowInTOCProperty() { return QStringLiteral("showInTOC"); }
+inline QString KRWPSeparatorLineProperty() { return QStringLiteral("separatorLine"); }
+
+// Document-wide properties that the text library asks the document's text services for.
+/// Whether the document has a main body text.
+inline QString kKRWPHasBodyProperty() { return QStringLiteral("kKRWPHasBodyProperty"); }
+/// Whether the document lets text draw ligatures.
+inline QString kKRWPUseLigaturesProperty() { return QStringLiteral("kKRWPUseLigaturesProperty"); }
+
+/// The key under which the newer typesetter's attributes carry the font of their style pair.
+inline QString KRWPNSFontProperty() { return QStringLiteral("krwp_nsFont"); }
+
+/// Posted (coalesced, as soon as possible) when the usage of an outline heading style changes.
+inline QString KRWPParagraphStyleUsageCountChangedNotification()
+{
+    return QStringLiteral("KRWPParagraphStyleUsageCountChangedNotification");
+}

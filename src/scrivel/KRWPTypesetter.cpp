@@ -8,6 +8,20 @@
 #include "Font.h"
 #include "String.h"
 
+namespace {
+bool typesetterUsesTypeweft = false;
+} // namespace
+
+bool KRWPTypesetter::useTypeweftTypesetter()
+{
+    return typesetterUsesTypeweft;
+}
+
+void KRWPTypesetter::setUseTypeweftTypesetterForTesting(bool use)
+{
+    typesetterUsesTypeweft = use;
+}
+
 float KRWPTypesetter::measureWordsInString(const QString& string, const Dictionary* attributes, const Array* words)
 {
     Q_UNUSED(string);
