@@ -101,7 +101,8 @@ void NotificationQueue::schedule()
 
 void NotificationQueue::postDue()
 {
-    m_timer = nullptr;
+    // The timer that is firing keeps its callback until it has returned.
+    const Ref<Timer> firing = std::move(m_timer);
     const QString mode = RunLoop::current().currentMode();
     std::vector<Ref<Notification>> due;
     for (PostingStyle style : {PostASAP, PostWhenIdle}) {
