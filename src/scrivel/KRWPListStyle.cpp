@@ -321,9 +321,8 @@ Ref<KRWPListLevel> KRWPListStyle::listLevelForLevel(unsigned level) const
     }
     if (!objectCast<Array>(valueForProperty(KRWPListLabelTypesProperty())))
         return nullptr;
-    const Ref<KRWPListLabelTypeInfo> info = objectCast<KRWPListLabelTypeInfo>(entryForLevel(KRWPListLabelTypesProperty(), level));
-    if (!info)
-        return nullptr;
+    const Ref<KRWPListLabelTypeInfo> info =
+        listStyleTypedEntry<KRWPListLabelTypeInfo>(*this, KRWPListLabelTypesProperty(), level);
     const float textIndent = floatEntryForLevel(KRWPListTextIndentsProperty(), level, 0);
     const float labelIndent = floatEntryForLevel(KRWPListLabelIndentsProperty(), level, 0);
     const Ref<KRWPListLabelGeometry> geometry =

@@ -43,6 +43,8 @@ public:
     static Ref<Array> p_normalLabelLevels();
     static Ref<Array> p_normalLabelTypes();
     static Ref<Array> p_normalLabelGeometries();
+    /// A level without a label character style: the explicit null.
+    static Object* p_normalCharacterStyle() { return KRSStyle::nullValue(); }
     /// The fourteen keys that address one level: the list level's nine and five font keys.
     static const QStringList& pseudoPropertyKeys();
 

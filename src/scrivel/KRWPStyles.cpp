@@ -2,6 +2,7 @@
 
 #include "KRWPBundle.h"
 #include "KRWPCharacterStyle.h"
+#include "KRWPPropertyResolution.h"
 #include "KRWPTextStyle.h"
 
 #include "KRACommon.h"
@@ -712,7 +713,7 @@ Ref<KRSStyle> KRWPVariationOfCharacterStyle(KRSStylesheet& stylesheet, KRSStyle*
     if (!characterStyle)
         return result;
     for (const QString& key : KRWPCharacterStyle::characterPropertyKeys()) {
-        const Ref<Object> shown = result ? result->valueForProperty(key) : nullptr;
+        const Ref<Object> shown = KRWPResolvePropertyForStyle(result.get(), paragraphStyle, key);
         const Ref<Object> underneath = paragraphStyle->valueForProperty(key);
         if (!stylesSameOrBothNone(shown.get(), underneath.get()))
             return result;

@@ -71,8 +71,8 @@ class Dictionary;
 /// The character style that text of the paragraph style needs to show the given values over the
 /// character style (or none): a variation of it (its parent when it is anonymous, the stylesheet's
 /// null character style when there is none) with the values it does not already have; none when
-/// a character style was given and the paragraph style alone shows every character property
-/// alike. A missing paragraph style or map is a programming error and answers none.
+/// a character style was given and the text would show every character property alike with the
+/// paragraph style alone. A missing paragraph style or map is a programming error and answers none.
 Ref<KRSStyle> KRWPVariationOfCharacterStyle(KRSStylesheet& stylesheet, KRSStyle* characterStyle,
                                             const KRSStyle* paragraphStyle, const Dictionary* properties,
                                             bool isLocked);

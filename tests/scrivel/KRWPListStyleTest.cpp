@@ -546,3 +546,47 @@ TEST(KRWPControllerTest, ConvertsOnlyPanelChanges)
     EXPECT_EQ(listFloat(converted->objectForKey(KRWPFontSizeProperty())), 17.0f);
     EXPECT_TRUE(converted->numberForKey(KRWPFontBoldProperty())->boolValue());
 }
+
+TEST_F(KRWPListStyleTest, DamagedArraysAnswerNormalEntriesAndNothingReadsPastThem)
+{
+    Ref<KRSStyle> label = sheet->createStyleOfClass(KRWPCharacterStyle::staticClass(), QStringLiteral("Label"),
+                                                    QStringLiteral("char-damaged"), QString(), nullptr, false);
+    KRWPListStyle* style = makeStyle(
+        QStringLiteral("list-damaged"),
+        {{KRWPListTextIndentsProperty(), Array::make()},
+         {KRWPListLabelIndentsProperty(), Array::make({Number::fromFloat(4)})},
+         {KRWPListLabelTypesProperty(),
+          Array::make({KRWPListLabelTypeInfo::make(KRWPListLabelTypeInfo::Text, nullptr,
+                                                   KRWPTextLabelFormat::defaultNumberLabel().get()),
+                       str(QStringLiteral("no type info"))})},
+         {KRWPListLabelGeometriesProperty(), Array::make({Number::fromInt(3)})},
+         {QStringLiteral("labelCharacterStyle4"), label}});
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->levelCount(), 0u);
+    EXPECT_EQ(style->characterStyleForLevel(3).get(), label.get()) << "an empty array lowers no level";
+
+    Ref<KRWPListLevel> first = style->listLevelForLevel(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->labelType(), KRWPListLevel::Text);
+    EXPECT_EQ(first->labelPosition(), 4.0f);
+    EXPECT_EQ(first->textPosition(), 4.0f) << "text indent 0 (normal entry of level 0)";
+    EXPECT_EQ(first->scale(), 1.0f) << "a geometry of the wrong class reads as the normal one";
+
+    for (unsigned level : {1u, 6u, 8u}) {
+        SCOPED_TRACE(level);
+        Ref<KRWPListLevel> missing = style->listLevelForLevel(level);
+        ASSERT_TRUE(missing);
+        EXPECT_EQ(missing->labelType(), KRWPListLevel::None);
+        EXPECT_EQ(missing->textPosition(), 36.0f * float(level));
+        EXPECT_FALSE(style->levelsNeedsLabel()[level]);
+    }
+    EXPECT_TRUE(style->levelsNeedsLabel()[0]);
+
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    EXPECT_FALSE(style->listLevelForLevel(9));
+    KRWPListStyle* variation = makeStyle(QString(), {{KRWPListTextIndentsProperty(), nineFloats({1})}},
+                                         KRWPListStyle::defaultStyleIdentifier());
+    EXPECT_FALSE(variation->createVariationForNewLevel(9, 0));
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Illegal list level")));
+}
