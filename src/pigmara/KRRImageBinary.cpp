@@ -5,7 +5,6 @@
 #include "KRRPDFRenderer.h"
 
 #include "KRACommon.h"
-#include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLUnarchiver.h"
@@ -77,7 +76,6 @@ std::size_t KRRImageBinary::hash() const
 void KRRImageBinary::registerForArchiving()
 {
     staticClass().setFactory([] { return Ref<Object>(Ref<KRRImageBinary>::adopt(new KRRImageBinary)); });
-    kraxmlRegisterClassNamePair(staticClass(), "binary");
 }
 
 void KRRImageBinary::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion)

@@ -13,7 +13,8 @@ class KRRImageRenderer;
 /// The bytes of an image file held by a document's data manager, and the renderer that draws
 /// them: a PDF document's first page, or any bitmap format the platform decodes. Two binaries are
 /// the same picture when they are one object or their bytes are equal. In an archive a binary is
-/// its own element ("binary") holding its data file as the child "data".
+/// its own element holding its data file as the child "data"; the drawable model registers the
+/// element's name, "binary".
 class KRRImageBinary : public Object, public KRAXMLCoding {
     TV_OBJECT(KRRImageBinary)
 public:
@@ -31,7 +32,7 @@ public:
     bool isEqual(const Object* other) const override;
     std::size_t hash() const override;
 
-    /// Gives the class its factory and its element name "binary"; the rendering library's
+    /// Gives the class the factory the unarchiver makes it with; the rendering library's
     /// registration calls it.
     static void registerForArchiving();
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;

@@ -11,10 +11,12 @@
 #include "KRWPListStyle.h"
 
 #include "KRRArchiving.h"
+#include "KRRImageBinary.h"
 
 #include "KRSArchiving.h"
 
 #include "KRACommon.h"
+#include "KRArchivingUtils.h"
 #include "KRAVersion.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLUnarchiver.h"
@@ -31,6 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     KRSInitArchivingClassToElementNameMappings();
     KRRInitArchivingClassToElementNameMappings(false);
     KRWPInitArchivingClassToElementNameMappings();
+    // The drawable model names the pictures of picture labels in the program.
+    kraxmlRegisterClassNamePair(KRRImageBinary::staticClass(), "binary");
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include "KRRFrame.h"
 #include "KRRGradient.h"
 #include "KRRGradientStop.h"
-#include "KRRImageBinary.h"
 #include "KRRLineEnd.h"
 #include "KRRReflection.h"
 #include "KRRShadow.h"
@@ -39,7 +38,6 @@ TEST(KRRArchivingTest, RegistersEveryStyleValueWithItsElementName)
         {KRRShadow::staticClass(), "shadow"},
         {KRRReflection::staticClass(), "reflect"},
         {KRRBezierPath::staticClass(), "krrbezier"},
-        {KRRImageBinary::staticClass(), "binary"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -3,6 +3,7 @@
 #include "PigmaraArchiveTestSupport.h"
 
 #include "KRACommon.h"
+#include "KRArchivingUtils.h"
 #include "KREData.h"
 
 #include "TestSupport.h"
@@ -40,6 +41,11 @@ TEST(KRRImageBinaryTest, PicturesOfEqualBytesAreEqual)
 TEST(KRRImageBinaryTest, IsItsOwnElementHoldingItsDataFile)
 {
     pigmaratest::ensurePigmaraArchiving();
+    Ref<Object> made = KRRImageBinary::staticClass().createInstance();
+    ASSERT_TRUE(made) << "the unarchiver can make one";
+    // The drawable model names the element; here the test does.
+    if (!kraxmlClassForName("binary"))
+        kraxmlRegisterClassNamePair(KRRImageBinary::staticClass(), "binary");
     Ref<KRRImageBinary> dot = imageBinaryArchiveTestPicture("GIF89a-dot", QStringLiteral("dot.gif"));
     const QByteArray text = pigmaratest::writeArchivedObject(*dot, "binary", KRACurrentArchivedVersions);
     EXPECT_TRUE(text.contains("<kr:data ")) << text.constData();
