@@ -100,6 +100,9 @@ void KRWPListStyle::registerClass()
 {
     static const bool registered = [] {
         KRSStyle::registerStyleClass<KRWPListStyle>();
+        // The stylesheet asks the class by name, since the styles library cannot see it.
+        staticClass().addMethod(Selector("defaultStyleIdentifier"),
+                                [](Object&, const Arguments&) -> Ref<Object> { return str(defaultStyleIdentifier()); });
         return true;
     }();
     (void)registered;
