@@ -5,6 +5,7 @@
 #include "KRRFrame.h"
 #include "KRRGradient.h"
 #include "KRRGradientStop.h"
+#include "KRRImageBinary.h"
 #include "KRRLineEnd.h"
 #include "KRRReflection.h"
 #include "KRRShadow.h"
@@ -60,6 +61,7 @@ void KRRInitArchivingClassToElementNameMappings(bool smartStrokes)
     KRRReflection::registerArchivingFactories();
     KRRBezierPath::registerArchivingFactories();
     KRRShadow::staticClass().setFactory([] { return Ref<Object>(KRRShadow::nullShadow()); });
+    KRRImageBinary::registerForArchiving();
 
     kraxmlRegisterClassNamePair(KRRLineEnd::staticClass(), kElementName_LineEnd);
     kraxmlRegisterClassNamePair(KRRGradientStop::staticClass(), kElementName_GradientStop);

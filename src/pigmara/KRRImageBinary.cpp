@@ -4,8 +4,14 @@
 #include "KRRDummyImageRenderer.h"
 #include "KRRPDFRenderer.h"
 
+#include "KRACommon.h"
+#include "KRAXMLArchiver.h"
+#include "KRAXMLAttributes.h"
+#include "KRAXMLUnarchiver.h"
 #include "KREData.h"
 #include "KREDataManager.h"
+
+#include "KRULog.h"
 
 #include "BitmapImageRep.h"
 #include "PDFDocument.h"
@@ -50,4 +56,43 @@ KRRImageRenderer* KRRImageBinary::imageRenderer()
     if (!m_renderer)
         m_renderer = KRRDummyImageRenderer::brokenImageRendererWithSize(kImageBinaryBrokenSize);
     return m_renderer.get();
+}
+
+bool KRRImageBinary::isEqual(const Object* other) const
+{
+    if (other == this)
+        return true;
+    const auto* binary = dynamic_cast<const KRRImageBinary*>(other);
+    if (!binary || !m_data || !binary->m_data)
+        return false;
+    return m_data == binary->m_data || m_data->isEqual(binary->m_data.get());
+}
+
+std::size_t KRRImageBinary::hash() const
+{
+    return m_data ? m_data->hash() : 0;
+}
+
+void KRRImageBinary::registerForArchiving()
+{
+    staticClass().setFactory([] { return Ref<Object>(Ref<KRRImageBinary>::adopt(new KRRImageBinary)); });
+}
+
+void KRRImageBinary::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion)
+{
+    if (m_data)
+        archiver.encodeObjectAsChildOf(m_data.get(), node, "data", KeyrackNamespace);
+}
+
+Ref<Object> KRRImageBinary::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion)
+{
+    xmlNodePtr child = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "data");
+    Ref<KREData> data =
+        child ? objectCast<KREData>(unarchiver.createObjectOfClass(&KREData::staticClass(), child)) : nullptr;
+    if (!data) {
+        KRULog(1, "Initializing image binary, could not get data.  Returning nil.");
+        return nullptr;
+    }
+    m_data = std::move(data);
+    return Ref<Object>::retain(this);
 }

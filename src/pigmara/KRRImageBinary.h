@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KRAXMLCoding.h"
+
 #include "Object.h"
 
 #include <QString>
@@ -9,8 +11,11 @@ class KREDataManager;
 class KRRImageRenderer;
 
 /// The bytes of an image file held by a document's data manager, and the renderer that draws
-/// them: a PDF document's first page, or any bitmap format the platform decodes.
-class KRRImageBinary : public Object {
+/// them: a PDF document's first page, or any bitmap format the platform decodes. Two binaries are
+/// the same picture when they are one object or their bytes are equal. In an archive a binary is
+/// its own element holding its data file as the child "data"; the drawable model registers the
+/// element's name, "binary".
+class KRRImageBinary : public Object, public KRAXMLCoding {
     TV_OBJECT(KRRImageBinary)
 public:
     /// The file's bytes registered with the data manager (shared with equal data already there);
@@ -23,7 +28,19 @@ public:
     /// broken-image placeholder (100 × 100) for anything else. Made once and kept.
     KRRImageRenderer* imageRenderer();
 
+    /// One object, or data files of equal bytes.
+    bool isEqual(const Object* other) const override;
+    std::size_t hash() const override;
+
+    /// Gives the class the factory the unarchiver makes it with; the rendering library's
+    /// registration calls it.
+    static void registerForArchiving();
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    /// Nothing (logged) when the element has no "data" child or no data file can be made from it.
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+
 protected:
+    KRRImageBinary() = default;
     explicit KRRImageBinary(KREData* data);
     ~KRRImageBinary() override;
 

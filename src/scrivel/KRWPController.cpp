@@ -1,12 +1,23 @@
 #include "KRWPController.h"
 
 #include "KRWPDisplayState.h"
+#include "KRWPFontResolution.h"
 #include "KRWPInsertionController.h"
 #include "KRWPSelection.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPUndoController.h"
+#include "KRWPTextStyleProperties.h"
 #include "TrackUndo.h"
+
+#include "KRULog.h"
+
+#include "Dictionary.h"
+#include "Font.h"
+#include "FontPanel.h"
+#include "MutableDictionary.h"
+#include "Number.h"
+#include "String.h"
 
 TV_DEFINE_CLASS(KRWPController, Object)
 
@@ -162,4 +173,33 @@ void KRWPController::deleteText(Range range)
         m_storage->deleteTextInRange(range);
     }
     pSetInsertionCharIndex(range.location);
+}
+
+Ref<Dictionary> KRWPController::convertSpecialCharacterProperties(const Dictionary& properties,
+                                                                  const KRSStyle* const* styles, unsigned styleCount,
+                                                                  bool appliedToBaseStyle)
+{
+    (void)appliedToBaseStyle;
+    if (!properties.containsKey(KRWPChangeFont()) && !properties.containsKey(KRWPChangeAttributes()))
+        return Ref<Dictionary>::retain(const_cast<Dictionary*>(&properties));
+    Ref<MutableDictionary> converted = MutableDictionary::make();
+    for (const auto& [key, value] : properties) {
+        const QString name = key->description();
+        if (name == KRWPChangeFont()) {
+            auto* panel = dynamic_cast<FontPanel*>(value.get());
+            const Ref<Font> current = KRWPFastFindFontForStyles(styles, styleCount, 100);
+            const Ref<Font> chosen = panel && current ? panel->panelConvertFont(current.get()) : nullptr;
+            if (!chosen) {
+                KRULog(10, "A font change without a font panel changes nothing");
+                continue;
+            }
+            converted->setObject(str(chosen->fontName()), KRWPFontNameProperty());
+            converted->setObject(Number::fromFloat(chosen->pointSize()), KRWPFontSizeProperty());
+        } else if (name == KRWPChangeAttributes()) {
+            KRULog(10, "A text attribute panel change changes nothing here");
+        } else if (!converted->containsKey(name)) {
+            converted->setObject(value, name);
+        }
+    }
+    return converted;
 }

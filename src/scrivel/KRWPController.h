@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class Dictionary;
+class KRSStyle;
 class KRUTextServices;
 class KRWPChangeController;
 class KRWPDisplayState;
@@ -28,6 +30,14 @@ class KRWPController : public Object {
 public:
     /// A controller of the storage, made the storage's controller.
     static Ref<KRWPController> create(KRWPStorage* storage);
+
+    /// The character properties a panel change amounts to over the styles (most specific first):
+    /// "changeFont" (its sender, the font panel) becomes the font name and size the panel makes
+    /// of the styles' font. "changeAttributes" has no panel here and is dropped (logged). A map
+    /// without either comes back as it is.
+    static Ref<Dictionary> convertSpecialCharacterProperties(const Dictionary& properties,
+                                                             const KRSStyle* const* styles, unsigned styleCount,
+                                                             bool appliedToBaseStyle);
 
     KRWPStorage* storage() const { return m_storage; }
     /// The storage's own link; the storage sets and clears it.

@@ -28,9 +28,7 @@ bool KRWPSamePicture(const KRRImageBinary* a, const KRRImageBinary* b)
 {
     if (a == b)
         return true;
-    if (!a || !b || !a->data() || !b->data())
-        return false;
-    return a->data() == b->data() || a->data()->isEqual(b->data());
+    return a && a->isEqual(b);
 }
 
 QString KRWPLabelStringForTopicNumber(std::uint32_t number, std::int32_t listType, bool forInterface)
@@ -197,8 +195,6 @@ void KRWPListLabelTypeInfo::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlN
         KRRImageBinary* image = bulletImage();
         if (!image)
             KRULog(1, "-[KRWPListLabelTypeInfo encodeWithXMLArchiver::] Missing image in label type");
-        else if (!dynamic_cast<KRAXMLCoding*>(image))
-            KRULog(1, "-[KRWPListLabelTypeInfo encodeWithXMLArchiver::] The bullet image cannot be archived");
         else
             archiver.encodeObjectAsChildOf(image, node, KeyrackNamespace);
     } else if (m_labelType == Text) {

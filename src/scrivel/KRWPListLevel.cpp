@@ -266,8 +266,6 @@ void KRWPListLevel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr n
     if (m_labelType == Image) {
         if (!m_bulletImage)
             KRULog(1, "-[KRWPListLevel encodeWithXMLArchiver::] Missing image in list level");
-        else if (!dynamic_cast<KRAXMLCoding*>(m_bulletImage.get()))
-            KRULog(1, "-[KRWPListLevel encodeWithXMLArchiver::] The bullet image cannot be archived");
         else
             archiver.encodeObjectAsChildOf(m_bulletImage.get(), node, KeyrackNamespace);
     } else if (m_labelType == Text) {

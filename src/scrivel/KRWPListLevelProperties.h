@@ -23,3 +23,16 @@ inline QString KRWPListLabelTypesProperty() { return QStringLiteral("listLabelTy
 inline QString KRWPListLabelGeometriesProperty() { return QStringLiteral("listLabelGeometries"); }
 /// The label character style of a level, through a list level.
 inline QString KRWPCharacterStyleProperty() { return QStringLiteral("characterStyle"); }
+/// The stem of the nine label character style keys: "labelCharacterStyle1" … "labelCharacterStyle9".
+inline QString KRWPLabelCharacterStyleProperty() { return QStringLiteral("labelCharacterStyle"); }
+/// Older documents kept a list style's levels as one array of list levels under this key.
+inline QString OldKRWPListLevelsProperty() { return QStringLiteral("listLevels"); }
+
+// The list style's per-level font keys, for the inspectors: the label's size, colour and font
+// name, and the body text's font and size.
+inline QString KRWPListLevelFontSizeProperty() { return QStringLiteral("listLevelFontSize"); }
+inline QString KRWPListLevelFontColorProperty() { return QStringLiteral("listLevelLabelColor"); }
+inline QString KRWPListLevelFontNameProperty() { return QStringLiteral("listLevelFontName"); }
+inline QString KRWPListBodyFontProperty() { return QStringLiteral("listLevelBodyFont"); }
+inline QString KRWPListBodyFontSizeProperty() { return QStringLiteral("listLevelBodyFontSize"); }
+

@@ -4,7 +4,6 @@
 #include "KRWPCharacterStyle.h"
 #include "KRWPFontResolution.h"
 #include "KRWPLineSpacing.h"
-#include "KRWPListLabelTypeInfo.h"
 #include "KRWPListLevelProperties.h"
 #include "KRWPListStyle.h"
 #include "KRWPPropertyConverter.h"
@@ -102,19 +101,10 @@ QString paragraphStyleDecimalSeparator()
     return KRUUserDecimalSeparator(UserDefaults::standard());
 }
 
-// The list style needs a label on some level when one of its levels has a label type other than
-// none; a damaged array answers the normal entry (no label) for a level it lacks.
-bool paragraphStyleListNeedsLabel(const KRWPListStyle* list)
+// A paragraph without a list style needs no label.
+bool paragraphStyleListNeedsLabel(const Ref<KRWPListStyle>& list)
 {
-    if (!list)
-        return false;
-    for (unsigned level = 0; level < KRWPListStyle::kLevelCount; ++level) {
-        const auto* info =
-            dynamic_cast<const KRWPListLabelTypeInfo*>(list->entryForLevel(KRWPListLabelTypesProperty(), level).get());
-        if (info && info->labelType() != KRWPListLabelTypeInfo::None)
-            return true;
-    }
-    return false;
+    return list && list->anyLevelNeedsLabel();
 }
 
 // The feature settings of packed feature data: N types, then N selectors, 16 bits each in host
@@ -387,19 +377,7 @@ Ref<KRWPListStyle> KRWPParagraphStyle::p_resolvedListStyle() const
 bool KRWPParagraphStyle::shouldWarnForRemovedListStyleWithLevel(int level) const
 {
     const Ref<KRWPListStyle> list = p_resolvedListStyle();
-    if (!list || level < 0)
-        return false;
-    const unsigned at = unsigned(level);
-    const auto* info =
-        dynamic_cast<const KRWPListLabelTypeInfo*>(list->entryForLevel(KRWPListLabelTypesProperty(), at).get());
-    if (info && info->labelType() != KRWPListLabelTypeInfo::None)
-        return true;
-    for (const QString& key : {KRWPListTextIndentsProperty(), KRWPListLabelIndentsProperty()}) {
-        const Number* indent = paragraphStyleNumber(list->entryForLevel(key, at));
-        if (indent && indent->floatValue() > 0)
-            return true;
-    }
-    return false;
+    return list && level >= 0 && list->shouldWarnForRemovedListStyleWithLevel(unsigned(level));
 }
 
 KRUTextServices* KRWPParagraphStyle::p_textServices() const
@@ -1053,7 +1031,7 @@ bool KRWPParagraphStyle::canUseFastDraw()
             && paragraphStyleIsZero(value(KRWPRightIndentProperty()))
             && paragraphStyleIsZero(value(KRWPOutlineProperty())) && paragraphStyleIsZero(value(KRWPUnderlineProperty()))
             && paragraphStyleIsZero(value(KRWPStrikethruProperty()))
-            && !paragraphStyleListNeedsLabel(p_resolvedListStyle().get()) && !value(KRWPFillProperty())
+            && !paragraphStyleListNeedsLabel(p_resolvedListStyle()) && !value(KRWPFillProperty())
             && !value(KRWPTextBackgroundProperty()) && paragraphStyleIsZero(value(KRWPParagraphBordersProperty()))
             && paragraphStyleIsZero(value(KRWPCapitalizationProperty()))
             && paragraphStyleIsZero(value(KRWPSuperscriptProperty()));
@@ -1071,7 +1049,7 @@ bool KRWPParagraphStyle::canUseFastMeasure()
     if (services && services->applicationKind() == fastPathApplicationKind())
         allowed = paragraphStyleIsZero(valueForProperty(KRWPCapitalizationProperty()))
             && paragraphStyleIsZero(valueForProperty(KRWPSuperscriptProperty()))
-            && !paragraphStyleListNeedsLabel(p_resolvedListStyle().get());
+            && !paragraphStyleListNeedsLabel(p_resolvedListStyle());
     mFlags |= kFlagFastMeasureComputed | (allowed ? std::uint32_t(kFlagFastMeasureAllowed) : 0u);
     return allowed;
 }

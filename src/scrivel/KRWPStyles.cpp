@@ -2,6 +2,7 @@
 
 #include "KRWPBundle.h"
 #include "KRWPCharacterStyle.h"
+#include "KRWPPropertyResolution.h"
 #include "KRWPTextStyle.h"
 
 #include "KRACommon.h"
@@ -26,6 +27,7 @@
 #include "Exception.h"
 #include "Format.h"
 #include "MutableDictionary.h"
+#include "Null.h"
 #include "Number.h"
 #include "PropertyList.h"
 #include "Set.h"
@@ -638,4 +640,83 @@ void KRWPStyleArchiveForWP(KRSStyle& style, KRAXMLArchiver& archiver, xmlNodePtr
         return;
     }
     SetValueOfNSAttributeOrRaise(node, KeyrackNamespace, attributeName, QString::fromUtf8(uid->name));
+}
+
+namespace {
+
+/// The raw override of the key on the style or its nearest ancestor that overrides it; whether
+/// one does. An explicit nil answers as no value.
+bool stylesOverrideOnChain(const KRSStyle* style, const QString& key, Ref<Object>* value)
+{
+    for (const KRSStyle* each = style; each; each = each->parent()) {
+        if (!each->overridesProperty(key))
+            continue;
+        Ref<Object> found = each->overrideValueForProperty(key);
+        *value = isNullObject(found.get()) ? nullptr : found;
+        return true;
+    }
+    return false;
+}
+
+bool stylesSameOrBothNone(const Object* a, const Object* b)
+{
+    if (isNullObject(a))
+        a = nullptr;
+    if (isNullObject(b))
+        b = nullptr;
+    if (!a || !b)
+        return a == b;
+    return a == b || a->isEqual(b);
+}
+
+} // namespace
+
+Ref<KRSStyle> KRWPVariationOfCharacterStyle(KRSStylesheet& stylesheet, KRSStyle* characterStyle,
+                                            const KRSStyle* paragraphStyle, const Dictionary* properties,
+                                            bool isLocked)
+{
+    if (!paragraphStyle || !properties) {
+        KRU_CFAIL("Required parameter is missing in variationOfCharacterStyle.");
+        return nullptr;
+    }
+    const bool anonymous = characterStyle && characterStyle->isAnonymous();
+    KRSStyle* base = anonymous ? characterStyle->parent() : characterStyle;
+
+    Ref<MutableDictionary> needed = MutableDictionary::make();
+    if (anonymous)
+        if (const Ref<Dictionary> own = characterStyle->overridePropertyMap())
+            for (const auto& [key, value] : *own)
+                needed->setObject(value, key->description());
+    for (const auto& [key, value] : *properties)
+        needed->setObject(value, key->description());
+    std::vector<QString> redundant;
+    for (const auto& [key, value] : *needed) {
+        const QString name = key->description();
+        Ref<Object> existing;
+        if (!stylesOverrideOnChain(base, name, &existing))
+            stylesOverrideOnChain(paragraphStyle, name, &existing);
+        if (stylesSameOrBothNone(value.get(), existing.get()))
+            redundant.push_back(name);
+    }
+    for (const QString& name : redundant)
+        needed->removeObjectForKey(name);
+
+    Ref<KRSStyle> result = base ? Ref<KRSStyle>::retain(base) : nullptr;
+    if (!needed->isEmpty()) {
+        KRSStyle* from = base ? base : stylesheet.styleWithIdentifier(KRWPCharacterStyle::nullStyleIdentifier());
+        if (!from) {
+            KRU_CFAIL("No base style");
+            return nullptr;
+        }
+        result = stylesheet.variationOfStyle(from, needed.get(), isLocked);
+    }
+    if (!characterStyle)
+        return result;
+    for (const QString& key : KRWPCharacterStyle::characterPropertyKeys()) {
+        const Ref<Object> shown = KRWPResolvePropertyForStyle(result.get(), paragraphStyle, key);
+        const Ref<Object> underneath = paragraphStyle->valueForProperty(key);
+        if (!stylesSameOrBothNone(shown.get(), underneath.get()))
+            return result;
+    }
+    return nullptr;
 }

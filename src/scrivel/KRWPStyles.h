@@ -3,6 +3,8 @@
 // What every style answers for the text system: the separator of property names, colour names
 // for descriptions, and the naming of new styles.
 
+#include "Object.h"
+
 #include <QString>
 
 class Class;
@@ -64,3 +66,13 @@ QString KRWPStyleDifferenceDescription(const KRSStyle* baseStyle, const KRSStyle
 /// Writes a reference to the style (its identifier, else its archive identifier) as the
 /// attribute in the kr namespace, making sure the style is saved first; nothing when that fails.
 void KRWPStyleArchiveForWP(KRSStyle& style, KRAXMLArchiver& archiver, xmlNodePtr node, const char* attributeName);
+
+class Dictionary;
+/// The character style that text of the paragraph style needs to show the given values over the
+/// character style (or none): a variation of it (its parent when it is anonymous, the stylesheet's
+/// null character style when there is none) with the values it does not already have; none when
+/// a character style was given and the text would show every character property alike with the
+/// paragraph style alone. A missing paragraph style or map is a programming error and answers none.
+Ref<KRSStyle> KRWPVariationOfCharacterStyle(KRSStylesheet& stylesheet, KRSStyle* characterStyle,
+                                            const KRSStyle* paragraphStyle, const Dictionary* properties,
+                                            bool isLocked);

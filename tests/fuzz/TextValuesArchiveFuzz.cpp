@@ -1,17 +1,22 @@
 // The small values that text styles keep (tab stops, line spacing, padding, text wrap, list
-// label types, geometries and formats, list levels) as a document holds them: each element under
-// the root is read as the class its name is registered for. Whatever is read must describe,
-// copy and compare itself and write again.
+// label types, geometries and formats, list levels, pictures) and list styles as a document holds
+// them: each element under the root is read as the class its name is registered for. Whatever is
+// read must describe, copy and compare itself and write again; a list style also answers its
+// levels and matches a typed label.
 
 #include "XmlFuzzSupport.h"
 
 #include "KRWPArchivingAdditions.h"
+#include "KRWPListLevel.h"
+#include "KRWPListStyle.h"
 
 #include "KRRArchiving.h"
+#include "KRRImageBinary.h"
 
 #include "KRSArchiving.h"
 
 #include "KRACommon.h"
+#include "KRArchivingUtils.h"
 #include "KRAVersion.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLUnarchiver.h"
@@ -28,6 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     KRSInitArchivingClassToElementNameMappings();
     KRRInitArchivingClassToElementNameMappings(false);
     KRWPInitArchivingClassToElementNameMappings();
+    // The drawable model names the pictures of picture labels in the program.
+    kraxmlRegisterClassNamePair(KRRImageBinary::staticClass(), "binary");
     return 0;
 }
 
@@ -46,6 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (copy)
                 copy->isEqual(value.get());
             value->hash();
+            if (const auto* listStyle = dynamic_cast<const KRWPListStyle*>(value.get())) {
+                for (unsigned level = 0; level < KRWPListStyle::kLevelCount; ++level) {
+                    if (const Ref<KRWPListLevel> resolved = listStyle->listLevelForLevel(level))
+                        resolved->description();
+                    listStyle->adjustedTextIndentForLevel(level);
+                    listStyle->pseudoPropertiesForLevel(level);
+                    listStyle->shouldWarnForRemovedListStyleWithLevel(level);
+                }
+                listStyle->anyLevelNeedsLabel();
+                unsigned level = 0;
+                long long start = 0;
+                listStyle->autoStyleMatchesLabelString(QStringLiteral("(iv)"), &level, &start);
+                listStyle->autoStyleMatchesLabelString(QStringLiteral("12."), &level, &start);
+                listStyle->overrideDescription();
+            }
             Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"),
                                                                   KRACurrentArchivedVersions, KRASaveAsType, 0);
             archiver->encodeObjectAsRootNodeNamed(value.get(), "document", KeyrackNamespace);

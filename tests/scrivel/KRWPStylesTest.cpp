@@ -2,10 +2,13 @@
 
 #include "ScrivelTestSupport.h"
 
+#include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPTextStyleProperties.h"
 
 #include "KRSStylesheet.h"
+
+#include "TestSupport.h"
 
 #include "KRURulerUnits.h"
 
@@ -242,4 +245,49 @@ TEST(KRWPStylesTest, PointTextsFollowTheRulerUnits)
         EXPECT_EQ(KRWPPointsValueAndRulerUnits(72), QString::fromLatin1(c.expected));
     }
     units.setRulerUnits(saved);
+}
+
+TEST(KRWPStylesTest, CharacterStyleVariationsCarryOnlyWhatTheTextNeeds)
+{
+    KRWPCharacterStyle::registerClass();
+    KRWPParagraphStyle::registerClass();
+    Ref<KRSStylesheet> sheet = scriveltest::makeStylesheet();
+    KRWPCharacterStyle::ensureStylesInStylesheet(sheet.get(), true, true);
+    Ref<MutableDictionary> boldMap = MutableDictionary::make();
+    boldMap->setObject(Number::fromBool(true), KRWPFontBoldProperty());
+    Ref<KRSStyle> boldParagraph = sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("Bold"),
+                                                            QStringLiteral("para-bold"), QString(), boldMap.get(), false);
+    Ref<KRSStyle> emphasis = sheet->createStyleOfClass(KRWPCharacterStyle::staticClass(), QStringLiteral("Emphasis"),
+                                                       QStringLiteral("char-emphasis"), QString(), nullptr, false);
+    KRSStyle* nullCharacter = sheet->styleWithIdentifier(KRWPCharacterStyle::nullStyleIdentifier());
+    ASSERT_TRUE(nullCharacter);
+
+    EXPECT_FALSE(KRWPVariationOfCharacterStyle(*sheet, nullptr, boldParagraph.get(), boldMap.get(), false))
+        << "the paragraph is bold already: the run needs no character style";
+    EXPECT_FALSE(KRWPVariationOfCharacterStyle(*sheet, emphasis.get(), boldParagraph.get(), boldMap.get(), false))
+        << "a style that adds nothing over the paragraph is not needed either";
+
+    Ref<MutableDictionary> sized = MutableDictionary::make();
+    sized->setObject(Number::fromFloat(20), KRWPFontSizeProperty());
+    Ref<KRSStyle> variation = KRWPVariationOfCharacterStyle(*sheet, emphasis.get(), boldParagraph.get(), sized.get(), false);
+    ASSERT_TRUE(variation);
+    EXPECT_EQ(variation->parent(), emphasis.get());
+    EXPECT_TRUE(variation->isAnonymous());
+
+    // Over an anonymous style the variation is of its parent and keeps the style's own overrides.
+    Ref<MutableDictionary> italic = MutableDictionary::make();
+    italic->setObject(Number::fromBool(true), KRWPFontItalicProperty());
+    Ref<KRSStyle> both = KRWPVariationOfCharacterStyle(*sheet, variation.get(), boldParagraph.get(), italic.get(), false);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->parent(), emphasis.get());
+    EXPECT_TRUE(both->overridesProperty(KRWPFontSizeProperty()));
+    EXPECT_TRUE(both->overridesProperty(KRWPFontItalicProperty()));
+
+    Ref<KRSStyle> fromNothing = KRWPVariationOfCharacterStyle(*sheet, nullptr, boldParagraph.get(), sized.get(), false);
+    ASSERT_TRUE(fromNothing);
+    EXPECT_EQ(fromNothing->parent(), nullCharacter) << "without a character style, of the null character style";
+    EXPECT_FALSE(fromNothing->overridesProperty(KRWPFontBoldProperty()));
+
+    testsupport::AssertionsAsInProgram inProgram;
+    EXPECT_FALSE(KRWPVariationOfCharacterStyle(*sheet, emphasis.get(), nullptr, sized.get(), false));
 }

@@ -3,6 +3,7 @@
 #include "KRWPArchivingAdditions.h"
 
 #include "KRRArchiving.h"
+#include "KRRImageBinary.h"
 
 #include "KRSArchiving.h"
 
@@ -28,6 +29,9 @@ void ensureTextArchiving()
         KRSInitArchivingClassToElementNameMappings();
         KRRInitArchivingClassToElementNameMappings(false);
         KRWPInitArchivingClassToElementNameMappings();
+        // The drawable model names the pictures of picture labels in the program.
+        if (!kraxmlClassForName("binary"))
+            kraxmlRegisterClassNamePair(KRRImageBinary::staticClass(), "binary");
         return true;
     }();
     (void)ready;
