@@ -14,10 +14,12 @@
 
 #include "Alert.h"
 #include "Array.h"
+#include "CredentialStore.h"
 #include "Dictionary.h"
 #include "DocumentController.h"
 #include "Error.h"
 #include "Exception.h"
+#include "InMemoryCredentialStore.h"
 #include "MenuItem.h"
 #include "MutableArray.h"
 #include "Number.h"
@@ -149,7 +151,124 @@ TV_DEFINE_CLASS(AppDocumentTestPassphraseController, KRADocumentPassphraseContro
     return true;
 }();
 
+/// What the sharing client's publish controller was asked, across the tests' controllers.
+std::vector<QString>& pellorTestCalls()
+{
+    static std::vector<QString> calls;
+    return calls;
+}
+
+/// The sharing client's publish controller as the document reaches it, by its class name.
+class KRAppPellorPublishController : public Object {
+    TV_OBJECT(KRAppPellorPublishController)
+public:
+    bool uploading = false;
+
+protected:
+    ~KRAppPellorPublishController() override = default;
+};
+
+TV_DEFINE_CLASS(KRAppPellorPublishController, Object)
+
+[[maybe_unused]] const bool pellorTestControllerRegistered = [] {
+    const Class& cls = KRAppPellorPublishController::staticClass();
+    cls.setFactory([] { return Ref<Object>(makeRef<KRAppPellorPublishController>()); });
+    for (const char* selector : {"initWithDocument:", "publish", "publishPasswordProtected", "abort"}) {
+        cls.addMethod(Selector(selector), [selector](Object& self, const Arguments&) -> Ref<Object> {
+            pellorTestCalls().push_back(QString::fromUtf8(selector));
+            if (QByteArray(selector).startsWith("publish"))
+                static_cast<KRAppPellorPublishController&>(self).uploading = true;
+            return nullptr;
+        });
+    }
+    cls.addMethod(Selector("isUploading"), [](Object& self, const Arguments&) -> Ref<Object> {
+        return Number::fromBool(static_cast<KRAppPellorPublishController&>(self).uploading);
+    });
+    return true;
+}();
+
+/// The application's delegate, counting the uploads it is told have finished.
+class PellorTestDelegate : public Object {
+    TV_OBJECT(PellorTestDelegate)
+public:
+    int finished = 0;
+
+protected:
+    ~PellorTestDelegate() override = default;
+};
+
+TV_DEFINE_CLASS(PellorTestDelegate, Object)
+
+[[maybe_unused]] const bool pellorTestDelegateRegistered = [] {
+    PellorTestDelegate::staticClass().addMethod(Selector("finishedUploadingDocument"), [](Object& self, const Arguments&) -> Ref<Object> {
+        ++static_cast<PellorTestDelegate&>(self).finished;
+        return nullptr;
+    });
+    return true;
+}();
+
 } // namespace
+
+TEST(KRAppDocumentTest, OneUploadRunsAtATimeAndPublishingIsDisabledMeanwhile)
+{
+    keelsontest::ScopedTestApplication application;
+    Ref<PellorTestDelegate> delegate = makeRef<PellorTestDelegate>();
+    application->setDelegate(delegate.get());
+    Ref<MenuItem> publish = MenuItem::create(QStringLiteral("Share"), Selector("publishPellor:"));
+    Ref<MenuItem> other = MenuItem::create(QStringLiteral("Print"), Selector("print:"));
+
+    for (const bool isProtected : {false, true}) {
+        SCOPED_TRACE(isProtected ? "protected" : "unprotected");
+        pellorTestCalls().clear();
+        Ref<KRAppDocument> document = KRAppDocument::create();
+        if (isProtected)
+            document->setPassphrase(QStringLiteral("pw"), QString());
+        EXPECT_TRUE(document->validateUserInterfaceItem(publish.get()));
+        EXPECT_FALSE(document->isUploadingDocument());
+
+        document->publishPellor(nullptr);
+        Object* running = document->publishController();
+        ASSERT_TRUE(running);
+        EXPECT_TRUE(document->isUploadingDocument());
+        EXPECT_FALSE(document->validateUserInterfaceItem(publish.get()));
+        EXPECT_TRUE(document->validateUserInterfaceItem(other.get()));
+        document->publishPellor(nullptr);
+        EXPECT_EQ(document->publishController(), running);
+        document->abortUpload();
+        EXPECT_EQ(pellorTestCalls(), (std::vector<QString>{QStringLiteral("initWithDocument:"),
+            isProtected ? QStringLiteral("publishPasswordProtected") : QStringLiteral("publish"), QStringLiteral("abort")}));
+
+        const int finishedBefore = delegate->finished;
+        document->pellorPublishDidComplete();
+        EXPECT_EQ(document->publishController(), nullptr);
+        EXPECT_EQ(delegate->finished, finishedBefore + 1);
+        EXPECT_TRUE(document->validateUserInterfaceItem(publish.get()));
+    }
+    application->setDelegate(nullptr);
+}
+
+TEST(KRAppDocumentTest, TheCurrentDocumentIsTheControllersOrTheFrontmostFrameDocument)
+{
+    keelsontest::ScopedTestApplication application;
+    DocumentController& controller = DocumentController::shared();
+    Ref<keelsontest::TestDocument> foreign = makeRef<keelsontest::TestDocument>();
+    Ref<KRAppDocument> document = KRAppDocument::create();
+    document->makeWindowControllers();
+    controller.addDocument(foreign.get());
+    controller.addDocument(document.get());
+
+    controller.setCurrentDocument(document.get());
+    EXPECT_EQ(KRAppDocument::currentDocument(), document.get());
+
+    controller.setCurrentDocument(foreign.get());
+    EXPECT_EQ(KRAppDocument::currentDocument(), nullptr);
+    document->showWindows();
+    EXPECT_EQ(KRAppDocument::currentDocument(), document.get());
+    EXPECT_EQ(document->mainWindowController(), document->windowControllers().front().get());
+
+    document->close();
+    controller.removeDocument(foreign.get());
+}
 
 TEST(KRAppDocumentTest, SavesCallTheWriteAndFinishingHooksOnceWithTheWriteResult)
 {
@@ -348,6 +467,8 @@ TEST(KRAppDocumentTest, AReadWhosePassphraseEntryWasCancelledFailsAsACancel)
         archiver->writeWithIndexFileName(QStringLiteral("index.xml"), false);
         archiver->finishArchivingWithFinalPath(path);
     }
+    // The passphrase controller looks in the credential store first: never the user's.
+    const Ref<CredentialStore> previousStore = CredentialStore::setDefaultStore(InMemoryCredentialStore::create());
     KRAArchivingConfiguration& configuration = KRAArchivingConfiguration::sharedConfiguration();
     const Class* previousController = configuration.passphraseControllerClass();
     configuration.setPassphraseControllerClass(&AppDocumentTestPassphraseController::staticClass());
@@ -384,6 +505,7 @@ TEST(KRAppDocumentTest, AReadWhosePassphraseEntryWasCancelledFailsAsACancel)
 
     AppDocumentTestPassphraseController::answer() = QString();
     configuration.setPassphraseControllerClass(previousController);
+    CredentialStore::setDefaultStore(previousStore);
 }
 
 TEST(KRAppDocumentTest, RevertAsksAndTellsOfFailuresButACancelledPassphrase)
