@@ -468,8 +468,8 @@ void KRAppDocument::reviewWarningsWithNewErrors(const Array* errors)
         }
         return;
     }
-    if (UserDefaults::standard().boolForKey(KRAppWarningSheetAlwaysReviewDefault)
-        || KRAppBoolAnswer(KRAppPerformIfResponds(warningsWindow.get(), "isWindowVisible")))
+    const auto* window = dynamic_cast<Window*>(KRAppPerformIfResponds(warningsWindow.get(), "window").get());
+    if (UserDefaults::standard().boolForKey(KRAppWarningSheetAlwaysReviewDefault) || (window && window->isVisible()))
         KRAppPerformIfResponds(warningsWindow.get(), "reportWarnings");
 }
 

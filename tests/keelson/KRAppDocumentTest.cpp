@@ -26,6 +26,7 @@
 #include "Presenter.h"
 #include "String.h"
 #include "UserDefaults.h"
+#include "Window.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,31 +159,80 @@ std::vector<QString>& pellorTestCalls()
     return calls;
 }
 
-/// The sharing client's publish controller as the document reaches it, by its class name.
-class KRAppPellorPublishController : public Object {
-    TV_OBJECT(KRAppPellorPublishController)
+/// Stands for the sharing client's publish controller, which the document makes by its class
+/// name: each test that needs it names a class record of its own for the time it runs.
+class PellorTestPublishController : public Object {
+    TV_OBJECT(PellorTestPublishController)
 public:
     bool uploading = false;
 
 protected:
-    ~KRAppPellorPublishController() override = default;
+    ~PellorTestPublishController() override = default;
 };
 
-TV_DEFINE_CLASS(KRAppPellorPublishController, Object)
+TV_DEFINE_CLASS(PellorTestPublishController, Object)
 
 [[maybe_unused]] const bool pellorTestControllerRegistered = [] {
-    const Class& cls = KRAppPellorPublishController::staticClass();
-    cls.setFactory([] { return Ref<Object>(makeRef<KRAppPellorPublishController>()); });
+    const Class& cls = PellorTestPublishController::staticClass();
     for (const char* selector : {"initWithDocument:", "publish", "publishPasswordProtected", "abort"}) {
         cls.addMethod(Selector(selector), [selector](Object& self, const Arguments&) -> Ref<Object> {
             pellorTestCalls().push_back(QString::fromUtf8(selector));
             if (QByteArray(selector).startsWith("publish"))
-                static_cast<KRAppPellorPublishController&>(self).uploading = true;
+                static_cast<PellorTestPublishController&>(self).uploading = true;
             return nullptr;
         });
     }
     cls.addMethod(Selector("isUploading"), [](Object& self, const Arguments&) -> Ref<Object> {
-        return Number::fromBool(static_cast<KRAppPellorPublishController&>(self).uploading);
+        return Number::fromBool(static_cast<PellorTestPublishController&>(self).uploading);
+    });
+    return true;
+}();
+
+/// Stands for the warnings review and the warnings window: what they were asked, and what the
+/// review answers about warnings to report.
+struct WarningsTestRecord {
+    std::vector<QString> calls;
+    bool toReport = false;
+    Ref<Window> window = Window::create(Rect::makeXYWH(0, 0, 200, 100), WindowStyle::Titled);
+};
+
+WarningsTestRecord& warningsTestRecord()
+{
+    static WarningsTestRecord record;
+    return record;
+}
+
+class WarningsTestReview : public Object {
+    TV_OBJECT(WarningsTestReview)
+protected:
+    ~WarningsTestReview() override = default;
+};
+
+TV_DEFINE_CLASS(WarningsTestReview, Object)
+
+class WarningsTestWindowController : public Object {
+    TV_OBJECT(WarningsTestWindowController)
+protected:
+    ~WarningsTestWindowController() override = default;
+};
+
+TV_DEFINE_CLASS(WarningsTestWindowController, Object)
+
+[[maybe_unused]] const bool warningsTestClassesRegistered = [] {
+    for (const char* selector : {"initWithDocument:", "close"}) {
+        WarningsTestReview::staticClass().addMethod(Selector(selector), [selector](Object&, const Arguments&) -> Ref<Object> {
+            warningsTestRecord().calls.push_back(QStringLiteral("review ") + QString::fromUtf8(selector));
+            return nullptr;
+        });
+    }
+    for (const char* selector : {"updateDocument", "reportWarnings"}) {
+        WarningsTestWindowController::staticClass().addMethod(Selector(selector), [selector](Object&, const Arguments&) -> Ref<Object> {
+            warningsTestRecord().calls.push_back(QStringLiteral("window ") + QString::fromUtf8(selector));
+            return nullptr;
+        });
+    }
+    WarningsTestWindowController::staticClass().addMethod(Selector("window"), [](Object&, const Arguments&) -> Ref<Object> {
+        return warningsTestRecord().window;
     });
     return true;
 }();
@@ -212,6 +262,8 @@ TV_DEFINE_CLASS(PellorTestDelegate, Object)
 TEST(KRAppDocumentTest, OneUploadRunsAtATimeAndPublishingIsDisabledMeanwhile)
 {
     keelsontest::ScopedTestApplication application;
+    const Class record("KRAppPellorPublishController", &Object::staticClass());
+    record.setFactory([] { return Ref<Object>(makeRef<PellorTestPublishController>()); });
     Ref<PellorTestDelegate> delegate = makeRef<PellorTestDelegate>();
     application->setDelegate(delegate.get());
     Ref<MenuItem> publish = MenuItem::create(QStringLiteral("Share"), Selector("publishPellor:"));
@@ -245,6 +297,64 @@ TEST(KRAppDocumentTest, OneUploadRunsAtATimeAndPublishingIsDisabledMeanwhile)
         EXPECT_TRUE(document->validateUserInterfaceItem(publish.get()));
     }
     application->setDelegate(nullptr);
+}
+
+TEST(KRAppDocumentTest, WarningsAreReviewedOnlyWhenThereAreSomeOrTheUserAlwaysWantsTo)
+{
+    keelsontest::ScopedTestApplication application;
+    keelsontest::ScopedDefaults defaults({KRAppWarningSheetAlwaysReviewDefault});
+    const Class review("KRAppWarningsReviewController", &Object::staticClass());
+    review.setFactory([] { return Ref<Object>(makeRef<WarningsTestReview>()); });
+    const auto answer = [](Object&, const Arguments&) -> Ref<Object> { return Number::fromBool(warningsTestRecord().toReport); };
+    review.addMethod(Selector("+warningsToReportInErrors:"), answer);
+    review.addMethod(Selector("+documentHasWarningsToReport:"), answer);
+    const Class window("KRAppWarningsController", &Object::staticClass());
+    const Ref<Object> windowController = makeRef<WarningsTestWindowController>();
+    window.addMethod(Selector("+warningsController"), [windowController](Object&, const Arguments&) { return windowController; });
+
+    struct Case {
+        const char* name;
+        bool toReport;
+        bool alwaysReview;
+        bool windowVisible;
+        std::vector<QString> calls;
+    };
+    const Case cases[] = {
+        {"nothing to report", false, false, false, {}},
+        {"nothing, but always reviewed", false, true, false, {QStringLiteral("window reportWarnings")}},
+        {"nothing, the window showing", false, false, true, {QStringLiteral("window reportWarnings")}},
+        {"warnings to report", true, false, false,
+            {QStringLiteral("window updateDocument"), QStringLiteral("review initWithDocument:")}},
+    };
+    const Ref<Array> errors = Array::make({KRAError::errorWithName(QStringLiteral("Font"), QStringLiteral("Missing"), 1)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WarningsTestRecord& record = warningsTestRecord();
+        record.calls.clear();
+        record.toReport = c.toReport;
+        UserDefaults::standard().setBool(c.alwaysReview, KRAppWarningSheetAlwaysReviewDefault);
+        if (c.windowVisible)
+            record.window->orderFront(nullptr);
+        else
+            record.window->orderOut(nullptr);
+        Ref<KRAppDocument> document = KRAppDocument::create();
+        document->reviewWarningsWithNewErrors(errors.get());
+        EXPECT_EQ(record.calls, c.calls);
+        EXPECT_EQ(bool(document->warningsReviewController()), c.toReport);
+
+        // A second review replaces the first; closing the document closes the review.
+        record.calls.clear();
+        document->reviewWarnings();
+        if (c.toReport) {
+            EXPECT_EQ(record.calls, (std::vector<QString>{QStringLiteral("window updateDocument"),
+                QStringLiteral("review close"), QStringLiteral("review initWithDocument:")}));
+            record.calls.clear();
+            document->close();
+            EXPECT_EQ(record.calls, std::vector<QString>{QStringLiteral("review close")});
+            EXPECT_FALSE(document->warningsReviewController());
+        }
+    }
+    warningsTestRecord().window->orderOut(nullptr);
 }
 
 TEST(KRAppDocumentTest, TheCurrentDocumentIsTheControllersOrTheFrontmostFrameDocument)
