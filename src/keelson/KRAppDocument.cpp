@@ -16,6 +16,9 @@
 #include "KRUDocumentBundle.h"
 #include "KRUMutablePointerSet.h"
 #include "KRUPerformanceLog.h"
+#include "KRUSearchPosition.h"
+#include "KRUSearchServices.h"
+#include "KRUTextEnumerator.h"
 #include "KRDMediaInfo.h"
 
 #include "Alert.h"
@@ -84,6 +87,15 @@ const QString appDocumentArchivingCategory = QStringLiteral("Archiving");
 const QString appDocumentSaveTestName = QStringLiteral("writeSafelyToURL:");
 // The user default in which save panels remember whether the user last chose to hide extensions.
 const QString appDocumentHideExtensionDefault = QStringLiteral("NSNavLastUserSetHideExtensionButtonState");
+// What the text walks visit and how the controllers lay out: the enumeration flags of the whole
+// document's texts and tables, and the text layout's flags (0x4000 keeps the layout in the
+// foreground).
+constexpr std::int32_t appDocumentInvalidateFlags = 0xDF;
+constexpr std::int32_t appDocumentFirstLayoutFlags = 0x58;
+constexpr std::int32_t appDocumentSecondLayoutFlags = 0x03;
+constexpr std::int32_t appDocumentFirstLayoutOptions = 5;
+constexpr std::int32_t appDocumentBackgroundLayoutOptions = 0x0F;
+constexpr std::int32_t appDocumentForegroundLayoutOptions = 0x400F;
 constexpr int appDocumentExtendedFlagsOffset = 24;
 constexpr std::uint8_t appDocumentExtensionHiddenFlag = 0x10;
 
@@ -520,6 +532,36 @@ bool KRAppDocument::hasPeeklyPreview()
         return false;
     const Ref<KRUDocumentBundle> bundle = KRUDocumentBundle::create(this);
     return bundle && bundle->hasDataForPath(kKRPeeklyPath + QLatin1Char('/') + kKRPeeklyPreviewFilename);
+}
+
+// Text of the whole document.
+
+namespace {
+
+/// Performs the selector on every text and table controller the walk over the services meets.
+void appDocumentEachTextController(KRUTextServices* services, std::int32_t flags, const char* selector,
+    const Arguments& arguments)
+{
+    if (!services)
+        return;
+    const Ref<KRUTextAndTableIterator> iterator = KRUTextAndTableIterator::create(services, flags, false);
+    while (KRUSearchServices* controller = iterator->nextTextOrTableController())
+        KRAppPerformIfResponds(dynamic_cast<Object*>(controller), selector, arguments);
+}
+
+} // namespace
+
+void KRAppDocument::invalidateAllText()
+{
+    appDocumentEachTextController(textServices(), appDocumentInvalidateFlags, "setNeedsDisplay", {});
+}
+
+void KRAppDocument::layoutAllTextWithBackgroundLayout(bool backgroundLayout)
+{
+    appDocumentEachTextController(textServices(), appDocumentFirstLayoutFlags, "layoutAll:",
+        {Number::fromInt(appDocumentFirstLayoutOptions)});
+    appDocumentEachTextController(textServices(), appDocumentSecondLayoutFlags, "layoutAll:",
+        {Number::fromInt(backgroundLayout ? appDocumentBackgroundLayoutOptions : appDocumentForegroundLayoutOptions)});
 }
 
 // Media tracking.

@@ -12,6 +12,7 @@ class KRAXMLUnarchiver;
 class KREDataManager;
 class KRUMutablePointerSet;
 class KRUPerformanceLog;
+class KRUTextServices;
 class MutableArray;
 class Window;
 
@@ -134,6 +135,16 @@ public:
     Ref<KRAXMLUnarchiver> unarchiverForReadingPackage(const QString& path, const QString& indexFilename, Ref<Error>* error);
     /// Whether the stored package (a folder or a zip) holds "Peekly/Preview.pdf".
     bool hasPeeklyPreview();
+
+    // Text of the whole document.
+    /// The object through which the document's text and table controllers are reached; the
+    /// frame's documents have none, a subclass with text answers its own.
+    virtual KRUTextServices* textServices() const { return nullptr; }
+    /// Every text and table controller that answers "setNeedsDisplay" is sent it.
+    void invalidateAllText();
+    void layoutAllText() { layoutAllTextWithBackgroundLayout(true); }
+    /// Lays every text and table controller out ("layoutAll:"), in the background when allowed.
+    void layoutAllTextWithBackgroundLayout(bool backgroundLayout);
 
     // Media tracking.
     void addMediaInfo(KRDMediaInfo* info) override;

@@ -11,6 +11,9 @@
 #include "KRAXMLArchiver.h"
 #include "KRAXMLUnarchiver.h"
 #include "KREDataManager.h"
+#include "KRUSearchPosition.h"
+#include "KRUSearchServices.h"
+#include "KRUTextServices.h"
 
 #include "Alert.h"
 #include "Array.h"
@@ -257,7 +260,135 @@ TV_DEFINE_CLASS(PellorTestDelegate, Object)
     return true;
 }();
 
+/// A text or table controller of a document, answering neither redrawing nor layout.
+class TextTestController : public Object, public KRUSearchServices {
+    TV_OBJECT(TextTestController)
+public:
+    std::vector<QString> calls;
+
+    std::uint32_t textKind() const override { return 0; }
+    std::uint32_t length() const override { return 4; }
+    QString string() const override { return QStringLiteral("text"); }
+    std::uint32_t stringLengthForSearchPosition(const KRUSearchPosition&) const override { return 4; }
+    QString stringForSearchPosition(const KRUSearchPosition&) const override { return string(); }
+    KRUTextServices* textServices() const override { return services; }
+    KRUSearchAttachment* parentAttachment() const override { return nullptr; }
+    const KRUSearchServices* parentAttachmentSearchServices() const override { return this; }
+    bool canHaveSiblings() const override { return false; }
+    bool incrementSearchPosition(KRUSearchPosition& position, std::int32_t criterion, std::int32_t) override
+    {
+        if (criterion == KRUSearchCriterionFirst || criterion == KRUSearchCriterionLast) {
+            position.setRange({criterion == KRUSearchCriterionFirst ? 0u : 4u, 0});
+            return true;
+        }
+        return false;
+    }
+    bool beginSearching(KRUSearchPosition&, bool) override { return true; }
+    void endSearching(KRUSearchPosition&, bool) override {}
+    void activateSearchPosition(KRUSearchPosition&) override {}
+    Ref<KRUSearchPosition> activeSearchPosition() const override { return nullptr; }
+    Range currentTextRange() const override { return {0, 0}; }
+    int statisticsTrackingDepth() const override { return 0; }
+    void setStatisticsTrackingDepth(int) override {}
+    KRUSearchStatistics getStatisticsForSearchPosition(const KRUSearchPosition&, Object*, std::uint32_t, int) override
+    {
+        return {};
+    }
+    void setBackgroundSearchString(const QString&, bool, bool, bool) override {}
+    Ref<Object> wpTextCellFromSearchPosition(const KRUSearchPosition&) const override { return nullptr; }
+    Ref<Object> editingStorageFromSearchPosition(const KRUSearchPosition&) const override { return nullptr; }
+    bool isFormulaForSearchPosition(const KRUSearchPosition&) const override { return false; }
+
+    KRUTextServices* services = nullptr;
+
+protected:
+    ~TextTestController() override = default;
+};
+
+TV_DEFINE_CLASS(TextTestController, Object)
+
+/// A controller that answers both requests.
+class AnsweringTextTestController : public TextTestController {
+    TV_OBJECT(AnsweringTextTestController)
+protected:
+    ~AnsweringTextTestController() override = default;
+};
+
+TV_DEFINE_CLASS(AnsweringTextTestController, TextTestController)
+
+[[maybe_unused]] const bool textTestControllerRegistered = [] {
+    const Class& cls = AnsweringTextTestController::staticClass();
+    cls.addMethod(Selector("setNeedsDisplay"), [](Object& self, const Arguments&) -> Ref<Object> {
+        static_cast<TextTestController&>(self).calls.push_back(QStringLiteral("setNeedsDisplay"));
+        return nullptr;
+    });
+    cls.addMethod(Selector("layoutAll:"), [](Object& self, const Arguments& arguments) -> Ref<Object> {
+        const auto* flags = arguments.empty() ? nullptr : objectCast<Number>(arguments.front().get());
+        static_cast<TextTestController&>(self).calls.push_back(
+            QStringLiteral("layoutAll: 0x%1").arg(flags ? flags->intValue() : -1, 0, 16));
+        return nullptr;
+    });
+    return true;
+}();
+
+/// A document whose texts are the controllers given, each walked as one top-level text.
+class TextTestDocument : public KRAppDocument, public KRUTextServices {
+    TV_OBJECT(TextTestDocument)
+public:
+    KRUTextServices* textServices() const override { return const_cast<TextTestDocument*>(this); }
+    std::vector<Ref<KRUSearchPosition>> allSearchPositionsForFlags(std::int32_t flags) override
+    {
+        askedFlags.push_back(flags);
+        std::vector<Ref<KRUSearchPosition>> positions;
+        for (const Ref<TextTestController>& controller : controllers)
+            positions.push_back(KRUSearchPosition::searchPositionWithSearchServices(controller.get(), {0, 0}));
+        return positions;
+    }
+    std::vector<Ref<TextTestController>> controllers;
+    std::vector<std::int32_t> askedFlags;
+
+protected:
+    ~TextTestDocument() override = default;
+};
+
+TV_DEFINE_CLASS(TextTestDocument, KRAppDocument)
+
 } // namespace
+
+TEST(KRAppDocumentTest, AllTextIsRedrawnAndLaidOutThroughTheDocumentsTextServices)
+{
+    Ref<TextTestDocument> document = makeRef<TextTestDocument>();
+    const Ref<TextTestController> first = makeRef<AnsweringTextTestController>();
+    const Ref<TextTestController> mute = makeRef<TextTestController>();
+    const Ref<TextTestController> second = makeRef<AnsweringTextTestController>();
+    document->controllers = {first, mute, second};
+    for (const auto& controller : document->controllers)
+        controller->services = document.get();
+
+    document->invalidateAllText();
+    for (const auto& controller : {first, second})
+        EXPECT_EQ(controller->calls, std::vector<QString>{QStringLiteral("setNeedsDisplay")});
+    EXPECT_TRUE(mute->calls.empty());
+
+    struct Case {
+        bool background;
+        const char* secondPass;
+    };
+    for (const Case c : {Case{true, "layoutAll: 0xf"}, Case{false, "layoutAll: 0x400f"}}) {
+        SCOPED_TRACE(c.background ? "in the background" : "in the foreground");
+        first->calls.clear();
+        second->calls.clear();
+        document->layoutAllTextWithBackgroundLayout(c.background);
+        for (const auto& controller : {first, second})
+            EXPECT_EQ(controller->calls, (std::vector<QString>{QStringLiteral("layoutAll: 0x5"), QString::fromUtf8(c.secondPass)}));
+    }
+    EXPECT_TRUE(mute->calls.empty());
+
+    // A document without text services has nothing to walk.
+    Ref<KRAppDocument> plain = KRAppDocument::create();
+    plain->invalidateAllText();
+    plain->layoutAllText();
+}
 
 TEST(KRAppDocumentTest, OneUploadRunsAtATimeAndPublishingIsDisabledMeanwhile)
 {
