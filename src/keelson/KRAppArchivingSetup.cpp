@@ -2,6 +2,7 @@
 
 #include "KRAArchivingConfiguration.h"
 #include "KRACommon.h"
+#include "KRAppPrinterRecord.h"
 #include "KRArchivingUtils.h"
 #include "NSDateStandIn.h"
 
@@ -43,5 +44,6 @@ void KRAppInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassToNameMapping(Date::staticClass(), kElementName_date);
     kraxmlRegisterClassToNameMapping(CalendarDate::staticClass(), kElementName_date);
     kraxmlRegisterNameToClassMapping(kElementName_date, NSDateStandIn::staticClass());
+    KRAppRegisterPrinterRecord();
     CastellanNamespace = xmlNewNs(nullptr, BAD_CAST CastellanNamespaceURI, BAD_CAST "mw");
 }

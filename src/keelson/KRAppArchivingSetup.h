@@ -18,5 +18,5 @@ bool KRAppIsDesignMenuEnabled();
 /// before any document is read.
 void KRAppSetupSharedArchivingConfiguration(bool allowSingleFileFormat, bool supportsStreamingParse);
 /// The frame's element names, once per process: dates are written as "date" and read back as the
-/// archive's date stand-in; the "mw" namespace is made.
+/// archive's date stand-in, printers as "printer"; the "mw" namespace is made.
 void KRAppInitArchivingClassToElementNameMappings();

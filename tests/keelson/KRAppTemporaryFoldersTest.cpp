@@ -9,7 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -79,4 +86,35 @@ TEST(KRAppTemporaryFoldersTest, PathFolders)
     EXPECT_TRUE(QFileInfo(beside).fileName().startsWith(QStringLiteral("TEMP_")));
     EXPECT_EQ(tempFoldersTestMode(beside), 0700u);
     QDir(beside).removeRecursively();
+}
+
+TEST(KRAppTemporaryFoldersTest, AVolumeWithoutTemporaryItemsGetsTheHiddenFolderBesideThePath)
+{
+    QTemporaryDir mountPoint;
+    ASSERT_TRUE(mountPoint.isValid());
+    // The child process mounts a volume of its own, in a mount namespace of its own, whose
+    // temporary-items folder cannot be made: a file holds its name.
+    EXPECT_EXIT(
+        {
+            const QByteArray point = QFile::encodeName(mountPoint.path());
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount("tempfolderstest", point.constData(), "tmpfs", 0, "mode=0755") != 0) {
+                std::fprintf(stderr, "cannot mount a volume: %s\n", std::strerror(errno));
+                std::_Exit(2);
+            }
+            QFile blocker(QDir(mountPoint.path()).filePath(QStringLiteral(".Temporary Items")));
+            QDir(mountPoint.path()).mkdir(QStringLiteral("Sites"));
+            if (!blocker.open(QIODevice::WriteOnly))
+                std::_Exit(3);
+            blocker.close();
+            const QString sites = QDir(mountPoint.path()).filePath(QStringLiteral("Sites"));
+            const QString made = GetTempDirectoryForPath(QDir(sites).filePath(QStringLiteral("Site.sites2")));
+            const bool beside = QFileInfo(made).path() == QFileInfo(sites).canonicalFilePath();
+            const bool hidden = QFileInfo(made).fileName().startsWith(QStringLiteral(".TEMP_"));
+            struct stat info {};
+            const bool privateMode = ::stat(QFile::encodeName(made).constData(), &info) == 0 && (info.st_mode & 07777) == 0700;
+            std::fprintf(stderr, "made %s\n", made.toLocal8Bit().constData());
+            std::_Exit(beside && hidden && privateMode ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "made .*/Sites/\\.TEMP_");
 }

@@ -17,6 +17,7 @@ extern const QString URL;      // "NSURLErrorDomain"
 /// Codes of the toolkit and URL domains that callers test for.
 namespace ErrorCode {
 constexpr int FileReadUnknown = 256;
+constexpr int FileWriteUnknown = 512;
 constexpr int UserCancelled = 3072;
 constexpr int BadURL = -1000;
 constexpr int ResourceUnavailable = -1008;

@@ -3,17 +3,44 @@
 #include "Dictionary.h"
 #include "DocumentController.h"
 #include "Error.h"
+#include "FileReference.h"
+#include "Number.h"
 #include "String.h"
 #include "Window.h"
 #include "WindowController.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <algorithm>
 
 TV_DEFINE_CLASS(Document, Object)
 
+namespace FileAttributeKey {
+const QString ExtensionHidden = QStringLiteral("NSFileExtensionHidden");
+} // namespace FileAttributeKey
+
 namespace {
+
+// Where the extended desktop information keeps its flags, and the flag of a hidden extension.
+constexpr int documentExtendedFlagsOffset = 24;
+constexpr std::uint8_t documentExtensionHiddenFlag = 0x10;
+
+Ref<Error> documentPosixError(int number, const QString& path)
+{
+    return Error::create(ErrorDomain::POSIX, number, Dictionary::make({{ErrorKey::FilePath, String::make(path)}}));
+}
+
+void documentFillError(Ref<Error>* error, Ref<Error> made)
+{
+    if (error && !*error)
+        *error = std::move(made);
+}
 
 // The window controllers ask their document for its name by the run-time, since they know
 // documents only as objects.
@@ -124,4 +151,105 @@ void Document::close()
     for (const Ref<WindowController>& controller : controllers)
         controller->close();
     DocumentController::shared().removeDocument(this);
+}
+
+void Document::updateChangeCount(ChangeType change)
+{
+    switch (change) {
+    case ChangeType::Done:
+        ++m_changeCount;
+        break;
+    case ChangeType::Undone:
+        --m_changeCount;
+        break;
+    case ChangeType::Cleared:
+        m_changeCount = 0;
+        break;
+    }
+    for (const Ref<WindowController>& controller : m_windowControllers) {
+        if (Window* window = controller->window())
+            window->setDocumentEdited(isDocumentEdited());
+    }
+}
+
+bool Document::writeSafelyToURL(const QString& path, const QString& type, SaveOperation operation, Ref<Error>* error)
+{
+    const QFileInfo destination(path);
+    // The private folder sits beside the destination so that the final rename stays on one
+    // file system.
+    QTemporaryDir folder(destination.absolutePath() + QStringLiteral("/.save-XXXXXX"));
+    if (!folder.isValid()) {
+        documentFillError(error, documentPosixError(EACCES, path));
+        return false;
+    }
+    const QString written = folder.filePath(destination.fileName());
+    if (!writeToURL(written, type, operation, fileName(), error))
+        return false;
+    const Ref<Dictionary> attributes = fileAttributesToWriteToURL(path, type, operation);
+    return finishWritingFileAtPath(destination.absoluteFilePath(), written, attributes.get(), folder.path(),
+        keepBackupFile(), error);
+}
+
+bool Document::writeToURL(const QString& path, const QString& type, SaveOperation, const QString&, Ref<Error>* error)
+{
+    return writeToURL(path, type, error);
+}
+
+bool Document::writeToURL(const QString& path, const QString&, Ref<Error>* error)
+{
+    documentFillError(error, Error::create(ErrorDomain::Toolkit, ErrorCode::FileWriteUnknown,
+        Dictionary::make({{ErrorKey::FilePath, String::make(path)}})));
+    return false;
+}
+
+bool Document::finishWritingFileAtPath(const QString& destinationPath, const QString& temporaryPath,
+    const Dictionary* attributes, const QString&, bool keepBackupFile, Ref<Error>* error)
+{
+    const QByteArray destination = QFile::encodeName(destinationPath);
+    if (keepBackupFile && QFileInfo::exists(destinationPath)) {
+        const QByteArray backup = QFile::encodeName(destinationPath + QLatin1Char('~'));
+        if (QFileInfo(destinationPath + QLatin1Char('~')).isDir())
+            QDir(destinationPath + QLatin1Char('~')).removeRecursively();
+        if (::rename(destination.constData(), backup.constData()) != 0) {
+            documentFillError(error, documentPosixError(errno, destinationPath));
+            return false;
+        }
+    }
+    if (::rename(QFile::encodeName(temporaryPath).constData(), destination.constData()) != 0) {
+        documentFillError(error, documentPosixError(errno, destinationPath));
+        return false;
+    }
+    if (attributes && attributes->count() > 0 && !applyFileAttributes(destinationPath, *attributes)) {
+        documentFillError(error, documentPosixError(EPERM, destinationPath));
+        return false;
+    }
+    return true;
+}
+
+bool Document::applyFileAttributes(const QString& path, const Dictionary& attributes)
+{
+    const Ref<Number> hidden = attributes.objectForKeyAs<Number>(FileAttributeKey::ExtensionHidden);
+    if (!hidden)
+        return true;
+    FinderInfo info{};
+    if (FSGetFinderInfo(path, &info) != FileStatus::NoError)
+        return false;
+    if (hidden->boolValue())
+        info[documentExtendedFlagsOffset + 1] |= documentExtensionHiddenFlag;
+    else
+        info[documentExtendedFlagsOffset + 1] &= std::uint8_t(~documentExtensionHiddenFlag);
+    return FSSetFinderInfo(path, info) == FileStatus::NoError;
+}
+
+Ref<Dictionary> Document::fileAttributesToWriteToURL(const QString&, const QString&, SaveOperation)
+{
+    return nullptr;
+}
+
+bool Document::revertToContentsOfURL(const QString& path, const QString& type, Ref<Error>* error)
+{
+    if (!readFromFile(path, type, error))
+        return false;
+    updateChangeCount(ChangeType::Cleared);
+    return true;
 }

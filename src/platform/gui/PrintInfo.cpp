@@ -37,6 +37,12 @@ Ref<PrintInfo> PrintInfo::create()
     return Ref<PrintInfo>::adopt(new PrintInfo);
 }
 
+PrintInfo& PrintInfo::sharedPrintInfo()
+{
+    static const Ref<PrintInfo> shared = create();
+    return *shared;
+}
+
 Ref<PrintInfo> PrintInfo::createWithDictionary(const Dictionary& dictionary)
 {
     Ref<PrintInfo> info = create();

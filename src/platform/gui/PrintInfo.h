@@ -38,6 +38,8 @@ public:
     static Ref<PrintInfo> create();
     /// The defaults of `create()` with the dictionary's entries over them.
     static Ref<PrintInfo> createWithDictionary(const Dictionary& dictionary);
+    /// The application's print settings, which new documents start from; made on first use.
+    static PrintInfo& sharedPrintInfo();
 
     MutableDictionary& dictionary() const { return *m_dictionary; }
 
