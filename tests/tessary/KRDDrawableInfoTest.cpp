@@ -3,7 +3,8 @@
 #include "KRDAffineGeometry.h"
 #include "KRDContainer.h"
 #include "KRDDrawableStorage.h"
-#include "KRDLayer.h"
+#include "KRDLayerInfo.h"
+#include "KRDPageInfo.h"
 
 #include "KRSAggregateStyle.h"
 #include "KRSStyle.h"
@@ -101,12 +102,6 @@ public:
     QStringList posted;
     QStringList changedKeys;
     int willSetGeometry = 0;
-};
-
-class DrawableInfoTestLayer : public KRDLayer {
-public:
-    bool hasPage() const override { return true; }
-    Size pageSize() const override { return Size::make(800, 600); }
 };
 
 Ref<KRSStyle> drawableInfoTestStyle(const Class& cls = KRSAggregateStyle::staticClass())
@@ -280,12 +275,14 @@ TEST(KRDDrawableInfoTest, EndEditingWithoutBeginReportsAndStillProcesses)
 TEST(KRDDrawableInfoTest, RevertingRemovesTheShearAndBringsTheDrawableOntoItsPage)
 {
     DrawableInfoTestStorage storage;
-    DrawableInfoTestLayer layer;
+    const Ref<KRDPageInfo> page = KRDPageInfo::make(Size::make(800, 600));
+    const Ref<KRDLayerInfo> layer = KRDLayerInfo::make();
+    page->addLayer(*layer);
     const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(
         KRDAffineGeometry::create(Size::make(100, 100), Size::make(100, 100), true, false, Point::make(2000, 2000), 0, false, false, 20, 0).get(),
         drawableInfoTestStyle().get());
     drawable->setStorage(&storage);
-    drawable->setLayer(&layer);
+    layer->addDrawable(*drawable);
     EXPECT_TRUE(drawable->canMutateViaAction(KRDRevertToNaturalSize));
     drawable->mutateViaAction(KRDRevertToNaturalSize, nullptr);
     EXPECT_EQ(drawable->relativeGeometry()->shearXAngle(), 0);
