@@ -844,7 +844,8 @@ void KRDDrawableInfo::sendChangeNotificationForProperty(const QString& key)
 
 void KRDDrawableInfo::sendChangeNotificationForProperties(const Set& properties)
 {
-    if (properties.intersectsSet(*propertiesAffectingExteriorWrap()))
+    // The outlines hold the shadow's copy too, so a new shadow must not leave them stale.
+    if (properties.intersectsSet(*propertiesAffectingExteriorWrap()) || properties.containsObject(str(KRDShadowProperty).get()))
         invalidateExteriorWrapPath();
     if (auto* container = dynamic_cast<KRDContainer*>(m_container))
         container->drawablePropertiesChanged(*this, properties);
