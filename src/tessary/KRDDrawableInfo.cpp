@@ -19,6 +19,7 @@
 #include "Dictionary.h"
 #include "Exception.h"
 #include "Format.h"
+#include "MutableArray.h"
 #include "MutableDictionary.h"
 #include "MutableSet.h"
 #include "NotificationCenter.h"
@@ -613,6 +614,12 @@ std::int32_t KRDDrawableInfo::blendMode() const
         return 0;
     Ref<Number> mode = objectCast<Number>(valueForProperty(KRDBlendModeProperty));
     return mode ? std::int32_t(mode->unsignedIntValue()) : 0;
+}
+
+void KRDDrawableInfo::flattenIntoArray(MutableArray& array, bool replacingGroups)
+{
+    Q_UNUSED(replacingGroups);
+    array.addObject(Ref<Object>::retain(this));
 }
 
 bool KRDDrawableInfo::isConnected() const

@@ -28,6 +28,7 @@ class KRDLayer;
 class KRRCOWAffineTransform;
 class KRRWrapPolygon;
 class KRWPExternalTextWrap;
+class MutableArray;
 class KRSStyle;
 class UndoManager;
 
@@ -275,6 +276,8 @@ public:
     virtual void acceptAllContainedChanges() {}
     virtual void rejectAllContainedChanges() {}
     virtual KRDDrawableInfo* drawableContainingAttachment() { return this; }
+    /// Appends the drawable (groups append their members when asked to replace groups).
+    virtual void flattenIntoArray(MutableArray& array, bool replacingGroups);
     /// Build (animation) chunking: the base builds in one piece.
     virtual bool reverseChunkingIsSupported() const { return false; }
     virtual std::uint32_t numberOfAnimationChunksWithChunkingStyle(std::int32_t chunkingStyle) const;

@@ -4,6 +4,7 @@
 #include "Object.h"
 
 #include <cstdint>
+#include <vector>
 
 class Array;
 class KRDAlignmentGuideInfo;
@@ -29,6 +30,9 @@ public:
     /// A new array: changing it leaves the layer alone.
     virtual Ref<MutableArray> drawables() const = 0;
     virtual bool hasDrawables() const = 0;
+    /// The layer's own list, back to front, for walking it without a copy; valid until the layer
+    /// changes.
+    virtual const std::vector<Ref<Object>>& drawableEnumerator() const = 0;
     virtual KRDDrawableInfo* drawableAtZOrder(std::uint32_t zOrder) const = 0;
     /// By identity; `Range::NotFound` when absent.
     virtual std::uint32_t indexOfDrawableIdenticalTo(const KRDDrawableInfo* drawable) const = 0;

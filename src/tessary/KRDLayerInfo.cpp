@@ -106,6 +106,11 @@ Ref<MutableArray> KRDLayerInfo::drawables() const
     return objectCast<MutableArray>(m_drawables->mutableCopy());
 }
 
+const std::vector<Ref<Object>>& KRDLayerInfo::drawableEnumerator() const
+{
+    return m_drawables->objects();
+}
+
 bool KRDLayerInfo::hasDrawables() const
 {
     return !m_drawables->isEmpty();

@@ -31,8 +31,7 @@ public:
     void setPage(KRDPageInfo* page) override { p_setPage(page); }
 
     Ref<MutableArray> drawables() const override;
-    /// The layer's own list, for walking it without a copy.
-    const MutableArray& drawableList() const noexcept { return *m_drawables; }
+    const std::vector<Ref<Object>>& drawableEnumerator() const override;
     bool hasDrawables() const override;
     KRDDrawableInfo* drawableAtZOrder(std::uint32_t zOrder) const override;
     std::uint32_t indexOfDrawableIdenticalTo(const KRDDrawableInfo* drawable) const override;

@@ -52,6 +52,13 @@ Ref<MutableArray> KRDProxyLayerInfo::drawables() const
     return layer ? layer->drawables() : nullptr;
 }
 
+const std::vector<Ref<Object>>& KRDProxyLayerInfo::drawableEnumerator() const
+{
+    static const std::vector<Ref<Object>> none;
+    KRDLayer* layer = p_layerFor("drawableEnumerator");
+    return layer ? layer->drawableEnumerator() : none;
+}
+
 bool KRDProxyLayerInfo::hasDrawables() const
 {
     if (!m_layer) {

@@ -26,6 +26,8 @@ public:
     // Sent on to the concrete layer; without one each reports and answers nothing, zero or NO.
     Ref<MutableArray> drawables() const override;
     bool hasDrawables() const override;
+    /// Without a concrete layer, an empty list.
+    const std::vector<Ref<Object>>& drawableEnumerator() const override;
     KRDDrawableInfo* drawableAtZOrder(std::uint32_t zOrder) const override;
     std::uint32_t indexOfDrawableIdenticalTo(const KRDDrawableInfo* drawable) const override;
     std::uint32_t maxDrawableZOrder() const override;

@@ -136,6 +136,9 @@ TEST(KRDLayerArchiveTest, APageKeepsAPlainSizeForOlderReaders)
     EXPECT_EQ(read->size(), Size::make(0, 0));
     EXPECT_TRUE(read->geometry().sizesLocked()) << "the default geometry with that size";
     EXPECT_EQ(read->geometry().position(), Point::make(0, 0));
+    QByteArray negative = older;
+    negative.replace("kra:w=\"0\"", "kra:w=\"-5\"");
+    EXPECT_FALSE(layerArchiveRead(negative, KRDPageInfo::staticClass())) << "a size no geometry takes yields no page";
 
     const Ref<KRDPageInfo> page = KRDPageInfo::make(Size::make(800, 600));
     page->addLayer(*KRDLayerInfo::make(str(QStringLiteral("body"))));

@@ -134,9 +134,11 @@ TEST(KRDLayerInfoTest, ReorderingKeepsTheLinksAndRefusesAnotherSetOfDrawables)
     testsupport::CapturedLog log;
     f.layer->setZOrderingOfDrawables(Array::make({f.a, f.b}).get());
     f.layer->setZOrderingOfDrawables(Array::make({f.a, f.a, f.b}).get());
+    // The same drawables as a set, one of them twice: taking it would list that one twice.
+    f.layer->setZOrderingOfDrawables(Array::make({f.a, f.b, f.c, f.a}).get());
     f.layer->setZOrderingOfDrawables(nullptr);
     const QString messages = log.messages().join('\n');
-    EXPECT_EQ(messages.count(QStringLiteral("orderedDrawables does not contain the same drawables as the receiver.")), 2);
+    EXPECT_EQ(messages.count(QStringLiteral("orderedDrawables does not contain the same drawables as the receiver.")), 3);
     EXPECT_TRUE(messages.contains(QStringLiteral("[KRDLayerInfo setZOrderingOfDrawables] -- orderedDrawables is nil.")));
     EXPECT_EQ(layerTestOrder(*f.layer), (std::vector<KRDDrawableInfo*>{f.c.get(), f.a.get(), f.b.get()}))
         << "a list that repeats one drawable and drops another changes nothing";
@@ -171,11 +173,12 @@ TEST(KRDLayerInfoTest, TheListsHandedOutAreCopiesAndTheLinksFollowTheLists)
     EXPECT_EQ(f.layer->indexOfDrawableIdenticalTo(f.a.get()), Range::NotFound);
     EXPECT_EQ(f.layer->layerDrawablesCountInDrawables(*Array::make({f.a, f.b, f.c, stranger})), 2u);
 
-    f.layer->setDrawables(*Array::make({stranger, f.c}));
+    f.layer->setDrawables(*Array::make({stranger, f.c, stranger}));
     EXPECT_EQ(f.b->layer(), nullptr);
     EXPECT_EQ(stranger->layer(), f.layer.get());
-    EXPECT_EQ(layerTestOrder(*f.layer), (std::vector<KRDDrawableInfo*>{stranger.get(), f.c.get()}));
+    EXPECT_EQ(layerTestOrder(*f.layer), (std::vector<KRDDrawableInfo*>{stranger.get(), f.c.get()})) << "each listed once";
     EXPECT_EQ(f.c->layer(), f.layer.get()) << "kept across the replacement";
+    EXPECT_EQ(f.layer->drawableEnumerator().size(), 2u);
 
     const Ref<TessaryTestDrawable> survivor = TessaryTestDrawable::make();
     {
