@@ -17,6 +17,7 @@
 #include "BezierPath.h"
 #include "Exception.h"
 #include "Number.h"
+#include "ScopedLogLevel.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,16 @@ TEST(KRDDrawableInfoArchiveTest, FlagsLinkAndNameRoundTripWithTheirVersionGates)
     EXPECT_FALSE(older.contains("new-window")) << "readers before 7 know no new windows";
     EXPECT_TRUE(older.contains("kr:name="));
     EXPECT_EQ(drawableArchiveReason([&] { drawableArchiveWrite(*drawable, 62005051999ULL); }), "Unexpected version");
+
+    // Documents older than names are not expected to hold one; it is kept all the same.
+    QByteArray oldest = older;
+    oldest.replace("kr:version=\"2005052000\"", "kr:version=\"2005051600\"");
+    ScopedLogLevel level(1);
+    testsupport::CapturedLog log;
+    const Ref<TessaryTestDrawable> named = drawableArchiveRead(oldest);
+    ASSERT_TRUE(named) << oldest.toStdString();
+    EXPECT_EQ(named->name(), QStringLiteral("Logo & title"));
+    EXPECT_TRUE(log.messages().join('\n').contains(QStringLiteral("Unexpected name XML node found."))) << oldest.toStdString();
 }
 
 TEST(KRDDrawableInfoArchiveTest, ALinkThatIsNoURLIsReportedAndDropped)
@@ -215,4 +226,30 @@ TEST(KRDDrawableInfoArchiveTest, AStoredWrapOutlineIsUsedUntilTheShapeChanges)
 
     drawable->invalidateExteriorWrapPath();
     EXPECT_FALSE(drawableArchiveWrite(*drawable).contains("kr:wrap")) << "a stale outline is not written";
+}
+
+TEST(KRDDrawableInfoArchiveTest, AStyleThatCannotBeFoundCostsTheDrawable)
+{
+    const QByteArray plain = drawableArchiveWrite(*TessaryTestDrawable::make());
+    struct Case {
+        const char* what;
+        const char* style;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"an unknown style element", "<kr:style><kr:no-such-style/></kr:style>",
+            "Could not make class for style with name no-such-style"},
+        {"an empty style child", "<kr:style/>", "Could not find style name for drawable with node"},
+    };
+    for (const Case& c : cases) {
+        QByteArray text = plain;
+        text.replace("</kr:test-drawable>", QByteArray(c.style) + "</kr:test-drawable>");
+        ScopedLogLevel level(1);
+        testsupport::CapturedLog log;
+        EXPECT_FALSE(tessarytest::readArchivedObject(text, TessaryTestDrawable::staticClass())) << c.what;
+        EXPECT_TRUE(log.messages().join('\n').contains(QString::fromUtf8(c.logged))) << c.what;
+        const Ref<TessaryTestDrawable> tolerated = drawableArchiveRead(text);
+        ASSERT_TRUE(tolerated) << c.what << ": inside a group, null styles are allowed";
+        EXPECT_FALSE(tolerated->style());
+    }
 }
