@@ -203,6 +203,12 @@ TEST(KRDLayerInfoTest, EveryPageChangeIsPostedOnTheProcessCentre)
     page->removeLayer(*layer);
     EXPECT_EQ(layer->page(), nullptr);
     EXPECT_EQ(posted, 4);
+
+    {
+        const Ref<KRDPageInfo> gone = KRDPageInfo::make(Size::make(10, 10));
+        gone->addLayer(*layer);
+    }
+    EXPECT_EQ(layer->page(), nullptr) << "no link to a page that is gone";
 }
 
 TEST(KRDLayerInfoTest, AProxySendsEverythingToItsConcreteLayerAndReportsWithoutOne)
