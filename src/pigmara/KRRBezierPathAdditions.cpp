@@ -718,6 +718,7 @@ ClipperLib::PolyFillType unionFillType(const BezierPath& path)
 }
 
 Ref<KRRBezierPath> clipBezierPaths(const BezierPath& self, const BezierPath& path, ClipperLib::ClipType operation);
+Ref<KRRBezierPath> pathFromClipperSolution(const ClipperLib::Paths& solution);
 
 } // namespace
 
@@ -731,11 +732,33 @@ Ref<KRRBezierPath> intersectBezierPath(const BezierPath& self, const BezierPath&
     return clipBezierPaths(self, path, ClipperLib::ctIntersection);
 }
 
+Ref<KRRBezierPath> bezierPathByOffsettingPath(const BezierPath& self, float distance, int joinStyle)
+{
+    ClipperLib::Paths solution;
+    try {
+        // The outline first, by the path's own winding rule, so that overlapping subpaths grow as
+        // one area and holes shrink as the area around them grows.
+        ClipperLib::Paths area;
+        ClipperLib::SimplifyPolygons(unionPolygonsOfPath(self), area, unionFillType(self));
+        if (!std::isfinite(distance))
+            throw ClipperLib::clipperException("the distance is not finite");
+        const ClipperLib::JoinType join = joinStyle == 1 ? ClipperLib::jtRound
+            : joinStyle == 2                             ? ClipperLib::jtSquare
+                                                         : ClipperLib::jtMiter;
+        // Round joins are flattened to within a hundredth of a unit, as curves are elsewhere.
+        ClipperLib::ClipperOffset offset(2.0, 0.01 * kUnionScale);
+        offset.AddPaths(area, join, ClipperLib::etClosedPolygon);
+        offset.Execute(solution, double(distance) * kUnionScale);
+    } catch (const ClipperLib::clipperException&) {
+        return KRRBezierPath::bezierPath();
+    }
+    return pathFromClipperSolution(solution);
+}
+
 namespace {
 
 Ref<KRRBezierPath> clipBezierPaths(const BezierPath& self, const BezierPath& path, ClipperLib::ClipType operation)
 {
-    Ref<KRRBezierPath> result = KRRBezierPath::bezierPath();
     ClipperLib::Paths solution;
     try {
         ClipperLib::Clipper clipper;
@@ -744,8 +767,14 @@ Ref<KRRBezierPath> clipBezierPaths(const BezierPath& self, const BezierPath& pat
         clipper.Execute(operation, solution, unionFillType(self), unionFillType(path));
     } catch (const ClipperLib::clipperException&) {
         // Coordinates that are not numbers or lie beyond what the clipper holds: no area.
-        return result;
+        return KRRBezierPath::bezierPath();
     }
+    return pathFromClipperSolution(solution);
+}
+
+Ref<KRRBezierPath> pathFromClipperSolution(const ClipperLib::Paths& solution)
+{
+    Ref<KRRBezierPath> result = KRRBezierPath::bezierPath();
     for (const ClipperLib::Path& polygon : solution) {
         if (polygon.empty())
             continue;

@@ -90,3 +90,8 @@ Ref<KRRBezierPath> uniteWithBezierPath(const BezierPath& self, const BezierPath&
 /// The area the two paths share, built as `uniteWithBezierPath` builds the union: empty when they
 /// share no area.
 Ref<KRRBezierPath> intersectBezierPath(const BezierPath& self, const BezierPath& path);
+/// The area of the path grown outward by `distance` (shrunk inward when it is negative), joined
+/// at corners by `joinStyle` (0 miter, 1 round, 2 bevel as square ends): Clipper's polygon offset
+/// of the flattened outline, filled by the non-zero rule. Empty when the path encloses no area or
+/// shrinks away, or when a coordinate or the distance is not a number.
+Ref<KRRBezierPath> bezierPathByOffsettingPath(const BezierPath& self, float distance, int joinStyle);

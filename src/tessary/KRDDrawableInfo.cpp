@@ -3,7 +3,10 @@
 #include "KRDAffineGeometry.h"
 #include "KRDContainer.h"
 #include "KRDDrawableStorage.h"
+#include "KRDDrawableStorageWithConnections.h"
+#include "KRDGroupInfo.h"
 #include "KRDLayer.h"
+#include "KRDMediaInfo.h"
 
 #include "KRRCOWAffineTransform.h"
 #include "KRRFrame.h"
@@ -16,11 +19,13 @@
 #include "Dictionary.h"
 #include "Exception.h"
 #include "Format.h"
+#include "MutableArray.h"
 #include "MutableDictionary.h"
 #include "MutableSet.h"
 #include "NotificationCenter.h"
 #include "Number.h"
 #include "Pasteboard.h"
+#include "ScriptingEventManager.h"
 #include "String.h"
 #include "UndoManager.h"
 #include "Value.h"
@@ -240,6 +245,15 @@ void KRDDrawableInfo::initWithGeometry(const KRDAffineGeometry* geometry, KRSSty
     m_relativeGeometry = geometry ? objectCast<KRDAffineGeometry>(geometry->copy()) : KRDAffineGeometry::create();
     m_style = Ref<KRSStyle>::retain(style);
     m_isVisible = true;
+}
+
+void KRDDrawableInfo::init()
+{
+    if (ScriptingEventManager::shared().currentEvent()) {
+        m_isVisible = false;
+        return;
+    }
+    initWithGeometry(nullptr, nullptr);
 }
 
 Ref<Set> KRDDrawableInfo::geometryProperties()
@@ -488,8 +502,9 @@ Object* KRDDrawableInfo::geometricContainer() const
 {
     if (!m_container || !dynamic_cast<KRDContainer*>(m_container) || !dynamic_cast<KRDGeometric*>(m_container))
         return nullptr;
-    // The placeholder of a template object keeps its member's geometry absolute.
-    if (m_container->className() == QLatin1String("JXObjectPlaceholderInfo"))
+    // Media place their own parts; a template object's placeholder keeps its member's geometry
+    // absolute.
+    if (objectCast<KRDMediaInfo>(m_container) || m_container->className() == QLatin1String("JXObjectPlaceholderInfo"))
         return nullptr;
     return m_container;
 }
@@ -599,6 +614,48 @@ std::int32_t KRDDrawableInfo::blendMode() const
         return 0;
     Ref<Number> mode = objectCast<Number>(valueForProperty(KRDBlendModeProperty));
     return mode ? std::int32_t(mode->unsignedIntValue()) : 0;
+}
+
+void KRDDrawableInfo::flattenIntoArray(MutableArray& array, bool replacingGroups)
+{
+    Q_UNUSED(replacingGroups);
+    array.addObject(Ref<Object>::retain(this));
+}
+
+bool KRDDrawableInfo::isConnected() const
+{
+    auto* storage = dynamic_cast<KRDDrawableStorageWithConnections*>(m_storage);
+    KRDConnectionStorage* connections = storage ? storage->connectionStorage() : nullptr;
+    return connections && connections->isDrawableConnected(*this);
+}
+
+bool KRDDrawableInfo::canSetIsLocked() const
+{
+    const auto* group = objectCast<KRDGroupInfo>(containingInfo());
+    return !group || group->canSetIsLockedOnIndividualDrawables();
+}
+
+bool KRDDrawableInfo::isAttached() const
+{
+    // Drawables placed in text are held by the canvas library's attachment, above this one.
+    for (const Class* cls = m_container ? &m_container->objectClass() : nullptr; cls; cls = cls->superclass()) {
+        if (cls->name() == QLatin1String("KRDDrawableAttachment"))
+            return true;
+    }
+    return false;
+}
+
+std::uint32_t KRDDrawableInfo::numberOfAnimationChunksWithChunkingStyle(std::int32_t chunkingStyle) const
+{
+    if (chunkingStyle != 0)
+        KRULog(10, "If your info supports alternate chunkingStyles, you must subclass numberOfAnimationChunksWithChunkingStyle:");
+    return 1;
+}
+
+Ref<Set> KRDDrawableInfo::krxFilters() const
+{
+    static Set* const filters = drawableInfoKeySet({QStringLiteral("krx:standard"), QStringLiteral("krx:notmovie")}).leak();
+    return Ref<Set>::retain(filters);
 }
 
 Point KRDDrawableInfo::connectionAnchorPoint() const
@@ -794,6 +851,9 @@ void KRDDrawableInfo::sendChangeNotificationForProperty(const QString& key)
 
 void KRDDrawableInfo::sendChangeNotificationForProperties(const Set& properties)
 {
+    // The outlines hold the shadow's copy too, so a new shadow must not leave them stale.
+    if (properties.intersectsSet(*propertiesAffectingExteriorWrap()) || properties.containsObject(str(KRDShadowProperty).get()))
+        invalidateExteriorWrapPath();
     if (auto* container = dynamic_cast<KRDContainer*>(m_container))
         container->drawablePropertiesChanged(*this, properties);
     if (m_storage) {

@@ -2,6 +2,8 @@
 
 #include "KRDGeometric.h"
 
+#include "KRAXMLCoding.h"
+
 #include "KRSInspectable.h"
 #include "KRSStyleObserver.h"
 #include "KRUDocumentObject.h"
@@ -18,10 +20,15 @@
 #include <cstdint>
 #include <optional>
 
+class BezierPath;
+class KRAXMLArchiver;
 class KRDAffineGeometry;
 class KRDDrawableStorage;
 class KRDLayer;
 class KRRCOWAffineTransform;
+class KRRWrapPolygon;
+class KRWPExternalTextWrap;
+class MutableArray;
 class KRSStyle;
 class UndoManager;
 
@@ -64,6 +71,17 @@ bool KRDIsThereGeometryOnPasteboard();
 /// none or it is shorter than a record, so that nothing is read past its end.
 bool KRDCopyGeometryFromPasteboardTo(QByteArray* record);
 
+/// Archiver metadata: while true, drawables may be written and read without a style (groups set it
+/// around their own members).
+extern const QString kKRDAllowNullStylesKey;
+/// Archiver metadata: while true, each drawable also writes its geometric container's absolute
+/// geometry, so that it keeps its place when read back outside the container.
+extern const QString kKRDDrawablesArchiveContainerGeometryKey;
+/// Stores the flag under `kKRDDrawablesArchiveContainerGeometryKey`.
+void KRDSetDrawablesArchiveContainerGeometry(KRAXMLArchiver& archiver, bool archive);
+/// True only when that metadata exists and is true.
+bool KRDDoDrawablesArchiveContainerGeometry(const KRAXMLArchiver& archiver);
+
 /// Whether a drawable of the supported stroke types takes the stroke: below 2 no picture frame.
 bool KRDSupportsStroke(const Object* stroke, int supportedStrokeTypes);
 
@@ -78,7 +96,8 @@ class KRDDrawableInfo : public Object,
                         public KRSInspectable,
                         public KRDMutableGeometric,
                         public KRUDocumentObject,
-                        public KRSStyleObserver {
+                        public KRSStyleObserver,
+                        public KRAXMLCoding {
     TV_OBJECT(KRDDrawableInfo)
 public:
     /// The class a style of this kind of drawable must be; the base raises.
@@ -230,6 +249,85 @@ public:
     void pasteGeometryFromPasteboard();
     virtual void adjustNewGeometryBeforePasteGeometryOperation(KRDAffineGeometry& geometry) {}
 
+    // Connections, grouping and the default answers subclasses override.
+    /// Whether the storage's connection registry holds a connection to the drawable.
+    bool isConnected() const;
+    bool canBeGrouped() const { return !isConnected(); }
+    /// Whether the user may lock the drawable by itself: the containing group decides.
+    bool canSetIsLocked() const;
+    virtual std::int32_t elementKind() const { return 0; }
+    virtual bool canApplyImageFilters() const { return false; }
+    virtual bool isLineShape() const { return false; }
+    virtual bool canAutoSize() const { return false; }
+    virtual void setCanAutoSize(bool canAutoSize) {}
+    virtual bool hasSearchPosition() const { return false; }
+    virtual bool changeTrackingHasChanges() const { return false; }
+    virtual bool wantsAlignmentGuides() const { return true; }
+    virtual bool onlyChangingPositionForThisUserEvent() const { return true; }
+    virtual bool syncChangeTrackingSessionsWithSessionManager(Object* manager) { return true; }
+    virtual Ref<Object> searchPosition() const { return nullptr; }
+    virtual Ref<Object> searchPositions() const { return nullptr; }
+    virtual Ref<Object> associatedDrawables() const { return nullptr; }
+    virtual Ref<Object> allChangesIncludingAttachments(bool includingAttachments) const { return nullptr; }
+    virtual void addTextStoragesToArray(Object& array) const {}
+    virtual void updateSmartFieldsAndChangesWithPageIndex(std::uint32_t pageIndex) {}
+    /// Leaves both flags as they are: the base holds neither.
+    virtual void isOrContainsChart(bool* chart, bool* table) const {}
+    virtual void acceptAllContainedChanges() {}
+    virtual void rejectAllContainedChanges() {}
+    virtual KRDDrawableInfo* drawableContainingAttachment() { return this; }
+    /// Appends the drawable (groups append their members when asked to replace groups).
+    virtual void flattenIntoArray(MutableArray& array, bool replacingGroups);
+    /// Build (animation) chunking: the base builds in one piece.
+    virtual bool reverseChunkingIsSupported() const { return false; }
+    virtual std::uint32_t numberOfAnimationChunksWithChunkingStyle(std::int32_t chunkingStyle) const;
+    virtual Ref<Object> krxLocalizedDeliveryOptionsForFilter(Object* filter) const { return nullptr; }
+    /// "krx:standard" and "krx:notmovie".
+    virtual Ref<Set> krxFilters() const;
+    /// The geometry that bounds everything drawn: the absolute geometry here.
+    virtual Ref<KRDAffineGeometry> boundingGeometry() const;
+    Ref<KRDAffineGeometry> geometryForGhosts() const;
+
+    // Wrap and connection outlines, in page coordinates, cached with the geometry they were built
+    // for and moved, not rebuilt, when the drawable has only been moved.
+    BezierPath* exteriorWrapPath();
+    KRRWrapPolygon* exteriorWrapPolygon();
+    BezierPath* exteriorConnectionPath();
+    KRRWrapPolygon* exteriorConnectionPolygon();
+    /// A new outline: the transformed natural rectangle, united with its shadow's copy when the
+    /// shadow is more opaque than the settings' alpha threshold, grown by the margin with round
+    /// joins. `selfIntersects` gets 0 (no), 1 (yes) or anything else to leave the polygon's setting.
+    virtual Ref<BezierPath> buildExteriorWrapPathWithParameters(const KRWPExternalTextWrap* settings, int* selfIntersects);
+    /// Marks both outlines stale and the wrap bounds invalid.
+    void invalidateExteriorWrapPath();
+    /// The rectangle text must avoid, cached with the outline.
+    Rect boundsInfluencingExteriorWrap();
+    Rect boundsInfluencingExteriorWrapWithMargin(bool includeMargin);
+    /// Half the stroke width for a stroke that draws, else 0.
+    float gutterForRegularTextWrap() const;
+    virtual BezierPath* interiorWrapPath() const { return nullptr; }
+    virtual KRRWrapPolygon* interiorWrapPolygon() const { return nullptr; }
+    Rect wrapBounds() const { return bounds(); }
+    bool exteriorWrapPathFromArchive() const noexcept { return m_exteriorWrapPathFromArchive; }
+    /// Whether the drawable sits in text (a drawable attachment as its container).
+    bool isAttached() const;
+
+    // The common part of every drawable's element.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    /// Reads the common part into the instance the class's factory made.
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    /// The geometry written: the relative one here (shapes and media write adjusted ones).
+    virtual Ref<KRDAffineGeometry> archivedGeometryForArchiver(KRAXMLArchiver& archiver, KRAVersion version) const;
+    /// After reading members: a drawable taken out of its container keeps its place on the page.
+    void applyArchivedContainerGeometry();
+    void clearArchivedContainerGeometry();
+    /// The library class an older reader substitutes for this one; none here.
+    const Class* krClassAncestor() const override { return nullptr; }
+    virtual void downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version) {}
+    /// A degenerate drawable may be left out by writers of old formats.
+    virtual bool isDegenerate() const { return false; }
+    virtual void addNonWPStorageLocalizableStringsToDictionary(Object& dictionary) const {}
+
     bool isEqual(const Object* other) const override;
     std::size_t hash() const override;
     QString description() const override;
@@ -240,6 +338,9 @@ protected:
     /// Fills a new instance: the geometry is copied (a default one without it); the style must
     /// be of `preferredStyleClass` and may be null only when `acceptsNilStyles`.
     void initWithGeometry(const KRDAffineGeometry* geometry, KRSStyle* style);
+    /// No geometry and no style; while a scripting command is handled every field stays empty (the
+    /// command fills the drawable in), not even visible.
+    void init();
 
 private:
     const KRDAffineGeometry& p_absoluteGeometry() const;
@@ -264,4 +365,18 @@ private:
     bool m_styleObserved = false;
     QString m_axDescription;
     bool m_hiddenUI = false;
+
+    Ref<BezierPath> p_outline(bool wrap);
+    Ref<BezierPath> m_exteriorWrapPath;
+    Ref<KRRWrapPolygon> m_exteriorWrapPolygon;
+    Ref<BezierPath> m_exteriorConnectionPath;
+    Ref<KRRWrapPolygon> m_exteriorConnectionPolygon;
+    Ref<KRDAffineGeometry> m_lastGeometryUsedForWrap;
+    Ref<KRDAffineGeometry> m_lastGeometryUsedForConnection;
+    bool m_exteriorWrapInvalid = true;
+    bool m_exteriorConnectionInvalid = true;
+    Rect m_boundsInfluencingWrap;
+    bool m_boundsInfluencingWrapValid = false;
+    bool m_exteriorWrapPathFromArchive = false;
+    Ref<KRDAffineGeometry> m_archivedContainerGeometry;
 };

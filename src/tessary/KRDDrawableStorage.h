@@ -1,9 +1,17 @@
 #pragma once
 
+#include "KRAVersion.h"
+
+#include "Array.h"
+#include "Object.h"
+
 #include <QString>
 
 class KRDAffineGeometry;
+class Array;
+class KRAXMLArchiver;
 class KRDDrawableInfo;
+class KRDLayerInfo;
 class KRSStyle;
 class KRSStylesheet;
 class NotificationCenter;
@@ -30,4 +38,9 @@ public:
     virtual void drawableWillSetStyle(KRDDrawableInfo& drawable, KRSStyle* style, const Set* changedProperties) {}
     virtual void drawableWillSetStyleValue(KRDDrawableInfo& drawable, Object* value, const QString& property) {}
     virtual void drawablePropertiesChanged(KRDDrawableInfo& drawable, const Set& properties) {}
+    /// The drawables a layer of this storage's page writes; null lets the layer write its own.
+    virtual Ref<Array> archiveDrawablesForLayer(KRDLayerInfo& layer, KRAVersion version, KRAXMLArchiver& archiver)
+    {
+        return nullptr;
+    }
 };

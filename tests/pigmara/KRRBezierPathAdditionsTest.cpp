@@ -412,3 +412,23 @@ TEST(KRRBezierPathAdditionsTest, AUnionWithoutAreaIsEmpty)
     Ref<BezierPath> far = BezierPath::bezierPathWithRect(Rect::makeXYWH(0, 0, INFINITY, 10));
     EXPECT_TRUE(uniteWithBezierPath(*far, *BezierPath::make())->isEmpty()) << "no number, no area";
 }
+
+TEST(KRRBezierPathAdditionsTest, OffsettingGrowsWithRoundCornersAndShrinksInward)
+{
+    Ref<BezierPath> box = BezierPath::bezierPathWithRect(Rect::makeXYWH(0, 0, 20, 10));
+    Ref<KRRBezierPath> grown = bezierPathByOffsettingPath(*box, 6, 1);
+    expectRect(grown->bounds(), -6, -6, 32, 22);
+    EXPECT_TRUE(grown->containsPoint(Point{-5, 5})) << "beside an edge, within the distance";
+    // A round corner stays within the distance of the corner: the box corner of the grown bounds
+    // is 6·√2 away, so it lies outside, while a miter join reaches it.
+    EXPECT_FALSE(grown->containsPoint(Point{-5.5f, -5.5f}));
+    EXPECT_TRUE(grown->containsPoint(Point{-4, -4}));
+    EXPECT_TRUE(bezierPathByOffsettingPath(*box, 6, 0)->containsPoint(Point{-5.5f, -5.5f}));
+    EXPECT_GT(grown->elementCount(), 9u) << "the round joins are flattened into several corners";
+
+    expectRect(bezierPathByOffsettingPath(*box, -2, 1)->bounds(), 2, 2, 16, 6);
+    EXPECT_TRUE(bezierPathByOffsettingPath(*box, -6, 1)->isEmpty()) << "shrunk away";
+    EXPECT_TRUE(bezierPathByOffsettingPath(*box, NAN, 1)->isEmpty());
+    Ref<BezierPath> line = pathAdditionsPolyline({Point{0, 0}, Point{10, 0}});
+    EXPECT_TRUE(bezierPathByOffsettingPath(*line, 3, 1)->isEmpty()) << "no area to grow";
+}

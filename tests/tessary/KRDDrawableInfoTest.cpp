@@ -3,7 +3,11 @@
 #include "KRDAffineGeometry.h"
 #include "KRDContainer.h"
 #include "KRDDrawableStorage.h"
-#include "KRDLayer.h"
+#include "KRDDrawableStorageWithConnections.h"
+#include "KRDGroupInfo.h"
+#include "KRDMediaInfo.h"
+#include "KRDLayerInfo.h"
+#include "KRDPageInfo.h"
 
 #include "KRSAggregateStyle.h"
 #include "KRSStyle.h"
@@ -15,7 +19,10 @@
 #include "NotificationCenter.h"
 #include "NotificationToken.h"
 #include "Number.h"
+#include "EventDescriptor.h"
 #include "Pasteboard.h"
+#include "ScopedLogLevel.h"
+#include "ScriptingEventManager.h"
 #include "String.h"
 #include "TestSupport.h"
 
@@ -101,12 +108,6 @@ public:
     QStringList posted;
     QStringList changedKeys;
     int willSetGeometry = 0;
-};
-
-class DrawableInfoTestLayer : public KRDLayer {
-public:
-    bool hasPage() const override { return true; }
-    Size pageSize() const override { return Size::make(800, 600); }
 };
 
 Ref<KRSStyle> drawableInfoTestStyle(const Class& cls = KRSAggregateStyle::staticClass())
@@ -280,12 +281,14 @@ TEST(KRDDrawableInfoTest, EndEditingWithoutBeginReportsAndStillProcesses)
 TEST(KRDDrawableInfoTest, RevertingRemovesTheShearAndBringsTheDrawableOntoItsPage)
 {
     DrawableInfoTestStorage storage;
-    DrawableInfoTestLayer layer;
+    const Ref<KRDPageInfo> page = KRDPageInfo::make(Size::make(800, 600));
+    const Ref<KRDLayerInfo> layer = KRDLayerInfo::make();
+    page->addLayer(*layer);
     const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(
         KRDAffineGeometry::create(Size::make(100, 100), Size::make(100, 100), true, false, Point::make(2000, 2000), 0, false, false, 20, 0).get(),
         drawableInfoTestStyle().get());
     drawable->setStorage(&storage);
-    drawable->setLayer(&layer);
+    layer->addDrawable(*drawable);
     EXPECT_TRUE(drawable->canMutateViaAction(KRDRevertToNaturalSize));
     drawable->mutateViaAction(KRDRevertToNaturalSize, nullptr);
     EXPECT_EQ(drawable->relativeGeometry()->shearXAngle(), 0);
@@ -350,4 +353,146 @@ TEST(KRDDrawableInfoTest, AStyleIsCountedAndObservedOnlyWhileTheDrawableIsInADoc
 
     drawable->wasRemovedFromDocument(nullptr);
     EXPECT_EQ(first->usageCount(), 0u);
+}
+
+namespace {
+
+/// A group as the drawables meet it: a drawable that holds members.
+class DrawableInfoTestGroup : public KRDGroupInfo {
+    TV_OBJECT(DrawableInfoTestGroup)
+public:
+    static Ref<DrawableInfoTestGroup> make()
+    {
+        Ref<DrawableInfoTestGroup> group = Ref<DrawableInfoTestGroup>::adopt(new DrawableInfoTestGroup);
+        group->initWithGeometry(nullptr, nullptr);
+        return group;
+    }
+    bool acceptsNilStyles() const override { return true; }
+
+protected:
+    DrawableInfoTestGroup() = default;
+    ~DrawableInfoTestGroup() override = default;
+};
+
+/// A picture that, like every container, hears of its parts' changes.
+class DrawableInfoTestMedia : public KRDMediaInfo, public KRDContainer {
+    TV_OBJECT(DrawableInfoTestMedia)
+public:
+    static Ref<DrawableInfoTestMedia> make()
+    {
+        Ref<DrawableInfoTestMedia> media = Ref<DrawableInfoTestMedia>::adopt(new DrawableInfoTestMedia);
+        media->initWithGeometry(KRDAffineGeometry::create(Size::make(10, 10), Size::make(10, 10), true, false,
+            Point::make(500, 500), 0, false, false, 0, 0).get(), nullptr);
+        return media;
+    }
+    bool acceptsNilStyles() const override { return true; }
+    void drawablePropertiesChanged(KRDDrawableInfo&, const Set&) override {}
+
+protected:
+    DrawableInfoTestMedia() = default;
+    ~DrawableInfoTestMedia() override = default;
+};
+
+/// A drawable made by the plain initialiser, as scripting makes them.
+class DrawableInfoTestScripted : public KRDDrawableInfo {
+    TV_OBJECT(DrawableInfoTestScripted)
+public:
+    static Ref<DrawableInfoTestScripted> make()
+    {
+        Ref<DrawableInfoTestScripted> drawable = Ref<DrawableInfoTestScripted>::adopt(new DrawableInfoTestScripted);
+        drawable->init();
+        return drawable;
+    }
+    bool acceptsNilStyles() const override { return true; }
+
+protected:
+    DrawableInfoTestScripted() = default;
+    ~DrawableInfoTestScripted() override = default;
+};
+
+class DrawableInfoTestConnections : public KRDConnectionStorage {
+public:
+    bool isDrawableConnected(const KRDDrawableInfo& drawable) const override { return &drawable == connected; }
+    const KRDDrawableInfo* connected = nullptr;
+};
+
+class DrawableInfoTestConnectedStorage : public KRDDrawableStorageWithConnections {
+public:
+    Object* document() const override { return nullptr; }
+    UndoManager* undoManager() const override { return nullptr; }
+    KRSStylesheet* stylesheet() const override { return nullptr; }
+    NotificationCenter* notificationCenter() const override { return nullptr; }
+    KRDConnectionStorage* connectionStorage() const override { return const_cast<DrawableInfoTestConnections*>(&connections); }
+    DrawableInfoTestConnections connections;
+};
+
+} // namespace
+
+TV_DEFINE_CLASS(DrawableInfoTestGroup, KRDGroupInfo)
+TV_DEFINE_CLASS(DrawableInfoTestMedia, KRDMediaInfo)
+TV_DEFINE_CLASS(DrawableInfoTestScripted, KRDDrawableInfo)
+
+TEST(KRDDrawableInfoTest, ConnectionsGroupsAndMediaDecideWhatADrawableMayDo)
+{
+    DrawableInfoTestConnectedStorage storage;
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    EXPECT_FALSE(drawable->isConnected()) << "no storage, no connections";
+    drawable->setStorage(&storage);
+    EXPECT_TRUE(drawable->canBeGrouped());
+    storage.connections.connected = drawable.get();
+    EXPECT_TRUE(drawable->isConnected());
+    EXPECT_FALSE(drawable->canBeGrouped()) << "a connected drawable stays out of groups";
+
+    EXPECT_TRUE(drawable->canSetIsLocked());
+    const Ref<DrawableInfoTestGroup> group = DrawableInfoTestGroup::make();
+    drawable->setDrawableContainer(group.get(), false);
+    EXPECT_FALSE(drawable->canSetIsLocked()) << "members are locked with their group";
+    EXPECT_FALSE(drawable->canBeConnected());
+
+    // A picture's parts are placed by the picture itself, not through the geometry chain.
+    const Ref<DrawableInfoTestMedia> media = DrawableInfoTestMedia::make();
+    const Ref<DrawableInfoTestDrawable> part = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    part->setDrawableContainer(media.get());
+    EXPECT_EQ(part->geometricContainer(), nullptr);
+    EXPECT_EQ(part->position(), Point::make(0, 0));
+    EXPECT_TRUE(part->containingInfo() == media.get());
+}
+
+TEST(KRDDrawableInfoTest, ThePlainInitialiserLeavesAScriptedDrawableEmpty)
+{
+    const Ref<DrawableInfoTestScripted> plain = DrawableInfoTestScripted::make();
+    ASSERT_TRUE(plain->relativeGeometry());
+    EXPECT_EQ(plain->size(), Size::make(100, 100));
+    EXPECT_TRUE(plain->isVisible());
+
+    constexpr DescriptorType eventClass = fourCharCode("KRDt");
+    constexpr DescriptorType eventID = fourCharCode("make");
+    Ref<DrawableInfoTestScripted> scripted;
+    ScriptingEventManager& manager = ScriptingEventManager::shared();
+    manager.setEventHandler(eventClass, eventID, [&](const EventDescriptor&, EventDescriptor&) {
+        scripted = DrawableInfoTestScripted::make();
+        return 0;
+    });
+    Ref<EventDescriptor> reply = ScriptingEventManager::makeReply();
+    EXPECT_EQ(manager.dispatchEvent(*EventDescriptor::appleEvent(eventClass, eventID, nullptr, 0, 0), *reply), 0);
+    manager.removeEventHandler(eventClass, eventID);
+    EXPECT_EQ(manager.currentEvent(), nullptr) << "the command is over";
+    ASSERT_TRUE(scripted);
+    EXPECT_FALSE(scripted->relativeGeometry()) << "the command fills the drawable in";
+    EXPECT_FALSE(scripted->style());
+    EXPECT_FALSE(scripted->isVisible());
+}
+
+TEST(KRDDrawableInfoTest, TheBaseBuildsInOnePiece)
+{
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    EXPECT_EQ(drawable->numberOfAnimationChunksWithChunkingStyle(0), 1u);
+    ScopedLogLevel level(10);
+    testsupport::CapturedLog log;
+    EXPECT_EQ(drawable->numberOfAnimationChunksWithChunkingStyle(2), 1u);
+    EXPECT_TRUE(log.messages().join('\n').contains(
+        QStringLiteral("If your info supports alternate chunkingStyles, you must subclass numberOfAnimationChunksWithChunkingStyle:")));
+    const Ref<Set> filters = drawable->krxFilters();
+    EXPECT_EQ(filters->count(), 2u);
+    EXPECT_TRUE(filters->containsObject(str(QStringLiteral("krx:notmovie")).get()));
 }

@@ -2,6 +2,7 @@
 
 #include "KRDArchiving.h"
 #include "KRRArchiving.h"
+#include "KRWPArchivingAdditions.h"
 
 #include "KRACommon.h"
 #include "KRAXMLArchiver.h"
@@ -23,6 +24,7 @@ void ensureTessaryArchiving()
     std::call_once(once, [] {
         if (!KRAHasBeenInitialized())
             KRAInit();
+        KRWPInitArchivingClassToElementNameMappings();
         KRRInitArchivingClassToElementNameMappings(true);
         KRDInitArchivingClassToElementNameMappings(true);
     });
@@ -47,6 +49,12 @@ QByteArray writeArchivedObject(
 
 Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls)
 {
+    return readArchivedObject(text, cls, {}, {});
+}
+
+Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls,
+    const std::function<void(KRAXMLUnarchiver&)>& prepare, const std::function<void(KRAXMLUnarchiver&)>& inspect)
+{
     ensureTessaryArchiving();
     // The document goes after the unarchiver that reads it, also when the read raises.
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
@@ -55,7 +63,12 @@ Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls)
     if (!doc)
         return {};
     Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc.get());
-    return unarchiver->createObjectOfClass(&cls, unarchiver->rootNode());
+    if (prepare)
+        prepare(*unarchiver);
+    Ref<Object> object = unarchiver->createObjectOfClass(&cls, unarchiver->rootNode());
+    if (inspect)
+        inspect(*unarchiver);
+    return object;
 }
 
 } // namespace tessarytest

@@ -21,6 +21,11 @@ QByteArray writeArchivedObject(Object& object, const char* name, KRAVersion vers
     const std::function<void(class KRAXMLArchiver&)>& prepare = {});
 /// The object of the class read from a document's root element; null when it yields nothing.
 Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls);
+/// As `readArchivedObject`; `prepare` may set the unarchiver's metadata first, `inspect` sees it
+/// after the read (its errors, its metadata).
+Ref<Object> readArchivedObject(const QByteArray& text, const Class& cls,
+    const std::function<void(class KRAXMLUnarchiver&)>& prepare,
+    const std::function<void(class KRAXMLUnarchiver&)>& inspect = {});
 template <class T>
 Ref<T> readArchived(const QByteArray& text)
 {

@@ -1,5 +1,7 @@
 #include "ScriptingEventManager.h"
 
+#include <utility>
+
 #include "Exception.h"
 #include "LocalScriptingEventTransport.h"
 #include "Log.h"
@@ -49,6 +51,12 @@ int ScriptingEventManager::dispatchEvent(const EventDescriptor& event, EventDesc
         return passToStandardHandler(event, reply);
     // A copy: the handler may replace or remove itself while it runs.
     const Handler handler = found->second;
+    const EventDescriptor* outer = std::exchange(m_currentEvent, &event);
+    const struct Restore {
+        const EventDescriptor*& current;
+        const EventDescriptor* outer;
+        ~Restore() { current = outer; }
+    } restore{m_currentEvent, outer};
     try {
         return handler(event, reply);
     } catch (const std::exception& exception) {
@@ -62,6 +70,12 @@ int ScriptingEventManager::passToStandardHandler(const EventDescriptor& event, E
     if (!m_standardHandler)
         return EventNotHandled;
     const Handler handler = m_standardHandler;
+    const EventDescriptor* outer = std::exchange(m_currentEvent, &event);
+    const struct Restore {
+        const EventDescriptor*& current;
+        const EventDescriptor* outer;
+        ~Restore() { current = outer; }
+    } restore{m_currentEvent, outer};
     try {
         return handler(event, reply);
     } catch (const std::exception& exception) {

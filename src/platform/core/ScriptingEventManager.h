@@ -42,6 +42,10 @@ public:
     int dispatchEvent(const EventDescriptor& event, EventDescriptor& reply);
     /// Hands the event to the standard handler, as a handler does with events it does not take.
     int passToStandardHandler(const EventDescriptor& event, EventDescriptor& reply);
+    /// The event whose handler is running, the innermost while handlers dispatch further events;
+    /// null outside any handler. Objects made while a scripting command is handled are filled in
+    /// by the command.
+    const EventDescriptor* currentEvent() const noexcept { return m_currentEvent; }
 
     /// An empty reply event.
     static Ref<EventDescriptor> makeReply();
@@ -67,4 +71,5 @@ private:
     std::map<std::pair<DescriptorType, DescriptorType>, Handler> m_handlers;
     Handler m_standardHandler;
     Ref<ScriptingEventTransport> m_transport;
+    const EventDescriptor* m_currentEvent = nullptr;
 };
