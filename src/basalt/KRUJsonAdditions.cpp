@@ -162,5 +162,9 @@ void appendJsonStringToString(const Object& object, MutableString& string)
 {
     QString text;
     JsonTextWriter(text).write(object);
-    string.appendString(text);
+    // An empty string takes the text as it is rather than a copy of it.
+    if (string.string().isEmpty())
+        string.setString(text);
+    else
+        string.appendString(text);
 }
