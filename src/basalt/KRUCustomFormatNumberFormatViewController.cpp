@@ -13,6 +13,7 @@
 #include "Image.h"
 #include "MenuItem.h"
 #include "PopUpButton.h"
+#include "TextAttachment.h"
 #include "TextField.h"
 #include "TokenField.h"
 #include "View.h"
@@ -293,11 +294,14 @@ void KRUCustomFormatNumberFormatViewController::updateSample()
         // The badge goes after the words as an attachment, right-aligned with the line.
         Ref<MutableAttributedString> line = MutableAttributedString::make(
             formattersbundle::localizedString(QStringLiteral("Invalid Format")) + QLatin1Char(' '));
-        if (Ref<Image> badge = imageNamedInBundle(QStringLiteral("format-error"), GetKRUBundle())) {
+        if (Ref<Image> named = imageNamedInBundle(QStringLiteral("format-error"), GetKRUBundle())) {
+            // A copy takes the line's size, so the image the bundle shares keeps its own.
+            Ref<Image> badge = Image::make(named->bitmap());
+            badge->setScalesWhenResized(true);
             badge->setSize(Size{13, 13});
             Ref<MutableDictionary> attributes = MutableDictionary::make();
-            attributes->setObject(badge, AttributeName::Attachment);
-            attributes->setObject(Number::fromFloat(-1.0f), QStringLiteral("NSBaselineOffset"));
+            attributes->setObject(TextAttachment::make(badge), AttributeName::Attachment);
+            attributes->setObject(Number::fromFloat(-1.0f), AttributeName::BaselineOffset);
             line->appendAttributedString(*AttributedString::make(QString(QChar(0xFFFC)), attributes));
         }
         mSampleTextField->setObjectValue(line.get());

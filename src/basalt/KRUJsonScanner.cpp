@@ -8,6 +8,8 @@
 #include "Number.h"
 #include "StringNumbers.h"
 
+#include <algorithm>
+
 TV_DEFINE_CLASS(KRUJsonScanner, Object)
 
 namespace {
@@ -23,6 +25,25 @@ bool isDigit(char16_t unit)
 bool isAsciiWhitespace(char16_t unit)
 {
     return unit == u' ' || (unit >= 0x09 && unit <= 0x0D);
+}
+
+/// The slot of a run of units in a cache of repeated values, and whether it holds that run.
+template <class Cache>
+typename Cache::value_type& jsonRepeatedValueSlot(Cache& cache, const char16_t* units, std::uint32_t length, bool* holds)
+{
+    std::size_t hash = length;
+    for (std::uint32_t i = 0; i < length; ++i)
+        hash = hash * 31 + units[i];
+    auto& slot = cache[hash % cache.size()];
+    *holds = slot.length == length && std::equal(units, units + length, slot.units.begin());
+    return slot;
+}
+
+template <class Slot>
+void jsonRememberRepeatedValue(Slot& slot, const char16_t* units, std::uint32_t length)
+{
+    std::copy(units, units + length, slot.units.begin());
+    slot.length = length;
 }
 
 /// Counts one level of nesting for the length of a parse.
@@ -169,6 +190,28 @@ void KRUJsonScanner::appendCharactersInRange(Range range, MutableString& string)
 
 Ref<MutableString> KRUJsonScanner::parseString()
 {
+    // A short string without escapes that was read before shares that one's text.
+    if (peek() == u'"') {
+        std::uint32_t end = m_offset + 1;
+        const std::uint32_t limit = std::min(m_length, end + std::uint32_t(RepeatedValue::MaximumLength));
+        while (end < limit) {
+            const char16_t unit = m_characters[end];
+            if (unit == u'"' || unit == u'\\' || unit <= 0x1F || (unit >= 0x7F && unit <= 0x9F))
+                break;
+            ++end;
+        }
+        const std::uint32_t length = end - m_offset - 1;
+        if (end < m_length && m_characters[end] == u'"' && length > 0) {
+            bool holds = false;
+            RepeatedValue& slot = jsonRepeatedValueSlot(m_stringCache, m_characters + m_offset + 1, length, &holds);
+            if (!holds) {
+                jsonRememberRepeatedValue(slot, m_characters + m_offset + 1, length);
+                slot.text = QString(reinterpret_cast<const QChar*>(m_characters + m_offset + 1), qsizetype(length));
+            }
+            m_offset = end + 1;
+            return MutableString::make(slot.text);
+        }
+    }
     QString text;
     if (!scanString(text))
         return nullptr;
@@ -319,11 +362,24 @@ Ref<Object> KRUJsonScanner::parseNumber()
         if (!digits())
             return nullptr;
     }
+    const std::uint32_t length = m_offset - start;
+    bool holds = false;
+    RepeatedValue* slot = nullptr;
+    if (length <= RepeatedValue::MaximumLength) {
+        slot = &jsonRepeatedValueSlot(m_numberCache, m_characters + start, length, &holds);
+        if (holds)
+            return slot->number;
+    }
     // A value beyond what a decimal holds is no number either.
     const std::optional<Decimal> value = Decimal::fromCharacters(m_characters + start, m_characters + m_offset);
     if (!value)
         return nullptr;
-    return DecimalNumber::make(*value);
+    Ref<Object> number = DecimalNumber::make(*value);
+    if (slot) {
+        jsonRememberRepeatedValue(*slot, m_characters + start, length);
+        slot->number = number;
+    }
+    return number;
 }
 
 bool KRUJsonScanner::parseConstantString(const char* word)

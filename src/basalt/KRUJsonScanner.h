@@ -66,6 +66,20 @@ private:
     /// few keys, and an immutable key can serve every dictionary that has it.
     static constexpr std::size_t KeyCacheSize = 64;
     std::array<Ref<String>, KeyCacheSize> m_keyCache;
+    /// Short values already read, by a hash of their units, for the same reason: a number is
+    /// immutable, so one object serves every place with the same spelling; a string value is
+    /// mutable, so each place gets its own object over the same shared text, which a change
+    /// copies first.
+    struct RepeatedValue {
+        static constexpr std::size_t MaximumLength = 24;
+        std::array<char16_t, MaximumLength> units{};
+        std::uint32_t length = 0;
+        Ref<Object> number;
+        QString text;
+    };
+    static constexpr std::size_t ValueCacheSize = 64;
+    std::array<RepeatedValue, ValueCacheSize> m_numberCache;
+    std::array<RepeatedValue, ValueCacheSize> m_stringCache;
 protected:
     ~KRUJsonScanner() override = default;
 };

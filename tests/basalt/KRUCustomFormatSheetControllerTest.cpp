@@ -1,11 +1,13 @@
 #include "KRUCustomFormatSheetController.h"
 
+#include "KRUBundle.h"
 #include "KRUConditionalNumberFormat.h"
 #include "KRUCustomFormatDateTokenDelegate.h"
 #include "KRUCustomFormatNumberFormatViewController.h"
 #include "KRUCustomFormatNumberTokenDelegate.h"
 #include "KRUCustomNumberFormatAdditions.h"
 #include "KRUDateFormat.h"
+#include "KRUImageAdditions.h"
 #include "KRUNumberFormat.h"
 #include "KRUPair.h"
 
@@ -14,6 +16,7 @@
 #include "DraggingInfo.h"
 #include "TokenFieldCell.h"
 #include "HelpManager.h"
+#include "Image.h"
 #include "MenuItem.h"
 #include "PopUpButton.h"
 #include "Presenter.h"
@@ -31,10 +34,12 @@
 #include "Number.h"
 #include "Pasteboard.h"
 
+#include <QColor>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -208,6 +213,63 @@ TEST_F(SheetTest, RowSampleAndConditionControls)
     row->tokenField()->setObjectValue(wide.get());
     EXPECT_TRUE(row->sampleTextField()->stringValue().startsWith(QStringLiteral("Invalid Format")));
     EXPECT_FALSE(row->representedNumberFormatWithName(QString()));
+}
+
+TEST_F(SheetTest, AnInvalidRowEndsItsSampleLineWithTheErrorBadge)
+{
+    Ref<KRUCustomFormatNumberFormatViewController> row = KRUCustomFormatNumberFormatViewController::create(nullptr);
+    row->tokenField()->setObjectValue(Array::make({MutableString::make(KRUCustomNumberFormatDecimalTokenRepresentedString(2, QStringLiteral("#"))),
+                                                   MutableString::make(KRUCustomNumberFormatIntegerTokenRepresentedString(1, false, QStringLiteral("#")))}).get());
+    TextField* sample = row->sampleTextField();
+    QImage picture;
+    sample->cacheDisplayInRect(sample->bounds(), picture);
+    ASSERT_FALSE(picture.isNull());
+
+    // The badge is the only red; "Invalid Format" the only dark ink, and none of its letters
+    // reaches below the baseline.
+    int badgeLeft = picture.width(), badgeRight = -1, badgeTop = picture.height(), badgeBottom = -1;
+    int textRight = -1, textBottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = QColor::fromRgba(picture.pixel(x, y));
+            if (pixel.alpha() > 128 && pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 110) {
+                badgeLeft = std::min(badgeLeft, x);
+                badgeRight = std::max(badgeRight, x);
+                badgeTop = std::min(badgeTop, y);
+                badgeBottom = std::max(badgeBottom, y);
+            } else if (pixel.alpha() > 160 && pixel.red() < 90 && pixel.green() < 90 && pixel.blue() < 90) {
+                textRight = std::max(textRight, x);
+                textBottom = std::max(textBottom, y);
+            }
+        }
+    }
+    ASSERT_GE(badgeRight, 0) << "no badge drawn";
+    ASSERT_GE(textRight, 0) << "no text drawn";
+    EXPECT_GT(badgeLeft, textRight + 2) << "the badge follows the words after a space";
+    EXPECT_NEAR(badgeRight - badgeLeft + 1, 13, 1) << "13 points wide";
+    EXPECT_NEAR(badgeBottom - badgeTop + 1, 13, 1) << "13 points high";
+    const Rect line = sample->cell()->titleRectForBounds(sample->bounds());
+    EXPECT_NEAR(badgeRight + 1, line.maxX(), 1) << "the line is right-aligned";
+
+    // Where the badge stands: the centre of its coverage, against the badge's own, with its box
+    // ending one point below the baseline (the first row under the letters).
+    Ref<Image> badge = imageNamedInBundle(QStringLiteral("format-error"), GetKRUBundle());
+    ASSERT_TRUE(badge);
+    const QImage own = badge->bitmap().convertToFormat(QImage::Format_ARGB32);
+    auto coverageCentre = [](const QImage& image, int left, int right) {
+        double mass = 0, sumY = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = left; x <= right; ++x) {
+                const double alpha = qAlpha(image.pixel(x, y)) / 255.0;
+                mass += alpha;
+                sumY += (y + 0.5) * alpha;
+            }
+        return mass > 0 ? sumY / mass : -1.0;
+    };
+    const double ownCentre = coverageCentre(own, 0, own.width() - 1) * 13.0 / own.height();
+    const double baseline = textBottom + 1;
+    EXPECT_NEAR(coverageCentre(picture, badgeLeft - 1, std::min(picture.width() - 1, badgeRight + 1)),
+                baseline + 1 - 13 + ownCentre, 0.6);
 }
 
 TEST_F(SheetTest, SaveNeedsANameAndAValidFormat)

@@ -195,6 +195,59 @@ TEST(KRUJsonTest, KeysRepeatedAcrossObjectsReadAsWritten)
     EXPECT_EQ(json(*array), text);
 }
 
+TEST(KRUJsonTest, ValuesRepeatedAcrossTheTextReadAsWritten)
+{
+    // Short numbers and strings seen before may share what was read for them; every place must
+    // still read as its own spelling says, and a malformed repeat must still fail.
+    const QString long24(24, u'x');
+    const QString long25(25, u'x');
+    struct {
+        QString text;
+        QString written; // null: the text does not read
+    } const cases[] = {
+        {QStringLiteral("[1,1,2,1.50,1.5,-0,0]"), QStringLiteral("[1,1,2,1.5,1.5,0,0]")},
+        {QStringLiteral("[\"ab\",\"ab\",\"a\\u0062\",\"ab\",\"\",\"\"]"),
+         QStringLiteral("[\"ab\",\"ab\",\"ab\",\"ab\",\"\",\"\"]")},
+        {QStringLiteral("[\"%1\",\"%1\",\"%2\",\"%2\"]").arg(long24, long25),
+         QStringLiteral("[\"%1\",\"%1\",\"%2\",\"%2\"]").arg(long24, long25)},
+        {QStringLiteral("[\"ab\",\"ab"), QString()},
+        {QStringLiteral("[\"ab\",\"a\tb\"]"), QString()},
+        {QStringLiteral("[1e2,1e999]"), QString()},
+        {QStringLiteral("[1e999,1e999]"), QString()},
+        {QStringLiteral("[12,12x]"), QString()},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.text.toStdString());
+        const Ref<Array> array = KRUJson::arrayFromString(entry.text);
+        if (entry.written.isNull()) {
+            EXPECT_EQ(array, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(array);
+        EXPECT_EQ(json(*array), entry.written);
+    }
+
+    // Each string value is a mutable string of its own: changing one leaves its repeats alone.
+    const Ref<Array> words = KRUJson::arrayFromString(QStringLiteral("[\"same\",\"same\"]"));
+    ASSERT_TRUE(words);
+    auto* first = objectCast<MutableString>(words->objectAtIndex(0).get());
+    auto* second = objectCast<MutableString>(words->objectAtIndex(1).get());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    first->appendString(QStringLiteral(" changed"));
+    EXPECT_EQ(first->string(), QStringLiteral("same changed"));
+    EXPECT_EQ(second->string(), QStringLiteral("same"));
+
+    // More distinct values than are kept, so values that share a place among the kept ones meet.
+    QString text = QStringLiteral("[");
+    for (int i = 0; i < 500; ++i)
+        text += QStringLiteral("%1,\"s%1\",%2,").arg(i).arg(i % 7);
+    text += QStringLiteral("0]");
+    const Ref<Array> array = KRUJson::arrayFromString(text);
+    ASSERT_TRUE(array);
+    EXPECT_EQ(json(*array), text);
+}
+
 TEST(KRUJsonTest, NestingIsBounded)
 {
     const auto nested = [](int depth) {

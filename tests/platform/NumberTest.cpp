@@ -164,4 +164,31 @@ TEST(NumberTest, DecimalReadsOnlyNumbers)
     EXPECT_FALSE(DecimalNumber::fromString(QStringLiteral("x")));
 }
 
+TEST(NumberTest, DecimalWritesItsExactDigitsAtEveryExponent)
+{
+    const QString digits = QStringLiteral("1234567890123456789");
+    struct Case {
+        const char* name;
+        Decimal value;
+        QString expected;
+    };
+    Decimal beyond; // not normalised, larger than any value the reader makes
+    beyond.mantissa = 1234567890123456789ULL;
+    beyond.exponent = 300;
+    const Case cases[] = {
+        {"fraction", Decimal::make(12345, -2), QStringLiteral("123.45")},
+        {"negative fraction below one", Decimal::make(1, -3, true), QStringLiteral("-0.001")},
+        {"trailing zeros", Decimal::make(12, 2), QStringLiteral("1200")},
+        {"zero", Decimal::make(0, 5, true), QStringLiteral("0")},
+        {"largest exponent", Decimal::make(1234567890123456789ULL, 127, true), QLatin1Char('-') + digits + QString(127, u'0')},
+        {"smallest exponent", Decimal::make(1234567890123456789ULL, -128, true),
+         QStringLiteral("-0.") + QString(128 - 19, u'0') + digits},
+        {"beyond the range", beyond, digits + QString(300, u'0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.toString(), c.expected);
+    }
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 #include "Decimal.h"
+#include <algorithm>
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -179,27 +181,47 @@ QString Decimal::toString() const
 {
     if (nan)
         return QStringLiteral("NaN");
-    std::string digits = std::to_string(mantissa);
-    std::string text;
+    // Written into one buffer, on the stack for any normalised value: writers call this for every
+    // number they put out.
+    char digits[24];
+    const std::size_t digitCount = std::size_t(std::to_chars(digits, digits + sizeof digits, mantissa).ptr - digits);
+    const long long zeros = mantissa == 0 ? 0 : (exponent >= 0 ? exponent : -((long long)digitCount + exponent));
+    const std::size_t longest = 3 + digitCount + std::size_t(std::max(0LL, zeros));
+    char onStack[192];
+    std::string onHeap;
+    char* text = onStack;
+    if (longest > sizeof onStack) {
+        onHeap.resize(longest);
+        text = onHeap.data();
+    }
+    std::size_t length = 0;
+    const auto put = [&](const char* from, std::size_t count) {
+        std::memcpy(text + length, from, count);
+        length += count;
+    };
+    const auto putZeros = [&](std::size_t count) {
+        std::memset(text + length, '0', count);
+        length += count;
+    };
     if (negative)
-        text += '-';
+        text[length++] = '-';
     if (mantissa == 0 || exponent >= 0) {
-        text += digits;
+        put(digits, digitCount);
         if (mantissa != 0)
-            text.append(std::size_t(exponent), '0');
+            putZeros(std::size_t(exponent));
     } else {
-        const long long integerDigits = (long long)digits.size() + exponent;
+        const long long integerDigits = (long long)digitCount + exponent;
         if (integerDigits > 0) {
-            text += digits.substr(0, std::size_t(integerDigits));
-            text += '.';
-            text += digits.substr(std::size_t(integerDigits));
+            put(digits, std::size_t(integerDigits));
+            text[length++] = '.';
+            put(digits + integerDigits, digitCount - std::size_t(integerDigits));
         } else {
-            text += "0.";
-            text.append(std::size_t(-integerDigits), '0');
-            text += digits;
+            put("0.", 2);
+            putZeros(std::size_t(-integerDigits));
+            put(digits, digitCount);
         }
     }
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    return QString::fromLatin1(text, qsizetype(length));
 }
 
 double Decimal::toDouble() const

@@ -38,8 +38,11 @@ ComparisonResult String::compare(const String& other) const noexcept
 
 bool String::isEqual(const Object* other) const
 {
-    const auto* string = dynamic_cast<const String*>(other);
-    return string && string->m_text == m_text;
+    // The class record tells a string in a few pointer steps; a dynamic_cast across the shared
+    // libraries compares type names, and dictionaries compare a new key with each of theirs.
+    if (!other || !other->objectClass().isSubclassOf(String::staticClass()))
+        return false;
+    return static_cast<const String*>(other)->m_text == m_text;
 }
 
 std::size_t String::hash() const

@@ -1,9 +1,11 @@
 #include "TextFieldCell.h"
 
+#include "AttributedStringDrawing.h"
 #include "GraphicsContext.h"
 #include "StandardLook.h"
 #include "View.h"
 
+#include "AttributedString.h"
 #include "Color.h"
 #include "DrawingQt.h"
 #include "String.h"
@@ -87,6 +89,19 @@ void TextFieldCell::drawInteriorWithFrame(const Rect& cellFrame, View* controlVi
     const QString shown = placeholder ? m_placeholder : text;
     if (shown.isEmpty())
         return;
+    if (const auto* attributed = objectCast<AttributedString>(objectValue()); attributed && !placeholder) {
+        // Rich text keeps its runs' fonts, colours and attachments; the cell's font and colour
+        // stand for what a run does not say.
+        AttributedStringDrawingOptions options;
+        options.font = this->font();
+        options.fallbackFontSize = standardFontSize();
+        Ref<Color> grey = Color::calibratedWhite(128.0f / 255.0f);
+        options.color = isEnabled() ? m_textColor.get() : grey.get();
+        options.horizontalAlignment = qtAlignmentFlags();
+        options.centersVertically = true;
+        drawAttributedStringInRect(*attributed, titleRectForBounds(cellFrame), options);
+        return;
+    }
     const QFont font = standardLookFont(this->font(), standardFontSize());
     const int flags = Qt::AlignVCenter | Qt::TextSingleLine | qtAlignmentFlags();
     QColor ink = m_textColor ? toQColor(*m_textColor) : QColor(Qt::black);

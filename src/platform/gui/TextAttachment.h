@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Geometry.h"
+#include "Object.h"
+
+class Image;
+
+/// A picture that stands in a run of text: the value of the attachment attribute on an attachment
+/// character (U+FFFC). Text drawing lays the character out as a box of the image's size, its
+/// bottom on the baseline (moved by the baseline-offset attribute), and draws the image into it.
+class TextAttachment : public Object {
+    TV_OBJECT(TextAttachment)
+public:
+    /// An attachment showing the image; one without an image takes no room and draws nothing.
+    static Ref<TextAttachment> make(Ref<Image> image);
+
+    Image* image() const noexcept { return m_image.get(); }
+    /// The box the attachment takes in a line: the image's size in points, nothing without one.
+    Size size() const;
+
+protected:
+    explicit TextAttachment(Ref<Image> image);
+    ~TextAttachment() override;
+
+private:
+    Ref<Image> m_image;
+};
