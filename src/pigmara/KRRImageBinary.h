@@ -1,8 +1,14 @@
 #pragma once
 
+#include "KRAXMLCoding.h"
+
+#include "Geometry.h"
 #include "Object.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <cstdint>
 
 class KREData;
 class KREDataManager;
@@ -10,18 +16,39 @@ class KRRImageRenderer;
 
 /// The bytes of an image file held by a document's data manager, and the renderer that draws
 /// them: a PDF document's first page, or any bitmap format the platform decodes.
-class KRRImageBinary : public Object {
+class KRRImageBinary : public Object, public KRAXMLCoding {
     TV_OBJECT(KRRImageBinary)
 public:
     /// The file's bytes registered with the data manager (shared with equal data already there);
     /// null when the file cannot be read.
     static Ref<KRRImageBinary> imageBinaryFromFile(const QString& path, KREDataManager& dataManager);
     static Ref<KRRImageBinary> imageBinaryWithData(KREData* data);
+    /// A binary of its own over the bytes, never shared with another holder of equal bytes: a
+    /// data file of the manager when one is given, else one that belongs to no manager. Null for
+    /// empty bytes.
+    static Ref<KRRImageBinary> unsharedImageBinaryWithData(const QByteArray& bytes, const QString& name,
+                                                           std::uint32_t type, KREDataManager* dataManager);
 
     KREData* data() const noexcept { return m_data.get(); }
     /// A PDF renderer for PDF bytes, a bitmap renderer for bytes the platform decodes, and the
     /// broken-image placeholder (100 × 100) for anything else. Made once and kept.
     KRRImageRenderer* imageRenderer();
+    /// The size stored or learned from the renderer; 100 × 100 when the picture has none.
+    Size naturalImageSize();
+
+    /// Model objects that use the binary in a document count themselves here; the first use and
+    /// the last release are passed on to the data file, which so tells its manager it is needed.
+    std::uint32_t usageCount() const noexcept { return m_usageCount; }
+    void incrementUsageCount();
+    /// Reported and ignored at 0.
+    void decrementUsageCount();
+
+    /// A "size" child with the natural size and a "data" child with the data file.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    /// Nothing (logged) without a readable "data" child.
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    /// Gives the class the factory the unarchiver makes it with, once however often asked.
+    static void registerArchivingFactories();
 
 protected:
     explicit KRRImageBinary(KREData* data);
@@ -30,4 +57,6 @@ protected:
 private:
     Ref<KREData> m_data;
     Ref<KRRImageRenderer> m_renderer;
+    Size m_naturalSize{0, 0};
+    std::uint32_t m_usageCount = 0;
 };
