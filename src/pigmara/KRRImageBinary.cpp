@@ -98,6 +98,9 @@ void KRRImageBinary::decrementUsageCount()
 
 void KRRImageBinary::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion)
 {
+    // A size not learned yet is learned from bytes at hand; a binary without them keeps its own.
+    if (m_naturalSize.width == 0 && m_naturalSize.height == 0 && m_data && !m_data->data().isEmpty())
+        m_naturalSize = imageRenderer()->naturalSize();
     kraxmlCreateSizeChild(node, KeyrackNamespace, "size", m_naturalSize);
     archiver.encodeObjectAsChildOf(m_data.get(), node, "data", KeyrackNamespace);
 }
