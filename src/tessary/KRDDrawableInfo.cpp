@@ -3,9 +3,11 @@
 #include "KRDAffineGeometry.h"
 #include "KRDContainer.h"
 #include "KRDDrawableStorage.h"
+#include "KRDGraphicStyle.h"
 #include "KRDLayer.h"
 
 #include "KRRCOWAffineTransform.h"
+#include "KRRFilterInfo.h"
 #include "KRRFrame.h"
 #include "KRRUtility.h"
 #include "KRSStyle.h"
@@ -591,6 +593,31 @@ void KRDDrawableInfo::clearStyleOverrides()
 Ref<Object> KRDDrawableInfo::filterInfos() const
 {
     return canInspectProperty(KRDFiltersProperty) ? valueForProperty(KRDFiltersProperty) : nullptr;
+}
+
+KRRFilterInfo* KRDDrawableInfo::setValueOnFilter(Ref<Object> value, const QString& key, KRRFilterInfo* filterInfo)
+{
+    KRU_PARAMETER_ASSERT(key);
+    KRU_PARAMETER_ASSERT(filterInfo);
+    auto* style = dynamic_cast<KRDGraphicStyle*>(m_style.get());
+    KRU_PARAMETER_ASSERT(style);
+    if (key.isNull() || !filterInfo || !style)
+        return nullptr;
+    Ref<KRRFilterInfo> changed = objectCast<KRRFilterInfo>(filterInfo->copy());
+    changed->setValueForKey(std::move(value), key);
+    return style->replaceFilterInfo(filterInfo, changed.get());
+}
+
+KRRFilterInfo* KRDDrawableInfo::setIsVisibleOnFilter(bool visible, KRRFilterInfo* filterInfo)
+{
+    KRU_PARAMETER_ASSERT(filterInfo);
+    auto* style = dynamic_cast<KRDGraphicStyle*>(m_style.get());
+    KRU_PARAMETER_ASSERT(style);
+    if (!filterInfo || !style)
+        return nullptr;
+    Ref<KRRFilterInfo> changed = objectCast<KRRFilterInfo>(filterInfo->copy());
+    changed->setIsVisible(visible);
+    return style->replaceFilterInfo(filterInfo, changed.get());
 }
 
 std::int32_t KRDDrawableInfo::blendMode() const

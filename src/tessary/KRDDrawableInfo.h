@@ -22,6 +22,7 @@ class KRDAffineGeometry;
 class KRDDrawableStorage;
 class KRDLayer;
 class KRRCOWAffineTransform;
+class KRRFilterInfo;
 class KRSStyle;
 class UndoManager;
 
@@ -168,6 +169,10 @@ public:
     void clearStyleOverrides();
     /// The "filters" value when the drawable inspects filters, else null.
     Ref<Object> filterInfos() const;
+    /// Filters are shared values: a changed copy takes the filter's place in the graphic style,
+    /// which answers it (null, after a report, without key, filter or graphic style).
+    KRRFilterInfo* setValueOnFilter(Ref<Object> value, const QString& key, KRRFilterInfo* filterInfo);
+    KRRFilterInfo* setIsVisibleOnFilter(bool visible, KRRFilterInfo* filterInfo);
     /// The "blendMode" value when the drawable inspects it, else 0.
     std::int32_t blendMode() const;
 
