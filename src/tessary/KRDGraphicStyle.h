@@ -11,6 +11,9 @@ class KRRFilterInfo;
 class KRRReflection;
 class KRRShadow;
 
+/// The kind of drawable whose default style is the connection lines'.
+inline constexpr int KRDConnectionLineGraphicStyleKind = 11;
+
 /// The layout style of the text a drawable holds (a referenced `KRWPLayoutStyle`).
 extern const QString KRDLayoutStyleProperty; // "layoutStyle"
 
