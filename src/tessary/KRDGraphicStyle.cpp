@@ -591,6 +591,9 @@ Ref<Dictionary> KRDGraphicStyle::archivedPropertiesForVersion(KRAVersion version
     }
     if (parentIdentifier().isNull() && !copy->containsKey(KRDShadowProperty))
         copy->setObject(Ref<Object>(KRRShadow::nullShadow()), KRDShadowProperty);
+    if (auto* stroke = dynamic_cast<KRRStroke*>(p_overrideValueForProperty(KRDStrokeProperty).get()))
+        if (Ref<KRRStroke> older = stroke->downgradedStrokeForVersion(version))
+            copy->setObject(Ref<Object>(older), KRDStrokeProperty);
     copy->removeObjectForKey(KRDFiltersProperty);
     copy->removeObjectForKey(KRDBlendModeProperty);
     return copy;

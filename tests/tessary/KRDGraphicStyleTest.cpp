@@ -121,8 +121,24 @@ QStringList graphicStyleTestKeys(const Dictionary* map)
     return keys;
 }
 
+/// A stroke older readers do not know, which stands in as a plain stroke of width 7 for them.
+class GraphicStyleTestNewStroke : public KRRStroke {
+    TV_OBJECT(GraphicStyleTestNewStroke)
+public:
+    static Ref<GraphicStyleTestNewStroke> make() { return Ref<GraphicStyleTestNewStroke>::adopt(new GraphicStyleTestNewStroke); }
+    Ref<KRRStroke> downgradedStrokeForVersion(std::uint64_t version) const override
+    {
+        return version < KRA09MinimumDocumentVersion ? KRRStroke::strokeWithColor(Color::black().get(), 7) : nullptr;
+    }
+
+protected:
+    GraphicStyleTestNewStroke() = default;
+    ~GraphicStyleTestNewStroke() override = default;
+};
+
 } // namespace
 
+TV_DEFINE_CLASS(GraphicStyleTestNewStroke, KRRStroke)
 TV_DEFINE_CLASS(GraphicStyleTestHost, Object)
 TV_DEFINE_CLASS(GraphicStyleTestObserver, Object)
 
@@ -317,6 +333,15 @@ TEST(KRDGraphicStyleTest, OlderDocumentsGetShadowsInsteadOfFilters)
     Ref<KRDGraphicStyle> child = graphicStyleTestStyle(nullptr, QStringLiteral("child"), QStringLiteral("plain"));
     Ref<Dictionary> childMap = child->archivedPropertiesForVersion(72007061400ULL, *archiver);
     EXPECT_FALSE(childMap && childMap->containsKey(KRDShadowProperty));
+
+    // A stroke older readers do not know is written as the one they do.
+    Ref<GraphicStyleTestNewStroke> stroke = GraphicStyleTestNewStroke::make();
+    child->setValue(stroke, KRDStrokeProperty);
+    Ref<KRRStroke> olderStroke = child->archivedPropertiesForVersion(72007061400ULL, *archiver)->objectForKeyAs<KRRStroke>(KRDStrokeProperty);
+    ASSERT_TRUE(olderStroke);
+    EXPECT_FALSE(olderStroke->isKindOfClass(GraphicStyleTestNewStroke::staticClass()));
+    EXPECT_FLOAT_EQ(olderStroke->width(), 7);
+    EXPECT_EQ(child->archivedPropertiesForVersion(92008102400ULL, *archiver)->objectForKey(KRDStrokeProperty).get(), stroke.get());
 
     testsupport::AssertionsAsInProgram inProgram;
     testsupport::CapturedLog log;
