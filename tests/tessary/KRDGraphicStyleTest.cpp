@@ -19,6 +19,9 @@
 #include "KRSStylesheetHost.h"
 
 #include "KRAXMLArchiver.h"
+#include "KRArchivingUtils.h"
+#include "KRSArchiving.h"
+#include "KRWPArchivingAdditions.h"
 #include "KRAXMLUnarchiver.h"
 #include "KRUUndoManager.h"
 
@@ -109,6 +112,17 @@ Ref<KRRImageBinary> graphicStyleTestPicture()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return KRRImageBinary::unsharedImageBinaryWithData(buffer.data(), QStringLiteral("green.png"), 0, nullptr);
+}
+
+/// Stylesheets and the values inside their property maps get their element names from the style
+/// and text libraries in the program.
+void graphicStyleTestEnsureStylesheetArchiving()
+{
+    tessarytest::ensureTessaryArchiving();
+    if (!kraxmlClassForName("stylesheet"))
+        KRSInitArchivingClassToElementNameMappings();
+    if (!kraxmlClassForName("number"))
+        KRWPInitArchivingClassToElementNameMappings();
 }
 
 QStringList graphicStyleTestKeys(const Dictionary* map)
@@ -462,4 +476,32 @@ TEST(KRDGraphicStyleTest, ASavedValueIsPutBack)
     shadow->restoreValue();
     EXPECT_FLOAT_EQ(objectCast<Number>(style->valueForProperty(KRDOpacityProperty))->floatValue(), 0.5f);
     EXPECT_FALSE(style->valueForProperty(KRDShadowProperty)) << "a value the style did not have is removed again";
+}
+
+TEST(KRDGraphicStyleTest, AShadowWrittenForAnOlderReaderComesBackAsAFilter)
+{
+    graphicStyleTestEnsureStylesheetArchiving();
+    Ref<KRSStylesheet> sheet = KRSStylesheet::make();
+    Ref<KRDGraphicStyle> root = graphicStyleTestStyle(nullptr, QStringLiteral("root"));
+    sheet->addStyle(root.get());
+    root->setValue(KRRShadow::create(30, 6, 2, 0.75f, Color::black().get(), true), KRDShadowProperty);
+    root->setValue(Number::fromInt(5), KRDBlendModeProperty);
+
+    const QByteArray old = tessarytest::writeArchivedObject(*sheet, "stylesheet", 72007061400ULL);
+    EXPECT_TRUE(old.contains("<kr:property-map><kr:shadow><kr:shadow ")) << old.constData();
+    EXPECT_FALSE(old.contains("filters")) << old.constData();
+    EXPECT_FALSE(old.contains("blendMode")) << old.constData();
+    EXPECT_TRUE(tessarytest::writeArchivedObject(*sheet, "stylesheet", 92008102400ULL).contains("filters"));
+
+    Ref<KRSStylesheet> read = tessarytest::readArchived<KRSStylesheet>(old);
+    ASSERT_TRUE(read) << old.constData();
+    auto* style = dynamic_cast<KRDGraphicStyle*>(read->styleWithIdentifier(QStringLiteral("root")));
+    ASSERT_TRUE(style);
+    EXPECT_FALSE(style->p_overrideValueForProperty(KRDShadowProperty)) << "no plain shadow after reading";
+    Ref<KRRShadow> shadow = objectCast<KRRShadow>(style->valueForProperty(KRDShadowProperty));
+    ASSERT_TRUE(shadow);
+    EXPECT_FLOAT_EQ(shadow->offset(), 6);
+    EXPECT_FLOAT_EQ(shadow->angle(), 30);
+    EXPECT_TRUE(style->p_overrideValueForProperty(KRDBlendModeProperty)->isEqual(Number::fromInt(0).get()))
+        << "older readers knew no blend modes";
 }
