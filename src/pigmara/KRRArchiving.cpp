@@ -2,9 +2,13 @@
 
 #include "KRRAngleGradient.h"
 #include "KRRBezierPath.h"
+#include "KRRFilteredImage.h"
+#include "KRRFilterInfo.h"
 #include "KRRFrame.h"
 #include "KRRGradient.h"
 #include "KRRGradientStop.h"
+#include "KRRIXFilterDescriptor.h"
+#include "KRRIXFilterInfo.h"
 #include "KRRImageBinary.h"
 #include "KRRLineEnd.h"
 #include "KRRReflection.h"
@@ -50,8 +54,8 @@ const char* const kElementName_BezierPath = "krrbezier";
 
 void KRRInitArchivingClassToElementNameMappings(bool smartStrokes)
 {
-    // The smart strokes, their manipulations and strokers, and the filter classes are not part
-    // of this registration yet: their classes register their own names when they exist.
+    // The smart strokes, their manipulations and strokers, the effect stack and the composition
+    // filters are not part of this registration yet: their classes add their rows when they exist.
     (void)smartStrokes;
 
     KRRLineEnd::registerArchivingFactories();
@@ -60,8 +64,11 @@ void KRRInitArchivingClassToElementNameMappings(bool smartStrokes)
     KRRFrame::registerArchivingFactories();
     KRRReflection::registerArchivingFactories();
     KRRBezierPath::registerArchivingFactories();
+    KRRImageBinary::registerArchivingFactories();
+    KRRFilteredImage::registerArchivingFactories();
+    KRRIXFilterDescriptor::registerArchivingFactories();
+    KRRFilterInfo::registerArchivingFactories();
     KRRShadow::staticClass().setFactory([] { return Ref<Object>(KRRShadow::nullShadow()); });
-    KRRImageBinary::registerForArchiving();
 
     kraxmlRegisterClassNamePair(KRRLineEnd::staticClass(), kElementName_LineEnd);
     kraxmlRegisterClassNamePair(KRRGradientStop::staticClass(), kElementName_GradientStop);
@@ -72,7 +79,10 @@ void KRRInitArchivingClassToElementNameMappings(bool smartStrokes)
     kraxmlRegisterClassNamePair(KRRFrame::staticClass(), kElementName_Frame);
     kraxmlRegisterClassNamePair(KRRStroke::staticClass(), kElementName_Stroke);
     kraxmlRegisterClassNamePair(KRRShadow::staticClass(), kElementName_Shadow);
+    kraxmlRegisterClassNamePair(KRRFilteredImage::staticClass(), kElementName_FilteredImage);
     kraxmlRegisterClassNamePair(KRRReflection::staticClass(), kElementName_Reflection);
+    kraxmlRegisterClassNamePair(KRRIXFilterDescriptor::staticClass(), kElementName_IXFilterDescriptor);
+    kraxmlRegisterClassNamePair(KRRIXFilterInfo::staticClass(), kElementName_IXFilterInfo);
     kraxmlRegisterClassNamePair(KRRBezierPath::staticClass(), kElementName_BezierPath);
 
     kraxmlRegisterDowngradeClassToNameMapping(KRRReflection::staticClass(), "KRRReflection",

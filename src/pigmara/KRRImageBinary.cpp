@@ -10,13 +10,15 @@
 #include "KRAXMLUnarchiver.h"
 #include "KREData.h"
 #include "KREDataManager.h"
-
+#include "KRUAssert.h"
 #include "KRULog.h"
 
 #include "BitmapImageRep.h"
 #include "PDFDocument.h"
 
 #include <QFileInfo>
+
+#include <mutex>
 
 TV_DEFINE_CLASS(KRRImageBinary, Object)
 
@@ -48,7 +50,7 @@ KRRImageRenderer* KRRImageBinary::imageRenderer()
 {
     if (m_renderer)
         return m_renderer.get();
-    const QByteArray bytes = m_data->data();
+    const QByteArray bytes = m_data ? m_data->data() : QByteArray();
     if (Ref<PDFDocument> document = PDFDocument::fromData(bytes))
         m_renderer = KRRPDFRenderer::imageRendererWithPDFRef(document.get());
     else if (Ref<BitmapImageRep> rep = BitmapImageRep::fromData(bytes))
@@ -73,26 +75,72 @@ std::size_t KRRImageBinary::hash() const
     return m_data ? m_data->hash() : 0;
 }
 
-void KRRImageBinary::registerForArchiving()
+Ref<KRRImageBinary> KRRImageBinary::unsharedImageBinaryWithData(const QByteArray& bytes, const QString& name,
+                                                                std::uint32_t type, KREDataManager* dataManager)
 {
-    staticClass().setFactory([] { return Ref<Object>(Ref<KRRImageBinary>::adopt(new KRRImageBinary)); });
+    if (bytes.isEmpty())
+        return nullptr;
+    Ref<KREData> data = dataManager ? dataManager->dataFromNSData(bytes, name, type, false)
+                                    : KREData::createWithNSData(bytes, name, type);
+    return imageBinaryWithData(data.get());
+}
+
+Size KRRImageBinary::naturalImageSize()
+{
+    if (m_naturalSize.width == 0 && m_naturalSize.height == 0 && m_data)
+        m_naturalSize = imageRenderer()->naturalSize();
+    if (m_naturalSize.width == 0 && m_naturalSize.height == 0)
+        return kImageBinaryBrokenSize;
+    return m_naturalSize;
+}
+
+void KRRImageBinary::incrementUsageCount()
+{
+    if (++m_usageCount == 1 && m_data)
+        m_data->incrementUsageCount();
+}
+
+void KRRImageBinary::decrementUsageCount()
+{
+    if (m_usageCount == 0) {
+        KRU_FAIL("Attempt to decrement the usage count of KRRImageBinary <%p> whose usage count is 0",
+                 static_cast<const void*>(this));
+        return;
+    }
+    if (--m_usageCount == 0 && m_data)
+        m_data->decrementUsageCount();
 }
 
 void KRRImageBinary::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion)
 {
-    if (m_data)
-        archiver.encodeObjectAsChildOf(m_data.get(), node, "data", KeyrackNamespace);
+    // A size not learned yet is learned from bytes at hand; a binary without them keeps its own.
+    if (m_naturalSize.width == 0 && m_naturalSize.height == 0 && m_data && !m_data->data().isEmpty())
+        m_naturalSize = imageRenderer()->naturalSize();
+    kraxmlCreateSizeChild(node, KeyrackNamespace, "size", m_naturalSize);
+    archiver.encodeObjectAsChildOf(m_data.get(), node, "data", KeyrackNamespace);
 }
 
 Ref<Object> KRRImageBinary::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion)
 {
-    xmlNodePtr child = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "data");
-    Ref<KREData> data =
-        child ? objectCast<KREData>(unarchiver.createObjectOfClass(&KREData::staticClass(), child)) : nullptr;
+    Size size{0, 0};
+    if (kraxmlPopulateSizeFromChild(node, KeyrackNamespace, "size", &size))
+        m_naturalSize = size;
+    Ref<KREData> data;
+    if (xmlNodePtr child = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "data"))
+        data = objectCast<KREData>(unarchiver.createObjectOfClass(&KREData::staticClass(), child));
     if (!data) {
         KRULog(1, "Initializing image binary, could not get data.  Returning nil.");
         return nullptr;
     }
     m_data = std::move(data);
+    m_renderer = nullptr;
     return Ref<Object>::retain(this);
+}
+
+void KRRImageBinary::registerArchivingFactories()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        staticClass().setFactory([] { return Ref<Object>(Ref<KRRImageBinary>::adopt(new KRRImageBinary(nullptr))); });
+    });
 }

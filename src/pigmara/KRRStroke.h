@@ -8,6 +8,8 @@
 #include "Geometry.h"
 #include "Object.h"
 
+#include <cstdint>
+
 class BezierPath;
 class Color;
 class GraphicsContext;
@@ -82,6 +84,9 @@ public:
     virtual bool shouldRender() const;
     /// Whether the stroke paints beyond the path's own stroke bounds (smart strokes do).
     virtual bool drawsOutsideStrokeBounds() const { return false; }
+    /// A stroke that readers of the version understand in place of this one, from strokes that
+    /// older readers do not know; null for a plain stroke, which every reader knows.
+    virtual Ref<KRRStroke> downgradedStrokeForVersion(std::uint64_t version) const { return nullptr; }
     /// The line end this stroke draws for the one given: a line end whose identifier carries a
     /// prefix and a colon belongs to a particular stroke, so the plain stroke answers the
     /// built-in of the name after the colon (none when there is no such built-in); any other line

@@ -19,6 +19,7 @@ const KRWPStorageTableIndexName sKRWPStorageTableIndexNames[18] = {
 const char* const sStyleNames[5] = {"none", "short", "medium", "long", "full"};
 
 const char* const sMergeCategoryNames[2] = {"from", "to"};
+const char* const kAttrName_openInNewWindow = "new-window";
 
 namespace {
 

@@ -23,6 +23,8 @@ extern const KRWPStorageTableIndexName sKRWPStorageTableIndexNames[18];
 extern const char* const sStyleNames[5];
 /// Merge categories: "from", "to".
 extern const char* const sMergeCategoryNames[2];
+/// The attribute of a link that opens in a new window; drawables write their flag under it too.
+extern const char* const kAttrName_openInNewWindow; // "new-window"
 
 // Versions at which the text archive's form changes.
 inline constexpr KRAVersion kKRWPDocVersionBreakElementsArchived = 62005051000ULL;

@@ -9,6 +9,17 @@ inline QString KRWPLayoutParagraphStyleProperty() { return QStringLiteral("layou
 inline QString KRWPSectionLayoutStyleProperty() { return QStringLiteral("sectionLayoutStyle"); }
 /// The drawables' text wrap (a `KRWPExternalTextWrap`).
 inline QString KRWPExternalTextWrapProperty() { return QStringLiteral("externalTextWrap"); }
+/// The link of a drawable or of a run of text (a URL).
+inline QString KRWPHyperlinkURLProperty() { return QStringLiteral("hyperlinkURL"); }
+// Layout properties of text boxes and shapes.
+inline QString KRWPColumnsProperty() { return QStringLiteral("columns"); }
+/// A number: 0 top, 1 middle, 2 bottom.
+inline QString KRWPVerticalAlignmentProperty() { return QStringLiteral("verticalAlignment"); }
+inline QString KRWPPaddingProperty() { return QStringLiteral("padding"); }
+/// Whether a link can be set on the selection, for the inspectors.
+inline QString KRWPCanApplyHyperlinkProperty() { return QStringLiteral("canApplyHyperlink"); }
+/// The format bar's mode while a drawable rather than text is selected.
+inline QString kKRWP_FBGraphicMode() { return QStringLiteral("graphic"); }
 inline QString KRWPSectionStyleProperty() { return QStringLiteral("sectionStyle"); }
 /// The user-info key under which a section's notifications carry the section.
 inline QString kKRWPNotificationUserInfoSectionKey() { return KRWPSectionStyleProperty(); }

@@ -32,6 +32,8 @@
 #include "KRDScalarPathSource.h"
 #include "KRDShapeInfo.h"
 #include "KRDStickyNoteInfo.h"
+#include "KRDStylesheetDowngrader.h"
+#include "KRDStylesheetUpgrader.h"
 #include "KRDTexturedImageFill.h"
 
 #include "KRRImageBinary.h"
@@ -148,4 +150,7 @@ void KRDInitArchivingClassToElementNameMappings(bool withMediaGrid)
     kraxmlRegisterClassNamePair(KRDConnectionInfo::staticClass(), kElementName_Connection);
     kraxmlRegisterClassNamePair(KRDConnectionLineInfo::staticClass(), kElementName_ConnectionLine);
     kraxmlRegisterClassNamePair(KRDConnectionLineStyle::staticClass(), kElementName_ConnectionLineStyle);
+    // Registered before any document is read or written.
+    KRDStylesheetUpgrader::instance();
+    KRDStylesheetDowngrader::instance();
 }

@@ -5,10 +5,12 @@
 #include "KRDDrawableStorage.h"
 #include "KRDDrawableStorageWithConnections.h"
 #include "KRDGroupInfo.h"
+#include "KRDGraphicStyle.h"
 #include "KRDLayer.h"
 #include "KRDMediaInfo.h"
 
 #include "KRRCOWAffineTransform.h"
+#include "KRRFilterInfo.h"
 #include "KRRFrame.h"
 #include "KRRUtility.h"
 #include "KRSStyle.h"
@@ -44,8 +46,6 @@ const QString KRDTailLineEndProperty = QStringLiteral("tailLineEnd");
 const QString KRDFiltersProperty = QStringLiteral("filters");
 const QString KRDBlendModeProperty = QStringLiteral("blendMode");
 const QString KRDRevertToNaturalSize = QStringLiteral("revertToNaturalSize");
-const QString KRWPHyperlinkURLProperty = QStringLiteral("hyperlinkURL");
-const QString KRWPExternalTextWrapProperty = QStringLiteral("externalTextWrap");
 
 const QString KRDPropertiesChangedNotification = QStringLiteral("KRDPropertiesChangedNotification");
 const QString KRDPropertiesChangedNotificationPropertiesKey = QStringLiteral("properties");
@@ -270,7 +270,7 @@ Ref<MutableSet> KRDDrawableInfo::geometryPropertiesAffectingTransform()
 
 Ref<Set> KRDDrawableInfo::propertiesAffectingExteriorWrap()
 {
-    static Set* const keys = drawableInfoKeySet({KRWPExternalTextWrapProperty, KRDStrokeProperty, KRDAngleProperty,
+    static Set* const keys = drawableInfoKeySet({KRWPExternalTextWrapProperty(), KRDStrokeProperty, KRDAngleProperty,
         KRDWidthProperty, KRDHeightProperty, KRDHeadLineEndProperty, KRDTailLineEndProperty}).leak();
     return Ref<Set>::retain(keys);
 }
@@ -278,7 +278,7 @@ Ref<Set> KRDDrawableInfo::propertiesAffectingExteriorWrap()
 Ref<Set> KRDDrawableInfo::propertiesAffectingAttachmentLayout()
 {
     static Set* const keys = drawableInfoKeySet({KRDWidthProperty, KRDHeightProperty, KRDAngleProperty, KRDStrokeProperty,
-        KRWPExternalTextWrapProperty, KRDShadowProperty, KRDHorizontalFlipProperty, KRDVerticalFlipProperty,
+        KRWPExternalTextWrapProperty(), KRDShadowProperty, KRDHorizontalFlipProperty, KRDVerticalFlipProperty,
         KRDHeadLineEndProperty, KRDTailLineEndProperty}).leak();
     return Ref<Set>::retain(keys);
 }
@@ -608,6 +608,31 @@ Ref<Object> KRDDrawableInfo::filterInfos() const
     return canInspectProperty(KRDFiltersProperty) ? valueForProperty(KRDFiltersProperty) : nullptr;
 }
 
+KRRFilterInfo* KRDDrawableInfo::setValueOnFilter(Ref<Object> value, const QString& key, KRRFilterInfo* filterInfo)
+{
+    KRU_PARAMETER_ASSERT(key);
+    KRU_PARAMETER_ASSERT(filterInfo);
+    auto* style = dynamic_cast<KRDGraphicStyle*>(m_style.get());
+    KRU_PARAMETER_ASSERT(style);
+    if (key.isNull() || !filterInfo || !style)
+        return nullptr;
+    Ref<KRRFilterInfo> changed = objectCast<KRRFilterInfo>(filterInfo->copy());
+    changed->setValueForKey(std::move(value), key);
+    return style->replaceFilterInfo(filterInfo, changed.get());
+}
+
+KRRFilterInfo* KRDDrawableInfo::setIsVisibleOnFilter(bool visible, KRRFilterInfo* filterInfo)
+{
+    KRU_PARAMETER_ASSERT(filterInfo);
+    auto* style = dynamic_cast<KRDGraphicStyle*>(m_style.get());
+    KRU_PARAMETER_ASSERT(style);
+    if (!filterInfo || !style)
+        return nullptr;
+    Ref<KRRFilterInfo> changed = objectCast<KRRFilterInfo>(filterInfo->copy());
+    changed->setIsVisible(visible);
+    return style->replaceFilterInfo(filterInfo, changed.get());
+}
+
 std::int32_t KRDDrawableInfo::blendMode() const
 {
     if (!canInspectProperty(KRDBlendModeProperty))
@@ -707,7 +732,7 @@ Ref<Object> KRDDrawableInfo::valueForProperty(const QString& key) const
         return Number::fromBool(horizontalFlip());
     if (key == KRDVerticalFlipProperty)
         return Number::fromBool(verticalFlip());
-    if (key == KRWPHyperlinkURLProperty)
+    if (key == KRWPHyperlinkURLProperty())
         return m_url.isEmpty() ? nullptr : Ref<Object>(str(m_url.toString()));
     return nullptr;
 }
@@ -748,7 +773,7 @@ bool KRDDrawableInfo::validateValue(const Object* value, const QString& key) con
     if (key == KRDAspectRatioLockedProperty || key == KRDPositionXProperty || key == KRDPositionYProperty
         || key == KRDHorizontalFlipProperty || key == KRDVerticalFlipProperty || key == KRDAngleProperty)
         return number != nullptr;
-    if (key == KRWPHyperlinkURLProperty) {
+    if (key == KRWPHyperlinkURLProperty()) {
         if (!value)
             return true;
         const auto* text = objectCast<const String>(value);
@@ -789,7 +814,7 @@ void KRDDrawableInfo::setValue(Ref<Object> value, const QString& key)
         setVerticalFlip(number->boolValue());
     } else if (key == KRDAngleProperty) {
         setAngleAboutFixedPointInDegrees(number->floatValue());
-    } else if (key == KRWPHyperlinkURLProperty) {
+    } else if (key == KRWPHyperlinkURLProperty()) {
         const auto* text = objectCast<String>(value.get());
         setURL(text ? QUrl(text->string()) : QUrl());
     } else {

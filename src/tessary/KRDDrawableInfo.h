@@ -7,6 +7,7 @@
 #include "KRSInspectable.h"
 #include "KRSStyleObserver.h"
 #include "KRUDocumentObject.h"
+#include "KRWPTextStyleProperties.h"
 
 #include "Geometry.h"
 #include "Object.h"
@@ -29,6 +30,7 @@ class KRRCOWAffineTransform;
 class KRRWrapPolygon;
 class KRWPExternalTextWrap;
 class MutableArray;
+class KRRFilterInfo;
 class KRSStyle;
 class UndoManager;
 
@@ -43,8 +45,6 @@ extern const QString KRDTailLineEndProperty;
 extern const QString KRDFiltersProperty;
 extern const QString KRDBlendModeProperty;
 extern const QString KRDRevertToNaturalSize;
-extern const QString KRWPHyperlinkURLProperty;
-extern const QString KRWPExternalTextWrapProperty;
 
 // Posted on the storage's centre with the drawable as object.
 extern const QString KRDPropertiesChangedNotification;
@@ -187,6 +187,10 @@ public:
     void clearStyleOverrides();
     /// The "filters" value when the drawable inspects filters, else null.
     Ref<Object> filterInfos() const;
+    /// Filters are shared values: a changed copy takes the filter's place in the graphic style,
+    /// which answers it (null, after a report, without key, filter or graphic style).
+    KRRFilterInfo* setValueOnFilter(Ref<Object> value, const QString& key, KRRFilterInfo* filterInfo);
+    KRRFilterInfo* setIsVisibleOnFilter(bool visible, KRRFilterInfo* filterInfo);
     /// The "blendMode" value when the drawable inspects it, else 0.
     std::int32_t blendMode() const;
 

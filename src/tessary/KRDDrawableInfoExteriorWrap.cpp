@@ -63,7 +63,7 @@ Ref<BezierPath> KRDDrawableInfo::p_outline(bool wrap)
             m_boundsInfluencingWrap = offsetRect(m_boundsInfluencingWrap, dx, dy);
     } else {
         Ref<KRWPExternalTextWrap> settings
-            = wrap ? objectCast<KRWPExternalTextWrap>(valueForProperty(KRWPExternalTextWrapProperty)) : nullptr;
+            = wrap ? objectCast<KRWPExternalTextWrap>(valueForProperty(KRWPExternalTextWrapProperty())) : nullptr;
         int selfIntersects = -1;
         path = buildExteriorWrapPathWithParameters(settings.get(), &selfIntersects);
         if (!path)
@@ -146,7 +146,7 @@ float KRDDrawableInfo::gutterForRegularTextWrap() const
 
 Rect KRDDrawableInfo::boundsInfluencingExteriorWrapWithMargin(bool includeMargin)
 {
-    Ref<KRWPExternalTextWrap> settings = objectCast<KRWPExternalTextWrap>(valueForProperty(KRWPExternalTextWrapProperty));
+    Ref<KRWPExternalTextWrap> settings = objectCast<KRWPExternalTextWrap>(valueForProperty(KRWPExternalTextWrapProperty()));
     if (!settings || (!isAttached() && !settings->floatingWrapEnabled()))
         return Rect();
     const float margin = settings->margin();

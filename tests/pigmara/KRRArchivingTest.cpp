@@ -2,9 +2,12 @@
 
 #include "KRRAngleGradient.h"
 #include "KRRBezierPath.h"
+#include "KRRFilteredImage.h"
 #include "KRRFrame.h"
 #include "KRRGradient.h"
 #include "KRRGradientStop.h"
+#include "KRRIXFilterDescriptor.h"
+#include "KRRIXFilterInfo.h"
 #include "KRRLineEnd.h"
 #include "KRRReflection.h"
 #include "KRRShadow.h"
@@ -36,7 +39,10 @@ TEST(KRRArchivingTest, RegistersEveryStyleValueWithItsElementName)
         {KRRFrame::staticClass(), "frame"},
         {KRRStroke::staticClass(), "stroke"},
         {KRRShadow::staticClass(), "shadow"},
+        {KRRFilteredImage::staticClass(), "filtered-image"},
         {KRRReflection::staticClass(), "reflect"},
+        {KRRIXFilterDescriptor::staticClass(), "ixlume-filter-descriptor"},
+        {KRRIXFilterInfo::staticClass(), "ixlume-filter-info"},
         {KRRBezierPath::staticClass(), "krrbezier"},
     };
     for (const auto& row : rows) {

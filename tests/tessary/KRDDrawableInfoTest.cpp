@@ -46,7 +46,7 @@ public:
     Ref<Set> inspectableProperties() const override
     {
         Ref<MutableSet> keys = objectCast<MutableSet>(geometryProperties()->mutableCopy());
-        keys->addObject(str(KRWPHyperlinkURLProperty));
+        keys->addObject(str(KRWPHyperlinkURLProperty()));
         return keys;
     }
     Ref<Set> mutableProperties() const override { return inspectableProperties(); }
@@ -188,7 +188,7 @@ TEST(KRDDrawableInfoTest, PropertyValuesAreValidatedAndUnsupportedOnesRefused)
         "Attempt to set invalid value 0 for property width.");
     EXPECT_EQ(drawableInfoTestReason([&] { drawable->setValue(Number::fromFloat(1), KRDStrokeProperty); }),
         "Attempt to set value for immutable property stroke.");
-    EXPECT_EQ(drawableInfoTestReason([&] { drawable->setValue(str(QStringLiteral("not a url at all %%")), KRWPHyperlinkURLProperty); }),
+    EXPECT_EQ(drawableInfoTestReason([&] { drawable->setValue(str(QStringLiteral("not a url at all %%")), KRWPHyperlinkURLProperty()); }),
         "Attempt to set invalid value not a url at all %% for property hyperlinkURL.");
     EXPECT_FALSE(drawable->valueForProperty(KRDStrokeProperty));
     drawable->setValue(Number::fromFloat(90), KRDAngleProperty);

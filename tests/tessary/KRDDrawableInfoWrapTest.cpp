@@ -48,7 +48,7 @@ void expectWrapRect(const Rect& actual, float x, float y, float width, float hei
 TEST(KRDDrawableInfoWrapTest, MovingTranslatesTheOutlinesWithoutARebuild)
 {
     const Ref<TessaryTestDrawable> drawable = wrapTestDrawable();
-    drawable->setStyleValue(KRWPExternalTextWrapProperty, wrapTestSettings(0, true, 6));
+    drawable->setStyleValue(KRWPExternalTextWrapProperty(), wrapTestSettings(0, true, 6));
     BezierPath* first = drawable->exteriorWrapPath();
     ASSERT_TRUE(first);
     EXPECT_EQ(drawable->exteriorWrapPath(), first) << "asked twice without changes: the same path";
@@ -89,13 +89,13 @@ TEST(KRDDrawableInfoWrapTest, AShadowAddsItsCopyAndTheMarginGrowsTheOutline)
     EXPECT_FALSE(connection->containsPoint(Point::make(135, 55)));
 
     // Below the settings' alpha threshold the shadow takes no room.
-    drawable->setStyleValue(KRWPExternalTextWrapProperty, wrapTestSettings(1, true, 0, 0.6f));
+    drawable->setStyleValue(KRWPExternalTextWrapProperty(), wrapTestSettings(1, true, 0, 0.6f));
     expectWrapRect(drawable->exteriorWrapPath()->bounds(), 20, 30, 100, 50);
-    drawable->setStyleValue(KRWPExternalTextWrapProperty, wrapTestSettings(1, true, 0, 0.2f));
+    drawable->setStyleValue(KRWPExternalTextWrapProperty(), wrapTestSettings(1, true, 0, 0.2f));
     expectWrapRect(drawable->exteriorWrapPath()->bounds(), 20, 30, 110, 50);
 
     drawable->setStyleValue(KRDShadowProperty, nullptr);
-    drawable->setStyleValue(KRWPExternalTextWrapProperty, wrapTestSettings(1, true, 6));
+    drawable->setStyleValue(KRWPExternalTextWrapProperty(), wrapTestSettings(1, true, 6));
     BezierPath* offset = drawable->exteriorWrapPath();
     expectWrapRect(offset->bounds(), 14, 24, 112, 62, 0.02f);
     EXPECT_FALSE(offset->containsPoint(Point::make(14.5f, 24.5f))) << "the corners are round";
@@ -130,7 +130,7 @@ TEST(KRDDrawableInfoWrapTest, RegularWrapBoundsGrowByTheGutterAndTheMargin)
     };
     for (const Case& c : cases) {
         const Ref<TessaryTestDrawable> drawable = wrapTestDrawable();
-        drawable->setStyleValue(KRWPExternalTextWrapProperty, wrapTestSettings(c.style, c.floating, 6));
+        drawable->setStyleValue(KRWPExternalTextWrapProperty(), wrapTestSettings(c.style, c.floating, 6));
         Ref<KRRStroke> stroke = wrapTestStroke(c.stroke);
         if (c.emptyPattern)
             stroke->setPattern(KRRStrokePattern::emptyPattern().get());
@@ -151,7 +151,7 @@ TEST(KRDDrawableInfoWrapTest, RegularWrapBoundsGrowByTheGutterAndTheMargin)
 TEST(KRDDrawableInfoWrapTest, AChangedStrokeOrWrapSettingRebuildsAndTheCachedBoundsFollow)
 {
     const Ref<TessaryTestDrawable> drawable = wrapTestDrawable();
-    drawable->setStyleValue(KRWPExternalTextWrapProperty, wrapTestSettings(0, true, 6));
+    drawable->setStyleValue(KRWPExternalTextWrapProperty(), wrapTestSettings(0, true, 6));
     drawable->setStyleValue(KRDStrokeProperty, wrapTestStroke(4));
     EXPECT_EQ(drawable->boundsInfluencingExteriorWrap(), insetRect(Rect::makeXYWH(20, 30, 100, 50), -8, -8));
     const int builds = drawable->builds;
@@ -159,7 +159,7 @@ TEST(KRDDrawableInfoWrapTest, AChangedStrokeOrWrapSettingRebuildsAndTheCachedBou
     EXPECT_EQ(drawable->boundsInfluencingExteriorWrap(), insetRect(Rect::makeXYWH(20, 30, 100, 50), -11, -11))
         << "a new stroke drops the cached bounds";
     EXPECT_EQ(drawable->builds, builds + 1);
-    drawable->setStyleValue(KRWPExternalTextWrapProperty, wrapTestSettings(0, true, 0));
+    drawable->setStyleValue(KRWPExternalTextWrapProperty(), wrapTestSettings(0, true, 0));
     EXPECT_EQ(drawable->boundsInfluencingExteriorWrap(), insetRect(Rect::makeXYWH(20, 30, 100, 50), -5, -5));
 }
 

@@ -33,7 +33,7 @@ void TessaryTestDrawable::registerArchiving()
 Ref<Set> TessaryTestDrawable::inspectableProperties() const
 {
     Ref<MutableSet> keys = objectCast<MutableSet>(geometryProperties()->mutableCopy());
-    for (const QString& key : {KRWPHyperlinkURLProperty, KRDStrokeProperty, KRDShadowProperty, KRWPExternalTextWrapProperty})
+    for (const QString& key : {KRWPHyperlinkURLProperty(), KRDStrokeProperty, KRDShadowProperty, KRWPExternalTextWrapProperty()})
         keys->addObject(str(key));
     return keys;
 }

@@ -1,0 +1,3 @@
+#include "KRRIXFilterInfo.h"
+
+TV_DEFINE_CLASS(KRRIXFilterInfo, KRRFilterInfo)

@@ -1,0 +1,108 @@
+#include "KRDStylesheetDowngrader.h"
+#include "KRDStylesheetUpgrader.h"
+
+#include "KRDConnectionLineStyle.h"
+#include "KRDDrawableInfo.h"
+#include "KRDGraphicStyle.h"
+
+#include "KRSStylesheet.h"
+
+#include "KRAXMLArchiver.h"
+#include "KRAXMLUnarchiver.h"
+
+#include "TessaryArchiveTestSupport.h"
+
+#include "Number.h"
+
+#include <libxml/parser.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+/// Installs the program's answer for the default connection-line style for one test.
+class StylesheetUpgradeTestHook {
+public:
+    explicit StylesheetUpgradeTestHook(const QString& identifier)
+    {
+        KRDGraphicStyle::setDefaultGraphicStyleIdentifierHook(
+            [identifier](int kind) { return kind == KRDConnectionLineGraphicStyleKind ? identifier : QString(); });
+    }
+    ~StylesheetUpgradeTestHook() { KRDGraphicStyle::setDefaultGraphicStyleIdentifierHook({}); }
+};
+
+Ref<KRSStylesheet> stylesheetUpgradeTestSheet(const Class& cls)
+{
+    Ref<KRSStylesheet> sheet = KRSStylesheet::make();
+    sheet->createStyleOfClass(cls, QStringLiteral("Connection"), QStringLiteral("connection-line"), QString(),
+                              Dictionary::make({{KRDOpacityProperty, Number::fromFloat(0.5f)}}).get(), true);
+    return sheet;
+}
+
+} // namespace
+
+TEST(KRDStylesheetUpgradeTest, ReadingMakesTheDefaultConnectionLineStyleOne)
+{
+    tessarytest::ensureTessaryArchiving();
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(xmlReadMemory("<a/>", 4, nullptr, nullptr, 0), xmlFreeDoc);
+    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc.get());
+    StylesheetUpgradeTestHook hook(QStringLiteral("connection-line"));
+
+    Ref<KRSStylesheet> sheet = stylesheetUpgradeTestSheet(KRDGraphicStyle::staticClass());
+    Ref<KRSStyle> old = Ref<KRSStyle>::retain(sheet->styleWithIdentifier(QStringLiteral("connection-line")));
+    ASSERT_TRUE(old);
+    sheet->postUnarchiveUpgradeForUnarchiver(*unarchiver); // the vocabulary registered the upgrader
+    KRSStyle* upgraded = sheet->styleWithIdentifier(QStringLiteral("connection-line"));
+    ASSERT_TRUE(upgraded);
+    EXPECT_NE(upgraded, old.get());
+    EXPECT_TRUE(upgraded->isKindOfClass(KRDConnectionLineStyle::staticClass()));
+    EXPECT_EQ(upgraded->name(), QStringLiteral("Connection"));
+    EXPECT_TRUE(upgraded->isLocked());
+    EXPECT_TRUE(upgraded->overridePropertyMap()->isEqual(old->overridePropertyMap().get()));
+    EXPECT_FALSE(sheet->containsStyle(old.get()));
+
+    // Once it is one, reading again changes nothing.
+    sheet->postUnarchiveUpgradeForUnarchiver(*unarchiver);
+    EXPECT_EQ(sheet->styleWithIdentifier(QStringLiteral("connection-line")), upgraded);
+}
+
+TEST(KRDStylesheetUpgradeTest, OlderDocumentsAreWrittenWithoutTheDefaultConnectionLineStyle)
+{
+    tessarytest::ensureTessaryArchiving();
+    StylesheetUpgradeTestHook hook(QStringLiteral("connection-line"));
+    Ref<KRSStylesheet> sheet = stylesheetUpgradeTestSheet(KRDConnectionLineStyle::staticClass());
+    KRSStyle* live = sheet->styleWithIdentifier(QStringLiteral("connection-line"));
+    ASSERT_TRUE(live);
+
+    for (KRAVersion version : {72007061400ULL, 92008102400ULL}) {
+        SCOPED_TRACE(version);
+        Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(
+            QStringLiteral("/tmp/unused.tvpkg"), KRAArchivedVersions{version, version}, KRASaveAsType, 0);
+        sheet->preArchiveDowngradeForVersion(version, *archiver);
+        auto* written = objectCast<KRSStylesheet>(archiver->encoderForObject(sheet.get()));
+        if (version < KRA09MinimumDocumentVersion) {
+            ASSERT_TRUE(written) << "the written stylesheet is a shadow";
+            EXPECT_FALSE(written->styleWithIdentifier(QStringLiteral("connection-line")));
+        } else {
+            EXPECT_FALSE(written) << "newer readers get the stylesheet as it is";
+        }
+        EXPECT_EQ(sheet->styleWithIdentifier(QStringLiteral("connection-line")), live) << "the live one keeps it";
+    }
+}
+
+TEST(KRDStylesheetUpgradeTest, WithoutAnIdentifierFromTheProgramNothingChanges)
+{
+    tessarytest::ensureTessaryArchiving();
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(xmlReadMemory("<a/>", 4, nullptr, nullptr, 0), xmlFreeDoc);
+    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc.get());
+    Ref<KRSStylesheet> sheet = stylesheetUpgradeTestSheet(KRDGraphicStyle::staticClass());
+    KRSStyle* style = sheet->styleWithIdentifier(QStringLiteral("connection-line"));
+    sheet->postUnarchiveUpgradeForUnarchiver(*unarchiver);
+    EXPECT_EQ(sheet->styleWithIdentifier(QStringLiteral("connection-line")), style);
+    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(
+        QStringLiteral("/tmp/unused.tvpkg"), KRAArchivedVersions{72007061400ULL, 72007061400ULL}, KRASaveAsType, 0);
+    sheet->preArchiveDowngradeForVersion(72007061400ULL, *archiver);
+    EXPECT_FALSE(archiver->encoderForObject(sheet.get()));
+}
