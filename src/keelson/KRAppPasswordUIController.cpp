@@ -586,6 +586,14 @@ QString KRAppPasswordUIController::modalGetPasswordDialog(KRAProtectedDocumentIn
     Presenter::current().runModalWindow(*mEnterPasswordDialog);
     if (mEnterPasswordDialog->isVisible())
         mEnterPasswordDialog->orderOut(nullptr);
+    // Back to the interface's size, so that the next document's name is measured from there.
+    if (growth > 0) {
+        Rect dialogFrame = mEnterPasswordDialog->frame();
+        dialogFrame.origin.y += growth;
+        dialogFrame.size.height -= growth;
+        mEnterPasswordDialog->setFrame(dialogFrame, false);
+        mEnterPasswordMessage->setFrame(messageFrame);
+    }
 
     QString answer;
     if (mUserEnteredValidPassword) {
