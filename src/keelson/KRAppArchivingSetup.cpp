@@ -1,5 +1,7 @@
 #include "KRAppArchivingSetup.h"
 
+#include "KRAppDocumentPassphraseController.h"
+
 #include "KRAArchivingConfiguration.h"
 #include "KRACommon.h"
 #include "KRAppPrinterRecord.h"
@@ -30,9 +32,8 @@ void KRAppSetupSharedArchivingConfiguration(bool allowSingleFileFormat, bool sup
     else if (KRAppIsDesignMenuEnabled() && !UserDefaults::standard().boolForKey(QStringLiteral("ForceSingleFileFormat")))
         configuration.setSupportsSingleFileFormat(false);
     configuration.setSupportsStreamingParse(supportsStreamingParse);
-    // The passphrase sheet of the frame is registered by name when it is part of the program.
-    if (const Class* passphrase = Class::named(QStringLiteral("KRAppDocumentPassphraseController")))
-        configuration.setPassphraseControllerClass(passphrase);
+    // Protected documents ask the frame's password dialog for their passphrase.
+    configuration.setPassphraseControllerClass(&KRAppDocumentPassphraseController::staticClass());
 }
 
 void KRAppInitArchivingClassToElementNameMappings()

@@ -1,4 +1,5 @@
 #include "KRAppArchivingSetup.h"
+#include "KRAppDocumentPassphraseController.h"
 
 #include "KRAppMissingInstallFiles.h"
 #include "KeelsonTestSupport.h"
@@ -39,6 +40,7 @@ TEST(KRAppArchivingSetupTest, TheProgramsConfigurationTurnsSingleFilePackagesAnd
     KRAppSetupSharedArchivingConfiguration(false, false);
     EXPECT_FALSE(configuration.supportsSingleFileFormat());
     EXPECT_FALSE(configuration.supportsStreamingParse());
+    EXPECT_EQ(configuration.passphraseControllerClass(), &KRAppDocumentPassphraseController::staticClass());
     configuration.setSupportsSingleFileFormat(singleFile);
     configuration.setSupportsStreamingParse(streaming);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class Event;
+class TextInputContext;
 
 /// An object in a responder chain: views, windows, window controllers and the application.
 /// Events that a responder does not handle go on to its next responder; at the end of the chain
@@ -74,6 +75,8 @@ public:
     virtual void doCommandBySelector(Selector selector);
     /// Passes the text on along the chain; at the end of the chain it is dropped with a beep.
     virtual void insertText(const QString& text);
+    /// The input-method context of a responder that takes composed text; none here.
+    virtual TextInputContext* inputContext() { return nullptr; }
 
     /// The selectors the key bindings give for a key press: the table's entry for its
     /// characters ignoring modifiers with the modifier prefixes, or none.

@@ -30,6 +30,7 @@ constexpr unsigned UtilityWindow = 1u << 4; // panels only
 constexpr unsigned DocModalWindow = 1u << 6;
 constexpr unsigned NonactivatingPanel = 1u << 7;
 constexpr unsigned TexturedBackground = 1u << 8;
+constexpr unsigned UnifiedTitleAndToolbar = 1u << 12;
 constexpr unsigned HUDWindow = 1u << 13;
 } // namespace WindowStyle
 
@@ -267,7 +268,7 @@ public:
     void disableFlushWindow() { ++m_flushDisabled; }
     void enableFlushWindow();
     bool isFlushWindowDisabled() const noexcept { return m_flushDisabled > 0; }
-    void flushWindow();
+    virtual void flushWindow();
     /// The application's update pass after each event: displays what needs it (when
     /// autodisplaying), resets out-of-date cursor rectangles and posts the did-update notification.
     virtual void update();
