@@ -34,6 +34,29 @@ using pigmaratest::RecordingCanvas;
 
 namespace {
 
+/// Records the displays asked for while a captured picture exists (whether Qt then paints at once
+/// or in its next pass is its own affair) and whether the display link still ran then.
+class WindowTestCanvas : public RecordingCanvas {
+public:
+    static Ref<WindowTestCanvas> make(const Rect& frame) { return Ref<WindowTestCanvas>::adopt(new WindowTestCanvas(frame)); }
+    bool canDraw() const override
+    {
+        if (capturedContentImage()) {
+            ++pictureDisplays;
+            linkRanAtPicture = link && link->isRunning();
+        }
+        return RecordingCanvas::canDraw();
+    }
+
+    Ref<DisplayLink> link;
+    mutable int pictureDisplays = 0;
+    mutable bool linkRanAtPicture = false;
+
+protected:
+    explicit WindowTestCanvas(const Rect& frame) : RecordingCanvas(frame) {}
+    ~WindowTestCanvas() override = default;
+};
+
 /// A canvas of 600 × 400 with a red square at (20, 20) and a blue one at (150, 120), shown in a
 /// scroll view of 300 × 200 in a window.
 struct ShownCanvas {
@@ -41,7 +64,7 @@ struct ShownCanvas {
     {
         window = Window::create(Rect::makeXYWH(100, 100, 300, 200), 0);
         scrollView = ScrollView::create(Rect::makeXYWH(0, 0, 300, 200));
-        canvas = RecordingCanvas::make(Rect::makeXYWH(0, 0, 600, 400));
+        canvas = WindowTestCanvas::make(Rect::makeXYWH(0, 0, 600, 400));
         canvas->setUsesCompositor(true);
         canvas->setAccelerated(true);
         red = add(Rect::makeXYWH(20, 20, 30, 30), Color::calibratedRGB(1, 0, 0));
@@ -49,13 +72,18 @@ struct ShownCanvas {
         scrollView->setDocumentView(canvas.get());
         window->contentView()->addSubview(scrollView.get());
         window->orderFront();
+        waitUntilExposed();
+        settle();
+    }
+    /// An X server exposes a window some time after it is shown, and Qt paints nothing before.
+    void waitUntilExposed()
+    {
         QWidget* top = window->widget();
         QElapsedTimer waited;
         waited.start();
         while ((!top->windowHandle() || !top->windowHandle()->isExposed()) && waited.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         exposed = top->windowHandle() && top->windowHandle()->isExposed();
-        settle();
     }
     ~ShownCanvas()
     {
@@ -89,7 +117,7 @@ struct ShownCanvas {
 
     Ref<Window> window;
     Ref<ScrollView> scrollView;
-    Ref<RecordingCanvas> canvas;
+    Ref<WindowTestCanvas> canvas;
     FilledRenderable* red = nullptr;
     FilledRenderable* blue = nullptr;
     bool exposed = false;
@@ -158,6 +186,48 @@ TEST(KRRCanvasWindowTest, ACapturedPictureShowsInPlaceOfTheSurface)
     canvas.setUsesCompositor(false);
     EXPECT_FALSE(canvas.glSurface()->isShown());
     EXPECT_FALSE(canvas.hasOpenGLContext());
+}
+
+TEST(KRRCanvasWindowTest, MiniaturizingCapturesThePictureAndClosingShowsItBeforeTheLinkStops)
+{
+    ShownCanvas shown;
+    ASSERT_TRUE(shown.exposed);
+    WindowTestCanvas& canvas = *shown.canvas;
+    ASSERT_TRUE(canvas.glSurface() && canvas.glSurface()->isShown());
+
+    canvas.setIsStatic(true);
+    shown.window->miniaturize(nullptr);
+    EXPECT_FALSE(canvas.capturedContentImage()) << "a static canvas takes no picture";
+    shown.window->deminiaturize(nullptr);
+    canvas.setIsStatic(false);
+    shown.settle();
+
+    shown.window->miniaturize(nullptr);
+    ASSERT_TRUE(canvas.capturedContentImage());
+    EXPECT_EQ(canvas.capturedContentImage()->bitmap().pixel(30, 30) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_FALSE(KRRCanvas::screenUpdatesDisabled()) << "the hold ends with the handler";
+    shown.window->deminiaturize(nullptr);
+    EXPECT_FALSE(canvas.capturedContentImage());
+    shown.waitUntilExposed();
+    ASSERT_TRUE(shown.exposed);
+    shown.settle();
+
+    canvas.link = Ref<DisplayLink>::retain(canvas.displayLink());
+    ASSERT_TRUE(canvas.link && canvas.link->isRunning());
+    canvas.pictureDisplays = 0;
+    shown.window->close();
+    EXPECT_GE(canvas.pictureDisplays, 1) << "the window is given the picture";
+    EXPECT_TRUE(canvas.linkRanAtPicture) << "drawn before the link stopped";
+    EXPECT_FALSE(canvas.link->isRunning());
+    EXPECT_FALSE(canvas.capturedContentImage());
+
+    // A window that is not visible only stops the link.
+    ASSERT_TRUE(canvas.displayLink());
+    canvas.link = Ref<DisplayLink>::retain(canvas.displayLink());
+    canvas.pictureDisplays = 0;
+    shown.window->close();
+    EXPECT_EQ(canvas.pictureDisplays, 0);
+    EXPECT_FALSE(canvas.link->isRunning());
 }
 
 TEST(KRRCanvasWindowTest, TheFrameRateLabelAndItsTimerLiveWhileShownInAWindow)
