@@ -693,7 +693,8 @@ void KRRCanvas::drawRect(const Rect& rect)
                         canvas->p_updateGLSurface();
                 }, Qt::QueuedConnection);
             }
-            if (m_glSurface && m_glSurface->isShown())
+            // Until the surface has GL (or where it gets none) the frame is read back below.
+            if (m_glSurface && m_glSurface->isShown() && m_glSurface->isInitialized())
                 return;
         }
         acceleratedCompositeRect(rect);
@@ -1395,7 +1396,7 @@ void KRRCanvas::p_updateGLSurface()
 {
     QWidget* own = existingWidget();
     const bool onScreen = own && window() && isAccelerated() && usesCompositor()
-                          && m_destination == KRRRenderingDestinationCompositor;
+                          && m_destination == KRRRenderingDestinationCompositor && GLSurface::isSupported();
     if (!onScreen) {
         if (m_glSurface) {
             if (m_openGLContext && m_openGLContext.get() == m_glSurface->existingContext())

@@ -365,6 +365,21 @@ TEST(KRRCanvasNoGLTest, DISABLED_ACanvasWithoutGLDrawsOnTheDirectPath)
     const QImage second = canvas->bitmapImageRefFromRect(canvas->bounds());
     EXPECT_EQ(second.pixel(15, 15) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(log.messages().filter(QStringLiteral("drawing without the compositor")).size(), 1) << "logged once";
+
+    // Shown in a window, it is drawn straight too, and no GL surface is made where GL is missing
+    // (one would take the window's drawing down).
+    Ref<Window> window = Window::create(Rect::makeXYWH(0, 0, 40, 30), 0);
+    window->contentView()->addSubview(canvas.get());
+    window->orderFront();
+    canvas->setUsesCompositor(true);
+    canvas->setAccelerated(true);
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+    const QImage onScreen = window->widget()->grab().toImage();
+    ASSERT_FALSE(onScreen.isNull());
+    EXPECT_EQ(onScreen.pixel(15, 15) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_FALSE(canvas->glSurface());
+    window->orderOut();
     renderable->setCanvas(nullptr);
 }
 

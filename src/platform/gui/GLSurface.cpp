@@ -2,6 +2,7 @@
 
 #include "GLPixelFormat.h"
 
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPointer>
@@ -51,6 +52,19 @@ void GLSurface::Widget::paintGL()
     }
     if (m_owner.paint)
         m_owner.paint();
+}
+
+bool GLSurface::isSupported()
+{
+    static const bool supported = [] {
+        // The offscreen platform composes no windows on a screen, whatever GL it may give.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return false;
+        QOpenGLContext probe;
+        probe.setFormat(GLPixelFormat::make()->surfaceFormat());
+        return probe.create();
+    }();
+    return supported;
 }
 
 Ref<GLSurface> GLSurface::create(QWidget* parent, GLPixelFormat* format)

@@ -30,6 +30,10 @@ public:
     /// their descendants' widgets themselves leave it alone.
     static constexpr const char* drawsItselfProperty = "tolvaneDrawsItself";
 
+    /// Whether GL surfaces can be shown here: a platform that draws windows on a screen and gives
+    /// GL contexts (asked once per process). A GL widget in a window of a platform without GL
+    /// takes the whole window's drawing down, so none is made there.
+    static bool isSupported();
     static Ref<GLSurface> create(QWidget* parent, GLPixelFormat* format);
 
     void setPaintHandler(std::function<void()> handler);
