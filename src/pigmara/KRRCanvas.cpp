@@ -3,6 +3,7 @@
 #include "KRRBitmapRenderingQualityInfo.h"
 #include "KRRCompositorLayer.h"
 #include "KRRCoverageArea.h"
+#include "KRRLabel.h"
 #include "KRRObjectsToRender.h"
 #include "KRRRenderable.h"
 #include "KRRRenderableRef.h"
@@ -26,6 +27,12 @@
 #include "Exception.h"
 #include "GLContext.h"
 #include "GLPixelFormat.h"
+#include "GLSurface.h"
+#include "ImageFilterContext.h"
+#include "RunLoop.h"
+#include "Screen.h"
+#include "Timer.h"
+#include "Format.h"
 #include "GraphicsContext.h"
 #include "Image.h"
 #include "Notification.h"
@@ -146,6 +153,19 @@ KRRCanvasScreenUpdates& krrCanvasScreenUpdates()
     return updates;
 }
 
+/// The display number of the screen a window stands on; 0 when the display link knows no such
+/// display.
+int krrCanvasDisplayIDOfWindow(const Window& window)
+{
+    const Screen* screen = window.screen();
+    const std::vector<Ref<Screen>> screens = Screen::screens();
+    for (std::size_t index = 0; index < screens.size(); ++index) {
+        if (screens[index].get() == screen)
+            return DisplayLink::displayIDForScreenIndex(int(index));
+    }
+    return 0;
+}
+
 // The shut-off threshold is cached once it is positive; until then every call reads the default.
 std::atomic<double> gKRRCanvasShutOffThreshold{0.0};
 
@@ -188,10 +208,19 @@ KRRCanvas::~KRRCanvas()
     if (m_sharedTilePool)
         m_sharedTilePool->forgetCanvas();
     m_sharedTilePool = nullptr;
+    if (m_glSurface) {
+        m_glSurface->setPaintHandler({});
+        m_glSurface->setContextGoingAwayHandler({});
+    }
     clearGLContext();
+    m_glSurface = nullptr;
     m_session = nullptr;
+    m_fpsDisplayEnabled = false;
+    p_updateFPSTimerAndRenderable();
     m_contentImage = nullptr;
     m_windowObservations.clear();
+    m_frameObservations.clear();
+    m_screenObservation.reset();
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -199,9 +228,40 @@ KRRCanvas::~KRRCanvas()
 
 GLContext* KRRCanvas::openGLContext()
 {
-    if (!m_openGLContext)
-        m_openGLContext = GLContext::createOffscreen(pixelFormat().get(), _sessionDisplaySize());
+    if (!m_openGLContext) {
+        // On screen the frames go into the view's surface; elsewhere into a framebuffer of the
+        // visible size.
+        if (m_glSurface && m_glSurface->isShown() && m_glSurface->isInitialized())
+            m_openGLContext = Ref<GLContext>::retain(m_glSurface->context());
+        if (!m_openGLContext)
+            m_openGLContext = GLContext::createOffscreen(pixelFormat().get(), _sessionDisplaySize());
+    }
     return m_openGLContext.get();
+}
+
+ImageFilterContext* KRRCanvas::IXContext()
+{
+    if (!isAccelerated())
+        return nullptr;
+    if (!m_ixContext) {
+        GLContext* context = openGLContext();
+        if (!context)
+            return nullptr;
+        // The filter context keeps plain pointers: the context's own pixel format lives as long.
+        m_ixContext = ImageFilterContext::make(context, context->pixelFormat(), Color::Space::DeviceRGB,
+                                               m_forcesIXSoftwareRendering);
+    }
+    return m_ixContext.get();
+}
+
+void KRRCanvas::setForcesIXSoftwareRendering(bool forces)
+{
+    if (forces == m_forcesIXSoftwareRendering)
+        return;
+    m_forcesIXSoftwareRendering = forces;
+    m_ixContext = nullptr;
+    setNeedsDisplay(true);
+    flushRenderableCompositorLayers();
 }
 
 Ref<GLPixelFormat> KRRCanvas::pixelFormat() const
@@ -238,6 +298,7 @@ void KRRCanvas::clearGLContext()
                 block->clearTexture();
         }
     }
+    m_ixContext = nullptr;
     m_session = nullptr;
     m_openGLContext = nullptr;
 }
@@ -320,6 +381,82 @@ void KRRCanvas::setUsesCompositor(bool uses)
     if (m_destination == KRRRenderingDestinationCompositor)
         setRenderingDestination(KRRRenderingDestinationDirect);
     setAccelerated(false);
+    p_updateGLSurface();
+}
+
+void KRRCanvas::setAccelerated(bool accelerated)
+{
+    if (accelerated == m_accelerated)
+        return;
+    m_accelerated = accelerated;
+    m_frameObservations.clear();
+    if (accelerated) {
+        setVBLSynch(true);
+        setPostsFrameChangedNotifications(true);
+        // The surface stays over the visible rect as the frame changes.
+        m_frameObservations.push_back(NotificationCenter::defaultCenter().addObserver(
+            ViewNotification::FrameDidChange, this, [this](Notification&) { p_updateGLSurface(); }));
+    }
+    p_registerForWindowNotifications(accelerated ? window() : nullptr);
+    p_updateGLSurface();
+}
+
+void KRRCanvas::setFrameRateDisplayEnabled(bool enabled)
+{
+    if (enabled == m_fpsDisplayEnabled)
+        return;
+    m_fpsDisplayEnabled = enabled;
+    p_updateFPSTimerAndRenderable();
+}
+
+double KRRCanvas::p_now() const
+{
+    return m_preparationClock ? m_preparationClock() : krrCanvasSteadySeconds();
+}
+
+void KRRCanvas::p_updateFPSTimerAndRenderable()
+{
+    if (m_fpsDisplayEnabled && window()) {
+        if (m_fpsTimer)
+            return;
+        m_fpsDate = p_now();
+        m_frameCount = 0;
+        // The run loop holds the timer; it must not keep the canvas alive.
+        WeakRef<KRRCanvas> weak(this);
+        m_fpsTimer = Timer::create(1.0, true, [weak](Timer&) {
+            if (Ref<KRRCanvas> canvas = weak.lock())
+                canvas->updateFrameRate();
+        });
+        RunLoop::current().addTimer(m_fpsTimer, RunLoopMode::Default);
+        RunLoop::current().addTimer(m_fpsTimer, RunLoopMode::EventTracking);
+        if (!m_fpsRenderable) {
+            m_fpsRenderable = KRRLabel::make();
+            m_fpsRenderable->setCanvas(this);
+            m_fpsRenderable->setOpacity(0.5f);
+        }
+        return;
+    }
+    if (m_fpsTimer) {
+        m_fpsTimer->invalidate();
+        m_fpsTimer = nullptr;
+    }
+    if (m_fpsRenderable) {
+        m_fpsRenderable->setCanvas(nullptr);
+        m_fpsRenderable = nullptr;
+    }
+}
+
+void KRRCanvas::updateFrameRate()
+{
+    const double now = p_now();
+    // The frame that began the interval was drawn before it.
+    const int frames = std::max(m_frameCount - 1, 0);
+    const double elapsed = now - m_fpsDate;
+    const double rate = elapsed > 0 ? double(frames) / elapsed : 0.0;
+    if (m_fpsRenderable)
+        m_fpsRenderable->setString(formatted("%.2f FPS", rate));
+    m_frameCount = 0;
+    m_fpsDate = now;
 }
 
 // What renderables consult.
@@ -546,9 +683,22 @@ void KRRCanvas::drawRect(const Rect& rect)
             }
             return;
         }
+        // On screen the surface over the visible rect shows the frames; it draws them as it paints.
+        // Widgets are not made, shown or moved while one paints: that waits for the paint's end.
+        if (GraphicsContext::current() && GraphicsContext::current()->kind() == GraphicsContext::Kind::Widget) {
+            if (QWidget* own = existingWidget()) {
+                WeakRef<KRRCanvas> weak(this);
+                QMetaObject::invokeMethod(own, [weak] {
+                    if (Ref<KRRCanvas> canvas = weak.lock())
+                        canvas->p_updateGLSurface();
+                }, Qt::QueuedConnection);
+            }
+            // Until the surface has GL (or where it gets none) the frame is read back below.
+            if (m_glSurface && m_glSurface->isShown() && m_glSurface->isInitialized())
+                return;
+        }
         acceleratedCompositeRect(rect);
-        // Until the view has a GL surface of its own, the frame reaches the screen through the
-        // current 2-D context.
+        // Anywhere else the frame reaches the current 2-D context read back.
         if (usesCompositor() && isAccelerated() && m_openGLContext) {
             if (GraphicsContext* context = GraphicsContext::current()) {
                 const Size size = _sessionDisplaySize();
@@ -849,7 +999,7 @@ void KRRCanvas::acceleratedCompositeRect(const Rect& rect)
     const Size displaySize = _sessionDisplaySize();
 
     // The frame buffer follows the visible size: a context of another size is made anew.
-    if (m_openGLContext && !(m_openGLContext->drawableSize() == displaySize)) {
+    if (m_openGLContext && m_openGLContext->isOffscreen() && !(m_openGLContext->drawableSize() == displaySize)) {
         clearGLContext();
         m_session = nullptr;
     }
@@ -904,6 +1054,11 @@ void KRRCanvas::acceleratedCompositeRect(const Rect& rect)
         if (::intersectsRect(krrCanvasMemberErasableBounds(member.get()), test))
             drawn->addObject(member);
     }
+    if (m_fpsRenderable) {
+        // On top of everything, in the visible corner.
+        m_fpsRenderable->offsetTo(Point::make(visible.minX() + 1, visible.minY() + 1));
+        drawn->addObject(m_fpsRenderable);
+    }
     if (m_optimizesForResponsiveness) {
         const std::function<double()>& clock = m_preparationClock ? m_preparationClock : krrCanvasSteadySeconds;
         const double start = clock();
@@ -917,6 +1072,8 @@ void KRRCanvas::acceleratedCompositeRect(const Rect& rect)
     }
     sharedTilePool()->updateTexturesIfNecessary();
     blitRenderables(*drawn, test);
+    if (m_fpsRenderable)
+        ++m_frameCount;
     if (!subclassWillFlush())
         flushAcceleratedDrawing();
 }
@@ -1059,6 +1216,8 @@ void KRRCanvas::beginCapturingContentImage()
     const Rect frame = Rect::makeXYWH(0, 0, KRRRound(visible.width() * scale), KRRRound(visible.height() * scale));
     if (Ref<BitmapImageRep> rep = imageRepFromFrame(frame))
         m_contentImage = Image::make(rep->toImage());
+    // The ordinary drawing shows the picture while the surface is out of the way.
+    p_updateGLSurface();
 }
 
 void KRRCanvas::endCapturingContentImage()
@@ -1067,8 +1226,10 @@ void KRRCanvas::endCapturingContentImage()
         KRU_FAIL("Imbalanced call to -[KRRCanvas endCapturingContentImage]");
         return;
     }
-    if (--m_beginCapturingContentCount == 0)
+    if (--m_beginCapturingContentCount == 0 && m_contentImage) {
         m_contentImage = nullptr;
+        p_updateGLSurface();
+    }
 }
 
 void KRRCanvas::fillWindowBackingStore()
@@ -1124,6 +1285,9 @@ DisplayLink* KRRCanvas::displayLink()
         }
         // A new link animates again, also after an earlier one was cleaned up with its window.
         m_deallocating = false;
+        // A window that moves may come to another screen; without a window any window may be ours.
+        m_screenObservation = NotificationCenter::defaultCenter().addObserver(
+            WindowNotification::DidMove, window(), [this](Notification& notification) { windowChangedScreen(notification); });
         m_displayLink->setOutputCallback([this](const DisplayLinkTime&, const DisplayLinkTime& output) {
             return p_renderTime(output);
         });
@@ -1186,6 +1350,12 @@ void KRRCanvas::p_cleanUpDisplayLink()
     m_displayLink = nullptr;
 }
 
+void KRRCanvas::windowChangedScreen(Notification& notification)
+{
+    if (auto* moved = objectCast<Window>(notification.sender()))
+        windowChangedScreen(krrCanvasDisplayIDOfWindow(*moved));
+}
+
 void KRRCanvas::windowChangedScreen(int displayID)
 {
     if (displayID == 0 || displayID == m_displayID || !m_displayLink)
@@ -1197,6 +1367,93 @@ void KRRCanvas::windowChangedScreen(int displayID)
 void KRRCanvas::viewWillMoveToWindow(Window* window)
 {
     KRRSubviewAbsolverView::viewWillMoveToWindow(window);
+    p_registerForWindowNotifications(window);
+}
+
+void KRRCanvas::viewDidMoveToWindow()
+{
+    KRRSubviewAbsolverView::viewDidMoveToWindow();
+    p_updateFPSTimerAndRenderable();
+    p_updateGLSurface();
+}
+
+QWidget* KRRCanvas::makeWidget(QWidget* parent)
+{
+    QWidget* own = KRRSubviewAbsolverView::makeWidget(parent);
+    // The surface is made on the first paint, when the widget knows its window.
+    return own;
+}
+
+void KRRCanvas::setNeedsDisplayInRect(const Rect& rect)
+{
+    KRRSubviewAbsolverView::setNeedsDisplayInRect(rect);
+    // A mark made while the surface draws is drawn with it.
+    if (m_glSurface && m_glSurface->isShown() && !m_drawingGLSurfaceFrame)
+        m_glSurface->update();
+}
+
+void KRRCanvas::p_updateGLSurface()
+{
+    QWidget* own = existingWidget();
+    const bool onScreen = own && window() && isAccelerated() && usesCompositor()
+                          && m_destination == KRRRenderingDestinationCompositor && GLSurface::isSupported();
+    if (!onScreen) {
+        if (m_glSurface) {
+            if (m_openGLContext && m_openGLContext.get() == m_glSurface->existingContext())
+                clearGLContext();
+            m_glSurface->setShown(false);
+        }
+        return;
+    }
+    if (!m_glSurface) {
+        m_glSurface = GLSurface::create(own, pixelFormat().get());
+        m_glSurface->setPaintHandler([this] { p_drawGLSurfaceFrame(); });
+        m_glSurface->setContextGoingAwayHandler([this] { p_dropGLSurfaceContext(); });
+    }
+    // The visible rect in the widget's pixels, grown to whole pixels: the widget stands on whole
+    // window pixels, so the surface does too.
+    const Rect b = bounds();
+    const Rect visible = visibleRect();
+    const float unitsX = b.width() > 0 ? float(own->width()) / b.width() : 1.0f;
+    const float unitsY = b.height() > 0 ? float(own->height()) / b.height() : 1.0f;
+    const int left = int(std::floor((visible.minX() - b.minX()) * unitsX + 0.001f));
+    const int top = int(std::floor((visible.minY() - b.minY()) * unitsY + 0.001f));
+    const int right = int(std::ceil((visible.maxX() - b.minX()) * unitsX - 0.001f));
+    const int bottom = int(std::ceil((visible.maxY() - b.minY()) * unitsY - 0.001f));
+    m_glSurface->setFrame(QRect(left, top, std::max(0, right - left), std::max(0, bottom - top)));
+    m_glSurface->setShown(!m_contentImage && right > left && bottom > top);
+    m_glSurface->update();
+}
+
+void KRRCanvas::p_drawGLSurfaceFrame()
+{
+    if (!m_glSurface)
+        return;
+    GLContext* surfaceContext = m_glSurface->context();
+    if (!surfaceContext)
+        return;
+    if (m_openGLContext.get() != surfaceContext) {
+        // What was made on the off-screen context goes with it; the surface's gets it anew.
+        clearGLContext();
+        m_openGLContext = Ref<GLContext>::retain(surfaceContext);
+    }
+    m_drawingGLSurfaceFrame = true;
+    if (!subviewsSetAside())
+        pLayoutIfNeededInRect(visibleRect(), false);
+    acceleratedCompositeRect(visibleRect());
+    m_drawingGLSurfaceFrame = false;
+    // What the frame drew is on screen now.
+    setNeedsDisplay(false);
+}
+
+void KRRCanvas::p_dropGLSurfaceContext()
+{
+    if (m_glSurface && m_openGLContext && m_openGLContext.get() == m_glSurface->existingContext())
+        clearGLContext();
+}
+
+void KRRCanvas::p_registerForWindowNotifications(Window* window)
+{
     m_windowObservations.clear();
     if (!window || !isAccelerated())
         return;

@@ -3,6 +3,7 @@
 #include "KRRSubviewAbsolverView.h"
 #include "KRRTile.h"
 
+#include "Color.h"
 #include "Geometry.h"
 #include "NotificationToken.h"
 
@@ -24,9 +25,11 @@ class Notification;
 class Window;
 struct DisplayLinkTime;
 class Array;
-class Color;
 class GLContext;
 class GLPixelFormat;
+class GLSurface;
+class ImageFilterContext;
+class Timer;
 class KRRBitmapRenderingQualityInfo;
 class KRRCoverageArea;
 class KRRObjectsToRender;
@@ -90,12 +93,22 @@ public:
     /// a compositor destination becomes direct (another stays) and acceleration goes off.
     void setUsesCompositor(bool uses);
     bool isAccelerated() const noexcept { return m_accelerated; }
-    /// Stores the flag; the GL canvas acts on it.
-    void setAccelerated(bool accelerated) noexcept { m_accelerated = accelerated; }
+    /// On: buffer swaps wait for the vertical blank and the canvas hears of its window's events
+    /// and of its own frame changes (which move its GL surface). Off: it stops hearing them. The
+    /// GL context and the session stay either way.
+    void setAccelerated(bool accelerated);
     bool isOpaque() const override { return isAccelerated(); }
     bool frameRateDisplayEnabled() const noexcept { return m_fpsDisplayEnabled; }
-    /// Stores the flag; the GL canvas shows the label.
-    void setFrameRateDisplayEnabled(bool enabled) noexcept { m_fpsDisplayEnabled = enabled; }
+    /// A change starts or stops the frame-rate label and its timer.
+    void setFrameRateDisplayEnabled(bool enabled);
+    /// The frame-rate timer's action: the frames composited in the interval, less the one that
+    /// began it, over the seconds it lasted, shown as "%.2f FPS"; then a new interval begins.
+    void updateFrameRate();
+    /// While the frame rate is shown in a window: the one-second timer and the half-opaque label
+    /// that every frame draws on top at the visible origin + (1, 1); none otherwise.
+    Timer* frameRateTimer() const noexcept { return m_fpsTimer.get(); }
+    KRRLabel* frameRateLabel() const noexcept { return m_fpsRenderable.get(); }
+    int frameCount() const noexcept { return m_frameCount; }
 
     // GL context and session.
     /// The canvas's GL context, made on the first request from `pixelFormat` (a framebuffer
@@ -111,6 +124,13 @@ public:
     /// and the session bound to it, then releases it; nothing without a context.
     void clearGLContext();
     bool hasOpenGLContext() const noexcept { return static_cast<bool>(m_openGLContext); }
+    /// The image-filter context on the GL context, made on the first request; none while the
+    /// canvas is not accelerated. Dropped with the GL context.
+    ImageFilterContext* IXContext();
+    bool forcesIXSoftwareRendering() const noexcept { return m_forcesIXSoftwareRendering; }
+    /// A change drops the image-filter context, redisplays the canvas and makes every renderable
+    /// render its compositor tiles afresh.
+    void setForcesIXSoftwareRendering(bool forces);
     KRXSessionContext* sessionContext() const noexcept { return m_session.get(); }
     /// On an accelerated canvas whose destination is the compositor, makes the session of the GL
     /// context when there is none.
@@ -259,7 +279,8 @@ public:
     /// Seconds the last composited frame spent preparing its renderables; 0 unless the canvas
     /// optimises for responsiveness.
     double lastPrepareToDrawDuration() const noexcept { return m_lastPrepareToDrawDuration; }
-    /// The clock that times the preparation, in seconds; a steady clock unless one is given.
+    /// The clock that times the preparation and the frame rate, in seconds; a steady clock unless
+    /// one is given.
     void setPreparationClock(std::function<double()> clock) { m_preparationClock = std::move(clock); }
 
     // Holding screen updates, process-wide: while the zoom of an accelerated canvas in a visible
@@ -292,19 +313,40 @@ public:
     /// source is serviced.
     void p_newTickwellFrame(const std::vector<Ref<KRRRenderable>>& renderables);
     void p_cleanUpDisplayLink();
+    /// Follows the display of the window the notification is about (a window that moved).
+    void windowChangedScreen(Notification& notification);
+    /// The display link follows the display; 0 and the display it follows already change nothing.
     void windowChangedScreen(int displayID);
+    int displayID() const noexcept { return m_displayID; }
     /// An accelerated canvas hears of its window closing, miniaturizing and coming back.
     void viewWillMoveToWindow(Window* window) override;
+    /// Starts or stops the frame-rate timer for the new window.
+    void viewDidMoveToWindow() override;
+
+    // The GL surface on screen. Once the canvas's widget is shown in a window, an accelerated
+    // compositing canvas draws its frames into a GL surface kept over its visible rect on whole
+    // window pixels; without one (no window, no GL) frames are read back into the 2-D drawing.
+    GLSurface* glSurface() const noexcept { return m_glSurface.get(); }
+    /// Puts the surface over the visible rect (made when missing, hidden while a content image is
+    /// captured) and asks it to draw; nothing unless the canvas composites on screen.
+    void p_updateGLSurface();
+    void setNeedsDisplayInRect(const Rect& rect) override;
 
 protected:
     explicit KRRCanvas(const Rect& frame);
     ~KRRCanvas() override;
+    QWidget* makeWidget(QWidget* parent) override;
 
 private:
     void _adjustBitmapRenderingQualityInRenderables(const Array& renderables, const Rect& updateRect);
     void p_invalidateRenderablesNeedingSubcomposite();
     void p_scaleUnitSquareToSize(Size factor);
     void p_scrollPoint(Point point);
+    void p_updateFPSTimerAndRenderable();
+    void p_registerForWindowNotifications(Window* window);
+    void p_drawGLSurfaceFrame();
+    void p_dropGLSurfaceContext();
+    double p_now() const;
 
     float m_scale = 1.0f;
     int m_destination = KRRRenderingDestinationCompositor;
@@ -337,5 +379,15 @@ private:
     std::recursive_mutex m_displayLinkLock;
     std::atomic<bool> m_deallocating{false};
     std::vector<NotificationToken> m_windowObservations;
+    std::vector<NotificationToken> m_frameObservations;
+    NotificationToken m_screenObservation;
+    Ref<ImageFilterContext> m_ixContext;
+    bool m_forcesIXSoftwareRendering = false;
+    Ref<Timer> m_fpsTimer;
+    double m_fpsDate = 0;
+    int m_frameCount = 0;
+    Ref<KRRLabel> m_fpsRenderable;
+    Ref<GLSurface> m_glSurface;
+    bool m_drawingGLSurfaceFrame = false;
     Ref<KRRObjectsToRender> m_currentObjectsToRender;
 };

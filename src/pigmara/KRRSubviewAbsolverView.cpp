@@ -2,6 +2,8 @@
 
 #include "KRUAssert.h"
 
+#include "GLSurface.h"
+
 #include <QChildEvent>
 #include <QEvent>
 #include <QPaintEvent>
@@ -25,7 +27,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget)
+        if (!widget || widget->property(GLSurface::drawsItselfProperty).toBool())
             return false;
         if (event->type() == QEvent::ChildAdded) {
             if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
@@ -142,6 +144,9 @@ QWidget* KRRSubviewAbsolverView::makeWidget(QWidget* parent)
 
 void KRRSubviewAbsolverView::p_watchDescendantWidget(QWidget* widget)
 {
+    // A GL surface paints itself over the view.
+    if (widget->property(GLSurface::drawsItselfProperty).toBool())
+        return;
     // Installing twice would filter twice; removing first keeps one installation.
     widget->removeEventFilter(m_filter.get());
     widget->installEventFilter(m_filter.get());

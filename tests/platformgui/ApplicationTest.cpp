@@ -735,6 +735,31 @@ TEST_F(ApplicationTest, WindowFramesKeepLimitsMoveChildrenAndAnimate)
     EXPECT_EQ(child->parentWindow(), nullptr);
 }
 
+TEST_F(ApplicationTest, AWindowMovedByTheWindowManagerTakesTheNewFrameAndSaysSo)
+{
+    Screen::setScreens({Screen::make(Rect::makeXYWH(0, 0, 1000, 800), Rect::makeXYWH(0, 0, 1000, 800))});
+    Ref<Window> window = Window::create(Rect::makeXYWH(100, 300, 200, 100), WindowStyle::Borderless);
+    window->orderFront();
+    QWidget* top = window->widget();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(top->geometry(), QRect(100, 400, 200, 100)) << "y down from the main screen's top";
+    int moves = 0;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        WindowNotification::DidMove, window.get(), [&](Notification&) { ++moves; });
+
+    top->move(150, 350); // as the window manager would
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->frame(), Rect::makeXYWH(150, 350, 200, 100));
+    EXPECT_EQ(moves, 1);
+
+    window->setFrameOrigin(Point::make(10.4f, 20));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(moves, 2) << "our own move is told once, not again as Qt places the widget";
+    EXPECT_EQ(window->frame().origin, Point::make(10.4f, 20)) << "placing on whole pixels leaves the frame alone";
+    window->orderOut();
+    Screen::setScreens({});
+}
+
 TEST_F(ApplicationTest, ScreensAreWhatTestsSet)
 {
     Screen::setScreens({Screen::make(Rect::makeXYWH(0, 0, 1000, 800), Rect::makeXYWH(0, 40, 1000, 740)),

@@ -6,6 +6,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_2_1>
+#include <QOpenGLWidget>
+#include <QPointer>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QWindow>
 
@@ -20,7 +22,10 @@ constexpr const char* kGLContextOwnerProperty = "tolvaneGLContext";
 } // namespace
 
 struct GLContext::Private {
-    std::unique_ptr<QOpenGLContext> context;
+    std::unique_ptr<QOpenGLContext> owned;
+    QOpenGLContext* context = nullptr;
+    QPointer<QOpenGLWidget> widget;
+    QPointer<QOpenGLContext> borrowed;
     std::unique_ptr<QOffscreenSurface> offscreenSurface;
     std::unique_ptr<QOpenGLFramebufferObject> framebuffer;
     QWindow* window = nullptr;
@@ -45,12 +50,18 @@ GLContext::~GLContext()
         QSurface* previousSurface = previous ? previous->surface() : nullptr;
         d->context->makeCurrent(d->surface());
         d->framebuffer.reset();
-        if (previous && previous != d->context.get())
+        if (previous && previous != d->context)
             previous->makeCurrent(previousSurface);
         else
             d->context->doneCurrent();
     }
-    if (QOpenGLContext::currentContext() == d->context.get())
+    if (!d->owned) {
+        // A borrowed context stays with its widget; it no longer leads back here.
+        if (d->borrowed && d->borrowed->property(kGLContextOwnerProperty).value<quintptr>() == quintptr(this))
+            d->borrowed->setProperty(kGLContextOwnerProperty, QVariant());
+        return;
+    }
+    if (QOpenGLContext::currentContext() == d->context)
         d->context->doneCurrent();
 }
 
@@ -76,10 +87,39 @@ Ref<GLContext> GLContext::createForWindow(GLPixelFormat* format, QWindow* window
     return context;
 }
 
+Ref<GLContext> GLContext::createForWidget(QOpenGLWidget* widget)
+{
+    if (!widget || !widget->isValid() || !widget->context())
+        return nullptr;
+    QOpenGLContext* qt = widget->context();
+    if (qt->format().profile() == QSurfaceFormat::CoreProfile) {
+        logString(QStringLiteral("GLContext: the widget's context is a core-profile context"));
+        return nullptr;
+    }
+    GLPixelFormat::Attributes attributes;
+    attributes.doubleBuffered = false;
+    attributes.depthBits = qt->format().depthBufferSize();
+    attributes.stencilBits = qt->format().stencilBufferSize();
+    attributes.swapInterval = qt->format().swapInterval();
+    Ref<GLContext> context = Ref<GLContext>::adopt(new GLContext(GLPixelFormat::make(attributes)));
+    context->d->context = qt;
+    context->d->borrowed = qt;
+    context->d->widget = widget;
+    widget->makeCurrent();
+    context->d->functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(qt);
+    if (!context->d->functions || !context->d->functions->initializeOpenGLFunctions()) {
+        logString(QStringLiteral("GLContext: the widget's context has no GL 2.1 compatibility functions"));
+        return nullptr;
+    }
+    qt->setProperty(kGLContextOwnerProperty, QVariant::fromValue(quintptr(context.get())));
+    return context;
+}
+
 bool GLContext::finishCreation(QWindow* window, Size size)
 {
     const QSurfaceFormat format = m_pixelFormat->surfaceFormat();
-    d->context = std::make_unique<QOpenGLContext>();
+    d->owned = std::make_unique<QOpenGLContext>();
+    d->context = d->owned.get();
     d->context->setFormat(format);
     if (!d->context->create()) {
         logString(QStringLiteral("GLContext: the platform gives no GL context"));
@@ -105,7 +145,7 @@ bool GLContext::finishCreation(QWindow* window, Size size)
         logString(QStringLiteral("GLContext: the context cannot be made current"));
         return false;
     }
-    d->functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(d->context.get());
+    d->functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(d->context);
     if (!d->functions || !d->functions->initializeOpenGLFunctions()) {
         logString(QStringLiteral("GLContext: the context has no GL 2.1 compatibility functions"));
         return false;
@@ -151,7 +191,14 @@ void GLContext::clearCurrent()
 
 bool GLContext::makeCurrent()
 {
-    if (QOpenGLContext::currentContext() == d->context.get() && d->context->surface() == d->surface())
+    if (!d->owned) {
+        // The widget binds its own framebuffer as it makes its context current.
+        if (!d->widget || !d->widget->isValid() || !d->borrowed)
+            return false;
+        d->widget->makeCurrent();
+        return QOpenGLContext::currentContext() == d->context;
+    }
+    if (QOpenGLContext::currentContext() == d->context && d->context->surface() == d->surface())
         return true;
     if (!d->context->makeCurrent(d->surface()))
         return false;
@@ -176,16 +223,24 @@ bool GLContext::isDoubleBuffered() const noexcept
 
 bool GLContext::isOffscreen() const noexcept
 {
-    return !d->window;
+    return !d->window && d->owned;
 }
 
 Size GLContext::drawableSize() const noexcept
 {
+    if (!d->owned) {
+        if (!d->widget)
+            return Size::zero();
+        const qreal ratio = d->widget->devicePixelRatioF();
+        return Size::make(float(std::lround(d->widget->width() * ratio)), float(std::lround(d->widget->height() * ratio)));
+    }
     return d->size;
 }
 
 unsigned GLContext::framebufferObject() const noexcept
 {
+    if (!d->owned)
+        return d->widget ? d->widget->defaultFramebufferObject() : 0;
     return d->framebuffer ? d->framebuffer->handle() : 0;
 }
 
@@ -196,11 +251,16 @@ QOpenGLFunctions_2_1* GLContext::functions() const noexcept
 
 QOpenGLContext* GLContext::qtContext() const noexcept
 {
-    return d->context.get();
+    return d->context;
 }
 
 QImage GLContext::readPixels()
 {
+    if (!d->owned) {
+        if (!d->widget || !d->widget->isValid())
+            return QImage();
+        return d->widget->grabFramebuffer().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     if (!d->framebuffer || !makeCurrent())
         return QImage();
     const int width = d->framebuffer->width();

@@ -10,10 +10,12 @@
 
 class QOpenGLContext;
 class QOpenGLFunctions_2_1;
+class QOpenGLWidget;
 class QWindow;
 
 /// One GL context and the surface it draws on: either a framebuffer object behind an offscreen
-/// surface (for canvases that composite into an image, and for tests) or a window.
+/// surface (for canvases that composite into an image, and for tests), a window, or the context
+/// and framebuffer of a GL widget shown in a window, which this only borrows.
 ///
 /// The owner creates the context, makes it current before handing it to drawing code, and
 /// destroys it; drawing code keeps a plain pointer. The context that is current on a thread is
@@ -32,6 +34,10 @@ public:
     /// A context drawing into the window, made current on the calling thread; null when the
     /// platform gives none. The window must outlive the context.
     static Ref<GLContext> createForWindow(GLPixelFormat* format, QWindow* window);
+    /// The context of a GL widget whose GL is set up, drawing into the widget's framebuffer (made
+    /// current through the widget); null before that. The widget keeps its context: the owner
+    /// drops this before the widget's context goes (the widget's aboutToBeDestroyed).
+    static Ref<GLContext> createForWidget(QOpenGLWidget* widget);
 
     /// The context current on the calling thread, or null (also when the current Qt context was
     /// not made by this class).

@@ -3,7 +3,7 @@
 TV_DEFINE_CLASS(ImageFilterContext, Object)
 
 Ref<ImageFilterContext> ImageFilterContext::make(GLContext* context, GLPixelFormat* pixelFormat,
-                                                 Color::Space outputColorSpace)
+                                                 Color::Space outputColorSpace, bool usesSoftwareRenderer)
 {
-    return Ref<ImageFilterContext>::adopt(new ImageFilterContext(context, pixelFormat, outputColorSpace));
+    return Ref<ImageFilterContext>::adopt(new ImageFilterContext(context, pixelFormat, outputColorSpace, usesSoftwareRenderer));
 }

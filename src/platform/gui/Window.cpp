@@ -21,12 +21,14 @@
 #include "String.h"
 
 #include <QApplication>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <unordered_set>
 
 TV_DEFINE_CLASS(Window, Responder)
@@ -63,6 +65,17 @@ public:
         setProperty(Application::windowNumberProperty, windowNumber);
         setAttribute(Qt::WA_TranslucentBackground);
         setMouseTracking(true);
+    }
+
+    /// Runs whenever Qt moves the widget: the window manager's moves as well as our own.
+    std::function<void()> moved;
+
+protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        if (moved)
+            moved();
     }
 };
 
@@ -869,6 +882,19 @@ QWidget* Window::widget()
         m_widgetHost = std::make_unique<WidgetHost>();
     auto* top = new WindowTopLevelWidget(m_windowNumber);
     m_widgetHost->widget = top;
+    // A move the window manager made (the user dragging the window, perhaps to another screen)
+    // becomes the window's frame, so that its observers hear of it as of any other move.
+    top->moved = [this, top] {
+        const Rect content = contentRectForFrameRect(m_frame);
+        const float mainTop = Screen::mainScreen()->frame().maxY();
+        const QPoint placed(int(std::lround(content.origin.x)), int(std::lround(mainTop - content.maxY())));
+        const QPoint at = top->geometry().topLeft();
+        if (at == placed)
+            return;
+        const Rect moved = Rect::makeXYWH(float(at.x()), mainTop - float(at.y()) - content.size.height, content.size.width,
+                                          content.size.height);
+        applyFrame(frameRectForContentRect(moved, m_styleMask), false);
+    };
     AccessibilityBridge::widgetMade(this, top);
     Qt::WindowFlags flags = Qt::Window;
     if (!(m_styleMask & WindowStyle::Titled))
