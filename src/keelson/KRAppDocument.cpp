@@ -4,6 +4,7 @@
 #include "KRAppClassOperations.h"
 #include "KRAppDocumentController.h"
 #include "KRAppDocumentWindow.h"
+#include "KRAppPasswordUIController.h"
 
 #include "KRAArchivingConfiguration.h"
 #include "KRAError.h"
@@ -439,6 +440,13 @@ bool KRAppDocument::checkPassphrase(const QString& passphrase) const
 QString KRAppDocument::passphraseHint() const
 {
     return mDataManager ? mDataManager->passphraseHint() : QString();
+}
+
+KRAppPasswordUIController* KRAppDocument::passwordUIController()
+{
+    if (!mPasswordUIController)
+        mPasswordUIController = KRAppPasswordUIController::create(this);
+    return mPasswordUIController.get();
 }
 
 QByteArray KRAppDocument::uuid() const

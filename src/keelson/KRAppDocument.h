@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Document.h"
+#include "KRAppDocumentPassphrases.h"
 #include "KRDMediaTrackingDocument.h"
 #include "KREDataManagerHost.h"
 
@@ -36,7 +37,10 @@ extern const QString KRAppWarningSheetAlwaysReviewDefault; // "KRAppWarningSheet
 /// file-size reduction looks at. The warnings review and the sharing client are reached by class
 /// name ("KRAppWarningsReviewController", "KRAppWarningsController", "KRAppPellorPublishController").
 /// Main thread only.
-class KRAppDocument : public Document, public KRDMediaTrackingDocument, public KREDataManagerHost {
+class KRAppDocument : public Document,
+                      public KRDMediaTrackingDocument,
+                      public KREDataManagerHost,
+                      public KRAppDocumentPassphrases {
     TV_OBJECT(KRAppDocument)
 public:
     static Ref<KRAppDocument> create();
@@ -103,13 +107,15 @@ public:
     Ref<Error> ospreyWillPresentRevertingError(Error* error) const;
 
     // Passphrase. The passphrase itself is never kept or logged: only the key derived from it.
-    bool isPassphraseProtected() const;
+    bool isPassphraseProtected() const override;
     /// A null passphrase removes the protection; an empty hint is none. Marks the document edited.
-    void setPassphrase(const QString& passphrase, const QString& hint);
-    void clearPassphrase();
+    void setPassphrase(const QString& passphrase, const QString& hint) override;
+    void clearPassphrase() override;
     /// Whether the passphrase derives the document's key; false for an unprotected document.
-    bool checkPassphrase(const QString& passphrase) const;
-    QString passphraseHint() const;
+    bool checkPassphrase(const QString& passphrase) const override;
+    QString passphraseHint() const override;
+    /// The document's password sheets, made on first use and kept with the document.
+    KRAppPasswordUIController* passwordUIController() override;
     QByteArray uuid() const;
     QString filename() const { return fileName(); }
     bool fileExtensionHidden() const;
@@ -188,6 +194,7 @@ private:
     Ref<Object> mPellorPublishController;
     Ref<KREDataManager> mDataManager;
     Ref<MutableArray> mWarningsArray;
+    Ref<KRAppPasswordUIController> mPasswordUIController;
     Ref<KRUMutablePointerSet> mExcludeInfos;
     QString mDisplayName;
 };

@@ -196,9 +196,10 @@ TEST(KRAppDocumentErrorControllerTest, AWindowThatHasASheetGetsAModalPanelInstea
     ScriptedPresenter presenter;
     ErrorControllerTestInterface interface;
     Ref<KRAppDocument> document = errorControllerTestDocument();
-    Window* window = document->windowForSheet();
+    // Held here: Cancel closes the document, which lets its window go.
+    Ref<Window> window = Ref<Window>::retain(document->windowForSheet());
     Ref<Panel> other = Panel::create(Rect::makeXYWH(0, 0, 200, 100), WindowStyle::Titled);
-    Application::shared()->beginSheet(other.get(), window, [](Window*, int) {});
+    Application::shared()->beginSheet(other.get(), window.get(), [](Window*, int) {});
 
     Ref<OpenErrorsTestController> controller = OpenErrorsTestController::create(document, errorControllerTestErrors({QStringLiteral("A font is missing.")}));
     presenter.chooseButtonNext(1); // Cancel, left of Continue

@@ -122,7 +122,7 @@ TEST(KRAppDocumentWindowTest, DocumentMakesItsWindowTitledAfterIt)
 namespace {
 
 // A document that is protected or not as the test says.
-class TitleTestDocument : public KRAppDocument, public KRAppDocumentPassphrases {
+class TitleTestDocument : public KRAppDocument {
 public:
     bool isPassphraseProtected() const override { return isProtected; }
     QString passphraseHint() const override { return QString(); }

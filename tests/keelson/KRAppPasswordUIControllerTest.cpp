@@ -41,7 +41,7 @@ namespace {
 
 // A frame document whose passphrase lives in memory: enough for the sheets, which only ever
 // reach a document through its passphrase calls.
-class PasswordTestDocument : public KRAppDocument, public KRAppDocumentPassphrases {
+class PasswordTestDocument : public KRAppDocument {
 public:
     bool isPassphraseProtected() const override { return !passphrase.isNull(); }
     QString passphraseHint() const override { return hint; }
@@ -299,11 +299,15 @@ protected:
         m_document->controller = nullptr;
         PasswordUITest::TearDown();
     }
-    static void type(TextField* field, const QString& text)
+public:
+    static void typeInto(TextField* field, const QString& text)
     {
         field->setStringValue(QString());
         field->insertText(text);
     }
+
+protected:
+    static void type(TextField* field, const QString& text) { typeInto(field, text); }
 
     Ref<PasswordTestDocument> m_document;
     Window* m_window = nullptr;
@@ -431,6 +435,41 @@ TEST_F(PasswordSheetTest, ChangePasswordChecksOldAndNew)
     EXPECT_EQ(m_document->passphrase, QStringLiteral("new"));
     EXPECT_EQ(m_document->hint, QStringLiteral("after"));
     EXPECT_FALSE(m_controller->isDisplayingASheet());
+}
+
+// The frame's own document gives the sheets its data manager's passphrase: a password set and
+// then changed on the sheets is the one the document's key derives from.
+TEST_F(PasswordUITest, TheFramesDocumentIsProtectedThroughItsOwnSheets)
+{
+    ScriptedPresenter presenter;
+    Ref<KRAppDocument> document = KRAppDocument::create();
+    document->makeWindowControllers();
+    Window* window = document->windowForSheet();
+    ASSERT_NE(window, nullptr);
+    window->makeKeyAndOrderFront(nullptr);
+    KRAppPasswordUIController* controller = document->passwordUIController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(document->passwordUIController(), controller);
+
+    controller->showSetPasswordSheet(nullptr);
+    PasswordSheetTest::typeInto(controller->setPasswordField(), QStringLiteral("Grün 7"));
+    PasswordSheetTest::typeInto(controller->setPasswordVerifyField(), QStringLiteral("Grün 7"));
+    PasswordSheetTest::typeInto(controller->setPasswordHintField(), QStringLiteral("colour"));
+    controller->setPassword(controller->setPasswordField());
+    EXPECT_TRUE(document->isPassphraseProtected());
+    EXPECT_TRUE(document->checkPassphrase(QStringLiteral("Grün 7")));
+    EXPECT_FALSE(document->checkPassphrase(QStringLiteral("grün 7")));
+    EXPECT_EQ(document->passphraseHint(), QStringLiteral("colour"));
+
+    controller->showChangePasswordSheet(nullptr);
+    PasswordSheetTest::typeInto(controller->changePasswordOldField(), QStringLiteral("Grün 7"));
+    PasswordSheetTest::typeInto(controller->changePasswordNewField(), QStringLiteral("blau"));
+    PasswordSheetTest::typeInto(controller->changePasswordVerifyField(), QStringLiteral("blau"));
+    controller->changePassword(controller->changePasswordOldField());
+    EXPECT_TRUE(document->checkPassphrase(QStringLiteral("blau")));
+    EXPECT_FALSE(document->checkPassphrase(QStringLiteral("Grün 7")));
+    EXPECT_FALSE(controller->isDisplayingASheet());
+    window->close();
 }
 
 TEST_F(PasswordSheetTest, TerminatingEndsTheSheetThatIsUp)
