@@ -50,19 +50,6 @@ Ref<Font> errorControllerFontOfView(View* view)
     return nullptr;
 }
 
-float errorControllerFontSizeForControlSize(ControlSize size)
-{
-    switch (size) {
-    case ControlSize::Small:
-        return 11;
-    case ControlSize::Mini:
-        return 9;
-    case ControlSize::Regular:
-        break;
-    }
-    return Font::systemFontSize();
-}
-
 } // namespace
 
 Ref<KRAppDocumentErrorController> KRAppDocumentErrorController::errorControllerWithErrors(Ref<Array> errors)
@@ -150,7 +137,7 @@ void KRAppDocumentErrorController::awakeFromNib()
     Ref<Font> font = errorControllerFontOfView(table.get());
     if (!font) {
         const Cell* cell = table->cell();
-        font = Font::systemFont(cell ? errorControllerFontSizeForControlSize(cell->controlSize()) : Font::systemFontSize());
+        font = Font::systemFont(cell ? Cell::systemFontSizeForControlSize(cell->controlSize()) : Font::systemFontSize());
     }
     float width = errorControllerMinimumDescriptionWidth;
     for (const Ref<Object>& item : *mErrors) {

@@ -83,17 +83,6 @@ float listStyleFloat(const Ref<Object>& value, float fallback)
     return number ? number->floatValue() : fallback;
 }
 
-bool listStyleSameValue(const Object* a, const Object* b)
-{
-    if (isNullObject(a))
-        a = nullptr;
-    if (isNullObject(b))
-        b = nullptr;
-    if (!a || !b)
-        return a == b;
-    return a == b || a->isEqual(b);
-}
-
 } // namespace
 
 void KRWPListStyle::registerClass()
@@ -682,7 +671,7 @@ Ref<KRSStyle> KRWPListStyle::createVariationForNewLevel(unsigned newLevel, unsig
         Ref<MutableArray> indents = listStyleFilledCopy(*this, KRWPListTextIndentsProperty());
         const Ref<Object> parentEntry =
             parentStyle ? parentStyle->entryForLevel(KRWPListTextIndentsProperty(), n) : nullptr;
-        if (listStyleSameValue(indents->objectAtIndex(n).get(), parentEntry.get()))
+        if (KRWPSameStyleValue(indents->objectAtIndex(n).get(), parentEntry.get()))
             indents->replaceObjectAtIndex(n, indents->objectAtIndex(o));
         carried->setObject(indents, KRWPListTextIndentsProperty());
         const float oldIndent = listStyleFloat(indents->objectAtIndex(o), 0);

@@ -389,6 +389,17 @@ QString KRWPStyleOverrideDescription(const KRSStyle& style)
     return text ? text->overrideDescription() : QString();
 }
 
+bool KRWPSameStyleValue(const Object* a, const Object* b)
+{
+    if (isNullObject(a))
+        a = nullptr;
+    if (isNullObject(b))
+        b = nullptr;
+    if (!a || !b)
+        return a == b;
+    return a == b || a->isEqual(b);
+}
+
 bool KRWPStyleIsEqual(const KRSStyle* style, const KRSStyle* other, bool collapseProperties)
 {
     if (!style || !other)
@@ -658,16 +669,6 @@ bool stylesOverrideOnChain(const KRSStyle* style, const QString& key, Ref<Object
     return false;
 }
 
-bool stylesSameOrBothNone(const Object* a, const Object* b)
-{
-    if (isNullObject(a))
-        a = nullptr;
-    if (isNullObject(b))
-        b = nullptr;
-    if (!a || !b)
-        return a == b;
-    return a == b || a->isEqual(b);
-}
 
 } // namespace
 
@@ -695,7 +696,7 @@ Ref<KRSStyle> KRWPVariationOfCharacterStyle(KRSStylesheet& stylesheet, KRSStyle*
         Ref<Object> existing;
         if (!stylesOverrideOnChain(base, name, &existing))
             stylesOverrideOnChain(paragraphStyle, name, &existing);
-        if (stylesSameOrBothNone(value.get(), existing.get()))
+        if (KRWPSameStyleValue(value.get(), existing.get()))
             redundant.push_back(name);
     }
     for (const QString& name : redundant)
@@ -715,7 +716,7 @@ Ref<KRSStyle> KRWPVariationOfCharacterStyle(KRSStylesheet& stylesheet, KRSStyle*
     for (const QString& key : KRWPCharacterStyle::characterPropertyKeys()) {
         const Ref<Object> shown = KRWPResolvePropertyForStyle(result.get(), paragraphStyle, key);
         const Ref<Object> underneath = paragraphStyle->valueForProperty(key);
-        if (!stylesSameOrBothNone(shown.get(), underneath.get()))
+        if (!KRWPSameStyleValue(shown.get(), underneath.get()))
             return result;
     }
     return nullptr;

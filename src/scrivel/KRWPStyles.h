@@ -11,6 +11,7 @@ class Class;
 class Color;
 class KRSStyle;
 class KRSStylesheet;
+class Object;
 
 /// Appends the localised ", " unless the text is empty.
 void KRWPAppendPropertyNameSeparator(QString& text);
@@ -50,6 +51,9 @@ bool KRWPStyleHasAnonymousChildren(const KRSStyle& style);
 int KRWPStyleNameCompare(const KRSStyle& style, const KRSStyle& other);
 /// A text style's description of its overrides; none for other styles.
 QString KRWPStyleOverrideDescription(const KRSStyle& style);
+/// Whether two property values are the same: equal, or both absent (none and the null marker
+/// count as absent).
+bool KRWPSameStyleValue(const Object* a, const Object* b);
 /// Equality; when collapsing, two styles of one class and lock where one is anonymous and they
 /// share a parent (or one is the other's parent) are equal when no property differs.
 bool KRWPStyleIsEqual(const KRSStyle* style, const KRSStyle* other, bool collapseProperties);

@@ -345,7 +345,12 @@ void Cell::setControlView(View* view)
 
 float Cell::standardFontSize() const
 {
-    switch (m_controlSize) {
+    return systemFontSizeForControlSize(m_controlSize);
+}
+
+float Cell::systemFontSizeForControlSize(ControlSize size)
+{
+    switch (size) {
     case ControlSize::Small:
         return 11;
     case ControlSize::Mini:

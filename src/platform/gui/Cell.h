@@ -219,6 +219,9 @@ public:
     void accessibilitySetValue(Object* value, const QString& attribute) override;
     bool accessibilityIsIgnored() override { return false; }
 
+    /// The size of the system font at a control size, for whatever draws as a cell of that size.
+    static float systemFontSizeForControlSize(ControlSize size);
+
 protected:
     /// Copies the other cell's settings and values; the control view stays unset.
     Cell(const Cell& other);

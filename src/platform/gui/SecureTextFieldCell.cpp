@@ -1,13 +1,7 @@
 #include "SecureTextFieldCell.h"
 
 #include "Accessibility.h"
-#include "StandardLook.h"
-
-#include "Color.h"
-#include "DrawingQt.h"
 #include "String.h"
-
-#include <QPainter>
 
 TV_DEFINE_CLASS(SecureTextFieldCell, TextFieldCell)
 
@@ -46,16 +40,7 @@ void SecureTextFieldCell::drawInteriorWithFrame(const Rect& cellFrame, View* con
     const QString shown = displayedString();
     if (shown.isEmpty())
         return;
-    const QFont font = standardLookFont(this->font(), standardFontSize());
-    const int flags = Qt::AlignVCenter | Qt::TextSingleLine | qtAlignmentFlags();
-    QColor ink = textColor() ? toQColor(*textColor()) : QColor(Qt::black);
-    if (placeholder || !isEnabled())
-        ink = QColor(128, 128, 128);
-    drawStandardLook(titleRectForBounds(cellFrame), [&](QPainter& painter, const QRect& box) {
-        painter.setFont(font);
-        painter.setPen(ink);
-        painter.drawText(box, flags, shown);
-    });
+    drawPlainString(shown, placeholder, cellFrame);
 }
 
 Ref<Object> SecureTextFieldCell::accessibilityAttributeValue(const QString& attribute)

@@ -102,6 +102,11 @@ void TextFieldCell::drawInteriorWithFrame(const Rect& cellFrame, View* controlVi
         drawAttributedStringInRect(*attributed, titleRectForBounds(cellFrame), options);
         return;
     }
+    drawPlainString(shown, placeholder, cellFrame);
+}
+
+void TextFieldCell::drawPlainString(const QString& shown, bool placeholder, const Rect& cellFrame)
+{
     const QFont font = standardLookFont(this->font(), standardFontSize());
     const int flags = Qt::AlignVCenter | Qt::TextSingleLine | qtAlignmentFlags();
     QColor ink = m_textColor ? toQColor(*m_textColor) : QColor(Qt::black);

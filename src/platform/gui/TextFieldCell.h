@@ -42,6 +42,10 @@ protected:
     TextFieldCell(const TextFieldCell& other);
     ~TextFieldCell() override;
 
+    /// Draws one line of plain text in the cell's font and colour, grey when it is the
+    /// placeholder or the cell is disabled.
+    void drawPlainString(const QString& shown, bool placeholder, const Rect& cellFrame);
+
 private:
     bool m_drawsBackground = false;
     Ref<Color> m_backgroundColor;
