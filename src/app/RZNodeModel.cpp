@@ -609,7 +609,7 @@ void RZNodeModel::setParentNode(RZNodeModel* parent)
         willBeRemovedFromDocument(oldDocument);
     if (newDocument)
         willBeAddedToDocument(newDocument, context.get());
-    if (isLeaf() && oldParent && oldParent->asMediaCollectionModel() && oldParent->isSeriesPage(this) && !parent)
+    if (isLeaf() && oldParent && oldParent->belongsTo(NodeFamily::MediaCollection) && oldParent->isSeriesPage(this) && !parent)
         setIsInNavigator(true);
     mParentNode = parent;
     forEachNodeInSubtree([](RZNodeModel& node) { node.positionInHierarchyDidChange(); });
@@ -617,7 +617,7 @@ void RZNodeModel::setParentNode(RZNodeModel* parent)
         wasRemovedFromDocument(oldDocument);
     if (newDocument)
         wasAddedToDocument(newDocument, context.get());
-    if (!isLeaf() || (parent && parent->asMediaCollectionModel() && parent->isSeriesPage(this)))
+    if (!isLeaf() || (parent && parent->belongsTo(NodeFamily::MediaCollection) && parent->isSeriesPage(this)))
         setIsInNavigator(false);
 }
 
@@ -692,6 +692,30 @@ std::uint32_t RZNodeModel::indexInParentNode() const
     return mParentNode->indexOfNode(this);
 }
 
+bool RZNodeModel::belongsTo(NodeFamily family) const
+{
+    auto* self = const_cast<RZNodeModel*>(this);
+    switch (family) {
+    case NodeFamily::DocumentModel:
+        return self->asDocumentModel();
+    case NodeFamily::DomainModel:
+        return self->asDomainModel();
+    case NodeFamily::Site:
+        return self->asSiteModel();
+    case NodeFamily::Collection:
+        return self->asCollectionModel();
+    case NodeFamily::Blog:
+        return self->asBlogModel();
+    case NodeFamily::Theme:
+        return self->asThemeModel();
+    case NodeFamily::MediaCollection:
+        return self->asMediaCollectionModel();
+    case NodeFamily::Page:
+        return self->asPageModel();
+    }
+    return false;
+}
+
 RZDocumentModel* RZNodeModel::documentModel() const
 {
     for (auto* node = const_cast<RZNodeModel*>(this); node; node = node->mParentNode) {
@@ -722,7 +746,7 @@ RZSiteModel* RZNodeModel::siteModel() const
 RZNodeModel* RZNodeModel::siteNode() const
 {
     for (auto* node = const_cast<RZNodeModel*>(this); node; node = node->mParentNode) {
-        if (node->asSiteModel())
+        if (node->belongsTo(NodeFamily::Site))
             return node;
     }
     return nullptr;
@@ -737,7 +761,7 @@ RZBlogModel* RZNodeModel::parentBlog() const
 RZNodeModel* RZNodeModel::parentBlogNode() const
 {
     for (auto* node = const_cast<RZNodeModel*>(this); node; node = node->mParentNode) {
-        if (node->asBlogModel())
+        if (node->belongsTo(NodeFamily::Blog))
             return node;
     }
     return nullptr;
@@ -775,7 +799,7 @@ bool RZNodeModel::isBlogPage() const
 bool RZNodeModel::isContainedInThemeDocument() const
 {
     RZDocumentModel* model = documentModel();
-    return model && model->asThemeModel();
+    return model && model->belongsTo(NodeFamily::Theme);
 }
 
 RZNodeModel* RZNodeModel::findParent(const Class& cls) const
@@ -1218,7 +1242,7 @@ bool RZNodeModel::commentsSupported() const
 
 bool RZNodeModel::commentsEnabled() const
 {
-    if (const_cast<RZNodeModel*>(this)->asBlogModel())
+    if (belongsTo(NodeFamily::Blog))
         return metadataBoolForKey(RZMetadataCommentsEnabled);
     if (isBlogEntry())
         return mParentNode->commentsEnabled();
@@ -1289,12 +1313,12 @@ Ref<Dictionary> RZNodeModel::dotKestrelTruthProperties()
     const bool nav = isInNavigator();
     bool entry = false;
     for (RZNodeModel* node = this; node; node = node->mParentNode) {
-        if (node->asMediaCollectionModel()) {
+        if (node->belongsTo(NodeFamily::MediaCollection)) {
             entry = node->isSeriesPage(this);
             break;
         }
     }
-    if (asSiteModel()) {
+    if (belongsTo(NodeFamily::Site)) {
         QStringList guids;
         for (const Ref<RZNodeModel>& child : childrenEnumerator()) {
             RZNodeModel* primary = child->primaryPageModel() ? child->primaryPageModel() : child.get();
@@ -1409,12 +1433,12 @@ void RZNodeModel::pRelocateNode(RZNodeModel* node, std::uint32_t index)
         model->setPageRelocationInProgress(false);
     node->didRelocateToParentNode(this);
 
-    if (asSiteModel()) {
+    if (belongsTo(NodeFamily::Site)) {
         if (node->isLeaf())
             node->setIsInNavigator(true, manager);
-        else if ((node->asBlogModel() || node->asMediaCollectionModel()) && node->mainPage())
+        else if ((node->belongsTo(NodeFamily::Blog) || node->belongsTo(NodeFamily::MediaCollection)) && node->mainPage())
             node->mainPage()->setIsInNavigator(true, manager);
-    } else if (asMediaCollectionModel()) {
+    } else if (belongsTo(NodeFamily::MediaCollection)) {
         if (node->isLeaf() && node->isInNavigator())
             node->setIsInNavigator(false, manager);
     }

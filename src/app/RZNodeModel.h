@@ -207,6 +207,13 @@ public:
     virtual RZMediaCollectionModel* asMediaCollectionModel() { return nullptr; }
     virtual RZPageModel* asPageModel() { return nullptr; }
 
+    /// The branches of the family the tree's operations tell apart. Site, Collection and
+    /// DocumentModel include their subclasses; Blog, Theme, MediaCollection and Page are the exact
+    /// classes.
+    enum class NodeFamily { DocumentModel, DomainModel, Site, Collection, Blog, Theme, MediaCollection, Page };
+    /// Whether the node belongs to that branch: by default, whether its `as…` accessor answers it.
+    virtual bool belongsTo(NodeFamily family) const;
+
     RZDocumentModel* documentModel() const;
     /// Asserts when the node is not in a domain tree.
     RZDomainModel* domainModel() const;

@@ -194,11 +194,11 @@ QString RZNodeModel::childDocumentFileName(const QString& nodePath) const
 RZNodeModel::PathComponentKind RZNodeModel::pathComponentKind() const
 {
     auto* self = const_cast<RZNodeModel*>(this);
-    if (self->asDocumentModel())
+    if (self->belongsTo(NodeFamily::DocumentModel))
         return PathComponentKind::None;
-    if (self->asPageModel())
+    if (self->belongsTo(NodeFamily::Page))
         return PathComponentKind::Page;
-    if (self->asSiteModel() || self->asCollectionModel())
+    if (self->belongsTo(NodeFamily::Site) || self->belongsTo(NodeFamily::Collection))
         return PathComponentKind::Folder;
     return PathComponentKind::Unknown;
 }
@@ -398,17 +398,17 @@ QStringList RZNodeModel::publishedPathComponents()
             return;
         components = subpath.split(u'/') + components;
     };
-    if (asThemeModel())
+    if (belongsTo(NodeFamily::Theme))
         prepend(*this);
     for (RZNodeModel* node = this; node && node->mParentNode; node = node->mParentNode) {
         prepend(*node);
         RZNodeModel* parent = node->mParentNode;
-        if (parent->asCollectionModel() && parent->isSeriesPage(node)) {
+        if (parent->belongsTo(NodeFamily::Collection) && parent->isSeriesPage(node)) {
             const QString extra = parent->extraSeriesPathComponent();
             if (!extra.isEmpty())
                 components.prepend(extra);
         }
-        if (parent->asThemeModel())
+        if (parent->belongsTo(NodeFamily::Theme))
             prepend(*parent);
     }
     return components;
@@ -429,16 +429,16 @@ QString RZNodeModel::quiverStylePathComponent()
         return false;
     };
     QString answer;
-    if (asDomainModel() && !asThemeModel()) {
+    if (belongsTo(NodeFamily::DomainModel) && !belongsTo(NodeFamily::Theme)) {
         answer = QString("");
-    } else if (asThemeModel()) {
+    } else if (belongsTo(NodeFamily::Theme)) {
         answer = QStringLiteral("theme");
-    } else if (asPageModel()) {
+    } else if (belongsTo(NodeFamily::Page)) {
         if (isBlogEntry() || hasTroublesome(mName))
             answer = establishGUID() + QStringLiteral(".html");
         else
             answer = mName + QStringLiteral(".html");
-    } else if (asSiteModel() || asBlogModel() || asMediaCollectionModel()) {
+    } else if (belongsTo(NodeFamily::Site) || belongsTo(NodeFamily::Blog) || belongsTo(NodeFamily::MediaCollection)) {
         answer = hasTroublesome(mName) ? establishGUID() : mName;
     } else {
         KRU_FAIL("Unknown class type for site node.");
@@ -500,7 +500,7 @@ void RZNodeModel::pUpgradeThemeTemplateMetadataToHarrier()
             }
         }
     }
-    if (mParentNode && mParentNode->asBlogModel() && newFilename != QLatin1String("Blog.webtemplate")
+    if (mParentNode && mParentNode->belongsTo(NodeFamily::Blog) && newFilename != QLatin1String("Blog.webtemplate")
         && newFilename != QLatin1String("Podcast.webtemplate"))
         newFilename = QStringLiteral("Blog.webtemplate");
     if (newFilename.isNull())
