@@ -129,7 +129,7 @@ void RZNodeModel::loadMetaDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
     if (Ref<Object> stored = mMetadata->objectForKey(RZMetadataUUIDKey)) {
         const auto* text = objectCast<String>(stored.get());
         if (!text || !isStandardUUIDString(text->string())) {
-            KRULog(9, "WARNING: replacing the invalid node GUID \"%@\" with a new one",
+            KRULog(10, "WARNING: replacing the invalid node GUID \"%@\" with a new one",
                 text ? text->string() : stored->description());
             setGUID(QString(""));
             establishGUID();
