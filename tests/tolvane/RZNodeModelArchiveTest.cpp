@@ -1,17 +1,22 @@
 #include "RZNodeModel.h"
 
 #include "RZArchiveNamespaces.h"
+#include "RZArchiverNodePath.h"
 #include "RZNodeTestSupport.h"
 
+#include "KRAArchivingConfiguration.h"
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLSerialization.h"
 #include "KRAXMLUnarchiver.h"
+#include "KRAXMLAttributes.h"
+#include "KREDataManager.h"
 #include "KRAppArchivingSetup.h"
 #include "KRWPArchivingAdditions.h"
 
 #include "Date.h"
+#include "Exception.h"
 #include "Dictionary.h"
 #include "MutableDictionary.h"
 #include "Notification.h"
@@ -24,6 +29,9 @@
 #include "TestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -379,4 +387,76 @@ TEST(RZNodeModelArchiveTest, PackagePathsJoinElementNamesAndGUIDs)
     const QString rel = page->pathRelativeToParent();
     EXPECT_EQ(page->childDocumentFileName(QStringLiteral("domain-G0/site-G1")),
         QStringLiteral("domain-G0/site-G1/") + rel + u'/' + rel + QStringLiteral(".xml"));
+}
+
+namespace {
+
+/// A folder package being written, with the node path of a page directly in a site.
+struct PackageWrite {
+    PackageWrite()
+    {
+        ensureArchiving();
+        manager = KREDataManager::create();
+        archiver = KRAXMLArchiver::create(folder.filePath(QStringLiteral("Domain.sites2")), KRACurrentArchivedVersions,
+            manager, KRASaveAsType, KRADirectoryPackageType);
+        pushNodePathSegment(*archiver, QStringLiteral("domain-G0"));
+        pushNodePathSegment(*archiver, QStringLiteral("site-G1"));
+    }
+    QString packagePath() const { return archiver->outputPath(); }
+
+    QTemporaryDir folder;
+    Ref<KREDataManager> manager;
+    Ref<KRAXMLArchiver> archiver;
+};
+
+} // namespace
+
+TEST(RZNodeModelArchiveTest, APageIsWrittenToAChildDocumentBelowTheNodePath)
+{
+    PackageWrite write;
+    Ref<TestNode> page = TestNode::page(QStringLiteral("Home"));
+    page->setMetadataString(QStringLiteral("Home.html"), RZMetadataPublishedPathComponentKey);
+    page->createXMLArchiverAndEncodeChild(page.get(), *write.archiver, nullptr);
+
+    const QString rel = page->pathRelativeToParent();
+    const QString relative = QStringLiteral("domain-G0/site-G1/") + rel + u'/' + rel + QStringLiteral(".xml");
+    const QStringList written = write.archiver->filesWritten();
+    EXPECT_TRUE(std::any_of(written.begin(), written.end(),
+        [&](const QString& path) { return path.startsWith(relative); }))
+        << written.join(u' ').toStdString();
+
+    // Read it back the way the container does, through the node path.
+    Ref<KRAXMLUnarchiver> parent = KRAXMLUnarchiver::createFromPath(write.packagePath(), relative, write.manager);
+    ASSERT_TRUE(parent);
+    Ref<KRAXMLUnarchiver> child = page->createChildXMLUnarchiverFrom(*parent, QStringLiteral("domain-G0/site-G1"), 0);
+    ASSERT_TRUE(child);
+    xmlNodePtr root = child->rootNode();
+    ASSERT_TRUE(root);
+    EXPECT_STREQ(reinterpret_cast<const char*>(root->name), "child-document");
+    bool declaresCastellan = false;
+    for (xmlNsPtr ns = root->nsDef; ns; ns = ns->next)
+        declaresCastellan |= xmlStrEqual(ns->href, BAD_CAST CastellanNamespaceURI) != 0;
+    EXPECT_TRUE(declaresCastellan);
+    xmlNodePtr element = kraxmlFirstChildNsNamed(root, RZNamespace(), "test-node");
+    ASSERT_TRUE(element);
+    Ref<TestNode> read = objectCast<TestNode>(child->createObjectFromNode(element));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name(), QStringLiteral("Home"));
+    EXPECT_EQ(read->GUID(), page->GUID());
+    EXPECT_EQ(read->metadataStringForKey(RZMetadataPublishedPathComponentKey), QStringLiteral("Home.html"));
+}
+
+TEST(RZNodeModelArchiveTest, AChildDocumentThatCannotBeWrittenFailsTheSave)
+{
+    PackageWrite write;
+    Ref<TestNode> page = TestNode::page(QStringLiteral("Home"));
+    // Folders stand where the page's file must go, compressed or not.
+    const QString rel = page->pathRelativeToParent();
+    const QString blocked = write.packagePath() + QStringLiteral("/domain-G0/site-G1/") + rel + u'/' + rel;
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral(".xml")));
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral(".xml.gz")));
+
+    testsupport::CapturedLog log;
+    EXPECT_THROW(page->createXMLArchiverAndEncodeChild(page.get(), *write.archiver, nullptr), Exception);
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QLatin1String("createXMLArchiverAndEncodeChild: Exception")));
 }
