@@ -1,5 +1,6 @@
 #include "RZNodeModel.h"
 
+#include "RZNodeModelNameFormatter.h"
 #include "RZNodeTestSupport.h"
 #include "RZStringAdditions.h"
 
@@ -455,4 +456,19 @@ TEST(RZNodeModelTest, TruthPropertiesListTheSiteNavigationBar)
     ASSERT_TRUE(hidden);
     EXPECT_EQ(hidden->objectForKey(QStringLiteral("in-navbar")).get(), RZNodeModel::removePropertyMarker());
     EXPECT_FALSE(hidden->containsKey(QStringLiteral("title")));
+}
+
+TEST(RZNodeModelNameFormatterTest, InsertedNodesGetNamesUniqueInTheTarget)
+{
+    Ref<TestNode> site = TestNode::site(QStringLiteral("S"));
+    site->append(TestNode::page(QStringLiteral("Home")));
+    site->append(TestNode::page(QStringLiteral("Home 2")));
+    const std::vector<Ref<RZNodeModel>> nodes{TestNode::page(QStringLiteral("home")),
+        TestNode::page(QStringLiteral("  About  ")), TestNode::page(QStringLiteral("About")),
+        TestNode::page(QStringLiteral("Photos")), TestNode::page(QStringLiteral(" "))};
+    RZNodeModelNameFormatter::create()->validateNamesOfNodes(nodes, *site);
+    QStringList names;
+    for (const Ref<RZNodeModel>& node : nodes)
+        names.append(node->name());
+    EXPECT_EQ(names, (QStringList{"home 3", "About", "About 2", "Photos", "Untitled"}));
 }
