@@ -3,6 +3,7 @@
 #include "RZDocumentModel.h"
 #include "RZStringAdditions.h"
 
+
 #include "KRUAddedToDocumentContext.h"
 #include "KRUAssert.h"
 #include "KRULog.h"
@@ -30,7 +31,6 @@
 #include "StringNumbers.h"
 #include "UndoManager.h"
 
-#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -250,7 +250,7 @@ QString RZNodeModel::extendedDescriptionString() const
 
 QString RZNodeModel::actionNameForDelete() const
 {
-    return QCoreApplication::translate("Localizable", "Delete Page");
+    return programLocalizedString(QStringLiteral("Delete Page"));
 }
 
 // MARK: name
