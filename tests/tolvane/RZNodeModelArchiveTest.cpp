@@ -309,9 +309,10 @@ TEST(RZNodeModelArchiveTest, FirstGenerationTemplateNamesBecomeThemeAndTemplate)
         page->upgradeToHarrierFrom1xTemplateForThemeSwitch();
         EXPECT_EQ(page->templateThemeName(), c.theme ? QString::fromUtf8(c.theme) : QString());
         EXPECT_EQ(page->templateFilename(), QString::fromUtf8(c.templateFile));
-        if (c.theme)
+        if (c.theme) {
             EXPECT_EQ(page->metadataStringForKey(RZMetadataTemplateFilenameIn1xBeforeUpgradeKey),
                 QString::fromUtf8(c.filename));
+        }
     }
 }
 
