@@ -184,7 +184,10 @@ QString RZNodeModel::pathRelativeToParentPrefix() const
 
 QString RZNodeModel::pathRelativeToParent() const
 {
-    return QStringLiteral("%1-%2").arg(pathRelativeToParentPrefix(), GUID());
+    // A node read without a GUID gets one here, the first time its place in the package is
+    // asked for: two such pages would otherwise share one file and overwrite each other.
+    const QString guid = const_cast<RZNodeModel*>(this)->establishGUID();
+    return QStringLiteral("%1-%2").arg(pathRelativeToParentPrefix(), guid);
 }
 
 QString RZNodeModel::pathRelativeToBundle() const

@@ -350,6 +350,18 @@ TEST(RZNodeModelArchiveTest, AnElementWithoutMetadataReadsEmptyAtVersionOne)
     EXPECT_EQ(read->editVersion(), 1u);
 }
 
+TEST(RZNodeModelArchiveTest, NodesReadWithoutAGUIDGetTheirOwnPlaceInThePackage)
+{
+    NodeReader reader;
+    Ref<TestNode> first = reader.read(nodeDocument(QByteArray()));
+    Ref<TestNode> second = reader.read(nodeDocument(QByteArray()));
+    ASSERT_TRUE(first && second);
+    const QString path = first->pathRelativeToParent();
+    EXPECT_NE(path, second->pathRelativeToParent());
+    EXPECT_EQ(first->pathRelativeToParent(), path) << "asked again, the place stays";
+    EXPECT_TRUE(nodetest::isUUIDText(first->GUID()));
+}
+
 TEST(RZNodeModelArchiveTest, AGUIDThatIsNoUUIDIsReplacedWhenRead)
 {
     const struct {
