@@ -11,6 +11,7 @@
 
 #include "KRSAggregateStyle.h"
 #include "KRSStyle.h"
+#include "KRUPointerKeyDictionary.h"
 #include "KRUUndoManager.h"
 
 #include "Exception.h"
@@ -495,4 +496,69 @@ TEST(KRDDrawableInfoTest, TheBaseBuildsInOnePiece)
     const Ref<Set> filters = drawable->krxFilters();
     EXPECT_EQ(filters->count(), 2u);
     EXPECT_TRUE(filters->containsObject(str(QStringLiteral("krx:notmovie")).get()));
+}
+
+TEST(KRDDrawableInfoTest, AdoptingAStylesheetTakesTheMappedStyleAndReportsWhatIsMissing)
+{
+    DrawableInfoTestStorage storage;
+    const Ref<KRSStyle> old = drawableInfoTestStyle();
+    const Ref<KRSStyle> adopted = drawableInfoTestStyle();
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, old.get());
+    drawable->setStorage(&storage);
+
+    {
+        testsupport::AssertionsAsInProgram inProgram;
+        testsupport::CapturedLog log;
+        drawable->adoptStylesheet(nullptr, nullptr);
+        const Ref<KRSStyle> stranger = drawableInfoTestStyle();
+        const Ref<KRUPointerKeyDictionary> unrelated = KRUPointerKeyDictionary::make();
+        unrelated->setObject(adopted, stranger);
+        drawable->adoptStylesheet(nullptr, unrelated.get());
+        const QString reported = log.messages().join('\n');
+        EXPECT_TRUE(reported.contains(QStringLiteral("-[KRDDrawableInfo adoptStylesheet:styleMap:] requires a valid styleMap")));
+        EXPECT_TRUE(reported.contains(
+            QStringLiteral("-[KRDDrawableInfo adoptStylesheet:styleMap:] requires a mapping for its current style.")));
+        EXPECT_EQ(drawable->style(), old.get()) << "nothing changes without a mapping";
+        EXPECT_FALSE(storage.undo->canUndo());
+    }
+
+    const Ref<KRUPointerKeyDictionary> map = KRUPointerKeyDictionary::make();
+    map->setObject(adopted, old);
+    drawable->adoptStylesheet(nullptr, map.get());
+    EXPECT_EQ(drawable->style(), adopted.get());
+    storage.undo->undo();
+    EXPECT_EQ(drawable->style(), old.get()) << "adopting is an undoable change of style";
+
+    const Ref<DrawableInfoTestAbstract> unstyled = DrawableInfoTestAbstract::make();
+    unstyled->adoptStylesheet(nullptr, map.get());
+    EXPECT_EQ(unstyled->style(), nullptr) << "a drawable without a style has nothing to map";
+}
+
+TEST(KRDDrawableInfoTest, ChangingTheGroupWithUndoBringsTheOldGroupBack)
+{
+    DrawableInfoTestStorage storage;
+    const Ref<DrawableInfoTestGroup> outer = DrawableInfoTestGroup::make();
+    const Ref<DrawableInfoTestGroup> inner = DrawableInfoTestGroup::make();
+    const Ref<DrawableInfoTestGroup> other = DrawableInfoTestGroup::make();
+    const Ref<DrawableInfoTestDrawable> member = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    member->setStorage(&storage);
+    inner->setContainingInfo(outer.get());
+    member->setContainingInfo(inner.get());
+    EXPECT_EQ(member->containingGroup(), inner.get());
+    EXPECT_EQ(member->topLevelGroup(), outer.get());
+    EXPECT_EQ(member->topmostContainingInfo(), outer.get());
+    EXPECT_EQ(outer->topLevelGroup(), nullptr) << "a group in no group has no top-level group above it";
+    EXPECT_EQ(outer->topmostContainingInfo(), outer.get());
+
+    member->setContainingInfoAndRegisterForUndo(inner.get());
+    EXPECT_FALSE(storage.undo->canUndo()) << "the same group is no change";
+    member->setContainingInfoAndRegisterForUndo(other.get());
+    EXPECT_EQ(member->containingInfo(), other.get());
+    storage.undo->undo();
+    EXPECT_EQ(member->containingInfo(), inner.get());
+    storage.undo->redo();
+    EXPECT_EQ(member->containingInfo(), other.get());
+    member->setContainingInfoAndRegisterForUndo(nullptr);
+    storage.undo->undo();
+    EXPECT_EQ(member->containingInfo(), other.get()) << "leaving every group undoes too";
 }
