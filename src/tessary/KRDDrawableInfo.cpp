@@ -16,6 +16,7 @@
 #include "KRRCOWAffineTransform.h"
 #include "KRRFilterInfo.h"
 #include "KRRFrame.h"
+#include "KRRSmartStroke.h"
 #include "KRRUtility.h"
 #include "KRSStyle.h"
 #include "KRSStyleChangeInfo.h"
@@ -228,7 +229,9 @@ bool KRDSupportsStroke(const Object* stroke, int supportedStrokeTypes)
 {
     if (supportedStrokeTypes >= 2)
         return true;
-    return !objectCast<const KRRFrame>(stroke);
+    if (objectCast<const KRRFrame>(stroke))
+        return false;
+    return supportedStrokeTypes == 1 || !objectCast<const KRRSmartStroke>(stroke);
 }
 
 int SortRepsByPosition(const KRDDrawableRep* a, const KRDDrawableRep* b, void* context)

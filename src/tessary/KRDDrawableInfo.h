@@ -90,7 +90,8 @@ void KRDSetDrawablesArchiveContainerGeometry(KRAXMLArchiver& archiver, bool arch
 /// True only when that metadata exists and is true.
 bool KRDDoDrawablesArchiveContainerGeometry(const KRAXMLArchiver& archiver);
 
-/// Whether a drawable of the supported stroke types takes the stroke: below 2 no picture frame.
+/// Whether a drawable of the supported stroke types takes the stroke: 0 and below plain strokes
+/// only, 1 smart strokes too, 2 and above picture frames as well.
 bool KRDSupportsStroke(const Object* stroke, int supportedStrokeTypes);
 
 /// Orders reps by the position of their drawables: smaller y first, then smaller x. Answers -1
@@ -181,7 +182,7 @@ public:
     void setAngleAboutFixedPointInDegrees(float degrees);
     void setAspectRatioLocked(bool locked);
     virtual Size minimumSize() const { return Size::make(1, 1); }
-    /// 0: plain strokes only; 2 and above: picture frames too.
+    /// 0: plain strokes only; 1: smart strokes too; 2 and above: picture frames as well.
     virtual int supportedStrokeTypes() const { return 0; }
     /// Whether each dimension reaches the minimum or the current one.
     bool validateSize(Size size) const;

@@ -9,6 +9,10 @@
 #include "KRDLayerInfo.h"
 #include "KRDPageInfo.h"
 
+#include "KRRFrame.h"
+#include "KRRSmartStroke.h"
+#include "KRRStroke.h"
+
 #include "KRSAggregateStyle.h"
 #include "KRSStyle.h"
 #include "KRUPointerKeyDictionary.h"
@@ -561,4 +565,33 @@ TEST(KRDDrawableInfoTest, ChangingTheGroupWithUndoBringsTheOldGroupBack)
     member->setContainingInfoAndRegisterForUndo(nullptr);
     storage.undo->undo();
     EXPECT_EQ(member->containingInfo(), other.get()) << "leaving every group undoes too";
+}
+
+TEST(KRDDrawableInfoTest, EachStrokeTypeTakesOnlyTheStrokesItCanDraw)
+{
+    const Ref<KRRStroke> plain = KRRStroke::make();
+    const Ref<KRRSmartStroke> smart = KRRSmartStroke::make();
+    const Ref<KRRFrame> frame = KRRFrame::frameFromBundle(nullptr, nullptr);
+    const struct {
+        int types;
+        bool plain, smart, frame;
+    } cases[] = {
+        {-1, true, false, false},
+        {0, true, false, false},
+        {1, true, true, false},
+        {2, true, true, true},
+        {7, true, true, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.types);
+        EXPECT_EQ(KRDSupportsStroke(plain.get(), row.types), row.plain);
+        EXPECT_EQ(KRDSupportsStroke(smart.get(), row.types), row.smart);
+        EXPECT_EQ(KRDSupportsStroke(frame.get(), row.types), row.frame);
+    }
+    EXPECT_TRUE(objectCast<KRRSmartStroke>(smart->copy().get())) << "a copy of a smart stroke is one";
+
+    // The drawable refuses what its stroke types cannot draw before its style is asked.
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    EXPECT_FALSE(drawable->validateValue(smart.get(), KRDStrokeProperty));
+    EXPECT_FALSE(drawable->validateValue(frame.get(), KRDStrokeProperty));
 }
