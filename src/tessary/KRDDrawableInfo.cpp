@@ -22,6 +22,7 @@
 #include "KRSStyleChangeInfo.h"
 #include "KRSStylesheet.h"
 #include "KRWPAttachment.h"
+#include "KRWPController.h"
 #include "KRWPStorage.h"
 #include "KRUAssert.h"
 #include "KRULog.h"
@@ -661,6 +662,15 @@ Object* KRDDrawableInfo::geometricContainer() const
 
 // Flags, link and name.
 
+bool KRDDrawableInfo::isLocked() const
+{
+    const KRDDrawableAttachment* attachment = owningAttachment();
+    const KRWPStorage* text = attachment ? attachment->parentStorage() : nullptr;
+    if (text && text->controller() && text->controller()->isLocked())
+        return true;
+    return m_isLocked;
+}
+
 void KRDDrawableInfo::setIsLocked(bool locked, bool applyToStyle)
 {
     p_registerUndo("setIsLocked:", {Number::fromBool(m_isLocked)});
@@ -993,7 +1003,12 @@ void KRDDrawableInfo::setValue(Ref<Object> value, const QString& key)
     } else if (key == KRDVerticalFlipProperty) {
         setVerticalFlip(number->boolValue());
     } else if (key == KRDAngleProperty) {
-        setAngleAboutFixedPointInDegrees(number->floatValue());
+        // In text the line places the drawable, so it turns about its position; elsewhere it
+        // turns in place about its centre.
+        if (isAttached())
+            setAngleInDegrees(number->floatValue());
+        else
+            setAngleAboutFixedPointInDegrees(number->floatValue());
     } else if (key == KRWPHyperlinkURLProperty()) {
         const auto* text = objectCast<String>(value.get());
         setURL(text ? QUrl(text->string()) : QUrl());

@@ -215,7 +215,8 @@ public:
     Object* geometricContainer() const override;
 
     // Flags, link and name.
-    bool isLocked() const noexcept { return m_isLocked; }
+    /// The drawable's own lock, or the lock of the text it is placed in.
+    bool isLocked() const;
     void setIsLocked(bool locked) { setIsLocked(locked, true); }
     void setIsLocked(bool locked, bool applyToStyle);
     bool isVisible() const noexcept { return m_isVisible; }

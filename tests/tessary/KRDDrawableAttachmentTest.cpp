@@ -5,6 +5,8 @@
 #include "KRDDrawableStorage.h"
 #include "TessaryArchiveTestSupport.h"
 
+#include "KRWPController.h"
+#include "KRWPControllerDelegate.h"
 #include "KRWPStorage.h"
 
 #include "KRSStylesheet.h"
@@ -15,6 +17,7 @@
 #include "Array.h"
 #include "MutableArray.h"
 #include "MutableSet.h"
+#include "Number.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
 #include "NotificationToken.h"
@@ -119,8 +122,23 @@ QStringList attachmentTestNames(const Array& objects)
     return names;
 }
 
+/// The delegate of a text box whose lock the test sets.
+class AttachmentTestTextBox : public Object, public KRWPControllerDelegate {
+    TV_OBJECT(AttachmentTestTextBox)
+public:
+    static Ref<AttachmentTestTextBox> make() { return Ref<AttachmentTestTextBox>::adopt(new AttachmentTestTextBox); }
+    bool controllerIsLocked(KRWPController*) const override { return locked; }
+
+    bool locked = false;
+
+protected:
+    AttachmentTestTextBox() = default;
+    ~AttachmentTestTextBox() override = default;
+};
+
 } // namespace
 
+TV_DEFINE_CLASS(AttachmentTestTextBox, Object)
 TV_DEFINE_CLASS(AttachmentTestDrawable, KRDDrawableInfo)
 TV_DEFINE_CLASS(AttachmentTestAttachment, KRDDrawableAttachment)
 TV_DEFINE_CLASS(AttachmentTestTable, KRWPAttachment)
@@ -212,4 +230,35 @@ TEST(KRDDrawableAttachmentTest, DrawablesAndTablesAreFoundInsideTextStorages)
     ASSERT_EQ(collected->count(), 1u) << "a storage already in the exclusion set is passed over";
     EXPECT_EQ(collected->objectAtIndex(0).get(), text.get());
     EXPECT_TRUE(seen->containsObject(text.get()));
+}
+
+TEST(KRDDrawableAttachmentTest, ADrawableInLockedTextIsLockedAndTurnsAboutItsPosition)
+{
+    const Ref<AttachmentTestDrawable> drawable = AttachmentTestDrawable::make(Point::make(5, 6));
+    drawable->setRelativeGeometry(*KRDAffineGeometry::create(Size::make(20, 10), Size::make(20, 10), true, false,
+        Point::make(5, 6), 0, false, false));
+    const Ref<KRDDrawableAttachment> attachment = KRDDrawableAttachment::create(drawable.get());
+    const Ref<KRWPStorage> text = attachmentTestText(QStringLiteral("ab"));
+    const Ref<KRWPController> controller = KRWPController::create(text.get());
+    const Ref<AttachmentTestTextBox> box = AttachmentTestTextBox::make();
+    controller->setDelegate(box.get());
+    text->insertAttachmentOrFootnote(attachment.get(), 1);
+    ASSERT_EQ(attachment->parentStorage(), text.get());
+
+    EXPECT_FALSE(drawable->isLocked());
+    box->locked = true;
+    EXPECT_TRUE(drawable->isLocked()) << "locked text locks what it holds";
+    EXPECT_FALSE(drawable->isUserModifiable());
+    box->locked = false;
+    EXPECT_TRUE(drawable->isUserModifiable());
+
+    drawable->setValue(Number::fromFloat(90), KRDAngleProperty);
+    EXPECT_FLOAT_EQ(drawable->angleInDegrees(), 90);
+    EXPECT_EQ(drawable->position(), Point::make(5, 6)) << "in text the drawable keeps its place on the line";
+
+    const Ref<AttachmentTestDrawable> loose = AttachmentTestDrawable::make();
+    loose->setRelativeGeometry(*KRDAffineGeometry::create(Size::make(20, 10), Size::make(20, 10), true, false,
+        Point::make(5, 6), 0, false, false));
+    loose->setValue(Number::fromFloat(90), KRDAngleProperty);
+    EXPECT_EQ(loose->bounds(), Rect::makeXYWH(10, 1, 10, 20)) << "outside text it turns about its centre";
 }
