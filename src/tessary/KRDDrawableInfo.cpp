@@ -291,7 +291,7 @@ Ref<KRSStyle> KRDDrawableInfo::createAnonymousStyleWithParentIdentifier(const QS
 {
     if (!stylesheet)
         return nullptr;
-    return stylesheet->anonymousStyleOfClass(preferredStyleClass(), parentIdentifier, nullptr, false);
+    return stylesheet->createStyleOfClass(preferredStyleClass(), QString(), QString(), parentIdentifier, nullptr, false);
 }
 
 void KRDDrawableInfo::addTextStoragesForDrawables(const Array& drawables, MutableArray& array)

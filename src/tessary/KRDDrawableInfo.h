@@ -124,8 +124,8 @@ public:
     static Ref<MutableSet> geometryPropertiesAffectingTransform();
     static Ref<Set> propertiesAffectingExteriorWrap();
     static Ref<Set> propertiesAffectingAttachmentLayout();
-    /// A new anonymous style of `preferredStyleClass` under the parent, registered in the
-    /// stylesheet.
+    /// A new style of `preferredStyleClass` without name or identifier under the parent, made by
+    /// the stylesheet; none without one.
     Ref<KRSStyle> createAnonymousStyleWithParentIdentifier(const QString& parentIdentifier, KRSStylesheet* stylesheet) const;
 
     /// Appends the text storages of every drawable among `drawables`, each once.

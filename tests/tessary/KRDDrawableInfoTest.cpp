@@ -4,10 +4,12 @@
 #include "KRDContainer.h"
 #include "KRDDrawableStorage.h"
 #include "KRDDrawableStorageWithConnections.h"
+#include "KRDGraphicStyle.h"
 #include "KRDGroupInfo.h"
 #include "KRDMediaInfo.h"
 #include "KRDLayerInfo.h"
 #include "KRDPageInfo.h"
+#include "KRDPlaceholder.h"
 
 #include "KRRFrame.h"
 #include "KRRSmartStroke.h"
@@ -15,6 +17,7 @@
 
 #include "KRSAggregateStyle.h"
 #include "KRSStyle.h"
+#include "KRSStylesheet.h"
 #include "KRUPointerKeyDictionary.h"
 #include "KRUUndoManager.h"
 
@@ -594,4 +597,80 @@ TEST(KRDDrawableInfoTest, EachStrokeTypeTakesOnlyTheStrokesItCanDraw)
     const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
     EXPECT_FALSE(drawable->validateValue(smart.get(), KRDStrokeProperty));
     EXPECT_FALSE(drawable->validateValue(frame.get(), KRDStrokeProperty));
+}
+
+namespace {
+
+/// Template content standing in a page: it decides whether its members' overrides may go.
+class DrawableInfoTestPlaceholder : public KRDDrawableInfo, public KRDPlaceholder {
+    TV_OBJECT(DrawableInfoTestPlaceholder)
+public:
+    static Ref<DrawableInfoTestPlaceholder> make()
+    {
+        Ref<DrawableInfoTestPlaceholder> placeholder = Ref<DrawableInfoTestPlaceholder>::adopt(new DrawableInfoTestPlaceholder);
+        placeholder->initWithGeometry(nullptr, nullptr);
+        return placeholder;
+    }
+    bool acceptsNilStyles() const override { return true; }
+    void drawablePropertiesChanged(KRDDrawableInfo&, const Set&) override {}
+    bool canClearStyleOverridesForDrawable(const KRDDrawableInfo&) const override { return allows; }
+    void clearStyleOverridesForDrawable(KRDDrawableInfo&) override { ++cleared; }
+
+    bool allows = false;
+    int cleared = 0;
+
+protected:
+    DrawableInfoTestPlaceholder() = default;
+    ~DrawableInfoTestPlaceholder() override = default;
+};
+
+} // namespace
+
+TV_DEFINE_CLASS(DrawableInfoTestPlaceholder, KRDDrawableInfo)
+
+TEST(KRDDrawableInfoTest, StyleOverridesAreClearedByTheDrawableOrItsPlaceholder)
+{
+    const Ref<KRSStyle> overriding = KRSStyle::createOfClass(KRDGraphicStyle::staticClass(), QString(), QString(),
+        QString(), Dictionary::make({{str(QStringLiteral("opacity")), Number::fromFloat(0.5f)}}).get(), false);
+    ASSERT_TRUE(overriding->overridesAnyProperty());
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, overriding.get());
+    const Ref<DrawableInfoTestPlaceholder> placeholder = DrawableInfoTestPlaceholder::make();
+    drawable->setContainingInfo(placeholder.get());
+
+    drawable->setIsLocked(true, false);
+    EXPECT_FALSE(drawable->canClearStyleOverrides()) << "a locked drawable keeps its overrides";
+    drawable->clearStyleOverrides();
+    EXPECT_TRUE(overriding->overridesAnyProperty());
+    EXPECT_EQ(placeholder->cleared, 0);
+
+    placeholder->allows = true;
+    EXPECT_TRUE(drawable->canClearStyleOverrides()) << "the placeholder may still clear them";
+    drawable->collapseStyleOverrides();
+    EXPECT_FALSE(overriding->overridesAnyProperty());
+    EXPECT_EQ(placeholder->cleared, 1);
+
+    const Ref<DrawableInfoTestDrawable> plain = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    EXPECT_FALSE(plain->canClearStyleOverrides()) << "nothing to clear and no placeholder";
+}
+
+TEST(KRDDrawableInfoTest, AnAnonymousStyleIsMadeOfThePreferredClassUnderItsParent)
+{
+    const Ref<KRSStylesheet> sheet = KRSStylesheet::make();
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    const Ref<KRSStyle> first = drawable->createAnonymousStyleWithParentIdentifier(QStringLiteral("graphic-shape-style-default"), sheet.get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(&first->objectClass(), &KRSAggregateStyle::staticClass());
+    EXPECT_EQ(first->parentIdentifier(), QStringLiteral("graphic-shape-style-default"));
+    EXPECT_TRUE(first->identifier().isNull());
+    EXPECT_TRUE(first->name().isNull());
+    EXPECT_FALSE(first->isLocked());
+    EXPECT_EQ(first->stylesheet(), sheet.get());
+    const Ref<KRSStyle> second = drawable->createAnonymousStyleWithParentIdentifier(QStringLiteral("graphic-shape-style-default"), sheet.get());
+    EXPECT_NE(second.get(), first.get()) << "each call makes a style of its own";
+    EXPECT_FALSE(drawable->createAnonymousStyleWithParentIdentifier(QString(), nullptr));
+
+    const Ref<MutableSet> used = MutableSet::make();
+    drawable->addUsedStylesToSet(*used);
+    EXPECT_EQ(used->count(), 1u);
+    EXPECT_EQ(DrawableInfoTestDrawable::make(nullptr, first.get())->determineStylesheet(), sheet.get());
 }
