@@ -22,9 +22,9 @@
 #include <cstdint>
 #include <optional>
 
+class Array;
 class BezierPath;
 class KRAXMLArchiver;
-class Array;
 class KRDAffineGeometry;
 class KRDDrawableAttachment;
 class KRDDrawableLayoutManager;
@@ -39,7 +39,6 @@ class MutableArray;
 class KRRFilterInfo;
 class KRSStyle;
 class KRSStylesheet;
-class KRWPStorage;
 class UndoManager;
 
 // Property keys the drawables share with the inspectors, the format bar and the archive.
@@ -224,7 +223,7 @@ public:
     bool isRedlined() const noexcept { return m_isRedlined; }
     void setIsRedlined(bool redlined);
     void postUnarchiveSetIsRedlined() noexcept { m_isRedlined = true; }
-    bool isUserModifiable() const noexcept { return !isLocked() && !m_isRedlined; }
+    bool isUserModifiable() const { return !isLocked() && !m_isRedlined; }
     const QUrl& url() const noexcept { return m_url; }
     void setURL(const QUrl& url);
     bool openInNewWindow() const noexcept { return m_openInNewWindow; }
@@ -257,7 +256,7 @@ public:
     /// The "blendMode" value when the drawable inspects it, else 0.
     std::int32_t blendMode() const;
 
-    bool isEditable() const noexcept { return isUserModifiable(); }
+    bool isEditable() const { return isUserModifiable(); }
     /// Connection lines attach at the centre of the placed bounds.
     Point connectionAnchorPoint() const;
     bool canBeConnected() const { return containingInfo() == nullptr; }
