@@ -1,5 +1,7 @@
 #include "KRWPController.h"
 
+#include "KRWPControllerDelegate.h"
+
 #include "KRWPDisplayState.h"
 #include "KRWPFontResolution.h"
 #include "KRWPInsertionController.h"
@@ -48,6 +50,12 @@ Ref<KRWPController> KRWPController::create(KRWPStorage* storage)
 bool KRWPController::isInUndoRedo() const
 {
     return m_undoController && m_undoController->isInUndoRedo();
+}
+
+bool KRWPController::isLocked() const
+{
+    const auto* delegate = dynamic_cast<const KRWPControllerDelegate*>(m_delegate);
+    return delegate && delegate->controllerIsLocked(const_cast<KRWPController*>(this));
 }
 
 bool KRWPController::isTrackingChanges() const

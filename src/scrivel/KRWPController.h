@@ -49,6 +49,8 @@ public:
     /// Not retained; it may answer `KRWPControllerDelegate`.
     Object* delegate() const { return m_delegate; }
     void setDelegate(Object* delegate) { m_delegate = delegate; }
+    /// What the delegate answers to `controllerIsLocked`; false without one.
+    bool isLocked() const;
 
     /// None when changes are not tracked.
     virtual KRWPChangeController* changeController() const { return nullptr; }

@@ -14,6 +14,10 @@ public:
     /// Whether a text box or cell may take in attachments that hold text of their own.
     virtual bool shouldAllowMoreNestedTextForController(KRWPController* controller) const { return false; }
 
+    /// Whether the text may not be changed (a locked text box); drawables placed in it are
+    /// locked with it.
+    virtual bool controllerIsLocked(KRWPController* controller) const { return false; }
+
     virtual void pWillUndoRedo() {}
     virtual void pDidUndoRedo() {}
     /// Whether the delegate answers `pSetOverrideLock`.

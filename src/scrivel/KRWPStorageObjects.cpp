@@ -34,6 +34,7 @@
 #include "Array.h"
 #include "Bundle.h"
 #include "Font.h"
+#include "MutableArray.h"
 #include "Null.h"
 #include "String.h"
 
@@ -723,6 +724,20 @@ Ref<Array> KRWPStorage::footnoteArrayForTextRange(Range range) const
 {
     KRWPAttributeTable* table = attributeTable(kFootnoteAttachmentTable);
     return table ? table->CharacterRangeToArrayForAttachments(range) : nullptr;
+}
+
+void KRWPStorage::addDrawablesToArray(MutableArray& array, const Class* tableClass) const
+{
+    for (std::uint32_t i = 0; i < attachmentCount(); ++i) {
+        Object* object = attachmentAtAttachmentIndex(i, nullptr);
+        auto* attachment = dynamic_cast<KRWPAttachment*>(object);
+        if (!attachment)
+            continue;
+        if (Object* drawable = attachment->drawable())
+            array.addObject(Ref<Object>::retain(drawable));
+        else if (tableClass && attachment->isKindOfClass(*tableClass))
+            array.addObject(Ref<Object>::retain(attachment));
+    }
 }
 
 bool KRWPStorage::dynamicAttachmentInTextRange(Range range) const

@@ -2,6 +2,10 @@
 
 #include "KRDAffineGeometry.h"
 #include "KRDContainer.h"
+#include "KRDDrawableAttachment.h"
+#include "KRDDrawableRep.h"
+#include "KRDGenericLayoutManager.h"
+#include "KRDPlaceholder.h"
 #include "KRDDrawableStorage.h"
 #include "KRDDrawableStorageWithConnections.h"
 #include "KRDGroupInfo.h"
@@ -12,9 +16,14 @@
 #include "KRRCOWAffineTransform.h"
 #include "KRRFilterInfo.h"
 #include "KRRFrame.h"
+#include "KRRSmartStroke.h"
 #include "KRRUtility.h"
 #include "KRSStyle.h"
 #include "KRSStyleChangeInfo.h"
+#include "KRSStylesheet.h"
+#include "KRWPAttachment.h"
+#include "KRWPController.h"
+#include "KRWPStorage.h"
 #include "KRUAssert.h"
 #include "KRULog.h"
 
@@ -98,6 +107,10 @@ bool drawableInfoBoolArgument(const Arguments& arguments, std::size_t index)
     });
     cls.addMethod(Selector("setStyle:"), [](Object& self, const Arguments& a) -> Ref<Object> {
         drawableInfoOf(self).setStyle(a.empty() ? nullptr : objectCast<KRSStyle>(a[0].get()));
+        return nullptr;
+    });
+    cls.addMethod(Selector("setContainingInfoAndRegisterForUndo:"), [](Object& self, const Arguments& a) -> Ref<Object> {
+        drawableInfoOf(self).setContainingInfoAndRegisterForUndo(a.empty() ? nullptr : objectCast<KRDDrawableInfo>(a[0].get()));
         return nullptr;
     });
     cls.addMethod(Selector("undoableBeginEditing"), [](Object& self, const Arguments&) -> Ref<Object> {
@@ -217,7 +230,21 @@ bool KRDSupportsStroke(const Object* stroke, int supportedStrokeTypes)
 {
     if (supportedStrokeTypes >= 2)
         return true;
-    return !objectCast<const KRRFrame>(stroke);
+    if (objectCast<const KRRFrame>(stroke))
+        return false;
+    return supportedStrokeTypes == 1 || !objectCast<const KRRSmartStroke>(stroke);
+}
+
+int SortRepsByPosition(const KRDDrawableRep* a, const KRDDrawableRep* b, void* context)
+{
+    Q_UNUSED(context);
+    const Point first = a && a->info() ? a->info()->position() : Point();
+    const Point second = b && b->info() ? b->info()->position() : Point();
+    if (first.y != second.y)
+        return first.y < second.y ? -1 : 1;
+    if (first.x != second.x)
+        return first.x < second.x ? -1 : 1;
+    return 0;
 }
 
 KRDDrawableInfo::KRDDrawableInfo() = default;
@@ -226,6 +253,9 @@ KRDDrawableInfo::~KRDDrawableInfo()
 {
     if (m_styleObserved && m_style)
         m_style->removeObserver(this);
+    // Someone else may still hold the layout manager; it must not point at a freed drawable.
+    if (auto* manager = dynamic_cast<KRDDrawableLayoutManager*>(m_layoutManager.get()))
+        manager->setDrawableInfo(nullptr);
 }
 
 const Class& KRDDrawableInfo::preferredStyleClass() const
@@ -254,6 +284,57 @@ void KRDDrawableInfo::init()
         return;
     }
     initWithGeometry(nullptr, nullptr);
+}
+
+Ref<KRSStyle> KRDDrawableInfo::createAnonymousStyleWithParentIdentifier(const QString& parentIdentifier,
+    KRSStylesheet* stylesheet) const
+{
+    if (!stylesheet)
+        return nullptr;
+    return stylesheet->createStyleOfClass(preferredStyleClass(), QString(), QString(), parentIdentifier, nullptr, false);
+}
+
+void KRDDrawableInfo::addTextStoragesForDrawables(const Array& drawables, MutableArray& array)
+{
+    Ref<MutableSet> exclusions = MutableSet::make();
+    for (const Ref<Object>& object : drawables) {
+        if (const auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
+            addTextStoragesForDrawable(*drawable, array, exclusions.get());
+    }
+}
+
+void KRDDrawableInfo::addTextStoragesForDrawable(const KRDDrawableInfo& drawable, MutableArray& array, MutableSet* exclusionSet)
+{
+    Ref<MutableSet> own;
+    if (!exclusionSet) {
+        own = MutableSet::make();
+        exclusionSet = own.get();
+    }
+    Ref<MutableArray> storages = MutableArray::make();
+    drawable.addTextStoragesToArray(*storages);
+    for (const Ref<Object>& storage : *storages) {
+        if (exclusionSet->containsObject(storage.get()))
+            continue;
+        exclusionSet->addObject(storage);
+        array.addObject(storage);
+    }
+}
+
+Ref<MutableArray> KRDDrawableInfo::drawablesWithinTextStorages(const Array& storages, const Class* tableClass)
+{
+    Ref<MutableArray> drawables = MutableArray::make();
+    for (const Ref<Object>& object : storages) {
+        if (auto* storage = objectCast<KRWPStorage>(object.get()))
+            storage->addDrawablesToArray(*drawables, tableClass);
+    }
+    return drawables;
+}
+
+Ref<MutableArray> KRDDrawableInfo::drawablesWithinDrawables(const Array& drawables, const Class* tableClass)
+{
+    Ref<MutableArray> storages = MutableArray::make();
+    addTextStoragesForDrawables(drawables, *storages);
+    return drawablesWithinTextStorages(*storages, tableClass);
 }
 
 Ref<Set> KRDDrawableInfo::geometryProperties()
@@ -346,6 +427,37 @@ void KRDDrawableInfo::setGeometry(const KRDAffineGeometry& geometry, bool regist
         return;
     }
     setRelativeGeometry(geometry, registerUndo);
+}
+
+Ref<KRDAffineGeometry> KRDDrawableInfo::geometryRelativeToObject(const KRDGeometric* object) const
+{
+    Ref<KRDAffineGeometry> other = object ? object->geometry() : nullptr;
+    if (!m_relativeGeometry || !other)
+        return nullptr;
+    return p_absoluteGeometry().geometryRelativeToGeometry(other.get());
+}
+
+Ref<KRDAffineGeometry> KRDDrawableInfo::placeholderGeometry() const
+{
+    return geometry();
+}
+
+float KRDDrawableInfo::angleInRadians() const
+{
+    return m_relativeGeometry ? p_absoluteGeometry().angleInRadians() : 0;
+}
+
+void KRDDrawableInfo::setAngleInRadians(float radians)
+{
+    if (Ref<KRDAffineGeometry> changed = geometry()) {
+        changed->setAngleInRadians(radians);
+        setGeometry(*changed);
+    }
+}
+
+Point KRDDrawableInfo::inlineRelativeGeometryPosition() const
+{
+    return m_relativeGeometry ? m_relativeGeometry->position() : Point();
 }
 
 Size KRDDrawableInfo::size() const
@@ -493,9 +605,48 @@ void KRDDrawableInfo::setDrawableContainer(Object* container, bool postingNotifi
         sendChangeNotificationForProperties(*geometryPropertiesAffectingTransform());
 }
 
+void KRDDrawableInfo::setContainingInfoAndRegisterForUndo(KRDDrawableInfo* info)
+{
+    Ref<KRDDrawableInfo> previous = Ref<KRDDrawableInfo>::retain(containingInfo());
+    setContainingInfo(info);
+    if (previous.get() != info)
+        p_registerUndo("setContainingInfoAndRegisterForUndo:", {previous});
+}
+
 KRDDrawableInfo* KRDDrawableInfo::containingInfo() const
 {
     return objectCast<KRDDrawableInfo>(m_container);
+}
+
+KRDGroupInfo* KRDDrawableInfo::containingGroup() const
+{
+    return objectCast<KRDGroupInfo>(containingInfo());
+}
+
+KRDDrawableInfo* KRDDrawableInfo::topmostContainingInfo()
+{
+    KRDDrawableInfo* topmost = this;
+    while (KRDDrawableInfo* container = topmost->containingInfo())
+        topmost = container;
+    return topmost;
+}
+
+KRDGroupInfo* KRDDrawableInfo::topLevelGroup() const
+{
+    KRDGroupInfo* group = containingGroup();
+    while (group && group->containingGroup())
+        group = group->containingGroup();
+    return group;
+}
+
+KRDDrawableAttachment* KRDDrawableInfo::owningAttachment() const
+{
+    return objectCast<KRDDrawableAttachment>(m_container);
+}
+
+void KRDDrawableInfo::setOwningAttachment(KRDDrawableAttachment* attachment)
+{
+    setDrawableContainer(attachment, false);
 }
 
 Object* KRDDrawableInfo::geometricContainer() const
@@ -510,6 +661,15 @@ Object* KRDDrawableInfo::geometricContainer() const
 }
 
 // Flags, link and name.
+
+bool KRDDrawableInfo::isLocked() const
+{
+    const KRDDrawableAttachment* attachment = owningAttachment();
+    const KRWPStorage* text = attachment ? attachment->parentStorage() : nullptr;
+    if (text && text->controller() && text->controller()->isLocked())
+        return true;
+    return m_isLocked;
+}
 
 void KRDDrawableInfo::setIsLocked(bool locked, bool applyToStyle)
 {
@@ -592,15 +752,50 @@ void KRDDrawableInfo::stylePropertiesChanged(KRSStyleChangeInfo& changeInfo)
         sendChangeNotificationForProperties(*kept);
 }
 
+KRSStylesheet* KRDDrawableInfo::determineStylesheet() const
+{
+    return m_style ? m_style->stylesheet() : nullptr;
+}
+
+void KRDDrawableInfo::addUsedStylesToSet(MutableSet& styles) const
+{
+    if (m_style)
+        styles.addObject(m_style);
+}
+
+void KRDDrawableInfo::adoptStylesheet(KRSStylesheet* stylesheet, const Dictionary* styleMap)
+{
+    Q_UNUSED(stylesheet);
+    if (!styleMap) {
+        KRU_FAIL("-[KRDDrawableInfo adoptStylesheet:styleMap:] requires a valid styleMap");
+        return;
+    }
+    if (!m_style)
+        return;
+    Ref<KRSStyle> mapped = objectCast<KRSStyle>(styleMap->objectForKey(m_style.get()));
+    if (!mapped) {
+        KRU_FAIL("-[KRDDrawableInfo adoptStylesheet:styleMap:] requires a mapping for its current style.");
+        return;
+    }
+    setStyle(mapped.get());
+}
+
 bool KRDDrawableInfo::canClearStyleOverrides() const
 {
-    return isUserModifiable() && m_style && m_style->overridesAnyProperty();
+    if (isUserModifiable() && m_style && m_style->overridesAnyProperty())
+        return true;
+    const auto* placeholder = dynamic_cast<const KRDPlaceholder*>(containingInfo());
+    return placeholder && placeholder->canClearStyleOverridesForDrawable(*this);
 }
 
 void KRDDrawableInfo::clearStyleOverrides()
 {
-    if (canClearStyleOverrides())
+    if (!canClearStyleOverrides())
+        return;
+    if (m_style)
         m_style->clearOverriddenPropertyValues();
+    if (auto* placeholder = dynamic_cast<KRDPlaceholder*>(containingInfo()))
+        placeholder->clearStyleOverridesForDrawable(*this);
 }
 
 Ref<Object> KRDDrawableInfo::filterInfos() const
@@ -662,12 +857,7 @@ bool KRDDrawableInfo::canSetIsLocked() const
 
 bool KRDDrawableInfo::isAttached() const
 {
-    // Drawables placed in text are held by the canvas library's attachment, above this one.
-    for (const Class* cls = m_container ? &m_container->objectClass() : nullptr; cls; cls = cls->superclass()) {
-        if (cls->name() == QLatin1String("KRDDrawableAttachment"))
-            return true;
-    }
-    return false;
+    return owningAttachment() != nullptr;
 }
 
 std::uint32_t KRDDrawableInfo::numberOfAnimationChunksWithChunkingStyle(std::int32_t chunkingStyle) const
@@ -813,7 +1003,12 @@ void KRDDrawableInfo::setValue(Ref<Object> value, const QString& key)
     } else if (key == KRDVerticalFlipProperty) {
         setVerticalFlip(number->boolValue());
     } else if (key == KRDAngleProperty) {
-        setAngleAboutFixedPointInDegrees(number->floatValue());
+        // In text the line places the drawable, so it turns about its position; elsewhere it
+        // turns in place about its centre.
+        if (isAttached())
+            setAngleInDegrees(number->floatValue());
+        else
+            setAngleAboutFixedPointInDegrees(number->floatValue());
     } else if (key == KRWPHyperlinkURLProperty()) {
         const auto* text = objectCast<String>(value.get());
         setURL(text ? QUrl(text->string()) : QUrl());
@@ -879,13 +1074,18 @@ void KRDDrawableInfo::sendChangeNotificationForProperties(const Set& properties)
     // The outlines hold the shadow's copy too, so a new shadow must not leave them stale.
     if (properties.intersectsSet(*propertiesAffectingExteriorWrap()) || properties.containsObject(str(KRDShadowProperty).get()))
         invalidateExteriorWrapPath();
-    if (auto* container = dynamic_cast<KRDContainer*>(m_container))
+    // A drawable in text hears of its attachment last, after the storage has seen the change.
+    auto* container = dynamic_cast<KRDContainer*>(m_container);
+    if (container && !objectCast<KRWPAttachment>(m_container))
         container->drawablePropertiesChanged(*this, properties);
     if (m_storage) {
-        m_storage->drawablePropertiesChanged(*this, properties);
+        if (!dynamic_cast<KRWPAttachment*>(m_storage))
+            m_storage->drawablePropertiesChanged(*this, properties);
         p_post(KRDPropertiesChangedNotification,
             Dictionary::make({{str(KRDPropertiesChangedNotificationPropertiesKey), properties.copy()}}));
     }
+    if (KRDDrawableAttachment* attachment = owningAttachment())
+        attachment->drawablePropertiesChanged(*this, properties);
 }
 
 // Editing.
@@ -930,6 +1130,29 @@ void KRDDrawableInfo::wasRemovedFromDocument(Object* document)
     m_style->removeObserver(this);
     m_style->decrementUsageCount();
     m_styleObserved = false;
+}
+
+// Views and layout.
+
+const Class& KRDDrawableInfo::preferredRepClass() const
+{
+    raiseException(ExceptionName::Generic,
+        formatted("Concrete subclass %@ must implement -preferredRepClass.", className()));
+}
+
+Ref<KRDDrawableRep> KRDDrawableInfo::createDrawableRep()
+{
+    return KRDDrawableRep::repWithDrawableInfo(preferredRepClass(), *this);
+}
+
+KRDDrawableLayoutManager* KRDDrawableInfo::layoutManager()
+{
+    if (!m_layoutManager) {
+        Ref<KRDGenericLayoutManager> manager = KRDGenericLayoutManager::make();
+        manager->setDrawableInfo(this);
+        m_layoutManager = manager;
+    }
+    return dynamic_cast<KRDDrawableLayoutManager*>(m_layoutManager.get());
 }
 
 // Pasteboard.

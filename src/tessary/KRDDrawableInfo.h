@@ -6,6 +6,7 @@
 
 #include "KRSInspectable.h"
 #include "KRSStyleObserver.h"
+#include "KRSStyledObject.h"
 #include "KRUDocumentObject.h"
 #include "KRWPTextStyleProperties.h"
 
@@ -21,10 +22,15 @@
 #include <cstdint>
 #include <optional>
 
+class Array;
 class BezierPath;
 class KRAXMLArchiver;
 class KRDAffineGeometry;
+class KRDDrawableAttachment;
+class KRDDrawableLayoutManager;
+class KRDDrawableRep;
 class KRDDrawableStorage;
+class KRDGroupInfo;
 class KRDLayer;
 class KRRCOWAffineTransform;
 class KRRWrapPolygon;
@@ -32,6 +38,7 @@ class KRWPExternalTextWrap;
 class MutableArray;
 class KRRFilterInfo;
 class KRSStyle;
+class KRSStylesheet;
 class UndoManager;
 
 // Property keys the drawables share with the inspectors, the format bar and the archive.
@@ -82,8 +89,13 @@ void KRDSetDrawablesArchiveContainerGeometry(KRAXMLArchiver& archiver, bool arch
 /// True only when that metadata exists and is true.
 bool KRDDoDrawablesArchiveContainerGeometry(const KRAXMLArchiver& archiver);
 
-/// Whether a drawable of the supported stroke types takes the stroke: below 2 no picture frame.
+/// Whether a drawable of the supported stroke types takes the stroke: 0 and below plain strokes
+/// only, 1 smart strokes too, 2 and above picture frames as well.
 bool KRDSupportsStroke(const Object* stroke, int supportedStrokeTypes);
+
+/// Orders reps by the position of their drawables: smaller y first, then smaller x. Answers -1
+/// when `a` goes first, 1 when `b` does, 0 when they stand at the same place.
+int SortRepsByPosition(const KRDDrawableRep* a, const KRDDrawableRep* b, void* context);
 
 /// The base of everything placed on a page. It keeps its placement relative to its container, its
 /// graphic style, its flags, link and name, and weak links to its storage, layer and container.
@@ -97,6 +109,7 @@ class KRDDrawableInfo : public Object,
                         public KRDMutableGeometric,
                         public KRUDocumentObject,
                         public KRSStyleObserver,
+                        public KRSStyledObject,
                         public KRAXMLCoding {
     TV_OBJECT(KRDDrawableInfo)
 public:
@@ -110,6 +123,20 @@ public:
     static Ref<MutableSet> geometryPropertiesAffectingTransform();
     static Ref<Set> propertiesAffectingExteriorWrap();
     static Ref<Set> propertiesAffectingAttachmentLayout();
+    /// A new style of `preferredStyleClass` without name or identifier under the parent, made by
+    /// the stylesheet; none without one.
+    Ref<KRSStyle> createAnonymousStyleWithParentIdentifier(const QString& parentIdentifier, KRSStylesheet* stylesheet) const;
+
+    /// Appends the text storages of every drawable among `drawables`, each once.
+    static void addTextStoragesForDrawables(const Array& drawables, MutableArray& array);
+    /// Appends the drawable's text storages that are not in `exclusionSet` yet and adds them
+    /// there (a set of this call alone when none is given).
+    static void addTextStoragesForDrawable(const KRDDrawableInfo& drawable, MutableArray& array, MutableSet* exclusionSet);
+    /// The drawables anchored in the storages, with the attachments of `tableClass` that hold
+    /// none (tables); a new array.
+    static Ref<MutableArray> drawablesWithinTextStorages(const Array& storages, const Class* tableClass);
+    /// The same for the text storages of the drawables.
+    static Ref<MutableArray> drawablesWithinDrawables(const Array& drawables, const Class* tableClass);
 
     // Geometry.
     Ref<KRDAffineGeometry> relativeGeometry() const override;
@@ -121,6 +148,20 @@ public:
     /// An absolute geometry, brought into the container's coordinates first.
     void setGeometry(const KRDAffineGeometry& geometry, bool registerUndo);
     void setGeometry(const KRDAffineGeometry& geometry) override { setGeometry(geometry, true); }
+    /// The same as the relative geometry here; drawables whose drawing reaches past their
+    /// geometry (line ends, shadows) differ.
+    virtual void setRelativeBoundingGeometry(const KRDAffineGeometry& geometry, bool registerUndo)
+    {
+        setRelativeGeometry(geometry, registerUndo);
+    }
+    Ref<KRDAffineGeometry> placeholderGeometry() const;
+    void setPlaceholderGeometry(const KRDAffineGeometry& geometry) { setGeometry(geometry); }
+    /// The absolute geometry relative to the object's geometry; null without either.
+    Ref<KRDAffineGeometry> geometryRelativeToObject(const KRDGeometric* object) const;
+    float angleInRadians() const;
+    void setAngleInRadians(float radians);
+    /// Where a drawable in text stands relative to its line.
+    Point inlineRelativeGeometryPosition() const;
     Size size() const;
     Size naturalSize() const;
     Point position() const;
@@ -140,7 +181,7 @@ public:
     void setAngleAboutFixedPointInDegrees(float degrees);
     void setAspectRatioLocked(bool locked);
     virtual Size minimumSize() const { return Size::make(1, 1); }
-    /// 0: plain strokes only; 2 and above: picture frames too.
+    /// 0: plain strokes only; 1: smart strokes too; 2 and above: picture frames as well.
     virtual int supportedStrokeTypes() const { return 0; }
     /// Whether each dimension reaches the minimum or the current one.
     bool validateSize(Size size) const;
@@ -153,14 +194,28 @@ public:
     void setLayer(KRDLayer* layer) noexcept { m_layer = layer; }
     Object* drawableContainer() const noexcept { return m_container; }
     void setDrawableContainer(Object* container, bool postingNotification = true);
+    void setContainingInfo(KRDDrawableInfo* info) { setDrawableContainer(info); }
+    /// Sets the container; when it changed, the old containing info comes back on undo.
+    void setContainingInfoAndRegisterForUndo(KRDDrawableInfo* info);
     /// The container when it is a drawable (a group).
     KRDDrawableInfo* containingInfo() const;
+    KRDGroupInfo* containingGroup() const;
+    /// The outermost drawable up the container chain; the drawable itself when it has none.
+    KRDDrawableInfo* topmostContainingInfo();
+    /// The group at the top of the containing group's chain; none outside a group.
+    KRDGroupInfo* topLevelGroup() const;
+    /// The container when it is the attachment placing the drawable in text.
+    KRDDrawableAttachment* owningAttachment() const;
+    /// Places the drawable in text (or takes it out) without telling anyone: the attachment sets
+    /// itself up when it takes the drawable.
+    void setOwningAttachment(KRDDrawableAttachment* attachment);
     /// The container when it is a container with a geometry of its own; only such a container
     /// makes the relative geometry relative to something.
     Object* geometricContainer() const override;
 
     // Flags, link and name.
-    bool isLocked() const noexcept { return m_isLocked; }
+    /// The drawable's own lock, or the lock of the text it is placed in.
+    bool isLocked() const;
     void setIsLocked(bool locked) { setIsLocked(locked, true); }
     void setIsLocked(bool locked, bool applyToStyle);
     bool isVisible() const noexcept { return m_isVisible; }
@@ -168,7 +223,7 @@ public:
     bool isRedlined() const noexcept { return m_isRedlined; }
     void setIsRedlined(bool redlined);
     void postUnarchiveSetIsRedlined() noexcept { m_isRedlined = true; }
-    bool isUserModifiable() const noexcept { return !isLocked() && !m_isRedlined; }
+    bool isUserModifiable() const { return !isLocked() && !m_isRedlined; }
     const QUrl& url() const noexcept { return m_url; }
     void setURL(const QUrl& url);
     bool openInNewWindow() const noexcept { return m_openInNewWindow; }
@@ -179,12 +234,19 @@ public:
     // Style.
     KRSStyle* style() const noexcept { return m_style.get(); }
     void setStyle(KRSStyle* style);
+    KRSStylesheet* determineStylesheet() const;
+    /// Adds the style, when there is one.
+    virtual void addUsedStylesToSet(MutableSet& styles) const;
+    /// Takes the style that the map gives for the current one; a missing map or mapping is
+    /// reported and changes nothing.
+    void adoptStylesheet(KRSStylesheet* stylesheet, const Dictionary* styleMap) override;
     void stylePropertiesChanged(KRSStyleChangeInfo& changeInfo) override;
 
     /// Whether the user may clear the style's own values: an editable drawable whose style
     /// overrides anything.
     bool canClearStyleOverrides() const;
     void clearStyleOverrides();
+    void collapseStyleOverrides() { clearStyleOverrides(); }
     /// The "filters" value when the drawable inspects filters, else null.
     Ref<Object> filterInfos() const;
     /// Filters are shared values: a changed copy takes the filter's place in the graphic style,
@@ -194,7 +256,7 @@ public:
     /// The "blendMode" value when the drawable inspects it, else 0.
     std::int32_t blendMode() const;
 
-    bool isEditable() const noexcept { return isUserModifiable(); }
+    bool isEditable() const { return isUserModifiable(); }
     /// Connection lines attach at the centre of the placed bounds.
     Point connectionAnchorPoint() const;
     bool canBeConnected() const { return containingInfo() == nullptr; }
@@ -228,6 +290,7 @@ public:
     void mutateViaAction(const QString& action, Object* arguments) override;
     Object* document() const override;
     UndoManager* undoManager() const;
+    QString formatBarMode() const { return kKRWP_FBGraphicMode(); }
 
     void sendChangeNotificationForProperty(const QString& key);
     void sendChangeNotificationForProperties(const Set& properties);
@@ -247,6 +310,19 @@ public:
     void wasAddedToDocument(Object* document, Object* context) override {}
     void willBeRemovedFromDocument(Object* document) override {}
     void wasRemovedFromDocument(Object* document) override;
+    // Owners that keep drawables across a change of membership tell them; nothing to do here.
+    virtual void willBeOrphanedFromDocument(Object* document) {}
+    virtual void wasOrphanedFromDocument(Object* document) {}
+    virtual void willBeUnorphanedToDocument(Object* document) {}
+    virtual void wasUnorphanedToDocument(Object* document) {}
+
+    // Views and layout.
+    /// The class of the drawable's views; the base raises.
+    virtual const Class& preferredRepClass() const;
+    /// A new view of the drawable, of `preferredRepClass`.
+    Ref<KRDDrawableRep> createDrawableRep();
+    /// Made on first use and owned.
+    KRDDrawableLayoutManager* layoutManager();
 
     // The geometry on the general pasteboard.
     void copyGeometryToPasteboard() const;
@@ -273,7 +349,8 @@ public:
     virtual Ref<Object> searchPositions() const { return nullptr; }
     virtual Ref<Object> associatedDrawables() const { return nullptr; }
     virtual Ref<Object> allChangesIncludingAttachments(bool includingAttachments) const { return nullptr; }
-    virtual void addTextStoragesToArray(Object& array) const {}
+    /// Appends the storages of the texts the drawable holds (none here).
+    virtual void addTextStoragesToArray(MutableArray& array) const {}
     virtual void updateSmartFieldsAndChangesWithPageIndex(std::uint32_t pageIndex) {}
     /// Leaves both flags as they are: the base holds neither.
     virtual void isOrContainsChart(bool* chart, bool* table) const {}
@@ -383,4 +460,5 @@ private:
     bool m_boundsInfluencingWrapValid = false;
     bool m_exteriorWrapPathFromArchive = false;
     Ref<KRDAffineGeometry> m_archivedContainerGeometry;
+    Ref<Object> m_layoutManager;
 };

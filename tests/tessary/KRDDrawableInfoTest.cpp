@@ -4,13 +4,21 @@
 #include "KRDContainer.h"
 #include "KRDDrawableStorage.h"
 #include "KRDDrawableStorageWithConnections.h"
+#include "KRDGraphicStyle.h"
 #include "KRDGroupInfo.h"
 #include "KRDMediaInfo.h"
 #include "KRDLayerInfo.h"
 #include "KRDPageInfo.h"
+#include "KRDPlaceholder.h"
+
+#include "KRRFrame.h"
+#include "KRRSmartStroke.h"
+#include "KRRStroke.h"
 
 #include "KRSAggregateStyle.h"
 #include "KRSStyle.h"
+#include "KRSStylesheet.h"
+#include "KRUPointerKeyDictionary.h"
 #include "KRUUndoManager.h"
 
 #include "Exception.h"
@@ -495,4 +503,174 @@ TEST(KRDDrawableInfoTest, TheBaseBuildsInOnePiece)
     const Ref<Set> filters = drawable->krxFilters();
     EXPECT_EQ(filters->count(), 2u);
     EXPECT_TRUE(filters->containsObject(str(QStringLiteral("krx:notmovie")).get()));
+}
+
+TEST(KRDDrawableInfoTest, AdoptingAStylesheetTakesTheMappedStyleAndReportsWhatIsMissing)
+{
+    DrawableInfoTestStorage storage;
+    const Ref<KRSStyle> old = drawableInfoTestStyle();
+    const Ref<KRSStyle> adopted = drawableInfoTestStyle();
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, old.get());
+    drawable->setStorage(&storage);
+
+    {
+        testsupport::AssertionsAsInProgram inProgram;
+        testsupport::CapturedLog log;
+        drawable->adoptStylesheet(nullptr, nullptr);
+        const Ref<KRSStyle> stranger = drawableInfoTestStyle();
+        const Ref<KRUPointerKeyDictionary> unrelated = KRUPointerKeyDictionary::make();
+        unrelated->setObject(adopted, stranger);
+        drawable->adoptStylesheet(nullptr, unrelated.get());
+        const QString reported = log.messages().join('\n');
+        EXPECT_TRUE(reported.contains(QStringLiteral("-[KRDDrawableInfo adoptStylesheet:styleMap:] requires a valid styleMap")));
+        EXPECT_TRUE(reported.contains(
+            QStringLiteral("-[KRDDrawableInfo adoptStylesheet:styleMap:] requires a mapping for its current style.")));
+        EXPECT_EQ(drawable->style(), old.get()) << "nothing changes without a mapping";
+        EXPECT_FALSE(storage.undo->canUndo());
+    }
+
+    const Ref<KRUPointerKeyDictionary> map = KRUPointerKeyDictionary::make();
+    map->setObject(adopted, old);
+    drawable->adoptStylesheet(nullptr, map.get());
+    EXPECT_EQ(drawable->style(), adopted.get());
+    storage.undo->undo();
+    EXPECT_EQ(drawable->style(), old.get()) << "adopting is an undoable change of style";
+
+    const Ref<DrawableInfoTestAbstract> unstyled = DrawableInfoTestAbstract::make();
+    unstyled->adoptStylesheet(nullptr, map.get());
+    EXPECT_EQ(unstyled->style(), nullptr) << "a drawable without a style has nothing to map";
+}
+
+TEST(KRDDrawableInfoTest, ChangingTheGroupWithUndoBringsTheOldGroupBack)
+{
+    DrawableInfoTestStorage storage;
+    const Ref<DrawableInfoTestGroup> outer = DrawableInfoTestGroup::make();
+    const Ref<DrawableInfoTestGroup> inner = DrawableInfoTestGroup::make();
+    const Ref<DrawableInfoTestGroup> other = DrawableInfoTestGroup::make();
+    const Ref<DrawableInfoTestDrawable> member = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    member->setStorage(&storage);
+    inner->setContainingInfo(outer.get());
+    member->setContainingInfo(inner.get());
+    EXPECT_EQ(member->containingGroup(), inner.get());
+    EXPECT_EQ(member->topLevelGroup(), outer.get());
+    EXPECT_EQ(member->topmostContainingInfo(), outer.get());
+    EXPECT_EQ(outer->topLevelGroup(), nullptr) << "a group in no group has no top-level group above it";
+    EXPECT_EQ(outer->topmostContainingInfo(), outer.get());
+
+    member->setContainingInfoAndRegisterForUndo(inner.get());
+    EXPECT_FALSE(storage.undo->canUndo()) << "the same group is no change";
+    member->setContainingInfoAndRegisterForUndo(other.get());
+    EXPECT_EQ(member->containingInfo(), other.get());
+    storage.undo->undo();
+    EXPECT_EQ(member->containingInfo(), inner.get());
+    storage.undo->redo();
+    EXPECT_EQ(member->containingInfo(), other.get());
+    member->setContainingInfoAndRegisterForUndo(nullptr);
+    storage.undo->undo();
+    EXPECT_EQ(member->containingInfo(), other.get()) << "leaving every group undoes too";
+}
+
+TEST(KRDDrawableInfoTest, EachStrokeTypeTakesOnlyTheStrokesItCanDraw)
+{
+    const Ref<KRRStroke> plain = KRRStroke::make();
+    const Ref<KRRSmartStroke> smart = KRRSmartStroke::make();
+    const Ref<KRRFrame> frame = KRRFrame::frameFromBundle(nullptr, nullptr);
+    const struct {
+        int types;
+        bool plain, smart, frame;
+    } cases[] = {
+        {-1, true, false, false},
+        {0, true, false, false},
+        {1, true, true, false},
+        {2, true, true, true},
+        {7, true, true, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.types);
+        EXPECT_EQ(KRDSupportsStroke(plain.get(), row.types), row.plain);
+        EXPECT_EQ(KRDSupportsStroke(smart.get(), row.types), row.smart);
+        EXPECT_EQ(KRDSupportsStroke(frame.get(), row.types), row.frame);
+    }
+    EXPECT_TRUE(objectCast<KRRSmartStroke>(smart->copy().get())) << "a copy of a smart stroke is one";
+
+    // The drawable refuses what its stroke types cannot draw before its style is asked.
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    EXPECT_FALSE(drawable->validateValue(smart.get(), KRDStrokeProperty));
+    EXPECT_FALSE(drawable->validateValue(frame.get(), KRDStrokeProperty));
+}
+
+namespace {
+
+/// Template content standing in a page: it decides whether its members' overrides may go.
+class DrawableInfoTestPlaceholder : public KRDDrawableInfo, public KRDPlaceholder {
+    TV_OBJECT(DrawableInfoTestPlaceholder)
+public:
+    static Ref<DrawableInfoTestPlaceholder> make()
+    {
+        Ref<DrawableInfoTestPlaceholder> placeholder = Ref<DrawableInfoTestPlaceholder>::adopt(new DrawableInfoTestPlaceholder);
+        placeholder->initWithGeometry(nullptr, nullptr);
+        return placeholder;
+    }
+    bool acceptsNilStyles() const override { return true; }
+    void drawablePropertiesChanged(KRDDrawableInfo&, const Set&) override {}
+    bool canClearStyleOverridesForDrawable(const KRDDrawableInfo&) const override { return allows; }
+    void clearStyleOverridesForDrawable(KRDDrawableInfo&) override { ++cleared; }
+
+    bool allows = false;
+    int cleared = 0;
+
+protected:
+    DrawableInfoTestPlaceholder() = default;
+    ~DrawableInfoTestPlaceholder() override = default;
+};
+
+} // namespace
+
+TV_DEFINE_CLASS(DrawableInfoTestPlaceholder, KRDDrawableInfo)
+
+TEST(KRDDrawableInfoTest, StyleOverridesAreClearedByTheDrawableOrItsPlaceholder)
+{
+    const Ref<KRSStyle> overriding = KRSStyle::createOfClass(KRDGraphicStyle::staticClass(), QString(), QString(),
+        QString(), Dictionary::make({{str(QStringLiteral("opacity")), Number::fromFloat(0.5f)}}).get(), false);
+    ASSERT_TRUE(overriding->overridesAnyProperty());
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, overriding.get());
+    const Ref<DrawableInfoTestPlaceholder> placeholder = DrawableInfoTestPlaceholder::make();
+    drawable->setContainingInfo(placeholder.get());
+
+    drawable->setIsLocked(true, false);
+    EXPECT_FALSE(drawable->canClearStyleOverrides()) << "a locked drawable keeps its overrides";
+    drawable->clearStyleOverrides();
+    EXPECT_TRUE(overriding->overridesAnyProperty());
+    EXPECT_EQ(placeholder->cleared, 0);
+
+    placeholder->allows = true;
+    EXPECT_TRUE(drawable->canClearStyleOverrides()) << "the placeholder may still clear them";
+    drawable->collapseStyleOverrides();
+    EXPECT_FALSE(overriding->overridesAnyProperty());
+    EXPECT_EQ(placeholder->cleared, 1);
+
+    const Ref<DrawableInfoTestDrawable> plain = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    EXPECT_FALSE(plain->canClearStyleOverrides()) << "nothing to clear and no placeholder";
+}
+
+TEST(KRDDrawableInfoTest, AnAnonymousStyleIsMadeOfThePreferredClassUnderItsParent)
+{
+    const Ref<KRSStylesheet> sheet = KRSStylesheet::make();
+    const Ref<DrawableInfoTestDrawable> drawable = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
+    const Ref<KRSStyle> first = drawable->createAnonymousStyleWithParentIdentifier(QStringLiteral("graphic-shape-style-default"), sheet.get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(&first->objectClass(), &KRSAggregateStyle::staticClass());
+    EXPECT_EQ(first->parentIdentifier(), QStringLiteral("graphic-shape-style-default"));
+    EXPECT_TRUE(first->identifier().isNull());
+    EXPECT_TRUE(first->name().isNull());
+    EXPECT_FALSE(first->isLocked());
+    EXPECT_EQ(first->stylesheet(), sheet.get());
+    const Ref<KRSStyle> second = drawable->createAnonymousStyleWithParentIdentifier(QStringLiteral("graphic-shape-style-default"), sheet.get());
+    EXPECT_NE(second.get(), first.get()) << "each call makes a style of its own";
+    EXPECT_FALSE(drawable->createAnonymousStyleWithParentIdentifier(QString(), nullptr));
+
+    const Ref<MutableSet> used = MutableSet::make();
+    drawable->addUsedStylesToSet(*used);
+    EXPECT_EQ(used->count(), 1u);
+    EXPECT_EQ(DrawableInfoTestDrawable::make(nullptr, first.get())->determineStylesheet(), sheet.get());
 }

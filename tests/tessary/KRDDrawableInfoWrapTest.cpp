@@ -1,6 +1,7 @@
 #include "KRDDrawableInfo.h"
 
 #include "KRDAffineGeometry.h"
+#include "KRDDrawableAttachment.h"
 
 #include "TessaryTestDrawable.h"
 
@@ -126,10 +127,12 @@ TEST(KRDDrawableInfoWrapTest, RegularWrapBoundsGrowByTheGutterAndTheMargin)
         {"without the margin", 0, true, false, 4, false, false, insetRect(bounds, -2, -2)},
         {"a stroke that draws nothing", 0, true, false, 4, true, true, insetRect(bounds, -6, -6)},
         {"floating without floating wrap", 0, false, false, 4, false, true, Rect()},
+        {"in text without floating wrap", 0, false, true, 4, false, true, insetRect(bounds, -8, -8)},
         {"another wrap style", 2, true, false, 4, false, true, Rect()},
     };
     for (const Case& c : cases) {
         const Ref<TessaryTestDrawable> drawable = wrapTestDrawable();
+        const Ref<KRDDrawableAttachment> attachment = c.attached ? KRDDrawableAttachment::create(drawable.get()) : nullptr;
         drawable->setStyleValue(KRWPExternalTextWrapProperty(), wrapTestSettings(c.style, c.floating, 6));
         Ref<KRRStroke> stroke = wrapTestStroke(c.stroke);
         if (c.emptyPattern)

@@ -1,0 +1,3 @@
+#include "KRDGenericLayoutManager.h"
+
+TV_DEFINE_CLASS(KRDGenericLayoutManager, Object)
