@@ -1,6 +1,79 @@
 #include "RZStringAdditions.h"
 
+#include "KRUStringAdditions.h"
+#include "KRUStringPathExtensions.h"
+
+#include "CharacterSet.h"
+
+#include <QByteArray>
+
 QString stringWithFormat(const QString& format, std::initializer_list<FormatArgument> arguments)
 {
     return formatArgumentList(format, arguments);
+}
+
+QString stringByDeletingTrailingInteger(const QString& text)
+{
+    qsizetype digits = text.size();
+    while (digits > 0 && text.at(digits - 1).isDigit() && text.at(digits - 1).unicode() < 0x80)
+        --digits;
+    if (digits == text.size())
+        return text;
+    const qsizetype space = digits - 1;
+    if (space < 1 || text.at(space) != u' ')
+        return text;
+    return text.left(space);
+}
+
+QString stringByStandardizingPathString(const QString& path)
+{
+    return kru_detail::standardizedPath(path);
+}
+
+QString cssPercentEscapedURLString(const QString& text)
+{
+    static const QByteArray extra = "!&'():;=?@~";
+    // Everything a URL may not hold raw is escaped; "/" and "#" stay, so paths keep their shape.
+    static const QByteArray keep = "/#-._";
+    const auto escapePiece = [](const QString& piece) {
+        QByteArray escaped = piece.toUtf8().toPercentEncoding(keep, extra);
+        return QString::fromLatin1(escaped);
+    };
+    const qsizetype scheme = text.indexOf(QStringLiteral("://"));
+    if (scheme < 0)
+        return escapePiece(text);
+    return escapePiece(text.left(scheme)) + QStringLiteral("://") + escapePiece(text.mid(scheme + 3));
+}
+
+void replaceOccurrencesOfCharactersInSet(QString& text, const CharacterSet& set, const QString& replacement)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t c = text.at(i).unicode();
+        qsizetype length = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            length = 2;
+        }
+        if (set.contains(c))
+            result += replacement;
+        else
+            result += text.mid(i, length);
+        i += length;
+    }
+    text = result;
+}
+
+void replaceOccurrencesOfCharactersInString(QString& text, const QString& characters, const QString& replacement)
+{
+    replaceOccurrencesOfCharactersInSet(text, CharacterSet::fromString(characters), replacement);
+}
+
+const CharacterSet& troublesomeCharacters()
+{
+    static const CharacterSet set = CharacterSet::fromPredicate([](char32_t c) {
+        return c <= 0x1E || c == U'"' || c == U'#' || c == U'/' || c == U'?' || c == U'\\' || c == U'|' || c >= 0x7F;
+    });
+    return set;
 }

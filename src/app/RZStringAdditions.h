@@ -11,3 +11,21 @@
 
 /// The format (the platform formatter's directives, %@ included) with the arguments.
 QString stringWithFormat(const QString& format, std::initializer_list<FormatArgument> arguments);
+
+class CharacterSet;
+
+/// The text without a trailing space and digits, when at least one character precedes the space:
+/// "Blog 2" → "Blog", while "Blog2", "2" and " 2" stay as they are.
+QString stringByDeletingTrailingInteger(const QString& text);
+/// The path standardized: empty and "." components and a trailing "/" go, ".." takes back the
+/// component before it, a leading "~" is the home folder.
+QString stringByStandardizingPathString(const QString& path);
+/// The text percent-escaped as UTF-8, with "!&'():;=?@~" escaped too, keeping "://" as it is.
+QString cssPercentEscapedURLString(const QString& text);
+/// Every character of the set replaced by the replacement (null: removed).
+void replaceOccurrencesOfCharactersInSet(QString& text, const CharacterSet& set, const QString& replacement);
+/// Every character of `characters` replaced by the replacement (null: removed).
+void replaceOccurrencesOfCharactersInString(QString& text, const QString& characters, const QString& replacement);
+/// U+0000 to U+001E, '"', '#', '/', '?', backslash, '|' and every character from U+007F up: the
+/// characters that make a name unsafe as a file or folder name on every publish target.
+const CharacterSet& troublesomeCharacters();
