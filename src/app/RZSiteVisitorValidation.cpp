@@ -12,7 +12,7 @@
 
 const QString RZErrorDomain = QStringLiteral("RZErrorDomain");
 
-namespace {
+namespace rzvisitor {
 
 QString localized(const char* key)
 {
@@ -33,7 +33,9 @@ bool refuse(Ref<Error>* error, const char* description, const char* reason)
     return false;
 }
 
-} // namespace
+} // namespace rzvisitor
+
+using namespace rzvisitor;
 
 bool RZValidateSiteVisitorUserName(const QString& name, Ref<Error>* error)
 {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-namespace {
+namespace rzpublishing {
 
 // Transliterators are costly to build and not safe to share between threads, so each is made
 // once and used under one lock.
@@ -37,7 +37,9 @@ FTPTransliteration& ftpTransliteration()
     return *shared;
 }
 
-} // namespace
+} // namespace rzpublishing
+
+using namespace rzpublishing;
 
 QString transliterateToASCIIForPublishingToFTPServer(const QString& text)
 {
