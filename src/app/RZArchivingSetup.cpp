@@ -12,7 +12,7 @@ void RZInitArchivingClassToElementNameMappings()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        kraxmlRegisterClassNamePair(RZChildDocument::staticClass(), "child-document");
+        RZChildDocument::registerElementName();
         kraxmlRegisterClassNamePair(RZSiteModel::staticClass(), "site");
         kraxmlRegisterClassNamePair(RZPageModel::staticClass(), "site-page");
     });

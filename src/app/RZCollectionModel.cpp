@@ -1,7 +1,7 @@
 #include "RZCollectionModel.h"
 
 #include "RZArchiveNamespaces.h"
-#include "RZArchiverAdditions.h"
+#include "RZArchiverNodePath.h"
 #include "RZSiteModel.h"
 
 #include "KRArchivingUtils.h"

@@ -378,6 +378,10 @@ public:
     /// Raises when the child document cannot be written, so that the save fails.
     void createXMLArchiverAndEncodeChild(RZNodeModel* node, KRAXMLArchiver& parentArchiver,
         KRAUIDNamespace* uidNamespace);
+    /// An unarchiver, of the same class as the parent's, over the node's own file below the node
+    /// path of the package the parent reads. Null when the file cannot be read.
+    Ref<KRAXMLUnarchiver> createChildXMLUnarchiverFrom(KRAXMLUnarchiver& parentUnarchiver, const QString& nodePath,
+        KRAVersion version);
     /// The child-document file name of the node under the node path.
     QString childDocumentFileName(const QString& nodePath) const;
 

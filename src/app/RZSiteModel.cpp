@@ -1,7 +1,7 @@
 #include "RZSiteModel.h"
 
 #include "RZArchiveNamespaces.h"
-#include "RZArchiverAdditions.h"
+#include "RZArchiverNodePath.h"
 #include "RZDocumentModel.h"
 #include "RZDotKestrelMemberAccount.h"
 #include "RZDotKestrelState.h"

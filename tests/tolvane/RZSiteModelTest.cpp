@@ -3,7 +3,7 @@
 #include "RZSiteTestSupport.h"
 
 #include "RZArchiveNamespaces.h"
-#include "RZArchiverAdditions.h"
+#include "RZArchiverNodePath.h"
 #include "RZCollectionModel.h"
 #include "RZPageModel.h"
 
