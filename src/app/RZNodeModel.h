@@ -398,7 +398,7 @@ public:
     QString quiverStylePathComponent();
 
     // Upgrades of documents of the first format generation.
-    void upgradeToHarrier();
+    virtual void upgradeToHarrier();
     void upgradeToHarrierFrom1xTemplateForThemeSwitch();
 
     /// The kind of published component a node of this class gets: by default from the family

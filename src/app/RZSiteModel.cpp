@@ -40,6 +40,8 @@
 #include "UndoManager.h"
 #include "UserDefaults.h"
 
+#include <QRegularExpression>
+
 #include <libxml/tree.h>
 
 #include <algorithm>
@@ -97,6 +99,21 @@ QString localized(const QString& key)
 {
     const Ref<Bundle> bundle = QPProgramBundle();
     return bundle ? bundle->localizedString(key) : key;
+}
+
+/// Keys with typographic characters hold them as "\\U201C"-style escapes; without a translation
+/// the text is the key with the escapes turned into their characters.
+QString localizedWithEscapes(const QString& key)
+{
+    const QString text = localized(key);
+    if (text != key)
+        return text;
+    QString unescaped = key;
+    static const QRegularExpression escape(QStringLiteral("\\\\U([0-9A-Fa-f]{4})"));
+    QRegularExpressionMatch match;
+    while ((match = escape.match(unescaped)).hasMatch())
+        unescaped.replace(match.capturedStart(), match.capturedLength(), QChar(char16_t(match.captured(1).toUShort(nullptr, 16))));
+    return unescaped;
 }
 
 RZSiteModel& siteOf(Object& self)
@@ -872,8 +889,8 @@ QString RZSiteModel::passwordForFTPPublish() const
 QString RZSiteModel::facebookUpdatesFieldString() const
 {
     const QString format = metadataBoolForKey(RZMetaUpdateFacebook)
-        ? localized(QStringLiteral("Updates will be published to \\U201C%@\\U201D"))
-        : localized(QStringLiteral("Updates to \\U201C%@\\U201D have been disabled"));
+        ? localizedWithEscapes(QStringLiteral("Updates will be published to \\U201C%@\\U201D"))
+        : localizedWithEscapes(QStringLiteral("Updates to \\U201C%@\\U201D have been disabled"));
     return formatted(format, metadataStringForKey(RZMetaFacebookUsername));
 }
 
@@ -1119,6 +1136,12 @@ void RZSiteModel::loadChildrenWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
     }
     KRUProgressContext::endStage();
     popNodePathSegment(unarchiver);
+}
+
+void RZSiteModel::upgradeToHarrier()
+{
+    RZNodeModel::upgradeToHarrier();
+    setMetadataString(quiverStylePathComponent(), RZQuiverSiteToBeRetired);
 }
 
 // MARK: plain functions

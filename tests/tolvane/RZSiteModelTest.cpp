@@ -5,6 +5,8 @@
 #include "RZArchiveNamespaces.h"
 #include "RZArchiverNodePath.h"
 #include "RZCollectionModel.h"
+#include "RZDotKestrelMemberAccount.h"
+#include "RZDotKestrelState.h"
 #include "RZPageModel.h"
 
 #include "PCKeychain.h"
@@ -445,6 +447,61 @@ TEST_F(RZSiteModelTest, RenameIsOneUndoStepAndMovesThePublishedFolder)
     proposal = QStringLiteral("Fresh");
     site->validateName(&proposal, nullptr);
     EXPECT_EQ(proposal, QStringLiteral("Fresh"));
+}
+
+TEST_F(RZSiteModelTest, GroupPublishingOfAnEarlierVersionIsRememberedAndRemoved)
+{
+    Ref<RZSiteModel> older = RZSiteModel::createWithName(QStringLiteral("Older"));
+    older->setMetadataBool(true, RZSiteIsPublishToGroupEnabled);
+    older->setMetadataString(QStringLiteral("Family"), RZSitePublishToGroup);
+    document->adopt(older);
+    EXPECT_TRUE(older->wasPublishedToGroup());
+    EXPECT_FALSE(older->metadataForKey(RZSiteIsPublishToGroupEnabled));
+    EXPECT_FALSE(older->metadataForKey(RZSitePublishToGroup));
+    EXPECT_FALSE(site->wasPublishedToGroup());
+}
+
+TEST_F(RZSiteModelTest, AccountChangeRecomputesTheTargetWithoutUndo)
+{
+    RZDotKestrelState& state = RZDotKestrelState::defaultDotKestrelState();
+    Ref<RZPageModel> page = addPage(QStringLiteral("Home"));
+    AttributeRecorder pageRecorder(page.get());
+    state.setDotKestrelMemberAccount(RZDotKestrelMemberAccount::create(QStringLiteral("walker")));
+    EXPECT_EQ(site->metadataStringForKey(RZMetaPublishTarget), QStringLiteral("vantor:walker"));
+    EXPECT_EQ(site->cachedDotKestrelAccountName(), QStringLiteral("walker"));
+    EXPECT_EQ(pageRecorder.countOf(RZNodeModelAttributeChangedPublishCountKey), 1);
+    state.setPersonalDomainName(QStringLiteral("example.org"));
+    EXPECT_EQ(site->metadataStringForKey(RZMetaPublishTarget), QStringLiteral("vantor:walker@example.org"));
+    EXPECT_TRUE(document->undo().isUndoRegistrationEnabled());
+
+    state.setPersonalDomainName(QString());
+    state.setDotKestrelMemberAccount(nullptr);
+    EXPECT_EQ(site->metadataStringForKey(RZMetaPublishTarget), QStringLiteral("vantor:"));
+    // A site out of the document no longer follows the account.
+    document->removeNodesAtIndexes(*IndexSet::fromIndex(document->indexOfNode(site.get())));
+    site->willBeRemovedFromDocument(nullptr);
+    state.setDotKestrelMemberAccount(RZDotKestrelMemberAccount::create(QStringLiteral("later")));
+    EXPECT_EQ(site->metadataStringForKey(RZMetaPublishTarget), QStringLiteral("vantor:"));
+    state.setDotKestrelMemberAccount(nullptr);
+}
+
+TEST_F(RZSiteModelTest, SocialNetworkFieldNamesTheAccount)
+{
+    site->setMetadataString(QStringLiteral("Anna"), RZMetaFacebookUsername);
+    site->setMetadataBool(true, RZMetaUpdateFacebook);
+    EXPECT_EQ(site->facebookUpdatesFieldString(), QString::fromUtf8("Updates will be published to \u201CAnna\u201D"));
+    site->setMetadataBool(false, RZMetaUpdateFacebook);
+    EXPECT_EQ(site->facebookUpdatesFieldString(), QString::fromUtf8("Updates to \u201CAnna\u201D have been disabled"));
+}
+
+TEST_F(RZSiteModelTest, UpgradeRemembersTheFirstGenerationFolder)
+{
+    site->upgradeToHarrier();
+    EXPECT_EQ(site->metadataStringForKey(RZQuiverSiteToBeRetired), QStringLiteral("My Site"));
+    Ref<RZSiteModel> accented = RZSiteModel::createWithName(QString::fromUtf8("Caf\u00e9"));
+    document->adopt(accented);
+    accented->upgradeToHarrier();
+    EXPECT_EQ(accented->metadataStringForKey(RZQuiverSiteToBeRetired), accented->GUID());
 }
 
 } // namespace
