@@ -110,6 +110,14 @@ Ref<Object> RZNodeModel::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xml
     return Ref<Object>::retain(this);
 }
 
+Ref<Object> RZNodeModel::readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node)
+{
+    Q_UNUSED(unarchiver);
+    Q_UNUSED(node);
+    KRU_FAIL("I'm hoping this method isn't called anymore");
+    return nullptr;
+}
+
 void RZNodeModel::loadMetaDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
 {
     Q_UNUSED(version);

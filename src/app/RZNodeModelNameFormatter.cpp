@@ -3,7 +3,6 @@
 #include "RZNodeModel.h"
 #include "RZStringAdditions.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 
 TV_DEFINE_CLASS(RZNodeModelNameFormatter, Object)
@@ -26,7 +25,7 @@ void RZNodeModelNameFormatter::validateNamesOfNodes(const std::vector<Ref<RZNode
             continue;
         QString name = node->name().trimmed();
         if (name.isEmpty())
-            name = QCoreApplication::translate("Localizable", "Untitled");
+            name = programLocalizedString(QStringLiteral("Untitled"));
         if (taken.contains(name, Qt::CaseInsensitive)) {
             const QString stem = stringByDeletingTrailingInteger(name);
             int n = 2;

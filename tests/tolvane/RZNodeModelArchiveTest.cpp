@@ -460,3 +460,51 @@ TEST(RZNodeModelArchiveTest, AChildDocumentThatCannotBeWrittenFailsTheSave)
     EXPECT_THROW(page->createXMLArchiverAndEncodeChild(page.get(), *write.archiver, nullptr), Exception);
     EXPECT_TRUE(log.messages().join(u'\n').contains(QLatin1String("createXMLArchiverAndEncodeChild: Exception")));
 }
+
+TEST(RZNodeModelArchiveTest, UpgradingGivesNodesWithoutAComponentOneAndKeepsTheOthers)
+{
+    Ref<TestNode> site = TestNode::site(QStringLiteral("S"));
+    Ref<TestNode> fresh = TestNode::page(QStringLiteral("About Me"));
+    Ref<TestNode> kept = TestNode::page(QStringLiteral("Home"));
+    site->append(fresh);
+    site->append(kept);
+    kept->setMetadataString(QStringLiteral("Start.html"), RZMetadataPublishedPathComponentKey);
+    fresh->upgradeToHarrier();
+    kept->upgradeToHarrier();
+    EXPECT_EQ(fresh->metadataStringForKey(RZMetadataPublishedPathComponentKey), QStringLiteral("About_Me.html"));
+    EXPECT_EQ(kept->metadataStringForKey(RZMetadataPublishedPathComponentKey), QStringLiteral("Start.html"));
+    EXPECT_EQ(site->findFirstDirectDescendantNodeWithPublishURLComponent(QStringLiteral("start.HTML")), kept.get());
+    EXPECT_EQ(site->findFirstDirectDescendantNodeWithPublishURLComponent(QStringLiteral("Nothing.html")), nullptr);
+}
+
+namespace {
+
+/// A site whose publish target cannot rename folders and recorded every page under "Old/".
+class NonRenamingSite : public TestNode {
+public:
+    static Ref<NonRenamingSite> make() { return Ref<NonRenamingSite>::adopt(new NonRenamingSite); }
+    bool belongsTo(NodeFamily family) const override { return family == NodeFamily::Site; }
+    bool publishTargetSupportsFolderRenaming() const override { return false; }
+    bool publishedParentPathForFolderWithGUIDMatchesParentOfDomainPath(const QString&, const QString& path) const override
+    {
+        return path.startsWith(QLatin1String("Old/"));
+    }
+
+protected:
+    NonRenamingSite() : TestNode(QStringLiteral("New")) {}
+    ~NonRenamingSite() override = default;
+};
+
+} // namespace
+
+TEST(RZNodeModelArchiveTest, AMovedFolderShowsAsUnpublishedWhereTheTargetCannotRenameFolders)
+{
+    Ref<NonRenamingSite> site = NonRenamingSite::make();
+    Ref<TestNode> page = TestNode::page(QStringLiteral("A"));
+    site->append(page);
+    page->setEditVersion(3);
+    site->recordPublishedVersion(page->GUID(), 3);
+    EXPECT_FALSE(page->needsPublishUpdate());
+    // The page's path is now New/A.html, whose folder differs from the one recorded.
+    EXPECT_TRUE(page->needsPublishUpdateForDisplay());
+}

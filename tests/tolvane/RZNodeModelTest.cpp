@@ -5,12 +5,15 @@
 #include "RZStringAdditions.h"
 
 #include "KRUUndoManager.h"
+#include "KRAppDocument.h"
 
 #include "Array.h"
 #include "CharacterSet.h"
+#include "Date.h"
 #include "Dictionary.h"
 #include "Exception.h"
 #include "IndexSet.h"
+#include "KeyValueCoding.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
 #include "NotificationToken.h"
@@ -20,6 +23,7 @@
 
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -471,4 +475,96 @@ TEST(RZNodeModelNameFormatterTest, InsertedNodesGetNamesUniqueInTheTarget)
     for (const Ref<RZNodeModel>& node : nodes)
         names.append(node->name());
     EXPECT_EQ(names, (QStringList{"home 3", "About", "About 2", "Photos", "Untitled"}));
+}
+
+TEST(RZNodeModelTest, ThePlatformsKeyValueCodingReachesMetadataWithUndo)
+{
+    SiteWithPages tree(1);
+    RZNodeModel* page = tree.pageAt(0);
+    KRUUndoManager& undo = tree.domain->undo();
+    page->setMetadataString(QStringLiteral("Ann"), QStringLiteral("MDEpisodeAuthor"));
+    EXPECT_EQ(objectCast<String>(::valueForKey(page, QStringLiteral("MDEpisodeAuthor")))->string(), QStringLiteral("Ann"));
+    EXPECT_EQ(objectCast<String>(::valueForKey(page, QStringLiteral("name")))->string(), QStringLiteral("P0"));
+
+    undo.beginUndoGrouping();
+    ::setValueForKey(page, Number::fromBool(true), RZMetadataCommentAttachmentsEnabled);
+    undo.endUndoGrouping();
+    EXPECT_TRUE(page->commentAttachmentsEnabled());
+    undo.undo();
+    EXPECT_FALSE(page->commentAttachmentsEnabled());
+
+    try {
+        ::setValueForKey(page, Number::fromBool(true), QStringLiteral("MDShowArtist"));
+        ADD_FAILURE() << "only keys beginning RZMeta are written through the bridge";
+    } catch (const Exception& exception) {
+        EXPECT_EQ(exception.name(), ExceptionName::UndefinedKey);
+    }
+}
+
+TEST(RZNodeModelTest, JoiningADocumentFinishesLateInitializationOfTheSubtree)
+{
+    Ref<KRAppDocument> document = KRAppDocument::create();
+    Ref<TestDocumentModel> domain = TestDocumentModel::make();
+    domain->setDocument(document.get());
+    Ref<TestNode> site = TestNode::site(QStringLiteral("S"));
+    Ref<TestNode> page = TestNode::page(QStringLiteral("P"));
+    site->append(page);
+    EXPECT_EQ(page->editVersion(), 0u);
+    EXPECT_FALSE(page->didFinishLateInitialization());
+
+    domain->append(site);
+    EXPECT_TRUE(site->didFinishLateInitialization());
+    EXPECT_TRUE(page->didFinishLateInitialization());
+    EXPECT_EQ(page->editVersion(), 1u);
+    // A container is never listed in the navigation bar itself; a page keeps its flag.
+    EXPECT_FALSE(site->isInNavigator());
+    EXPECT_TRUE(page->isInNavigator());
+
+    page->setEditVersion(4);
+    domain->removeNodesAtIndexes(*IndexSet::fromIndex(0));
+    EXPECT_EQ(site->parentNode(), nullptr);
+    EXPECT_EQ(page->editVersion(), 4u);
+    domain->append(site);
+    EXPECT_EQ(page->editVersion(), 4u);
+}
+
+TEST(RZNodeModelTest, PostedDatesAreUndoableAndMoveTheEntry)
+{
+    Ref<TestDocumentModel> domain = TestDocumentModel::make();
+    Ref<TestNode> site = TestNode::site(QStringLiteral("S"));
+    Ref<TestNode> blog = TestNode::blog(QStringLiteral("Blog"));
+    Ref<TestNode> entry = TestNode::page(QStringLiteral("Hi"));
+    domain->append(site);
+    site->append(blog);
+    blog->addEntry(entry);
+    KRUUndoManager& undo = domain->undo();
+    PostedNotifications posted(RZNodeModelAttributeChangedNotification, entry.get());
+
+    Ref<Date> date = Date::fromQDateTime(QDateTime(QDate(2008, 3, 7), QTime(12, 0), Qt::LocalTime));
+    undo.beginUndoGrouping();
+    entry->setPostedDate(date, &undo);
+    undo.endUndoGrouping();
+    EXPECT_EQ(entry->postedDate().get(), date.get());
+    EXPECT_EQ(entry->publishedSubpath(), QStringLiteral("2008/3/7_Hi.html"));
+    bool sawDateChange = false;
+    for (std::size_t i = 0; i < posted.count(); ++i)
+        sawDateChange |= posted.userInfo(i)->containsKey(RZNodeModelAttributeChangedPostedDateKey);
+    EXPECT_TRUE(sawDateChange);
+
+    undo.undo();
+    EXPECT_FALSE(entry->postedDate());
+    undo.redo();
+    EXPECT_EQ(entry->postedDate().get(), date.get());
+}
+
+TEST(RZNodeModelTest, DescriptionsNameTheClassAndTheNode)
+{
+    Ref<TestNode> named = TestNode::page(QStringLiteral("Home"));
+    Ref<TestNode> unnamed = TestNode::page(QString());
+    EXPECT_TRUE(named->description().startsWith(QLatin1String("<TestNode [Home]: 0x")));
+    EXPECT_TRUE(unnamed->description().startsWith(QLatin1String("<TestNode [-no name-]: 0x")));
+    const QString dump = named->extendedDescriptionString();
+    EXPECT_TRUE(dump.startsWith(QLatin1String("\tRZNodeModel Info For 0x")));
+    EXPECT_TRUE(dump.contains(QStringLiteral("GUID = ") + named->GUID()));
+    EXPECT_EQ(named->actionNameForDelete(), QStringLiteral("Delete Page"));
 }
