@@ -7,9 +7,8 @@
 #include "RZDotKestrelState.h"
 #include "RZLogError.h"
 #include "RZSiteVisitorValidation.h"
+#include "RZStringAdditions.h"
 #include "RZStringPublishingAdditions.h"
-
-#include "QPProgramBundle.h"
 
 #include "PCKeychain.h"
 
@@ -22,7 +21,6 @@
 #include "KRUProgressContext.h"
 
 #include "Array.h"
-#include "Bundle.h"
 #include "CredentialItem.h"
 #include "CredentialStore.h"
 #include "Dictionary.h"
@@ -97,8 +95,7 @@ const QStringList& keysAffectingPublishTarget()
 
 QString localized(const QString& key)
 {
-    const Ref<Bundle> bundle = QPProgramBundle();
-    return bundle ? bundle->localizedString(key) : key;
+    return programLocalizedString(key);
 }
 
 /// Keys with typographic characters hold them as "\\U201C"-style escapes; without a translation
