@@ -27,6 +27,8 @@
 #include "Exception.h"
 #include "Format.h"
 #include "IndexSet.h"
+#include "KeyValueCoding.h"
+#include "KeyValueObserving.h"
 #include "MutableDictionary.h"
 #include "MutableIndexSet.h"
 #include "Notification.h"
@@ -179,34 +181,26 @@ const bool siteMethodsInstalled = [] {
         siteOf(self).setName(stringArgument(a, 0), undoManagerArgument(a, 1));
         return nullptr;
     });
-    cls.addMethod(Selector("setPublishType:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setPublishType(intArgument(a, 0));
-        return nullptr;
-    });
-    cls.addMethod(Selector("setFtpAddress:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setFtpAddress(stringArgument(a, 0));
-        return nullptr;
-    });
-    cls.addMethod(Selector("setFtpProtocolIndex:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setFtpProtocolIndex(intArgument(a, 0));
-        return nullptr;
-    });
-    cls.addMethod(Selector("setIsPasswordProtected:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setIsPasswordProtected(intArgument(a, 0) != 0);
-        return nullptr;
-    });
-    cls.addMethod(Selector("setSiteUser:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setSiteUser(stringArgument(a, 0));
-        return nullptr;
-    });
-    cls.addMethod(Selector("setSitePassword:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setSitePassword(stringArgument(a, 0));
-        return nullptr;
-    });
-    cls.addMethod(Selector("setSiteContactEmail:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setSiteContactEmail(stringArgument(a, 0));
-        return nullptr;
-    });
+    // The settings as properties, for bindings and for the undo steps that replay their setters.
+    KeyValueCoding::addProperty<RZSiteModel>("publishType", &RZSiteModel::publishType, &RZSiteModel::setPublishType);
+    KeyValueCoding::addProperty<RZSiteModel>("ftpAddress", &RZSiteModel::ftpAddress, &RZSiteModel::setFtpAddress);
+    KeyValueCoding::addProperty<RZSiteModel>("ftpProtocolIndex", &RZSiteModel::ftpProtocolIndex,
+                                             &RZSiteModel::setFtpProtocolIndex);
+    KeyValueCoding::addProperty<RZSiteModel>("isPasswordProtected", &RZSiteModel::isPasswordProtected,
+                                             &RZSiteModel::setIsPasswordProtected);
+    KeyValueCoding::addProperty<RZSiteModel>("siteUser", &RZSiteModel::siteUser, &RZSiteModel::setSiteUser);
+    KeyValueCoding::addProperty<RZSiteModel>("sitePassword", &RZSiteModel::sitePassword, &RZSiteModel::setSitePassword);
+    KeyValueCoding::addProperty<RZSiteModel>("siteContactEmail", &RZSiteModel::siteContactEmail,
+                                             &RZSiteModel::setSiteContactEmail);
+    KeyValueCoding::addProperty<RZSiteModel>("siteFTPPassword", &RZSiteModel::siteFTPPassword,
+                                             &RZSiteModel::setSiteFTPPassword);
+    KeyValueCoding::addGetter<RZSiteModel>("webSiteURLString", &RZSiteModel::webSiteURLString);
+    KeyValueCoding::addGetter<RZSiteModel>("facebookUpdatesFieldString", &RZSiteModel::facebookUpdatesFieldString);
+    // The FTP password is kept per user and server, and the field text names the account.
+    setKeyPathsForValuesAffectingKey(cls, QStringLiteral("siteFTPPassword"),
+                                     {RZMetaSiteFTPUser, QStringLiteral("ftpAddress")});
+    setKeyPathsForValuesAffectingKey(cls, QStringLiteral("facebookUpdatesFieldString"),
+                                     {RZMetaFacebookUsername, RZMetaUpdateFacebook});
     cls.addMethod(Selector("insertNodes:atIndexes:"), [](Object& self, const Arguments& a) -> Ref<Object> {
         if (const IndexSet* indexes = objectArgument<IndexSet>(a, 1))
             siteOf(self).insertNodes(siteNodesOfArray(objectArgument<Array>(a, 0)), *indexes);
@@ -606,7 +600,7 @@ void RZSiteModel::setPublishType(int type)
     const int previous = publishType();
     registerUndo(Selector("setPublishType:"), {Number::fromInt(previous)});
     const QString policyBefore = urlPolicyForPublishType(previous);
-    setMetadataInt(type, RZMetaPublishType);
+    changeValueForKey(this, QStringLiteral("publishType"), [&] { setMetadataInt(type, RZMetaPublishType); });
     // UTF-8 and ASCII targets name files differently, so every published name is made again.
     if (urlPolicyForPublishType(type) != policyBefore) {
         forEachNodeInSubtree([](RZNodeModel& node) {
@@ -634,7 +628,7 @@ void RZSiteModel::setFtpAddress(const QString& address)
     if (previous == address && previous.isNull() == address.isNull())
         return;
     registerUndo(Selector("setFtpAddress:"), {boxed(previous)});
-    setMetadataString(address, RZMetaSiteFTPAddress);
+    changeValueForKey(this, QStringLiteral("ftpAddress"), [&] { setMetadataString(address, RZMetaSiteFTPAddress); });
     if (mAttributeObserver.isActive())
         pCheckForPublishTargetChange();
 }
@@ -667,7 +661,7 @@ void RZSiteModel::setFtpProtocolIndex(int index)
     if (previous == index)
         return;
     registerUndo(Selector("setFtpProtocolIndex:"), {Number::fromInt(previous)});
-    setMetadataInt(index, RZMetaSiteFTPProtocol);
+    changeValueForKey(this, QStringLiteral("ftpProtocolIndex"), [&] { setMetadataInt(index, RZMetaSiteFTPProtocol); });
     if (RZDocumentModel* model = documentModel())
         model->editVersionsWereUpdated();
 }
@@ -734,7 +728,8 @@ void RZSiteModel::setIsPasswordProtected(bool isProtected)
     if (manager && !manager->isUndoing())
         manager->setActionName(localized(isProtected ? QStringLiteral("Enable Password Protection")
                                                      : QStringLiteral("Disable Password Protection")));
-    setMetadataBool(isProtected, RZSiteIsPasswordProtected);
+    changeValueForKey(this, QStringLiteral("isPasswordProtected"),
+                      [&] { setMetadataBool(isProtected, RZSiteIsPasswordProtected); });
     if (!isProtected) {
         setSiteUser(QStringLiteral(""));
         setSitePassword(QStringLiteral(""));
@@ -754,7 +749,7 @@ void RZSiteModel::setSiteUser(const QString& user)
     if (previous == stored)
         return;
     registerUndo(Selector("setSiteUser:"), {String::make(previous)});
-    setMetadataString(stored, RZSiteUser);
+    changeValueForKey(this, QStringLiteral("siteUser"), [&] { setMetadataString(stored, RZSiteUser); });
     postChangedNotificationWithObject(String::make(stored), RZSiteUser);
 }
 
@@ -776,6 +771,7 @@ void RZSiteModel::setSitePassword(const QString& password)
     if (previous == stored)
         return;
     registerUndo(Selector("setSitePassword:"), {String::make(previous)});
+    willChangeValueForKey(this, QStringLiteral("sitePassword"));
     const int status = writeSitePassword(GUID(), stored);
     if (status == CredentialStore::Success) {
         removeNonpersistentMetadataObjectForKey(RZSitePassword);
@@ -784,6 +780,7 @@ void RZSiteModel::setSitePassword(const QString& password)
                    status);
         setNonpersistentMetadata(String::make(stored), RZSitePassword);
     }
+    didChangeValueForKey(this, QStringLiteral("sitePassword"));
     // Observers learn that the password changed, not what it is.
     postChangedNotificationWithObject(String::make(QStringLiteral("")), RZSitePassword);
 }
@@ -827,7 +824,7 @@ void RZSiteModel::setSiteContactEmail(const QString& email)
     if (previous == stored)
         return;
     registerUndo(Selector("setSiteContactEmail:"), {String::make(previous)});
-    setMetadataString(stored, RZSiteContactEmail);
+    changeValueForKey(this, QStringLiteral("siteContactEmail"), [&] { setMetadataString(stored, RZSiteContactEmail); });
     touchPagesContainingTaggedDrawableVisible(QStringLiteral("generic-messageme-attribute"));
 }
 

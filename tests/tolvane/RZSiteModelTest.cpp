@@ -18,6 +18,8 @@
 #include "Dictionary.h"
 #include "Exception.h"
 #include "IndexSet.h"
+#include "KeyValueCoding.h"
+#include "KeyValueObserving.h"
 #include "MutableDictionary.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
@@ -26,6 +28,8 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QHash>
 
 #include <memory>
 
@@ -77,6 +81,13 @@ public:
 
 private:
     NotificationToken m_token;
+};
+
+/// Counts the key-value notices of each key path it watches.
+class KeyPathCounter : public KeyValueObserver {
+public:
+    void observeValueForKeyPath(const QString& keyPath, Object*, const Dictionary&, void*) override { ++counts[keyPath]; }
+    QHash<QString, int> counts;
 };
 
 class RZSiteModelTest : public ::testing::Test {
@@ -502,6 +513,34 @@ TEST_F(RZSiteModelTest, UpgradeRemembersTheFirstGenerationFolder)
     document->adopt(accented);
     accented->upgradeToHarrier();
     EXPECT_EQ(accented->metadataStringForKey(RZQuiverSiteToBeRetired), accented->GUID());
+}
+
+TEST_F(RZSiteModelTest, SettingsAreObservablePropertiesWithTheirDependencies)
+{
+    const QStringList paths{QStringLiteral("publishType"), QStringLiteral("siteFTPPassword"),
+                            QStringLiteral("facebookUpdatesFieldString")};
+    KeyPathCounter counter;
+    for (const QString& path : paths)
+        addObserver(site.get(), &counter, path);
+
+    setValueForKey(site.get(), Number::fromInt(1), QStringLiteral("publishType"));
+    EXPECT_EQ(site->publishType(), 1);
+    EXPECT_EQ(objectCast<Number>(valueForKey(site.get(), QStringLiteral("publishType")).get())->intValue(), 1);
+    // An undo replays the setter, which announces the change itself.
+    steps->undo();
+    EXPECT_EQ(site->publishType(), 0);
+    EXPECT_EQ(counter.counts.value(QStringLiteral("publishType")), 2);
+
+    steps->next();
+    setValueForKey(site.get(), String::make(QStringLiteral("anna")), RZMetaSiteFTPUser);
+    site->setFtpAddress(QStringLiteral("host.example"));
+    EXPECT_EQ(counter.counts.value(QStringLiteral("siteFTPPassword")), 2);
+    setValueForKey(site.get(), Number::fromBool(true), RZMetaUpdateFacebook);
+    EXPECT_EQ(counter.counts.value(QStringLiteral("facebookUpdatesFieldString")), 1);
+    EXPECT_EQ(counter.counts.value(QStringLiteral("siteFTPPassword")), 2);
+
+    for (const QString& path : paths)
+        removeObserver(site.get(), &counter, path);
 }
 
 } // namespace
