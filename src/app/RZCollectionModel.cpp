@@ -580,7 +580,14 @@ Ref<RZPageModel> RZCollectionModel::pUnarchivePage(xmlNodePtr element, KRAXMLUna
     const Class* cls = kraxmlClassForName(reinterpret_cast<const char*>(element->name));
     if (cls != &RZPageModel::staticClass())
         return nullptr;
-    return objectCast<RZPageModel>(unarchiver.createObjectOfClass(cls, element));
+    Ref<RZPageModel> page = objectCast<RZPageModel>(unarchiver.createObjectOfClass(cls, element));
+    // A reference to a page read elsewhere in the document would put it into two containers.
+    if (page && page->parentNode()) {
+        KRULog(9, "RZCollectionModel: skipping %@, which is already a child of %@", page->description(),
+               page->parentNode()->description());
+        return nullptr;
+    }
+    return page;
 }
 
 void RZCollectionModel::loadChildrenWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)

@@ -1124,6 +1124,13 @@ void RZSiteModel::loadChildrenWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
     for (xmlNodePtr element : elements) {
         const Class* cls = kraxmlClassForName(reinterpret_cast<const char*>(element->name));
         Ref<RZNodeModel> child = objectCast<RZNodeModel>(unarchiver.createObjectOfClass(cls, element));
+        // A reference to a node read elsewhere in the document would put one node into two
+        // containers; it keeps the place it was read at first.
+        if (child && child->parentNode()) {
+            KRULog(9, "RZSiteModel: skipping %@, which is already a child of %@", child->description(),
+                   child->parentNode()->description());
+            child = nullptr;
+        }
         if (child)
             insertNode(child.get(), countOfNodes());
         KRUProgressContext::setProgress(++handled);

@@ -358,6 +358,11 @@ TEST_F(RZCollectionModelTest, ReadsTheFormsOfEarlierVersions)
          {}, {"Main"}},
         // Entries written without any keyed page come back too.
         {"entries without a type list", "<rz:series>" + two + three + "</rz:series>", {"Two", "Three"}, {}},
+        // A page referenced from a second place keeps its first one: no page has two containers.
+        {"a page referenced twice is read once",
+         "<rz:series>" + two + "<rz:site-page kra:IDREF=\"page-2\"/><rz:site-page kra:IDREF=\"page-1\"/></rz:series>"
+             "<rz:type-list><rz:type rz:type-key=\"Main\">" + one + "</rz:type></rz:type-list>",
+         {"Two"}, {"Main"}},
         {"elements that are no pages are skipped",
          "<rz:series><rz:site>x</rz:site>" + three + "</rz:series>", {"Three"}, {}},
     };

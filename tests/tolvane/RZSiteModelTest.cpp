@@ -418,6 +418,20 @@ TEST_F(RZSiteModelTest, SiteWithoutChildrenWritesNoChildElement)
     EXPECT_EQ(read->name(), QStringLiteral("Empty"));
 }
 
+TEST_F(RZSiteModelTest, NodeReferencedFromTwoPlacesKeepsItsFirst)
+{
+    addPage(QStringLiteral("Home"));
+    QByteArray xml = sitetest::archive(site.get(), "site");
+    const qsizetype end = xml.indexOf("</rz:site-nodes>");
+    ASSERT_GT(end, 0) << xml.constData();
+    const QByteArray identifier = xml.mid(xml.indexOf("kra:ID=\"", xml.indexOf("<rz:site-page")) + 8).split('"').front();
+    xml.insert(end, "<rz:site-page kra:IDREF=\"" + identifier + "\"/>");
+
+    Ref<RZSiteModel> read = objectCast<RZSiteModel>(sitetest::unarchive(xml));
+    ASSERT_TRUE(read) << xml.constData();
+    EXPECT_EQ(read->countOfNodes(), 1u) << xml.constData();
+}
+
 TEST_F(RZSiteModelTest, ResetOfUniqueNameCountsLowersUnusedSuffixes)
 {
     addPage(QStringLiteral("Page"));
