@@ -238,6 +238,9 @@ QString RZNodeModel::publishedSubpath()
             usable = false;
         if (usable && component.contains(u'/') && !isBlogEntry())
             usable = false;
+        // The document model's component is empty: it adds no folder.
+        if (usable && component.isEmpty() && pathComponentKind() == PathComponentKind::None)
+            return component;
         if (usable) {
             for (const QString& segment : component.split(u'/')) {
                 if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..")) {

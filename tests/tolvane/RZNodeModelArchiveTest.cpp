@@ -196,6 +196,7 @@ TEST(RZNodeModelArchiveTest, BlogEntriesArePublishedUnderTheirDate)
     EXPECT_EQ(entry->publishedPathComponents(),
         (QStringList{"My_Site", "Blog", "2008", "3", "7_Hello.html"}));
     EXPECT_EQ(entry->publishedPath(), QStringLiteral("My_Site/Blog/2008/3/7_Hello.html"));
+    EXPECT_EQ(domain->publishedSubpath(), QString(""));
 
     // A new date moves the entry to the new folders.
     entry->setPostedDate(localDate(2009, 11, 21));
@@ -308,9 +309,10 @@ TEST(RZNodeModelArchiveTest, FirstGenerationTemplateNamesBecomeThemeAndTemplate)
         page->upgradeToHarrierFrom1xTemplateForThemeSwitch();
         EXPECT_EQ(page->templateThemeName(), c.theme ? QString::fromUtf8(c.theme) : QString());
         EXPECT_EQ(page->templateFilename(), QString::fromUtf8(c.templateFile));
-        if (c.theme)
+        if (c.theme) {
             EXPECT_EQ(page->metadataStringForKey(RZMetadataTemplateFilenameIn1xBeforeUpgradeKey),
                 QString::fromUtf8(c.filename));
+        }
     }
 }
 
