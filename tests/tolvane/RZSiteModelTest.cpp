@@ -58,6 +58,34 @@ protected:
 
 TV_DEFINE_CLASS(UnwritableNode, RZNodeModel)
 
+/// A page that shows tagged drawables: it records which ones it was asked to publish again.
+class TouchablePage : public RZPageModel {
+    TV_OBJECT(TouchablePage)
+public:
+    static Ref<TouchablePage> make()
+    {
+        static const bool installed = [] {
+            staticClass().addMethod(Selector("incrementPublishContainingTaggedDrawableVisible:"),
+                                    [](Object& self, const Arguments& a) -> Ref<Object> {
+                                        auto* key = a.empty() ? nullptr : objectCast<String>(a[0].get());
+                                        static_cast<TouchablePage&>(self).touched.append(key ? key->string() : QString());
+                                        return nullptr;
+                                    });
+            return true;
+        }();
+        Q_UNUSED(installed);
+        return Ref<TouchablePage>::adopt(new TouchablePage);
+    }
+
+    QStringList touched;
+
+protected:
+    TouchablePage() : RZPageModel(QStringLiteral("Contact")) {}
+    ~TouchablePage() override = default;
+};
+
+TV_DEFINE_CLASS(TouchablePage, RZPageModel)
+
 /// Counts the attribute-changed notifications of a node by the key they carry.
 class AttributeRecorder {
 public:
@@ -508,6 +536,23 @@ TEST_F(RZSiteModelTest, AccountChangeRecomputesTheTargetWithoutUndo)
     state.setDotKestrelMemberAccount(RZDotKestrelMemberAccount::create(QStringLiteral("later")));
     EXPECT_EQ(site->metadataStringForKey(RZMetaPublishTarget), QStringLiteral("vantor:"));
     state.setDotKestrelMemberAccount(nullptr);
+}
+
+TEST_F(RZSiteModelTest, ContactAddressChangeRepublishesThePagesShowingIt)
+{
+    Ref<TouchablePage> contact = TouchablePage::make();
+    site->insertNode(contact.get(), 0);
+    addPage(QStringLiteral("Plain"));
+    steps->next();
+    site->setSiteContactEmail(QStringLiteral("anna@host.example"));
+    EXPECT_EQ(contact->touched, QStringList{QStringLiteral("generic-messageme-attribute")});
+    site->setSiteContactEmail(QStringLiteral("anna@host.example"));
+    EXPECT_EQ(contact->touched.size(), 1) << "an equal address changes nothing";
+
+    // The undo restores the address; the pages' own undo restores their state.
+    steps->undo();
+    EXPECT_EQ(site->siteContactEmail(), QStringLiteral(""));
+    EXPECT_EQ(contact->touched.size(), 1);
 }
 
 TEST_F(RZSiteModelTest, SocialNetworkFieldNamesTheAccount)
