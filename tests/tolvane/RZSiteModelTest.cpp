@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -553,6 +554,22 @@ TEST_F(RZSiteModelTest, ContactAddressChangeRepublishesThePagesShowingIt)
     steps->undo();
     EXPECT_EQ(site->siteContactEmail(), QStringLiteral(""));
     EXPECT_EQ(contact->touched.size(), 1);
+}
+
+TEST_F(RZSiteModelTest, DescribesItselfAndItsChildren)
+{
+    addPage(QStringLiteral("Home"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^<RZSiteModel \\[My Site\\]:0x[0-9a-f]{8,}>$"))
+                    .match(site->description())
+                    .hasMatch())
+        << site->description().toStdString();
+    const QString extended = site->extendedDescriptionString();
+    EXPECT_TRUE(extended.startsWith(QStringLiteral("\tRZSiteModel Info\n\t-------------------------\n\tmSiteNodes = 0x")));
+    EXPECT_TRUE(extended.contains(QStringLiteral("\tmSiteNodes[0]:\n")));
+    EXPECT_TRUE(extended.contains(QStringLiteral("} // END OF ")));
+    EXPECT_TRUE(extended.contains(QStringLiteral("\tRZNodeModel Info For 0x")));
+    EXPECT_EQ(site->descriptionDOT(), QStringLiteral(""));
+    EXPECT_EQ(site->actionNameForDelete(), QStringLiteral("Delete Site"));
 }
 
 TEST_F(RZSiteModelTest, SocialNetworkFieldNamesTheAccount)
