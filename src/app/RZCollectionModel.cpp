@@ -100,19 +100,6 @@ QString typeKeyOf(xmlNodePtr typeElement)
     return KRACreateStringValueOfAttribute(typeElement, RZNamespace(), "type-key", QStringLiteral(""));
 }
 
-/// Pops the node path segment however the write or read ends.
-template <class Archive>
-class NodePathSegment {
-public:
-    NodePathSegment(Archive& archive, const QString& segment) : m_archive(archive) { pushNodePathSegment(archive, segment); }
-    ~NodePathSegment() { popNodePathSegment(m_archive); }
-    NodePathSegment(const NodePathSegment&) = delete;
-    NodePathSegment& operator=(const NodePathSegment&) = delete;
-
-private:
-    Archive& m_archive;
-};
-
 } // namespace rzcollection
 
 using namespace rzcollection;
@@ -553,7 +540,7 @@ void RZCollectionModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodeP
 {
     RZNodeModel::encodeWithXMLArchiver(archiver, node, version);
     {
-        NodePathSegment<KRAXMLArchiver> segment(archiver, pathRelativeToParent());
+        RZNodePathSegmentScope<KRAXMLArchiver> segment(archiver, pathRelativeToParent());
         if (!mSeriesPages.empty()) {
             xmlNodePtr series = kraxmlNewNsChildNodeOrRaise(node, RZNamespace(), QStringLiteral("series"));
             for (const Ref<RZPageModel>& page : std::vector<Ref<RZPageModel>>(mSeriesPages))
@@ -592,7 +579,7 @@ Ref<RZPageModel> RZCollectionModel::pUnarchivePage(xmlNodePtr element, KRAXMLUna
 
 void RZCollectionModel::loadChildrenWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
 {
-    NodePathSegment<KRAXMLUnarchiver> segment(unarchiver, pathRelativeToParent());
+    RZNodePathSegmentScope<KRAXMLUnarchiver> segment(unarchiver, pathRelativeToParent());
     mSeriesPages.clear();
     mKeyedPages.clear();
 

@@ -1080,7 +1080,7 @@ void RZSiteModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr nod
     if (mSiteNodes.empty())
         return;
     xmlNodePtr siteNodes = kraxmlNewNsChildNodeOrRaise(node, RZNamespace(), QStringLiteral("site-nodes"));
-    pushNodePathSegment(archiver, pathRelativeToParent());
+    RZNodePathSegmentScope<KRAXMLArchiver> segment(archiver, pathRelativeToParent());
     // A child that cannot be written fails the whole write: a save that went on would report
     // success with the child's pages missing from the package.
     try {
@@ -1091,11 +1091,9 @@ void RZSiteModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr nod
     } catch (const Exception& exception) {
         KRULog(1, "RZSiteModel-encodeWithXMLArchiver: Exception: %@", exception.name() + QStringLiteral(": ") + exception.reason());
         KRUProgressContext::advanceProgress(1.0);
-        popNodePathSegment(archiver);
         throw;
     }
     KRUProgressContext::advanceProgress(1.0);
-    popNodePathSegment(archiver);
 }
 
 void RZSiteModel::loadMetaDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
@@ -1119,7 +1117,7 @@ void RZSiteModel::loadChildrenWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
             elements.push_back(child);
     }
     KRUProgressContext::createStageWithSteps(double(elements.size()), 1.0);
-    pushNodePathSegment(unarchiver, pathRelativeToParent());
+    RZNodePathSegmentScope<KRAXMLUnarchiver> segment(unarchiver, pathRelativeToParent());
     double handled = 0;
     for (xmlNodePtr element : elements) {
         const Class* cls = kraxmlClassForName(reinterpret_cast<const char*>(element->name));
@@ -1136,7 +1134,6 @@ void RZSiteModel::loadChildrenWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
         KRUProgressContext::setProgress(++handled);
     }
     KRUProgressContext::endStage();
-    popNodePathSegment(unarchiver);
 }
 
 void RZSiteModel::upgradeToHarrier()
