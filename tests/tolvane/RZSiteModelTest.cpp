@@ -324,6 +324,23 @@ TEST_F(RZSiteModelTest, FtpPasswordGoesThroughTheFtpKeychain)
     EXPECT_EQ(site->usernameForFTPPublish(), QStringLiteral("anna"));
 }
 
+TEST_F(RZSiteModelTest, FailedKeychainWritesAreLoggedWithoutThePassword)
+{
+    site->setMetadataString(QStringLiteral("anna"), RZMetaSiteFTPUser);
+    site->setFtpAddress(QStringLiteral("host.example"));
+    ScopedCredentialStore unavailable(sitetest::UnavailableCredentialStore::make());
+    testsupport::CapturedLog log;
+    site->setSiteFTPPassword(QStringLiteral("ftpsecret"));
+    site->setSitePassword(QStringLiteral("visitorsecret"));
+    EXPECT_TRUE(site->siteFTPPassword().isNull());
+    const QString logged = log.messages().join(u'\n');
+    EXPECT_TRUE(logged.contains(QStringLiteral("host.example")) && logged.contains(QStringLiteral("anna")))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("Status from PCKeychain passwordForUsername:::: -25291")))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("secret"))) << logged.toStdString();
+}
+
 TEST_F(RZSiteModelTest, ChildrenInsertAndRemoveWithUndo)
 {
     Ref<RZPageModel> a = addPage(QStringLiteral("A"));
