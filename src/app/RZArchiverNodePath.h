@@ -20,3 +20,20 @@ QString nodePath(const KRAXMLArchiver& archiver);
 void pushNodePathSegment(KRAXMLUnarchiver& unarchiver, const QString& segment);
 void popNodePathSegment(KRAXMLUnarchiver& unarchiver);
 QString nodePath(const KRAXMLUnarchiver& unarchiver);
+
+/// Pushes the segment for its lifetime, so that the path is popped however the write or read of
+/// the children ends (a child's exception included).
+template <class Archive>
+class RZNodePathSegmentScope {
+public:
+    RZNodePathSegmentScope(Archive& archive, const QString& segment) : m_archive(archive)
+    {
+        pushNodePathSegment(archive, segment);
+    }
+    ~RZNodePathSegmentScope() { popNodePathSegment(m_archive); }
+    RZNodePathSegmentScope(const RZNodePathSegmentScope&) = delete;
+    RZNodePathSegmentScope& operator=(const RZNodePathSegmentScope&) = delete;
+
+private:
+    Archive& m_archive;
+};

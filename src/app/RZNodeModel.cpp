@@ -554,8 +554,11 @@ void RZNodeModel::setValueForMetadataKey(Ref<Object> value, const QString& key)
 
 Ref<Object> RZNodeModel::valueForKey(const QString& key) const
 {
-    if (key == QLatin1String("name"))
-        return mName.isNull() ? Ref<Object>() : Ref<Object>(str(mName));
+    if (key == QLatin1String("name")) {
+        // A collection answers its main page's name.
+        const QString current = name();
+        return current.isNull() ? Ref<Object>() : Ref<Object>(str(current));
+    }
     if (key == QLatin1String("GUID")) {
         const QString guid = GUID();
         return guid.isNull() ? Ref<Object>() : Ref<Object>(str(guid));

@@ -98,7 +98,7 @@ public:
     QString toolTipNameForDelete() const { return actionNameForDelete(); }
 
     // Name.
-    QString name() const { return mName; }
+    virtual QString name() const { return mName; }
     QString pageName() const { return mName; }
     /// Posts the name change (with the empty string as value) when the name really changes;
     /// leaves the published path component alone.
@@ -308,10 +308,10 @@ public:
     /// Raises the version with undo; nothing while undoing or with registration disabled.
     void incrementEditVersion();
     /// `incrementEditVersion`, then tells the document that edit versions were updated.
-    void didModifyNode();
+    virtual void didModifyNode();
     std::uint32_t publishedEditVersion() const;
     bool existsOnHost() const { return publishedEditVersion() != 0; }
-    bool needsPublishUpdate() const;
+    virtual bool needsPublishUpdate() const;
     bool needsPublishUpdateForDisplay() const;
     bool doesAnyNodeInSubtreeNeedPublishing();
     void notifyPublishedStatusPossiblyChanged();
@@ -404,7 +404,7 @@ public:
     QString quiverStylePathComponent();
 
     // Upgrades of documents of the first format generation.
-    void upgradeToHarrier();
+    virtual void upgradeToHarrier();
     void upgradeToHarrierFrom1xTemplateForThemeSwitch();
 
     /// The kind of published component a node of this class gets: by default from the family
