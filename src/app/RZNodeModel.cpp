@@ -2,6 +2,8 @@
 
 #include "RZDocumentModel.h"
 #include "RZStringAdditions.h"
+#include "RZUndoGroupPlaybackerSetName.h"
+#include "RZUndoGroupPlaybackerSetPostedDate.h"
 
 
 #include "KRUAddedToDocumentContext.h"
@@ -275,6 +277,16 @@ void RZNodeModel::setName(const QString& name, UndoManager* undoManager)
     }
     setName(name);
     determineSubpath();
+}
+
+void RZNodeModel::setName(const QString& name, KRWPUndoGroup* undoGroup, KRWPStorage* storage)
+{
+    // The step is made first: it takes the present name as the one undo gives back.
+    RZUndoGroupPlaybackerSetName::create(this, name)->appendToGroup(undoGroup, storage);
+    const QString oldName = mName;
+    setName(name);
+    postChangedNotificationWithObject(str(oldName.isNull() ? QString("") : oldName),
+        RZNodeModelAttributeChangedNameKey);
 }
 
 QStringList RZNodeModel::nodesMatchingNamePrefix(const QString& prefix) const
@@ -1253,6 +1265,15 @@ void RZNodeModel::setPostedDate(Ref<Date> date, UndoManager* undoManager)
     }
     setPostedDate(date);
     postChangedNotificationWithObject(old ? Ref<Object>(old) : Ref<Object>(Null::ref()),
+        RZNodeModelAttributeChangedPostedDateKey);
+}
+
+void RZNodeModel::setPostedDate(Ref<Date> date, KRWPUndoGroup* undoGroup, KRWPStorage* storage)
+{
+    RZUndoGroupPlaybackerSetPostedDate::create(this, date)->appendToGroup(undoGroup, storage);
+    setPostedDate(std::move(date));
+    Ref<Date> stored = postedDate();
+    postChangedNotificationWithObject(stored ? Ref<Object>(stored) : Ref<Object>(Null::ref()),
         RZNodeModelAttributeChangedPostedDateKey);
 }
 

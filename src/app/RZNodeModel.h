@@ -19,6 +19,8 @@ class IndexSet;
 class KRAXMLArchiver;
 class KRAXMLUnarchiver;
 class KRAUIDNamespace;
+class KRWPStorage;
+class KRWPUndoGroup;
 class MutableDictionary;
 class Set;
 class UndoManager;
@@ -105,6 +107,10 @@ public:
     virtual void setName(const QString& name);
     /// Undoable rename; the published path component follows the name.
     virtual void setName(const QString& name, UndoManager* undoManager);
+    /// Rename as part of a text change (an entry's title edited as text): the rename joins the
+    /// text undo group, so that undoing the text gives the old name back. Posts the name change
+    /// with the old name (the empty string for none); leaves the published path component alone.
+    void setName(const QString& name, KRWPUndoGroup* undoGroup, KRWPStorage* storage);
     /// The names of the direct children that equal the prefix once a trailing " <number>" is
     /// removed from both, compared case-insensitively.
     QStringList nodesMatchingNamePrefix(const QString& prefix) const;
@@ -326,6 +332,10 @@ public:
     /// Null removes the date; with a parent, the published path component follows.
     void setPostedDate(Ref<Date> date);
     void setPostedDate(Ref<Date> date, UndoManager* undoManager);
+    /// A new date as part of a text change (an entry's date edited as text): the change joins the
+    /// text undo group. Posts the date change with the date as it reads back (the null marker for
+    /// none).
+    void setPostedDate(Ref<Date> date, KRWPUndoGroup* undoGroup, KRWPStorage* storage);
 
     // Comments.
     bool commentsSupported() const;
