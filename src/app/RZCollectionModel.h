@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RZHasSubnodes.h"
 #include "RZNodeModel.h"
 #include "RZPageModel.h"
 
@@ -18,7 +19,7 @@
 ///
 /// The collection's own edit version stays where it is: changes are credited to the main page,
 /// whose publish state is the collection's. Main thread only.
-class RZCollectionModel : public RZNodeModel {
+class RZCollectionModel : public RZNodeModel, public virtual RZHasSubnodes {
     TV_OBJECT(RZCollectionModel)
 public:
     /// A collection with one page, a new main page of that name.

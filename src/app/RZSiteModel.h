@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RZHasOrderedSubnodes.h"
 #include "RZNodeModel.h"
 
 #include "FourCharCode.h"
@@ -53,7 +54,7 @@ extern const QString RZDesignerMode; // "RZDesignerMode"
 /// Publish types: 0 the online service (names published as UTF-8), 1 an FTP server and 2 a local
 /// folder (names transliterated to ASCII). FTP protocol indexes 0 to 3 choose 'FTP ', 'FSSL',
 /// 'FTPS' and 'SFTP' for the FTP client. Main thread only.
-class RZSiteModel : public RZNodeModel {
+class RZSiteModel : public RZNodeModel, public RZHasOrderedSubnodes {
     TV_OBJECT(RZSiteModel)
 public:
     static Ref<RZSiteModel> createWithName(const QString& name);
@@ -75,7 +76,7 @@ public:
     std::vector<Ref<RZNodeModel>> childrenEnumerator() const override { return mSiteNodes; }
     std::uint32_t indexOfNode(const RZNodeModel* node) const override;
     /// Null past the end.
-    RZNodeModel* nodeAtIndex(std::uint32_t index) const;
+    RZNodeModel* nodeAtIndex(std::uint32_t index) const override;
     RZNodeModel* defaultNode() const override;
     std::vector<Ref<RZNodeModel>> nodesAtIndexes(const IndexSet& indexes) const;
     /// The children whose name is exactly the string.

@@ -7,6 +7,7 @@
 #include "RZCollectionModel.h"
 #include "RZDotKestrelMemberAccount.h"
 #include "RZDotKestrelState.h"
+#include "RZHasOrderedSubnodes.h"
 #include "RZPageModel.h"
 
 #include "PCKeychain.h"
@@ -415,6 +416,28 @@ TEST_F(RZSiteModelTest, MisusedChildOperationsChangeNothing)
     site->replaceNode(a.get(), loose.get());
     EXPECT_EQ(site->nodeAtIndex(0), loose.get());
     EXPECT_EQ(a->parentNode(), nullptr);
+}
+
+TEST_F(RZSiteModelTest, ChildrenAreReachedThroughTheSubnodeInterfaces)
+{
+    Ref<RZPageModel> page = addPage(QStringLiteral("A"));
+    Ref<RZCollectionModel> blog = RZCollectionModel::createWithName(QStringLiteral("Blog"), QStringLiteral("Blog"));
+    site->insertNode(blog.get(), 1);
+    blog->insertSeriesPage(RZPageModel::createWithName(QStringLiteral("Entry")).get(), 0);
+
+    // Code that handles any node asks the node itself whether it holds children, and in which way.
+    RZNodeModel* nodes[] = {site.get(), blog.get(), page.get()};
+    auto* ordered = dynamic_cast<RZHasOrderedSubnodes*>(nodes[0]);
+    ASSERT_TRUE(ordered);
+    EXPECT_EQ(ordered->countOfNodes(), 2u);
+    EXPECT_EQ(ordered->nodeAtIndex(1), blog.get());
+    EXPECT_EQ(ordered->nodeAtIndex(2), nullptr);
+
+    auto* unordered = dynamic_cast<RZHasSubnodes*>(nodes[1]);
+    ASSERT_TRUE(unordered);
+    EXPECT_EQ(unordered->countOfNodes(), 2u) << "a collection counts its main page and its entry";
+    EXPECT_FALSE(dynamic_cast<RZHasOrderedSubnodes*>(nodes[1]));
+    EXPECT_FALSE(dynamic_cast<RZHasSubnodes*>(nodes[2])) << "a page holds no nodes";
 }
 
 TEST_F(RZSiteModelTest, PublishTargetChangeReannouncesPublishedStatusOnce)
