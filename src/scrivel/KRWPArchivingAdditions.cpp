@@ -5,6 +5,7 @@
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
+#include "KRWPColumns.h"
 #include "KRWPExternalTextWrap.h"
 #include "KRWPFloatDelta.h"
 #include "KRWPFootnoteMarkAttachment.h"
@@ -219,6 +220,8 @@ void KRWPInitArchivingClassToElementNameMappings()
     KRWPExternalTextWrap::staticClass().setFactory(
         [] { return Ref<Object>(KRWPExternalTextWrap::externalTextWrap()); });
     kraxmlRegisterClassNamePair(KRWPExternalTextWrap::staticClass(), "external-text-wrap");
+    KRWPColumns::staticClass().setFactory([] { return Ref<Object>(KRWPColumns::columns()); });
+    kraxmlRegisterClassNamePair(KRWPColumns::staticClass(), "columns");
 
     // List label values.
     KRWPListLabelTypeInfo::staticClass().setFactory(
