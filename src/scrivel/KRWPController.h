@@ -13,6 +13,7 @@ class KRUTextServices;
 class KRWPChangeController;
 class KRWPDisplayState;
 class KRWPInsertionController;
+class KRWPLayoutStyle;
 class KRWPSelection;
 class KRWPSmartField;
 class KRWPStorage;
@@ -59,6 +60,9 @@ public:
     virtual void killStorage() {}
     virtual void cleanupFirstResponder() {}
     virtual void autoUpdateSmartFieldsWithDocument(Object* document) {}
+    /// An undo or redo brought a layout style back into the storage: the text box follows it.
+    /// A controller without a text box has nothing to fit.
+    virtual void fixTextBoxForLayoutStyleChange(KRWPLayoutStyle* layoutStyle) {}
 
     // Selection.
     KRWPSelection* selection() const { return m_selection.get(); }
