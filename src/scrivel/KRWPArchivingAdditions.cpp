@@ -17,7 +17,10 @@
 #include "KRWPListLabelTypeInfo.h"
 #include "KRWPListLevel.h"
 #include "KRWPListStyle.h"
+#include "KRWPMargins.h"
 #include "KRWPPadding.h"
+#include "KRWPPageBorders.h"
+#include "KRWPPageStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPStorage.h"
@@ -222,6 +225,14 @@ void KRWPInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassNamePair(KRWPExternalTextWrap::staticClass(), "external-text-wrap");
     KRWPColumns::staticClass().setFactory([] { return Ref<Object>(KRWPColumns::columns()); });
     kraxmlRegisterClassNamePair(KRWPColumns::staticClass(), "columns");
+
+    // Page styles and their values.
+    KRWPPageStyle::registerClass();
+    kraxmlRegisterClassNamePair(KRWPPageStyle::staticClass(), "pagestyle");
+    KRWPMargins::staticClass().setFactory([] { return Ref<Object>(KRWPMargins::margins()); });
+    kraxmlRegisterClassNamePair(KRWPMargins::staticClass(), "margins");
+    KRWPPageBorders::staticClass().setFactory([] { return Ref<Object>(KRWPPageBorders::pageBorders()); });
+    kraxmlRegisterClassNamePair(KRWPPageBorders::staticClass(), "pageborders");
 
     // List label values.
     KRWPListLabelTypeInfo::staticClass().setFactory(

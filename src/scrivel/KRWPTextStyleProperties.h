@@ -24,6 +24,11 @@ inline QString KRWPFollowingLayoutStyleProperty() { return QStringLiteral("follo
 /// Points that the left padding is raised to at least.
 inline QString KRWPMinimumHorizontalInsetProperty() { return QStringLiteral("minimumHorizontalInset"); }
 inline QString KRWPLayoutMarginsProperty() { return QStringLiteral("layoutMargins"); }
+// Page style properties; fill and drawables are stored as given.
+inline QString KRWPMarginsProperty() { return QStringLiteral("margins"); }
+inline QString KRWPPageBordersProperty() { return QStringLiteral("pageBorders"); }
+inline QString KRWPPageFillProperty() { return QStringLiteral("pageFill"); }
+inline QString KRWPDrawablesProperty() { return QStringLiteral("drawables"); }
 /// Whether a link can be set on the selection, for the inspectors.
 inline QString KRWPCanApplyHyperlinkProperty() { return QStringLiteral("canApplyHyperlink"); }
 /// The format bar's mode while a drawable rather than text is selected.
