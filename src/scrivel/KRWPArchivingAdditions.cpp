@@ -20,6 +20,7 @@
 #include "KRWPMargins.h"
 #include "KRWPPadding.h"
 #include "KRWPPageBorders.h"
+#include "KRWPPageMaster.h"
 #include "KRWPPageStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSectionStyle.h"
@@ -233,6 +234,8 @@ void KRWPInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassNamePair(KRWPMargins::staticClass(), "margins");
     KRWPPageBorders::staticClass().setFactory([] { return Ref<Object>(KRWPPageBorders::pageBorders()); });
     kraxmlRegisterClassNamePair(KRWPPageBorders::staticClass(), "pageborders");
+    KRWPPageMaster::staticClass().setFactory([] { return Ref<Object>(KRWPPageMaster::make()); });
+    kraxmlRegisterClassNamePair(KRWPPageMaster::staticClass(), "pagemaster");
 
     // List label values.
     KRWPListLabelTypeInfo::staticClass().setFactory(

@@ -14,6 +14,7 @@ class KRWPChangeController;
 class KRWPDisplayState;
 class KRWPInsertionController;
 class KRWPLayoutStyle;
+class KRWPSection;
 class KRWPSelection;
 class KRWPSmartField;
 class KRWPStorage;
@@ -63,6 +64,9 @@ public:
     /// An undo or redo brought a layout style back into the storage: the text box follows it.
     /// A controller without a text box has nothing to fit.
     virtual void fixTextBoxForLayoutStyleChange(KRWPLayoutStyle* layoutStyle) {}
+    /// The section whose headers and footers the pages at the index show: the section there, or
+    /// the nearest one before it that does not inherit the previous headers and footers.
+    virtual KRWPSection* headerSectionForSectionAtCharIndex(std::uint32_t index) const;
 
     // Selection.
     KRWPSelection* selection() const { return m_selection.get(); }
