@@ -7,6 +7,7 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
 #include "KRWPStyles.h"
+#include "KRWPStylesheetAdditions.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPUndoController.h"
 
@@ -204,6 +205,21 @@ void KRWPLayoutStyle::didAddToStorage(KRWPStorage* storage)
     KRUUndoManager* undoManager = undoController ? undoController->undoManager() : nullptr;
     if (undoManager && undoManager->isUndoingOrRedoing())
         controller->fixTextBoxForLayoutStyleChange(this);
+}
+
+Ref<KRWPLayoutStyle> KRWPLayoutStyle::copyToStylesheet(KRSStylesheet* target) const
+{
+    if (!target)
+        return nullptr;
+    Ref<KRWPLayoutStyle> copy = objectCast<KRWPLayoutStyle>(KRSStyle::copy());
+    if (!copy)
+        return nullptr;
+    if (copy->isNamed())
+        copy->p_setName(KRWPUniqueNameWithParent(this, &objectClass(), target));
+    if (copy->isIdentified())
+        copy->p_setIdentifier(KRWPUniqueIdentifierForClass(*target, objectClass()));
+    target->addStyle(copy.get());
+    return copy;
 }
 
 // ---- descriptions and defaults ------------------------------------------------------------------

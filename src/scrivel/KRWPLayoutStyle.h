@@ -75,6 +75,12 @@ public:
     /// fits its text box to the style.
     virtual void didAddToStorage(KRWPStorage* storage);
 
+    /// A copy added to the target stylesheet under a fresh name (counted on from this style's)
+    /// and a fresh identifier, when this style has them; none without a target.
+    Ref<KRWPLayoutStyle> copyToStylesheet(KRSStylesheet* target) const;
+    /// The same into the style's own stylesheet.
+    Ref<KRWPLayoutStyle> copyInOwnStylesheet() const { return copyToStylesheet(stylesheet()); }
+
     /// The name, or for an unnamed style a localised list of what it overrides.
     QString overrideDescription() const override;
     /// The stylesheet's default paragraph style, the style itself as the following one, 0 and NO

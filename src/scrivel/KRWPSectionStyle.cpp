@@ -7,6 +7,7 @@
 #include "KRWPSection.h"
 #include "KRWPStorage.h"
 #include "KRWPStyles.h"
+#include "KRWPStylesheetAdditions.h"
 #include "KRWPStylesheetHost.h"
 #include "KRWPTextStyleProperties.h"
 
@@ -14,6 +15,7 @@
 
 #include "KRUAddedToDocumentContext.h"
 #include "KRUAssert.h"
+#include "KRUPointerKeyDictionary.h"
 #include "KRULog.h"
 #include "KRUTextServices.h"
 
@@ -21,6 +23,7 @@
 #include "MutableDictionary.h"
 #include "NotificationCenter.h"
 #include "Null.h"
+#include "Set.h"
 #include "Number.h"
 #include "String.h"
 #include "UndoManager.h"
@@ -70,6 +73,16 @@ void KRWPSectionStyle::registerClass()
         // The stylesheet asks the class by name, since the styles library cannot see it.
         staticClass().addMethod(Selector("defaultStyleIdentifier"),
                                 [](Object&, const Arguments&) -> Ref<Object> { return str(defaultStyleIdentifier()); });
+        // The undo of an undoable add or remove goes to the stylesheet, which outlives the
+        // styles, and retains the style through its argument.
+        KRSStylesheet::staticClass().addMethod(Selector("p_safeAddStyle:"), [](Object& sheet, const Arguments& a) {
+            p_safeAddStyle(a.empty() ? nullptr : objectCast<KRSStyle>(a[0]).get(), static_cast<KRSStylesheet*>(&sheet));
+            return Ref<Object>();
+        });
+        KRSStylesheet::staticClass().addMethod(Selector("p_safeRemoveStyle:"), [](Object& sheet, const Arguments& a) {
+            p_safeRemoveStyle(a.empty() ? nullptr : objectCast<KRSStyle>(a[0]).get(), static_cast<KRSStylesheet*>(&sheet));
+            return Ref<Object>();
+        });
         return true;
     }();
     (void)registered;
@@ -597,6 +610,153 @@ QString KRWPSectionStyle::overrideDescription() const
         }
     }
     return text;
+}
+
+// ---- copies -------------------------------------------------------------------------------------
+
+Ref<Object> KRWPSectionStyle::valueOrSourceValue(const QString& key, const KRWPSectionStyle* source) const
+{
+    if (stylesheet() || !source)
+        return valueForProperty(key);
+    if (Ref<Object> own = overrideValueForProperty(key))
+        return isNullObject(own.get()) ? nullptr : own;
+    return source->valueForProperty(key);
+}
+
+void KRWPSectionStyle::p_copyPageMastersFromSectionStyle(const KRWPSectionStyle* source, KRSStylesheet* target,
+                                                         bool includeHeadersAndFooters, Object* context)
+{
+    const Ref<Object> inheritValue = valueOrSourceValue(KRWPInheritPreviousHeadersAndFootersProperty(), source);
+    const Number* inheritNumber = sectionStyleNumber(inheritValue.get());
+    const bool inherits = inheritNumber && inheritNumber->boolValue();
+    for (unsigned index = 0; index < kMasterCount; ++index) {
+        const QString key = masterKeyForIndex(index);
+        Ref<KRWPPageMaster> sourceMaster = source ? source->masterForIndex(index) : nullptr;
+        if (!sourceMaster) {
+            KRULog(1, "Could not get page master %@ for section style %@.", key, identifier());
+            sourceMaster = p_normalMasterForIndex(index);
+        }
+        Ref<KRWPPageMaster> ownMaster = objectCast<KRWPPageMaster>(valueOrSourceValue(key, source));
+        if (!ownMaster) {
+            KRULog(1, "Could not get page master %@ for section style %@.", key, identifier());
+            ownMaster = p_normalMasterForIndex(index);
+        }
+        const Ref<KRWPPageMaster> copy = objectCast<KRWPPageMaster>(ownMaster->copy());
+        if (!copy) {
+            KRU_FAIL("Could not copy the old page masters for section style.");
+            continue;
+        }
+        if (inherits) {
+            copy->setHeaderIdentifier(QString());
+            copy->setFooterIdentifier(QString());
+        } else if (includeHeadersAndFooters) {
+            const QString header = sourceMaster->headerIdentifier();
+            const QString footer = sourceMaster->footerIdentifier();
+            p_copyStorage(source ? source->headerForIdentifier(header) : nullptr, header, target, copy.get(), true,
+                          2 * index, context);
+            p_copyStorage(source ? source->footerForIdentifier(footer) : nullptr, footer, target, copy.get(), false,
+                          2 * index + 1, context);
+        }
+        if (stylesheet())
+            KRWPTextStyle::setValue(copy, key);
+        else
+            p_setValue(copy, key);
+    }
+}
+
+Ref<KRWPSectionStyle> KRWPSectionStyle::shallowCopy() const
+{
+    return objectCast<KRWPSectionStyle>(KRSStyle::copy());
+}
+
+Ref<KRWPSectionStyle> KRWPSectionStyle::copyWithHeadersAndFooters(bool copyHeadersAndFooters) const
+{
+    KRSStylesheet* sheet = stylesheet();
+    Ref<KRWPSectionStyle> copy = shallowCopy();
+    if (!copy || !sheet)
+        return copy;
+    if (copy->isNamed())
+        copy->p_setName(KRWPUniqueNameWithParent(this, &objectClass(), sheet));
+    if (copy->isIdentified())
+        copy->p_setIdentifier(KRWPUniqueIdentifierForClass(*sheet, objectClass()));
+    copy->p_copyPageMastersFromSectionStyle(this, sheet, copyHeadersAndFooters, nullptr);
+    sheet->addStyle(copy.get());
+    return copy;
+}
+
+Ref<KRWPSectionStyle> KRWPSectionStyle::copyFromSrcStyle(const KRWPSectionStyle* source, KRSStylesheet* target,
+                                                         Object* context)
+{
+    if (!source || !target)
+        return nullptr;
+    Ref<KRWPSectionStyle> copy = source->shallowCopy();
+    if (!copy)
+        return nullptr;
+    if (KRSStyle* parent = source->parent(); parent && parent->stylesheet() != target)
+        KRU_CFAIL("Can't copy a section style with a parent in a different stylesheet");
+    const Ref<Object> layout = source->overrideValueForProperty(KRWPSectionLayoutStyleProperty());
+    if (auto* layoutStyle = dynamic_cast<KRWPLayoutStyle*>(layout.get()); layoutStyle && layoutStyle->stylesheet() != target) {
+        const Ref<KRUPointerKeyDictionary> map = KRUPointerKeyDictionary::make();
+        KRWPMapStylesFromSet(*target, *Set::make({Ref<Object>::retain(layoutStyle)}), map.get(), 0);
+        if (KRSStyle* mapped = KRWPMappedStyle(map.get(), layoutStyle))
+            copy->p_setValue(Ref<Object>::retain(mapped), KRWPSectionLayoutStyleProperty());
+    }
+    copy->p_setName(KRWPUniqueNameWithParentName(source->name(), source->objectClass(), target));
+    copy->p_setIdentifier(KRWPUniqueIdentifierForClass(*target, source->objectClass()));
+    copy->p_copyPageMastersFromSectionStyle(source, target, true, context);
+    p_safeAddStyle(copy.get(), target);
+    return copy;
+}
+
+Ref<KRWPSectionStyle> KRWPSectionStyle::copyFromSrcStyle(const KRWPSectionStyle* source) const
+{
+    KRSStylesheet* sheet = stylesheet();
+    Ref<KRWPSectionStyle> copy = source ? source->shallowCopy() : nullptr;
+    if (!copy || !sheet)
+        return copy;
+    copy->p_setName(KRWPUniqueNameWithParent(this, &objectClass(), sheet));
+    copy->p_setIdentifier(KRWPUniqueIdentifierForClass(*sheet, objectClass()));
+    copy->p_copyPageMastersFromSectionStyle(source, sheet, true, nullptr);
+    sheet->addStyle(copy.get());
+    return copy;
+}
+
+void KRWPSectionStyle::registerSafeUndo(const char* selector, KRSStyle* style, KRSStylesheet* stylesheet)
+{
+    UndoManager* manager = stylesheet->undoManager();
+    if (!manager || !manager->isUndoRegistrationEnabled())
+        return;
+    manager->prepareWithInvocationTarget(stylesheet).perform(Selector(selector), {Ref<Object>::retain(style)});
+}
+
+void KRWPSectionStyle::p_safeAddStyle(KRSStyle* style, KRSStylesheet* stylesheet)
+{
+    if (!style || !stylesheet || style->stylesheet())
+        return;
+    registerClass();
+    const Ref<KRSStyle> keep = Ref<KRSStyle>::retain(style);
+    UndoManager* manager = stylesheet->undoManager();
+    if (manager)
+        manager->disableUndoRegistration();
+    stylesheet->addStyle(style);
+    if (manager)
+        manager->enableUndoRegistration();
+    registerSafeUndo("p_safeRemoveStyle:", style, stylesheet);
+}
+
+void KRWPSectionStyle::p_safeRemoveStyle(KRSStyle* style, KRSStylesheet* stylesheet)
+{
+    if (!style || !stylesheet || style->stylesheet() != stylesheet)
+        return;
+    registerClass();
+    const Ref<KRSStyle> keep = Ref<KRSStyle>::retain(style);
+    UndoManager* manager = stylesheet->undoManager();
+    if (manager)
+        manager->disableUndoRegistration();
+    stylesheet->removeStyle(style);
+    if (manager)
+        manager->enableUndoRegistration();
+    registerSafeUndo("p_safeAddStyle:", style, stylesheet);
 }
 
 // ---- persistence --------------------------------------------------------------------------------

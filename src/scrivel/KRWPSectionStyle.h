@@ -137,6 +137,28 @@ public:
     /// The name, or for an unnamed style a localised list of what it overrides.
     QString overrideDescription() const override;
 
+    // Copies. Each copy gets a fresh name and identifier and masters of its own.
+    /// A copy added to this style's stylesheet; with the flag its headers and footers are copies
+    /// of this style's (unless it inherits the previous ones).
+    Ref<KRWPSectionStyle> copyWithHeadersAndFooters(bool copyHeadersAndFooters) const;
+    /// The plain style copy: same identity and values, in no stylesheet.
+    Ref<KRWPSectionStyle> shallowCopy() const;
+    /// A copy of the source in the target stylesheet, added undoably, with copies of its headers
+    /// and footers; a layout style of another stylesheet is mapped into the target.
+    static Ref<KRWPSectionStyle> copyFromSrcStyle(const KRWPSectionStyle* source, KRSStylesheet* target,
+                                                  Object* context);
+    /// A copy of the source in this style's stylesheet, named after this style.
+    Ref<KRWPSectionStyle> copyFromSrcStyle(const KRWPSectionStyle* source) const;
+    /// Run on a new copy: gives it masters of its own for each index, with copies of the source's
+    /// headers and footers when asked and it does not inherit the previous ones.
+    void p_copyPageMastersFromSectionStyle(const KRWPSectionStyle* source, KRSStylesheet* target,
+                                           bool includeHeadersAndFooters, Object* context);
+    /// Adds the style to the stylesheet with the stylesheet's own undo off and registers the
+    /// removal as the undo; nothing for no style or one already in a stylesheet.
+    static void p_safeAddStyle(KRSStyle* style, KRSStylesheet* stylesheet);
+    /// The reverse; nothing unless the style is in that stylesheet.
+    static void p_safeRemoveStyle(KRSStyle* style, KRSStylesheet* stylesheet);
+
     // Steps of the side effects, open to the copies and the tests.
     void p_postPageCountAndStartChangedNotifications();
     void p_clearPageIndexForAllChangesInHeadersAndFooters();
@@ -169,4 +191,9 @@ private:
     /// would change the parent's master when this style inherits it.
     Ref<KRWPPageMaster> ownMasterForIndex(unsigned masterIndex) const;
     bool resolvedBool(const QString& key) const;
+    /// The style's own value for the key, or the source's resolved one: a copy not yet in a
+    /// stylesheet cannot resolve what its parent holds, and resolves as its source does.
+    Ref<Object> valueOrSourceValue(const QString& key, const KRWPSectionStyle* source) const;
+    /// Records the reverse of an add or a remove with the stylesheet's undo manager.
+    static void registerSafeUndo(const char* selector, KRSStyle* style, KRSStylesheet* stylesheet);
 };

@@ -13,6 +13,9 @@
 #include "ScrivelTestSupport.h"
 
 #include "KRSStylesheet.h"
+#include "KRSStylesheetHost.h"
+
+#include "KRUUndoManager.h"
 
 #include "KRYSession.h"
 
@@ -41,10 +44,13 @@ namespace {
 using scriveltest::ValueDocument;
 
 /// Keeps headers and footers by identifier and writes down what it is asked to do.
-class TestHeaderHost : public Object, public KRWPStylesheetHost {
+class TestHeaderHost : public Object, public KRSStylesheetHost, public KRWPStylesheetHost {
     TV_OBJECT(TestHeaderHost)
 public:
     static Ref<TestHeaderHost> make() { return Ref<TestHeaderHost>::adopt(new TestHeaderHost); }
+
+    UndoManager* undoManager() const override { return undo.get(); }
+    Object* document() const override { return documentObject.get(); }
 
     KRWPStorage* headerForIdentifier(const QString& identifier) const override { return headerMap.value(identifier).get(); }
     KRWPStorage* footerForIdentifier(const QString& identifier) const override { return footerMap.value(identifier).get(); }
@@ -81,6 +87,8 @@ public:
     QMap<QString, Ref<KRWPStorage>> footerMap;
     Ref<KRWPStorage> body;
     QStringList log;
+    Ref<KRUUndoManager> undo = KRUUndoManager::make();
+    Ref<Object> documentObject = str(QStringLiteral("the document"));
 
 protected:
     TestHeaderHost() = default;
@@ -233,14 +241,18 @@ TEST_F(KRWPSectionStyleTest, PageNumberingAnnouncesThePageStart)
 {
     KRWPSectionStyle* style = makeStyle(QStringLiteral("section-numbered"), {});
     int starts = 0;
+    int counts = 0;
     NotificationToken token = NotificationCenter::defaultCenter().addObserver(
         kKRWPPageStartChangedNotification(), style, [&](Notification&) { ++starts; });
+    NotificationToken countToken = NotificationCenter::defaultCenter().addObserver(
+        kKRWPPageCountChangedNotification(), host->documentObject.get(), [&](Notification&) { ++counts; });
     style->setValue(Number::fromInt(1), KRWPSectionPageNumberKindProperty());
     Ref<MutableDictionary> map = MutableDictionary::make();
     map->setObject(Number::fromInt(5), KRWPSectionPageNumberStartProperty());
     map->setObject(Number::fromInt(1), KRWPStartKindProperty());
     style->setValuesForProperties(*map);
     EXPECT_EQ(starts, 2);
+    EXPECT_EQ(counts, 2);
     style->setValue(Number::fromInt(1), KRWPStartKindProperty());
     EXPECT_EQ(starts, 2);
 }
@@ -389,4 +401,89 @@ TEST_F(KRWPSectionStyleTest, OverrideDescriptionNamesEachOverride)
     KRWPSectionStyle* odd = makeStyle(QStringLiteral("section-odd"), {{KRWPStartKindProperty(), Number::fromInt(9)}});
     EXPECT_TRUE(odd->overrideDescription().isEmpty());
     EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("overrideDescription: unknown KRWPStartKindProperty.")));
+}
+
+TEST_F(KRWPSectionStyleTest, CopiesGetMastersAndHeadersOfTheirOwn)
+{
+    addDefaultHeadersAndFooters();
+    KRWPSectionStyle* own = makeStyle(QStringLiteral("section-own"), {});
+    own->setValue(boolean(false), KRWPInheritPreviousHeadersAndFootersProperty());
+    own->setName(QStringLiteral("Chapter"));
+    host->log.clear();
+
+    Ref<KRWPSectionStyle> copy = own->copyWithHeadersAndFooters(true);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->stylesheet(), sheet.get());
+    EXPECT_NE(copy->identifier(), own->identifier());
+    EXPECT_TRUE(copy->identifier().startsWith(QStringLiteral("section-style-"))) << copy->identifier().toStdString();
+    EXPECT_NE(copy->name(), QStringLiteral("Chapter"));
+    for (unsigned slot = 0; slot < KRWPSectionStyle::kSlotCount; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(copy->headerOrFooterIdentifierForIndex(slot), copy->uniqueHeaderOrFooterIdentifierForIndex(slot));
+        ASSERT_TRUE(copy->headerOrFooterForIndex(slot));
+        EXPECT_NE(copy->headerOrFooterForIndex(slot), own->headerOrFooterForIndex(slot));
+        EXPECT_EQ(copy->headerOrFooterForIndex(slot)->string(), own->headerOrFooterForIndex(slot)->string());
+        EXPECT_EQ(own->headerOrFooterIdentifierForIndex(slot), own->uniqueHeaderOrFooterIdentifierForIndex(slot));
+    }
+
+    // Without the flag the masters are copied as they are.
+    Ref<KRWPSectionStyle> plain = own->copyWithHeadersAndFooters(false);
+    EXPECT_EQ(plain->headerOrFooterIdentifierForIndex(0), own->headerOrFooterIdentifierForIndex(0));
+
+    // A copy that inherits the previous headers names none, whatever the flag.
+    KRWPSectionStyle* inheriting = makeStyle(QStringLiteral("section-inheriting"), {});
+    for (bool flag : {true, false}) {
+        Ref<KRWPSectionStyle> inherited = inheriting->copyWithHeadersAndFooters(flag);
+        for (unsigned slot = 0; slot < KRWPSectionStyle::kSlotCount; ++slot)
+            EXPECT_TRUE(inherited->headerOrFooterIdentifierForIndex(slot).isNull()) << "slot " << slot;
+    }
+    EXPECT_EQ(standard->headerOrFooterIdentifierForIndex(0), QStringLiteral("KRWPDefaultOddHeaderIdentifier"));
+}
+
+TEST_F(KRWPSectionStyleTest, CopyingIntoAnotherStylesheetMapsTheLayoutStyleAndUndoesAsOne)
+{
+    Ref<KRSStylesheet> target = KRSStylesheet::make(host.get());
+    KRWPParagraphStyle::ensureStylesInStylesheet(target.get(), true, false);
+    KRWPLayoutStyle::ensureStylesInStylesheet(target.get(), true, true);
+    KRWPSectionStyle::ensureStylesInStylesheet(target.get(), true, true);
+    Ref<KRSStyle> layout = sheet->createStyleOfClass(KRWPLayoutStyle::staticClass(), QStringLiteral("Wide"),
+                                                 QStringLiteral("layout-wide"), KRWPLayoutStyle::defaultStyleIdentifier(),
+                                                 nullptr, false);
+    ASSERT_TRUE(layout);
+    KRWPSectionStyle* source = makeStyle(QStringLiteral("section-source"),
+                                         {{KRWPSectionLayoutStyleProperty(), Ref<Object>(layout)}}, QString());
+    source->p_setName(QStringLiteral("Appendix"));
+
+    host->undo->beginUndoGrouping();
+    Ref<KRWPSectionStyle> copy = KRWPSectionStyle::copyFromSrcStyle(source, target.get(), nullptr);
+    host->undo->endUndoGrouping();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->stylesheet(), target.get());
+    auto* mapped = dynamic_cast<KRWPLayoutStyle*>(copy->overrideValueForProperty(KRWPSectionLayoutStyleProperty()).get());
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(mapped->stylesheet(), target.get());
+    EXPECT_EQ(copy->name(), QStringLiteral("Appendix 2")) << "named on from the source";
+
+    host->undo->undo();
+    EXPECT_FALSE(copy->stylesheet());
+    EXPECT_FALSE(target->styleWithIdentifier(copy->identifier()));
+    host->undo->redo();
+    EXPECT_EQ(target->styleWithIdentifier(copy->identifier()), copy.get());
+    target->setHost(nullptr);
+}
+
+TEST_F(KRWPSectionStyleTest, LayoutStylesCopyIntoAStylesheetUnderNewNames)
+{
+    Ref<KRSStyle> layout = sheet->createStyleOfClass(KRWPLayoutStyle::staticClass(), QStringLiteral("Two Columns"),
+                                                 QStringLiteral("layout-two"), KRWPLayoutStyle::defaultStyleIdentifier(),
+                                                 nullptr, false);
+    auto* two = dynamic_cast<KRWPLayoutStyle*>(layout.get());
+    ASSERT_TRUE(two);
+    Ref<KRWPLayoutStyle> copy = two->copyInOwnStylesheet();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->stylesheet(), sheet.get());
+    EXPECT_NE(copy->name(), two->name());
+    EXPECT_TRUE(copy->identifier().startsWith(QStringLiteral("layout-style-"))) << copy->identifier().toStdString();
+    EXPECT_EQ(copy->parentIdentifier(), two->parentIdentifier());
+    EXPECT_FALSE(two->copyToStylesheet(nullptr));
 }
