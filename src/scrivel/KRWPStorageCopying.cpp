@@ -219,9 +219,16 @@ Ref<KRWPStorage> KRWPStorage::subStorage(Range range, bool isInUndo, bool trackU
         Object* present = target->ObjectAtCharacterIndex(copy->length(), nullptr);
         if (!isReal(last) || !isReal(present) || last == present)
             continue;
-        if (type == kSectionTable || type == kLayoutStyleTable)
-            continue; // the storage's own section and layout stand at its end
         const std::uint32_t index = target->CharacterIndexToEffectiveIndex(copy->length());
+        if (type != kParagraphTable) {
+            const bool share = doNotCopyLayoutsAndSections
+                            || (type == kSectionTable ? copy->mDoesSkipSections : copy->mDoesSkipLayoutStyles);
+            // A layout style is a style of the stylesheet, so it is shared like every other style.
+            Ref<Object> object = share || type == kLayoutStyleTable ? Ref<Object>::retain(last) : last->copy();
+            if (!object->isEqual(present))
+                target->ReplaceObjectAtIndex(index, object.get());
+            continue;
+        }
         target->ReplaceObjectAtIndex(index, last);
         const std::uint32_t paragraph = parIndexAtCharIndex(range.end());
         copy->setParagraphLevelAtCharIndex(visibleParagraphLevelAtParIndex(paragraph), copy->length());

@@ -9,6 +9,7 @@
 #include "KRWPDrawableGroup.h"
 #include "KRWPHasElementKind.h"
 #include "KRWPParagraphStyle.h"
+#include "KRWPStorageCopyDelegate.h"
 #include "KRWPStylesheetAdditions.h"
 #include "KRWPTextStyleProperties.h"
 
@@ -16,6 +17,7 @@
 
 #include "TestSupport.h"
 
+#include "KRUPointerKeyDictionary.h"
 #include "KRUTextServices.h"
 #include "KRYChangeAuthorProtocol.h"
 #include "KRYSession.h"
@@ -423,4 +425,55 @@ TEST(KRWPStorageCopyingTest, AdvancedBreaksBecomeParagraphBreaksExceptAtTheStart
                                                    layoutBreak + QStringLiteral("ab") + layoutBreak + QStringLiteral("c"));
     storage->pRemoveAdvancedBreaks();
     EXPECT_EQ(storage->stringWithoutNullTerminator(), QStringLiteral("ab\nc"));
+}
+
+namespace {
+
+/// Copies every attachment, sharing everything else, and notes the tables it was asked about.
+class AttachmentCopier : public KRWPStorageCopyDelegate {
+public:
+    Ref<Object> copyObject(Object* object, KRWPAttributeTable* table, KRWPStorage* source,
+                           KRWPStorage* destination) override
+    {
+        ++asked;
+        if (source == destination)
+            return Ref<Object>::retain(object);
+        if (table->Properties().type == kAttachmentTable)
+            return TestAttachment::make();
+        return Ref<Object>::retain(object);
+    }
+    int asked = 0;
+};
+
+} // namespace
+
+TEST(KRWPStorageCopyingTest, CopiesWithADelegateTakeItsObjectsAndDropALastBreak)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> source = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("ab\ncd"));
+    Ref<TestAttachment> original = TestAttachment::make();
+    source->insertAttachmentOrFootnote(original.get(), 1);
+    Ref<KRSStylesheet> other = makeStylesheet();
+    Ref<TestController> controller = TestController::make();
+    AttachmentCopier copier;
+    Ref<KRWPStorage> copy = KRWPStorage::copyStorage(source.get(), other.get(), controller.get(), {0, 4}, &copier);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->stringWithoutNullTerminator(), QStringLiteral("a") + QChar(0xFFFC) + QStringLiteral("b"))
+        << "the range ended with a break, which the copy drops";
+    EXPECT_EQ(copy->stylesheet(), other.get());
+    EXPECT_EQ(copy->controller(), controller.get());
+    EXPECT_GT(copier.asked, 0);
+    ASSERT_TRUE(copy->attachmentAtCharIndex(1));
+    EXPECT_NE(copy->attachmentAtCharIndex(1), original.get());
+}
+
+TEST(KRWPStorageCopyingTest, TextStylesMapIntoAnotherStylesheet)
+{
+    TwoParagraphs text;
+    Ref<KRSStylesheet> other = makeStylesheet();
+    Ref<KRUPointerKeyDictionary> map = text.storage->mapStorageTextStyles(other.get());
+    KRSStyle* first = KRWPMappedStyle(map.get(), text.first.get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->stylesheet(), other.get());
+    EXPECT_EQ(first->name(), QStringLiteral("First"));
 }
