@@ -23,6 +23,7 @@
 #include "KRYSession.h"
 
 #include "Array.h"
+#include "Exception.h"
 #include "Dictionary.h"
 #include "Number.h"
 #include "Pasteboard.h"
@@ -476,4 +477,23 @@ TEST(KRWPStorageCopyingTest, TextStylesMapIntoAnotherStylesheet)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->stylesheet(), other.get());
     EXPECT_EQ(first->name(), QStringLiteral("First"));
+}
+
+TEST(KRWPStorageCopyingTest, CopiesWithoutAStylesheetOrControllerAreReported)
+{
+    TwoParagraphs text;
+    {
+        testsupport::AssertionsAsInProgram inProgram;
+        Ref<KRWPStorage> copy = text.storage->copyWithStylesheet(text.sheet.get());
+        ASSERT_TRUE(copy) << "without a controller the copy goes on without services";
+        EXPECT_EQ(copy->stringWithoutNullTerminator(), QStringLiteral("ab\ncd"));
+    }
+    EXPECT_THROW(text.storage->copyWithStylesheet(text.sheet.get()), Exception) << "\"No controller.\"";
+    Ref<TestController> controller = TestController::make();
+    text.storage->setController(controller.get());
+    Ref<Object> same = text.storage->copy();
+    auto* copy = objectCast<KRWPStorage>(same.get());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->stylesheet(), text.sheet.get());
+    EXPECT_NE(copy, text.storage.get());
 }

@@ -329,3 +329,25 @@ TEST(KRWPStylesheetAdditionsTest, OutlineLevelsBelowBodyTextGiveNothing)
     EXPECT_FALSE(KRWPParagraphStyleWithOutlineLevel(*sheet, -2)) << "reported, and no heading made for it";
     EXPECT_TRUE(KRWPIdentifiedStylesOfKindOfClass(*sheet, KRWPParagraphStyle::staticClass())->isEmpty());
 }
+
+TEST(KRWPStylesheetAdditionsTest, AnonymousStylesMapUnderTheirParentsCounterpart)
+{
+    Ref<KRSStylesheet> source = scriveltest::makeStylesheet();
+    Ref<KRSStylesheet> target = scriveltest::makeStylesheet();
+    const Class& cls = KRWPCharacterStyle::staticClass();
+    Ref<KRSStyle> theirs = addStyle(*target, cls, QStringLiteral("Emphasis"), QStringLiteral("t-emphasis"));
+    addStyle(*source, cls, QStringLiteral("Emphasis"), QStringLiteral("s-emphasis"));
+    Ref<KRSStyle> variation = addStyle(*source, cls, QString(), QString(),
+                                       {{KRWPFontSizeProperty(), Number::fromFloat(20)}}, QStringLiteral("s-emphasis"));
+    ASSERT_TRUE(variation->isAnonymous());
+    for (int type : {0, 3}) {
+        SCOPED_TRACE(type);
+        Ref<KRUPointerKeyDictionary> map = KRWPMapStylesFromArray(*target, {variation}, nullptr, type);
+        KRSStyle* counterpart = KRWPMappedStyle(map.get(), variation.get());
+        ASSERT_TRUE(counterpart);
+        EXPECT_TRUE(counterpart->isAnonymous());
+        EXPECT_EQ(counterpart->stylesheet(), target.get());
+        EXPECT_EQ(counterpart->parent(), theirs.get());
+        EXPECT_EQ(fontSizeOf(counterpart), 20.0f);
+    }
+}
