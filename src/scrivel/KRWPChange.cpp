@@ -83,3 +83,11 @@ QString KRWPChange::supplementalDescription() const
 {
     return mAssociationID ? QStringLiteral(" Assoc=%1").arg(mAssociationID) : QStringLiteral("");
 }
+
+bool KRWPChange::clearPageIndex()
+{
+    if (mPageIndex == Range::NotFound)
+        return false;
+    mPageIndex = Range::NotFound;
+    return true;
+}

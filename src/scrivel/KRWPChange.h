@@ -58,6 +58,13 @@ public:
     /// changes.
     void associateWithChange(KRWPChange* other);
 
+    /// The page the change was last laid out on, for the change list; the not-found index until
+    /// paged layout sets it, and again after the page order changes.
+    std::uint32_t pageIndex() const override { return mPageIndex; }
+    void setPageIndex(std::uint32_t index) { mPageIndex = index; }
+    /// Whether there was one to forget.
+    bool clearPageIndex() override;
+
     /// " Assoc=%d" with the association number, or nothing.
     QString supplementalDescription() const override;
 
@@ -76,4 +83,5 @@ private:
     std::uint32_t mUndoGroup = 0;
     std::int32_t mChangeKind = -1;
     std::int32_t mSubType = 0;
+    std::uint32_t mPageIndex = Range::NotFound;
 };

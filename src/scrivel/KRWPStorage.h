@@ -404,6 +404,8 @@ public:
     bool hasDeletedTextInRange(Range range) const;
     bool hasNonDeletedTextInRange(Range range) const;
     bool changeTrackingHasChanges() const;
+    /// Forgets the page index of every tracked change in the change tables.
+    void clearPageIndexForAllChanges();
 
     // Words.
     /// The word at the character: a break or anchor alone, a run of white space, or the word
