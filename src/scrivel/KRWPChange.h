@@ -8,6 +8,8 @@
 #include <cstdint>
 
 class CalendarDate;
+class Dictionary;
+class KRSStylesheet;
 class KRWPStorage;
 class KRYSession;
 
@@ -35,6 +37,13 @@ public:
     /// The class of the change tables that hold changes of this kind: insertions 5, everything
     /// else here 2.
     virtual std::uint32_t tableClass() const;
+    /// Whether the change covers whole paragraphs, layouts or sections.
+    virtual bool hasParagraphGranularity() const { return false; }
+    virtual bool hasLayoutGranularity() const { return false; }
+    virtual bool hasSectionGranularity() const { return false; }
+    /// A change like this one, in no storage yet, for text over the stylesheet; the styles it
+    /// refers to are looked up in the map.
+    virtual Ref<KRWPChange> copyWithStylesheet(KRSStylesheet* stylesheet, const Dictionary* styleMap) const;
 
     /// The storage whose table holds the change; none while it is in none.
     Ref<KRWPStorage> parentStorage() const { return mParentStorage.lock(); }

@@ -288,3 +288,66 @@ TEST(KRWPStylesheetAdditionsTest, RemovesOnlyUnusedAnonymousStyles)
     EXPECT_FALSE(sheet->containsStyle(unused.get()));
     used->decrementUsageCount();
 }
+
+TEST(KRWPStylesheetAdditionsTest, VariationsAndMatchesFollowTheStylesheetsOwnStyle)
+{
+    Ref<KRSStylesheet> source = scriveltest::makeStylesheet();
+    Ref<KRSStylesheet> target = scriveltest::makeStylesheet();
+    const Class& cls = KRWPCharacterStyle::staticClass();
+    Ref<KRSStyle> ours = addStyle(*target, cls, QStringLiteral("Note"), QStringLiteral("c-note"),
+                                  {{KRWPFontSizeProperty(), Number::fromFloat(9)}});
+    Ref<KRSStyle> theirs = addStyle(*source, cls, QStringLiteral("Note"), QStringLiteral("c-note"),
+                                    {{KRWPFontSizeProperty(), Number::fromFloat(14)}});
+    Ref<KRSStyle> variation = KRWPVariationWithStyle(*target, theirs.get());
+    ASSERT_TRUE(variation);
+    EXPECT_EQ(variation->parent(), ours.get());
+    EXPECT_EQ(fontSizeOf(variation.get()), 14.0f);
+    EXPECT_FALSE(KRWPVariationWithStyle(*scriveltest::makeStylesheet(), theirs.get())) << "no style of that identifier";
+
+    Ref<Dictionary> nine = Dictionary::make({{KRWPFontSizeProperty(), Number::fromFloat(9)}});
+    Ref<Dictionary> ten = Dictionary::make({{KRWPFontSizeProperty(), Number::fromFloat(10)}});
+    EXPECT_TRUE(KRWPPropertiesMatchStyleAndAncestors(ours.get(), nine.get(), nullptr, false));
+    EXPECT_FALSE(KRWPPropertiesMatchStyleAndAncestors(ours.get(), nine.get(), ten.get(), false));
+}
+
+TEST(KRWPStylesheetAdditionsTest, LanguagesChangeOnlyWhereOneIsResolved)
+{
+    Ref<KRSStylesheet> sheet = scriveltest::makeStylesheet();
+    const Class& cls = KRWPCharacterStyle::staticClass();
+    Ref<KRSStyle> english = addStyle(*sheet, cls, QStringLiteral("English"), QStringLiteral("c-en"),
+                                     {{KRWPLanguageProperty(), str(QStringLiteral("en"))}});
+    Ref<KRSStyle> none = addStyle(*sheet, cls, QStringLiteral("None"), QStringLiteral("c-none"));
+    KRWPConvertLanguagesTo(*sheet, QStringLiteral("de"));
+    EXPECT_EQ(english->valueForProperty(KRWPLanguageProperty())->description(), QStringLiteral("de"));
+    EXPECT_FALSE(none->valueForProperty(KRWPLanguageProperty()));
+}
+
+TEST(KRWPStylesheetAdditionsTest, OutlineLevelsBelowBodyTextGiveNothing)
+{
+    Ref<KRSStylesheet> sheet = scriveltest::makeStylesheet();
+    testsupport::AssertionsAsInProgram inProgram;
+    EXPECT_FALSE(KRWPParagraphStyleWithOutlineLevel(*sheet, -2)) << "reported, and no heading made for it";
+    EXPECT_TRUE(KRWPIdentifiedStylesOfKindOfClass(*sheet, KRWPParagraphStyle::staticClass())->isEmpty());
+}
+
+TEST(KRWPStylesheetAdditionsTest, AnonymousStylesMapUnderTheirParentsCounterpart)
+{
+    Ref<KRSStylesheet> source = scriveltest::makeStylesheet();
+    Ref<KRSStylesheet> target = scriveltest::makeStylesheet();
+    const Class& cls = KRWPCharacterStyle::staticClass();
+    Ref<KRSStyle> theirs = addStyle(*target, cls, QStringLiteral("Emphasis"), QStringLiteral("t-emphasis"));
+    addStyle(*source, cls, QStringLiteral("Emphasis"), QStringLiteral("s-emphasis"));
+    Ref<KRSStyle> variation = addStyle(*source, cls, QString(), QString(),
+                                       {{KRWPFontSizeProperty(), Number::fromFloat(20)}}, QStringLiteral("s-emphasis"));
+    ASSERT_TRUE(variation->isAnonymous());
+    for (int type : {0, 3}) {
+        SCOPED_TRACE(type);
+        Ref<KRUPointerKeyDictionary> map = KRWPMapStylesFromArray(*target, {variation}, nullptr, type);
+        KRSStyle* counterpart = KRWPMappedStyle(map.get(), variation.get());
+        ASSERT_TRUE(counterpart);
+        EXPECT_TRUE(counterpart->isAnonymous());
+        EXPECT_EQ(counterpart->stylesheet(), target.get());
+        EXPECT_EQ(counterpart->parent(), theirs.get());
+        EXPECT_EQ(fontSizeOf(counterpart), 20.0f);
+    }
+}
