@@ -385,13 +385,18 @@ void KRWPSectionStyle::p_copyStorage(KRWPStorage* source, const QString& identif
         KRUTextServices* targetServices = body && body->controller() ? body->controller()->services() : nullptr;
         if (source) {
             KRUTextServices* sourceServices = source->controller() ? source->controller()->services() : nullptr;
+            if (!sourceServices) {
+                KRSStylesheet* sourceSheet = source->stylesheet();
+                if (auto* sourceHost = sourceSheet ? dynamic_cast<KRWPStylesheetHost*>(sourceSheet->host()) : nullptr)
+                    sourceServices = sourceHost->textServices();
+            }
             if (!sourceServices)
                 KRULog(10, "Missing services for cloning header/footer");
             // The copy is part of the style change that asked for it; it records no undo of its own.
             UndoManager* undoManager = targetStylesheet ? targetStylesheet->undoManager() : nullptr;
             if (undoManager)
                 undoManager->disableUndoRegistration();
-            storage = KRWPStorage::createWithStorage(source);
+            storage = source->copyWithStylesheet(targetStylesheet, nullptr, sourceServices, targetServices);
             if (undoManager)
                 undoManager->enableUndoRegistration();
             if (!useContext)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class Array;
+class KRUTextServices;
 class KRWPStorage;
 
 /// What a stylesheet's host answers when it keeps the header and footer storages of section
@@ -31,4 +32,7 @@ public:
     virtual Object* printInfo() const = 0;
     virtual void setPrintInfo(Object* printInfo) = 0;
     virtual void copySectionMasterDrawables(Object* source, Object* destination) = 0;
+    /// The text services of the host's document, for copies of its headers and footers whose
+    /// storages have no controller; none when the host has none to give.
+    virtual KRUTextServices* textServices() const { return nullptr; }
 };

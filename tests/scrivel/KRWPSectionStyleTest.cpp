@@ -451,8 +451,15 @@ TEST_F(KRWPSectionStyleTest, CopyingIntoAnotherStylesheetMapsTheLayoutStyleAndUn
                                                  nullptr, false);
     ASSERT_TRUE(layout);
     KRWPSectionStyle* source = makeStyle(QStringLiteral("section-source"),
-                                         {{KRWPSectionLayoutStyleProperty(), Ref<Object>(layout)}}, QString());
+                                         {{KRWPSectionLayoutStyleProperty(), Ref<Object>(layout)},
+                                          {KRWPOddPageMasterProperty(), KRWPSectionStyle::p_normalOddPageMaster()},
+                                          {KRWPEvenPageMasterProperty(), KRWPSectionStyle::p_normalEvenPageMaster()},
+                                          {KRWPFirstPageMasterProperty(), KRWPSectionStyle::p_normalFirstPageMaster()}},
+                                         QString());
     source->p_setName(QStringLiteral("Appendix"));
+    addDefaultHeadersAndFooters();
+    source->setValue(boolean(false), KRWPInheritPreviousHeadersAndFootersProperty());
+    ASSERT_TRUE(source->headerOrFooterForIndex(0));
 
     host->undo->beginUndoGrouping();
     Ref<KRWPSectionStyle> copy = KRWPSectionStyle::copyFromSrcStyle(source, target.get(), nullptr);
@@ -463,6 +470,12 @@ TEST_F(KRWPSectionStyleTest, CopyingIntoAnotherStylesheetMapsTheLayoutStyleAndUn
     ASSERT_TRUE(mapped);
     EXPECT_EQ(mapped->stylesheet(), target.get());
     EXPECT_EQ(copy->name(), QStringLiteral("Appendix 2")) << "named on from the source";
+    // Its headers are copies over the target's styles.
+    KRWPStorage* header = host->headerForIdentifier(copy->uniqueHeaderOrFooterIdentifierForIndex(0));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(copy->headerOrFooterIdentifierForIndex(0), copy->uniqueHeaderOrFooterIdentifierForIndex(0));
+    EXPECT_EQ(header->stylesheet(), target.get());
+    EXPECT_EQ(header->string(), source->headerOrFooterForIndex(0)->string());
 
     host->undo->undo();
     EXPECT_FALSE(copy->stylesheet());
