@@ -121,7 +121,7 @@ public:
 
     /// Canvas space; the zero rectangle means no clip. Setting it redisplays nothing.
     const Rect& clipRect() const noexcept { return m_clipRect; }
-    void setClipRect(const Rect& rect) noexcept { m_clipRect = rect; }
+    virtual void setClipRect(const Rect& rect) { m_clipRect = rect; }
     bool hasClipRect() const noexcept { return !(m_clipRect == Rect::zero()); }
 
     /// A canvas point mapped back into natural space, tested against the natural bounds; false
