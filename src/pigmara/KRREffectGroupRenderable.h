@@ -2,6 +2,8 @@
 
 #include "KRRRenderable.h"
 
+#include "Array.h"
+
 /// A renderable that draws its members together through one set of effects (filters, a blend)
 /// and one compositor layer. Members do not redisplay on the canvas themselves: they tell the
 /// group, which marks its own, filtered area.
@@ -17,6 +19,8 @@ public:
     virtual void renderable(KRRRenderable* member, const Rect& rect, bool forInvalidate) = 0;
     /// The group applies its members' opacity itself, so a member reports 1.0 to its layer.
     virtual bool handlesOpacityForRenderables() const = 0;
+    /// The members, back to front; none in this base.
+    virtual Ref<Array> renderables() const { return nullptr; }
 
 protected:
     KRREffectGroupRenderable() = default;

@@ -6,9 +6,11 @@
 #include "KRREffectGroupRenderable.h"
 #include "KRRShadow.h"
 #include "KRRSharedTileAllocation.h"
+#include "KRRTextureSet.h"
 #include "KRRTileTexture.h"
 #include "KRRUtility.h"
 
+#include "KRXChunkName.h"
 #include "KRXSessionContext.h"
 
 #include "KRUAssert.h"
@@ -463,6 +465,8 @@ void KRRRenderable::erase()
 
 void KRRRenderable::invalidate()
 {
+    // The content changes, so a texture made of it is stale.
+    m_textureSession = nullptr;
     if (m_canvas && m_canvas->usesCompositor())
         m_layer->setNeedsDisplay(true);
     if (m_canvas && m_canvas->respondsToInvalidateRenderable())
@@ -734,6 +738,18 @@ void KRRRenderable::prepareToDrawWithSubcompositingInRect(const Rect& rect)
 
 void KRRRenderable::addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo&)
 {
+}
+
+Ref<KRRTextureSet> KRRRenderable::texture(KRXSessionContext* session)
+{
+    Ref<KRRTextureSet> set = m_texture.lock();
+    if (set && session == m_textureSession)
+        return set;
+    m_textureSession = session;
+    set = KRRTextureSet::create(session, false, 1.0f, nullptr);
+    set->addRenderable(this, 0, 0);
+    m_texture = WeakRef<KRRTextureSet>(set);
+    return set;
 }
 
 bool KRRRenderable::getFrameForTime(const DisplayLinkTime&)

@@ -4,6 +4,7 @@
 
 #include "Geometry.h"
 #include "Object.h"
+#include "WeakRef.h"
 
 class Array;
 class BezierPath;
@@ -14,6 +15,8 @@ class KRRCanvas;
 class KRRCompositorLayer;
 class KRREffectGroupRenderable;
 class KRRShadow;
+class KRRTextureSet;
+class KRXSessionContext;
 class MutableArray;
 struct KRRTileCoordinates;
 
@@ -239,6 +242,11 @@ public:
     /// The textures of the tile at the coordinates, made and rendered if needed, in drawing order.
     void addTexturesForTileCoordinates(KRRTileCoordinates coordinates, MutableArray& array);
     void addNonShadowTexturesForTileCoordinates(KRRTileCoordinates coordinates, MutableArray& array);
+    /// The renderable alone as a texture set of the session (no final-texture source, no active
+    /// collapse, global opacity 1.0, one chunk at z order 0 and stage 0): the same set while the
+    /// same session asks and someone holds the set; after an invalidation a new one. The
+    /// renderable does not keep the set alive, since the set keeps the renderable.
+    Ref<KRRTextureSet> texture(KRXSessionContext* session);
     /// Adds the renderable's bitmap renderers to the quality info; nothing in the base.
     virtual void addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo& info);
 
@@ -308,4 +316,6 @@ private:
     bool m_effectedBoundsValid = false;
     bool m_effectedBoundsAreOverridden = false;
     Rect m_effectedBoundsOverride;
+    WeakRef<KRRTextureSet> m_texture;
+    KRXSessionContext* m_textureSession = nullptr; // not retained: only compared
 };
