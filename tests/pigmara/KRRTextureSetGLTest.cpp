@@ -279,5 +279,16 @@ TEST_F(KRRTextureSetGLTest, ALaterStageComesFromTheSourceAndDrawsAtTheSetsOffset
         EXPECT_EQ(draw.opacity, 0.75f);
         EXPECT_TRUE(draw.highDetail);
     }
+
+    // Emphasis transforms reach every texture.
+    Ref<KRXEmphasisTransform> emphasis = KRXEmphasisTransform::transform();
+    set->appendEmphasisEffectTransform(emphasis);
+    source.draws.clear();
+    set->drawAtOffset(Point{0, 0}, 1.0f, 1.0f, false);
+    ASSERT_EQ(source.draws.size(), 2u);
+    for (const KRXRecordedDraw& draw : source.draws) {
+        ASSERT_EQ(draw.transforms.size(), 1u);
+        EXPECT_EQ(draw.transforms[0].get(), emphasis.get());
+    }
     EXPECT_THROW(set->singleTextureName(), Exception);
 }
