@@ -5,6 +5,7 @@
 #include "KRRProvidesFinalTexture.h"
 #include "KRRReflectionRenderable.h"
 #include "KRRRenderable.h"
+#include "KRRRenderableRef.h"
 
 #include "KRXChunkName.h"
 #include "KRXLog.h"
@@ -475,9 +476,9 @@ void KRRTextureSet::recomputeCenterForSubtextures()
             auto* renderable = objectCast<KRRRenderable>(member.get());
             if (auto* group = objectCast<KRREffectGroupRenderable>(renderable)) {
                 // A group of one stands for its member.
-                auto members = group->renderables();
+                Array* members = group->renderables();
                 if (members && members->count() == 1)
-                    renderable = objectCast<KRRRenderable>(members->firstObject().get());
+                    renderable = KRRRenderableOfMember(members->firstObject().get());
             }
             if (!renderable || objectCast<KRRReflectionRenderable>(renderable))
                 continue;

@@ -3,6 +3,7 @@
 
 #include "KRRTextureSet.h"
 
+#include "KRREffectGroupRenderable.h"
 #include "KRRShadow.h"
 #include "PigmaraTestSupport.h"
 
@@ -20,7 +21,7 @@
 
 using pigmaratest::FilledRenderable;
 using pigmaratest::RecordingCanvas;
-using pigmaratest::RecordingEffectGroup;
+using pigmaratest::TestEffectGroupOwner;
 
 namespace {
 
@@ -200,8 +201,12 @@ TEST_F(KRRTextureSetTest, StylesPickPiecesFrontToBack)
 
 TEST_F(KRRTextureSetTest, AnEffectGroupsOwnPictureIsNeverTakenForAShadow)
 {
-    Ref<RecordingEffectGroup> group = RecordingEffectGroup::make();
-    group->setNaturalSize(Size{30, 20});
+    TestEffectGroupOwner owner;
+    Ref<KRREffectGroupRenderable> group = KRREffectGroupRenderable::create(&owner);
+    FilledRenderable* member = addShape(Rect::makeXYWH(10, 10, 30, 20), false);
+    member->setCanvas(nullptr);
+    group->setRenderables(Array::make({Ref<Object>::retain(member)}).get());
+    group->setBlendMode(1);
     group->setCanvas(canvas.get());
     const std::vector<_KRRLayerInfo*> groupPieces = piecesOf(group.get());
     ASSERT_EQ(groupPieces.size(), 1u);
@@ -214,6 +219,7 @@ TEST_F(KRRTextureSetTest, AnEffectGroupsOwnPictureIsNeverTakenForAShadow)
     Ref<Array> plain = Array::make({Ref<Object>::retain(addShape(Rect::makeXYWH(10, 10, 20, 20), false))});
     EXPECT_TRUE(set->piecesForRenderables(*plain, KRRTextureSet::StyleShadowsOnly).empty());
     group->setCanvas(nullptr);
+    group->setRenderables(nullptr);
 }
 
 TEST_F(KRRTextureSetTest, CompositesPiecesIntoTheUnionOfTheirClips)
