@@ -292,3 +292,31 @@ TEST_F(KRRTextureSetGLTest, ALaterStageComesFromTheSourceAndDrawsAtTheSetsOffset
     }
     EXPECT_THROW(set->singleTextureName(), Exception);
 }
+
+TEST_F(KRRTextureSetGLTest, CentresFromTheCreatorAverageOverATexturesChunks)
+{
+    Ref<Color> blue = Color::calibratedRGB(0, 0, 1);
+    Ref<KRRTextureSet> set = KRRTextureSet::create(session, true, 1.0f, nullptr);
+    Ref<KRXChunkName> left = set->addRenderable(addShape(Rect::makeXYWH(10, 10, 20, 20), *blue), 0, 0);
+    Ref<KRXChunkName> right = set->addRenderable(addShape(Rect::makeXYWH(40, 10, 20, 20), *blue), 0, 0);
+    Ref<KRXChunkName> moving = set->addRenderable(addShape(Rect::makeXYWH(70, 30, 20, 20), *blue), 1, 0);
+    set->setCenterForChunk(Point{20, 20}, left.get());
+    set->setCenterForChunk(Point{50, 40}, right.get());
+    set->setCenterForChunk(Point{80, 40}, moving.get());
+    ASSERT_TRUE(set->centerForChunk(left.get()));
+    EXPECT_FALSE(set->centerForChunk(KRXChunkName::chunkNameWithStage(0, 0, 0, nullptr).get()));
+    set->setChunkVisibility(left.get(), 1);
+    set->setChunkVisibility(right.get(), 1);
+    set->doneSettingVisibilities();
+
+    Ref<Array> textures = set->visibleTextures();
+    ASSERT_EQ(textures->count(), 2u);
+    const Rect bounds = set->boundingRect();
+    ASSERT_EQ(bounds, Rect::makeXYWH(10, 10, 80, 40));
+    // The settled texture: the mean of its two chunks' centres, from the set's origin.
+    auto* settled = objectCast<KRXTexturedRectangle>(textureAt(*textures, 0));
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(settled->center(), (Point{35 - 10, 30 - 10}));
+    // The whole set is centred on its active textures' custom centres.
+    EXPECT_EQ(set->center(), (Point{80 - 10, 40 - 10}));
+}
