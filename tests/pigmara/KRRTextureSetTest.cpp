@@ -13,6 +13,7 @@
 #include "MutableArray.h"
 #include "Number.h"
 #include "PointerValue.h"
+#include "WeakRef.h"
 
 #include <gtest/gtest.h>
 
@@ -286,4 +287,26 @@ TEST_F(KRRTextureSetTest, AlphaPiecesPaintBlackThroughTheirCoverage)
     mask.clipMinX = 11;
     mask.clipMinY = 21;
     EXPECT_EQ(KRRTextureSet::computeClipOffset(mask), 1 + 4);
+}
+
+TEST_F(KRRTextureSetTest, ARenderablesOwnSetKeepsItButNotTheOtherWayRound)
+{
+    Ref<FilledRenderable> renderable = FilledRenderable::make(Rect::makeXYWH(10, 10, 20, 20));
+    WeakRef<FilledRenderable> watch(renderable);
+    Ref<KRRTextureSet> own = renderable->texture(nullptr);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->chunks()->count(), 1u);
+    EXPECT_EQ(own->renderablesForChunk(static_cast<const KRXChunkName*>(own->chunks()->firstObject().get()))
+                  ->firstObject()
+                  .get(),
+              renderable.get());
+    EXPECT_EQ(renderable->texture(nullptr).get(), own.get());
+    EXPECT_FALSE(own->allowsActiveCollapse());
+    EXPECT_FLOAT_EQ(own->globalOpacity(), 1.0f);
+
+    // The set keeps its renderable while an effect holds the set; once nobody does, both go.
+    renderable = nullptr;
+    EXPECT_FALSE(watch.expired());
+    own = nullptr;
+    EXPECT_TRUE(watch.expired());
 }
