@@ -10,6 +10,7 @@
 #include "KRUAssert.h"
 
 #include "BitmapContext.h"
+#include "FilterImage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -173,4 +174,19 @@ void KRRSharedTileAllocation::drawImageInContext(GraphicsContext& context, Point
     if (!intersectsRect(wanted, target) || image().isNull())
         return;
     KRRDrawTileImage(context, image(), target, m_layerInfo->fade, true);
+}
+
+Ref<FilterImage> KRRSharedTileAllocation::ixImageInCanvas(KRRCanvas*)
+{
+    _KRRLayerInfo* mLayerInfo = m_layerInfo;
+    KRU_PARAMETER_ASSERT(mLayerInfo);
+    if (!mLayerInfo)
+        return nullptr;
+    Ref<FilterImage> blockImage = m_block->ixImage();
+    if (!blockImage)
+        return nullptr;
+    // The clip origin is in pixels already: no view scale here.
+    const Rect part = Rect::makeXYWH(float(m_x), float(m_y), float(m_width), float(m_height));
+    return blockImage->imageByCroppingToRect(part)->imageByApplyingTransform(
+        AffineTransform::translation(float(mLayerInfo->clipMinX) - float(m_x), float(mLayerInfo->clipMinY) - float(m_y)));
 }

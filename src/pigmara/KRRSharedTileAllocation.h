@@ -8,6 +8,8 @@
 #include <cstdint>
 
 class BitmapContext;
+class FilterImage;
+class KRRCanvas;
 class GraphicsContext;
 class KRRSharedTileBlock;
 class KRRSharedTilePool;
@@ -54,6 +56,10 @@ public:
     void drawAtOffset(Point offset, float scale, float opacity, bool highDetail);
     void drawImageInContext(GraphicsContext& context);
     void drawImageInContext(GraphicsContext& context, Point offset, float scale, const Rect& rect);
+    /// The rectangle's part of the block image, moved to the tile's clip origin in device pixels
+    /// (y down); null, and reported, without a layer record, and null while the block has no
+    /// texture.
+    Ref<FilterImage> ixImageInCanvas(KRRCanvas* canvas);
 
 protected:
     KRRSharedTileAllocation(KRRSharedTilePool* pool, KRRSharedTileBlock* block, unsigned x, unsigned y,
