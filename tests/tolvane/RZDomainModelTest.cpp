@@ -1,0 +1,509 @@
+#include "RZDomainModel.h"
+
+#include "RZArchiveNamespaces.h"
+#include "RZArchivingSetup.h"
+#include "RZDomain.h"
+#include "RZNodeModel.h"
+#include "RZPageControllerInterface.h"
+#include "RZPageModel.h"
+#include "RZSiteOrganizerInterface.h"
+#include "RZSiteModel.h"
+#include "RZUndoManager.h"
+
+#include "KRACommon.h"
+#include "KRAXMLArchiver.h"
+#include "KRAXMLAttributes.h"
+#include "KRAXMLSerialization.h"
+#include "KRAXMLUnarchiver.h"
+#include "KRAppArchivingSetup.h"
+#include "KRWPArchivingAdditions.h"
+#include "KRDGraphicStyle.h"
+#include "KRSStyle.h"
+#include "KRSStylesheet.h"
+#include "KRUCountedPointerSet.h"
+#include "KRWPLayoutStyle.h"
+#include "KRWPParagraphStyle.h"
+#include "KRWPSectionStyle.h"
+
+#include "Array.h"
+#include "Date.h"
+#include "Dictionary.h"
+#include "Exception.h"
+#include "IndexSet.h"
+#include "Notification.h"
+#include "NotificationCenter.h"
+#include "NotificationToken.h"
+#include "Null.h"
+#include "Number.h"
+#include "String.h"
+#include "WindowController.h"
+
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void ensureArchiving()
+{
+    static const bool done = [] {
+        if (!KRAHasBeenInitialized())
+            KRAInit();
+        KRWPInitArchivingClassToElementNameMappings();
+        KRAppInitArchivingClassToElementNameMappings();
+        RZInitArchivingClassToElementNameMappings();
+        KRWPParagraphStyle::registerClass();
+        KRWPLayoutStyle::registerClass();
+        KRWPSectionStyle::registerClass();
+        KRDGraphicStyle::registerClass();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+/// A site document whose undo groups the tests open themselves.
+class DomainModelFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        document = RZDomain::create();
+        document->createUntitledDocumentDefaults();
+        document->undoManager()->setGroupsByEvent(false);
+    }
+    void TearDown() override { document->close(); }
+
+    RZDomainModel& model() const { return *document->pDomainModel(); }
+    RZUndoManager& undo() const { return *document->undoManager(); }
+    Ref<RZSiteModel> site(const QString& name) const { return RZSiteModel::createWithName(name); }
+    QStringList siteNames() const
+    {
+        QStringList names;
+        for (const Ref<RZSiteModel>& one : model().sites())
+            names.append(one->name());
+        return names;
+    }
+
+    Ref<RZDomain> document;
+};
+
+/// The model written as a site document's index root, as text.
+QByteArray archiveDomain(RZDomainModel& model, const std::vector<std::pair<QString, bool>>& metadata = {})
+{
+    ensureArchiving();
+    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.sites2"),
+        KRACurrentArchivedVersions, KRASaveAsType, 0);
+    for (const auto& [key, value] : metadata)
+        archiver->setMetadata(Number::fromBool(value), key);
+    archiver->encodeObjectAsRootNodeNamed(&model, "document", RZNamespace());
+    xmlChar* text = nullptr;
+    int size = 0;
+    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, false);
+    QByteArray answer(reinterpret_cast<const char*>(text), size);
+    xmlFree(text);
+    return answer;
+}
+
+/// Reads an index text into a new domain model.
+class DomainReader {
+public:
+    Ref<RZDomainModel> read(const QByteArray& text)
+    {
+        ensureArchiving();
+        m_doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0);
+        EXPECT_TRUE(m_doc) << text.toStdString();
+        if (!m_doc)
+            return nullptr;
+        m_unarchiver = KRAXMLUnarchiver::create(m_folder.path(), m_doc);
+        Ref<RZDomainModel> model = RZDomainModel::defaultModel();
+        model->readFromXMLUnarchiver(*m_unarchiver, m_unarchiver->rootNode());
+        return model;
+    }
+    ~DomainReader()
+    {
+        m_unarchiver = nullptr;
+        if (m_doc)
+            xmlFreeDoc(m_doc);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    xmlDocPtr m_doc = nullptr;
+    Ref<KRAXMLUnarchiver> m_unarchiver;
+};
+
+std::vector<Ref<RZNodeModel>> removedNodes(const Notification& notification)
+{
+    std::vector<Ref<RZNodeModel>> nodes;
+    const Ref<Array> removed = notification.userInfo()
+        ? objectCast<Array>(notification.userInfo()->objectForKey(RZNodeModelChildrenChangedRemovedNodesKey))
+        : nullptr;
+    if (removed) {
+        for (const Ref<Object>& object : *removed)
+            nodes.push_back(Ref<RZNodeModel>::retain(dynamic_cast<RZNodeModel*>(object.get())));
+    }
+    return nodes;
+}
+
+} // namespace
+
+TEST(RZDomainModelTest, ANewModelHasNoSitesAndTheDocumentPropertiesOfCreation)
+{
+    ensureArchiving();
+    Ref<RZDomainModel> model = RZDomainModel::defaultModel();
+    EXPECT_EQ(model->countOfSites(), 0u);
+    EXPECT_EQ(model->siteAtIndex(0), nullptr);
+    EXPECT_EQ(model->defaultNode(), nullptr);
+    EXPECT_FALSE(model->canRemoveSite());
+    EXPECT_NE(objectCast<Date>(model->metadataForProperty(RZCreationDateProperty)), nullptr);
+    EXPECT_EQ(model->numberOfTimesSaved(), 0);
+    EXPECT_FALSE(model->hyperlinksEnabled());
+    EXPECT_EQ(model->pathRelativeToParentPrefix(), QStringLiteral("domain"));
+
+    model->createDefaults();
+    EXPECT_EQ(model->countOfSites(), 1u);
+    model->createDefaults();
+    EXPECT_EQ(model->countOfSites(), 1u) << "defaults only fill an empty model";
+}
+
+TEST(RZDomainModelTest, ThePublishFolderAlwaysEndsInASlash)
+{
+    const struct {
+        const char* given;
+        const char* stored;
+    } cases[] = {{"/Users/me/Sites", "/Users/me/Sites/"}, {"/Users/me/Sites/", "/Users/me/Sites/"}, {"", ""}};
+    Ref<RZDomainModel> model = RZDomainModel::defaultModel();
+    EXPECT_EQ(model->publishToLocalURL(), QStringLiteral(""));
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.given);
+        model->setPublishToLocalURL(QString::fromUtf8(row.given));
+        EXPECT_EQ(model->publishToLocalURL(), QString::fromUtf8(row.stored));
+    }
+}
+
+TEST_F(DomainModelFixture, UndoableDocumentPropertiesPostTheirChangeAndUndoToNoValue)
+{
+    const QString key = QStringLiteral("RZTestProperty");
+    Ref<Dictionary> posted;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(RZMetadataPropertyChangedNotification,
+        &model(), [&posted](Notification& notification) { posted = Ref<Dictionary>::retain(notification.userInfo()); });
+
+    undo().beginUndoGrouping();
+    model().setMetadataForProperty(String::make(QStringLiteral("one")), key, true);
+    undo().endUndoGrouping();
+    ASSERT_NE(posted, nullptr);
+    EXPECT_EQ(objectCast<String>(posted->objectForKey(key))->string(), QStringLiteral("one"));
+
+    undo().undo();
+    EXPECT_EQ(model().metadataForProperty(key), nullptr) << "the first setting undoes to no value";
+    undo().redo();
+    EXPECT_EQ(objectCast<String>(model().metadataForProperty(key))->string(), QStringLiteral("one"));
+
+    int removals = 0;
+    NotificationToken removal = NotificationCenter::defaultCenter().addObserver(RZMetadataPropertyRemovedNotification,
+        &model(), [&removals](Notification&) { ++removals; });
+    EXPECT_EQ(model().removeMetadataForProperty(QStringLiteral("RZNoSuchProperty"), true), nullptr);
+    EXPECT_EQ(removals, 0);
+    undo().beginUndoGrouping();
+    EXPECT_NE(model().removeMetadataForProperty(key, true), nullptr);
+    undo().endUndoGrouping();
+    EXPECT_EQ(removals, 1);
+    undo().undo();
+    EXPECT_EQ(objectCast<String>(model().metadataForProperty(key))->string(), QStringLiteral("one"));
+}
+
+TEST_F(DomainModelFixture, InsertedSitesUndoToTheirRemovalAndRedoToTheSameIndexes)
+{
+    model().insertSite(site(QStringLiteral("First")).get(), 0);
+    model().insertSite(site(QStringLiteral("Last")).get(), 1);
+    Ref<RZSiteModel> x = site(QStringLiteral("X"));
+    Ref<RZSiteModel> y = site(QStringLiteral("Y"));
+
+    undo().beginUndoGrouping();
+    model().insertSites({x, y}, *IndexSet::fromIndexes({1, 3}));
+    undo().endUndoGrouping();
+    EXPECT_EQ(siteNames(), QStringList({"First", "X", "Last", "Y"}));
+    EXPECT_EQ(x->parentNode(), &model());
+    EXPECT_TRUE(model().canRemoveSite());
+
+    std::vector<Ref<RZNodeModel>> removed;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(RZNodeModelChildrenChangedNotification,
+        &model(), [&removed](Notification& notification) {
+            if (!removedNodes(notification).empty())
+                removed = removedNodes(notification);
+        });
+    undo().undo();
+    EXPECT_EQ(siteNames(), QStringList({"First", "Last"}));
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(removed[0].get(), x.get());
+    EXPECT_EQ(removed[1].get(), y.get());
+    EXPECT_EQ(x->parentNode(), nullptr);
+
+    undo().redo();
+    EXPECT_EQ(siteNames(), QStringList({"First", "X", "Last", "Y"}));
+}
+
+TEST_F(DomainModelFixture, MismatchedOrEmptySiteInsertionsChangeNothing)
+{
+    testsupport::AssertionsAsInProgram asInProgram;
+    model().insertSites({site(QStringLiteral("X"))}, *IndexSet::fromIndexes({0, 1}));
+    model().insertSites({}, *IndexSet::make());
+    model().removeSitesAtIndexes(*IndexSet::make());
+    EXPECT_EQ(model().countOfSites(), 0u);
+    EXPECT_FALSE(undo().canUndo());
+}
+
+TEST_F(DomainModelFixture, InsertingWithTheUndoManagerTellsObserversBeforeTheSiteIsThere)
+{
+    std::uint32_t countWhenTold = 99;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(RZSiteModelAddedNotification, &model(),
+        [this, &countWhenTold](Notification&) { countWhenTold = model().countOfSites(); });
+    Ref<RZSiteModel> added = site(QStringLiteral("New"));
+    undo().beginUndoGrouping();
+    model().insertNode(added.get(), 0, &undo());
+    undo().endUndoGrouping();
+    EXPECT_EQ(countWhenTold, 0u);
+    EXPECT_EQ(model().siteAtIndex(0), added.get());
+
+    int removals = 0;
+    NotificationToken removal = NotificationCenter::defaultCenter().addObserver(RZSiteModelRemovedNotification,
+        &model(), [&removals](Notification&) { ++removals; });
+    undo().undo();
+    EXPECT_EQ(model().countOfSites(), 0u);
+    EXPECT_EQ(removals, 1);
+    undo().redo();
+    EXPECT_EQ(model().siteAtIndex(0), added.get());
+
+    // Without an undo manager the undoable form refuses.
+    testsupport::AssertionsAsInProgram asInProgram;
+    model().insertNode(site(QStringLiteral("Other")).get(), 0, nullptr);
+    EXPECT_EQ(model().countOfSites(), 1u);
+}
+
+TEST_F(DomainModelFixture, SitesAreFoundByNameAndTheTreeByGUID)
+{
+    Ref<RZSiteModel> one = site(QStringLiteral("Same"));
+    Ref<RZSiteModel> two = site(QStringLiteral("Same"));
+    model().insertSite(one.get(), 0);
+    model().insertSite(two.get(), 1);
+    model().insertSite(site(QStringLiteral("same")).get(), 2);
+    EXPECT_EQ(model().sitesWithName(QStringLiteral("Same")).size(), 2u) << "names compare case-sensitively";
+    EXPECT_EQ(model().findNodeByGUID(two->GUID()), two.get());
+    const Ref<Dictionary> map = model().buildGUIDtoNodeMap();
+    EXPECT_EQ(map->count(), 4u) << "the model itself and its three sites";
+    EXPECT_EQ(map->objectForKey(model().GUID()).get(), &model());
+}
+
+TEST(RZDomainModelTest, ArchivedMetadataCountsTheSaveAndStationeryDropsItAndEnablesHyperlinks)
+{
+    ensureArchiving();
+    Ref<RZDomainModel> model = RZDomainModel::defaultModel();
+    model->setMetadata(Number::fromBool(true), RZCopyMoviesProperty);
+    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.sites2"),
+        KRACurrentArchivedVersions, KRASaveAsType, 0);
+
+    Ref<Dictionary> plain = model->metadataForArchivingWithArchiver(*archiver);
+    EXPECT_EQ(objectCast<Number>(plain->objectForKey(RZNumberOfTimesSavedProperty))->intValue(), 1);
+    EXPECT_NE(objectCast<Date>(plain->objectForKey(RZLastModifiedDateProperty)), nullptr);
+
+    archiver->setMetadata(Number::fromBool(true), QStringLiteral("RZForStationery"));
+    Ref<Dictionary> stationery = model->metadataForArchivingWithArchiver(*archiver);
+    EXPECT_EQ(stationery->objectForKey(RZNumberOfTimesSavedProperty), nullptr);
+    EXPECT_EQ(stationery->objectForKey(RZCopyMoviesProperty), nullptr);
+    EXPECT_TRUE(objectCast<Number>(stationery->objectForKey(kKRWPHyperlinksEnabledProperty))->boolValue());
+
+    // The live values change only when the save completed.
+    EXPECT_EQ(model->numberOfTimesSaved(), 0);
+    EXPECT_FALSE(model->hyperlinksEnabled());
+    EXPECT_EQ(model->metadataForKey(RZLastModifiedDateProperty), nullptr);
+    model->completedSave();
+    EXPECT_EQ(model->numberOfTimesSaved(), 1);
+    model->updateMetaDataForLastSaveDuringPublish();
+    EXPECT_EQ(model->numberOfTimesSaved(), 2);
+    model->pResetMetadata();
+    EXPECT_EQ(model->numberOfTimesSaved(), 0);
+    EXPECT_EQ(model->metadataForKey(RZCopyMoviesProperty), nullptr);
+}
+
+TEST(RZDomainModelTest, TwoSitesRoundTripWithNamesGUIDsMetadataAndOrder)
+{
+    Ref<RZDomainModel> model = RZDomainModel::defaultModel();
+    Ref<RZSiteModel> first = RZSiteModel::createWithName(QStringLiteral("Travel"));
+    Ref<RZSiteModel> second = RZSiteModel::createWithName(QStringLiteral("Cooking"));
+    first->setMetadata(String::make(QStringLiteral("kept")), QStringLiteral("RZTestKey"));
+    model->insertSite(first.get(), 0);
+    model->insertSite(second.get(), 1);
+    model->setGUID(QStringLiteral("0E1F2A3B-4C5D-6E7F-8091-A2B3C4D5E6F7"));
+
+    const QByteArray text = archiveDomain(*model);
+    EXPECT_FALSE(text.contains("version-history")) << "no history, no element";
+    DomainReader reader;
+    Ref<RZDomainModel> read = reader.read(text);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GUID(), model->GUID());
+    ASSERT_EQ(read->countOfSites(), 2u);
+    EXPECT_EQ(read->siteAtIndex(0)->name(), QStringLiteral("Travel"));
+    EXPECT_EQ(read->siteAtIndex(1)->name(), QStringLiteral("Cooking"));
+    EXPECT_EQ(read->siteAtIndex(0)->GUID(), first->GUID());
+    EXPECT_EQ(read->siteAtIndex(1)->GUID(), second->GUID());
+    EXPECT_EQ(read->siteAtIndex(0)->metadataStringForKey(QStringLiteral("RZTestKey")), QStringLiteral("kept"));
+    EXPECT_EQ(read->siteAtIndex(0)->parentNode(), read.get());
+    EXPECT_EQ(read->numberOfTimesSaved(), 1) << "the archive counts the save";
+}
+
+TEST(RZDomainModelTest, ATemplateIsWrittenWithoutItsSitesButWithItsHistory)
+{
+    Ref<RZDomainModel> model = RZDomainModel::defaultModel();
+    model->insertSite(RZSiteModel::createWithName(QStringLiteral("Travel")).get(), 0);
+    model->setXMLVersionHistory(Array::fromStrings({QStringLiteral("1.0"), QStringLiteral("2.0")}).get());
+    const QByteArray text = archiveDomain(*model, {{QStringLiteral("RZDocumentTemplate-Archiving"), true}});
+    EXPECT_TRUE(text.contains("<rz:domain")) << text.toStdString();
+    EXPECT_TRUE(text.contains("version-history"));
+    EXPECT_TRUE(text.contains("metadata"));
+    EXPECT_FALSE(text.contains("rz:sites"));
+
+    DomainReader reader;
+    Ref<RZDomainModel> read = reader.read(text);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->countOfSites(), 0u);
+}
+
+TEST(RZDomainModelTest, ReadingSkipsElementsThatNameNoSiteAndFailsWithoutADomain)
+{
+    ensureArchiving();
+    Ref<RZDomainModel> model = RZDomainModel::defaultModel();
+    model->insertSite(RZSiteModel::createWithName(QStringLiteral("Travel")).get(), 0);
+    QByteArray text = archiveDomain(*model);
+    text.replace("<rz:sites>", "<rz:sites><rz:not-a-site/>");
+    {
+        DomainReader reader;
+        Ref<RZDomainModel> read = reader.read(text);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->countOfSites(), 1u);
+    }
+
+    DomainReader reader;
+    try {
+        reader.read("<?xml version=\"1.0\"?><rz:document xmlns:rz=\"" + QByteArray(RZNamespaceURI) + "\"/>");
+        ADD_FAILURE() << "a document without a domain element was read";
+    } catch (const Exception& exception) {
+        EXPECT_EQ(exception.name(), RZReadFailedException);
+        EXPECT_EQ(exception.reason(), QStringLiteral("Missing <rz:domain> element in document"));
+    }
+}
+
+// Styles nothing uses
+
+namespace {
+
+template <class T>
+Ref<T> style(const QString& name, const QString& identifier, const QString& parentIdentifier = QString())
+{
+    Ref<T> made = KRSStyle::createAs<T>(name, identifier, parentIdentifier, nullptr);
+    EXPECT_NE(made, nullptr);
+    return made;
+}
+
+void observe(KRSStyle& observed, KRSStyle& observer)
+{
+    observed.addObserver(&observer);
+}
+
+} // namespace
+
+TEST(RZDomainModelTest, UnusedStylesGoByKindAndRootNamedStylesStay)
+{
+    ensureArchiving();
+    Ref<RZDocumentModel> model = RZDocumentModel::createWithName(QStringLiteral("Theme"));
+    const struct {
+        const char* label;
+        Ref<KRSStyle> style;
+        bool removable;
+    } cases[] = {
+        {"anonymous paragraph", style<KRWPParagraphStyle>(QString(), QString()), true},
+        {"root named paragraph", style<KRWPParagraphStyle>(QStringLiteral("Body"), QStringLiteral("body")), false},
+        {"derived paragraph", style<KRWPParagraphStyle>(QStringLiteral("Body 2"), QStringLiteral("body-2"), QStringLiteral("body")), true},
+        {"graphic style with a made-up identifier",
+            style<KRDGraphicStyle>(QStringLiteral("Shape"), QStringLiteral("KRDGraphicStyle-17")), true},
+        {"default layout", style<KRWPLayoutStyle>(QString(), KRWPLayoutStyle::defaultStyleIdentifier()), false},
+        {"other layout", style<KRWPLayoutStyle>(QString(), QStringLiteral("layout-9")), true},
+        {"other section", style<KRWPSectionStyle>(QStringLiteral("S"), QStringLiteral("section-9")), true},
+        {"null section", style<KRWPSectionStyle>(QString(), KRWPSectionStyle::nullStyleIdentifier()), false},
+        {"plain named style", style<KRSStyle>(QStringLiteral("Other"), QStringLiteral("other")), false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        ASSERT_NE(row.style, nullptr);
+        EXPECT_EQ(model->willRemoveUnusedStyle(row.style.get()), row.removable);
+        EXPECT_EQ(model->shouldArchiveUnusedStyle(row.style.get()), !row.removable);
+    }
+}
+
+TEST(RZDomainModelTest, AStyleStaysWhileAStyleDerivingFromItIsUsed)
+{
+    ensureArchiving();
+    Ref<RZDocumentModel> model = RZDocumentModel::createWithName(QStringLiteral("Theme"));
+    Ref<KRWPParagraphStyle> base = style<KRWPParagraphStyle>(QString(), QString());
+    Ref<KRWPParagraphStyle> derived = style<KRWPParagraphStyle>(QString(), QString());
+    observe(*base, *derived);
+    EXPECT_TRUE(model->willRemoveUnusedStyle(base.get())) << "an unused deriving style does not keep it";
+
+    derived->p_setUsageCount(1);
+    EXPECT_FALSE(model->willRemoveUnusedStyle(base.get()));
+    EXPECT_TRUE(model->shouldArchiveUnusedStyle(base.get()));
+    derived->p_setUsageCount(0);
+
+    // A cycle of deriving styles ends: a style under test is not asked again.
+    observe(*derived, *base);
+    EXPECT_TRUE(model->willRemoveUnusedStyle(base.get()));
+}
+
+namespace {
+
+/// The page editor of a document window, showing a page with its stylesheet.
+class EditorWindowController : public WindowController, public RZSiteOrganizerInterface, public RZPageControllerInterface {
+public:
+    static Ref<EditorWindowController> make() { return makeRef<EditorWindowController>(); }
+
+    RZPageControllerInterface* pageController() const override { return const_cast<EditorWindowController*>(this); }
+    bool hasSiteNavigationController() const override { return true; }
+    RZNodeModel* firstSelectedSiteNodeInNav() const override { return page.get(); }
+    void setCurrentSiteNode(RZNodeModel*) override {}
+    RZNodeModel* displayedPageModel() const override { return page.get(); }
+    RZNodeModel* siteNode() const override { return nullptr; }
+    KRSStylesheet* stylesheet() const override { return sheet.get(); }
+    Ref<Array> objectsToInspect() const override { return nullptr; }
+    Ref<Array> drawablesToInspect() const override { return nullptr; }
+    Ref<Array> textsToInspect() const override { return nullptr; }
+    bool printShowingPrintPanel(bool) override { return false; }
+
+    Ref<RZNodeModel> page;
+    Ref<KRSStylesheet> sheet;
+
+protected:
+    ~EditorWindowController() override = default;
+};
+
+} // namespace
+
+TEST_F(DomainModelFixture, StylesGoOnlyFromTheStylesheetOfThePageInTheEditor)
+{
+    ensureArchiving();
+    Ref<KRWPParagraphStyle> unused = style<KRWPParagraphStyle>(QString(), QString());
+    Ref<KRSStylesheet> edited = KRSStylesheet::make();
+    unused->p_setStylesheet(edited.get());
+    EXPECT_FALSE(model().willRemoveUnusedStyle(unused.get())) << "no page editor";
+
+    Ref<EditorWindowController> window = EditorWindowController::make();
+    window->page = RZPageModel::createWithName(QStringLiteral("Page"));
+    window->sheet = KRSStylesheet::make();
+    document->addWindowController(window.get());
+    EXPECT_FALSE(model().willRemoveUnusedStyle(unused.get())) << "the editor shows another page";
+    window->sheet = edited;
+    EXPECT_TRUE(model().willRemoveUnusedStyle(unused.get()));
+    unused->p_setStylesheet(nullptr);
+}

@@ -1,0 +1,333 @@
+#include "RZDomain.h"
+
+#include "RZDocumentController.h"
+#include "RZDomainModel.h"
+#include "RZPageControllerInterface.h"
+#include "RZPageModel.h"
+#include "RZSiteModel.h"
+#include "RZSiteOrganizerInterface.h"
+#include "RZUndoManager.h"
+
+#include "Array.h"
+#include "DocumentController.h"
+#include "Notification.h"
+#include "NotificationCenter.h"
+#include "NotificationToken.h"
+#include "Presenter.h"
+#include "UserDefaults.h"
+#include "WindowController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// The program's user data in a folder of the test's own, the document-path default unset, and
+/// the program's document controller (it names the site document's types).
+class DocumentFileFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_previousDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("data"))));
+        m_previousController = Ref<DocumentController>::retain(&DocumentController::shared());
+        DocumentController::setShared(RZDocumentController::create());
+        UserDefaults::standard().removeObjectForKey(TolvaneDefaultsDocumentPath);
+        UserDefaults::standard().removeObjectForKey(RZDesignerMode);
+    }
+    void TearDown() override
+    {
+        UserDefaults::standard().removeObjectForKey(TolvaneDefaultsDocumentPath);
+        UserDefaults::standard().removeObjectForKey(RZDesignerMode);
+        DocumentController::setShared(m_previousController);
+        qputenv("XDG_DATA_HOME", m_previousDataHome);
+    }
+
+    QString supportFile() const { return m_home.filePath(QStringLiteral("data/Tolvane/Domain.sites2")); }
+    QString makeFile(const QString& name) const
+    {
+        const QString path = m_home.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+    QString storedPath() const { return UserDefaults::standard().stringForKey(TolvaneDefaultsDocumentPath); }
+
+    QTemporaryDir m_home;
+
+private:
+    QByteArray m_previousDataHome;
+    Ref<DocumentController> m_previousController;
+};
+
+} // namespace
+
+TEST_F(DocumentFileFixture, WithoutADefaultTheFileLivesInTheProgramsDataFolderWhichIsCreated)
+{
+    EXPECT_EQ(RZDomain::domainFilename(), QStringLiteral("Domain.sites2"));
+    EXPECT_EQ(RZDomain::singleDocumentFilename(true), supportFile());
+    EXPECT_TRUE(QFileInfo(supportFile()).dir().exists());
+    EXPECT_EQ(RZDomain::singleDocumentFilename1x(), m_home.filePath(QStringLiteral("data/Tolvane/Domain.sites")));
+    EXPECT_EQ(RZDomain::nativeFileStationeryExtension(), QStringLiteral("webtemplate"));
+}
+
+TEST_F(DocumentFileFixture, ADefaultNamingAnExistingFileIsTheAnswer)
+{
+    const QString file = makeFile(QStringLiteral("Mine.sites2"));
+    RZDomain::setNewDefaultLocationWithFile(file);
+    EXPECT_EQ(storedPath(), file);
+    EXPECT_EQ(RZDomain::singleDocumentFilename(true), file);
+}
+
+TEST_F(DocumentFileFixture, ADefaultNamingADeletedFileFallsBackOrAsksTheUser)
+{
+    const QString gone = m_home.filePath(QStringLiteral("Gone.sites2"));
+    UserDefaults::standard().setString(gone, TolvaneDefaultsDocumentPath);
+
+    // Without asking, the data folder's file is answered and the default stays.
+    EXPECT_EQ(RZDomain::singleDocumentFilename(false), supportFile());
+    EXPECT_EQ(storedPath(), gone);
+
+    // Asking: the default goes, and "Create Domain…" in a chosen folder stores the new path at
+    // once, before the file exists.
+    ScriptedPresenter presenter;
+    presenter.chooseButtonNext(2);
+    const QString folder = m_home.filePath(QStringLiteral("new"));
+    QDir().mkpath(folder);
+    presenter.chooseFilesNext({folder});
+    const QString created = QDir(folder).filePath(QStringLiteral("Domain.sites2"));
+    EXPECT_EQ(RZDomain::singleDocumentFilename(true), created);
+    EXPECT_EQ(storedPath(), created);
+    EXPECT_FALSE(QFileInfo::exists(created));
+    ASSERT_EQ(presenter.shownAlerts().size(), 1u);
+    EXPECT_EQ(presenter.shownAlerts()[0].messageText, QStringLiteral("Choose an Tolvane Domain file."));
+    EXPECT_EQ(presenter.shownAlerts()[0].buttons,
+        QStringList({QStringLiteral("Choose Domain\u2026"), QStringLiteral("Quit"), QStringLiteral("Create Domain\u2026")}));
+}
+
+TEST_F(DocumentFileFixture, ChoosingAnExistingFileStoresItAndACancelledPanelAsksAgain)
+{
+    const QString file = makeFile(QStringLiteral("Chosen.sites2"));
+    ScriptedPresenter presenter;
+    presenter.chooseButtonNext(0);
+    presenter.chooseFilesNext({});
+    presenter.chooseButtonNext(0);
+    presenter.chooseFilesNext({file});
+    EXPECT_EQ(RZDomain::pChooseOrCreateNewDomainFile(), file);
+    EXPECT_EQ(storedPath(), file);
+    EXPECT_EQ(presenter.shownAlerts().size(), 2u);
+}
+
+TEST_F(DocumentFileFixture, DesignerModeForgetsTheDefaultEveryTime)
+{
+    const QString file = makeFile(QStringLiteral("Mine.sites2"));
+    RZDomain::setNewDefaultLocationWithFile(file);
+    UserDefaults::standard().setBool(true, RZDesignerMode);
+    EXPECT_EQ(RZDomain::singleDocumentFilename(true), supportFile());
+    EXPECT_TRUE(storedPath().isEmpty());
+}
+
+TEST_F(DocumentFileFixture, ANewDefaultLocationMustNameAnExistingFile)
+{
+    RZDomain::setNewDefaultLocationWithFile(m_home.filePath(QStringLiteral("missing.sites2")));
+    RZDomain::setNewDefaultLocationWithFile(QString());
+    EXPECT_TRUE(storedPath().isEmpty());
+}
+
+// The document and its window
+
+namespace {
+
+/// A window controller standing in for the document window: its sidebar selects a node, and its
+/// page controller shows that node when it is a page (here: whatever node is current).
+class TestWindowController : public WindowController, public RZSiteOrganizerInterface, public RZPageControllerInterface {
+public:
+    static Ref<TestWindowController> make() { return makeRef<TestWindowController>(); }
+
+    RZPageControllerInterface* pageController() const override { return const_cast<TestWindowController*>(this); }
+    bool hasSiteNavigationController() const override { return true; }
+    RZNodeModel* firstSelectedSiteNodeInNav() const override { return current.get(); }
+    void setCurrentSiteNode(RZNodeModel* node) override { current = Ref<RZNodeModel>::retain(node); }
+
+    RZNodeModel* displayedPageModel() const override { return current.get(); }
+    RZNodeModel* siteNode() const override { return current ? current->siteNode() : nullptr; }
+    Ref<Array> objectsToInspect() const override { return nullptr; }
+    Ref<Array> drawablesToInspect() const override { return nullptr; }
+    Ref<Array> textsToInspect() const override { return Array::make(); }
+    bool printShowingPrintPanel(bool) override { return false; }
+
+    Ref<RZNodeModel> current;
+
+protected:
+    ~TestWindowController() override = default;
+};
+
+/// A site document with two sites ("A" and "B"), shown in a test window whose undo groups the
+/// tests open themselves.
+class DomainFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        document = RZDomain::create();
+        document->createUntitledDocumentDefaults();
+        undo().setGroupsByEvent(false);
+        window = TestWindowController::make();
+        document->addWindowController(window.get());
+        a = RZSiteModel::createWithName(QStringLiteral("A"));
+        b = RZSiteModel::createWithName(QStringLiteral("B"));
+        model().insertSite(a.get(), 0);
+        model().insertSite(b.get(), 1);
+    }
+    void TearDown() override
+    {
+        document->close();
+    }
+
+    RZDomainModel& model() const { return *document->pDomainModel(); }
+    RZUndoManager& undo() const { return *document->undoManager(); }
+    /// One undoable change of the node, in a group of its own.
+    void change(RZNodeModel& node, const QString& name)
+    {
+        undo().beginUndoGrouping();
+        node.setName(name, &undo());
+        undo().endUndoGrouping();
+    }
+
+    Ref<RZDomain> document;
+    Ref<TestWindowController> window;
+    Ref<RZSiteModel> a;
+    Ref<RZSiteModel> b;
+};
+
+} // namespace
+
+TEST_F(DomainFixture, AChangeRaisesTheCurrentNodesEditVersionUndoPutsItBackAndRedoRaisesItAgain)
+{
+    window->current = a;
+    a->setEditVersion(7);
+    change(*a, QStringLiteral("A2"));
+    EXPECT_EQ(a->editVersion(), 8u);
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    undo().undo();
+    EXPECT_EQ(a->name(), QStringLiteral("A"));
+    EXPECT_EQ(a->editVersion(), 7u);
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    undo().redo();
+    EXPECT_EQ(a->name(), QStringLiteral("A2"));
+    EXPECT_EQ(a->editVersion(), 8u);
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    // The redone step is one step still: undoing it takes name and version back together.
+    undo().undo();
+    EXPECT_EQ(a->name(), QStringLiteral("A"));
+    EXPECT_EQ(a->editVersion(), 7u);
+    EXPECT_FALSE(undo().canUndo());
+}
+
+TEST_F(DomainFixture, NestedGroupsCreditTheNodeCurrentWhenTheOutermostGroupOpened)
+{
+    window->current = a;
+    const std::uint32_t aBefore = a->editVersion();
+    const std::uint32_t bBefore = b->editVersion();
+    undo().beginUndoGrouping();
+    undo().beginUndoGrouping();
+    b->setName(QStringLiteral("B2"), &undo());
+    document->setSelectedSiteNode(b.get());
+    undo().endUndoGrouping();
+    EXPECT_EQ(a->editVersion(), aBefore) << "an inner group counts nothing";
+    EXPECT_EQ(document->preUndoGroupSelectedNode(), a.get());
+    undo().endUndoGrouping();
+    EXPECT_EQ(a->editVersion(), aBefore + 1);
+    EXPECT_EQ(b->editVersion(), bBefore);
+    EXPECT_EQ(document->preUndoGroupSelectedNode(), nullptr);
+}
+
+TEST_F(DomainFixture, AStepThatRaisedItsOwnVersionsRaisesNoOtherAndClearsTheFlag)
+{
+    window->current = a;
+    const std::uint32_t before = a->editVersion();
+    undo().beginUndoGrouping();
+    b->setName(QStringLiteral("B2"), &undo());
+    document->setEditVersionsWereUpdated();
+    undo().endUndoGrouping();
+    EXPECT_EQ(a->editVersion(), before);
+    EXPECT_FALSE(document->editVersionsWereUpdated());
+
+    change(*b, QStringLiteral("B3"));
+    EXPECT_EQ(a->editVersion(), before + 1);
+}
+
+TEST_F(DomainFixture, WithoutACurrentNodeAChangeRaisesNothing)
+{
+    const std::uint32_t before = a->editVersion();
+    change(*a, QStringLiteral("A2"));
+    EXPECT_EQ(a->editVersion(), before);
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(DomainFixture, APublishRunCountsAsEditedWithoutAChange)
+{
+    EXPECT_FALSE(document->isDocumentEdited());
+    document->setPublishInProgress(true);
+    EXPECT_TRUE(document->isDocumentEdited());
+    document->setPublishInProgress(false);
+}
+
+TEST_F(DomainFixture, HasNoPagesUntilThereAreTwoSitesOrASiteWithChildren)
+{
+    EXPECT_FALSE(document->hasNoPages()) << "two empty sites";
+    undo().beginUndoGrouping();
+    model().removeSiteAtIndex(1);
+    EXPECT_TRUE(document->hasNoPages()) << "one empty site";
+    a->insertNode(RZPageModel::createWithName(QStringLiteral("child")).get(), 0);
+    EXPECT_FALSE(document->hasNoPages()) << "one site with a child";
+    model().removeSiteAtIndex(0);
+    EXPECT_TRUE(document->hasNoPages()) << "no site";
+    undo().endUndoGrouping();
+}
+
+TEST_F(DomainFixture, TheWindowsSelectionGivesTheCurrentSiteAndInspection)
+{
+    window->current = b;
+    EXPECT_EQ(document->currentSiteModel(), b.get());
+    EXPECT_EQ(document->pCurrentSiteNode(), b.get());
+    ASSERT_NE(document->drawablesToInspect(), nullptr) << "a null answer becomes an empty array";
+    EXPECT_TRUE(document->drawablesToInspect()->isEmpty());
+    document->setInspectorState(String::make(QStringLiteral("state")), QStringLiteral("key"));
+    ASSERT_NE(document->inspectorStateForKey(QStringLiteral("key")), nullptr);
+    document->setInspectorState(nullptr, QStringLiteral("key"));
+    EXPECT_EQ(document->inspectorStateForKey(QStringLiteral("key")), nullptr);
+}
+
+TEST(RZDomainTest, ANewModelLeavesTheOldDocumentAndJoinsThisOne)
+{
+    Ref<RZDomain> document = RZDomain::create();
+    EXPECT_EQ(RZDomain::currentDocument(), document.get());
+    int changes = 0;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        RZDomainDocumentDomainModelDidChangeNotification, document.get(), [&changes](Notification&) { ++changes; });
+    document->createUntitledDocumentDefaults();
+    Ref<RZDomainModel> first = Ref<RZDomainModel>::retain(document->pDomainModel());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name(), QStringLiteral("Untitled"));
+    EXPECT_EQ(first->domain(), document.get());
+    EXPECT_EQ(first->undoManager(), document->undoManager());
+    EXPECT_FALSE(document->undoManager()->canUndo()) << "the defaults are made without undo";
+
+    Ref<RZDomainModel> second = RZDomainModel::defaultModel();
+    document->pSetDomainModel(second);
+    EXPECT_EQ(first->domain(), nullptr);
+    EXPECT_EQ(second->domain(), document.get());
+    EXPECT_EQ(changes, 2);
+
+    document->close();
+    EXPECT_EQ(second->domain(), nullptr);
+    EXPECT_EQ(document->pDomainModel(), nullptr);
+    EXPECT_EQ(RZDomain::currentDocument(), nullptr);
+}
