@@ -586,6 +586,8 @@ void RZDomainModel::readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodeP
             raiseException(RZReadFailedException, QStringLiteral("Missing <rz:domain> element in document"));
         const KRAVersion version = unarchiver.documentVersion();
         loadMetaDataWithXMLUnarchiver(unarchiver, domainNode, version);
+        // The GUID names the domain's folder in the package, so the node path needs one.
+        establishGUID();
 
         xmlNodePtr sitesNode = kraxmlFirstChildNsNamed(domainNode, RZNamespace(), "sites");
         const std::vector<xmlNodePtr> elements = siteElements(sitesNode);
@@ -605,6 +607,10 @@ void RZDomainModel::readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodeP
             popNodePathSegment(unarchiver);
         }
         KRUProgressContext::endStage();
+
+        // GUIDs name the nodes' folders in the package: two nodes read without one must not
+        // share a folder, so each gets a new one.
+        forEachNodeInSubtree([](RZNodeModel& node) { node.establishGUID(); });
 
         if (version <= kLastFirstGenerationVersion)
             forEachNodeInSubtree([](RZNodeModel& node) { node.upgradeToHarrier(); });

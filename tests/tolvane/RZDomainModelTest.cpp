@@ -2,6 +2,7 @@
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingSetup.h"
+#include "RZCollectionModel.h"
 #include "RZDomain.h"
 #include "RZNodeModel.h"
 #include "RZPageControllerInterface.h"
@@ -11,6 +12,7 @@
 #include "RZUndoManager.h"
 
 #include "KRACommon.h"
+#include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLSerialization.h"
@@ -40,6 +42,7 @@
 
 #include "TestSupport.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <libxml/parser.h>
@@ -329,12 +332,20 @@ TEST(RZDomainModelTest, ArchivedMetadataCountsTheSaveAndStationeryDropsItAndEnab
     EXPECT_EQ(model->metadataForKey(RZCopyMoviesProperty), nullptr);
 }
 
-TEST(RZDomainModelTest, TwoSitesRoundTripWithNamesGUIDsMetadataAndOrder)
+TEST(RZDomainModelTest, TwoSitesAndACollectionRoundTripWithNamesGUIDsMetadataAndOrder)
 {
+    ensureArchiving();
+    // Plain collections have no element name of their own (blogs and albums derive from them).
+    if (!kraxmlClassForName("test-collection"))
+        kraxmlRegisterClassNamePair(RZCollectionModel::staticClass(), "test-collection");
     Ref<RZDomainModel> model = RZDomainModel::defaultModel();
     Ref<RZSiteModel> first = RZSiteModel::createWithName(QStringLiteral("Travel"));
     Ref<RZSiteModel> second = RZSiteModel::createWithName(QStringLiteral("Cooking"));
     first->setMetadata(String::make(QStringLiteral("kept")), QStringLiteral("RZTestKey"));
+    Ref<RZCollectionModel> journal = RZCollectionModel::createWithName(QStringLiteral("Journal"), QStringLiteral("Main"));
+    journal->insertSeriesPage(RZPageModel::createWithName(QStringLiteral("First")).get(), 0);
+    journal->insertSeriesPage(RZPageModel::createWithName(QStringLiteral("Second")).get(), 1);
+    first->insertNode(journal.get(), 0);
     model->insertSite(first.get(), 0);
     model->insertSite(second.get(), 1);
     model->setGUID(QStringLiteral("0E1F2A3B-4C5D-6E7F-8091-A2B3C4D5E6F7"));
@@ -353,6 +364,41 @@ TEST(RZDomainModelTest, TwoSitesRoundTripWithNamesGUIDsMetadataAndOrder)
     EXPECT_EQ(read->siteAtIndex(0)->metadataStringForKey(QStringLiteral("RZTestKey")), QStringLiteral("kept"));
     EXPECT_EQ(read->siteAtIndex(0)->parentNode(), read.get());
     EXPECT_EQ(read->numberOfTimesSaved(), 1) << "the archive counts the save";
+
+    ASSERT_EQ(read->siteAtIndex(0)->countOfNodes(), 1u);
+    RZCollectionModel* readJournal = read->siteAtIndex(0)->nodeAtIndex(0)->asCollectionModel();
+    ASSERT_NE(readJournal, nullptr);
+    EXPECT_EQ(readJournal->GUID(), journal->GUID());
+    ASSERT_NE(readJournal->mainPage(), nullptr);
+    EXPECT_EQ(readJournal->mainPage()->name(), QStringLiteral("Main"));
+    EXPECT_EQ(readJournal->mainPage()->GUID(), journal->mainPage()->GUID());
+    ASSERT_EQ(readJournal->seriesPages().size(), 2u);
+    EXPECT_EQ(readJournal->seriesPages()[0]->name(), QStringLiteral("First"));
+    EXPECT_EQ(readJournal->seriesPages()[1]->name(), QStringLiteral("Second"));
+    EXPECT_EQ(readJournal->seriesPages()[1]->GUID(), journal->seriesPages()[1]->GUID());
+}
+
+TEST(RZDomainModelTest, NodesReadWithoutAUsableGUIDGetFreshDistinctOnes)
+{
+    const QByteArray text = "<?xml version=\"1.0\"?><rz:document xmlns:rz=\"" + QByteArray(RZNamespaceURI)
+        + "\" xmlns:kr=\"urn:tolvane:archive:kr\" xmlns:kra=\"urn:tolvane:archive:kra\" rz:version=\"92008102400\">"
+          "<rz:domain kr:name=\"D\"><rz:sites>"
+          "<rz:site kra:ID=\"s1\" kr:name=\"A\"><rz:metadata><rz:MDUUID><rz:string kra:string=\"../../x\"/>"
+          "</rz:MDUUID></rz:metadata></rz:site>"
+          "<rz:site kra:ID=\"s2\" kr:name=\"B\"/><rz:site kra:ID=\"s3\" kr:name=\"C\"/>"
+          "</rz:sites></rz:domain></rz:document>";
+    DomainReader reader;
+    Ref<RZDomainModel> read = reader.read(text);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->countOfSites(), 3u);
+    QSet<QString> guids{read->GUID()};
+    for (const Ref<RZSiteModel>& site : read->sites()) {
+        SCOPED_TRACE(site->name().toStdString());
+        EXPECT_EQ(site->GUID().size(), 36);
+        EXPECT_FALSE(site->GUID().contains(QLatin1Char('/')));
+        guids.insert(site->GUID());
+    }
+    EXPECT_EQ(guids.size(), 4) << "no two nodes share a package folder";
 }
 
 TEST(RZDomainModelTest, ATemplateIsWrittenWithoutItsSitesButWithItsHistory)
