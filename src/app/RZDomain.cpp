@@ -365,6 +365,24 @@ void RZDomain::pSetDomainModel(Ref<RZDomainModel> model)
 
 // The window and what it shows
 
+void RZDomain::makeWindowControllers()
+{
+    Ref<WindowController> controller = objectCast<WindowController>(makeService(QStringLiteral("RZDomainWindowController")));
+    if (!controller) {
+        RZDocument::makeWindowControllers();
+        return;
+    }
+    addWindowController(controller.get());
+}
+
+void RZDomain::newWindow(Object*)
+{
+    const std::size_t before = windowControllers().size();
+    makeWindowControllers();
+    if (windowControllers().size() > before)
+        windowControllers().back()->showWindow(this);
+}
+
 RZSiteOrganizerInterface* RZDomain::domainWindowController() const
 {
     for (const Ref<WindowController>& controller : windowControllers()) {

@@ -92,6 +92,11 @@ public:
     Object* threadedJobManager() const { return mThreadedJobManager.get(); }
 
     // The window and what it shows.
+    /// The document window's controller, made by the maker registered for
+    /// "RZDomainWindowController"; without one, the frame's plain document window.
+    void makeWindowControllers() override;
+    /// Makes another window controller the same way and shows its window.
+    void newWindow(Object* sender);
     RZSiteOrganizerInterface* domainWindowController() const;
     RZPageControllerInterface* currentPageController() const override;
     /// The site enclosing the node selected in the sidebar, or null.

@@ -9,6 +9,7 @@
 #include "RZUndoManager.h"
 
 #include "Array.h"
+#include "String.h"
 #include "DocumentController.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
@@ -330,4 +331,62 @@ TEST(RZDomainTest, ANewModelLeavesTheOldDocumentAndJoinsThisOne)
     EXPECT_EQ(second->domain(), nullptr);
     EXPECT_EQ(document->pDomainModel(), nullptr);
     EXPECT_EQ(RZDomain::currentDocument(), nullptr);
+}
+
+TEST(RZDomainTest, TheDocumentWindowComesFromItsRegisteredMaker)
+{
+    Ref<RZDomain> plain = RZDomain::create();
+    plain->makeWindowControllers();
+    ASSERT_EQ(plain->windowControllers().size(), 1u);
+    EXPECT_EQ(plain->domainWindowController(), nullptr) << "the frame's window has no sidebar";
+    plain->close();
+
+    Ref<TestWindowController> made = TestWindowController::make();
+    RZDocument::setServiceMaker(QStringLiteral("RZDomainWindowController"),
+        [&made](RZDocument&) { return Ref<Object>(made); });
+    Ref<RZDomain> document = RZDomain::create();
+    document->makeWindowControllers();
+    RZDocument::setServiceMaker(QStringLiteral("RZDomainWindowController"), {});
+    ASSERT_EQ(document->windowControllers().size(), 1u);
+    EXPECT_EQ(document->domainWindowController(), static_cast<RZSiteOrganizerInterface*>(made.get()));
+    EXPECT_EQ(document->documentWindowController(), made.get());
+    document->close();
+}
+
+TEST(RZDomainTest, AServiceWithoutAMakerIsAbsentAndOneWithAMakerIsMadeForTheDocument)
+{
+    Ref<RZDomain> without = RZDomain::create();
+    EXPECT_EQ(without->commentService(), nullptr);
+    EXPECT_EQ(without->rzPublishController(), nullptr);
+    without->close();
+
+    RZDocument* madeFor = nullptr;
+    RZDocument::setServiceMaker(QStringLiteral("RZCommentService"), [&madeFor](RZDocument& document) {
+        madeFor = &document;
+        return Ref<Object>(String::make(QStringLiteral("service")));
+    });
+    Ref<RZDomain> with = RZDomain::create();
+    RZDocument::setServiceMaker(QStringLiteral("RZCommentService"), {});
+    EXPECT_NE(with->commentService(), nullptr);
+    EXPECT_EQ(madeFor, with.get());
+    with->close();
+}
+
+TEST_F(DomainFixture, NewNodeNamesAvoidTheParentsChildren)
+{
+    a->insertNode(RZPageModel::createWithName(QStringLiteral("Blog")).get(), 0);
+    a->insertNode(RZPageModel::createWithName(QStringLiteral("Blog 2")).get(), 1);
+    EXPECT_EQ(RZDomain::uniqueNameForNodeWithParentNode(a.get(), QStringLiteral("Blog"), false), QStringLiteral("Blog 3"));
+    EXPECT_EQ(RZDomain::uniqueNameForNodeWithParentNode(b.get(), QStringLiteral("Blog"), false), QStringLiteral("Blog"));
+    EXPECT_EQ(RZDomain::uniqueNameForNodeWithParentNode(b.get(), QStringLiteral("Blog"), true), QStringLiteral("Blog 1"));
+}
+
+TEST(RZDomainTest, RemovingAllActionsIsAnnounced)
+{
+    Ref<RZUndoManager> manager = RZUndoManager::make();
+    int told = 0;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        RZUndoManagerDidRemoveAllActionsNotification, manager.get(), [&told](Notification&) { ++told; });
+    manager->removeAllActions();
+    EXPECT_EQ(told, 1);
 }
