@@ -29,12 +29,15 @@
 #include "Array.h"
 #include "Bundle.h"
 #include "DocumentController.h"
+#include "Error.h"
 #include "FileReference.h"
 #include "MutableArray.h"
 #include "MutableDictionary.h"
 #include "NotificationCenter.h"
 #include "OpenPanel.h"
+#include "UndoManager.h"
 #include "UserDefaults.h"
+#include "Window.h"
 #include "WindowController.h"
 
 #include <QDir>
@@ -319,6 +322,7 @@ void RZDomain::createUntitledDocumentDefaults()
 void RZDomain::close()
 {
     const Ref<RZDomain> keep = Ref<RZDomain>::retain(this);
+    mInClose = true;
     if (KREDataManager* manager = dataManager())
         manager->documentWillClose();
     rzTextServices()->setDocument(nullptr);
@@ -496,6 +500,8 @@ void RZDomain::commitPendingEdits()
 {
     if (RZSiteOrganizerInterface* organizer = domainWindowController())
         organizer->commitPendingEdits();
+    // What was typed so far becomes a step of its own.
+    UndoManager::endTopLevelGroupings();
 }
 
 bool RZDomain::isDocumentEdited() const
@@ -532,6 +538,88 @@ void RZDomain::willCloseUndoGroup()
 {
     if (undoManager()->groupingLevel() == 1)
         mPreUndoGroupSelectedNode = nullptr;
+}
+
+// Closing
+
+void RZDomain::canCloseDocument(CloseHandler answer)
+{
+    if (!isPublishInProgress()) {
+        pPresentCloseSheet(std::move(answer));
+        return;
+    }
+    Ref<Alert> alert = Alert::alertWithMessageText(QStringLiteral("Are you sure you want to quit?"),
+        QStringLiteral("Don\u2019t Quit"), QString(), QStringLiteral("Quit"),
+        QStringLiteral("Quitting while your site is being published might cause problems."));
+    Window* window = windowForSheet();
+    if (window)
+        window->makeKeyAndOrderFront(nullptr);
+    const Ref<RZDomain> keep = Ref<RZDomain>::retain(this);
+    alert->beginSheetModalForWindow(window, [keep, answer](int returnCode) {
+        if (returnCode == AlertReturn::Other)
+            keep->pPresentCloseSheet(answer);
+        else if (answer)
+            answer(false);
+    });
+}
+
+void RZDomain::pPresentCloseSheet(CloseHandler answer)
+{
+    const bool needsPublishing = mModel && mModel->containsPublishedSiteThatRequiresPublishing() && !isPublishInProgress();
+    if (!mInClose && RZDocument::isDocumentEdited()) {
+        Ref<Alert> alert = Alert::alertWithMessageText(QStringLiteral("Do you want to save the changes you made?"),
+            QStringLiteral("Save"), QStringLiteral("Don\u2019t Save"), QStringLiteral("Cancel"),
+            QStringLiteral("Your changes will be lost if you don\u2019t save them."));
+        Window* window = windowForSheet();
+        if (window)
+            window->makeKeyAndOrderFront(nullptr);
+        const Ref<RZDomain> keep = Ref<RZDomain>::retain(this);
+        alert->beginSheetModalForWindow(window, [keep, answer](int returnCode) { keep->pDidEndCloseSheet(returnCode, answer); });
+        return;
+    }
+    if (needsPublishing) {
+        presentPublishSheet(true, std::move(answer));
+        return;
+    }
+    if (answer)
+        answer(true);
+}
+
+void RZDomain::pDidEndCloseSheet(int returnCode, CloseHandler answer)
+{
+    if (returnCode == AlertReturn::Default) {
+        commitPendingOperations();
+        const bool saved = saveForClose();
+        if (mModel && mModel->containsPublishedSiteThatRequiresPublishing() && !isPublishInProgress())
+            presentPublishSheet(saved, std::move(answer));
+        else if (answer)
+            answer(saved);
+        return;
+    }
+    // "Don't Save" closes; "Cancel" keeps the document open.
+    if (answer)
+        answer(returnCode == AlertReturn::Alternate);
+}
+
+bool RZDomain::saveForClose()
+{
+    Ref<Error> error;
+    if (!fileName().isEmpty() && writeSafelyToURL(fileName(), fileType(), SaveOperation::Save, &error)) {
+        updateChangeCount(ChangeType::Cleared);
+        return true;
+    }
+    // A document that could not be saved stays open, so that no change is lost.
+    if (!error)
+        error = Error::create(ErrorDomain::Toolkit, ErrorCode::FileWriteUnknown);
+    DocumentController::shared().presentError(error.get());
+    return false;
+}
+
+void RZDomain::commitPendingOperations()
+{
+    commitPendingEdits();
+    if (mModel)
+        mModel->makeNodesInSubtreePerformSelectorIfImplemented(Selector("commitSummaryCacheUpdates"));
 }
 
 // The comment service's client

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class KRUPerformanceLog;
 class MutableArray;
 class RZDomainModel;
@@ -137,6 +139,18 @@ public:
     bool editVersionsWereUpdated() const { return mEditVersionsWereUpdated; }
     RZNodeModel* preUndoGroupSelectedNode() const { return mPreUndoGroupSelectedNode.get(); }
 
+    // Closing.
+    using CloseHandler = std::function<void(bool shouldClose)>;
+    /// Decides whether the document may close and tells the handler (at once, or when the user
+    /// answered): while a publish runs the user is asked whether to quit anyway; unsaved changes
+    /// are saved, dropped or keep the document open as the user says; a saved document with
+    /// published sites that need publishing goes through `presentPublishSheet`.
+    void canCloseDocument(CloseHandler answer);
+    /// Whether the document is closing now.
+    bool inClose() const { return mInClose; }
+    /// Ends pending edits and lets every node that keeps caches of its summaries write them.
+    void commitPendingOperations();
+
     // Launch.
     void setLaunchLocalScenario(int scenario) { mLaunchLocalScenario = scenario; }
     int launchLocalScenario() const { return mLaunchLocalScenario; }
@@ -165,6 +179,12 @@ public:
 protected:
     ~RZDomain() override;
 
+    /// The step before closing a document whose published sites need publishing; the publishing
+    /// side asks the user. Without it a saved document closes and an unsaved one stays open.
+    virtual void presentPublishSheet(bool didSave, CloseHandler answer) { answer(didSave); }
+    /// Saves the document over its file; false (after presenting the error) when it cannot.
+    virtual bool saveForClose();
+
     void didOpenUndoGroup() override;
     void willCloseUndoGroup() override;
 
@@ -172,6 +192,8 @@ private:
     void initCommentService();
     void initPermalinkTrackingController();
     void pInitAssetManager();
+    void pPresentCloseSheet(CloseHandler answer);
+    void pDidEndCloseSheet(int returnCode, CloseHandler answer);
 
     Ref<RZDomainModel> mModel;
     Ref<MutableDictionary> mInspectorState;
@@ -198,4 +220,5 @@ private:
     QString mOriginalFilename;
     QString mOpenedFilename;
     QString mBackupFilename;
+    bool mInClose = false;
 };

@@ -390,3 +390,80 @@ TEST(RZDomainTest, RemovingAllActionsIsAnnounced)
     manager->removeAllActions();
     EXPECT_EQ(told, 1);
 }
+
+// Closing
+
+namespace {
+
+/// Asks the document whether it may close and answers what it said (-1 while it has not said).
+int askToClose(RZDomain& document)
+{
+    int answer = -1;
+    document.canCloseDocument([&answer](bool shouldClose) { answer = shouldClose ? 1 : 0; });
+    return answer;
+}
+
+} // namespace
+
+TEST_F(DomainFixture, AnUneditedDocumentClosesWithoutAsking)
+{
+    ScriptedPresenter presenter;
+    EXPECT_EQ(askToClose(*document), 1);
+    EXPECT_TRUE(presenter.shownAlerts().empty());
+}
+
+TEST_F(DomainFixture, ClosingAnEditedDocumentAsksToSaveAndCancelKeepsItOpen)
+{
+    change(*a, QStringLiteral("A2"));
+    const struct {
+        const char* label;
+        int button;
+        int answer;
+    } cases[] = {{"Don't Save", 1, 1}, {"Cancel", 2, 0}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        ScriptedPresenter presenter;
+        presenter.chooseButtonNext(row.button);
+        EXPECT_EQ(askToClose(*document), row.answer);
+        ASSERT_EQ(presenter.shownAlerts().size(), 1u);
+        EXPECT_EQ(presenter.shownAlerts()[0].messageText, QStringLiteral("Do you want to save the changes you made?"));
+    }
+}
+
+TEST_F(DomainFixture, ASaveThatFailsKeepsTheDocumentOpen)
+{
+    change(*a, QStringLiteral("A2"));
+    ScriptedPresenter presenter;
+    presenter.chooseButtonNext(0);
+    // The error of the failed save is presented too.
+    presenter.chooseButtonNext(0);
+    EXPECT_EQ(askToClose(*document), 0);
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(DomainFixture, WhileAPublishRunsTheUserIsAskedFirstAndOnlyRealChangesAskToSave)
+{
+    document->setPublishInProgress(true);
+    {
+        ScriptedPresenter presenter;
+        presenter.chooseButtonNext(0);
+        EXPECT_EQ(askToClose(*document), 0) << "Don't Quit";
+        ASSERT_EQ(presenter.shownAlerts().size(), 1u);
+        EXPECT_EQ(presenter.shownAlerts()[0].buttons, QStringList({QStringLiteral("Don\u2019t Quit"), QStringLiteral("Quit")}));
+    }
+    {
+        ScriptedPresenter presenter;
+        presenter.chooseButtonNext(1);
+        EXPECT_EQ(askToClose(*document), 1) << "Quit, and nothing to save although the publish counts as edited";
+        EXPECT_EQ(presenter.shownAlerts().size(), 1u);
+    }
+    change(*a, QStringLiteral("A2"));
+    {
+        ScriptedPresenter presenter;
+        presenter.chooseButtonNext(1);
+        presenter.chooseButtonNext(2);
+        EXPECT_EQ(askToClose(*document), 0) << "Quit, then Cancel at the save alert";
+        EXPECT_EQ(presenter.shownAlerts().size(), 2u);
+    }
+    document->setPublishInProgress(false);
+}
