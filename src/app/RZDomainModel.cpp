@@ -668,6 +668,29 @@ Ref<Object> RZDomainModel::initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, 
     return nullptr;
 }
 
+// Comments
+
+void RZDomainModel::determineNewComments(QStringList* newComments, QStringList* deletedComments,
+    const QSet<QString>& oldIdentifiers, const QStringList& serverIdentifiers)
+{
+    KRU_CPARAMETER_ASSERT(newComments);
+    KRU_CPARAMETER_ASSERT(deletedComments);
+    if (!newComments || !deletedComments)
+        return;
+    const QSet<QString> onServer(serverIdentifiers.begin(), serverIdentifiers.end());
+    for (const QString& identifier : serverIdentifiers) {
+        if (!oldIdentifiers.contains(identifier) && !newComments->contains(identifier))
+            newComments->append(identifier);
+    }
+    QStringList deleted;
+    for (const QString& identifier : oldIdentifiers) {
+        if (!onServer.contains(identifier))
+            deleted.append(identifier);
+    }
+    deleted.sort();
+    deletedComments->append(deleted);
+}
+
 // Styles
 
 bool RZDomainModel::shouldRemoveStyle(KRSStyle* style, StyleQuestion question)

@@ -4,7 +4,9 @@
 
 #include "KRAVersion.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -149,6 +151,13 @@ public:
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     /// The domain model is read by `readFromXMLUnarchiver` only: answers null.
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+
+    // Comments known on the server.
+    /// Fills `newComments` with the server's identifiers that are not among the old ones (in the
+    /// server's order) and `deletedComments` with the old identifiers the server no longer has
+    /// (sorted). Null lists assert and nothing is filled.
+    static void determineNewComments(QStringList* newComments, QStringList* deletedComments,
+        const QSet<QString>& oldIdentifiers, const QStringList& serverIdentifiers);
 
     // Styles.
     /// Narrows the document model's answer: a style goes only from the stylesheet of the page

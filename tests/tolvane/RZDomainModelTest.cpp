@@ -553,3 +553,28 @@ TEST_F(DomainModelFixture, StylesGoOnlyFromTheStylesheetOfThePageInTheEditor)
     EXPECT_TRUE(model().willRemoveUnusedStyle(unused.get()));
     unused->p_setStylesheet(nullptr);
 }
+
+TEST(RZDomainModelTest, CommentsOnTheServerAreComparedWithThoseKnown)
+{
+    const struct {
+        const char* label;
+        QSet<QString> known;
+        QStringList server;
+        QStringList added;
+        QStringList deleted;
+    } cases[] = {
+        {"nothing anywhere", {}, {}, {}, {}},
+        {"all new", {}, {"c2", "c1"}, {"c2", "c1"}, {}},
+        {"all gone", {"c1", "c2"}, {}, {}, {"c1", "c2"}},
+        {"some of each", {"c1", "c2"}, {"c3", "c2"}, {"c3"}, {"c1"}},
+        {"the same", {"c1"}, {"c1"}, {}, {}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        QStringList added;
+        QStringList deleted;
+        RZDomainModel::determineNewComments(&added, &deleted, row.known, row.server);
+        EXPECT_EQ(added, row.added);
+        EXPECT_EQ(deleted, row.deleted);
+    }
+}
