@@ -13,7 +13,7 @@ void RZInitArchivingClassToElementNameMappings()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        kraxmlRegisterClassNamePair(RZChildDocument::staticClass(), "child-document");
+        RZChildDocument::registerElementName();
         kraxmlRegisterClassNamePair(RZDomainModel::staticClass(), "domain");
         kraxmlRegisterClassNamePair(RZSiteModel::staticClass(), "site");
         kraxmlRegisterClassNamePair(RZPageModel::staticClass(), "site-page");

@@ -1,21 +1,22 @@
 #include "RZChildDocument.h"
 
+#include "KRArchivingUtils.h"
+
 TV_DEFINE_CLASS(RZChildDocument, Object)
-
-namespace rzchilddocument {
-
-const bool childDocumentFactoryInstalled = [] {
-    RZChildDocument::staticClass().setFactory([] { return Ref<Object>(RZChildDocument::create()); });
-    return true;
-}();
-
-} // namespace rzchilddocument
-
-using namespace rzchilddocument;
 
 Ref<RZChildDocument> RZChildDocument::create()
 {
     return Ref<RZChildDocument>::adopt(new RZChildDocument);
+}
+
+void RZChildDocument::registerElementName()
+{
+    static const bool registered = [] {
+        staticClass().setFactory([] { return Ref<Object>(create()); });
+        kraxmlRegisterClassNamePair(staticClass(), "child-document");
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 void RZChildDocument::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)

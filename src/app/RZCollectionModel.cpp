@@ -1,7 +1,7 @@
 #include "RZCollectionModel.h"
 
 #include "RZArchiveNamespaces.h"
-#include "RZArchiverAdditions.h"
+#include "RZArchiverNodePath.h"
 #include "RZSiteModel.h"
 
 #include "KRArchivingUtils.h"
@@ -99,19 +99,6 @@ QString typeKeyOf(xmlNodePtr typeElement)
         return QString();
     return KRACreateStringValueOfAttribute(typeElement, RZNamespace(), "type-key", QStringLiteral(""));
 }
-
-/// Pops the node path segment however the write or read ends.
-template <class Archive>
-class NodePathSegment {
-public:
-    NodePathSegment(Archive& archive, const QString& segment) : m_archive(archive) { pushNodePathSegment(archive, segment); }
-    ~NodePathSegment() { popNodePathSegment(m_archive); }
-    NodePathSegment(const NodePathSegment&) = delete;
-    NodePathSegment& operator=(const NodePathSegment&) = delete;
-
-private:
-    Archive& m_archive;
-};
 
 } // namespace rzcollection
 
@@ -553,7 +540,7 @@ void RZCollectionModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodeP
 {
     RZNodeModel::encodeWithXMLArchiver(archiver, node, version);
     {
-        NodePathSegment<KRAXMLArchiver> segment(archiver, pathRelativeToParent());
+        RZNodePathSegmentScope<KRAXMLArchiver> segment(archiver, pathRelativeToParent());
         if (!mSeriesPages.empty()) {
             xmlNodePtr series = kraxmlNewNsChildNodeOrRaise(node, RZNamespace(), QStringLiteral("series"));
             for (const Ref<RZPageModel>& page : std::vector<Ref<RZPageModel>>(mSeriesPages))
@@ -580,12 +567,19 @@ Ref<RZPageModel> RZCollectionModel::pUnarchivePage(xmlNodePtr element, KRAXMLUna
     const Class* cls = kraxmlClassForName(reinterpret_cast<const char*>(element->name));
     if (cls != &RZPageModel::staticClass())
         return nullptr;
-    return objectCast<RZPageModel>(unarchiver.createObjectOfClass(cls, element));
+    Ref<RZPageModel> page = objectCast<RZPageModel>(unarchiver.createObjectOfClass(cls, element));
+    // A reference to a page read elsewhere in the document would put it into two containers.
+    if (page && page->parentNode()) {
+        KRULog(9, "RZCollectionModel: skipping %@, which is already a child of %@", page->description(),
+               page->parentNode()->description());
+        return nullptr;
+    }
+    return page;
 }
 
 void RZCollectionModel::loadChildrenWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
 {
-    NodePathSegment<KRAXMLUnarchiver> segment(unarchiver, pathRelativeToParent());
+    RZNodePathSegmentScope<KRAXMLUnarchiver> segment(unarchiver, pathRelativeToParent());
     mSeriesPages.clear();
     mKeyedPages.clear();
 

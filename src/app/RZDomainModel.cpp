@@ -5,7 +5,7 @@
 #include "RZSiteModel.h"
 
 #include "RZArchiveNamespaces.h"
-#include "RZArchiverAdditions.h"
+#include "RZArchiverNodePath.h"
 
 #include "KRArchivingUtils.h"
 #include "KRAUniqueErrorHandler.h"
@@ -576,7 +576,7 @@ std::vector<xmlNodePtr> siteElements(xmlNodePtr sitesNode)
 
 } // namespace
 
-void RZDomainModel::readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr rootNode)
+Ref<Object> RZDomainModel::readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr rootNode)
 {
     KRAErrorHandlerStackFrame* frame = unarchiver.pushErrorHandlerStackFrame();
     unarchiver.setErrorHandler(KRAUniqueErrorHandler::make());
@@ -593,7 +593,7 @@ void RZDomainModel::readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodeP
         const std::vector<xmlNodePtr> elements = siteElements(sitesNode);
         KRUProgressContext::createStageWithSteps(double(elements.size()));
         if (sitesNode) {
-            pushNodePathSegment(unarchiver, pathRelativeToParent());
+            const RZNodePathSegmentScope<KRAXMLUnarchiver> segment(unarchiver, pathRelativeToParent());
             double handled = 0;
             for (xmlNodePtr element : elements) {
                 const Class* cls = kraxmlClassForName(reinterpret_cast<const char*>(element->name));
@@ -604,7 +604,6 @@ void RZDomainModel::readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodeP
                 }
                 KRUProgressContext::setProgress(++handled);
             }
-            popNodePathSegment(unarchiver);
         }
         KRUProgressContext::endStage();
 
@@ -619,6 +618,7 @@ void RZDomainModel::readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodeP
         throw;
     }
     unarchiver.popErrorHandlerStackFrame(frame);
+    return Ref<Object>::retain(this);
 }
 
 void RZDomainModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
@@ -648,16 +648,10 @@ void RZDomainModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr n
         nodes += site->countNodesInSubTree();
     KRUProgressContext::createStageWithSteps(nodes, 95);
     if (!mSites.empty()) {
-        pushNodePathSegment(archiver, pathRelativeToParent());
-        try {
-            xmlNodePtr sitesNode = kraxmlNewNsChildNodeOrRaise(domainNode, RZNamespace(), QStringLiteral("sites"));
-            for (const Ref<RZSiteModel>& site : mSites)
-                archiver.encodeObjectAsChildOf(site.get(), sitesNode, kraxmlNameForClass(site->objectClass()), RZNamespace());
-        } catch (...) {
-            popNodePathSegment(archiver);
-            throw;
-        }
-        popNodePathSegment(archiver);
+        const RZNodePathSegmentScope<KRAXMLArchiver> segment(archiver, pathRelativeToParent());
+        xmlNodePtr sitesNode = kraxmlNewNsChildNodeOrRaise(domainNode, RZNamespace(), QStringLiteral("sites"));
+        for (const Ref<RZSiteModel>& site : mSites)
+            archiver.encodeObjectAsChildOf(site.get(), sitesNode, kraxmlNameForClass(site->objectClass()), RZNamespace());
     }
     KRUProgressContext::endStage();
     KRUProgressContext::endStage();

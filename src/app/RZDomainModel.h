@@ -144,8 +144,8 @@ public:
     /// Fills this new, empty model from the index file's root: the "domain" element's node part
     /// and its sites (those naming no site class, or failing to read, are skipped). Documents of
     /// the first format generation are upgraded. Raises `RZReadFailedException` without a
-    /// "domain" element.
-    void readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr rootNode);
+    /// "domain" element. Answers the model.
+    Ref<Object> readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr rootNode) override;
     /// Writes the "domain" element under the node: node part, version history and (unless a
     /// template is written) the sites. Exceptions reach the caller.
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;

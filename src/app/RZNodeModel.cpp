@@ -3,6 +3,7 @@
 #include "RZDocumentModel.h"
 #include "RZStringAdditions.h"
 
+
 #include "KRUAddedToDocumentContext.h"
 #include "KRUAssert.h"
 #include "KRULog.h"
@@ -17,6 +18,8 @@
 #include "Document.h"
 #include "Exception.h"
 #include "IndexSet.h"
+#include "KeyValueCoding.h"
+#include "KeyValueObserving.h"
 #include "MutableDictionary.h"
 #include "MutableString.h"
 #include "NotificationCenter.h"
@@ -28,7 +31,6 @@
 #include "StringNumbers.h"
 #include "UndoManager.h"
 
-#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -174,6 +176,10 @@ std::vector<Ref<RZNodeModel>> nodesOfArray(Object* object)
             nodeOf(self).relocationNotificationReplay(false, nodesOfArray(argumentAt(a, 0)));
             return nullptr;
         });
+    KeyValueCoding::addGetter<RZNodeModel>("name", &RZNodeModel::name);
+    KeyValueCoding::addGetter<RZNodeModel>("GUID", &RZNodeModel::GUID);
+    KeyValueCoding::addUndefinedKeySteps<RZNodeModel>(&RZNodeModel::valueForUndefinedKey,
+        &RZNodeModel::setValueForUndefinedKey);
     return true;
 }();
 
@@ -244,7 +250,7 @@ QString RZNodeModel::extendedDescriptionString() const
 
 QString RZNodeModel::actionNameForDelete() const
 {
-    return QCoreApplication::translate("Localizable", "Delete Page");
+    return programLocalizedString(QStringLiteral("Delete Page"));
 }
 
 // MARK: name
@@ -534,10 +540,12 @@ void RZNodeModel::setValueForMetadataKey(Ref<Object> value, const QString& key)
         manager->prepareWithInvocationTarget(this).perform(Selector("setValue:forMetadataKey:"),
             {metadataForKey(key), str(key)});
     }
+    willChangeValueForKey(this, key);
     if (value)
         setMetadata(value, key);
     else
         removeMetadataObjectForKey(key);
+    didChangeValueForKey(this, key);
     NotificationCenter::defaultCenter().postNotificationName(RZNodeModelAttributeChangedNotification, this,
         Dictionary::make({{key, value ? value : Ref<Object>(str(QString("")))}}));
     if (model)
@@ -556,6 +564,18 @@ Ref<Object> RZNodeModel::valueForKey(const QString& key) const
         return guid.isNull() ? Ref<Object>() : Ref<Object>(str(guid));
     }
     return metadataForKey(key);
+}
+
+Ref<Object> RZNodeModel::valueForUndefinedKey(const QString& key)
+{
+    return metadataForKey(key);
+}
+
+void RZNodeModel::setValueForUndefinedKey(Object* value, const QString& key)
+{
+    if (!key.startsWith(QLatin1String("RZMeta")))
+        raiseSetValueForUndefinedKey(this, key);
+    setValueForMetadataKey(Ref<Object>::retain(value), key);
 }
 
 bool RZNodeModel::setValueForKey(Ref<Object> value, const QString& key)
@@ -847,7 +867,8 @@ RZNodeModel* RZNodeModel::searchForFirstNodeWithValue(const Object* value, const
     const Class& cls) const
 {
     auto* self = const_cast<RZNodeModel*>(this);
-    Ref<Object> mine = valueForKey(property);
+    // Through the platform's coding, so that the properties of subclasses are found too.
+    Ref<Object> mine = ::valueForKey(self, property);
     bool matches = mine.get() == value;
     if (!matches && mine && value) {
         const auto* wanted = objectCast<const String>(value);

@@ -158,10 +158,14 @@ public:
     /// Undoable metadata: registers the old value, stores (a null value removes the key), posts the
     /// attribute change and marks the document edited.
     void setValueForMetadataKey(Ref<Object> value, const QString& key);
-    /// The key-value bridge: undeclared keys read as metadata; setting one that begins "RZMeta"
-    /// goes through `setValueForMetadataKey`. Answers false for other keys it does not know.
+    /// The key-value bridge (the platform's key-value coding reaches the same through the class's
+    /// undefined-key steps): "name" and "GUID" are properties, other keys read as metadata; setting
+    /// a key that begins "RZMeta" goes through `setValueForMetadataKey`. Setting another unknown key
+    /// answers false here and raises NSUnknownKeyException through the platform's coding.
     Ref<Object> valueForKey(const QString& key) const;
     bool setValueForKey(Ref<Object> value, const QString& key);
+    Ref<Object> valueForUndefinedKey(const QString& key);
+    void setValueForUndefinedKey(Object* value, const QString& key);
 
     Ref<Object> nonpersistentMetadataForKey(const QString& key) const;
     void setNonpersistentMetadata(Ref<Object> value, const QString& key);
@@ -362,6 +366,8 @@ public:
     // Archive.
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    /// A retired entry point: asserts and answers null (the domain model overrides it).
+    virtual Ref<Object> readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node);
     virtual void loadMetaDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version);
     virtual void loadChildrenWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version);
     virtual void loadDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version);
@@ -378,6 +384,10 @@ public:
     /// Raises when the child document cannot be written, so that the save fails.
     void createXMLArchiverAndEncodeChild(RZNodeModel* node, KRAXMLArchiver& parentArchiver,
         KRAUIDNamespace* uidNamespace);
+    /// An unarchiver, of the same class as the parent's, over the node's own file below the node
+    /// path of the package the parent reads. Null when the file cannot be read.
+    Ref<KRAXMLUnarchiver> createChildXMLUnarchiverFrom(KRAXMLUnarchiver& parentUnarchiver, const QString& nodePath,
+        KRAVersion version);
     /// The child-document file name of the node under the node path.
     QString childDocumentFileName(const QString& nodePath) const;
 
@@ -394,7 +404,7 @@ public:
     QString quiverStylePathComponent();
 
     // Upgrades of documents of the first format generation.
-    void upgradeToHarrier();
+    virtual void upgradeToHarrier();
     void upgradeToHarrierFrom1xTemplateForThemeSwitch();
 
     /// The kind of published component a node of this class gets: by default from the family

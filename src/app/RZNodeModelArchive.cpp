@@ -4,12 +4,18 @@
 #include "RZNodeModel.h"
 
 #include "RZArchiveNamespaces.h"
+#include "RZArchiverNodePath.h"
+#include "RZChildDocument.h"
 #include "RZDocumentModel.h"
 #include "RZStringAdditions.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
+#include "KRAXMLBundleArchiver.h"
+#include "KRAppArchivingSetup.h"
+#include "KREDataArchiver.h"
+#include "KREDataManager.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLUnarchiver.h"
 #include "KRUAssert.h"
@@ -104,6 +110,14 @@ Ref<Object> RZNodeModel::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xml
     return Ref<Object>::retain(this);
 }
 
+Ref<Object> RZNodeModel::readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node)
+{
+    Q_UNUSED(unarchiver);
+    Q_UNUSED(node);
+    KRU_FAIL("I'm hoping this method isn't called anymore");
+    return nullptr;
+}
+
 void RZNodeModel::loadMetaDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
 {
     Q_UNUSED(version);
@@ -129,7 +143,7 @@ void RZNodeModel::loadMetaDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
     if (Ref<Object> stored = mMetadata->objectForKey(RZMetadataUUIDKey)) {
         const auto* text = objectCast<String>(stored.get());
         if (!text || !isStandardUUIDString(text->string())) {
-            KRULog(9, "WARNING: replacing the invalid node GUID \"%@\" with a new one",
+            KRULog(10, "WARNING: replacing the invalid node GUID \"%@\" with a new one",
                 text ? text->string() : stored->description());
             setGUID(QString(""));
             establishGUID();
@@ -224,6 +238,9 @@ QString RZNodeModel::publishedSubpath()
             usable = false;
         if (usable && component.contains(u'/') && !isBlogEntry())
             usable = false;
+        // The document model's component is empty: it adds no folder.
+        if (usable && component.isEmpty() && pathComponentKind() == PathComponentKind::None)
+            return component;
         if (usable) {
             for (const QString& segment : component.split(u'/')) {
                 if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..")) {
@@ -515,8 +532,56 @@ void RZNodeModel::pUpgradeThemeTemplateMetadataToHarrier()
 void RZNodeModel::createXMLArchiverAndEncodeChild(RZNodeModel* node, KRAXMLArchiver& parentArchiver,
     KRAUIDNamespace* uidNamespace)
 {
-    Q_UNUSED(node);
-    Q_UNUSED(parentArchiver);
-    Q_UNUSED(uidNamespace);
-    raiseException(QStringLiteral("NSGenericException"), QStringLiteral("child documents are not written yet"));
+    RZNodeModel* child = node ? node : this;
+    const bool forTemplate = parentArchiver.boolValueOfMetadataForKey(QStringLiteral("RZDocumentTemplate-Archiving"));
+    QString filename;
+    if (forTemplate) {
+        filename = QStringLiteral("index.xml");
+    } else {
+        filename = child->childDocumentFileName(nodePath(parentArchiver));
+        KRULog(100, "Path Relative To Parent: %@", child->pathRelativeToParent());
+        KRULog(100, "Path Relative To Bundle: %@", child->pathRelativeToBundle());
+    }
+    KRULog(100,
+        "RZNodeModel-createXMLArchiverAndEncode: Archiving nodeModel:\n - Name:            %@\n - GUID:            "
+        "%@\n - XML File Path:   %@\n",
+        child->name(), forTemplate ? QStringLiteral("(null)") : child->GUID(), filename);
+
+    RZChildDocument::registerElementName();
+    KREDataArchiver* dataArchiver = parentArchiver.dataArchiver();
+    try {
+        Ref<KRAXMLBundleArchiver> archiver = KRAXMLBundleArchiver::create(parentArchiver.outputPath(),
+            KRACurrentArchivedVersions, Ref<KREDataManager>::retain(parentArchiver.dataManager()),
+            parentArchiver.saveType(), Ref<KRAUIDNamespace>::retain(uidNamespace),
+            Ref<KREDataArchiver>::retain(dataArchiver));
+        Ref<RZChildDocument> document = RZChildDocument::create();
+        xmlNodePtr root = archiver->encodeObjectAsRootNodeNamed(document.get(), "child-document", RZNamespace());
+        const char* elementName = kraxmlNameForClass(child->objectClass());
+        archiver->encodeObjectAsChildOf(child, root, elementName, RZNamespace());
+        if (!xmlNewNs(root, BAD_CAST CastellanNamespaceURI, BAD_CAST "mw")) {
+            raiseException(QStringLiteral("NSGenericException"),
+                QStringLiteral("-[%1 %2] Cound not create Folium").arg(className(), QStringLiteral("createXMLArchiverAndEncodeChild:parentArchiver:uidNamespace:")));
+        }
+        archiver->writeWithIndexFileName(filename, false);
+        archiver->finishArchivingWithFinalPath(parentArchiver.outputPath());
+        for (const QString& path : archiver->filesWritten())
+            parentArchiver.wroteFileAtPath(path);
+    } catch (const Exception& exception) {
+        if (dataArchiver)
+            dataArchiver->restoreOriginalXmlArchiver();
+        KRULog(1, "RZSiteModel-createXMLArchiverAndEncodeChild: Exception: %@", exception.reason());
+        // A page that cannot be written must fail the save: the caller reports it and keeps the
+        // document as it was on disk, instead of a package that silently lacks the page.
+        throw;
+    }
+}
+
+Ref<KRAXMLUnarchiver> RZNodeModel::createChildXMLUnarchiverFrom(KRAXMLUnarchiver& parentUnarchiver,
+    const QString& path, KRAVersion version)
+{
+    Q_UNUSED(version);
+    KRULog(100, "Path Relative To Parent: %@", pathRelativeToParent());
+    KRULog(100, "Path Relative To Bundle: %@", pathRelativeToBundle());
+    return KRAXMLUnarchiver::createFromPath(parentUnarchiver.path(), childDocumentFileName(path),
+        Ref<KREDataManager>::retain(parentUnarchiver.dataManager()));
 }

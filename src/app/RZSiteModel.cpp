@@ -1,15 +1,14 @@
 #include "RZSiteModel.h"
 
 #include "RZArchiveNamespaces.h"
-#include "RZArchiverAdditions.h"
+#include "RZArchiverNodePath.h"
 #include "RZDocumentModel.h"
 #include "RZDotKestrelMemberAccount.h"
 #include "RZDotKestrelState.h"
 #include "RZLogError.h"
 #include "RZSiteVisitorValidation.h"
+#include "RZStringAdditions.h"
 #include "RZStringPublishingAdditions.h"
-
-#include "QPProgramBundle.h"
 
 #include "PCKeychain.h"
 
@@ -22,13 +21,14 @@
 #include "KRUProgressContext.h"
 
 #include "Array.h"
-#include "Bundle.h"
 #include "CredentialItem.h"
 #include "CredentialStore.h"
 #include "Dictionary.h"
 #include "Exception.h"
 #include "Format.h"
 #include "IndexSet.h"
+#include "KeyValueCoding.h"
+#include "KeyValueObserving.h"
 #include "MutableDictionary.h"
 #include "MutableIndexSet.h"
 #include "Notification.h"
@@ -39,6 +39,8 @@
 #include "String.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
+
+#include <QRegularExpression>
 
 #include <libxml/tree.h>
 
@@ -95,8 +97,22 @@ const QStringList& keysAffectingPublishTarget()
 
 QString localized(const QString& key)
 {
-    const Ref<Bundle> bundle = QPProgramBundle();
-    return bundle ? bundle->localizedString(key) : key;
+    return programLocalizedString(key);
+}
+
+/// Keys with typographic characters hold them as "\\U201C"-style escapes; without a translation
+/// the text is the key with the escapes turned into their characters.
+QString localizedWithEscapes(const QString& key)
+{
+    const QString text = localized(key);
+    if (text != key)
+        return text;
+    QString unescaped = key;
+    static const QRegularExpression escape(QStringLiteral("\\\\U([0-9A-Fa-f]{4})"));
+    QRegularExpressionMatch match;
+    while ((match = escape.match(unescaped)).hasMatch())
+        unescaped.replace(match.capturedStart(), match.capturedLength(), QChar(char16_t(match.captured(1).toUShort(nullptr, 16))));
+    return unescaped;
 }
 
 RZSiteModel& siteOf(Object& self)
@@ -165,34 +181,26 @@ const bool siteMethodsInstalled = [] {
         siteOf(self).setName(stringArgument(a, 0), undoManagerArgument(a, 1));
         return nullptr;
     });
-    cls.addMethod(Selector("setPublishType:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setPublishType(intArgument(a, 0));
-        return nullptr;
-    });
-    cls.addMethod(Selector("setFtpAddress:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setFtpAddress(stringArgument(a, 0));
-        return nullptr;
-    });
-    cls.addMethod(Selector("setFtpProtocolIndex:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setFtpProtocolIndex(intArgument(a, 0));
-        return nullptr;
-    });
-    cls.addMethod(Selector("setIsPasswordProtected:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setIsPasswordProtected(intArgument(a, 0) != 0);
-        return nullptr;
-    });
-    cls.addMethod(Selector("setSiteUser:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setSiteUser(stringArgument(a, 0));
-        return nullptr;
-    });
-    cls.addMethod(Selector("setSitePassword:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setSitePassword(stringArgument(a, 0));
-        return nullptr;
-    });
-    cls.addMethod(Selector("setSiteContactEmail:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        siteOf(self).setSiteContactEmail(stringArgument(a, 0));
-        return nullptr;
-    });
+    // The settings as properties, for bindings and for the undo steps that replay their setters.
+    KeyValueCoding::addProperty<RZSiteModel>("publishType", &RZSiteModel::publishType, &RZSiteModel::setPublishType);
+    KeyValueCoding::addProperty<RZSiteModel>("ftpAddress", &RZSiteModel::ftpAddress, &RZSiteModel::setFtpAddress);
+    KeyValueCoding::addProperty<RZSiteModel>("ftpProtocolIndex", &RZSiteModel::ftpProtocolIndex,
+                                             &RZSiteModel::setFtpProtocolIndex);
+    KeyValueCoding::addProperty<RZSiteModel>("isPasswordProtected", &RZSiteModel::isPasswordProtected,
+                                             &RZSiteModel::setIsPasswordProtected);
+    KeyValueCoding::addProperty<RZSiteModel>("siteUser", &RZSiteModel::siteUser, &RZSiteModel::setSiteUser);
+    KeyValueCoding::addProperty<RZSiteModel>("sitePassword", &RZSiteModel::sitePassword, &RZSiteModel::setSitePassword);
+    KeyValueCoding::addProperty<RZSiteModel>("siteContactEmail", &RZSiteModel::siteContactEmail,
+                                             &RZSiteModel::setSiteContactEmail);
+    KeyValueCoding::addProperty<RZSiteModel>("siteFTPPassword", &RZSiteModel::siteFTPPassword,
+                                             &RZSiteModel::setSiteFTPPassword);
+    KeyValueCoding::addGetter<RZSiteModel>("webSiteURLString", &RZSiteModel::webSiteURLString);
+    KeyValueCoding::addGetter<RZSiteModel>("facebookUpdatesFieldString", &RZSiteModel::facebookUpdatesFieldString);
+    // The FTP password is kept per user and server, and the field text names the account.
+    setKeyPathsForValuesAffectingKey(cls, QStringLiteral("siteFTPPassword"),
+                                     {RZMetaSiteFTPUser, QStringLiteral("ftpAddress")});
+    setKeyPathsForValuesAffectingKey(cls, QStringLiteral("facebookUpdatesFieldString"),
+                                     {RZMetaFacebookUsername, RZMetaUpdateFacebook});
     cls.addMethod(Selector("insertNodes:atIndexes:"), [](Object& self, const Arguments& a) -> Ref<Object> {
         if (const IndexSet* indexes = objectArgument<IndexSet>(a, 1))
             siteOf(self).insertNodes(siteNodesOfArray(objectArgument<Array>(a, 0)), *indexes);
@@ -592,7 +600,7 @@ void RZSiteModel::setPublishType(int type)
     const int previous = publishType();
     registerUndo(Selector("setPublishType:"), {Number::fromInt(previous)});
     const QString policyBefore = urlPolicyForPublishType(previous);
-    setMetadataInt(type, RZMetaPublishType);
+    changeValueForKey(this, QStringLiteral("publishType"), [&] { setMetadataInt(type, RZMetaPublishType); });
     // UTF-8 and ASCII targets name files differently, so every published name is made again.
     if (urlPolicyForPublishType(type) != policyBefore) {
         forEachNodeInSubtree([](RZNodeModel& node) {
@@ -620,7 +628,7 @@ void RZSiteModel::setFtpAddress(const QString& address)
     if (previous == address && previous.isNull() == address.isNull())
         return;
     registerUndo(Selector("setFtpAddress:"), {boxed(previous)});
-    setMetadataString(address, RZMetaSiteFTPAddress);
+    changeValueForKey(this, QStringLiteral("ftpAddress"), [&] { setMetadataString(address, RZMetaSiteFTPAddress); });
     if (mAttributeObserver.isActive())
         pCheckForPublishTargetChange();
 }
@@ -653,7 +661,7 @@ void RZSiteModel::setFtpProtocolIndex(int index)
     if (previous == index)
         return;
     registerUndo(Selector("setFtpProtocolIndex:"), {Number::fromInt(previous)});
-    setMetadataInt(index, RZMetaSiteFTPProtocol);
+    changeValueForKey(this, QStringLiteral("ftpProtocolIndex"), [&] { setMetadataInt(index, RZMetaSiteFTPProtocol); });
     if (RZDocumentModel* model = documentModel())
         model->editVersionsWereUpdated();
 }
@@ -720,7 +728,8 @@ void RZSiteModel::setIsPasswordProtected(bool isProtected)
     if (manager && !manager->isUndoing())
         manager->setActionName(localized(isProtected ? QStringLiteral("Enable Password Protection")
                                                      : QStringLiteral("Disable Password Protection")));
-    setMetadataBool(isProtected, RZSiteIsPasswordProtected);
+    changeValueForKey(this, QStringLiteral("isPasswordProtected"),
+                      [&] { setMetadataBool(isProtected, RZSiteIsPasswordProtected); });
     if (!isProtected) {
         setSiteUser(QStringLiteral(""));
         setSitePassword(QStringLiteral(""));
@@ -740,7 +749,7 @@ void RZSiteModel::setSiteUser(const QString& user)
     if (previous == stored)
         return;
     registerUndo(Selector("setSiteUser:"), {String::make(previous)});
-    setMetadataString(stored, RZSiteUser);
+    changeValueForKey(this, QStringLiteral("siteUser"), [&] { setMetadataString(stored, RZSiteUser); });
     postChangedNotificationWithObject(String::make(stored), RZSiteUser);
 }
 
@@ -762,6 +771,7 @@ void RZSiteModel::setSitePassword(const QString& password)
     if (previous == stored)
         return;
     registerUndo(Selector("setSitePassword:"), {String::make(previous)});
+    willChangeValueForKey(this, QStringLiteral("sitePassword"));
     const int status = writeSitePassword(GUID(), stored);
     if (status == CredentialStore::Success) {
         removeNonpersistentMetadataObjectForKey(RZSitePassword);
@@ -770,6 +780,7 @@ void RZSiteModel::setSitePassword(const QString& password)
                    status);
         setNonpersistentMetadata(String::make(stored), RZSitePassword);
     }
+    didChangeValueForKey(this, QStringLiteral("sitePassword"));
     // Observers learn that the password changed, not what it is.
     postChangedNotificationWithObject(String::make(QStringLiteral("")), RZSitePassword);
 }
@@ -813,7 +824,7 @@ void RZSiteModel::setSiteContactEmail(const QString& email)
     if (previous == stored)
         return;
     registerUndo(Selector("setSiteContactEmail:"), {String::make(previous)});
-    setMetadataString(stored, RZSiteContactEmail);
+    changeValueForKey(this, QStringLiteral("siteContactEmail"), [&] { setMetadataString(stored, RZSiteContactEmail); });
     touchPagesContainingTaggedDrawableVisible(QStringLiteral("generic-messageme-attribute"));
 }
 
@@ -872,8 +883,8 @@ QString RZSiteModel::passwordForFTPPublish() const
 QString RZSiteModel::facebookUpdatesFieldString() const
 {
     const QString format = metadataBoolForKey(RZMetaUpdateFacebook)
-        ? localized(QStringLiteral("Updates will be published to \\U201C%@\\U201D"))
-        : localized(QStringLiteral("Updates to \\U201C%@\\U201D have been disabled"));
+        ? localizedWithEscapes(QStringLiteral("Updates will be published to \\U201C%@\\U201D"))
+        : localizedWithEscapes(QStringLiteral("Updates to \\U201C%@\\U201D have been disabled"));
     return formatted(format, metadataStringForKey(RZMetaFacebookUsername));
 }
 
@@ -1069,7 +1080,7 @@ void RZSiteModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr nod
     if (mSiteNodes.empty())
         return;
     xmlNodePtr siteNodes = kraxmlNewNsChildNodeOrRaise(node, RZNamespace(), QStringLiteral("site-nodes"));
-    pushNodePathSegment(archiver, pathRelativeToParent());
+    RZNodePathSegmentScope<KRAXMLArchiver> segment(archiver, pathRelativeToParent());
     // A child that cannot be written fails the whole write: a save that went on would report
     // success with the child's pages missing from the package.
     try {
@@ -1080,11 +1091,9 @@ void RZSiteModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr nod
     } catch (const Exception& exception) {
         KRULog(1, "RZSiteModel-encodeWithXMLArchiver: Exception: %@", exception.name() + QStringLiteral(": ") + exception.reason());
         KRUProgressContext::advanceProgress(1.0);
-        popNodePathSegment(archiver);
         throw;
     }
     KRUProgressContext::advanceProgress(1.0);
-    popNodePathSegment(archiver);
 }
 
 void RZSiteModel::loadMetaDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
@@ -1108,17 +1117,29 @@ void RZSiteModel::loadChildrenWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
             elements.push_back(child);
     }
     KRUProgressContext::createStageWithSteps(double(elements.size()), 1.0);
-    pushNodePathSegment(unarchiver, pathRelativeToParent());
+    RZNodePathSegmentScope<KRAXMLUnarchiver> segment(unarchiver, pathRelativeToParent());
     double handled = 0;
     for (xmlNodePtr element : elements) {
         const Class* cls = kraxmlClassForName(reinterpret_cast<const char*>(element->name));
         Ref<RZNodeModel> child = objectCast<RZNodeModel>(unarchiver.createObjectOfClass(cls, element));
+        // A reference to a node read elsewhere in the document would put one node into two
+        // containers; it keeps the place it was read at first.
+        if (child && child->parentNode()) {
+            KRULog(9, "RZSiteModel: skipping %@, which is already a child of %@", child->description(),
+                   child->parentNode()->description());
+            child = nullptr;
+        }
         if (child)
             insertNode(child.get(), countOfNodes());
         KRUProgressContext::setProgress(++handled);
     }
     KRUProgressContext::endStage();
-    popNodePathSegment(unarchiver);
+}
+
+void RZSiteModel::upgradeToHarrier()
+{
+    RZNodeModel::upgradeToHarrier();
+    setMetadataString(quiverStylePathComponent(), RZQuiverSiteToBeRetired);
 }
 
 // MARK: plain functions

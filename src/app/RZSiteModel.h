@@ -185,6 +185,9 @@ public:
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     void loadMetaDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
     void loadChildrenWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    /// The node's upgrade; the site also remembers the folder the first program generation
+    /// published it in, so that the old folder can be retired.
+    void upgradeToHarrier() override;
 
     // Document membership.
     void wasAddedToDocument(Object* document, Object* context) override;

@@ -2,10 +2,8 @@
 
 #include "RZDotKestrelMemberAccount.h"
 #include "RZDotKestrelState.h"
+#include "RZStringAdditions.h"
 
-#include "QPProgramBundle.h"
-
-#include "Bundle.h"
 #include "Dictionary.h"
 #include "Error.h"
 #include "String.h"
@@ -16,9 +14,7 @@ namespace rzvisitor {
 
 QString localized(const char* key)
 {
-    const QString text = QString::fromUtf8(key);
-    const Ref<Bundle> bundle = QPProgramBundle();
-    return bundle ? bundle->localizedString(text) : text;
+    return programLocalizedString(QString::fromUtf8(key));
 }
 
 bool refuse(Ref<Error>* error, const char* description, const char* reason)

@@ -3,6 +3,9 @@
 #include "KRUStringAdditions.h"
 #include "KRUStringPathExtensions.h"
 
+#include "QPProgramBundle.h"
+
+#include "Bundle.h"
 #include "CharacterSet.h"
 
 #include <QByteArray>
@@ -33,8 +36,8 @@ QString stringByStandardizingPathString(const QString& path)
 QString cssPercentEscapedURLString(const QString& text)
 {
     static const QByteArray extra = "!&'():;=?@~";
-    // Everything a URL may not hold raw is escaped; "/" and "#" stay, so paths keep their shape.
-    static const QByteArray keep = "/#-._";
+    // Everything a URL may not hold raw is escaped; the reserved characters not named above stay.
+    static const QByteArray keep = "/#$*+,-._";
     const auto escapePiece = [](const QString& piece) {
         QByteArray escaped = piece.toUtf8().toPercentEncoding(keep, extra);
         return QString::fromLatin1(escaped);
@@ -76,4 +79,10 @@ const CharacterSet& troublesomeCharacters()
         return c <= 0x1E || c == U'"' || c == U'#' || c == U'/' || c == U'?' || c == U'\\' || c == U'|' || c >= 0x7F;
     });
     return set;
+}
+
+QString programLocalizedString(const QString& key)
+{
+    const Ref<Bundle> bundle = QPProgramBundle();
+    return bundle ? bundle->localizedString(key, key) : key;
 }

@@ -29,3 +29,6 @@ void replaceOccurrencesOfCharactersInString(QString& text, const QString& charac
 /// U+0000 to U+001E, '"', '#', '/', '?', backslash, '|' and every character from U+007F up: the
 /// characters that make a name unsafe as a file or folder name on every publish target.
 const CharacterSet& troublesomeCharacters();
+/// The program's own text for the key (its English text), from the program bundle's string
+/// tables; the key itself when no table holds it.
+QString programLocalizedString(const QString& key);

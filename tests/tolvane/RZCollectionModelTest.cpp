@@ -31,6 +31,26 @@ namespace {
 using sitetest::RecordingSite;
 using sitetest::SiteTestDocument;
 
+/// A collection whose entries lie in a folder of their own, as a media collection's do.
+class FolderedCollection : public RZCollectionModel {
+    TV_OBJECT(FolderedCollection)
+public:
+    static Ref<FolderedCollection> make()
+    {
+        return Ref<FolderedCollection>::adopt(new FolderedCollection(QStringLiteral("Albums")));
+    }
+    QString extraSeriesPathComponent() const override { return folder; }
+    bool acceptsPagesFromTemplatePath(const QString& path) const override { return path.endsWith(u'x'); }
+
+    QString folder = QStringLiteral("Entries");
+
+protected:
+    explicit FolderedCollection(const QString& name) : RZCollectionModel(name, name) {}
+    ~FolderedCollection() override = default;
+};
+
+TV_DEFINE_CLASS(FolderedCollection, RZCollectionModel)
+
 /// The child-list notifications of one node, in order, as "<name>:<keys>".
 class ChildrenRecorder {
 public:
@@ -262,6 +282,27 @@ TEST_F(RZCollectionModelTest, SitesAndCollectionsRoundTripThroughTheArchive)
         collection->seriesPageAtIndex(1)->copyMetadata().get()));
 }
 
+TEST_F(RZCollectionModelTest, ExtraEntryFolderIsPublishedAndItsChangeNoticed)
+{
+    Ref<FolderedCollection> albums = FolderedCollection::make();
+    site->insertNode(albums.get(), 1);
+    Ref<RZPageModel> entry = RZPageModel::createWithName(QStringLiteral("Summer"));
+    albums->insertSeriesPage(entry.get(), 0);
+    EXPECT_EQ(entry->publishedPath(), QStringLiteral("Site/Albums/Entries/Summer.html"));
+    EXPECT_EQ(albums->mainPage()->publishedPath(), QStringLiteral("Site/Albums/Albums.html"));
+
+    EXPECT_FALSE(albums->extraSeriesPathComponentLocalizationWasChangedSinceLastPublish()) << "nothing recorded yet";
+    EXPECT_FALSE(albums->extraSeriesPathComponentLocalizationWasChangedSinceLastPublish());
+    albums->folder = QStringLiteral("Eintr\u00e4ge");
+    EXPECT_TRUE(albums->extraSeriesPathComponentLocalizationWasChangedSinceLastPublish());
+    EXPECT_FALSE(albums->extraSeriesPathComponentLocalizationWasChangedSinceLastPublish());
+
+    EXPECT_FALSE(albums->canAcceptPageFromTemplatePath(QString()));
+    EXPECT_FALSE(albums->canAcceptPageFromTemplatePath(QStringLiteral("Blog.webtemplate")));
+    EXPECT_TRUE(albums->canAcceptPageFromTemplatePath(QStringLiteral("Photos.x")));
+    EXPECT_TRUE(collection->canAcceptPageFromTemplatePath(QStringLiteral("Blog.webtemplate")));
+}
+
 /// A collection element in the older and the current forms.
 QByteArray collectionXml(const QByteArray& body)
 {
@@ -317,6 +358,11 @@ TEST_F(RZCollectionModelTest, ReadsTheFormsOfEarlierVersions)
          {}, {"Main"}},
         // Entries written without any keyed page come back too.
         {"entries without a type list", "<rz:series>" + two + three + "</rz:series>", {"Two", "Three"}, {}},
+        // A page referenced from a second place keeps its first one: no page has two containers.
+        {"a page referenced twice is read once",
+         "<rz:series>" + two + "<rz:site-page kra:IDREF=\"page-2\"/><rz:site-page kra:IDREF=\"page-1\"/></rz:series>"
+             "<rz:type-list><rz:type rz:type-key=\"Main\">" + one + "</rz:type></rz:type-list>",
+         {"Two"}, {"Main"}},
         {"elements that are no pages are skipped",
          "<rz:series><rz:site>x</rz:site>" + three + "</rz:series>", {"Three"}, {}},
     };

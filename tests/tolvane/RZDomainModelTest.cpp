@@ -52,7 +52,7 @@
 
 namespace {
 
-void ensureArchiving()
+void ensureDomainArchiving()
 {
     static const bool done = [] {
         if (!KRAHasBeenInitialized())
@@ -97,7 +97,7 @@ protected:
 /// The model written as a site document's index root, as text.
 QByteArray archiveDomain(RZDomainModel& model, const std::vector<std::pair<QString, bool>>& metadata = {})
 {
-    ensureArchiving();
+    ensureDomainArchiving();
     Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.sites2"),
         KRACurrentArchivedVersions, KRASaveAsType, 0);
     for (const auto& [key, value] : metadata)
@@ -116,7 +116,7 @@ class DomainReader {
 public:
     Ref<RZDomainModel> read(const QByteArray& text)
     {
-        ensureArchiving();
+        ensureDomainArchiving();
         m_doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0);
         EXPECT_TRUE(m_doc) << text.toStdString();
         if (!m_doc)
@@ -156,7 +156,7 @@ std::vector<Ref<RZNodeModel>> removedNodes(const Notification& notification)
 
 TEST(RZDomainModelTest, ANewModelHasNoSitesAndTheDocumentPropertiesOfCreation)
 {
-    ensureArchiving();
+    ensureDomainArchiving();
     Ref<RZDomainModel> model = RZDomainModel::defaultModel();
     EXPECT_EQ(model->countOfSites(), 0u);
     EXPECT_EQ(model->siteAtIndex(0), nullptr);
@@ -303,7 +303,7 @@ TEST_F(DomainModelFixture, SitesAreFoundByNameAndTheTreeByGUID)
 
 TEST(RZDomainModelTest, ArchivedMetadataCountsTheSaveAndStationeryDropsItAndEnablesHyperlinks)
 {
-    ensureArchiving();
+    ensureDomainArchiving();
     Ref<RZDomainModel> model = RZDomainModel::defaultModel();
     model->setMetadata(Number::fromBool(true), RZCopyMoviesProperty);
     Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.sites2"),
@@ -334,7 +334,7 @@ TEST(RZDomainModelTest, ArchivedMetadataCountsTheSaveAndStationeryDropsItAndEnab
 
 TEST(RZDomainModelTest, TwoSitesAndACollectionRoundTripWithNamesGUIDsMetadataAndOrder)
 {
-    ensureArchiving();
+    ensureDomainArchiving();
     // Plain collections have no element name of their own (blogs and albums derive from them).
     if (!kraxmlClassForName("test-collection"))
         kraxmlRegisterClassNamePair(RZCollectionModel::staticClass(), "test-collection");
@@ -420,7 +420,7 @@ TEST(RZDomainModelTest, ATemplateIsWrittenWithoutItsSitesButWithItsHistory)
 
 TEST(RZDomainModelTest, ReadingSkipsElementsThatNameNoSiteAndFailsWithoutADomain)
 {
-    ensureArchiving();
+    ensureDomainArchiving();
     Ref<RZDomainModel> model = RZDomainModel::defaultModel();
     model->insertSite(RZSiteModel::createWithName(QStringLiteral("Travel")).get(), 0);
     QByteArray text = archiveDomain(*model);
@@ -447,14 +447,14 @@ TEST(RZDomainModelTest, ReadingSkipsElementsThatNameNoSiteAndFailsWithoutADomain
 namespace {
 
 template <class T>
-Ref<T> style(const QString& name, const QString& identifier, const QString& parentIdentifier = QString())
+Ref<T> domainTestStyle(const QString& name, const QString& identifier, const QString& parentIdentifier = QString())
 {
     Ref<T> made = KRSStyle::createAs<T>(name, identifier, parentIdentifier, nullptr);
     EXPECT_NE(made, nullptr);
     return made;
 }
 
-void observe(KRSStyle& observed, KRSStyle& observer)
+void addStyleObserver(KRSStyle& observed, KRSStyle& observer)
 {
     observed.addObserver(&observer);
 }
@@ -463,23 +463,23 @@ void observe(KRSStyle& observed, KRSStyle& observer)
 
 TEST(RZDomainModelTest, UnusedStylesGoByKindAndRootNamedStylesStay)
 {
-    ensureArchiving();
+    ensureDomainArchiving();
     Ref<RZDocumentModel> model = RZDocumentModel::createWithName(QStringLiteral("Theme"));
     const struct {
         const char* label;
         Ref<KRSStyle> style;
         bool removable;
     } cases[] = {
-        {"anonymous paragraph", style<KRWPParagraphStyle>(QString(), QString()), true},
-        {"root named paragraph", style<KRWPParagraphStyle>(QStringLiteral("Body"), QStringLiteral("body")), false},
-        {"derived paragraph", style<KRWPParagraphStyle>(QStringLiteral("Body 2"), QStringLiteral("body-2"), QStringLiteral("body")), true},
+        {"anonymous paragraph", domainTestStyle<KRWPParagraphStyle>(QString(), QString()), true},
+        {"root named paragraph", domainTestStyle<KRWPParagraphStyle>(QStringLiteral("Body"), QStringLiteral("body")), false},
+        {"derived paragraph", domainTestStyle<KRWPParagraphStyle>(QStringLiteral("Body 2"), QStringLiteral("body-2"), QStringLiteral("body")), true},
         {"graphic style with a made-up identifier",
-            style<KRDGraphicStyle>(QStringLiteral("Shape"), QStringLiteral("KRDGraphicStyle-17")), true},
-        {"default layout", style<KRWPLayoutStyle>(QString(), KRWPLayoutStyle::defaultStyleIdentifier()), false},
-        {"other layout", style<KRWPLayoutStyle>(QString(), QStringLiteral("layout-9")), true},
-        {"other section", style<KRWPSectionStyle>(QStringLiteral("S"), QStringLiteral("section-9")), true},
-        {"null section", style<KRWPSectionStyle>(QString(), KRWPSectionStyle::nullStyleIdentifier()), false},
-        {"plain named style", style<KRSStyle>(QStringLiteral("Other"), QStringLiteral("other")), false},
+            domainTestStyle<KRDGraphicStyle>(QStringLiteral("Shape"), QStringLiteral("KRDGraphicStyle-17")), true},
+        {"default layout", domainTestStyle<KRWPLayoutStyle>(QString(), KRWPLayoutStyle::defaultStyleIdentifier()), false},
+        {"other layout", domainTestStyle<KRWPLayoutStyle>(QString(), QStringLiteral("layout-9")), true},
+        {"other section", domainTestStyle<KRWPSectionStyle>(QStringLiteral("S"), QStringLiteral("section-9")), true},
+        {"null section", domainTestStyle<KRWPSectionStyle>(QString(), KRWPSectionStyle::nullStyleIdentifier()), false},
+        {"plain named style", domainTestStyle<KRSStyle>(QStringLiteral("Other"), QStringLiteral("other")), false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.label);
@@ -491,11 +491,11 @@ TEST(RZDomainModelTest, UnusedStylesGoByKindAndRootNamedStylesStay)
 
 TEST(RZDomainModelTest, AStyleStaysWhileAStyleDerivingFromItIsUsed)
 {
-    ensureArchiving();
+    ensureDomainArchiving();
     Ref<RZDocumentModel> model = RZDocumentModel::createWithName(QStringLiteral("Theme"));
-    Ref<KRWPParagraphStyle> base = style<KRWPParagraphStyle>(QString(), QString());
-    Ref<KRWPParagraphStyle> derived = style<KRWPParagraphStyle>(QString(), QString());
-    observe(*base, *derived);
+    Ref<KRWPParagraphStyle> base = domainTestStyle<KRWPParagraphStyle>(QString(), QString());
+    Ref<KRWPParagraphStyle> derived = domainTestStyle<KRWPParagraphStyle>(QString(), QString());
+    addStyleObserver(*base, *derived);
     EXPECT_TRUE(model->willRemoveUnusedStyle(base.get())) << "an unused deriving style does not keep it";
 
     derived->p_setUsageCount(1);
@@ -504,7 +504,7 @@ TEST(RZDomainModelTest, AStyleStaysWhileAStyleDerivingFromItIsUsed)
     derived->p_setUsageCount(0);
 
     // A cycle of deriving styles ends: a style under test is not asked again.
-    observe(*derived, *base);
+    addStyleObserver(*derived, *base);
     EXPECT_TRUE(model->willRemoveUnusedStyle(base.get()));
 }
 
@@ -538,8 +538,8 @@ protected:
 
 TEST_F(DomainModelFixture, StylesGoOnlyFromTheStylesheetOfThePageInTheEditor)
 {
-    ensureArchiving();
-    Ref<KRWPParagraphStyle> unused = style<KRWPParagraphStyle>(QString(), QString());
+    ensureDomainArchiving();
+    Ref<KRWPParagraphStyle> unused = domainTestStyle<KRWPParagraphStyle>(QString(), QString());
     Ref<KRSStylesheet> edited = KRSStylesheet::make();
     unused->p_setStylesheet(edited.get());
     EXPECT_FALSE(model().willRemoveUnusedStyle(unused.get())) << "no page editor";

@@ -3,8 +3,10 @@
 #include "RZSiteTestSupport.h"
 
 #include "RZArchiveNamespaces.h"
-#include "RZArchiverAdditions.h"
+#include "RZArchiverNodePath.h"
 #include "RZCollectionModel.h"
+#include "RZDotKestrelMemberAccount.h"
+#include "RZDotKestrelState.h"
 #include "RZPageModel.h"
 
 #include "PCKeychain.h"
@@ -16,6 +18,8 @@
 #include "Dictionary.h"
 #include "Exception.h"
 #include "IndexSet.h"
+#include "KeyValueCoding.h"
+#include "KeyValueObserving.h"
 #include "MutableDictionary.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
@@ -24,6 +28,9 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QHash>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -52,6 +59,34 @@ protected:
 
 TV_DEFINE_CLASS(UnwritableNode, RZNodeModel)
 
+/// A page that shows tagged drawables: it records which ones it was asked to publish again.
+class TouchablePage : public RZPageModel {
+    TV_OBJECT(TouchablePage)
+public:
+    static Ref<TouchablePage> make()
+    {
+        static const bool installed = [] {
+            staticClass().addMethod(Selector("incrementPublishContainingTaggedDrawableVisible:"),
+                                    [](Object& self, const Arguments& a) -> Ref<Object> {
+                                        auto* key = a.empty() ? nullptr : objectCast<String>(a[0].get());
+                                        static_cast<TouchablePage&>(self).touched.append(key ? key->string() : QString());
+                                        return nullptr;
+                                    });
+            return true;
+        }();
+        Q_UNUSED(installed);
+        return Ref<TouchablePage>::adopt(new TouchablePage);
+    }
+
+    QStringList touched;
+
+protected:
+    TouchablePage() : RZPageModel(QStringLiteral("Contact")) {}
+    ~TouchablePage() override = default;
+};
+
+TV_DEFINE_CLASS(TouchablePage, RZPageModel)
+
 /// Counts the attribute-changed notifications of a node by the key they carry.
 class AttributeRecorder {
 public:
@@ -75,6 +110,13 @@ public:
 
 private:
     NotificationToken m_token;
+};
+
+/// Counts the key-value notices of each key path it watches.
+class KeyPathCounter : public KeyValueObserver {
+public:
+    void observeValueForKeyPath(const QString& keyPath, Object*, const Dictionary&, void*) override { ++counts[keyPath]; }
+    QHash<QString, int> counts;
 };
 
 class RZSiteModelTest : public ::testing::Test {
@@ -282,6 +324,23 @@ TEST_F(RZSiteModelTest, FtpPasswordGoesThroughTheFtpKeychain)
     EXPECT_EQ(site->usernameForFTPPublish(), QStringLiteral("anna"));
 }
 
+TEST_F(RZSiteModelTest, FailedKeychainWritesAreLoggedWithoutThePassword)
+{
+    site->setMetadataString(QStringLiteral("anna"), RZMetaSiteFTPUser);
+    site->setFtpAddress(QStringLiteral("host.example"));
+    ScopedCredentialStore unavailable(sitetest::UnavailableCredentialStore::make());
+    testsupport::CapturedLog log;
+    site->setSiteFTPPassword(QStringLiteral("ftpsecret"));
+    site->setSitePassword(QStringLiteral("visitorsecret"));
+    EXPECT_TRUE(site->siteFTPPassword().isNull());
+    const QString logged = log.messages().join(u'\n');
+    EXPECT_TRUE(logged.contains(QStringLiteral("host.example")) && logged.contains(QStringLiteral("anna")))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("Status from PCKeychain passwordForUsername:::: -25291")))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("secret"))) << logged.toStdString();
+}
+
 TEST_F(RZSiteModelTest, ChildrenInsertAndRemoveWithUndo)
 {
     Ref<RZPageModel> a = addPage(QStringLiteral("A"));
@@ -405,6 +464,20 @@ TEST_F(RZSiteModelTest, SiteWithoutChildrenWritesNoChildElement)
     EXPECT_EQ(read->name(), QStringLiteral("Empty"));
 }
 
+TEST_F(RZSiteModelTest, NodeReferencedFromTwoPlacesKeepsItsFirst)
+{
+    addPage(QStringLiteral("Home"));
+    QByteArray xml = sitetest::archive(site.get(), "site");
+    const qsizetype end = xml.indexOf("</rz:site-nodes>");
+    ASSERT_GT(end, 0) << xml.constData();
+    const QByteArray identifier = xml.mid(xml.indexOf("kra:ID=\"", xml.indexOf("<rz:site-page")) + 8).split('"').front();
+    xml.insert(end, "<rz:site-page kra:IDREF=\"" + identifier + "\"/>");
+
+    Ref<RZSiteModel> read = objectCast<RZSiteModel>(sitetest::unarchive(xml));
+    ASSERT_TRUE(read) << xml.constData();
+    EXPECT_EQ(read->countOfNodes(), 1u) << xml.constData();
+}
+
 TEST_F(RZSiteModelTest, ResetOfUniqueNameCountsLowersUnusedSuffixes)
 {
     addPage(QStringLiteral("Page"));
@@ -445,6 +518,122 @@ TEST_F(RZSiteModelTest, RenameIsOneUndoStepAndMovesThePublishedFolder)
     proposal = QStringLiteral("Fresh");
     site->validateName(&proposal, nullptr);
     EXPECT_EQ(proposal, QStringLiteral("Fresh"));
+}
+
+TEST_F(RZSiteModelTest, GroupPublishingOfAnEarlierVersionIsRememberedAndRemoved)
+{
+    Ref<RZSiteModel> older = RZSiteModel::createWithName(QStringLiteral("Older"));
+    older->setMetadataBool(true, RZSiteIsPublishToGroupEnabled);
+    older->setMetadataString(QStringLiteral("Family"), RZSitePublishToGroup);
+    document->adopt(older);
+    EXPECT_TRUE(older->wasPublishedToGroup());
+    EXPECT_FALSE(older->metadataForKey(RZSiteIsPublishToGroupEnabled));
+    EXPECT_FALSE(older->metadataForKey(RZSitePublishToGroup));
+    EXPECT_FALSE(site->wasPublishedToGroup());
+}
+
+TEST_F(RZSiteModelTest, AccountChangeRecomputesTheTargetWithoutUndo)
+{
+    RZDotKestrelState& state = RZDotKestrelState::defaultDotKestrelState();
+    Ref<RZPageModel> page = addPage(QStringLiteral("Home"));
+    AttributeRecorder pageRecorder(page.get());
+    state.setDotKestrelMemberAccount(RZDotKestrelMemberAccount::create(QStringLiteral("walker")));
+    EXPECT_EQ(site->metadataStringForKey(RZMetaPublishTarget), QStringLiteral("vantor:walker"));
+    EXPECT_EQ(site->cachedDotKestrelAccountName(), QStringLiteral("walker"));
+    EXPECT_EQ(pageRecorder.countOf(RZNodeModelAttributeChangedPublishCountKey), 1);
+    state.setPersonalDomainName(QStringLiteral("example.org"));
+    EXPECT_EQ(site->metadataStringForKey(RZMetaPublishTarget), QStringLiteral("vantor:walker@example.org"));
+    EXPECT_TRUE(document->undo().isUndoRegistrationEnabled());
+
+    state.setPersonalDomainName(QString());
+    state.setDotKestrelMemberAccount(nullptr);
+    EXPECT_EQ(site->metadataStringForKey(RZMetaPublishTarget), QStringLiteral("vantor:"));
+    // A site out of the document no longer follows the account.
+    document->removeNodesAtIndexes(*IndexSet::fromIndex(document->indexOfNode(site.get())));
+    site->willBeRemovedFromDocument(nullptr);
+    state.setDotKestrelMemberAccount(RZDotKestrelMemberAccount::create(QStringLiteral("later")));
+    EXPECT_EQ(site->metadataStringForKey(RZMetaPublishTarget), QStringLiteral("vantor:"));
+    state.setDotKestrelMemberAccount(nullptr);
+}
+
+TEST_F(RZSiteModelTest, ContactAddressChangeRepublishesThePagesShowingIt)
+{
+    Ref<TouchablePage> contact = TouchablePage::make();
+    site->insertNode(contact.get(), 0);
+    addPage(QStringLiteral("Plain"));
+    steps->next();
+    site->setSiteContactEmail(QStringLiteral("anna@host.example"));
+    EXPECT_EQ(contact->touched, QStringList{QStringLiteral("generic-messageme-attribute")});
+    site->setSiteContactEmail(QStringLiteral("anna@host.example"));
+    EXPECT_EQ(contact->touched.size(), 1) << "an equal address changes nothing";
+
+    // The undo restores the address; the pages' own undo restores their state.
+    steps->undo();
+    EXPECT_EQ(site->siteContactEmail(), QStringLiteral(""));
+    EXPECT_EQ(contact->touched.size(), 1);
+}
+
+TEST_F(RZSiteModelTest, DescribesItselfAndItsChildren)
+{
+    addPage(QStringLiteral("Home"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^<RZSiteModel \\[My Site\\]:0x[0-9a-f]{8,}>$"))
+                    .match(site->description())
+                    .hasMatch())
+        << site->description().toStdString();
+    const QString extended = site->extendedDescriptionString();
+    EXPECT_TRUE(extended.startsWith(QStringLiteral("\tRZSiteModel Info\n\t-------------------------\n\tmSiteNodes = 0x")));
+    EXPECT_TRUE(extended.contains(QStringLiteral("\tmSiteNodes[0]:\n")));
+    EXPECT_TRUE(extended.contains(QStringLiteral("} // END OF ")));
+    EXPECT_TRUE(extended.contains(QStringLiteral("\tRZNodeModel Info For 0x")));
+    EXPECT_EQ(site->descriptionDOT(), QStringLiteral(""));
+    EXPECT_EQ(site->actionNameForDelete(), QStringLiteral("Delete Site"));
+}
+
+TEST_F(RZSiteModelTest, SocialNetworkFieldNamesTheAccount)
+{
+    site->setMetadataString(QStringLiteral("Anna"), RZMetaFacebookUsername);
+    site->setMetadataBool(true, RZMetaUpdateFacebook);
+    EXPECT_EQ(site->facebookUpdatesFieldString(), QString::fromUtf8("Updates will be published to \u201CAnna\u201D"));
+    site->setMetadataBool(false, RZMetaUpdateFacebook);
+    EXPECT_EQ(site->facebookUpdatesFieldString(), QString::fromUtf8("Updates to \u201CAnna\u201D have been disabled"));
+}
+
+TEST_F(RZSiteModelTest, UpgradeRemembersTheFirstGenerationFolder)
+{
+    site->upgradeToHarrier();
+    EXPECT_EQ(site->metadataStringForKey(RZQuiverSiteToBeRetired), QStringLiteral("My Site"));
+    Ref<RZSiteModel> accented = RZSiteModel::createWithName(QString::fromUtf8("Caf\u00e9"));
+    document->adopt(accented);
+    accented->upgradeToHarrier();
+    EXPECT_EQ(accented->metadataStringForKey(RZQuiverSiteToBeRetired), accented->GUID());
+}
+
+TEST_F(RZSiteModelTest, SettingsAreObservablePropertiesWithTheirDependencies)
+{
+    const QStringList paths{QStringLiteral("publishType"), QStringLiteral("siteFTPPassword"),
+                            QStringLiteral("facebookUpdatesFieldString")};
+    KeyPathCounter counter;
+    for (const QString& path : paths)
+        addObserver(site.get(), &counter, path);
+
+    setValueForKey(site.get(), Number::fromInt(1), QStringLiteral("publishType"));
+    EXPECT_EQ(site->publishType(), 1);
+    EXPECT_EQ(objectCast<Number>(valueForKey(site.get(), QStringLiteral("publishType")).get())->intValue(), 1);
+    // An undo replays the setter, which announces the change itself.
+    steps->undo();
+    EXPECT_EQ(site->publishType(), 0);
+    EXPECT_EQ(counter.counts.value(QStringLiteral("publishType")), 2);
+
+    steps->next();
+    setValueForKey(site.get(), String::make(QStringLiteral("anna")), RZMetaSiteFTPUser);
+    site->setFtpAddress(QStringLiteral("host.example"));
+    EXPECT_EQ(counter.counts.value(QStringLiteral("siteFTPPassword")), 2);
+    setValueForKey(site.get(), Number::fromBool(true), RZMetaUpdateFacebook);
+    EXPECT_EQ(counter.counts.value(QStringLiteral("facebookUpdatesFieldString")), 1);
+    EXPECT_EQ(counter.counts.value(QStringLiteral("siteFTPPassword")), 2);
+
+    for (const QString& path : paths)
+        removeObserver(site.get(), &counter, path);
 }
 
 } // namespace
