@@ -639,6 +639,18 @@ void RZDomain::unreadCommentCountChanged()
     NotificationCenter::defaultCenter().postNotificationName(RZDomainUnreadCommentCountChangedNotification, this);
 }
 
+std::uint32_t RZDomain::unreadCommentCount() const
+{
+    if (!mModel)
+        return 0;
+    std::uint32_t count = 0;
+    for (const Ref<RZNodeModel>& page : mModel->allPages()) {
+        if (page->commentsSupported())
+            count += page->unreadCommentCount();
+    }
+    return count;
+}
+
 Ref<Object> RZDomain::clientMetadataObjectForKey(const QString& key) const
 {
     return mModel ? mModel->metadataForKey(key) : nullptr;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <functional>
 
 class KRUPerformanceLog;
@@ -173,6 +175,8 @@ public:
     void willCheckForComments();
     void didCheckForComments();
     void unreadCommentCountChanged();
+    /// The unread comments of every page whose site takes comments.
+    std::uint32_t unreadCommentCount() const;
     Ref<Object> clientMetadataObjectForKey(const QString& key) const;
     void setClientMetadataObject(Ref<Object> value, const QString& key);
 

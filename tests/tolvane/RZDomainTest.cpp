@@ -467,3 +467,28 @@ TEST_F(DomainFixture, WhileAPublishRunsTheUserIsAskedFirstAndOnlyRealChangesAskT
     }
     document->setPublishInProgress(false);
 }
+
+TEST_F(DomainFixture, UnreadCommentsAreCountedOnSitesThatTakeComments)
+{
+    undo().disableUndoRegistration();
+    b->setPublishType(1);
+    undo().enableUndoRegistration();
+    const struct {
+        RZSiteModel* site;
+        std::uint32_t unread;
+    } pages[] = {{a.get(), 2}, {a.get(), 3}, {b.get(), 4}};
+    for (const auto& row : pages) {
+        Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Page"));
+        page->setUnreadCommentCount(row.unread);
+        row.site->insertNode(page.get(), row.site->countOfNodes());
+    }
+    ASSERT_TRUE(a->commentsSupported());
+    EXPECT_FALSE(b->commentsSupported());
+    EXPECT_EQ(document->unreadCommentCount(), 5u);
+
+    int told = 0;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        RZDomainUnreadCommentCountChangedNotification, document.get(), [&told](Notification&) { ++told; });
+    document->unreadCommentCountChanged();
+    EXPECT_EQ(told, 1);
+}
