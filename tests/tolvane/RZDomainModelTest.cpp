@@ -578,3 +578,24 @@ TEST(RZDomainModelTest, CommentsOnTheServerAreComparedWithThoseKnown)
         EXPECT_EQ(deleted, row.deleted);
     }
 }
+
+TEST(RZDomainModelTest, OnlyDocumentsOfTheFirstGenerationAreUpgradedWhenRead)
+{
+    const struct {
+        const char* version;
+        bool upgraded;
+    } cases[] = {{"72006121099", true}, {"72006121100", false}, {"92008102400", false}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.version);
+        const QByteArray text = "<?xml version=\"1.0\"?><rz:document xmlns:rz=\"" + QByteArray(RZNamespaceURI)
+            + "\" xmlns:kr=\"urn:tolvane:archive:kr\" xmlns:kra=\"urn:tolvane:archive:kra\" rz:version=\""
+            + row.version + "\"><rz:domain kr:name=\"D\"><rz:sites><rz:site kra:ID=\"s1\" kr:name=\"My Site\"/>"
+              "</rz:sites></rz:domain></rz:document>";
+        DomainReader reader;
+        Ref<RZDomainModel> read = reader.read(text);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->countOfSites(), 1u);
+        // The upgrade gives a node without a published folder name its name.
+        EXPECT_EQ(read->siteAtIndex(0)->metadataForKey(RZMetadataPublishedPathComponentKey) != nullptr, row.upgraded);
+    }
+}
