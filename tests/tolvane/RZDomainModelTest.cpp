@@ -599,3 +599,12 @@ TEST(RZDomainModelTest, OnlyDocumentsOfTheFirstGenerationAreUpgradedWhenRead)
         EXPECT_EQ(read->siteAtIndex(0)->metadataForKey(RZMetadataPublishedPathComponentKey) != nullptr, row.upgraded);
     }
 }
+
+TEST_F(DomainModelFixture, TheAdServiceAccountMarksTheDocumentChanged)
+{
+    EXPECT_FALSE(document->isDocumentEdited());
+    model().setGoogleAdSenseEmail(QStringLiteral("me@example.com"), QStringLiteral("pub-1"));
+    EXPECT_EQ(model().googleAdSenseEmail(), QStringLiteral("me@example.com"));
+    EXPECT_EQ(model().googleAdSensePublisherID(), QStringLiteral("pub-1"));
+    EXPECT_TRUE(document->isDocumentEdited());
+}
