@@ -35,6 +35,7 @@
 #include "MutableDictionary.h"
 #include "NotificationCenter.h"
 #include "OpenPanel.h"
+#include "String.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
 #include "Window.h"
@@ -79,8 +80,8 @@ QString applicationSupportFolder()
         return folder;
     // A process whose own bundle has no name (a test runner) uses the program's name.
     const QString support = KRUPathToUserFolder(fourCharCode("asup"), true);
-    const QString name = QPProgramBundle()->localizedString(QStringLiteral("CFBundleName"), QStringLiteral("Tolvane"),
-        QStringLiteral("InfoPlist"));
+    const Ref<String> bundleName = objectCast<String>(QPProgramBundle()->objectForInfoDictionaryKey(QStringLiteral("CFBundleName")));
+    const QString name = bundleName ? bundleName->string() : QStringLiteral("Tolvane");
     if (support.isEmpty())
         return QString();
     folder = QDir(support).filePath(name);
