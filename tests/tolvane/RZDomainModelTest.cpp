@@ -70,7 +70,7 @@ void ensureDomainArchiving()
 }
 
 /// A site document whose undo groups the tests open themselves.
-class DomainModelFixture : public ::testing::Test {
+class RZDomainModelEditTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -188,7 +188,7 @@ TEST(RZDomainModelTest, ThePublishFolderAlwaysEndsInASlash)
     }
 }
 
-TEST_F(DomainModelFixture, UndoableDocumentPropertiesPostTheirChangeAndUndoToNoValue)
+TEST_F(RZDomainModelEditTest, UndoableDocumentPropertiesPostTheirChangeAndUndoToNoValue)
 {
     const QString key = QStringLiteral("RZTestProperty");
     Ref<Dictionary> posted;
@@ -219,7 +219,7 @@ TEST_F(DomainModelFixture, UndoableDocumentPropertiesPostTheirChangeAndUndoToNoV
     EXPECT_EQ(objectCast<String>(model().metadataForProperty(key))->string(), QStringLiteral("one"));
 }
 
-TEST_F(DomainModelFixture, InsertedSitesUndoToTheirRemovalAndRedoToTheSameIndexes)
+TEST_F(RZDomainModelEditTest, InsertedSitesUndoToTheirRemovalAndRedoToTheSameIndexes)
 {
     model().insertSite(site(QStringLiteral("First")).get(), 0);
     model().insertSite(site(QStringLiteral("Last")).get(), 1);
@@ -250,7 +250,7 @@ TEST_F(DomainModelFixture, InsertedSitesUndoToTheirRemovalAndRedoToTheSameIndexe
     EXPECT_EQ(siteNames(), QStringList({"First", "X", "Last", "Y"}));
 }
 
-TEST_F(DomainModelFixture, MismatchedOrEmptySiteInsertionsChangeNothing)
+TEST_F(RZDomainModelEditTest, MismatchedOrEmptySiteInsertionsChangeNothing)
 {
     testsupport::AssertionsAsInProgram asInProgram;
     model().insertSites({site(QStringLiteral("X"))}, *IndexSet::fromIndexes({0, 1}));
@@ -260,7 +260,7 @@ TEST_F(DomainModelFixture, MismatchedOrEmptySiteInsertionsChangeNothing)
     EXPECT_FALSE(undo().canUndo());
 }
 
-TEST_F(DomainModelFixture, InsertingWithTheUndoManagerTellsObserversBeforeTheSiteIsThere)
+TEST_F(RZDomainModelEditTest, InsertingWithTheUndoManagerTellsObserversBeforeTheSiteIsThere)
 {
     std::uint32_t countWhenTold = 99;
     NotificationToken token = NotificationCenter::defaultCenter().addObserver(RZSiteModelAddedNotification, &model(),
@@ -287,7 +287,7 @@ TEST_F(DomainModelFixture, InsertingWithTheUndoManagerTellsObserversBeforeTheSit
     EXPECT_EQ(model().countOfSites(), 1u);
 }
 
-TEST_F(DomainModelFixture, SitesAreFoundByNameAndTheTreeByGUID)
+TEST_F(RZDomainModelEditTest, SitesAreFoundByNameAndTheTreeByGUID)
 {
     Ref<RZSiteModel> one = site(QStringLiteral("Same"));
     Ref<RZSiteModel> two = site(QStringLiteral("Same"));
@@ -536,7 +536,7 @@ protected:
 
 } // namespace
 
-TEST_F(DomainModelFixture, StylesGoOnlyFromTheStylesheetOfThePageInTheEditor)
+TEST_F(RZDomainModelEditTest, StylesGoOnlyFromTheStylesheetOfThePageInTheEditor)
 {
     ensureDomainArchiving();
     Ref<KRWPParagraphStyle> unused = domainTestStyle<KRWPParagraphStyle>(QString(), QString());
@@ -600,7 +600,7 @@ TEST(RZDomainModelTest, OnlyDocumentsOfTheFirstGenerationAreUpgradedWhenRead)
     }
 }
 
-TEST_F(DomainModelFixture, TheAdServiceAccountMarksTheDocumentChanged)
+TEST_F(RZDomainModelEditTest, TheAdServiceAccountMarksTheDocumentChanged)
 {
     EXPECT_FALSE(document->isDocumentEdited());
     model().setGoogleAdSenseEmail(QStringLiteral("me@example.com"), QStringLiteral("pub-1"));

@@ -28,7 +28,7 @@ namespace {
 
 /// The program's user data in a folder of the test's own, the document-path default unset, and
 /// the program's document controller (it names the site document's types).
-class DocumentFileFixture : public ::testing::Test {
+class RZDomainFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -67,7 +67,7 @@ private:
 
 } // namespace
 
-TEST_F(DocumentFileFixture, WithoutADefaultTheFileLivesInTheProgramsDataFolderWhichIsCreated)
+TEST_F(RZDomainFileTest, WithoutADefaultTheFileLivesInTheProgramsDataFolderWhichIsCreated)
 {
     EXPECT_EQ(RZDomain::domainFilename(), QStringLiteral("Domain.sites2"));
     EXPECT_EQ(RZDomain::singleDocumentFilename(true), supportFile());
@@ -76,7 +76,7 @@ TEST_F(DocumentFileFixture, WithoutADefaultTheFileLivesInTheProgramsDataFolderWh
     EXPECT_EQ(RZDomain::nativeFileStationeryExtension(), QStringLiteral("webtemplate"));
 }
 
-TEST_F(DocumentFileFixture, ADefaultNamingAnExistingFileIsTheAnswer)
+TEST_F(RZDomainFileTest, ADefaultNamingAnExistingFileIsTheAnswer)
 {
     const QString file = makeFile(QStringLiteral("Mine.sites2"));
     RZDomain::setNewDefaultLocationWithFile(file);
@@ -84,7 +84,7 @@ TEST_F(DocumentFileFixture, ADefaultNamingAnExistingFileIsTheAnswer)
     EXPECT_EQ(RZDomain::singleDocumentFilename(true), file);
 }
 
-TEST_F(DocumentFileFixture, ADefaultNamingADeletedFileFallsBackOrAsksTheUser)
+TEST_F(RZDomainFileTest, ADefaultNamingADeletedFileFallsBackOrAsksTheUser)
 {
     const QString gone = m_home.filePath(QStringLiteral("Gone.sites2"));
     UserDefaults::standard().setString(gone, TolvaneDefaultsDocumentPath);
@@ -110,7 +110,7 @@ TEST_F(DocumentFileFixture, ADefaultNamingADeletedFileFallsBackOrAsksTheUser)
         QStringList({QStringLiteral("Choose Domain\u2026"), QStringLiteral("Quit"), QStringLiteral("Create Domain\u2026")}));
 }
 
-TEST_F(DocumentFileFixture, ChoosingAnExistingFileStoresItAndACancelledPanelAsksAgain)
+TEST_F(RZDomainFileTest, ChoosingAnExistingFileStoresItAndACancelledPanelAsksAgain)
 {
     const QString file = makeFile(QStringLiteral("Chosen.sites2"));
     ScriptedPresenter presenter;
@@ -123,7 +123,7 @@ TEST_F(DocumentFileFixture, ChoosingAnExistingFileStoresItAndACancelledPanelAsks
     EXPECT_EQ(presenter.shownAlerts().size(), 2u);
 }
 
-TEST_F(DocumentFileFixture, DesignerModeForgetsTheDefaultEveryTime)
+TEST_F(RZDomainFileTest, DesignerModeForgetsTheDefaultEveryTime)
 {
     const QString file = makeFile(QStringLiteral("Mine.sites2"));
     RZDomain::setNewDefaultLocationWithFile(file);
@@ -132,7 +132,7 @@ TEST_F(DocumentFileFixture, DesignerModeForgetsTheDefaultEveryTime)
     EXPECT_TRUE(storedPath().isEmpty());
 }
 
-TEST_F(DocumentFileFixture, ANewDefaultLocationMustNameAnExistingFile)
+TEST_F(RZDomainFileTest, ANewDefaultLocationMustNameAnExistingFile)
 {
     RZDomain::setNewDefaultLocationWithFile(m_home.filePath(QStringLiteral("missing.sites2")));
     RZDomain::setNewDefaultLocationWithFile(QString());
@@ -169,7 +169,7 @@ protected:
 
 /// A site document with two sites ("A" and "B"), shown in a test window whose undo groups the
 /// tests open themselves.
-class DomainFixture : public ::testing::Test {
+class RZDomainEditTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -206,7 +206,7 @@ protected:
 
 } // namespace
 
-TEST_F(DomainFixture, AChangeRaisesTheCurrentNodesEditVersionUndoPutsItBackAndRedoRaisesItAgain)
+TEST_F(RZDomainEditTest, AChangeRaisesTheCurrentNodesEditVersionUndoPutsItBackAndRedoRaisesItAgain)
 {
     window->current = a;
     a->setEditVersion(7);
@@ -231,7 +231,7 @@ TEST_F(DomainFixture, AChangeRaisesTheCurrentNodesEditVersionUndoPutsItBackAndRe
     EXPECT_FALSE(undo().canUndo());
 }
 
-TEST_F(DomainFixture, NestedGroupsCreditTheNodeCurrentWhenTheOutermostGroupOpened)
+TEST_F(RZDomainEditTest, NestedGroupsCreditTheNodeCurrentWhenTheOutermostGroupOpened)
 {
     window->current = a;
     const std::uint32_t aBefore = a->editVersion();
@@ -249,7 +249,7 @@ TEST_F(DomainFixture, NestedGroupsCreditTheNodeCurrentWhenTheOutermostGroupOpene
     EXPECT_EQ(document->preUndoGroupSelectedNode(), nullptr);
 }
 
-TEST_F(DomainFixture, AStepThatRaisedItsOwnVersionsRaisesNoOtherAndClearsTheFlag)
+TEST_F(RZDomainEditTest, AStepThatRaisedItsOwnVersionsRaisesNoOtherAndClearsTheFlag)
 {
     window->current = a;
     const std::uint32_t before = a->editVersion();
@@ -264,7 +264,7 @@ TEST_F(DomainFixture, AStepThatRaisedItsOwnVersionsRaisesNoOtherAndClearsTheFlag
     EXPECT_EQ(a->editVersion(), before + 1);
 }
 
-TEST_F(DomainFixture, WithoutACurrentNodeAChangeRaisesNothing)
+TEST_F(RZDomainEditTest, WithoutACurrentNodeAChangeRaisesNothing)
 {
     const std::uint32_t before = a->editVersion();
     change(*a, QStringLiteral("A2"));
@@ -272,7 +272,7 @@ TEST_F(DomainFixture, WithoutACurrentNodeAChangeRaisesNothing)
     EXPECT_TRUE(document->isDocumentEdited());
 }
 
-TEST_F(DomainFixture, APublishRunCountsAsEditedWithoutAChange)
+TEST_F(RZDomainEditTest, APublishRunCountsAsEditedWithoutAChange)
 {
     EXPECT_FALSE(document->isDocumentEdited());
     document->setPublishInProgress(true);
@@ -280,7 +280,7 @@ TEST_F(DomainFixture, APublishRunCountsAsEditedWithoutAChange)
     document->setPublishInProgress(false);
 }
 
-TEST_F(DomainFixture, HasNoPagesUntilThereAreTwoSitesOrASiteWithChildren)
+TEST_F(RZDomainEditTest, HasNoPagesUntilThereAreTwoSitesOrASiteWithChildren)
 {
     EXPECT_FALSE(document->hasNoPages()) << "two empty sites";
     undo().beginUndoGrouping();
@@ -293,7 +293,7 @@ TEST_F(DomainFixture, HasNoPagesUntilThereAreTwoSitesOrASiteWithChildren)
     undo().endUndoGrouping();
 }
 
-TEST_F(DomainFixture, TheWindowsSelectionGivesTheCurrentSiteAndInspection)
+TEST_F(RZDomainEditTest, TheWindowsSelectionGivesTheCurrentSiteAndInspection)
 {
     window->current = b;
     EXPECT_EQ(document->currentSiteModel(), b.get());
@@ -372,7 +372,7 @@ TEST(RZDomainTest, AServiceWithoutAMakerIsAbsentAndOneWithAMakerIsMadeForTheDocu
     with->close();
 }
 
-TEST_F(DomainFixture, NewNodeNamesAvoidTheParentsChildren)
+TEST_F(RZDomainEditTest, NewNodeNamesAvoidTheParentsChildren)
 {
     a->insertNode(RZPageModel::createWithName(QStringLiteral("Blog")).get(), 0);
     a->insertNode(RZPageModel::createWithName(QStringLiteral("Blog 2")).get(), 1);
@@ -405,14 +405,14 @@ int askToClose(RZDomain& document)
 
 } // namespace
 
-TEST_F(DomainFixture, AnUneditedDocumentClosesWithoutAsking)
+TEST_F(RZDomainEditTest, AnUneditedDocumentClosesWithoutAsking)
 {
     ScriptedPresenter presenter;
     EXPECT_EQ(askToClose(*document), 1);
     EXPECT_TRUE(presenter.shownAlerts().empty());
 }
 
-TEST_F(DomainFixture, ClosingAnEditedDocumentAsksToSaveAndCancelKeepsItOpen)
+TEST_F(RZDomainEditTest, ClosingAnEditedDocumentAsksToSaveAndCancelKeepsItOpen)
 {
     change(*a, QStringLiteral("A2"));
     const struct {
@@ -430,7 +430,7 @@ TEST_F(DomainFixture, ClosingAnEditedDocumentAsksToSaveAndCancelKeepsItOpen)
     }
 }
 
-TEST_F(DomainFixture, ASaveThatFailsKeepsTheDocumentOpen)
+TEST_F(RZDomainEditTest, ASaveThatFailsKeepsTheDocumentOpen)
 {
     change(*a, QStringLiteral("A2"));
     ScriptedPresenter presenter;
@@ -441,7 +441,7 @@ TEST_F(DomainFixture, ASaveThatFailsKeepsTheDocumentOpen)
     EXPECT_TRUE(document->isDocumentEdited());
 }
 
-TEST_F(DomainFixture, WhileAPublishRunsTheUserIsAskedFirstAndOnlyRealChangesAskToSave)
+TEST_F(RZDomainEditTest, WhileAPublishRunsTheUserIsAskedFirstAndOnlyRealChangesAskToSave)
 {
     document->setPublishInProgress(true);
     {
@@ -468,7 +468,7 @@ TEST_F(DomainFixture, WhileAPublishRunsTheUserIsAskedFirstAndOnlyRealChangesAskT
     document->setPublishInProgress(false);
 }
 
-TEST_F(DomainFixture, UnreadCommentsAreCountedOnSitesThatTakeComments)
+TEST_F(RZDomainEditTest, UnreadCommentsAreCountedOnSitesThatTakeComments)
 {
     undo().disableUndoRegistration();
     b->setPublishType(1);
