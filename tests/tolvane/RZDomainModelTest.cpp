@@ -95,7 +95,7 @@ protected:
 };
 
 /// The model written as a site document's index root, as text.
-QByteArray archiveDomain(RZDomainModel& model, const std::vector<std::pair<QString, bool>>& metadata = {})
+QByteArray archiveDomainIndex(RZDomainModel& model, const std::vector<std::pair<QString, bool>>& metadata = {})
 {
     ensureDomainArchiving();
     Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.sites2"),
@@ -112,7 +112,7 @@ QByteArray archiveDomain(RZDomainModel& model, const std::vector<std::pair<QStri
 }
 
 /// Reads an index text into a new domain model.
-class DomainReader {
+class DomainIndexReader {
 public:
     Ref<RZDomainModel> read(const QByteArray& text)
     {
@@ -126,7 +126,7 @@ public:
         model->readFromXMLUnarchiver(*m_unarchiver, m_unarchiver->rootNode());
         return model;
     }
-    ~DomainReader()
+    ~DomainIndexReader()
     {
         m_unarchiver = nullptr;
         if (m_doc)
@@ -139,7 +139,7 @@ private:
     Ref<KRAXMLUnarchiver> m_unarchiver;
 };
 
-std::vector<Ref<RZNodeModel>> removedNodes(const Notification& notification)
+std::vector<Ref<RZNodeModel>> removedSiteNodes(const Notification& notification)
 {
     std::vector<Ref<RZNodeModel>> nodes;
     const Ref<Array> removed = notification.userInfo()
@@ -236,8 +236,8 @@ TEST_F(RZDomainModelEditTest, InsertedSitesUndoToTheirRemovalAndRedoToTheSameInd
     std::vector<Ref<RZNodeModel>> removed;
     NotificationToken token = NotificationCenter::defaultCenter().addObserver(RZNodeModelChildrenChangedNotification,
         &model(), [&removed](Notification& notification) {
-            if (!removedNodes(notification).empty())
-                removed = removedNodes(notification);
+            if (!removedSiteNodes(notification).empty())
+                removed = removedSiteNodes(notification);
         });
     undo().undo();
     EXPECT_EQ(siteNames(), QStringList({"First", "Last"}));
@@ -350,9 +350,9 @@ TEST(RZDomainModelTest, TwoSitesAndACollectionRoundTripWithNamesGUIDsMetadataAnd
     model->insertSite(second.get(), 1);
     model->setGUID(QStringLiteral("0E1F2A3B-4C5D-6E7F-8091-A2B3C4D5E6F7"));
 
-    const QByteArray text = archiveDomain(*model);
+    const QByteArray text = archiveDomainIndex(*model);
     EXPECT_FALSE(text.contains("version-history")) << "no history, no element";
-    DomainReader reader;
+    DomainIndexReader reader;
     Ref<RZDomainModel> read = reader.read(text);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GUID(), model->GUID());
@@ -387,7 +387,7 @@ TEST(RZDomainModelTest, NodesReadWithoutAUsableGUIDGetFreshDistinctOnes)
           "</rz:MDUUID></rz:metadata></rz:site>"
           "<rz:site kra:ID=\"s2\" kr:name=\"B\"/><rz:site kra:ID=\"s3\" kr:name=\"C\"/>"
           "</rz:sites></rz:domain></rz:document>";
-    DomainReader reader;
+    DomainIndexReader reader;
     Ref<RZDomainModel> read = reader.read(text);
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->countOfSites(), 3u);
@@ -406,13 +406,13 @@ TEST(RZDomainModelTest, ATemplateIsWrittenWithoutItsSitesButWithItsHistory)
     Ref<RZDomainModel> model = RZDomainModel::defaultModel();
     model->insertSite(RZSiteModel::createWithName(QStringLiteral("Travel")).get(), 0);
     model->setXMLVersionHistory(Array::fromStrings({QStringLiteral("1.0"), QStringLiteral("2.0")}).get());
-    const QByteArray text = archiveDomain(*model, {{QStringLiteral("RZDocumentTemplate-Archiving"), true}});
+    const QByteArray text = archiveDomainIndex(*model, {{QStringLiteral("RZDocumentTemplate-Archiving"), true}});
     EXPECT_TRUE(text.contains("<rz:domain")) << text.toStdString();
     EXPECT_TRUE(text.contains("version-history"));
     EXPECT_TRUE(text.contains("metadata"));
     EXPECT_FALSE(text.contains("rz:sites"));
 
-    DomainReader reader;
+    DomainIndexReader reader;
     Ref<RZDomainModel> read = reader.read(text);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->countOfSites(), 0u);
@@ -423,16 +423,16 @@ TEST(RZDomainModelTest, ReadingSkipsElementsThatNameNoSiteAndFailsWithoutADomain
     ensureDomainArchiving();
     Ref<RZDomainModel> model = RZDomainModel::defaultModel();
     model->insertSite(RZSiteModel::createWithName(QStringLiteral("Travel")).get(), 0);
-    QByteArray text = archiveDomain(*model);
+    QByteArray text = archiveDomainIndex(*model);
     text.replace("<rz:sites>", "<rz:sites><rz:not-a-site/>");
     {
-        DomainReader reader;
+        DomainIndexReader reader;
         Ref<RZDomainModel> read = reader.read(text);
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->countOfSites(), 1u);
     }
 
-    DomainReader reader;
+    DomainIndexReader reader;
     try {
         reader.read("<?xml version=\"1.0\"?><rz:document xmlns:rz=\"" + QByteArray(RZNamespaceURI) + "\"/>");
         ADD_FAILURE() << "a document without a domain element was read";
@@ -511,11 +511,11 @@ TEST(RZDomainModelTest, AStyleStaysWhileAStyleDerivingFromItIsUsed)
 namespace {
 
 /// The page editor of a document window, showing a page with its stylesheet.
-class EditorWindowController : public WindowController, public RZSiteOrganizerInterface, public RZPageControllerInterface {
+class DomainEditorWindowController : public WindowController, public RZSiteOrganizerInterface, public RZPageControllerInterface {
 public:
-    static Ref<EditorWindowController> make() { return makeRef<EditorWindowController>(); }
+    static Ref<DomainEditorWindowController> make() { return makeRef<DomainEditorWindowController>(); }
 
-    RZPageControllerInterface* pageController() const override { return const_cast<EditorWindowController*>(this); }
+    RZPageControllerInterface* pageController() const override { return const_cast<DomainEditorWindowController*>(this); }
     bool hasSiteNavigationController() const override { return true; }
     RZNodeModel* firstSelectedSiteNodeInNav() const override { return page.get(); }
     void setCurrentSiteNode(RZNodeModel*) override {}
@@ -531,7 +531,7 @@ public:
     Ref<KRSStylesheet> sheet;
 
 protected:
-    ~EditorWindowController() override = default;
+    ~DomainEditorWindowController() override = default;
 };
 
 } // namespace
@@ -544,7 +544,7 @@ TEST_F(RZDomainModelEditTest, StylesGoOnlyFromTheStylesheetOfThePageInTheEditor)
     unused->p_setStylesheet(edited.get());
     EXPECT_FALSE(model().willRemoveUnusedStyle(unused.get())) << "no page editor";
 
-    Ref<EditorWindowController> window = EditorWindowController::make();
+    Ref<DomainEditorWindowController> window = DomainEditorWindowController::make();
     window->page = RZPageModel::createWithName(QStringLiteral("Page"));
     window->sheet = KRSStylesheet::make();
     document->addWindowController(window.get());
@@ -591,7 +591,7 @@ TEST(RZDomainModelTest, OnlyDocumentsOfTheFirstGenerationAreUpgradedWhenRead)
             + "\" xmlns:kr=\"urn:tolvane:archive:kr\" xmlns:kra=\"urn:tolvane:archive:kra\" rz:version=\""
             + row.version + "\"><rz:domain kr:name=\"D\"><rz:sites><rz:site kra:ID=\"s1\" kr:name=\"My Site\"/>"
               "</rz:sites></rz:domain></rz:document>";
-        DomainReader reader;
+        DomainIndexReader reader;
         Ref<RZDomainModel> read = reader.read(text);
         ASSERT_NE(read, nullptr);
         ASSERT_EQ(read->countOfSites(), 1u);

@@ -145,11 +145,11 @@ namespace {
 
 /// A window controller standing in for the document window: its sidebar selects a node, and its
 /// page controller shows that node when it is a page (here: whatever node is current).
-class TestWindowController : public WindowController, public RZSiteOrganizerInterface, public RZPageControllerInterface {
+class DomainTestWindowController : public WindowController, public RZSiteOrganizerInterface, public RZPageControllerInterface {
 public:
-    static Ref<TestWindowController> make() { return makeRef<TestWindowController>(); }
+    static Ref<DomainTestWindowController> make() { return makeRef<DomainTestWindowController>(); }
 
-    RZPageControllerInterface* pageController() const override { return const_cast<TestWindowController*>(this); }
+    RZPageControllerInterface* pageController() const override { return const_cast<DomainTestWindowController*>(this); }
     bool hasSiteNavigationController() const override { return true; }
     RZNodeModel* firstSelectedSiteNodeInNav() const override { return current.get(); }
     void setCurrentSiteNode(RZNodeModel* node) override { current = Ref<RZNodeModel>::retain(node); }
@@ -164,7 +164,7 @@ public:
     Ref<RZNodeModel> current;
 
 protected:
-    ~TestWindowController() override = default;
+    ~DomainTestWindowController() override = default;
 };
 
 /// A site document with two sites ("A" and "B"), shown in a test window whose undo groups the
@@ -176,7 +176,7 @@ protected:
         document = RZDomain::create();
         document->createUntitledDocumentDefaults();
         undo().setGroupsByEvent(false);
-        window = TestWindowController::make();
+        window = DomainTestWindowController::make();
         document->addWindowController(window.get());
         a = RZSiteModel::createWithName(QStringLiteral("A"));
         b = RZSiteModel::createWithName(QStringLiteral("B"));
@@ -199,7 +199,7 @@ protected:
     }
 
     Ref<RZDomain> document;
-    Ref<TestWindowController> window;
+    Ref<DomainTestWindowController> window;
     Ref<RZSiteModel> a;
     Ref<RZSiteModel> b;
 };
@@ -341,7 +341,7 @@ TEST(RZDomainTest, TheDocumentWindowComesFromItsRegisteredMaker)
     EXPECT_EQ(plain->domainWindowController(), nullptr) << "the frame's window has no sidebar";
     plain->close();
 
-    Ref<TestWindowController> made = TestWindowController::make();
+    Ref<DomainTestWindowController> made = DomainTestWindowController::make();
     RZDocument::setServiceMaker(QStringLiteral("RZDomainWindowController"),
         [&made](RZDocument&) { return Ref<Object>(made); });
     Ref<RZDomain> document = RZDomain::create();
@@ -396,7 +396,7 @@ TEST(RZDomainTest, RemovingAllActionsIsAnnounced)
 namespace {
 
 /// Asks the document whether it may close and answers what it said (-1 while it has not said).
-int askToClose(RZDomain& document)
+int askDomainToClose(RZDomain& document)
 {
     int answer = -1;
     document.canCloseDocument([&answer](bool shouldClose) { answer = shouldClose ? 1 : 0; });
@@ -408,7 +408,7 @@ int askToClose(RZDomain& document)
 TEST_F(RZDomainEditTest, AnUneditedDocumentClosesWithoutAsking)
 {
     ScriptedPresenter presenter;
-    EXPECT_EQ(askToClose(*document), 1);
+    EXPECT_EQ(askDomainToClose(*document), 1);
     EXPECT_TRUE(presenter.shownAlerts().empty());
 }
 
@@ -424,7 +424,7 @@ TEST_F(RZDomainEditTest, ClosingAnEditedDocumentAsksToSaveAndCancelKeepsItOpen)
         SCOPED_TRACE(row.label);
         ScriptedPresenter presenter;
         presenter.chooseButtonNext(row.button);
-        EXPECT_EQ(askToClose(*document), row.answer);
+        EXPECT_EQ(askDomainToClose(*document), row.answer);
         ASSERT_EQ(presenter.shownAlerts().size(), 1u);
         EXPECT_EQ(presenter.shownAlerts()[0].messageText, QStringLiteral("Do you want to save the changes you made?"));
     }
@@ -437,7 +437,7 @@ TEST_F(RZDomainEditTest, ASaveThatFailsKeepsTheDocumentOpen)
     presenter.chooseButtonNext(0);
     // The error of the failed save is presented too.
     presenter.chooseButtonNext(0);
-    EXPECT_EQ(askToClose(*document), 0);
+    EXPECT_EQ(askDomainToClose(*document), 0);
     EXPECT_TRUE(document->isDocumentEdited());
 }
 
@@ -447,14 +447,14 @@ TEST_F(RZDomainEditTest, WhileAPublishRunsTheUserIsAskedFirstAndOnlyRealChangesA
     {
         ScriptedPresenter presenter;
         presenter.chooseButtonNext(0);
-        EXPECT_EQ(askToClose(*document), 0) << "Don't Quit";
+        EXPECT_EQ(askDomainToClose(*document), 0) << "Don't Quit";
         ASSERT_EQ(presenter.shownAlerts().size(), 1u);
         EXPECT_EQ(presenter.shownAlerts()[0].buttons, QStringList({QStringLiteral("Don\u2019t Quit"), QStringLiteral("Quit")}));
     }
     {
         ScriptedPresenter presenter;
         presenter.chooseButtonNext(1);
-        EXPECT_EQ(askToClose(*document), 1) << "Quit, and nothing to save although the publish counts as edited";
+        EXPECT_EQ(askDomainToClose(*document), 1) << "Quit, and nothing to save although the publish counts as edited";
         EXPECT_EQ(presenter.shownAlerts().size(), 1u);
     }
     change(*a, QStringLiteral("A2"));
@@ -462,7 +462,7 @@ TEST_F(RZDomainEditTest, WhileAPublishRunsTheUserIsAskedFirstAndOnlyRealChangesA
         ScriptedPresenter presenter;
         presenter.chooseButtonNext(1);
         presenter.chooseButtonNext(2);
-        EXPECT_EQ(askToClose(*document), 0) << "Quit, then Cancel at the save alert";
+        EXPECT_EQ(askDomainToClose(*document), 0) << "Quit, then Cancel at the save alert";
         EXPECT_EQ(presenter.shownAlerts().size(), 2u);
     }
     document->setPublishInProgress(false);
