@@ -249,6 +249,10 @@ TEST_F(EffectGroupTest, TheFiltersSpreadTheAlignmentBounds)
     group->setFilterReps(Array::make({MovingFilterRep::make(Point::make(10, 0))}).get());
     EXPECT_EQ(group->alignmentBounds(), Rect::makeXYWH(10, 10, 70, 40)) << "10 wider";
     EXPECT_EQ(group->effectedBounds(), members) << "the spread enters through the alignment bounds only";
+    canvas->reset();
+    group->renderable(back.get(), Rect::makeXYWH(10, 10, 5, 5), true);
+    ASSERT_EQ(canvas->erasedRects.size(), 1u);
+    EXPECT_EQ(canvas->erasedRects[0], Rect::makeXYWH(10, 10, 15, 5)) << "a change is marked where the filter spreads it";
 
     // Hidden filters, nothing or an unbounded output leave the bounds as the members give them.
     group->setFilterReps(Array::make({MovingFilterRep::make(Point::make(10, 0), false)}).get());
