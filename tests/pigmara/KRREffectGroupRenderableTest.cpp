@@ -1,5 +1,6 @@
 #include "KRREffectGroupRenderable.h"
 
+#include "KRRBitmapRenderingQualityInfo.h"
 #include "KRRCompositorLayer.h"
 #include "KRRFilterInfo.h"
 #include "KRRIXFilterDescriptor.h"
@@ -21,6 +22,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <limits>
 
 using pigmaratest::FilledRenderable;
 using pigmaratest::MovingFilterRep;
@@ -368,6 +370,41 @@ TEST_F(EffectGroupTest, InReflectionModeThePictureIsTheMembersThenWhatTheFilters
     front->addLayersToArray(expected.get());
     back->addLayersToArray(expected.get());
     EXPECT_TRUE(layers->isEqual(expected.get())) << "the group's own first, then the members front to back";
+}
+
+TEST_F(EffectGroupTest, MessagesForTheWholeGroupReachEveryMember)
+{
+    group->viewScaleDidChange();
+    EXPECT_EQ(back->viewScaleChanges, 1);
+    EXPECT_EQ(front->viewScaleChanges, 1);
+
+    Ref<KRRBitmapRenderingQualityInfo> info = KRRBitmapRenderingQualityInfo::create(2, 1.0f);
+    group->addBitmapsToRenderingQualityInfo(*info);
+    EXPECT_EQ(back->qualityInfos, 1);
+    EXPECT_EQ(front->qualityInfos, 1);
+
+    const Rect clip = Rect::makeXYWH(0, 0, 30, 30);
+    group->setClipRect(clip);
+    EXPECT_EQ(group->clipRect(), clip);
+    EXPECT_EQ(back->clipRect(), clip);
+    EXPECT_EQ(front->clipRect(), clip);
+
+    // A member that cannot be subcomposited makes the group unable to; an empty group answers as
+    // any renderable.
+    EXPECT_TRUE(group->canSubcomposite());
+    EXPECT_TRUE(KRREffectGroupRenderable::create(&owner)->canSubcomposite());
+    EXPECT_FALSE(group->dynamicallyTranslating());
+}
+
+TEST_F(EffectGroupTest, UnboundedMemberEffectedBoundsAreReportedAndKept)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    back->setOverriddenEffectedBounds(Rect::makeXYWH(0, 0, inf, 10));
+    group->invalidateBoundingBox();
+    EXPECT_TRUE(reportedReason([&] { group->effectedBounds(); }).contains("computed invalid renderable effected bounds"));
+    testsupport::AssertionsAsInProgram asInProgram;
+    group->invalidateBoundingBox();
+    EXPECT_TRUE(std::isinf(group->effectedBounds().width())) << "the value is kept all the same";
 }
 
 TEST_F(EffectGroupTest, TheDescriptionNamesTheMembers)
