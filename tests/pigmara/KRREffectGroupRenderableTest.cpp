@@ -88,6 +88,22 @@ protected:
     Ref<FilledRenderable> front;
 };
 
+/// A member that is composited against what lies behind it.
+class SubcompositedMember : public FilledRenderable {
+public:
+    static Ref<SubcompositedMember> make(const Rect& rect)
+    {
+        Ref<SubcompositedMember> member = Ref<SubcompositedMember>::adopt(new SubcompositedMember);
+        member->placeAt(rect);
+        return member;
+    }
+    bool needsSubcomposite() const override { return true; }
+
+protected:
+    SubcompositedMember() = default;
+    ~SubcompositedMember() override = default;
+};
+
 /// The reason of the assertion the call raises in the test harness, or "" when it raised none.
 template <class Function>
 QString reportedReason(Function&& function)
@@ -223,6 +239,34 @@ TEST_F(EffectGroupTest, OnlyMembersAndTheirReferencesInvalidateTheGroup)
     EXPECT_TRUE(reportedReason([&] { group->renderable(shown.get(), Rect::makeXYWH(1, 2, 3, 4), true); }).isEmpty());
     ASSERT_EQ(canvas->erasedRects.size(), 1u);
     EXPECT_EQ(canvas->erasedRects[0], Rect::makeXYWH(1, 2, 3, 4));
+}
+
+TEST_F(EffectGroupTest, AChangeBeneathASubcompositedMemberGrowsByWhatThatMemberRepaints)
+{
+    Ref<SubcompositedMember> above = SubcompositedMember::make(Rect::makeXYWH(30, 20, 40, 30));
+    above->setShadow(KRRShadow::create(0, 0, 5, 1.0f, Color::black().get()).get());
+    group->setRenderables(Array::make({back, above}).get());
+    struct Case {
+        const char* name;
+        Rect changed;
+        Rect marked;
+    };
+    const Case cases[] = {
+        {"under the member above", Rect::makeXYWH(30, 20, 5, 5), Rect::makeXYWH(25, 15, 15, 15)},
+        {"beside it", Rect::makeXYWH(10, 10, 5, 5), Rect::makeXYWH(10, 10, 5, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->reset();
+        group->renderable(back.get(), c.changed, false);
+        // The member above tells the group of its own repaint too; the group's answer comes last.
+        ASSERT_FALSE(canvas->erasedRects.empty());
+        EXPECT_EQ(canvas->erasedRects.back(), c.marked);
+    }
+    canvas->reset();
+    group->renderable(above.get(), Rect::makeXYWH(30, 20, 5, 5), false);
+    ASSERT_EQ(canvas->erasedRects.size(), 1u);
+    EXPECT_EQ(canvas->erasedRects[0], Rect::makeXYWH(30, 20, 5, 5)) << "only members above the one that changed";
 }
 
 TEST_F(EffectGroupTest, AnEraseKeepsThePictureAndAnInvalidationRenewsIt)
