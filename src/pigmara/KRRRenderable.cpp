@@ -969,11 +969,13 @@ void KRRRenderable::provideImageData(void* data, int bytesPerRow, unsigned x, un
         addTexturesForTileCoordinates(coordinates, *textures);
     else
         addNonShadowTexturesForTileCoordinates(coordinates, *textures);
+    // At full strength: the textures carry the layer's opacity, which the image gets once, after
+    // the tiles are put together, as the textures' own images do.
     for (const Ref<Object>& texture : *textures) {
         if (auto* tile = objectCast<KRRTileTexture>(texture.get()))
-            tile->drawImageInContext(*context);
+            tile->drawImageInContext(*context, 1.0f);
         else if (auto* allocation = objectCast<KRRSharedTileAllocation>(texture.get()))
-            allocation->drawImageInContext(*context);
+            allocation->drawImageInContext(*context, 1.0f);
     }
     context->restoreGState();
     context->flush();

@@ -158,9 +158,16 @@ const QImage& KRRSharedTileAllocation::image()
 
 void KRRSharedTileAllocation::drawImageInContext(GraphicsContext& context)
 {
+    if (!m_layerInfo)
+        return;
+    drawImageInContext(context, m_layerInfo->fade);
+}
+
+void KRRSharedTileAllocation::drawImageInContext(GraphicsContext& context, float alpha)
+{
     if (!m_layerInfo || image().isNull())
         return;
-    KRRDrawTileImage(context, image(), Rect::make(Point::zero(), rectSize()), m_layerInfo->fade, false);
+    KRRDrawTileImage(context, image(), Rect::make(Point::zero(), rectSize()), alpha, false);
 }
 
 void KRRSharedTileAllocation::drawImageInContext(GraphicsContext& context, Point offset, float scale,

@@ -161,7 +161,8 @@ const QImage& KRRSharedTileBlock::cgImage()
 
 Ref<FilterImage> KRRSharedTileBlock::ixImage()
 {
-    if (m_ixImage || !m_texture)
+    // The engine reads the client buffer, which is there before any texture is made from it.
+    if (m_ixImage)
         return m_ixImage;
     Ref<FilterImage> image = FilterImage::imageWithBitmap(cgImage());
     if (!image)

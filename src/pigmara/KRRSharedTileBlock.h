@@ -59,8 +59,8 @@ public:
     /// The block's pixels as an image over its memory (an alpha image for an alpha block).
     const QImage& cgImage();
     /// The pixels as an image of the filter engine with the block's rows running down from
-    /// y = 0, as its texture holds them; null while the block has no texture. Kept until the
-    /// pixels change.
+    /// y = 0, as its texture holds them, read from the block's memory (so there is one also
+    /// before the texture is made). Kept until the pixels change.
     Ref<FilterImage> ixImage();
 
 protected:

@@ -89,6 +89,14 @@ const QImage& KRRTileTexture::pImage()
     return m_image;
 }
 
+void KRRTileTexture::drawImageInContext(GraphicsContext& context, float alpha)
+{
+    const QImage& image = pImage();
+    if (image.isNull())
+        return;
+    KRRDrawTileImage(context, image, Rect::make(Point::zero(), rectSize()), alpha, false);
+}
+
 void KRRTileTexture::drawImageInContext(GraphicsContext& context)
 {
     const QImage& image = pImage();

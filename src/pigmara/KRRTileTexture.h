@@ -40,6 +40,8 @@ public:
     const QImage& pImage();
     /// Draws the image at (0, 0, rectSize) at the texture's opacity; an alpha texture in black.
     void drawImageInContext(GraphicsContext& context);
+    /// The same at the given alpha instead of the texture's opacity.
+    void drawImageInContext(GraphicsContext& context, float alpha);
     /// Draws the image at (offset + the texture's offset) × scale, rounded to whole pixels, when
     /// that rectangle meets `rect` × scale (canvas units), mirrored within it so that the rows
     /// come out upright in a flipped context.

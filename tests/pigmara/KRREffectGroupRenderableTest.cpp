@@ -1,5 +1,6 @@
 #include "KRREffectGroupRenderable.h"
 
+#include "KRRBitmapRenderingQualityInfo.h"
 #include "KRRCompositorLayer.h"
 #include "KRRFilterInfo.h"
 #include "KRRIXFilterDescriptor.h"
@@ -21,6 +22,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <limits>
 
 using pigmaratest::FilledRenderable;
 using pigmaratest::MovingFilterRep;
@@ -84,6 +86,22 @@ protected:
     Ref<KRREffectGroupRenderable> group;
     Ref<FilledRenderable> back;
     Ref<FilledRenderable> front;
+};
+
+/// A member that is composited against what lies behind it.
+class SubcompositedMember : public FilledRenderable {
+public:
+    static Ref<SubcompositedMember> make(const Rect& rect)
+    {
+        Ref<SubcompositedMember> member = Ref<SubcompositedMember>::adopt(new SubcompositedMember);
+        member->placeAt(rect);
+        return member;
+    }
+    bool needsSubcomposite() const override { return true; }
+
+protected:
+    SubcompositedMember() = default;
+    ~SubcompositedMember() override = default;
 };
 
 /// The reason of the assertion the call raises in the test harness, or "" when it raised none.
@@ -223,6 +241,34 @@ TEST_F(EffectGroupTest, OnlyMembersAndTheirReferencesInvalidateTheGroup)
     EXPECT_EQ(canvas->erasedRects[0], Rect::makeXYWH(1, 2, 3, 4));
 }
 
+TEST_F(EffectGroupTest, AChangeBeneathASubcompositedMemberGrowsByWhatThatMemberRepaints)
+{
+    Ref<SubcompositedMember> above = SubcompositedMember::make(Rect::makeXYWH(30, 20, 40, 30));
+    above->setShadow(KRRShadow::create(0, 0, 5, 1.0f, Color::black().get()).get());
+    group->setRenderables(Array::make({back, above}).get());
+    struct Case {
+        const char* name;
+        Rect changed;
+        Rect marked;
+    };
+    const Case cases[] = {
+        {"under the member above", Rect::makeXYWH(30, 20, 5, 5), Rect::makeXYWH(25, 15, 15, 15)},
+        {"beside it", Rect::makeXYWH(10, 10, 5, 5), Rect::makeXYWH(10, 10, 5, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->reset();
+        group->renderable(back.get(), c.changed, false);
+        // The member above tells the group of its own repaint too; the group's answer comes last.
+        ASSERT_FALSE(canvas->erasedRects.empty());
+        EXPECT_EQ(canvas->erasedRects.back(), c.marked);
+    }
+    canvas->reset();
+    group->renderable(above.get(), Rect::makeXYWH(30, 20, 5, 5), false);
+    ASSERT_EQ(canvas->erasedRects.size(), 1u);
+    EXPECT_EQ(canvas->erasedRects[0], Rect::makeXYWH(30, 20, 5, 5)) << "only members above the one that changed";
+}
+
 TEST_F(EffectGroupTest, AnEraseKeepsThePictureAndAnInvalidationRenewsIt)
 {
     group->setFilterReps(Array::make({MovingFilterRep::make(Point::zero())}).get());
@@ -249,6 +295,10 @@ TEST_F(EffectGroupTest, TheFiltersSpreadTheAlignmentBounds)
     group->setFilterReps(Array::make({MovingFilterRep::make(Point::make(10, 0))}).get());
     EXPECT_EQ(group->alignmentBounds(), Rect::makeXYWH(10, 10, 70, 40)) << "10 wider";
     EXPECT_EQ(group->effectedBounds(), members) << "the spread enters through the alignment bounds only";
+    canvas->reset();
+    group->renderable(back.get(), Rect::makeXYWH(10, 10, 5, 5), true);
+    ASSERT_EQ(canvas->erasedRects.size(), 1u);
+    EXPECT_EQ(canvas->erasedRects[0], Rect::makeXYWH(10, 10, 15, 5)) << "a change is marked where the filter spreads it";
 
     // Hidden filters, nothing or an unbounded output leave the bounds as the members give them.
     group->setFilterReps(Array::make({MovingFilterRep::make(Point::make(10, 0), false)}).get());
@@ -364,6 +414,41 @@ TEST_F(EffectGroupTest, InReflectionModeThePictureIsTheMembersThenWhatTheFilters
     front->addLayersToArray(expected.get());
     back->addLayersToArray(expected.get());
     EXPECT_TRUE(layers->isEqual(expected.get())) << "the group's own first, then the members front to back";
+}
+
+TEST_F(EffectGroupTest, MessagesForTheWholeGroupReachEveryMember)
+{
+    group->viewScaleDidChange();
+    EXPECT_EQ(back->viewScaleChanges, 1);
+    EXPECT_EQ(front->viewScaleChanges, 1);
+
+    Ref<KRRBitmapRenderingQualityInfo> info = KRRBitmapRenderingQualityInfo::create(2, 1.0f);
+    group->addBitmapsToRenderingQualityInfo(*info);
+    EXPECT_EQ(back->qualityInfos, 1);
+    EXPECT_EQ(front->qualityInfos, 1);
+
+    const Rect clip = Rect::makeXYWH(0, 0, 30, 30);
+    group->setClipRect(clip);
+    EXPECT_EQ(group->clipRect(), clip);
+    EXPECT_EQ(back->clipRect(), clip);
+    EXPECT_EQ(front->clipRect(), clip);
+
+    // A member that cannot be subcomposited makes the group unable to; an empty group answers as
+    // any renderable.
+    EXPECT_TRUE(group->canSubcomposite());
+    EXPECT_TRUE(KRREffectGroupRenderable::create(&owner)->canSubcomposite());
+    EXPECT_FALSE(group->dynamicallyTranslating());
+}
+
+TEST_F(EffectGroupTest, UnboundedMemberEffectedBoundsAreReportedAndKept)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    back->setOverriddenEffectedBounds(Rect::makeXYWH(0, 0, inf, 10));
+    group->invalidateBoundingBox();
+    EXPECT_TRUE(reportedReason([&] { group->effectedBounds(); }).contains("computed invalid renderable effected bounds"));
+    testsupport::AssertionsAsInProgram asInProgram;
+    group->invalidateBoundingBox();
+    EXPECT_TRUE(std::isinf(group->effectedBounds().width())) << "the value is kept all the same";
 }
 
 TEST_F(EffectGroupTest, TheDescriptionNamesTheMembers)

@@ -28,7 +28,7 @@ QImage ImageFilterContext::createImage(const FilterImage& image, const Rect& fro
 
 void ImageFilterContext::drawImage(const FilterImage& image, const Rect& inRect, const Rect& fromRect) const
 {
-    if (!m_graphicsContext || inRect.isEmpty())
+    if (!m_graphicsContext || inRect.isEmpty() || fromRect.isEmpty())
         return;
     const QImage pixels = image.render(fromRect);
     if (pixels.isNull())
