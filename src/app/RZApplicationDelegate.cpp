@@ -1,8 +1,13 @@
 #include "RZApplicationDelegate.h"
 
+#include "RZDocumentController.h"
+#include "RZDomain.h"
+
 #include "Document.h"
 #include "DocumentController.h"
 #include "Error.h"
+
+#include <QFileInfo>
 
 TV_DEFINE_CLASS(RZApplicationDelegate, KRAppApplicationDelegate)
 
@@ -28,12 +33,38 @@ void RZApplicationDelegate::completeApplicationDidFinishLaunching(Notification& 
         openUntitledFile();
 }
 
+QString RZApplicationDelegate::filenameFromDelayedArray() const
+{
+    return delayedFilesToOpen().value(0);
+}
+
 void RZApplicationDelegate::openUntitledFile()
 {
     DocumentController& controller = DocumentController::shared();
+    const QString path = RZDomain::singleDocumentFilename(true);
+    // Null when the user quit instead of choosing a document file.
+    if (path.isEmpty())
+        return;
     Ref<Error> error;
-    if (!controller.openUntitledDocumentAndDisplay(true, &error) && error)
-        controller.presentError(error.get());
+    if (QFileInfo::exists(path)) {
+        if (controller.openDocumentWithContentsOfURL(path, true, &error))
+            return;
+        if (error)
+            controller.presentError(error.get());
+        // The file stays as it is: the new document below does not take its name.
+        error = nullptr;
+        if (!controller.openUntitledDocumentAndDisplay(true, &error) && error)
+            controller.presentError(error.get());
+        return;
+    }
+    Ref<Document> document = controller.openUntitledDocumentAndDisplay(true, &error);
+    if (!document) {
+        if (error)
+            controller.presentError(error.get());
+        return;
+    }
+    document->setFileName(path);
+    document->setFileType(RZSiteDocumentType);
 }
 
 void RZApplicationDelegate::applicationWillTerminate(Notification& notification)

@@ -1,6 +1,7 @@
 #include "RZArchivingSetup.h"
 
 #include "RZChildDocument.h"
+#include "RZDomainModel.h"
 #include "RZPageModel.h"
 #include "RZSiteModel.h"
 
@@ -13,6 +14,7 @@ void RZInitArchivingClassToElementNameMappings()
     static std::once_flag once;
     std::call_once(once, [] {
         RZChildDocument::registerElementName();
+        kraxmlRegisterClassNamePair(RZDomainModel::staticClass(), "domain");
         kraxmlRegisterClassNamePair(RZSiteModel::staticClass(), "site");
         kraxmlRegisterClassNamePair(RZPageModel::staticClass(), "site-page");
     });

@@ -1,10 +1,14 @@
 #include "RZDocumentController.h"
 
+#include "RZDomain.h"
+
 #include "Array.h"
 #include "Dictionary.h"
 #include "String.h"
 
 const QString RZSiteDocumentType = QStringLiteral("com.vantor.Tolvane.sites2");
+const QString RZFirstGenerationDocumentType = QStringLiteral("com.vantor.Tolvane.sites");
+const QString RZTemplateDocumentType = QStringLiteral("com.vantor.Tolvane.webtemplate");
 
 TV_DEFINE_CLASS(RZDocumentController, KRAppDocumentController)
 
@@ -17,13 +21,27 @@ RZDocumentController::RZDocumentController()
 {
     if (documentTypes() && documentTypes()->count() > 0)
         return;
-    // Until the site document exists, the frame's document stands in for it.
-    setDocumentTypes(Array::make({Dictionary::make({
-        {"CFBundleTypeName", String::make(RZSiteDocumentType)},
-        {"CFBundleTypeRole", String::make(QStringLiteral("Editor"))},
-        {"CFBundleTypeExtensions", Array::fromStrings({QStringLiteral("sites2")})},
-        {"NSDocumentClass", String::make(QStringLiteral("KRAppDocument"))},
-    })}));
+    const auto type = [](const QString& name, const QString& role, const QString& extension) -> Ref<Object> {
+        return Dictionary::make({
+            {"CFBundleTypeName", String::make(name)},
+            {"CFBundleTypeRole", String::make(role)},
+            {"CFBundleTypeExtensions", Array::fromStrings({extension})},
+            {"NSDocumentClass", String::make(QStringLiteral("RZDomain"))},
+        });
+    };
+    setDocumentTypes(Array::make({
+        type(RZSiteDocumentType, QStringLiteral("Editor"), QStringLiteral("sites2")),
+        type(RZFirstGenerationDocumentType, QStringLiteral("Viewer"), QStringLiteral("sites")),
+        type(RZTemplateDocumentType, QStringLiteral("Editor"), QStringLiteral("webtemplate")),
+    }));
 }
 
 RZDocumentController::~RZDocumentController() = default;
+
+Ref<Document> RZDocumentController::makeUntitledDocumentOfType(const QString& type, Ref<Error>* error)
+{
+    Ref<Document> document = KRAppDocumentController::makeUntitledDocumentOfType(type, error);
+    if (auto* domain = dynamic_cast<RZDomain*>(document.get()))
+        domain->createUntitledDocumentDefaults();
+    return document;
+}

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+class Array;
 class KRUSearchPosition;
+class Pasteboard;
 class KRUUndoManager;
 
 /// What a document's text-services object answers the text library and the searches over its
@@ -30,6 +32,14 @@ public:
     virtual std::vector<Ref<KRUSearchPosition>> allSearchPositionsForFlags(std::int32_t flags);
     /// The position of the current selection; none when there is none.
     virtual Ref<KRUSearchPosition> activeSearchPositionWithFlags(std::int32_t flags);
+    /// Writes the ranges (range values) of the storage to the pasteboard in the native archive
+    /// form; whether that succeeded. Services that cannot say no.
+    virtual bool copyStorage(Object* storage, const Array* ranges, bool withChanges, Pasteboard* pasteboard)
+    {
+        return false;
+    }
+    /// Reads the native archive on the pasteboard into the storage; whether that succeeded.
+    virtual bool pasteNativePasteboard(Pasteboard* pasteboard, Object* storage) { return false; }
 
     /// The text services of a document: the document itself when it is one, else the ones it
     /// holds (`KRUTextServicesHolder`); null without a document or services.

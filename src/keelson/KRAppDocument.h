@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class Array;
 class Error;
 class KRAUIDNamespace;
 class KRAXMLUnarchiver;

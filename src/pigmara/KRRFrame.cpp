@@ -6,6 +6,7 @@
 #include "KRRImage.h"
 #include "KRRImageBinary.h"
 #include "KRRImageRenderer.h"
+#include "KRRRenderable.h"
 #include "KRRUtility.h"
 
 #include "KRACommon.h"
@@ -20,8 +21,10 @@
 #include "Color.h"
 #include "Array.h"
 #include "BezierPath.h"
+#include "BitmapContext.h"
 #include "Bundle.h"
 #include "Dictionary.h"
+#include "FilterImage.h"
 #include "GraphicsContext.h"
 #include "Image.h"
 #include "Number.h"
@@ -734,6 +737,33 @@ void KRRFrame::prepareFrameWithSize(Size size)
         m_size = c.size;
         p_rebuildCachedImages();
     }
+}
+
+Ref<FilterImage> KRRFrame::ixEngineMaskForRenderable(KRRRenderable* renderable)
+{
+    p_loadAssets();
+    if (!hasMask() || !renderable || !renderable->transform())
+        return nullptr;
+    const Rect r = Rect::make(Point::zero(), renderable->naturalSize());
+    const AffineTransformObject& transform = *renderable->transform();
+    AffineTransform placement;
+    prepareFrameWithSize(p_canvasAlignedSpace(r, transform, &placement));
+    if (m_frameMask.isNull())
+        return nullptr;
+    const int w = m_frameMask.width();
+    const int h = m_frameMask.height();
+    const int bytesPerRow = (w * 4 + 15) / 16 * 16;
+    std::vector<std::uint8_t> memory(std::size_t(bytesPerRow) * std::size_t(h), 0);
+    Ref<BitmapContext> bitmap =
+        BitmapContext::make(memory.data(), w, h, bytesPerRow, BitmapContext::Format::PremultipliedARGB32);
+    if (!bitmap)
+        return nullptr;
+    bitmap->drawImage(Rect::makeXYWH(0, 0, float(w), float(h)), m_frameMask);
+    bitmap->flush();
+    Ref<FilterImage> image = FilterImage::imageWithBitmap(bitmap->makeImage());
+    if (!image)
+        return nullptr;
+    return image->imageByApplyingTransform(cgAffineTransformForRect(r, transform));
 }
 
 _KRRLayerInfo* KRRFrame::maskLayerInfo()

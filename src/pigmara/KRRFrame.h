@@ -15,10 +15,12 @@ class AffineTransformObject;
 class BezierPath;
 class Bundle;
 class Dictionary;
+class FilterImage;
 class KREDataManager;
 class KRRImage;
 class KRRImageBinary;
 class KRRImageRenderer;
+class KRRRenderable;
 
 /// How an edge piece fills the run between two corners.
 enum KRRFrameTilingMode : int {
@@ -153,6 +155,9 @@ public:
     AffineTransform cgAffineTransformForRect(const Rect& rect, const AffineTransformObject& transform);
     /// An image renderable of the frame placed around the rect; none without pieces.
     Ref<KRRImage> imageRenderableForRect(const Rect& rect, const AffineTransformObject& transform);
+    /// The frame's mask as an image of the filter engine, placed over the renderable's natural
+    /// bounds as drawing places the frame; null without mask pieces or a renderable.
+    Ref<FilterImage> ixEngineMaskForRenderable(KRRRenderable* renderable);
     /// Builds the cached bitmaps for the coverage of a rect of the size, when it differs.
     void prepareFrameWithSize(Size size);
     /// The cached frame bitmap, upside down in memory: its last row is the top of the frame.

@@ -3,12 +3,16 @@
 #include "KRRAffineTransformAdditions.h"
 #include "KRRCanvas.h"
 #include "KRRCompositorLayer.h"
+#include "KRRFilterImageAdditions.h"
 #include "KRREffectGroupRenderable.h"
 #include "KRRShadow.h"
+#include "KRRTile.h"
 #include "KRRSharedTileAllocation.h"
+#include "KRRTextureSet.h"
 #include "KRRTileTexture.h"
 #include "KRRUtility.h"
 
+#include "KRXChunkName.h"
 #include "KRXSessionContext.h"
 
 #include "KRUAssert.h"
@@ -16,9 +20,12 @@
 
 #include "Array.h"
 #include "BezierPath.h"
+#include "BitmapContext.h"
+#include "FilterImage.h"
 #include "Format.h"
 #include "GraphicsContext.h"
 #include "MutableArray.h"
+#include "Number.h"
 #include "View.h"
 
 #include <cmath>
@@ -463,6 +470,8 @@ void KRRRenderable::erase()
 
 void KRRRenderable::invalidate()
 {
+    // The content changes, so a texture made of it is stale.
+    m_textureSession = nullptr;
     if (m_canvas && m_canvas->usesCompositor())
         m_layer->setNeedsDisplay(true);
     if (m_canvas && m_canvas->respondsToInvalidateRenderable())
@@ -736,6 +745,18 @@ void KRRRenderable::addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityIn
 {
 }
 
+Ref<KRRTextureSet> KRRRenderable::texture(KRXSessionContext* session)
+{
+    Ref<KRRTextureSet> set = m_texture.lock();
+    if (set && session == m_textureSession)
+        return set;
+    m_textureSession = session;
+    set = KRRTextureSet::create(session, false, 1.0f, nullptr);
+    set->addRenderable(this, 0, 0);
+    m_texture = WeakRef<KRRTextureSet>(set);
+    return set;
+}
+
 bool KRRRenderable::getFrameForTime(const DisplayLinkTime&)
 {
     return false;
@@ -806,6 +827,15 @@ void KRRRenderable::subcompositeInRect(const Rect& rect)
         m_canvas->subcompositeRenderablesBehind(this, inCanvas, *context);
 }
 
+Point KRRRenderable::p_visibleOrigin() const
+{
+    if (!m_canvas)
+        return Point::zero();
+    if (View* superview = m_canvas->superview())
+        return m_canvas->convertPointFromView(superview->visibleRect().origin, superview);
+    return m_canvas->visibleRect().origin;
+}
+
 void KRRRenderable::subcompositeBehindRect(const Rect& rect, GraphicsContext& context)
 {
     if (!canSubcomposite()) {
@@ -815,13 +845,7 @@ void KRRRenderable::subcompositeBehindRect(const Rect& rect, GraphicsContext& co
     KRRCanvas* canvas = m_canvas;
     KRU_PARAMETER_ASSERT(canvas);
     const float scale = viewScale();
-    Point origin = Point::zero();
-    if (canvas) {
-        if (View* superview = canvas->superview())
-            origin = canvas->convertPointFromView(superview->visibleRect().origin, superview);
-        else
-            origin = canvas->visibleRect().origin;
-    }
+    const Point origin = p_visibleOrigin();
     prepareToSubcomposite();
     Rect area = rect;
     const bool clipped = hasClipRect();
@@ -840,4 +864,119 @@ void KRRRenderable::subcompositeBehindRect(const Rect& rect, GraphicsContext& co
     }
     if (clipped)
         context.restoreGState();
+}
+
+// Images of the filter engine.
+
+namespace {
+
+Ref<FilterImage> krrTextureImageInCanvas(Object* texture, KRRCanvas* canvas)
+{
+    if (auto* tile = objectCast<KRRTileTexture>(texture))
+        return tile->ixImageInCanvas(canvas);
+    if (auto* allocation = objectCast<KRRSharedTileAllocation>(texture))
+        return allocation->ixImageInCanvas(canvas);
+    return nullptr;
+}
+
+Ref<FilterImage> krrCompositeTextureImages(const MutableArray& textures, KRRCanvas* canvas)
+{
+    Ref<MutableArray> images = MutableArray::make();
+    for (const Ref<Object>& texture : textures) {
+        if (Ref<FilterImage> image = krrTextureImageInCanvas(texture.get(), canvas))
+            images->addObject(image);
+    }
+    return imageByCompositingImages(images.get());
+}
+
+} // namespace
+
+Ref<FilterImage> KRRRenderable::ixImage()
+{
+    return ixImageIncludingShadowAndOpacity(true);
+}
+
+Ref<FilterImage> KRRRenderable::ixImageIncludingShadowAndOpacity(bool withShadow)
+{
+    prepareToDraw();
+    Ref<FilterImage> image;
+    if (m_layer->isMultiTiledWithMissingTiles()) {
+        const Point origin = p_visibleOrigin();
+        const Rect place =
+            KRRMultiplyRectScalar(offsetRect(integralRect(alignmentBounds()), -origin.x, -origin.y), viewScale());
+        Ref<Number> userInfo = Number::fromBool(withShadow);
+        Ref<KRRRenderable> self = Ref<KRRRenderable>::retain(this);
+        image = FilterImage::imageWithProvider(
+            [self, userInfo](std::uint8_t* data, int bytesPerRow, unsigned x, unsigned y, unsigned width,
+                             unsigned height) {
+                self->provideImageData(data, bytesPerRow, x, y, width, height, userInfo.get());
+            },
+            unsigned(place.width()), unsigned(place.height()), m_layer->tileWidth(), m_layer->tileHeight());
+        if (!image)
+            return FilterImage::empty();
+        // The provider's rows run down from the top: mirror them into place.
+        image = image->imageByApplyingTransform({1, 0, 0, -1, place.minX(), place.minY() + place.height()});
+    } else {
+        Ref<MutableArray> textures = MutableArray::make();
+        if (withShadow)
+            addTexturesToArray(*textures);
+        else
+            addNonShadowTexturesToArray(*textures);
+        image = krrCompositeTextureImages(*textures, m_canvas);
+    }
+    if (withShadow)
+        image = imageByApplyingOpacity(*image, opacityForCompositorLayer());
+    return image;
+}
+
+Ref<FilterImage> KRRRenderable::ixImageShadowOnly()
+{
+    prepareToDraw();
+    if (!shadow())
+        return nullptr;
+    Ref<MutableArray> textures = MutableArray::make();
+    m_layer->addShadowTexturesToArray(*textures);
+    Ref<FilterImage> image = krrCompositeTextureImages(*textures, m_canvas);
+    return imageByApplyingOpacity(*image, opacityForCompositorLayer());
+}
+
+void KRRRenderable::provideImageData(void* data, int bytesPerRow, unsigned x, unsigned y, unsigned width,
+                                     unsigned height, const Object* userInfo)
+{
+    Ref<BitmapContext> context = BitmapContext::make(data, int(width), int(height), bytesPerRow,
+                                                     BitmapContext::Format::PremultipliedARGB32);
+    if (!context)
+        return;
+    context->clearRect(Rect::makeXYWH(0, 0, float(width), float(height)));
+    const unsigned tileWidth = std::max(1u, m_layer->tileWidth());
+    const unsigned tileHeight = std::max(1u, m_layer->tileHeight());
+    KRRTileCoordinates coordinates;
+    coordinates.mColumn = std::uint16_t(x / tileWidth);
+    coordinates.mRow = std::uint16_t(y / tileHeight);
+    context->saveGState();
+    context->translateCTM(0, float(height) - float(tileHeight));
+    int wide = 0;
+    int high = 0;
+    m_layer->getTilesWide(&wide, &high);
+    // Tiles overlap their neighbours by a pixel; these offsets line the shared edges up.
+    if (coordinates.mColumn == 0)
+        context->translateCTM(-1, 0);
+    if (int(coordinates.mRow) == high - 1)
+        context->translateCTM(0, -1);
+    Ref<MutableArray> textures = MutableArray::make();
+    auto* withShadow = objectCast<Number>(const_cast<Object*>(userInfo));
+    if (withShadow && withShadow->boolValue())
+        addTexturesForTileCoordinates(coordinates, *textures);
+    else
+        addNonShadowTexturesForTileCoordinates(coordinates, *textures);
+    // At full strength: the textures carry the layer's opacity, which the image gets once, after
+    // the tiles are put together, as the textures' own images do.
+    for (const Ref<Object>& texture : *textures) {
+        if (auto* tile = objectCast<KRRTileTexture>(texture.get()))
+            tile->drawImageInContext(*context, 1.0f);
+        else if (auto* allocation = objectCast<KRRSharedTileAllocation>(texture.get()))
+            allocation->drawImageInContext(*context, 1.0f);
+    }
+    context->restoreGState();
+    context->flush();
 }

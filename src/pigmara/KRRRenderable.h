@@ -4,9 +4,11 @@
 
 #include "Geometry.h"
 #include "Object.h"
+#include "WeakRef.h"
 
 class Array;
 class BezierPath;
+class FilterImage;
 struct DisplayLinkTime;
 class GraphicsContext;
 class KRRBitmapRenderingQualityInfo;
@@ -14,6 +16,8 @@ class KRRCanvas;
 class KRRCompositorLayer;
 class KRREffectGroupRenderable;
 class KRRShadow;
+class KRRTextureSet;
+class KRXSessionContext;
 class MutableArray;
 struct KRRTileCoordinates;
 
@@ -49,7 +53,7 @@ public:
     // The compositor layer.
     KRRCompositorLayer* layer() const noexcept { return m_layer.get(); }
     /// Throws the layer's tiles away: a new layer with the old one's tiling mode.
-    void flushCompositorLayer();
+    virtual void flushCompositorLayer();
     virtual bool allowsTiling() const { return m_allowsTiling; }
     void setAllowsTiling(bool allows) noexcept { m_allowsTiling = allows; }
     bool allowsSharedTiles() const noexcept { return m_allowsSharedTiles; }
@@ -121,7 +125,7 @@ public:
 
     /// Canvas space; the zero rectangle means no clip. Setting it redisplays nothing.
     const Rect& clipRect() const noexcept { return m_clipRect; }
-    void setClipRect(const Rect& rect) noexcept { m_clipRect = rect; }
+    virtual void setClipRect(const Rect& rect) { m_clipRect = rect; }
     bool hasClipRect() const noexcept { return !(m_clipRect == Rect::zero()); }
 
     /// A canvas point mapped back into natural space, tested against the natural bounds; false
@@ -133,10 +137,10 @@ public:
     /// A subclass may fold an opacity of its own into it (a line, its stroke colour's alpha).
     virtual float opacity() const { return m_opacity; }
     /// A different value erases: opacity is applied when composited.
-    void setOpacity(float opacity);
+    virtual void setOpacity(float opacity);
     /// 1.0 inside an effect group that applies its members' opacity itself.
-    float opacityForCompositorLayer() const;
-    float opacityForPrint() const { return opacityForCompositorLayer(); }
+    virtual float opacityForCompositorLayer() const;
+    virtual float opacityForPrint() const { return opacityForCompositorLayer(); }
     /// The stored shadow; a subclass may stand for a shadow of its own.
     virtual KRRShadow* shadow() const { return m_shadow.get(); }
     /// A disabled shadow is stored as none. A change of radius, opacity, colour or presence
@@ -169,11 +173,11 @@ public:
     /// Nothing of the layer is composited until it is prepared again, so the renderable is
     /// subcomposited afresh.
     virtual void invalidateForSubcompositingOnNextDraw();
-    bool shouldInvalidateOnTranslation() const;
+    virtual bool shouldInvalidateOnTranslation() const;
 
     // Interactive motion.
     /// False inside an effect group.
-    bool dynamicallyTranslating() const noexcept;
+    virtual bool dynamicallyTranslating() const noexcept;
     /// Ending a drag during which moves kept the rendered content redraws it once, when a move
     /// would now invalidate.
     void setDynamicallyTranslating(bool translating, bool autoInvalidate = true);
@@ -204,7 +208,7 @@ public:
     void prepareToSubcomposite() { prepareToDraw(); }
     bool couldPotentiallyUseSmoothing() const;
     bool willUseSmoothing() const { return couldPotentiallyUseSmoothing() && isSmoothable(); }
-    bool needsSubcomposite() const { return willUseSmoothing() && !isOpaqueForSmoothing(); }
+    virtual bool needsSubcomposite() const { return willUseSmoothing() && !isOpaqueForSmoothing(); }
 
     // Drawing.
     /// On a canvas that composites, the layer's zoom becomes the view scale.
@@ -239,6 +243,25 @@ public:
     /// The textures of the tile at the coordinates, made and rendered if needed, in drawing order.
     void addTexturesForTileCoordinates(KRRTileCoordinates coordinates, MutableArray& array);
     void addNonShadowTexturesForTileCoordinates(KRRTileCoordinates coordinates, MutableArray& array);
+    /// The renderable alone as a texture set of the session (no final-texture source, no active
+    /// collapse, global opacity 1.0, one chunk at z order 0 and stage 0): the same set while the
+    /// same session asks and someone holds the set; after an invalidation a new one. The
+    /// renderable does not keep the set alive, since the set keeps the renderable.
+    Ref<KRRTextureSet> texture(KRXSessionContext* session);
+    // Images of the filter engine, in the canvas's device pixels with y down.
+    /// With the shadow and the opacity.
+    Ref<FilterImage> ixImage();
+    /// The layer's pictures composited after preparing it: with the shadow (and then at
+    /// `opacityForCompositorLayer`) or without it (and its opacity). A layer with tiles missing
+    /// is read tile by tile through `provideImageData` as the engine needs them.
+    Ref<FilterImage> ixImageIncludingShadowAndOpacity(bool withShadow);
+    /// The shadow textures alone at `opacityForCompositorLayer`; null without a shadow.
+    Ref<FilterImage> ixImageShadowOnly();
+    /// Fills one tile of the provider image with the layer's textures of that tile (the shadow's
+    /// too when the user info is a true number); `data` holds `height` rows of `bytesPerRow`.
+    void provideImageData(void* data, int bytesPerRow, unsigned x, unsigned y, unsigned width, unsigned height,
+                          const Object* userInfo);
+
     /// Adds the renderable's bitmap renderers to the quality info; nothing in the base.
     virtual void addBitmapsToRenderingQualityInfo(KRRBitmapRenderingQualityInfo& info);
 
@@ -281,6 +304,8 @@ protected:
     virtual void _setTransform(const AffineTransformObject& transform);
 
 private:
+    /// Where the canvas's visible area begins, in canvas space (the clip view's when it has one).
+    Point p_visibleOrigin() const;
     bool p_enableGLClip();
     void p_disableGLClip();
 
@@ -308,4 +333,6 @@ private:
     bool m_effectedBoundsValid = false;
     bool m_effectedBoundsAreOverridden = false;
     Rect m_effectedBoundsOverride;
+    WeakRef<KRRTextureSet> m_texture;
+    KRXSessionContext* m_textureSession = nullptr; // not retained: only compared
 };

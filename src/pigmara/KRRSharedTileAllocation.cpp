@@ -10,6 +10,7 @@
 #include "KRUAssert.h"
 
 #include "BitmapContext.h"
+#include "FilterImage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -157,9 +158,16 @@ const QImage& KRRSharedTileAllocation::image()
 
 void KRRSharedTileAllocation::drawImageInContext(GraphicsContext& context)
 {
+    if (!m_layerInfo)
+        return;
+    drawImageInContext(context, m_layerInfo->fade);
+}
+
+void KRRSharedTileAllocation::drawImageInContext(GraphicsContext& context, float alpha)
+{
     if (!m_layerInfo || image().isNull())
         return;
-    KRRDrawTileImage(context, image(), Rect::make(Point::zero(), rectSize()), m_layerInfo->fade, false);
+    KRRDrawTileImage(context, image(), Rect::make(Point::zero(), rectSize()), alpha, false);
 }
 
 void KRRSharedTileAllocation::drawImageInContext(GraphicsContext& context, Point offset, float scale,
@@ -173,4 +181,19 @@ void KRRSharedTileAllocation::drawImageInContext(GraphicsContext& context, Point
     if (!intersectsRect(wanted, target) || image().isNull())
         return;
     KRRDrawTileImage(context, image(), target, m_layerInfo->fade, true);
+}
+
+Ref<FilterImage> KRRSharedTileAllocation::ixImageInCanvas(KRRCanvas*)
+{
+    _KRRLayerInfo* mLayerInfo = m_layerInfo;
+    KRU_PARAMETER_ASSERT(mLayerInfo);
+    if (!mLayerInfo)
+        return nullptr;
+    Ref<FilterImage> blockImage = m_block->ixImage();
+    if (!blockImage)
+        return nullptr;
+    // The clip origin is in pixels already: no view scale here.
+    const Rect part = Rect::makeXYWH(float(m_x), float(m_y), float(m_width), float(m_height));
+    return blockImage->imageByCroppingToRect(part)->imageByApplyingTransform(
+        AffineTransform::translation(float(mLayerInfo->clipMinX) - float(m_x), float(mLayerInfo->clipMinY) - float(m_y)));
 }

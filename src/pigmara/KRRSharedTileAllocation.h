@@ -8,6 +8,8 @@
 #include <cstdint>
 
 class BitmapContext;
+class FilterImage;
+class KRRCanvas;
 class GraphicsContext;
 class KRRSharedTileBlock;
 class KRRSharedTilePool;
@@ -53,7 +55,12 @@ public:
     /// scale in the blit); the other arguments are not used.
     void drawAtOffset(Point offset, float scale, float opacity, bool highDetail);
     void drawImageInContext(GraphicsContext& context);
+    /// The same at the given alpha instead of the record's fade.
+    void drawImageInContext(GraphicsContext& context, float alpha);
     void drawImageInContext(GraphicsContext& context, Point offset, float scale, const Rect& rect);
+    /// The rectangle's part of the block image, moved to the tile's clip origin in device pixels
+    /// (y down); null, and reported, without a layer record.
+    Ref<FilterImage> ixImageInCanvas(KRRCanvas* canvas);
 
 protected:
     KRRSharedTileAllocation(KRRSharedTilePool* pool, KRRSharedTileBlock* block, unsigned x, unsigned y,

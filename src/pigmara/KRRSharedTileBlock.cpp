@@ -137,6 +137,7 @@ void KRRSharedTileBlock::waitForPendingTextureCommands()
 void KRRSharedTileBlock::invalidateImage()
 {
     m_cgImage = QImage();
+    m_ixImage = nullptr;
     if (m_texture)
         m_texture->invalidateImage();
 }
@@ -156,4 +157,17 @@ const QImage& KRRSharedTileBlock::cgImage()
                            m_isColor ? QImage::Format_ARGB32_Premultiplied : QImage::Format_Alpha8);
     }
     return m_cgImage;
+}
+
+Ref<FilterImage> KRRSharedTileBlock::ixImage()
+{
+    // The engine reads the client buffer, which is there before any texture is made from it.
+    if (m_ixImage)
+        return m_ixImage;
+    Ref<FilterImage> image = FilterImage::imageWithBitmap(cgImage());
+    if (!image)
+        return nullptr;
+    // The texture's first row is its lowest: mirror the bitmap so that row r lies at y = r.
+    m_ixImage = image->imageByApplyingTransform({1, 0, 0, -1, 0, float(m_height)});
+    return m_ixImage;
 }

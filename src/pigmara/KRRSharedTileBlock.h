@@ -9,6 +9,7 @@
 #include <vector>
 
 class BitmapContext;
+class FilterImage;
 class KRRBlockAllocator;
 class KRRSharedTileAllocation;
 class KRRSharedTilePool;
@@ -57,6 +58,10 @@ public:
     void clearTexture();
     /// The block's pixels as an image over its memory (an alpha image for an alpha block).
     const QImage& cgImage();
+    /// The pixels as an image of the filter engine with the block's rows running down from
+    /// y = 0, as its texture holds them, read from the block's memory (so there is one also
+    /// before the texture is made). Kept until the pixels change.
+    Ref<FilterImage> ixImage();
 
 protected:
     KRRSharedTileBlock(KRRSharedTilePool* pool, bool forColor, unsigned width, unsigned height);
@@ -74,4 +79,5 @@ private:
     Ref<BitmapContext> m_cgContext;
     Ref<KRRTileTexture> m_texture;
     QImage m_cgImage;
+    Ref<FilterImage> m_ixImage;
 };

@@ -1,10 +1,12 @@
 #include "KRRTileTexture.h"
 
+#include "KRRCanvas.h"
 #include "KRRUtility.h"
 
 #include "KRULog.h"
 
 #include "Color.h"
+#include "FilterImage.h"
 #include "GraphicsColor.h"
 #include "GraphicsContext.h"
 
@@ -65,6 +67,7 @@ void KRRTileTexture::invalidateImage()
 {
     m_image = QImage();
     m_imageMade = false;
+    m_ixImage = nullptr;
 }
 
 const QImage& KRRTileTexture::pImage()
@@ -84,6 +87,14 @@ const QImage& KRRTileTexture::pImage()
     m_image = QImage(bytes, width, height, m_coreStride,
                      alpha ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied);
     return m_image;
+}
+
+void KRRTileTexture::drawImageInContext(GraphicsContext& context, float alpha)
+{
+    const QImage& image = pImage();
+    if (image.isNull())
+        return;
+    KRRDrawTileImage(context, image, Rect::make(Point::zero(), rectSize()), alpha, false);
 }
 
 void KRRTileTexture::drawImageInContext(GraphicsContext& context)
@@ -125,4 +136,19 @@ void KRRDrawTileImage(GraphicsContext& context, const QImage& image, const Rect&
         context.drawImage(place, image);
     }
     context.restoreGState();
+}
+
+Ref<FilterImage> KRRTileTexture::ixImageInCanvas(KRRCanvas* canvas)
+{
+    // Tiles keep their pixels in a client buffer, so the software and the accelerated canvas read
+    // the same memory.
+    if (!m_ixImage)
+        m_ixImage = FilterImage::imageWithBitmap(pImage());
+    if (!m_ixImage)
+        return nullptr;
+    const float scale = canvas ? canvas->viewScale() : 1.0f;
+    const Point p = KRRIntegralPoint(KRRMultiplyPointScalar(offset(), scale));
+    const float height = m_ixImage->extent().height();
+    // Rows mirrored: the bitmap's first row comes to lie at p.y, as in the canvas's pixels.
+    return m_ixImage->imageByApplyingTransform({1, 0, 0, -1, p.x, p.y + height});
 }

@@ -6,8 +6,10 @@
 
 #include <QImage>
 
+class FilterImage;
 class GraphicsColorSpace;
 class GraphicsContext;
+class KRRCanvas;
 
 /// The GL texture of one tile bitmap or shared block: a textured rectangle over pixels that its
 /// owner keeps (the buffer is wrapped, not copied, and must outlive the texture; the owner
@@ -38,10 +40,16 @@ public:
     const QImage& pImage();
     /// Draws the image at (0, 0, rectSize) at the texture's opacity; an alpha texture in black.
     void drawImageInContext(GraphicsContext& context);
+    /// The same at the given alpha instead of the texture's opacity.
+    void drawImageInContext(GraphicsContext& context, float alpha);
     /// Draws the image at (offset + the texture's offset) × scale, rounded to whole pixels, when
     /// that rectangle meets `rect` × scale (canvas units), mirrored within it so that the rows
     /// come out upright in a flipped context.
     void drawImageInContext(GraphicsContext& context, Point offset, float scale, const Rect& rect);
+    /// The pixels as an image of the filter engine in the canvas's device pixels, y down: its top
+    /// row at the texture's offset × the view scale, rounded to whole pixels. Made from the
+    /// client buffer on first use and kept until the pixels change; null without a buffer image.
+    Ref<FilterImage> ixImageInCanvas(KRRCanvas* canvas);
 
 protected:
     explicit KRRTileTexture(KRXSessionContext* session);
@@ -51,6 +59,7 @@ private:
     QImage m_image;
     bool m_imageMade = false;
     Ref<GraphicsColorSpace> m_colorSpace;
+    Ref<FilterImage> m_ixImage;
 };
 
 /// Draws an image the way tile textures and allocations do: into `place`, at the alpha, in black

@@ -5,6 +5,7 @@
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
+#include "KRWPColumns.h"
 #include "KRWPExternalTextWrap.h"
 #include "KRWPFloatDelta.h"
 #include "KRWPFootnoteMarkAttachment.h"
@@ -16,7 +17,11 @@
 #include "KRWPListLabelTypeInfo.h"
 #include "KRWPListLevel.h"
 #include "KRWPListStyle.h"
+#include "KRWPMargins.h"
 #include "KRWPPadding.h"
+#include "KRWPPageBorders.h"
+#include "KRWPPageMaster.h"
+#include "KRWPPageStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPStorage.h"
@@ -219,6 +224,18 @@ void KRWPInitArchivingClassToElementNameMappings()
     KRWPExternalTextWrap::staticClass().setFactory(
         [] { return Ref<Object>(KRWPExternalTextWrap::externalTextWrap()); });
     kraxmlRegisterClassNamePair(KRWPExternalTextWrap::staticClass(), "external-text-wrap");
+    KRWPColumns::staticClass().setFactory([] { return Ref<Object>(KRWPColumns::columns()); });
+    kraxmlRegisterClassNamePair(KRWPColumns::staticClass(), "columns");
+
+    // Page styles and their values.
+    KRWPPageStyle::registerClass();
+    kraxmlRegisterClassNamePair(KRWPPageStyle::staticClass(), "pagestyle");
+    KRWPMargins::staticClass().setFactory([] { return Ref<Object>(KRWPMargins::margins()); });
+    kraxmlRegisterClassNamePair(KRWPMargins::staticClass(), "margins");
+    KRWPPageBorders::staticClass().setFactory([] { return Ref<Object>(KRWPPageBorders::pageBorders()); });
+    kraxmlRegisterClassNamePair(KRWPPageBorders::staticClass(), "pageborders");
+    KRWPPageMaster::staticClass().setFactory([] { return Ref<Object>(KRWPPageMaster::make()); });
+    kraxmlRegisterClassNamePair(KRWPPageMaster::staticClass(), "pagemaster");
 
     // List label values.
     KRWPListLabelTypeInfo::staticClass().setFactory(

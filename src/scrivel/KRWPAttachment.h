@@ -38,6 +38,9 @@ public:
     virtual Object* drawable() const { return nullptr; }
     /// The storages of the texts inside the attachment, in order; empty when it holds none.
     virtual std::vector<Ref<KRWPStorage>> textStorages() const;
+    /// Whether the attachment can take the comments out of what it holds, and doing so.
+    virtual bool canRemoveAllAnnotations() const { return false; }
+    virtual void removeAllAnnotations() {}
     /// Where find and replace can stand inside the attachment, in order.
     virtual std::vector<Ref<KRUSearchPosition>> searchPositions() const;
     /// What tracked-change text shows for the attachment; null when it shows nothing.

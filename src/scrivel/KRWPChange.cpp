@@ -47,6 +47,14 @@ std::uint32_t KRWPChange::tableClass() const
     return isInsertion() ? kCTInsertionsTableClass : kChangeTrackTableClass;
 }
 
+Ref<KRWPChange> KRWPChange::copyWithStylesheet(KRSStylesheet*, const Dictionary*) const
+{
+    auto change = Ref<KRWPChange>::adopt(new KRWPChange(Ref<KRYSession>::retain(session()), Ref<CalendarDate>::retain(date())));
+    change->initializeChange(mChangeKind, mSubType, nullptr, mUndoGroup);
+    change->mHidden = mHidden;
+    return change;
+}
+
 void KRWPChange::setParentStorage(KRWPStorage* storage)
 {
     mParentStorage = WeakRef<KRWPStorage>(storage);
@@ -74,4 +82,12 @@ void KRWPChange::associateWithChange(KRWPChange* other)
 QString KRWPChange::supplementalDescription() const
 {
     return mAssociationID ? QStringLiteral(" Assoc=%1").arg(mAssociationID) : QStringLiteral("");
+}
+
+bool KRWPChange::clearPageIndex()
+{
+    if (mPageIndex == Range::NotFound)
+        return false;
+    mPageIndex = Range::NotFound;
+    return true;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 class CalendarDate;
+class Dictionary;
+class KRSStylesheet;
 class KRWPStorage;
 class KRYSession;
 
@@ -35,6 +37,13 @@ public:
     /// The class of the change tables that hold changes of this kind: insertions 5, everything
     /// else here 2.
     virtual std::uint32_t tableClass() const;
+    /// Whether the change covers whole paragraphs, layouts or sections.
+    virtual bool hasParagraphGranularity() const { return false; }
+    virtual bool hasLayoutGranularity() const { return false; }
+    virtual bool hasSectionGranularity() const { return false; }
+    /// A change like this one, in no storage yet, for text over the stylesheet; the styles it
+    /// refers to are looked up in the map.
+    virtual Ref<KRWPChange> copyWithStylesheet(KRSStylesheet* stylesheet, const Dictionary* styleMap) const;
 
     /// The storage whose table holds the change; none while it is in none.
     Ref<KRWPStorage> parentStorage() const { return mParentStorage.lock(); }
@@ -48,6 +57,13 @@ public:
     /// either one already associated is a programming error ("Re-association") and nothing
     /// changes.
     void associateWithChange(KRWPChange* other);
+
+    /// The page the change was last laid out on, for the change list; the not-found index until
+    /// paged layout sets it, and again after the page order changes.
+    std::uint32_t pageIndex() const override { return mPageIndex; }
+    void setPageIndex(std::uint32_t index) { mPageIndex = index; }
+    /// Whether there was one to forget.
+    bool clearPageIndex() override;
 
     /// " Assoc=%d" with the association number, or nothing.
     QString supplementalDescription() const override;
@@ -67,4 +83,5 @@ private:
     std::uint32_t mUndoGroup = 0;
     std::int32_t mChangeKind = -1;
     std::int32_t mSubType = 0;
+    std::uint32_t mPageIndex = Range::NotFound;
 };

@@ -5,6 +5,8 @@
 #include "KRWPDisplayState.h"
 #include "KRWPFontResolution.h"
 #include "KRWPInsertionController.h"
+#include "KRWPSection.h"
+#include "KRWPSectionStyle.h"
 #include "KRWPSelection.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
@@ -56,6 +58,28 @@ bool KRWPController::isLocked() const
 {
     const auto* delegate = dynamic_cast<const KRWPControllerDelegate*>(m_delegate);
     return delegate && delegate->controllerIsLocked(const_cast<KRWPController*>(this));
+}
+
+KRWPSection* KRWPController::headerSectionForSectionAtCharIndex(std::uint32_t index) const
+{
+    if (!m_storage)
+        return nullptr;
+    Range range{0, 0};
+    KRWPSection* section = m_storage->sectionAtCharIndex(index, &range);
+    while (section && range.location > 0) {
+        KRWPSectionStyle* style = section->sectionStyle();
+        const Ref<Number> inherits =
+            style ? objectCast<Number>(style->valueForProperty(KRWPInheritPreviousHeadersAndFootersProperty())) : nullptr;
+        if (!inherits || !inherits->boolValue())
+            break;
+        Range previousRange{0, 0};
+        KRWPSection* previous = m_storage->sectionAtCharIndex(range.location - 1, &previousRange);
+        if (!previous)
+            break;
+        section = previous;
+        range = previousRange;
+    }
+    return section;
 }
 
 bool KRWPController::isTrackingChanges() const

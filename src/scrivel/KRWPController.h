@@ -13,6 +13,10 @@ class KRUTextServices;
 class KRWPChangeController;
 class KRWPDisplayState;
 class KRWPInsertionController;
+class KRWPFrame;
+class KRWPLayoutManager;
+class KRWPLayoutStyle;
+class KRWPSection;
 class KRWPSelection;
 class KRWPSmartField;
 class KRWPStorage;
@@ -61,6 +65,18 @@ public:
     virtual void killStorage() {}
     virtual void cleanupFirstResponder() {}
     virtual void autoUpdateSmartFieldsWithDocument(Object* document) {}
+    /// An undo or redo brought a layout style back into the storage: the text box follows it.
+    /// A controller without a text box has nothing to fit.
+    virtual void fixTextBoxForLayoutStyleChange(KRWPLayoutStyle* layoutStyle) {}
+    /// The section whose headers and footers the pages at the index show: the section there, or
+    /// the nearest one before it that does not inherit the previous headers and footers.
+    virtual KRWPSection* headerSectionForSectionAtCharIndex(std::uint32_t index) const;
+    /// The text box the controller edits, or none for text outside boxes.
+    virtual KRWPFrame* textFrame() const { return nullptr; }
+    /// The layout manager of the text box being edited, or none.
+    virtual KRWPLayoutManager* activeLayoutManager() const { return nullptr; }
+    /// Whether the insertion point shows at the end of its line rather than the start of the next.
+    virtual bool isCaretAtEndOfLine() const { return false; }
 
     // Selection.
     KRWPSelection* selection() const { return m_selection.get(); }

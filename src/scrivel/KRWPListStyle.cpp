@@ -14,6 +14,8 @@
 #include "KRWPTextLabelFormat.h"
 #include "KRWPTextStyleProperties.h"
 
+#include "KRRImageBinary.h"
+
 #include "KRSStyleChangeInfo.h"
 #include "KRSStylesheet.h"
 

@@ -24,3 +24,18 @@ Range KRWPSmartField::findRange() const
     const std::uint32_t index = table->FindIndexOfObject(this);
     return index == kNotFoundIndex || index >= table->Count() ? Range::notFound() : table->IndexToCharacterRange(index);
 }
+
+void KRWPSmartField::convertToTextForRange(Range range)
+{
+    if (KRWPStorage* storage = m_parentStorage) {
+        // The storage may hold the last reference once the field leaves its table.
+        Ref<KRWPSmartField> keep = Ref<KRWPSmartField>::retain(const_cast<KRWPSmartField*>(this));
+        storage->removeSmartField(this, range);
+    }
+}
+
+Ref<KRWPSmartField> KRWPSmartField::copyWithStylesheet(KRSStylesheet*, const Dictionary*) const
+{
+    // A blank instance of the class would lose what the field holds; sharing loses nothing.
+    return Ref<KRWPSmartField>::retain(const_cast<KRWPSmartField*>(this));
+}

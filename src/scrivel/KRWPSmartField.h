@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class KRSStylesheet;
 class KRWPStorage;
 
 /// A field over a range of a storage's text (page numbers, dates, bookmarks, merge fields …),
@@ -44,6 +45,11 @@ public:
     virtual bool shouldRemoveFieldInDocument(Object* document) const { return false; }
     /// The field's range in its storage; location not-found when it lies in none.
     Range findRange() const;
+    /// Leaves the field's text in its storage as plain text, the field gone from the range.
+    virtual void convertToTextForRange(Range range);
+    /// A field like this one, in no storage yet, for text over the stylesheet. Field classes
+    /// that hold values make their copy; the base shares this field.
+    virtual Ref<KRWPSmartField> copyWithStylesheet(KRSStylesheet* stylesheet, const class Dictionary* styleMap) const;
 
 protected:
     KRWPSmartField() = default;

@@ -20,7 +20,9 @@
 
 class KRSStyle;
 class KRSStylesheet;
+class Dictionary;
 class KRUMutableRetainedPointerSet;
+class KRUPointerKeyDictionary;
 class KRUSearchPosition;
 class KRUTextServices;
 class KRWPAttributeTable;
@@ -405,6 +407,8 @@ public:
     bool hasDeletedTextInRange(Range range) const;
     bool hasNonDeletedTextInRange(Range range) const;
     bool changeTrackingHasChanges() const;
+    /// Forgets the page index of every tracked change in the change tables.
+    void clearPageIndexForAllChanges();
 
     // Words.
     /// The word at the character: a break or anchor alone, a run of white space, or the word
@@ -467,6 +471,94 @@ public:
     void pRemoveDisallowedAttachments(KRWPStorage* storage) const;
     void pRemoveDisallowedSmartFields(KRWPStorage* storage) const;
     void pRemoveDisallowedAttachmentsFromAttributedString(class MutableAttributedString* string) const;
+
+    // Copying between storages and stylesheets.
+    /// A new storage holding a copy of the range with its objects; a range ending at `length`
+    /// brings the terminator's attributes along. Search results never come along.
+    Ref<KRWPStorage> subStorage(Range range, bool isInUndo, bool trackUsageCounts, bool doNotCopyLayoutsAndSections,
+                                bool skipObjectNotifications) const;
+    /// Not in undo, counting uses, copying layouts and sections, with object notifications.
+    Ref<KRWPStorage> subStorage(Range range) const { return subStorage(range, false, true, false, false); }
+    /// The same without layouts and sections and without object notifications.
+    Ref<KRWPStorage> snapshotWithRange(Range range) const { return subStorage(range, false, true, true, true); }
+    /// Whether the tables alone can make a copy: no attachments, sections or comments.
+    bool canFastCopy() const;
+    /// A copy of the whole text built from the tables, over the stylesheet (its styles mapped
+    /// there when it is another, by the map or one made for it), with copies of the fields and
+    /// changes and no search results.
+    Ref<KRWPStorage> fastCopyWithStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap) const;
+    /// Replaces every field of the table by its copy for the stylesheet.
+    void cloneSmartFieldsWithTableIndex(std::uint32_t tableIndex, KRSStylesheet* stylesheet, const Dictionary* styleMap);
+    void cloneChangesWithTableIndex(std::uint32_t tableIndex, KRSStylesheet* stylesheet, const Dictionary* styleMap);
+    /// Moves the storage and its footnotes over to the stylesheet, its styles replaced by their
+    /// counterparts there.
+    void adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap);
+    /// Replaces the range by the other storage's text and objects; answers the ranges removed.
+    Ref<KRWPBaseSelection> replaceCharactersInRangeWithStorage(Range range, KRWPStorage* source,
+                                                               std::uint32_t* deletedCount, Range* insertionRange);
+    void insertStorage(KRWPStorage* source, std::uint32_t index)
+    {
+        replaceCharactersInRangeWithStorage({index, 0}, source, nullptr, nullptr);
+    }
+    /// Copies the runs of the dynamic tables over the range into the destination at the index.
+    void pTransferDynamicTablesToStorage(KRWPStorage* destination, std::uint32_t destinationIndex, Range sourceRange,
+                                         bool joinMatchingObjects, bool maintainTableIdentifiers) const;
+    void transferDynamicTablesToStorage(KRWPStorage* destination, std::uint32_t destinationIndex, Range sourceRange) const
+    {
+        pTransferDynamicTablesToStorage(destination, destinationIndex, sourceRange, false, false);
+    }
+    /// A copy over the storage's own stylesheet; none without one.
+    Ref<Object> copy() const override;
+    /// A copy over the stylesheet, through the controller's text services when the tables cannot
+    /// make it.
+    Ref<KRWPStorage> copyWithStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap = nullptr) const;
+    /// A copy made from the tables when they can, else through a private pasteboard with the two
+    /// services; none when the copy fails. Never a sub-storage.
+    Ref<KRWPStorage> copyWithStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap,
+                                        KRUTextServices* sourceServices, KRUTextServices* targetServices) const;
+    /// A copy made by copying to and pasting from a private pasteboard; empty without services.
+    Ref<KRWPStorage> slowCopyWithStylesheet(KRSStylesheet* stylesheet, KRUTextServices* sourceServices,
+                                            KRUTextServices* targetServices) const;
+    /// The map of this storage's paragraph, character and layout styles into the stylesheet.
+    Ref<KRUPointerKeyDictionary> mapStorageTextStyles(KRSStylesheet* target, KRUPointerKeyDictionary* map = nullptr) const;
+    bool isEquivalentForPasting(const Object* object) const;
+    /// Equal strings, and every object this storage has where the other has one equal to it.
+    bool isEquivalentForPastingToStorage(const KRWPStorage* other) const;
+    /// A new storage with the range of the source over the stylesheet, given the controller, every
+    /// object in it the delegate's copy; a last paragraph break is dropped.
+    static Ref<KRWPStorage> copyStorage(KRWPStorage* source, KRSStylesheet* stylesheet, KRWPController* controller,
+                                        Range range, class KRWPStorageCopyDelegate* delegate);
+    /// Gives an empty copy this storage's first section, layout style and paragraph style.
+    void pCopyInitialStylesToNewStorage(KRWPStorage* newStorage, Object* firstLayoutStyle,
+                                        KRUPointerKeyDictionary* styleMap) const;
+    /// Where a change moved into the range lands: widened to whole paragraphs, layouts or
+    /// sections for a change of that granularity; (not-found, 0) when it cannot land.
+    Range pRangeForTransferredChange(const class KRWPChange* change, Range destinationRange) const;
+    /// Deletes from the other storage the attachments whose kinds the mask refuses.
+    void pRemoveDisallowedAttachments(KRWPStorage* storage, unsigned disallowedElementKinds) const;
+    /// Whether the attachment may stay: its kind is allowed, and for a group every member down
+    /// to a depth of 20; an empty group is refused.
+    static bool pCanAcceptAttachment(const Object* attachment, unsigned disallowedElementKinds, int recursionDepth);
+    /// Drops or flattens the receiver's fields of the kinds (and those of texts nested in its
+    /// attachments).
+    void pRemoveSmartFieldsForDisallowedElementKinds(unsigned disallowedElementKinds);
+    /// Turns advanced breaks into paragraph breaks; at the very start they go.
+    void pRemoveAdvancedBreaks();
+
+    // Paragraph styles at the seams of a paste.
+    /// The facts of both sides of a paste of the source over the range, before it happens.
+    Ref<class MutableDictionary> ruleDataForStyleMappingOfSourceStorage(const KRWPStorage* source, Range destinationRange,
+                                                                        std::uint32_t topicFlags);
+    /// Sets the paragraph styles, levels and flags at the seams after the paste.
+    void applyRuleDataForStyleMapping(const class Dictionary* ruleData);
+    /// Gives the character runs of the range the values, under their own ones.
+    void mapCharacterStylePropertiesToRange(const class Dictionary* properties, Range range);
+    bool shouldInvalidateRuleDataForStyleMapping() const { return mShouldInvalidateRuleDataForStyleMapping; }
+    void setShouldInvalidateRuleDataForStyleMapping(bool flag) { mShouldInvalidateRuleDataForStyleMapping = flag; }
+    /// Whether a paragraph of the style at the level shows as a list item.
+    static bool isParagraphInAList(const KRSStyle* paragraphStyle, std::uint32_t level);
+    /// Sets the paragraph style over the paragraphs meeting the range.
+    void setVisibleParagraphStyle(KRSStyle* style, Range range);
 
     // State.
     KRSStylesheet* stylesheet() const { return mStylesheet.get(); }
@@ -587,6 +679,8 @@ private:
         bool isEmpty() const { return entries.empty(); }
     };
 
+    /// Whether the fixed table holds an object other than the null value.
+    bool hasObjectsInTable(std::uint32_t type) const;
     /// The run range of a paragraph-breaking table, the last one reaching `end`.
     Range runRangeOf(KRWPAttributeTable* table, std::uint32_t i, std::uint32_t end) const;
     /// The outline level of the paragraph's style: -1 for body text.
@@ -639,4 +733,5 @@ private:
     bool mIsSubStorage = false;
     std::vector<Ref<Object>> mInactiveDOLCObjects;
     bool mWillBeAddedCalled = false;
+    bool mShouldInvalidateRuleDataForStyleMapping = false;
 };

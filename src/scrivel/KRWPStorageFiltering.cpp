@@ -8,11 +8,15 @@
 #include "KRWPBaseSelection.h"
 #include "KRWPController.h"
 #include "KRWPCoreStringWrapper.h"
+#include "KRWPDrawableGroup.h"
+#include "KRWPHasElementKind.h"
 #include "KRWPFootnoteMarkAttachment.h"
 #include "KRWPSmartField.h"
 #include "KRWPSmartFieldEnumerator.h"
 
+#include "Array.h"
 #include "AttributedString.h"
+#include "Class.h"
 #include "CharacterSet.h"
 #include "String.h"
 
@@ -108,35 +112,139 @@ void KRWPStorage::convertCharactersInMutableString(QString& string, const QStrin
 
 void KRWPStorage::pRemoveDisallowedAttachments(KRWPStorage* storage) const
 {
+    pRemoveDisallowedAttachments(storage, shouldDisallowElementKinds());
+}
+
+void KRWPStorage::pRemoveDisallowedAttachments(KRWPStorage* storage, unsigned disallowedElementKinds) const
+{
     if (!storage)
         return;
-    for (std::uint32_t i = 0; i < storage->attachmentCount();) {
-        std::uint32_t at = 0;
-        auto* attachment = dynamic_cast<KRWPAttachment*>(storage->attachmentAtAttachmentIndex(i, &at));
-        if (attachment && !canAcceptAttachmentWithElement(attachment)) {
-            storage->deleteTextInRange({at, 1});
+    KRWPAttributeTable* table = storage->attributeTable(kAttachmentTable);
+    if (!table)
+        return;
+    // From the last record back, so that each deletion leaves the records before it in place.
+    for (std::uint32_t i = table->Count(); i-- > 0;) {
+        if (i >= table->Count())
             continue;
-        }
-        ++i;
+        Object* attachment = table->ObjectAtIndex(i);
+        if (!KRWPAttributeTable::IsRealObject(attachment))
+            continue;
+        if (pCanAcceptAttachment(attachment, disallowedElementKinds, 0))
+            continue;
+        storage->deleteTextInRange({table->IndexToCharacterIndex(i), 1});
     }
+}
+
+bool KRWPStorage::pCanAcceptAttachment(const Object* attachment, unsigned disallowedElementKinds, int recursionDepth)
+{
+    if (!attachment)
+        return false;
+    const KRWPDrawableGroup* group = dynamic_cast<const KRWPDrawableGroup*>(attachment);
+    if (!group) {
+        if (const auto* holder = dynamic_cast<const KRWPAttachment*>(attachment))
+            group = dynamic_cast<const KRWPDrawableGroup*>(holder->drawable());
+    }
+    const Ref<Array> members = group ? group->drawables() : nullptr;
+    if (!members) {
+        unsigned kind = 0;
+        if (const auto* own = dynamic_cast<const KRWPAttachment*>(attachment))
+            kind = own->elementKind();
+        else if (const auto* element = dynamic_cast<const KRWPHasElementKind*>(attachment))
+            kind = element->elementKind();
+        if (kind == 0)
+            kind = 3;
+        return (kind & disallowedElementKinds) == 0;
+    }
+    if (recursionDepth >= 20)
+        return false;
+    // An empty group has nothing that could be accepted.
+    bool accepted = false;
+    for (std::size_t i = 0; i < members->count(); ++i) {
+        accepted = pCanAcceptAttachment(members->objectAtIndex(i).get(), disallowedElementKinds, recursionDepth + 1);
+        if (!accepted)
+            break;
+    }
+    return accepted;
 }
 
 void KRWPStorage::pRemoveDisallowedSmartFields(KRWPStorage* storage) const
 {
-    if (!storage || !storage->hasSmartFields())
+    if (!storage)
         return;
     unsigned refused = shouldDisallowElementKinds();
-    if (mWPKind != KRWPStorageKindBody)
-        refused |= mWPKind == KRWPStorageKindHeader ? 0x3200u : 0x3000u;
-    std::vector<std::pair<Ref<KRWPSmartField>, Range>> removals;
-    Ref<KRWPSmartFieldEnumerator> enumerator = KRWPSmartFieldEnumerator::create(storage, {0, storage->length()});
-    Range range;
-    while (KRWPSmartField* field = enumerator->nextSmartFieldAndRange(&range)) {
-        if (field->elementKind() & refused)
-            removals.emplace_back(Ref<KRWPSmartField>::retain(field), range);
+    if (mWPKind != KRWPStorageKindBody) {
+        refused |= 0x1000u | 0x2000u;
+        if (mWPKind == KRWPStorageKindHeader)
+            refused |= 0x0200u;
     }
-    for (auto it = removals.rbegin(); it != removals.rend(); ++it)
-        storage->removeSmartField(it->first.get(), it->second);
+    storage->pRemoveSmartFieldsForDisallowedElementKinds(refused);
+}
+
+void KRWPStorage::pRemoveSmartFieldsForDisallowedElementKinds(unsigned refused)
+{
+    const Range everything{0, length() + 1};
+    if (refused & 0x2000u)
+        if (KRWPAttributeTable* bookmarks = attributeTable(kBookmarkTable))
+            bookmarks->DeleteObjectsForRange(everything);
+    if (refused & 0x0800u)
+        if (KRWPAttributeTable* merges = attributeTable(kMergeFieldTable))
+            merges->DeleteObjectsForRange(everything);
+    if (refused & 0x0200u)
+        removeAllObjectsByClass(kAnnotationTableClass, everything);
+    auto flattenFields = [this](std::uint32_t type, auto&& wanted) {
+        KRWPAttributeTable* table = attributeTable(type);
+        if (!table)
+            return;
+        for (std::uint32_t i = table->Count(); i-- > 0;) {
+            if (i >= table->Count())
+                continue;
+            Ref<KRWPSmartField> field =
+                Ref<KRWPSmartField>::retain(dynamic_cast<KRWPSmartField*>(table->ObjectAtIndex(i)));
+            if (!field || !wanted(*field))
+                continue;
+            if (!field->parentStorage())
+                field->setParentStorage(this);
+            field->convertToTextForRange(table->IndexToCharacterRange(i));
+        }
+    };
+    if (refused & 0x1000u)
+        flattenFields(kTOCTable, [](const KRWPSmartField&) { return true; });
+    if (refused & (0x0400u | 0x0100u)) {
+        const bool allFields = refused & 0x0400u;
+        const Class* hyperlink = Class::named(QStringLiteral("KRWPHyperlinkField"));
+        flattenFields(kSmartFieldTable, [allFields, hyperlink](const KRWPSmartField& field) {
+            return allFields || (hyperlink && field.objectClass().isSubclassOf(*hyperlink));
+        });
+    }
+    if (KRWPAttributeTable* attachments = attributeTable(kAttachmentTable)) {
+        for (std::uint32_t i = attachments->Count(); i-- > 0;) {
+            auto* attachment = dynamic_cast<KRWPAttachment*>(attachments->ObjectAtIndex(i));
+            if (!attachment)
+                continue;
+            if ((refused & 0x0200u) && attachment->canRemoveAllAnnotations()) {
+                attachment->removeAllAnnotations();
+                continue;
+            }
+            for (const Ref<KRWPStorage>& text : attachment->textStorages())
+                if (text)
+                    text->pRemoveSmartFieldsForDisallowedElementKinds(refused);
+        }
+    }
+}
+
+void KRWPStorage::pRemoveAdvancedBreaks()
+{
+    const bool narrow = mWPKind == KRWPStorageKindHeader || mWPKind == KRWPStorageKindFootnote
+                     || mWPKind == KRWPStorageKindCell;
+    const CharacterSet& set = filterSetOfType(narrow ? 3 : 4);
+    for (;;) {
+        const qsizetype i = firstFilteredIndex(mString, set, 0);
+        if (i < 0 || std::uint32_t(i) >= length())
+            break;
+        deleteTextInRange({std::uint32_t(i), 1});
+        if (i != 0)
+            insertString(QStringLiteral("\n"), std::uint32_t(i));
+    }
 }
 
 void KRWPStorage::pRemoveDisallowedAttachmentsFromAttributedString(MutableAttributedString* string) const

@@ -1091,6 +1091,20 @@ bool KRWPStorage::changeTrackingHasChanges() const
     return mAttributeTableContainer->HasNonEmptyChangeTable();
 }
 
+void KRWPStorage::clearPageIndexForAllChanges()
+{
+    KRWPAttributeTableContainer* container = mAttributeTableContainer.get();
+    for (std::uint32_t slot = 0; slot < container->SlotCount(); ++slot) {
+        KRWPAttributeTable* table = container->TableAtIndex(slot);
+        if (!table || table->TableClass() < kChangeTrackTableClass || table->TableClass() > kCTInsertionsTableClass)
+            continue;
+        for (std::uint32_t record = 0; record < table->Count(); ++record) {
+            if (auto* change = dynamic_cast<KRWPChange*>(table->ObjectAtIndex(record)))
+                change->clearPageIndex();
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Further queries
 

@@ -16,6 +16,19 @@ inline QString KRWPColumnsProperty() { return QStringLiteral("columns"); }
 /// A number: 0 top, 1 middle, 2 bottom.
 inline QString KRWPVerticalAlignmentProperty() { return QStringLiteral("verticalAlignment"); }
 inline QString KRWPPaddingProperty() { return QStringLiteral("padding"); }
+inline QString KRWPVerticalTextProperty() { return QStringLiteral("verticalText"); }
+inline QString KRWPShrinkTextToFitProperty() { return QStringLiteral("shrinkTextToFit"); }
+/// Whether text flows on from one layout into the next.
+inline QString KRWPLayoutContinuousProperty() { return QStringLiteral("layoutContinuous"); }
+inline QString KRWPFollowingLayoutStyleProperty() { return QStringLiteral("followingLayoutStyle"); }
+/// Points that the left padding is raised to at least.
+inline QString KRWPMinimumHorizontalInsetProperty() { return QStringLiteral("minimumHorizontalInset"); }
+inline QString KRWPLayoutMarginsProperty() { return QStringLiteral("layoutMargins"); }
+// Page style properties; fill and drawables are stored as given.
+inline QString KRWPMarginsProperty() { return QStringLiteral("margins"); }
+inline QString KRWPPageBordersProperty() { return QStringLiteral("pageBorders"); }
+inline QString KRWPPageFillProperty() { return QStringLiteral("pageFill"); }
+inline QString KRWPDrawablesProperty() { return QStringLiteral("drawables"); }
 /// Whether a link can be set on the selection, for the inspectors.
 inline QString KRWPCanApplyHyperlinkProperty() { return QStringLiteral("canApplyHyperlink"); }
 /// The format bar's mode while a drawable rather than text is selected.

@@ -1,12 +1,14 @@
 // The small values that text styles keep (tab stops, line spacing, padding, text wrap, list
-// label types, geometries and formats, list levels, pictures) and list styles as a document holds
-// them: each element under the root is read as the class its name is registered for. Whatever is
-// read must describe, copy and compare itself and write again; a list style also answers its
-// levels and matches a typed label.
+// label types, geometries and formats, list levels, pictures, columns, page margins, borders and
+// masters) and list styles as a document holds them: each element under the root is read as the
+// class its name is registered for. Whatever is read must describe, copy and compare itself and
+// write again; a list style also answers its levels and matches a typed label, and columns answer
+// their lengths and take edits.
 
 #include "XmlFuzzSupport.h"
 
 #include "KRWPArchivingAdditions.h"
+#include "KRWPColumns.h"
 #include "KRWPListLevel.h"
 #include "KRWPListStyle.h"
 
@@ -67,6 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 listStyle->autoStyleMatchesLabelString(QStringLiteral("(iv)"), &level, &start);
                 listStyle->autoStyleMatchesLabelString(QStringLiteral("12."), &level, &start);
                 listStyle->overrideDescription();
+            }
+            if (auto* columns = dynamic_cast<KRWPColumns*>(value.get())) {
+                for (unsigned index = 0; index <= columns->columnCount(); ++index) {
+                    float width = 0;
+                    float gap = 0;
+                    columns->positionForColumnIndex(index, 300, &width, &gap);
+                    columns->gapForColumnIndex(index, 300);
+                }
+                const Ref<KRWPColumns> edited = objectCast<KRWPColumns>(columns->copy());
+                edited->setWidth(120, 0, 300);
+                edited->setGap(200, 0, 300);
+                edited->setEqualWidth(true);
             }
             Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"),
                                                                   KRACurrentArchivedVersions, KRASaveAsType, 0);

@@ -2,6 +2,7 @@
 
 #include "KRRAffineTransformAdditions.h"
 #include "KRRImage.h"
+#include "KRRRenderable.h"
 #include "KRRShape.h"
 #include "KRRUtility.h"
 
@@ -16,6 +17,7 @@
 #include "Bundle.h"
 #include "Color.h"
 #include "Dictionary.h"
+#include "FilterImage.h"
 #include "GraphicsContext.h"
 #include "Number.h"
 #include "PropertyList.h"
@@ -506,6 +508,25 @@ TEST_F(KRRFrameTest, ClipsTheContentToTheMask)
     EXPECT_EQ(info->alphaBytesPerRow, 128);
     EXPECT_EQ(info->alphaData[50 * 128 + 60], 0) << "the inside is kept";
     EXPECT_EQ(info->alphaData[50 * 128 + 5], 255) << "the border cuts";
+}
+
+TEST_F(KRRFrameTest, TheFilterMaskLiesOverTheRenderable)
+{
+    Ref<KRRFrame> frame = frameNamed(QStringLiteral("Masked"));
+    Ref<KRRRenderable> renderable = KRRRenderable::make();
+    renderable->setNaturalSize(Size::make(100, 80));
+    renderable->offsetTo(Point::make(30, 40));
+    Ref<FilterImage> mask = frame->ixEngineMaskForRenderable(renderable.get());
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->extent(), Rect::makeXYWH(20, 30, 120, 100)) << "the coverage, 10 beyond the bounds";
+    const auto sample = [&](float x, float y) { return mask->render(Rect::makeXYWH(x, y, 1, 1)).pixel(0, 0); };
+    // The mask's samples: 0 where the content shows, full where the border cuts it.
+    EXPECT_EQ(sample(80, 80), qRgb(0, 0, 0)) << "inside";
+    EXPECT_EQ(sample(35, 80), qRgb(255, 255, 255)) << "under the left edge";
+    EXPECT_EQ(sample(80, 35), qRgb(255, 255, 255)) << "under the top edge";
+    EXPECT_EQ(qAlpha(sample(10, 80)), 0) << "outside the coverage";
+    EXPECT_FALSE(frameNamed(QStringLiteral("Scalable"))->ixEngineMaskForRenderable(renderable.get())) << "no mask pieces";
+    EXPECT_FALSE(frame->ixEngineMaskForRenderable(nullptr));
 }
 
 TEST_F(KRRFrameTest, EqualityLooksAtNameAndAssetScale)

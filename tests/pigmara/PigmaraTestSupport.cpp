@@ -1,6 +1,10 @@
 #include "PigmaraTestSupport.h"
 
 #include "KRRCompositorLayer.h"
+#include "KRRFilterInfo.h"
+#include "KRRIXFilterDescriptor.h"
+
+#include "FilterImage.h"
 
 #include "GraphicsContext.h"
 
@@ -111,6 +115,29 @@ Ref<RecordingEffectGroup> RecordingEffectGroup::make()
 void RecordingEffectGroup::renderable(KRRRenderable* member, const Rect& rect, bool forInvalidate)
 {
     calls.push_back({member, rect, forInvalidate});
+}
+
+Ref<MovingFilterRep> MovingFilterRep::make(Point offset, bool visible)
+{
+    Ref<KRRFilterInfo> info = KRRFilterInfo::filterInfoWithDescriptor(KRRIXFilterDescriptor::dropShadowDescriptor());
+    info->setIsVisible(visible);
+    Ref<MovingFilterRep> rep = Ref<MovingFilterRep>::adopt(new MovingFilterRep(info.get()));
+    rep->offset = offset;
+    return rep;
+}
+
+Ref<FilterImage> MovingFilterRep::applyToImage(const FilterImage& image, const KRRFilterTransforms&, float,
+                                               const Rect&)
+{
+    ++runs;
+    lastInputExtent = image.extent();
+    return image.imageByApplyingTransform(AffineTransform::translation(offset.x, offset.y));
+}
+
+Ref<NothingFilterRep> NothingFilterRep::make()
+{
+    Ref<KRRFilterInfo> info = KRRFilterInfo::filterInfoWithDescriptor(KRRIXFilterDescriptor::dropShadowDescriptor());
+    return Ref<NothingFilterRep>::adopt(new NothingFilterRep(info.get()));
 }
 
 } // namespace pigmaratest

@@ -4,11 +4,14 @@
 
 #include "KRRCanvas.h"
 #include "KRREffectGroupRenderable.h"
+#include "KRREffectGroupRenderableOwner.h"
+#include "KRRFilterRep.h"
 #include "KRRRenderable.h"
 
 #include "AffineTransformObject.h"
 #include "Array.h"
 #include "Color.h"
+#include "FilterImage.h"
 #include "MutableArray.h"
 
 #include <QImage>
@@ -105,6 +108,47 @@ public:
 protected:
     RecordingEffectGroup() = default;
     ~RecordingEffectGroup() override = default;
+};
+
+/// A filter that moves its input by a fixed offset in device pixels, counting its runs and
+/// remembering the extent it was last given.
+class MovingFilterRep : public KRRFilterRep {
+public:
+    static Ref<MovingFilterRep> make(Point offset, bool visible = true);
+    Ref<FilterImage> applyToImage(const FilterImage& image, const KRRFilterTransforms& transforms, float viewScale,
+                                  const Rect& effectedBounds) override;
+
+    Point offset;
+    int runs = 0;
+    Rect lastInputExtent;
+
+protected:
+    MovingFilterRep(KRRFilterInfo* info) : KRRFilterRep(info) {}
+    ~MovingFilterRep() override = default;
+};
+
+/// A filter that yields nothing.
+class NothingFilterRep : public KRRFilterRep {
+public:
+    static Ref<NothingFilterRep> make();
+    Ref<FilterImage> applyToImage(const FilterImage&, const KRRFilterTransforms&, float, const Rect&) override
+    {
+        return nullptr;
+    }
+
+protected:
+    NothingFilterRep(KRRFilterInfo* info) : KRRFilterRep(info) {}
+    ~NothingFilterRep() override = default;
+};
+
+/// The view object owning an effect group in tests.
+class TestEffectGroupOwner : public KRREffectGroupRenderableOwner {
+public:
+    Ref<Array> siblingRenderablesInGroup() const override { return siblings; }
+    bool isGroup() const override { return group; }
+
+    Ref<Array> siblings;
+    bool group = false;
 };
 
 } // namespace pigmaratest

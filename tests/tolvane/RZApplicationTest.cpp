@@ -1,6 +1,8 @@
 #include "RZApplication.h"
 #include "RZApplicationDelegate.h"
 #include "RZDocumentController.h"
+#include "RZDomain.h"
+#include "RZDomainModel.h"
 
 #include "KRAppDocument.h"
 #include "KRAppDocumentWindow.h"
@@ -12,10 +14,22 @@
 #include "Window.h"
 #include "WindowController.h"
 
+#include "UserDefaults.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
-TEST(RZApplicationTest, LaunchOpensAnUntitledDocumentInItsWindowAndTerminateClosesIt)
+TEST(RZApplicationTest, LaunchOpensANewSiteDocumentNamedAfterItsFileInItsWindowAndTerminateClosesIt)
 {
+    // The program's data folder is the test's own, and no document path is stored.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray previousDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    UserDefaults::standard().removeObjectForKey(TolvaneDefaultsDocumentPath);
+
     Ref<Application> previousApplication = Ref<Application>::retain(Application::existing());
     Ref<DocumentController> previousController = Ref<DocumentController>::retain(&DocumentController::shared());
     Ref<RZApplication> application = RZApplication::create();
@@ -33,10 +47,12 @@ TEST(RZApplicationTest, LaunchOpensAnUntitledDocumentInItsWindowAndTerminateClos
     application->finishLaunching();
 
     ASSERT_EQ(controller->documents().size(), 1u);
-    auto* document = dynamic_cast<KRAppDocument*>(controller->documents().front().get());
+    auto* document = dynamic_cast<RZDomain*>(controller->documents().front().get());
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->fileType(), RZSiteDocumentType);
-    EXPECT_TRUE(document->fileName().isNull());
+    EXPECT_EQ(document->fileName(), home.filePath(QStringLiteral("Tolvane/Domain.sites2")));
+    ASSERT_NE(document->pDomainModel(), nullptr);
+    EXPECT_EQ(document->pDomainModel()->domain(), document);
     ASSERT_EQ(document->windowControllers().size(), 1u);
     Window* window = document->windowControllers().front()->window();
     ASSERT_NE(window, nullptr);
@@ -56,4 +72,5 @@ TEST(RZApplicationTest, LaunchOpensAnUntitledDocumentInItsWindowAndTerminateClos
     RunLoop::current().runUntilDate(QDeadlineTimer(0));
     Application::setShared(previousApplication);
     DocumentController::setShared(previousController);
+    qputenv("XDG_DATA_HOME", previousDataHome);
 }

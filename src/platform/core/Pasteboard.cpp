@@ -66,6 +66,16 @@ Ref<Pasteboard> Pasteboard::pasteboardWithName(const QString& name)
     return pasteboard;
 }
 
+void Pasteboard::releaseGlobally()
+{
+    Ref<Pasteboard> keep = Ref<Pasteboard>::retain(this);
+    std::lock_guard lock(pasteboardRegistryMutex());
+    auto& registry = pasteboardRegistry();
+    auto found = registry.find(m_name);
+    if (found != registry.end() && found->second.get() == this)
+        registry.erase(found);
+}
+
 Ref<Pasteboard> Pasteboard::pasteboardWithUniqueName()
 {
     return pasteboardWithName(QUuid::createUuid().toString(QUuid::WithoutBraces));

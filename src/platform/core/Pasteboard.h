@@ -62,6 +62,8 @@ public:
     static Ref<Pasteboard> pasteboardWithUniqueName();
 
     const QString& name() const { return m_name; }
+    /// Lets the process forget the pasteboard: asking for its name again gives a new, empty one.
+    void releaseGlobally();
 
     /// Replaces the contents with the types, in order (duplicates kept once), owned by `owner`
     /// (an object that is a PasteboardOwner, or null). The owners of the previous contents are

@@ -157,6 +157,7 @@ void Document::updateChangeCount(ChangeType change)
 {
     switch (change) {
     case ChangeType::Done:
+    case ChangeType::Redone:
         ++m_changeCount;
         break;
     case ChangeType::Undone:

@@ -16,8 +16,8 @@ class WindowController;
 /// it does not adopt, or as an automatic save.
 enum class SaveOperation { Save, SaveAs, SaveTo, Autosave };
 
-/// How an edit changes the document's change count.
-enum class ChangeType { Done, Undone, Cleared };
+/// How an edit changes the document's change count: a redone change counts as done again.
+enum class ChangeType { Done, Undone, Cleared, Redone };
 
 /// Keys of the file attributes that a safe save applies to the written file.
 namespace FileAttributeKey {

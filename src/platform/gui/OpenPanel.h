@@ -18,6 +18,24 @@ public:
     void setDirectory(const QString& directory) { m_directory = directory; }
     bool allowsMultipleSelection() const noexcept { return m_allowsMultipleSelection; }
     void setAllowsMultipleSelection(bool allows) { m_allowsMultipleSelection = allows; }
+    /// What may be chosen: files (the default), folders, or both.
+    bool canChooseFiles() const noexcept { return m_canChooseFiles; }
+    void setCanChooseFiles(bool can) { m_canChooseFiles = can; }
+    bool canChooseDirectories() const noexcept { return m_canChooseDirectories; }
+    void setCanChooseDirectories(bool can) { m_canChooseDirectories = can; }
+    bool canCreateDirectories() const noexcept { return m_canCreateDirectories; }
+    void setCanCreateDirectories(bool can) { m_canCreateDirectories = can; }
+    /// Whether a chosen symbolic link is answered as the item it points to (the default).
+    bool resolvesAliases() const noexcept { return m_resolvesAliases; }
+    void setResolvesAliases(bool resolves) { m_resolvesAliases = resolves; }
+    QString title() const { return m_title; }
+    void setTitle(const QString& title) { m_title = title; }
+    /// The text of the confirming button; null for the panel's own.
+    QString prompt() const { return m_prompt; }
+    void setPrompt(const QString& prompt) { m_prompt = prompt; }
+    /// The name proposed in the panel's name field; null for none.
+    QString nameFieldStringValue() const { return m_nameFieldStringValue; }
+    void setNameFieldStringValue(const QString& name) { m_nameFieldStringValue = name; }
     /// Not retained.
     Object* delegate() const noexcept { return m_delegate; }
     void setDelegate(Object* delegate) { m_delegate = delegate; }
@@ -36,6 +54,13 @@ protected:
 private:
     QString m_directory;
     bool m_allowsMultipleSelection = true;
+    bool m_canChooseFiles = true;
+    bool m_canChooseDirectories = false;
+    bool m_canCreateDirectories = false;
+    bool m_resolvesAliases = true;
+    QString m_title;
+    QString m_prompt;
+    QString m_nameFieldStringValue;
     Object* m_delegate = nullptr;
     QStringList m_filenames;
 };

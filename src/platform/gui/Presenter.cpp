@@ -96,9 +96,16 @@ int Presenter::runOpenPanel(OpenPanel& panel, const QStringList& types)
         patterns.append(type.contains(QLatin1Char('.')) ? type : QStringLiteral("*.") + type);
     const QString filter = patterns.isEmpty() ? QString() : patterns.join(QLatin1Char(' '));
     QStringList chosen;
-    if (panel.allowsMultipleSelection())
-        chosen = QFileDialog::getOpenFileNames(nullptr, QString(), panel.directory(), filter);
-    else if (const QString one = QFileDialog::getOpenFileName(nullptr, QString(), panel.directory(), filter); !one.isEmpty())
+    if (panel.canChooseDirectories() && !panel.canChooseFiles()) {
+        QFileDialog::Options options = QFileDialog::ShowDirsOnly;
+        if (!panel.resolvesAliases())
+            options |= QFileDialog::DontResolveSymlinks;
+        if (const QString folder = QFileDialog::getExistingDirectory(nullptr, panel.title(), panel.directory(), options);
+            !folder.isEmpty())
+            chosen = {folder};
+    } else if (panel.allowsMultipleSelection())
+        chosen = QFileDialog::getOpenFileNames(nullptr, panel.title(), panel.directory(), filter);
+    else if (const QString one = QFileDialog::getOpenFileName(nullptr, panel.title(), panel.directory(), filter); !one.isEmpty())
         chosen = {one};
     if (chosen.isEmpty())
         return 0;

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "RZDocument.h"
+
+#include <QString>
+
+#include <cstdint>
+
+#include <functional>
+
+class KRUPerformanceLog;
+class MutableArray;
+class RZDomainModel;
+class RZNodeModel;
+class RZSiteModel;
+class RZSiteOrganizerInterface;
+
+/// Posted with the document as object when the document takes a new domain model.
+extern const QString RZDomainDocumentDomainModelDidChangeNotification; // "RZDomainDocumentDomainModelDidChangeNotification"
+extern const QString RZDomainCommentServiceWillCheckForCommentsNotification; // "RZDomainCommentServiceWillCheckForCommentsNotification"
+extern const QString RZDomainCommentServiceDidCheckForCommentsNotification;  // "RZDomainCommentServiceDidCheckForCommentsNotification"
+extern const QString RZDomainUnreadCommentCountChangedNotification;          // "RZDomainUnreadCommentCountChangedNotification"
+
+/// The user default holding the path of the site document.
+extern const QString TolvaneDefaultsDocumentPath; // "TolvaneDefaultsDocumentPath"
+
+/// The one document in which a user keeps all sites.
+///
+/// It owns the site tree (its domain model) and the services hanging off it, knows where the one
+/// document file lives, and credits every edit to the site node that was current when the edit
+/// began: when the outermost undo group opens, the current node is kept; when that group's change
+/// is counted, the kept node (or, without one, the current node) raises its edit version, unless
+/// the step raised the versions of the nodes it made itself (`setEditVersionsWereUpdated`).
+/// Undone changes raise nothing: the step's own undo puts the version back. Publishing compares
+/// these versions, so each user step raises exactly one.
+///
+/// The window's controller is reached through `RZSiteOrganizerInterface`, which the document
+/// window's controller adopts; without one (before the window exists, in tests) there is no
+/// current node and no page controller. Main thread only.
+class RZDomain : public RZDocument {
+    TV_OBJECT(RZDomain)
+public:
+    static Ref<RZDomain> create();
+    RZDomain();
+
+    // The document file.
+    /// The path of the one document file: a file passed at launch; else (outside designer mode) the
+    /// default `TolvaneDefaultsDocumentPath` when its file exists; when it names a missing file
+    /// and `chooseIfMissing` is set, whatever the user chooses or creates; else `domainFilename`
+    /// in the program's application-support folder, which is created.
+    static QString singleDocumentFilename(bool chooseIfMissing);
+    /// The current document's file, else its opened file name, else `singleDocumentFilename(false)`.
+    static QString singleDocumentFilename();
+    /// `singleDocumentFilename()` with the first-generation extension.
+    static QString singleDocumentFilename1x();
+    /// The localized "Domain" with the site-document extension unless it has one; null when
+    /// there is no localized name.
+    static QString domainFilename();
+    static QString domainFilenameExtension();
+    static QString domainFilenameExtension1x();
+    /// The extension of templates, "webtemplate" when the template type declares none.
+    static QString nativeFileStationeryExtension();
+    /// Stores the path in `TolvaneDefaultsDocumentPath` when it names an existing file.
+    static void setNewDefaultLocationWithFile(const QString& path);
+    /// Asks the user, until answered, to choose an existing document file or a folder for a new
+    /// one; answers the path (the new file's path is stored in the default before the file
+    /// exists). Quitting ends the program; the answer is then null.
+    static QString pChooseOrCreateNewDomainFile();
+    static QString pChooseExistingDomainFileLocation();
+    static QString pChooseNewDomainFileLocation();
+    static bool isNativeType(const QString& type);
+    /// The site document that is open, or null.
+    static RZDomain* currentDocument();
+    static KRUPerformanceLog* performanceLog();
+    /// A name from the prefix that no child of the parent has (the existing suffix replaced).
+    static QString uniqueNameForNodeWithParentNode(RZNodeModel* parent, const QString& prefix, bool requireSuffix);
+
+    // Life cycle.
+    /// A new document's contents: the default domain model, without undo.
+    void createUntitledDocumentDefaults();
+    void close() override;
+    void pDocumentCleanup();
+
+    // The model.
+    RZDocumentModel* model() const override;
+    void setModel(Ref<RZDocumentModel> model) override;
+    RZDomainModel* pDomainModel() const { return mModel.get(); }
+    /// Takes the model read from the document file: the old one leaves the document, the new one
+    /// joins it, and observers are told.
+    void pSetDomainModel(Ref<RZDomainModel> model);
+    Object* assetManager() const { return mAssetManager.get(); }
+    Object* permalinkTrackingController() const { return mPermalinkTrackingController.get(); }
+    Object* commentService() const { return mCommentService.get(); }
+    Object* domainState() const { return mDomainStateTrackingController.get(); }
+    Object* scriptRegistry() const { return mScriptRegistry.get(); }
+    Object* threadedJobManager() const { return mThreadedJobManager.get(); }
+
+    // The window and what it shows.
+    /// The document window's controller, made by the maker registered for
+    /// "RZDomainWindowController"; without one, the frame's plain document window.
+    void makeWindowControllers() override;
+    /// Makes another window controller the same way and shows its window.
+    void newWindow(Object* sender);
+    RZSiteOrganizerInterface* domainWindowController() const;
+    RZPageControllerInterface* currentPageController() const override;
+    /// The site enclosing the node selected in the sidebar, or null.
+    RZSiteModel* currentSiteModel() const;
+    RZNodeModel* selectedSiteNodeInNav() const;
+    /// The node shown: the page of the page controller, else the controller's site; null without
+    /// a window.
+    RZNodeModel* pCurrentSiteNode() const;
+    /// Selects the node in the sidebar; no undo.
+    void pSetCurrentSiteNode(RZNodeModel* node);
+    void setSelectedSiteNode(RZNodeModel* node) { pSetCurrentSiteNode(node); }
+    /// True when the model has no site, or one site without children.
+    bool hasNoPages() const;
+    bool printShowingPrintPanel(bool showPrintPanel) override;
+
+    // Inspection.
+    Ref<Object> inspectorStateForKey(const QString& key) const override;
+    void setInspectorState(Ref<Object> state, const QString& key) override;
+    Ref<Array> objectsToInspect() const override;
+    Ref<Array> drawablesToInspect() const override;
+    Ref<Array> textsToInspect() const override;
+
+    // Errors found while opening.
+    void addUnarchivingErrors(const Array& errors);
+    void clearUnarchivingErrors() { mUnarchivingErrors = nullptr; }
+    MutableArray* unarchivingErrors() const { return mUnarchivingErrors.get(); }
+    MutableArray& archiveErrors() const { return *mArchiveErrors; }
+
+    // Edits.
+    void commitPendingEdits();
+    /// True while a publish runs, else whether there are unsaved changes.
+    bool isDocumentEdited() const;
+    /// Counts the change and, for a change done or redone at the outermost group, raises the edit
+    /// version of the node that was current when the group opened.
+    void updateChangeCount(ChangeType change) override;
+    /// The step under way raised the edit versions of the nodes it touched itself.
+    void setEditVersionsWereUpdated() { mEditVersionsWereUpdated = true; }
+    bool editVersionsWereUpdated() const { return mEditVersionsWereUpdated; }
+    RZNodeModel* preUndoGroupSelectedNode() const { return mPreUndoGroupSelectedNode.get(); }
+
+    // Closing.
+    using CloseHandler = std::function<void(bool shouldClose)>;
+    /// Decides whether the document may close and tells the handler (at once, or when the user
+    /// answered): while a publish runs the user is asked whether to quit anyway; unsaved changes
+    /// are saved, dropped or keep the document open as the user says; a saved document with
+    /// published sites that need publishing goes through `presentPublishSheet`.
+    void canCloseDocument(CloseHandler answer);
+    /// Whether the document is closing now.
+    bool inClose() const { return mInClose; }
+    /// Ends pending edits and lets every node that keeps caches of its summaries write them.
+    void commitPendingOperations();
+
+    // Launch.
+    void setLaunchLocalScenario(int scenario) { mLaunchLocalScenario = scenario; }
+    int launchLocalScenario() const { return mLaunchLocalScenario; }
+    bool isFirstLaunch() const { return mIsFirstLaunch; }
+    void setIsFirstLaunch(bool first) { mIsFirstLaunch = first; }
+    bool isVantorEventPending() const { return mIsVantorEventPending; }
+    void setIsVantorEventPending(bool pending) { mIsVantorEventPending = pending; }
+
+    // Upgrade bookkeeping.
+    bool documentWasUpgraded() const { return mDocumentWasUpgraded; }
+    void setOriginalFilename(const QString& path) { mOriginalFilename = path; }
+    void setOpenedFilename(const QString& path) { mOpenedFilename = path; }
+    void setBackupFilename(const QString& path) { mBackupFilename = path; }
+    QString originalFilename() const { return mOriginalFilename; }
+    QString openedFilename() const { return mOpenedFilename; }
+    QString backupFilename() const { return mBackupFilename; }
+
+    // The comment service's client.
+    bool shouldCheckForComments() const { return true; }
+    void willCheckForComments();
+    void didCheckForComments();
+    void unreadCommentCountChanged();
+    /// The unread comments of every page whose site takes comments.
+    std::uint32_t unreadCommentCount() const;
+    Ref<Object> clientMetadataObjectForKey(const QString& key) const;
+    void setClientMetadataObject(Ref<Object> value, const QString& key);
+
+protected:
+    ~RZDomain() override;
+
+    /// The step before closing a document whose published sites need publishing; the publishing
+    /// side asks the user. Without it a saved document closes and an unsaved one stays open.
+    virtual void presentPublishSheet(bool didSave, CloseHandler answer) { answer(didSave); }
+    /// Saves the document over its file; false (after presenting the error) when it cannot.
+    virtual bool saveForClose();
+
+    void didOpenUndoGroup() override;
+    void willCloseUndoGroup() override;
+
+private:
+    void initCommentService();
+    void initPermalinkTrackingController();
+    void pInitAssetManager();
+    void pPresentCloseSheet(CloseHandler answer);
+    void pDidEndCloseSheet(int returnCode, CloseHandler answer);
+
+    Ref<RZDomainModel> mModel;
+    Ref<MutableDictionary> mInspectorState;
+    Ref<Object> mCommentService;
+    Ref<Object> mScriptRegistry;
+    Ref<Object> mPermalinkTrackingController;
+    Ref<Object> mAssetManager;
+    Ref<Object> mSavePanelAccessoryController;
+    int mSpellTag = 0;
+    bool mSaveToTemplate = false;
+    bool mLastSaveSucceeded = false;
+    Ref<MutableArray> mArchiveErrors;
+    Ref<MutableDictionary> mImportedFiles;
+    bool mDocumentWasUpgraded = false;
+    Ref<RZNodeModel> mPreUndoGroupSelectedNode;
+    bool mEditVersionsWereUpdated = false;
+    Ref<Object> mDomainStateTrackingController;
+    Ref<Object> mThreadedJobManager;
+    int mLaunchLocalScenario = 0;
+    bool mIsFirstLaunch = false;
+    bool mIsVantorEventPending = false;
+    int mLaunchStep = 0;
+    Ref<MutableArray> mUnarchivingErrors;
+    QString mOriginalFilename;
+    QString mOpenedFilename;
+    QString mBackupFilename;
+    bool mInClose = false;
+};

@@ -1,0 +1,3 @@
+#include "KRXChunkableTexture.h"
+
+TV_DEFINE_CLASS(KRXChunkableTexture, KRXTexturedDrawable)

@@ -1,0 +1,494 @@
+#include "RZDomain.h"
+
+#include "RZDocumentController.h"
+#include "RZDomainModel.h"
+#include "RZPageControllerInterface.h"
+#include "RZPageModel.h"
+#include "RZSiteModel.h"
+#include "RZSiteOrganizerInterface.h"
+#include "RZUndoManager.h"
+
+#include "Array.h"
+#include "String.h"
+#include "DocumentController.h"
+#include "Notification.h"
+#include "NotificationCenter.h"
+#include "NotificationToken.h"
+#include "Presenter.h"
+#include "UserDefaults.h"
+#include "WindowController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// The program's user data in a folder of the test's own, the document-path default unset, and
+/// the program's document controller (it names the site document's types).
+class RZDomainFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_previousDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("data"))));
+        m_previousController = Ref<DocumentController>::retain(&DocumentController::shared());
+        DocumentController::setShared(RZDocumentController::create());
+        UserDefaults::standard().removeObjectForKey(TolvaneDefaultsDocumentPath);
+        UserDefaults::standard().removeObjectForKey(RZDesignerMode);
+    }
+    void TearDown() override
+    {
+        UserDefaults::standard().removeObjectForKey(TolvaneDefaultsDocumentPath);
+        UserDefaults::standard().removeObjectForKey(RZDesignerMode);
+        DocumentController::setShared(m_previousController);
+        qputenv("XDG_DATA_HOME", m_previousDataHome);
+    }
+
+    QString supportFile() const { return m_home.filePath(QStringLiteral("data/Tolvane/Domain.sites2")); }
+    QString makeFile(const QString& name) const
+    {
+        const QString path = m_home.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+    QString storedPath() const { return UserDefaults::standard().stringForKey(TolvaneDefaultsDocumentPath); }
+
+    QTemporaryDir m_home;
+
+private:
+    QByteArray m_previousDataHome;
+    Ref<DocumentController> m_previousController;
+};
+
+} // namespace
+
+TEST_F(RZDomainFileTest, WithoutADefaultTheFileLivesInTheProgramsDataFolderWhichIsCreated)
+{
+    EXPECT_EQ(RZDomain::domainFilename(), QStringLiteral("Domain.sites2"));
+    EXPECT_EQ(RZDomain::singleDocumentFilename(true), supportFile());
+    EXPECT_TRUE(QFileInfo(supportFile()).dir().exists());
+    EXPECT_EQ(RZDomain::singleDocumentFilename1x(), m_home.filePath(QStringLiteral("data/Tolvane/Domain.sites")));
+    EXPECT_EQ(RZDomain::nativeFileStationeryExtension(), QStringLiteral("webtemplate"));
+}
+
+TEST_F(RZDomainFileTest, ADefaultNamingAnExistingFileIsTheAnswer)
+{
+    const QString file = makeFile(QStringLiteral("Mine.sites2"));
+    RZDomain::setNewDefaultLocationWithFile(file);
+    EXPECT_EQ(storedPath(), file);
+    EXPECT_EQ(RZDomain::singleDocumentFilename(true), file);
+}
+
+TEST_F(RZDomainFileTest, ADefaultNamingADeletedFileFallsBackOrAsksTheUser)
+{
+    const QString gone = m_home.filePath(QStringLiteral("Gone.sites2"));
+    UserDefaults::standard().setString(gone, TolvaneDefaultsDocumentPath);
+
+    // Without asking, the data folder's file is answered and the default stays.
+    EXPECT_EQ(RZDomain::singleDocumentFilename(false), supportFile());
+    EXPECT_EQ(storedPath(), gone);
+
+    // Asking: the default goes, and "Create Domain…" in a chosen folder stores the new path at
+    // once, before the file exists.
+    ScriptedPresenter presenter;
+    presenter.chooseButtonNext(2);
+    const QString folder = m_home.filePath(QStringLiteral("new"));
+    QDir().mkpath(folder);
+    presenter.chooseFilesNext({folder});
+    const QString created = QDir(folder).filePath(QStringLiteral("Domain.sites2"));
+    EXPECT_EQ(RZDomain::singleDocumentFilename(true), created);
+    EXPECT_EQ(storedPath(), created);
+    EXPECT_FALSE(QFileInfo::exists(created));
+    ASSERT_EQ(presenter.shownAlerts().size(), 1u);
+    EXPECT_EQ(presenter.shownAlerts()[0].messageText, QStringLiteral("Choose an Tolvane Domain file."));
+    EXPECT_EQ(presenter.shownAlerts()[0].buttons,
+        QStringList({QStringLiteral("Choose Domain\u2026"), QStringLiteral("Quit"), QStringLiteral("Create Domain\u2026")}));
+}
+
+TEST_F(RZDomainFileTest, ChoosingAnExistingFileStoresItAndACancelledPanelAsksAgain)
+{
+    const QString file = makeFile(QStringLiteral("Chosen.sites2"));
+    ScriptedPresenter presenter;
+    presenter.chooseButtonNext(0);
+    presenter.chooseFilesNext({});
+    presenter.chooseButtonNext(0);
+    presenter.chooseFilesNext({file});
+    EXPECT_EQ(RZDomain::pChooseOrCreateNewDomainFile(), file);
+    EXPECT_EQ(storedPath(), file);
+    EXPECT_EQ(presenter.shownAlerts().size(), 2u);
+}
+
+TEST_F(RZDomainFileTest, DesignerModeForgetsTheDefaultEveryTime)
+{
+    const QString file = makeFile(QStringLiteral("Mine.sites2"));
+    RZDomain::setNewDefaultLocationWithFile(file);
+    UserDefaults::standard().setBool(true, RZDesignerMode);
+    EXPECT_EQ(RZDomain::singleDocumentFilename(true), supportFile());
+    EXPECT_TRUE(storedPath().isEmpty());
+}
+
+TEST_F(RZDomainFileTest, ANewDefaultLocationMustNameAnExistingFile)
+{
+    RZDomain::setNewDefaultLocationWithFile(m_home.filePath(QStringLiteral("missing.sites2")));
+    RZDomain::setNewDefaultLocationWithFile(QString());
+    EXPECT_TRUE(storedPath().isEmpty());
+}
+
+// The document and its window
+
+namespace {
+
+/// A window controller standing in for the document window: its sidebar selects a node, and its
+/// page controller shows that node when it is a page (here: whatever node is current).
+class DomainTestWindowController : public WindowController, public RZSiteOrganizerInterface, public RZPageControllerInterface {
+public:
+    static Ref<DomainTestWindowController> make() { return makeRef<DomainTestWindowController>(); }
+
+    RZPageControllerInterface* pageController() const override { return const_cast<DomainTestWindowController*>(this); }
+    bool hasSiteNavigationController() const override { return true; }
+    RZNodeModel* firstSelectedSiteNodeInNav() const override { return current.get(); }
+    void setCurrentSiteNode(RZNodeModel* node) override { current = Ref<RZNodeModel>::retain(node); }
+
+    RZNodeModel* displayedPageModel() const override { return current.get(); }
+    RZNodeModel* siteNode() const override { return current ? current->siteNode() : nullptr; }
+    Ref<Array> objectsToInspect() const override { return nullptr; }
+    Ref<Array> drawablesToInspect() const override { return nullptr; }
+    Ref<Array> textsToInspect() const override { return Array::make(); }
+    bool printShowingPrintPanel(bool) override { return false; }
+
+    Ref<RZNodeModel> current;
+
+protected:
+    ~DomainTestWindowController() override = default;
+};
+
+/// A site document with two sites ("A" and "B"), shown in a test window whose undo groups the
+/// tests open themselves.
+class RZDomainEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        document = RZDomain::create();
+        document->createUntitledDocumentDefaults();
+        undo().setGroupsByEvent(false);
+        window = DomainTestWindowController::make();
+        document->addWindowController(window.get());
+        a = RZSiteModel::createWithName(QStringLiteral("A"));
+        b = RZSiteModel::createWithName(QStringLiteral("B"));
+        model().insertSite(a.get(), 0);
+        model().insertSite(b.get(), 1);
+    }
+    void TearDown() override
+    {
+        document->close();
+    }
+
+    RZDomainModel& model() const { return *document->pDomainModel(); }
+    RZUndoManager& undo() const { return *document->undoManager(); }
+    /// One undoable change of the node, in a group of its own.
+    void change(RZNodeModel& node, const QString& name)
+    {
+        undo().beginUndoGrouping();
+        node.setName(name, &undo());
+        undo().endUndoGrouping();
+    }
+
+    Ref<RZDomain> document;
+    Ref<DomainTestWindowController> window;
+    Ref<RZSiteModel> a;
+    Ref<RZSiteModel> b;
+};
+
+} // namespace
+
+TEST_F(RZDomainEditTest, AChangeRaisesTheCurrentNodesEditVersionUndoPutsItBackAndRedoRaisesItAgain)
+{
+    window->current = a;
+    a->setEditVersion(7);
+    change(*a, QStringLiteral("A2"));
+    EXPECT_EQ(a->editVersion(), 8u);
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    undo().undo();
+    EXPECT_EQ(a->name(), QStringLiteral("A"));
+    EXPECT_EQ(a->editVersion(), 7u);
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    undo().redo();
+    EXPECT_EQ(a->name(), QStringLiteral("A2"));
+    EXPECT_EQ(a->editVersion(), 8u);
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    // The redone step is one step still: undoing it takes name and version back together.
+    undo().undo();
+    EXPECT_EQ(a->name(), QStringLiteral("A"));
+    EXPECT_EQ(a->editVersion(), 7u);
+    EXPECT_FALSE(undo().canUndo());
+}
+
+TEST_F(RZDomainEditTest, NestedGroupsCreditTheNodeCurrentWhenTheOutermostGroupOpened)
+{
+    window->current = a;
+    const std::uint32_t aBefore = a->editVersion();
+    const std::uint32_t bBefore = b->editVersion();
+    undo().beginUndoGrouping();
+    undo().beginUndoGrouping();
+    b->setName(QStringLiteral("B2"), &undo());
+    document->setSelectedSiteNode(b.get());
+    undo().endUndoGrouping();
+    EXPECT_EQ(a->editVersion(), aBefore) << "an inner group counts nothing";
+    EXPECT_EQ(document->preUndoGroupSelectedNode(), a.get());
+    undo().endUndoGrouping();
+    EXPECT_EQ(a->editVersion(), aBefore + 1);
+    EXPECT_EQ(b->editVersion(), bBefore);
+    EXPECT_EQ(document->preUndoGroupSelectedNode(), nullptr);
+}
+
+TEST_F(RZDomainEditTest, AStepThatRaisedItsOwnVersionsRaisesNoOtherAndClearsTheFlag)
+{
+    window->current = a;
+    const std::uint32_t before = a->editVersion();
+    undo().beginUndoGrouping();
+    b->setName(QStringLiteral("B2"), &undo());
+    document->setEditVersionsWereUpdated();
+    undo().endUndoGrouping();
+    EXPECT_EQ(a->editVersion(), before);
+    EXPECT_FALSE(document->editVersionsWereUpdated());
+
+    change(*b, QStringLiteral("B3"));
+    EXPECT_EQ(a->editVersion(), before + 1);
+}
+
+TEST_F(RZDomainEditTest, WithoutACurrentNodeAChangeRaisesNothing)
+{
+    const std::uint32_t before = a->editVersion();
+    change(*a, QStringLiteral("A2"));
+    EXPECT_EQ(a->editVersion(), before);
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(RZDomainEditTest, APublishRunCountsAsEditedWithoutAChange)
+{
+    EXPECT_FALSE(document->isDocumentEdited());
+    document->setPublishInProgress(true);
+    EXPECT_TRUE(document->isDocumentEdited());
+    document->setPublishInProgress(false);
+}
+
+TEST_F(RZDomainEditTest, HasNoPagesUntilThereAreTwoSitesOrASiteWithChildren)
+{
+    EXPECT_FALSE(document->hasNoPages()) << "two empty sites";
+    undo().beginUndoGrouping();
+    model().removeSiteAtIndex(1);
+    EXPECT_TRUE(document->hasNoPages()) << "one empty site";
+    a->insertNode(RZPageModel::createWithName(QStringLiteral("child")).get(), 0);
+    EXPECT_FALSE(document->hasNoPages()) << "one site with a child";
+    model().removeSiteAtIndex(0);
+    EXPECT_TRUE(document->hasNoPages()) << "no site";
+    undo().endUndoGrouping();
+}
+
+TEST_F(RZDomainEditTest, TheWindowsSelectionGivesTheCurrentSiteAndInspection)
+{
+    window->current = b;
+    EXPECT_EQ(document->currentSiteModel(), b.get());
+    EXPECT_EQ(document->pCurrentSiteNode(), b.get());
+    ASSERT_NE(document->drawablesToInspect(), nullptr) << "a null answer becomes an empty array";
+    EXPECT_TRUE(document->drawablesToInspect()->isEmpty());
+    document->setInspectorState(String::make(QStringLiteral("state")), QStringLiteral("key"));
+    ASSERT_NE(document->inspectorStateForKey(QStringLiteral("key")), nullptr);
+    document->setInspectorState(nullptr, QStringLiteral("key"));
+    EXPECT_EQ(document->inspectorStateForKey(QStringLiteral("key")), nullptr);
+}
+
+TEST(RZDomainTest, ANewModelLeavesTheOldDocumentAndJoinsThisOne)
+{
+    Ref<RZDomain> document = RZDomain::create();
+    EXPECT_EQ(RZDomain::currentDocument(), document.get());
+    int changes = 0;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        RZDomainDocumentDomainModelDidChangeNotification, document.get(), [&changes](Notification&) { ++changes; });
+    document->createUntitledDocumentDefaults();
+    Ref<RZDomainModel> first = Ref<RZDomainModel>::retain(document->pDomainModel());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name(), QStringLiteral("Untitled"));
+    EXPECT_EQ(first->domain(), document.get());
+    EXPECT_EQ(first->undoManager(), document->undoManager());
+    EXPECT_FALSE(document->undoManager()->canUndo()) << "the defaults are made without undo";
+
+    Ref<RZDomainModel> second = RZDomainModel::defaultModel();
+    document->pSetDomainModel(second);
+    EXPECT_EQ(first->domain(), nullptr);
+    EXPECT_EQ(second->domain(), document.get());
+    EXPECT_EQ(changes, 2);
+
+    document->close();
+    EXPECT_EQ(second->domain(), nullptr);
+    EXPECT_EQ(document->pDomainModel(), nullptr);
+    EXPECT_EQ(RZDomain::currentDocument(), nullptr);
+}
+
+TEST(RZDomainTest, TheDocumentWindowComesFromItsRegisteredMaker)
+{
+    Ref<RZDomain> plain = RZDomain::create();
+    plain->makeWindowControllers();
+    ASSERT_EQ(plain->windowControllers().size(), 1u);
+    EXPECT_EQ(plain->domainWindowController(), nullptr) << "the frame's window has no sidebar";
+    plain->close();
+
+    Ref<DomainTestWindowController> made = DomainTestWindowController::make();
+    RZDocument::setServiceMaker(QStringLiteral("RZDomainWindowController"),
+        [&made](RZDocument&) { return Ref<Object>(made); });
+    Ref<RZDomain> document = RZDomain::create();
+    document->makeWindowControllers();
+    RZDocument::setServiceMaker(QStringLiteral("RZDomainWindowController"), {});
+    ASSERT_EQ(document->windowControllers().size(), 1u);
+    EXPECT_EQ(document->domainWindowController(), static_cast<RZSiteOrganizerInterface*>(made.get()));
+    EXPECT_EQ(document->documentWindowController(), made.get());
+    document->close();
+}
+
+TEST(RZDomainTest, AServiceWithoutAMakerIsAbsentAndOneWithAMakerIsMadeForTheDocument)
+{
+    Ref<RZDomain> without = RZDomain::create();
+    EXPECT_EQ(without->commentService(), nullptr);
+    EXPECT_EQ(without->rzPublishController(), nullptr);
+    without->close();
+
+    RZDocument* madeFor = nullptr;
+    RZDocument::setServiceMaker(QStringLiteral("RZCommentService"), [&madeFor](RZDocument& document) {
+        madeFor = &document;
+        return Ref<Object>(String::make(QStringLiteral("service")));
+    });
+    Ref<RZDomain> with = RZDomain::create();
+    RZDocument::setServiceMaker(QStringLiteral("RZCommentService"), {});
+    EXPECT_NE(with->commentService(), nullptr);
+    EXPECT_EQ(madeFor, with.get());
+    with->close();
+}
+
+TEST_F(RZDomainEditTest, NewNodeNamesAvoidTheParentsChildren)
+{
+    a->insertNode(RZPageModel::createWithName(QStringLiteral("Blog")).get(), 0);
+    a->insertNode(RZPageModel::createWithName(QStringLiteral("Blog 2")).get(), 1);
+    EXPECT_EQ(RZDomain::uniqueNameForNodeWithParentNode(a.get(), QStringLiteral("Blog"), false), QStringLiteral("Blog 3"));
+    EXPECT_EQ(RZDomain::uniqueNameForNodeWithParentNode(b.get(), QStringLiteral("Blog"), false), QStringLiteral("Blog"));
+    EXPECT_EQ(RZDomain::uniqueNameForNodeWithParentNode(b.get(), QStringLiteral("Blog"), true), QStringLiteral("Blog 1"));
+}
+
+TEST(RZDomainTest, RemovingAllActionsIsAnnounced)
+{
+    Ref<RZUndoManager> manager = RZUndoManager::make();
+    int told = 0;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        RZUndoManagerDidRemoveAllActionsNotification, manager.get(), [&told](Notification&) { ++told; });
+    manager->removeAllActions();
+    EXPECT_EQ(told, 1);
+}
+
+// Closing
+
+namespace {
+
+/// Asks the document whether it may close and answers what it said (-1 while it has not said).
+int askDomainToClose(RZDomain& document)
+{
+    int answer = -1;
+    document.canCloseDocument([&answer](bool shouldClose) { answer = shouldClose ? 1 : 0; });
+    return answer;
+}
+
+} // namespace
+
+TEST_F(RZDomainEditTest, AnUneditedDocumentClosesWithoutAsking)
+{
+    ScriptedPresenter presenter;
+    EXPECT_EQ(askDomainToClose(*document), 1);
+    EXPECT_TRUE(presenter.shownAlerts().empty());
+}
+
+TEST_F(RZDomainEditTest, ClosingAnEditedDocumentAsksToSaveAndCancelKeepsItOpen)
+{
+    change(*a, QStringLiteral("A2"));
+    const struct {
+        const char* label;
+        int button;
+        int answer;
+    } cases[] = {{"Don't Save", 1, 1}, {"Cancel", 2, 0}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        ScriptedPresenter presenter;
+        presenter.chooseButtonNext(row.button);
+        EXPECT_EQ(askDomainToClose(*document), row.answer);
+        ASSERT_EQ(presenter.shownAlerts().size(), 1u);
+        EXPECT_EQ(presenter.shownAlerts()[0].messageText, QStringLiteral("Do you want to save the changes you made?"));
+    }
+}
+
+TEST_F(RZDomainEditTest, ASaveThatFailsKeepsTheDocumentOpen)
+{
+    change(*a, QStringLiteral("A2"));
+    ScriptedPresenter presenter;
+    presenter.chooseButtonNext(0);
+    // The error of the failed save is presented too.
+    presenter.chooseButtonNext(0);
+    EXPECT_EQ(askDomainToClose(*document), 0);
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(RZDomainEditTest, WhileAPublishRunsTheUserIsAskedFirstAndOnlyRealChangesAskToSave)
+{
+    document->setPublishInProgress(true);
+    {
+        ScriptedPresenter presenter;
+        presenter.chooseButtonNext(0);
+        EXPECT_EQ(askDomainToClose(*document), 0) << "Don't Quit";
+        ASSERT_EQ(presenter.shownAlerts().size(), 1u);
+        EXPECT_EQ(presenter.shownAlerts()[0].buttons, QStringList({QStringLiteral("Don\u2019t Quit"), QStringLiteral("Quit")}));
+    }
+    {
+        ScriptedPresenter presenter;
+        presenter.chooseButtonNext(1);
+        EXPECT_EQ(askDomainToClose(*document), 1) << "Quit, and nothing to save although the publish counts as edited";
+        EXPECT_EQ(presenter.shownAlerts().size(), 1u);
+    }
+    change(*a, QStringLiteral("A2"));
+    {
+        ScriptedPresenter presenter;
+        presenter.chooseButtonNext(1);
+        presenter.chooseButtonNext(2);
+        EXPECT_EQ(askDomainToClose(*document), 0) << "Quit, then Cancel at the save alert";
+        EXPECT_EQ(presenter.shownAlerts().size(), 2u);
+    }
+    document->setPublishInProgress(false);
+}
+
+TEST_F(RZDomainEditTest, UnreadCommentsAreCountedOnSitesThatTakeComments)
+{
+    undo().disableUndoRegistration();
+    b->setPublishType(1);
+    undo().enableUndoRegistration();
+    const struct {
+        RZSiteModel* site;
+        std::uint32_t unread;
+    } pages[] = {{a.get(), 2}, {a.get(), 3}, {b.get(), 4}};
+    for (const auto& row : pages) {
+        Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Page"));
+        page->setUnreadCommentCount(row.unread);
+        row.site->insertNode(page.get(), row.site->countOfNodes());
+    }
+    ASSERT_TRUE(a->commentsSupported());
+    EXPECT_FALSE(b->commentsSupported());
+    EXPECT_EQ(document->unreadCommentCount(), 5u);
+
+    int told = 0;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        RZDomainUnreadCommentCountChangedNotification, document.get(), [&told](Notification&) { ++told; });
+    document->unreadCommentCountChanged();
+    EXPECT_EQ(told, 1);
+}
