@@ -34,6 +34,7 @@ public:
     /// The main page's name; the node's own when the main page has none.
     QString name() const override;
     /// Renames the main page, then the node.
+    using RZNodeModel::setName;
     void setName(const QString& name) override;
     /// Undoable; every node below recomputes its published path, which lies in the collection's
     /// folder.

@@ -132,7 +132,7 @@ public:
     // Edits.
     void commitPendingEdits();
     /// True while a publish runs, else whether there are unsaved changes.
-    bool isDocumentEdited() const;
+    bool isDocumentEdited() const override;
     /// Counts the change and, for a change done or redone at the outermost group, raises the edit
     /// version of the node that was current when the group opened.
     void updateChangeCount(ChangeType change) override;

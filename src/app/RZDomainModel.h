@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RZDocumentModel.h"
+#include "RZHasOrderedSubnodes.h"
 
 #include "KRAVersion.h"
 
@@ -44,7 +45,7 @@ extern const QString RZReadFailedException; // "RZReadFailedException"
 /// notifications first and requires an undo manager. Every change drops the sites' cached
 /// need-to-publish answers. The document owns the model; the model owns its sites, whose parent
 /// link is not retained. Main thread only.
-class RZDomainModel : public RZDocumentModel {
+class RZDomainModel : public RZDocumentModel, public RZHasOrderedSubnodes {
     TV_OBJECT(RZDomainModel)
 public:
     /// A new, empty model named "Untitled".
@@ -80,7 +81,7 @@ public:
     Ref<Set> children() const override;
     std::vector<Ref<RZNodeModel>> childrenEnumerator() const override;
     std::uint32_t indexOfNode(const RZNodeModel* node) const override;
-    RZNodeModel* nodeAtIndex(std::uint32_t index) const;
+    RZNodeModel* nodeAtIndex(std::uint32_t index) const override;
     void insertNodes(const std::vector<Ref<RZNodeModel>>& nodes, const IndexSet& indexes) override;
     void removeNodesAtIndexes(const IndexSet& indexes) override;
 

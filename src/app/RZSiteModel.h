@@ -169,6 +169,7 @@ public:
     /// Keeps a proposal no node under the site's parent has; otherwise the current name.
     bool validateName(QString* name, Ref<Error>* error) const;
     /// Undoable rename ("Name Change"); the published folder follows.
+    using RZNodeModel::setName;
     void setName(const QString& name) override;
     /// The rename the undo of `setName` replays; it registers its own inverse.
     void setName(const QString& name, UndoManager* undoManager) override;

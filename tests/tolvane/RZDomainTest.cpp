@@ -10,6 +10,7 @@
 
 #include "Array.h"
 #include "String.h"
+#include "Document.h"
 #include "DocumentController.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
@@ -277,6 +278,8 @@ TEST_F(RZDomainEditTest, APublishRunCountsAsEditedWithoutAChange)
     EXPECT_FALSE(document->isDocumentEdited());
     document->setPublishInProgress(true);
     EXPECT_TRUE(document->isDocumentEdited());
+    const Document& asAnyDocument = *document;
+    EXPECT_TRUE(asAnyDocument.isDocumentEdited()) << "the frame and the windows ask the same";
     document->setPublishInProgress(false);
 }
 

@@ -75,7 +75,7 @@ public:
 
     // Edits. The document is edited while its change count is not zero.
     virtual void updateChangeCount(ChangeType change);
-    bool isDocumentEdited() const noexcept { return m_changeCount != 0; }
+    virtual bool isDocumentEdited() const { return m_changeCount != 0; }
 
     // Saving. `writeSafelyToURL` is the safe save: the document is written into a private folder
     // beside the destination (`writeToURL` with the operation, given that folder's path), then
