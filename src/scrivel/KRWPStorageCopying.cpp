@@ -96,6 +96,54 @@ void transferTableRuns(KRWPAttributeTable& source, KRWPStorage& destination, std
     }
 }
 
+/// Carries the backup records that sit on the hidden breaks of the source range into the copy,
+/// each on its break's new position. A hidden break keeps there the paragraph (with its fields),
+/// section or layout that the break held back, and needs it again when the break is shown. The
+/// placeholders of the section and layout backups say only that a break held nothing back, which
+/// nothing after the copy asks, so the copy keeps none.
+void copyBackupRecords(const KRWPStorage& source, KRWPStorage& copy, Range range, bool shareSections)
+{
+    for (const std::uint32_t type : {std::uint32_t(kParagraphBackupTable), std::uint32_t(kSectionBackupTable),
+                                     std::uint32_t(kLayoutStyleBackupTable)}) {
+        KRWPAttributeTable* from = source.attributeTable(type);
+        if (!from)
+            continue;
+        for (std::uint32_t i = 0; i < from->Count(); ++i) {
+            const std::uint32_t offset = from->OffsetAtIndex(i);
+            if (offset < range.location || offset >= range.end())
+                continue;
+            Object* object = from->Attributes().ObjectAtIndex(i);
+            if (!object || object == from->NullValue())
+                continue;
+            KRWPAttributeTable* to = copy.createAttributeTable(type);
+            if (!to)
+                continue;
+            const std::uint32_t at = offset - range.location;
+            // A section lives in one storage: the copy's hidden break holds a section of its own.
+            Ref<Object> held = type == kSectionBackupTable && !shareSections && isReal(object)
+                                   ? object->copy()
+                                   : Ref<Object>::retain(object);
+            to->AddObjectAtCharacterIndex(held.get(), at);
+            const std::uint32_t j = to->CharacterIndexToEffectiveIndex(at);
+            if (j == kNotFoundIndex || to->OffsetAtIndex(j) != at) {
+                KRU_CFAIL("missing destination backup entry");
+                continue;
+            }
+            if (type == kParagraphBackupTable)
+                to->SetFlagsAndLevelAndBackupBreak(j, from->FlagsAtIndex(i), from->LevelAtIndex(i),
+                                                   from->BackupBreakAtIndex(i), false);
+        }
+    }
+    for (const std::uint32_t type : {std::uint32_t(kLayoutStyleBackupTable), std::uint32_t(kSectionBackupTable)}) {
+        KRWPAttributeTable* table = copy.attributeTable(type);
+        for (std::uint32_t i = table ? table->Count() : 0; i > 0; --i) {
+            const std::uint32_t offset = table->OffsetAtIndex(i - 1);
+            if (offset < range.length && table->Attributes().ObjectAtIndex(i - 1) == kPlaceholderStringValue())
+                table->DeleteObjectsForRange({offset, 1});
+        }
+    }
+}
+
 bool isParagraphEndingCharacter(char16_t c)
 {
     switch (c) {
@@ -202,6 +250,8 @@ Ref<KRWPStorage> KRWPStorage::subStorage(Range range, bool isInUndo, bool trackU
         c = end;
     }
 
+    copyBackupRecords(*this, *copy, range,
+                      doNotCopyLayoutsAndSections || copy->mDoesSkipSections);
     pTransferDynamicTablesToStorage(copy.get(), 0, range, false, true);
 
     for (const std::uint32_t type : {std::uint32_t(kSectionTable), std::uint32_t(kLayoutStyleTable)}) {
@@ -476,7 +526,7 @@ Range KRWPStorage::pRangeForTransferredChange(const KRWPChange* change, Range de
         KRU_CFAIL("Invalid paragraph end");
         return Range::notFound();
     }
-    return {destinationRange.location, run.end() - destinationRange.location};
+    return {destinationRange.location, std::uint32_t(run.end() - destinationRange.location)};
 }
 
 // ---------------------------------------------------------------------------------------------

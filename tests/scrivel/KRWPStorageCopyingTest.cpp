@@ -523,3 +523,58 @@ TEST(KRWPStorageCopyingTest, SubStoragesHoldTheSectionsThatBeginInsideThem)
     ASSERT_EQ(snapshot->sectionCount(), 2u);
     EXPECT_EQ(snapshot->sectionAtSectionIndex(1), second) << "a snapshot shares its sections";
 }
+
+TEST(KRWPStorageCopyingTest, SubStoragesKeepTheBackupsOfTheHiddenBreaksInsideThem)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRSStyle> held = namedStyle(*sheet, KRWPParagraphStyle::staticClass(), QStringLiteral("Held"), 15);
+    // U+000F at 2 is a paragraph break that a tracked deletion hides; its backups keep the
+    // paragraph it held back (with its fields) and placeholders for section and layout.
+    Ref<KRWPStorage> source =
+        KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QString::fromUtf16(u"ab\u000Fcd\nef"));
+    KRWPAttributeTable* backups = source->createAttributeTable(kParagraphBackupTable);
+    ASSERT_TRUE(backups);
+    backups->InsertObjectAndOffsetAtIndex(held.get(), 2, 0);
+    backups->SetFlagsAndLevelAndBackupBreak(0, 0x4, 3, 0x0A, false);
+    for (const std::uint32_t type : {std::uint32_t(kSectionBackupTable), std::uint32_t(kLayoutStyleBackupTable)})
+        source->createAttributeTable(type)->InsertObjectAndOffsetAtIndex(kPlaceholderStringValue(), 2, 0);
+
+    struct Case {
+        const char* name;
+        Range range;
+        std::uint32_t hiddenBreak; // in the copy; kNotFoundIndex when the copy holds none
+    };
+    const Case cases[] = {
+        {"from the start", {0, 5}, 2},
+        {"from inside the first paragraph", {1, 6}, 1},
+        {"to the end", {2, 6}, 0},
+        {"after the hidden break", {3, 4}, kNotFoundIndex},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Ref<KRWPStorage> copy = source->subStorage(each.range);
+        KRWPAttributeTable* copied = copy->attributeTable(kParagraphBackupTable);
+        for (const std::uint32_t type : {std::uint32_t(kSectionBackupTable), std::uint32_t(kLayoutStyleBackupTable)}) {
+            KRWPAttributeTable* table = copy->attributeTable(type);
+            EXPECT_TRUE(!table || table->Count() == 0) << "no placeholder in backup table " << type;
+        }
+        if (each.hiddenBreak == kNotFoundIndex) {
+            EXPECT_TRUE(!copied || copied->Count() == 0);
+            continue;
+        }
+        ASSERT_EQ(copy->characterAtIndex(each.hiddenBreak), u'\u000F');
+        ASSERT_TRUE(copied);
+        ASSERT_EQ(copied->Count(), 1u);
+        EXPECT_EQ(copied->OffsetAtIndex(0), each.hiddenBreak);
+        EXPECT_EQ(copied->ObjectAtIndex(0), held.get());
+        EXPECT_EQ(copied->FlagsAtIndex(0), 0x4u);
+        EXPECT_EQ(copied->LevelAtIndex(0), 3u);
+        EXPECT_EQ(copied->BackupBreakAtIndex(0), 0x0Au);
+        // The text after the hidden break reads as the paragraph the break holds back.
+        std::uint32_t flags = 0;
+        std::int32_t level = 0;
+        EXPECT_EQ(copy->actualParagraphStyleAtCharIndex(each.hiddenBreak + 1, &flags, &level, nullptr), held.get());
+        EXPECT_EQ(flags, 0x4u);
+        EXPECT_EQ(level, 3);
+    }
+}
