@@ -10,6 +10,7 @@
 #include "KRWPChangeController.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPController.h"
+#include "KRWPFootnoteMarkAttachment.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSection.h"
@@ -417,6 +418,8 @@ Ref<KRWPBaseSelection> KRWPStorage::replaceCharactersInRangeWithStorage(Range ra
         }
         table->DidTransferToStorage(this, inserted, gainsDocument);
         transferTableRuns(*table, *this, inserted.location, {0, source->length()});
+        if (type == kFootnoteAttachmentTable)
+            pTransferFootnoteTextsFromStorage(*source, inserted.location);
     }
     source->pTransferDynamicTablesToStorage(this, inserted.location, {0, source->length()}, true,
                                             (mStorageStatusFlags & 0x400) != 0);
@@ -434,6 +437,72 @@ Ref<KRWPBaseSelection> KRWPStorage::replaceCharactersInRangeWithStorage(Range ra
     if (insertionRange)
         *insertionRange = inserted;
     return removed;
+}
+
+void KRWPStorage::pTransferFootnoteTextsFromStorage(const KRWPStorage& source, std::uint32_t location)
+{
+    KRWPAttributeTable* notes = source.attributeTable(kFootnoteAttachmentTable);
+    KRWPStorage* into = mFootnoteStorage.get();
+    if (!notes || !into)
+        return;
+    KRWPStorage* from = source.mFootnoteStorage.get();
+    std::uint32_t targetIndex = kNotFoundIndex;
+    for (std::uint32_t i = 0; i < notes->Count(); ++i) {
+        Object* note = notes->ObjectAtIndex(i);
+        if (!isReal(note))
+            continue;
+        // Footnotes are numbered in text order, so the pasted ones take consecutive numbers.
+        targetIndex = targetIndex == kNotFoundIndex ? footnoteIndexForCharIndex(location + notes->OffsetAtIndex(i))
+                                                    : targetIndex + 1;
+        const Range text = from ? from->calcFootnoteStorageTextRangeForFootnoteIndex(source.footnoteIndexForFootnote(note))
+                                : Range{0, 0};
+        Ref<KRWPStorage> piece =
+            from ? from->subStorage(text, source.mIsInUndo, source.mTrackUsageCounts,
+                                    source.mDoNotCopyLayoutsAndSections, source.mSkipObjectNotifications)
+                 : KRWPStorage::create(into->stylesheet(), KRWPStorageKindUnclassified);
+        const bool wasEmpty = piece->length() == 0;
+        if (piece->length() > 1 && piece->characterAtIndex(0) == 0x0006)
+            piece->deleteTextInRange({0, 1});
+        // Every footnote text closes with U+0006, which is what tells one footnote from the next.
+        if (piece->length() == 0 || piece->characterAtIndex(piece->length() - 1) != 0x0006) {
+            Ref<KRWPStorage> closing =
+                KRWPStorage::create(piece->stylesheet(), KRWPStorageKindUnclassified, QString(QChar(0x0006)));
+            piece->insertStorage(closing.get(), piece->length());
+        }
+        const Range slot = into->calcFootnoteStorageTextRangeForFootnoteIndex(targetIndex);
+        if (KRSStyle* style = into->paragraphStyleAtCharIndex(slot.location)) {
+            KRWPAttributeTable* paragraphs = piece->createAttributeTable(kParagraphTable);
+            const std::uint32_t last = paragraphs->CharacterIndexToEffectiveIndex(piece->length() - 1);
+            if (last != kNotFoundIndex)
+                paragraphs->ReplaceObjectAtIndex(last, style);
+        }
+        // The footnote's text comes with the footnote: it is not a change of its own.
+        const bool fromTracking = from && from->isTrackingChangesEnabled();
+        const bool intoTracking = into->isTrackingChangesEnabled();
+        if (from)
+            from->setTrackingChangesEnabled(false);
+        into->setTrackingChangesEnabled(false);
+        const std::uint32_t pieceLength = piece->length();
+        into->insertStorage(piece.get(), slot.location);
+        into->setTrackingChangesEnabled(intoTracking);
+        if (from)
+            from->setTrackingChangesEnabled(fromTracking);
+        into->processMarkedObjects();
+        if (KRWPChangeController* change = into->changeController()) {
+            if (wasEmpty)
+                KRU_CFAIL("Empty footnote substorage (should at least have a footnote break)");
+            Range reported{slot.location, pieceLength - 1};
+            if (reported.length > 0 && dynamic_cast<KRWPFootnoteMarkAttachment*>(into->attachmentAtCharIndex(reported.location))) {
+                reported.location += 1;
+                reported.length -= 1;
+                if (reported.length > 0 && QChar(into->characterAtIndex(reported.location)).isSpace()) {
+                    reported.location += 1;
+                    reported.length -= 1;
+                }
+            }
+            change->didInsertFootnoteStorageWithRange(reported, into->undoGroup());
+        }
+    }
 }
 
 bool KRWPStorage::hasObjectsInTable(std::uint32_t type) const

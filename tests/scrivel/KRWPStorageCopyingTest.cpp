@@ -7,6 +7,7 @@
 #include "KRWPChange.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPDrawableGroup.h"
+#include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPHasElementKind.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSection.h"
@@ -576,5 +577,47 @@ TEST(KRWPStorageCopyingTest, SubStoragesKeepTheBackupsOfTheHiddenBreaksInsideThe
         EXPECT_EQ(copy->actualParagraphStyleAtCharIndex(each.hiddenBreak + 1, &flags, &level, nullptr), held.get());
         EXPECT_EQ(flags, 0x4u);
         EXPECT_EQ(level, 3);
+    }
+}
+
+TEST(KRWPStorageCopyingTest, PastedFootnotesBringTheirTextsToTheirNewNumbers)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRSStyle> noteStyle = namedStyle(*sheet, KRWPParagraphStyle::staticClass(), QStringLiteral("Note"), 9);
+    struct Case {
+        const char* name;
+        QString pastedText; // the pasted footnote's text in its own footnote storage
+        std::uint32_t at;   // where the paste goes in "x\u000Ey"
+        QString footnotes;  // the destination's footnote storage afterwards
+    };
+    const Case cases[] = {
+        {"before the existing footnote", QString::fromUtf16(u"A\u0006"), 0, QString::fromUtf16(u"A\u0006B\u0006")},
+        {"after it", QString::fromUtf16(u"A\u0006"), 3, QString::fromUtf16(u"B\u0006A\u0006")},
+        {"a text without its closing break", QStringLiteral("A"), 0, QString::fromUtf16(u"A\u0006B\u0006")},
+        {"no text at all", QString(), 0, QString::fromUtf16(u"\u0006B\u0006")},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Ref<KRWPStorage> target = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("xy"));
+        target->insertAttachmentOrFootnote(KRWPFootnoteReferenceAttachment::make().get(), 1);
+        ASSERT_TRUE(target->footnoteStorage());
+        target->footnoteStorage()->insertString(QString::fromUtf16(u"B\u0006"), 0);
+        KRWPAttributeTable* noteParagraphs = target->footnoteStorage()->attributeTable(kParagraphTable);
+        for (std::uint32_t i = 0; i < noteParagraphs->Count(); ++i)
+            noteParagraphs->ReplaceObjectAtIndex(i, noteStyle.get());
+
+        Ref<KRWPStorage> source = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("s"));
+        source->insertAttachmentOrFootnote(KRWPFootnoteReferenceAttachment::make().get(), 1);
+        ASSERT_TRUE(source->footnoteStorage());
+        source->footnoteStorage()->insertString(each.pastedText, 0);
+
+        target->insertStorage(source.get(), each.at);
+        ASSERT_EQ(target->footnoteCount(), 2u);
+        EXPECT_EQ(target->footnoteStorage()->stringWithoutNullTerminator(), each.footnotes);
+        EXPECT_EQ(source->footnoteStorage()->stringWithoutNullTerminator(), each.pastedText) << "the source keeps its text";
+        // The pasted text closes with the paragraph of the footnote position it took.
+        const std::uint32_t pastedNumber = target->footnoteIndexForFootnote(source->footnoteAtFootnoteIndex(0, nullptr));
+        const Range pasted = target->footnoteStorage()->calcFootnoteStorageTextRangeForFootnoteIndex(pastedNumber);
+        EXPECT_EQ(target->footnoteStorage()->paragraphStyleAtCharIndex(pasted.end() - 1), noteStyle.get());
     }
 }
