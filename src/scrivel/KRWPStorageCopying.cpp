@@ -371,6 +371,7 @@ void KRWPStorage::adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictio
     for (const std::uint32_t type : {std::uint32_t(kParagraphBackupTable), std::uint32_t(kLayoutStyleBackupTable)})
         if (KRWPAttributeTable* table = attributeTable(type))
             table->RemapStyles(*map);
+    mAttributeTableContainer->AdoptStylesheet(stylesheet, map.get());
     mStylesheet = Ref<KRSStylesheet>::retain(stylesheet);
     if (mFootnoteStorage)
         mFootnoteStorage->adoptStylesheet(stylesheet, map.get());

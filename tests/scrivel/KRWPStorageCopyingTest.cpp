@@ -168,12 +168,45 @@ public:
     QString board;
 };
 
+/// An attachment and a field that remember the stylesheet they were moved to.
+class AdoptingAttachment : public KRWPAttachment {
+    TV_OBJECT(AdoptingAttachment)
+public:
+    static Ref<AdoptingAttachment> make() { return Ref<AdoptingAttachment>::adopt(new AdoptingAttachment); }
+    void adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap) override
+    {
+        adopted.push_back({stylesheet, styleMap});
+    }
+    std::vector<std::pair<KRSStylesheet*, KRUPointerKeyDictionary*>> adopted;
+
+protected:
+    AdoptingAttachment() = default;
+    ~AdoptingAttachment() override = default;
+};
+
+class AdoptingField : public TestField {
+    TV_OBJECT(AdoptingField)
+public:
+    static Ref<AdoptingField> make() { return Ref<AdoptingField>::adopt(new AdoptingField); }
+    void adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap) override
+    {
+        adopted.push_back({stylesheet, styleMap});
+    }
+    std::vector<std::pair<KRSStylesheet*, KRUPointerKeyDictionary*>> adopted;
+
+protected:
+    AdoptingField() = default;
+    ~AdoptingField() override = default;
+};
+
 } // namespace
 
 TV_DEFINE_CLASS(CopyableField, TestField)
 TV_DEFINE_CLASS(KindField, TestField)
 TV_DEFINE_CLASS(ParagraphChange, KRWPChange)
 TV_DEFINE_CLASS(KindAttachment, KRWPAttachment)
+TV_DEFINE_CLASS(AdoptingAttachment, KRWPAttachment)
+TV_DEFINE_CLASS(AdoptingField, TestField)
 
 TEST(KRWPStorageCopyingTest, SubStoragesCarryTheStylesOfTheirParagraphs)
 {
@@ -619,5 +652,24 @@ TEST(KRWPStorageCopyingTest, PastedFootnotesBringTheirTextsToTheirNewNumbers)
         const std::uint32_t pastedNumber = target->footnoteIndexForFootnote(source->footnoteAtFootnoteIndex(0, nullptr));
         const Range pasted = target->footnoteStorage()->calcFootnoteStorageTextRangeForFootnoteIndex(pastedNumber);
         EXPECT_EQ(target->footnoteStorage()->paragraphStyleAtCharIndex(pasted.end() - 1), noteStyle.get());
+    }
+}
+
+TEST(KRWPStorageCopyingTest, AdoptingAStylesheetTakesTheAttachmentsAndFieldsAlong)
+{
+    TwoParagraphs text;
+    Ref<AdoptingAttachment> attachment = AdoptingAttachment::make();
+    text.storage->insertAttachmentOrFootnote(attachment.get(), 1);
+    Ref<AdoptingField> field = AdoptingField::make();
+    text.storage->addObject(field.get(), kSmartFieldTable, {3, 2});
+
+    Ref<KRSStylesheet> other = makeStylesheet();
+    Ref<KRUPointerKeyDictionary> map = KRWPMapStorageStyles(*text.sheet, nullptr, *other);
+    text.storage->adoptStylesheet(other.get(), map.get());
+    EXPECT_EQ(text.storage->stylesheet(), other.get());
+    for (const auto* adopted : {&attachment->adopted, &field->adopted}) {
+        ASSERT_EQ(adopted->size(), 1u) << "once, though a run may span several characters";
+        EXPECT_EQ(adopted->front().first, other.get());
+        EXPECT_EQ(adopted->front().second, map.get());
     }
 }
