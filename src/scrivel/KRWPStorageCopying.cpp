@@ -207,7 +207,9 @@ Ref<KRWPStorage> KRWPStorage::subStorage(Range range, bool isInUndo, bool trackU
             kept[kSectionTable] = share ? Ref<Object>::retain(objects[kSectionTable]) : objects[kSectionTable]->copy();
         }
         kept[kLayoutStyleTable] = nullptr;
-        if (isReal(objects[kLayoutStyleTable]) && runStartsAt(layouts, c) && c != range.location) {
+        // Unlike a section, the layout a range begins with is the source's own when its run
+        // begins there too; the copy's first layout otherwise comes from its section.
+        if (isReal(objects[kLayoutStyleTable]) && runStartsAt(layouts, c)) {
             kept[kLayoutStyleTable] = Ref<Object>::retain(objects[kLayoutStyleTable]);
         }
         kept[kSearchResultTable] = nullptr;

@@ -9,6 +9,7 @@
 #include "KRWPDrawableGroup.h"
 #include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPHasElementKind.h"
+#include "KRWPLayoutStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSection.h"
 #include "KRWPStorageCopyDelegate.h"
@@ -672,4 +673,33 @@ TEST(KRWPStorageCopyingTest, AdoptingAStylesheetTakesTheAttachmentsAndFieldsAlon
         EXPECT_EQ(adopted->front().first, other.get());
         EXPECT_EQ(adopted->front().second, map.get());
     }
+}
+
+TEST(KRWPStorageCopyingTest, SubStoragesKeepTheLayoutThatBeginsWhereTheyBegin)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> body = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("abcdefgh"));
+    auto layout = [&](const char* identifier) {
+        return objectCast<KRWPLayoutStyle>(sheet->createStyleOfClass(KRWPLayoutStyle::staticClass(), QString(),
+                                                                     QString::fromUtf8(identifier),
+                                                                     KRWPLayoutStyle::defaultStyleIdentifier(),
+                                                                     nullptr, false));
+    };
+    Ref<KRWPLayoutStyle> first = layout("layout-first");
+    Ref<KRWPLayoutStyle> second = layout("layout-second");
+    body->insertLayoutStyle(second.get(), 4);
+    body->attributeTable(kLayoutStyleTable)->ReplaceObjectAtIndex(0, first.get());
+    ASSERT_EQ(body->layoutStyleCount(), 2u);
+    ASSERT_EQ(body->layoutStyleAtCharIndex(0, nullptr), first.get());
+
+    Ref<KRWPStorage> whole = body->subStorage({0, body->length()});
+    ASSERT_EQ(whole->layoutStyleCount(), 2u);
+    EXPECT_EQ(whole->layoutStyleAtCharIndex(0, nullptr), first.get());
+    EXPECT_EQ(whole->layoutStyleAtCharIndex(whole->length(), nullptr), second.get());
+
+    // A range that begins inside the first layout run takes only the layout that begins inside it.
+    Ref<KRWPStorage> inside = body->subStorage({1, body->length() - 1});
+    ASSERT_EQ(inside->layoutStyleCount(), 2u);
+    EXPECT_NE(inside->layoutStyleAtCharIndex(0, nullptr), first.get());
+    EXPECT_EQ(inside->layoutStyleAtCharIndex(inside->length(), nullptr), second.get());
 }
