@@ -196,6 +196,28 @@ Ref<KRWPStorage> KRWPStorage::subStorage(Range range, bool isInUndo, bool trackU
             end = c + 1;
         const Range to{c - range.location, end - c};
 
+        // An empty field reads as a run of no characters. It must not spill onto the character
+        // after it: that character takes what follows the field, and the field itself stays only
+        // where an empty field belongs, at the end of the text.
+        std::vector<std::pair<std::uint32_t, Ref<Object>>> emptyFields;
+        if (run.length == 0) {
+            for (const std::uint32_t t : {std::uint32_t(kSmartFieldTable), std::uint32_t(kBookmarkTable),
+                                          std::uint32_t(kMergeFieldTable), std::uint32_t(kCitationTable)}) {
+                KRWPAttributeTable* table = attributeTable(t);
+                Range own;
+                Object* field = table ? table->ObjectAtCharacterIndex(c, &own) : nullptr;
+                if (!isReal(field) || own.length != 0)
+                    continue;
+                auto* smart = dynamic_cast<KRWPSmartField*>(field);
+                if (smart && smart->canBeEmpty() && c == length())
+                    emptyFields.emplace_back(t, Ref<Object>::retain(field));
+                const std::uint32_t i = table->FindIndexOfObject(field);
+                objects[t] = i != kNotFoundIndex && i + 1 < table->Count() && table->OffsetAtIndex(i + 1) == c
+                               ? table->ObjectAtIndex(i + 1)
+                               : nullptr;
+            }
+        }
+
         std::array<Ref<Object>, kStaticTableCount> kept;
         for (std::uint32_t t = 0; t < kStaticTableCount; ++t)
             if (isReal(objects[t]))
@@ -235,6 +257,19 @@ Ref<KRWPStorage> KRWPStorage::subStorage(Range range, bool isInUndo, bool trackU
                 continue;
             }
             target->SetEffectiveObjectForRange(kept[t].get(), to);
+        }
+        for (const auto& [t, field] : emptyFields) {
+            KRWPAttributeTable* target = copy->createAttributeTable(t);
+            const std::uint32_t i = target->CharacterIndexToEffectiveIndex(to.location);
+            if (i != kNotFoundIndex && target->OffsetAtIndex(i) == to.location) {
+                target->InsertObjectAndOffsetAtIndex(field.get(), to.location, i);
+                continue;
+            }
+            Ref<Object> following =
+                Ref<Object>::retain(i == kNotFoundIndex ? target->NullValue() : target->Attributes().ObjectAtIndex(i));
+            const std::uint32_t at = i == kNotFoundIndex ? 0 : i + 1;
+            target->InsertObjectAndOffsetAtIndex(field.get(), to.location, at);
+            target->InsertObjectAndOffsetAtIndex(following.get(), to.location, at + 1);
         }
         if (objects[kParagraphTable] && runStartsAt(attributeTable(kParagraphTable), c)) {
             const std::uint32_t paragraph = parIndexAtCharIndex(c);

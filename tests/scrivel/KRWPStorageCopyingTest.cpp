@@ -169,6 +169,26 @@ public:
     QString board;
 };
 
+/// A field that may or may not stand over no text.
+class EmptyableField : public TestField {
+    TV_OBJECT(EmptyableField)
+public:
+    static Ref<EmptyableField> make(bool canBeEmpty)
+    {
+        auto field = Ref<EmptyableField>::adopt(new EmptyableField);
+        field->m_canBeEmpty = canBeEmpty;
+        return field;
+    }
+    bool canBeEmpty() const override { return m_canBeEmpty; }
+
+protected:
+    EmptyableField() = default;
+    ~EmptyableField() override = default;
+
+private:
+    bool m_canBeEmpty = false;
+};
+
 /// An attachment and a field that remember the stylesheet they were moved to.
 class AdoptingAttachment : public KRWPAttachment {
     TV_OBJECT(AdoptingAttachment)
@@ -208,6 +228,7 @@ TV_DEFINE_CLASS(ParagraphChange, KRWPChange)
 TV_DEFINE_CLASS(KindAttachment, KRWPAttachment)
 TV_DEFINE_CLASS(AdoptingAttachment, KRWPAttachment)
 TV_DEFINE_CLASS(AdoptingField, TestField)
+TV_DEFINE_CLASS(EmptyableField, TestField)
 
 TEST(KRWPStorageCopyingTest, SubStoragesCarryTheStylesOfTheirParagraphs)
 {
@@ -702,4 +723,41 @@ TEST(KRWPStorageCopyingTest, SubStoragesKeepTheLayoutThatBeginsWhereTheyBegin)
     ASSERT_EQ(inside->layoutStyleCount(), 2u);
     EXPECT_NE(inside->layoutStyleAtCharIndex(0, nullptr), first.get());
     EXPECT_EQ(inside->layoutStyleAtCharIndex(inside->length(), nullptr), second.get());
+}
+
+TEST(KRWPStorageCopyingTest, SubStoragesKeepOnlyTheEmptyFieldsThatMayBeEmptyAtTheEnd)
+{
+    struct Case {
+        const char* name;
+        bool canBeEmpty;
+        std::uint32_t at; // where the empty field sits in "ab\ncd"
+        bool kept;
+    };
+    const Case cases[] = {
+        {"inside the text", false, 1, false},
+        {"inside the text, though it may be empty", true, 1, false},
+        {"at the end, not allowed to be empty", false, 5, false},
+        {"at the end, allowed to be empty", true, 5, true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        TwoParagraphs text;
+        Ref<EmptyableField> field = EmptyableField::make(each.canBeEmpty);
+        // A run of no characters: the field, then the nothing that follows it, at one place.
+        KRWPAttributeTable* fields = text.storage->createAttributeTable(kSmartFieldTable);
+        fields->InsertObjectAndOffsetAtIndex(field.get(), each.at, 0);
+        fields->InsertObjectAndOffsetAtIndex(fields->NullValue(), each.at, 1);
+
+        Ref<KRWPStorage> copy = text.storage->subStorage({0, text.storage->length()});
+        KRWPAttributeTable* copied = copy->attributeTable(kSmartFieldTable);
+        for (std::uint32_t c = 0; c <= copy->length(); ++c) {
+            Range run;
+            Object* found = copied ? copied->ObjectAtCharacterIndex(c, &run) : nullptr;
+            EXPECT_TRUE(!found || run.length == 0) << "no character is inside the field, at " << c;
+        }
+        const std::uint32_t index = copied ? copied->FindIndexOfObject(field.get()) : kNotFoundIndex;
+        EXPECT_EQ(index != kNotFoundIndex, each.kept);
+        if (index != kNotFoundIndex)
+            EXPECT_EQ(copied->IndexToCharacterRange(index), (Range{each.at, 0}));
+    }
 }
