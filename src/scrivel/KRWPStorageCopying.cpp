@@ -271,7 +271,8 @@ Ref<KRWPStorage> KRWPStorage::subStorage(Range range, bool isInUndo, bool trackU
             target->InsertObjectAndOffsetAtIndex(field.get(), to.location, at);
             target->InsertObjectAndOffsetAtIndex(following.get(), to.location, at + 1);
         }
-        if (objects[kParagraphTable] && runStartsAt(attributeTable(kParagraphTable), c)) {
+        // The first paragraph of the copy is the one the range begins in, even inside it.
+        if (objects[kParagraphTable] && (c == range.location || runStartsAt(attributeTable(kParagraphTable), c))) {
             const std::uint32_t paragraph = parIndexAtCharIndex(c);
             copy->setParagraphLevelAtCharIndex(visibleParagraphLevelAtParIndex(paragraph), to.location);
             copy->setParagraphFlagsAtCharIndex(visibleParagraphFlagsAtParIndex(paragraph), to.location);

@@ -761,3 +761,34 @@ TEST(KRWPStorageCopyingTest, SubStoragesKeepOnlyTheEmptyFieldsThatMayBeEmptyAtTh
             EXPECT_EQ(copied->IndexToCharacterRange(index), (Range{each.at, 0}));
     }
 }
+
+TEST(KRWPStorageCopyingTest, SubStoragesKeepTheLevelsAndFlagsOfEveryParagraphTheyTouch)
+{
+    struct Case {
+        const char* name;
+        Range range;
+        std::vector<std::uint32_t> levels;
+        std::vector<std::uint32_t> flags;
+    };
+    // "ab\ncd": the first paragraph is at level 2 with flag 0x1, the second at level 1 with 0x8.
+    const Case cases[] = {
+        {"both whole", {0, 5}, {2, 1}, {0x1, 0x8}},
+        {"from inside the first", {1, 4}, {2, 1}, {0x1, 0x8}},
+        {"inside the first only", {0, 1}, {2}, {0x1}},
+        {"the second only", {3, 2}, {1}, {0x8}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        TwoParagraphs text;
+        text.storage->setParagraphLevelAtParIndex(2, 0);
+        text.storage->setParagraphFlagsAtParIndex(0x1, 0);
+        text.storage->setParagraphLevelAtParIndex(1, 1);
+        text.storage->setParagraphFlagsAtParIndex(0x8, 1);
+        Ref<KRWPStorage> copy = text.storage->subStorage(each.range);
+        ASSERT_EQ(copy->paragraphCount(), each.levels.size());
+        for (std::uint32_t p = 0; p < copy->paragraphCount(); ++p) {
+            EXPECT_EQ(copy->paragraphLevelAtParIndex(p), each.levels[p]) << "paragraph " << p;
+            EXPECT_EQ(copy->paragraphFlagsAtParIndex(p), each.flags[p]) << "paragraph " << p;
+        }
+    }
+}
