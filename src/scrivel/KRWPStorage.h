@@ -681,6 +681,9 @@ private:
 
     /// Whether the fixed table holds an object other than the null value.
     bool hasObjectsInTable(std::uint32_t type) const;
+    /// Puts the texts of the source's footnotes, now pasted from the location on, into this
+    /// storage's footnote storage at the places of their new footnote numbers.
+    void pTransferFootnoteTextsFromStorage(const KRWPStorage& source, std::uint32_t location);
     /// The run range of a paragraph-breaking table, the last one reaching `end`.
     Range runRangeOf(KRWPAttributeTable* table, std::uint32_t i, std::uint32_t end) const;
     /// The outline level of the paragraph's style: -1 for body text.
