@@ -298,6 +298,9 @@ int KRWPStorage::wordEdgeAtCharacterIndex(std::uint32_t c, Range* wordRange) con
     if (word.length == 0)
         return 0;
     word.location += paragraph.location;
+    // An index beyond the paragraph stands for its last character; its very end stays the end.
+    if (c > paragraph.location + paragraph.length)
+        c = paragraph.location + paragraph.length - 1;
     int kind = 0;
     if (c == word.location)
         kind = 1;
