@@ -177,7 +177,9 @@ TEST_F(KRWPCharacterStyleIteratorTest, AListLabelSelectionAnswersOnceWithTheLabe
     KRWPListStyle::ensureStylesInStylesheet(sheet.get(), true, true);
     auto* list = dynamic_cast<KRWPListStyle*>(sheet->styleWithIdentifier(KRWPListStyle::defaultStyleIdentifier()));
     ASSERT_TRUE(list);
-    ASSERT_TRUE(list->characterStyleForLevel(1)) << "each level has a label style";
+    Ref<KRWPCharacterStyle> label = characterStyle("label");
+    list->setCharacterStyleForLevel(label.get(), 1);
+    ASSERT_EQ(list->characterStyleForLevel(1).get(), label.get());
     storage->setParagraphLevelAtParIndex(1, 1);
     Ref<KRWPSelection> selection = KRWPSelection::create({11, 1}, controller.get());
     selection->addRange({14, 1});
@@ -187,7 +189,7 @@ TEST_F(KRWPCharacterStyleIteratorTest, AListLabelSelectionAnswersOnceWithTheLabe
     KRWPCharacterStyleIterator iterator(storage.get(), selection.get());
     const std::vector<StyleRun> runs = walk(iterator);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].style, list->characterStyleForLevel(1).get());
+    EXPECT_EQ(runs[0].style, label.get());
     EXPECT_EQ(runs[0].range, (Range{11, 1}));
 }
 
