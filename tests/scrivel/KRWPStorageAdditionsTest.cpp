@@ -2,6 +2,7 @@
 
 #include "KRWPAttachment.h"
 #include "KRWPAttributeTableTypes.h"
+#include "KRWPChangeDeletion.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPTextStyleProperties.h"
 
@@ -289,4 +290,15 @@ TEST_F(KRWPStorageAdditionsTest, AttachmentsAnswerForDrawablesAndCharts)
     storage->isOrContainsChart(&chart, &table);
     EXPECT_TRUE(chart);
     EXPECT_FALSE(table);
+}
+
+TEST_F(KRWPStorageAdditionsTest, SentencesCanLookThroughDeletedText)
+{
+    // "a. G" (9-12) is tracked as deleted: the reader sees one sentence "Alpha betamma delta."
+    Ref<KRWPStorage> storage = make(KRWPStorageKindTextBox, QStringLiteral("Alpha beta. Gamma delta."));
+    Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, storage.get(), 0, false);
+    storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {9, 4});
+    ASSERT_TRUE(storage->changeTrackingHasChanges());
+    EXPECT_EQ(storage->sentenceRangeAtCharIndex(2, false), (Range{0, 12}));
+    EXPECT_EQ(storage->sentenceRangeAtCharIndex(2, true), (Range{0, 24}));
 }
