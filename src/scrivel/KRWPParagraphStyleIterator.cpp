@@ -56,9 +56,14 @@ KRWPParagraphStyleIterator::KRWPParagraphStyleIterator(KRWPController* controlle
     Ref<KRWPBaseSelection> selection;
     if (controller && controller->selection())
         selection = Ref<KRWPBaseSelection>::retain(controller->selection());
-    else if (controller && mStorage)
-        selection = KRWPSelection::create(mStorage->paragraphRangeAtCharIndex(controller->insertionCharIndex()),
-                                          controller);
+    else if (controller && mStorage) {
+        // The last paragraph's run holds the terminator, which no selection may reach.
+        Range paragraph = mStorage->paragraphRangeAtCharIndex(controller->insertionCharIndex());
+        const std::uint32_t count = mStorage->characterCount();
+        paragraph.location = std::min(paragraph.location, count);
+        paragraph.length = std::min(paragraph.length, count - paragraph.location);
+        selection = KRWPSelection::create(paragraph, controller);
+    }
     mIncludeLastParWhenEmpty = isTopicSelection(selection.get())
         && static_cast<KRWPSelection*>(selection.get())->topicTrailingParIsSelected();
     initWithSelection(selection.get(), controller ? controller->insertionCharIndex() : 0);

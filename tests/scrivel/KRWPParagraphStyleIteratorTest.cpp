@@ -112,11 +112,22 @@ TEST_F(KRWPParagraphStyleIteratorTest, TheWholeStorageIncludesTheEmptyLastParagr
 
 TEST_F(KRWPParagraphStyleIteratorTest, WithoutASelectionTheParagraphAtTheCaretIsWalked)
 {
-    controller->pSetInsertionCharIndex(6);
-    KRWPParagraphStyleIterator iterator(controller.get());
-    const std::vector<Paragraph> paragraphs = walk(iterator);
-    ASSERT_EQ(paragraphs.size(), 1u);
-    EXPECT_EQ(paragraphs[0].style, second.get());
+    const struct {
+        const char* what;
+        std::uint32_t caret;
+        KRSStyle* expected;
+    } rows[] = {
+        {"inside a paragraph", 6, second.get()},
+        {"in the empty last paragraph", 10, last.get()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        controller->pSetInsertionCharIndex(row.caret);
+        KRWPParagraphStyleIterator iterator(controller.get());
+        const std::vector<Paragraph> paragraphs = walk(iterator);
+        ASSERT_EQ(paragraphs.size(), 1u);
+        EXPECT_EQ(paragraphs[0].style, row.expected);
+    }
 }
 
 TEST_F(KRWPParagraphStyleIteratorTest, ASelectionPastTheEndIsABadSelectionWalkedWithinTheText)
@@ -131,4 +142,17 @@ TEST_F(KRWPParagraphStyleIteratorTest, ASelectionPastTheEndIsABadSelectionWalked
     const std::vector<Paragraph> paragraphs = walk(iterator);
     ASSERT_EQ(paragraphs.size(), 1u);
     EXPECT_EQ(paragraphs[0].style, second.get());
+}
+
+TEST_F(KRWPParagraphStyleIteratorTest, ATopicSelectionWithItsTrailingParagraphAnswersItLast)
+{
+    Ref<KRWPSelection> selection = KRWPSelection::create({4, 6}, controller.get());
+    selection->setSelectionType(KRWPSelection::TopicSelection);
+    selection->setTopicTrailingParIsSelected(true);
+    KRWPParagraphStyleIterator iterator(controller.get(), selection.get());
+    const std::vector<Paragraph> paragraphs = walk(iterator);
+    ASSERT_EQ(paragraphs.size(), 2u);
+    EXPECT_EQ(paragraphs[0].style, second.get());
+    EXPECT_EQ(paragraphs[1].style, last.get());
+    EXPECT_EQ(paragraphs[1].range, (Range{10, 0}));
 }
