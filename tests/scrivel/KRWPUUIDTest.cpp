@@ -89,3 +89,17 @@ TEST(KRWPUUIDTest, AMissingOrMalformedUidIsLoggedAndReadsAsNone)
     ASSERT_TRUE(read);
     EXPECT_EQ(static_cast<KRWPUUID*>(read.get())->stringRepresentation(), kSpelled);
 }
+
+TEST(KRWPUUIDTest, DocumentsTooOldForIdentifiersRaise)
+{
+    scriveltest::ValueDocument document;
+    QByteArray old = scriveltest::ValueDocument::wrap("kr:uid=\"" + kSpelled.toUtf8() + "\">");
+    // Versions of that age are stored without their generation digit.
+    old.replace("kr:version=\"92008102400\"", "kr:version=\"2005080399\"");
+    try {
+        document.read(old, KRWPUUID::staticClass());
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("Unexpected version"));
+    }
+}
