@@ -38,6 +38,7 @@ public:
         return attachment;
     }
     int attachmentType() const override { return textual ? 1 : 0; }
+    unsigned elementKind() const override { return kind; }
     Object* drawable() const override { return shown.get(); }
     void isOrContainsChart(bool* chart, bool*) const override
     {
@@ -47,6 +48,7 @@ public:
 
     Ref<Object> shown;
     bool textual = false;
+    unsigned kind = 0x10;
 
 protected:
     ContentAttachment() = default;
@@ -301,4 +303,28 @@ TEST_F(KRWPStorageAdditionsTest, SentencesCanLookThroughDeletedText)
     ASSERT_TRUE(storage->changeTrackingHasChanges());
     EXPECT_EQ(storage->sentenceRangeAtCharIndex(2, false), (Range{0, 12}));
     EXPECT_EQ(storage->sentenceRangeAtCharIndex(2, true), (Range{0, 24}));
+}
+
+TEST_F(KRWPStorageAdditionsTest, ContentForADestinationLeavesOutWhatItRefuses)
+{
+    Ref<KRWPStorage> destination = make(KRWPStorageKindTextBox, QString());
+    destination->setShouldDisallowElementKinds(0x10);
+    Ref<KRWPStorage> onlyPicture = make(KRWPStorageKindTextBox, QString());
+    onlyPicture->insertAttachmentOrFootnote(ContentAttachment::picture().get(), 0);
+    EXPECT_FALSE(onlyPicture->hasContentToInsertIntoStorage(destination.get()));
+    EXPECT_FALSE(make(KRWPStorageKindTextBox, QString())->hasContentToInsertIntoStorage(destination.get()));
+
+    Ref<ContentAttachment> accepted = ContentAttachment::picture();
+    accepted->kind = 0x20;
+    Ref<KRWPStorage> mixed = make(KRWPStorageKindTextBox, QString());
+    mixed->insertAttachmentOrFootnote(ContentAttachment::picture().get(), 0);
+    mixed->insertAttachmentOrFootnote(accepted.get(), 1);
+    EXPECT_TRUE(mixed->hasContentToInsertIntoStorage(destination.get()));
+
+    // Taking the refused kind out leaves the accepted attachment alone.
+    mixed->setTrackingChangesEnabled(true);
+    mixed->removeElementKinds(0x10, true, false);
+    EXPECT_FALSE(mixed->isTrackingChanges());
+    ASSERT_EQ(mixed->attachmentCount(), 1u);
+    EXPECT_EQ(mixed->attachmentAtAttachmentIndex(0, nullptr), accepted.get());
 }
