@@ -14,7 +14,7 @@ namespace {
 
 // A selection clipped to the text, as if the text past its end had been deleted; none when no
 // range is left.
-Ref<KRWPBaseSelection> clippedToText(KRWPBaseSelection& selection, std::uint32_t length)
+Ref<KRWPBaseSelection> selectionClippedToText(KRWPBaseSelection& selection, std::uint32_t length)
 {
     Ref<KRWPBaseSelection> copy;
     if (auto* own = dynamic_cast<KRWPSelection*>(&selection)) {
@@ -32,7 +32,7 @@ Ref<KRWPBaseSelection> clippedToText(KRWPBaseSelection& selection, std::uint32_t
     return copy->rangeCount() > 0 ? copy : nullptr;
 }
 
-bool isTopicSelection(const KRWPBaseSelection* selection)
+bool isOutlineTopicSelection(const KRWPBaseSelection* selection)
 {
     const auto* own = dynamic_cast<const KRWPSelection*>(selection);
     return own && own->selectionType() == KRWPSelection::TopicSelection;
@@ -44,7 +44,7 @@ KRWPParagraphStyleIterator::KRWPParagraphStyleIterator(KRWPController* controlle
                                                        bool includeLastParWhenEmpty)
     : mStorage(controller ? controller->storage() : nullptr)
 {
-    mIncludeLastParWhenEmpty = isTopicSelection(selection)
+    mIncludeLastParWhenEmpty = isOutlineTopicSelection(selection)
         ? static_cast<KRWPSelection*>(selection)->topicTrailingParIsSelected()
         : includeLastParWhenEmpty;
     initWithSelection(selection, controller ? controller->insertionCharIndex() : 0);
@@ -64,7 +64,7 @@ KRWPParagraphStyleIterator::KRWPParagraphStyleIterator(KRWPController* controlle
         paragraph.length = std::min(paragraph.length, count - paragraph.location);
         selection = KRWPSelection::create(paragraph, controller);
     }
-    mIncludeLastParWhenEmpty = isTopicSelection(selection.get())
+    mIncludeLastParWhenEmpty = isOutlineTopicSelection(selection.get())
         && static_cast<KRWPSelection*>(selection.get())->topicTrailingParIsSelected();
     initWithSelection(selection.get(), controller ? controller->insertionCharIndex() : 0);
 }
@@ -98,7 +98,7 @@ void KRWPParagraphStyleIterator::initWithSelection(KRWPBaseSelection* selection,
     }
     mCharIndex = mSelection->rangeAtIndex(0).location;
     if (mSelection->right() > count)
-        mSelection = clippedToText(*mSelection, count);
+        mSelection = selectionClippedToText(*mSelection, count);
     if (!mSelection)
         mCharIndex = insertionIndex;
 }

@@ -30,17 +30,17 @@
 
 namespace {
 
-constexpr char16_t kAttachmentCharacter = 0xFFFC;
-constexpr char16_t kLineSeparator = 0x2028;
-constexpr char16_t kFootnoteBreak = 0x0006;
+constexpr char16_t kUtilitiesAttachmentCharacter = 0xFFFC;
+constexpr char16_t kUtilitiesLineSeparator = 0x2028;
+constexpr char16_t kUtilitiesFootnoteBreak = 0x0006;
 
-bool hasCharacterOfSet(const QString& string, const CharacterSet& set)
+bool stringHasCharacterOfFilterSet(const QString& string, const CharacterSet& set)
 {
     return std::any_of(string.cbegin(), string.cend(), [&set](QChar c) { return set.contains(c.unicode()); });
 }
 
 // A graphical attachment shows a drawable and is not of the textual kind.
-bool isTextualAttachment(const Object* object)
+bool isTextualContentAttachment(const Object* object)
 {
     const auto* attachment = dynamic_cast<const KRWPAttachment*>(object);
     if (!attachment)
@@ -57,7 +57,7 @@ QString KRWPStorage::filteredStringFromString(const QString& string, int type)
 
 QString KRWPStorage::filteredStringFromString(const QString& string, const QString& replacement, int type)
 {
-    if (!isValidFilterSetType(type) || !hasCharacterOfSet(string, filterSetOfType(type)))
+    if (!isValidFilterSetType(type) || !stringHasCharacterOfFilterSet(string, filterSetOfType(type)))
         return string;
     QString result = string;
     convertCharactersInMutableString(result, replacement, type);
@@ -72,7 +72,7 @@ void KRWPStorage::convertBreakCharactersInMutableString(QString& string, const Q
 void KRWPStorage::convertBreakCharactersExceptAttachmentInMutableString(QString& string, const QString& replacement)
 {
     static const CharacterSet set = CharacterSet::fromPredicate(
-        [](char32_t c) { return c != kAttachmentCharacter && filterSetOfType(1).contains(c); });
+        [](char32_t c) { return c != kUtilitiesAttachmentCharacter && filterSetOfType(1).contains(c); });
     // Behind each replacement, so that a replacement holding a member cannot loop for ever.
     for (qsizetype i = 0; i < string.size();) {
         if (!set.contains(string[i].unicode())) {
@@ -89,7 +89,7 @@ Ref<AttributedString> KRWPStorage::filteredAttributedStringFromAttributedString(
     if (!string)
         return nullptr;
     const CharacterSet& set = filterSetOfType(3);
-    if (!hasCharacterOfSet(string->string(), set))
+    if (!stringHasCharacterOfFilterSet(string->string(), set))
         return Ref<AttributedString>::retain(string);
     Ref<MutableAttributedString> copy = objectCast<MutableAttributedString>(string->mutableCopy());
     if (!copy)
@@ -107,7 +107,7 @@ Ref<AttributedString> KRWPStorage::filteredAttributedStringFromAttributedString(
 const CharacterSet& KRWPStorage::lineBreakingCharacterSet()
 {
     static const CharacterSet set = CharacterSet::fromPredicate(
-        [](char32_t c) { return c == kLineSeparator || isParagraphBreakingCharacter(c); });
+        [](char32_t c) { return c == kUtilitiesLineSeparator || isParagraphBreakingCharacter(c); });
     return set;
 }
 
@@ -138,7 +138,7 @@ QString KRWPStorage::filteredStringWithOptions(unsigned options, Range range) co
 bool KRWPStorage::storageSupportsBreakChar(char16_t character) const
 {
     if (mWPKind == KRWPStorageKindBody)
-        return character != kFootnoteBreak;
+        return character != kUtilitiesFootnoteBreak;
     return character < 0x0004 || character > 0x0007;
 }
 
@@ -167,7 +167,7 @@ bool KRWPStorage::hasTextualContent() const
     if (length() != attachments)
         return true;
     for (std::uint32_t i = 0; i < attachments; ++i) {
-        if (isTextualAttachment(attachmentAtAttachmentIndex(i, nullptr)))
+        if (isTextualContentAttachment(attachmentAtAttachmentIndex(i, nullptr)))
             return true;
     }
     return false;
@@ -183,7 +183,7 @@ bool KRWPStorage::hasTextualContentInRange(Range range, bool* hasPrintingText) c
     const Range attachments = attachmentRangeForTextRange(range);
     if (attachments.location != Range::NotFound && attachments.length == range.length) {
         for (std::uint32_t i = attachments.location; i < attachments.location + attachments.length; ++i) {
-            if (isTextualAttachment(attachmentAtAttachmentIndex(i, nullptr))) {
+            if (isTextualContentAttachment(attachmentAtAttachmentIndex(i, nullptr))) {
                 if (hasPrintingText)
                     *hasPrintingText = true;
                 return true;
@@ -194,7 +194,7 @@ bool KRWPStorage::hasTextualContentInRange(Range range, bool* hasPrintingText) c
     if (hasPrintingText) {
         for (std::uint32_t i = range.location; i < range.location + range.length; ++i) {
             const char16_t c = mString[qsizetype(i)].unicode();
-            if (c != kAttachmentCharacter && c != kLineSeparator && !QChar::isSpace(c)
+            if (c != kUtilitiesAttachmentCharacter && c != kUtilitiesLineSeparator && !QChar::isSpace(c)
                 && !isParagraphBreakingCharacter(c)) {
                 *hasPrintingText = true;
                 break;

@@ -12,9 +12,9 @@ TV_DEFINE_CLASS(KRWPUUID, Object)
 
 namespace {
 
-constexpr KRAVersion kLastUnsupportedVersion = 62005080399ULL;
+constexpr KRAVersion kUUIDLastUnsupportedVersion = 62005080399ULL;
 
-[[noreturn]] void raiseCreationFailure()
+[[noreturn]] void raiseUUIDCreationFailure()
 {
     raiseException(ExceptionName::InternalInconsistency, QStringLiteral("Failed to create uuid"));
 }
@@ -30,7 +30,7 @@ Ref<KRWPUUID> KRWPUUID::createWithString(const QString& string)
 {
     const QUuid uuid = QUuid::fromString(string);
     if (uuid.isNull() && string.trimmed() != QLatin1String("00000000-0000-0000-0000-000000000000"))
-        raiseCreationFailure();
+        raiseUUIDCreationFailure();
     auto object = Ref<KRWPUUID>::adopt(new KRWPUUID);
     object->m_uuid = uuid;
     return object;
@@ -41,7 +41,7 @@ Ref<KRWPUUID> KRWPUUID::createWithUUID(const QUuid& uuid)
     auto object = Ref<KRWPUUID>::adopt(new KRWPUUID);
     object->m_uuid = uuid.isNull() ? QUuid::createUuid() : uuid;
     if (object->m_uuid.isNull())
-        raiseCreationFailure();
+        raiseUUIDCreationFailure();
     return object;
 }
 
@@ -109,7 +109,7 @@ void KRWPUUID::encodeWithXMLArchiver(KRAXMLArchiver&, xmlNodePtr node, KRAVersio
 
 Ref<Object> KRWPUUID::initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr node, KRAVersion version)
 {
-    if (version <= kLastUnsupportedVersion)
+    if (version <= kUUIDLastUnsupportedVersion)
         raiseException(ExceptionName::InternalInconsistency, QStringLiteral("Unexpected version"));
     const QString value = CreateStringValueOfAttribute(node, nullptr, "uid");
     if (value.isNull()) {

@@ -26,7 +26,7 @@ struct StyleRun {
     Range range;
 };
 
-std::vector<StyleRun> walk(KRWPCharacterStyleIterator& iterator)
+std::vector<StyleRun> walkCharacterRuns(KRWPCharacterStyleIterator& iterator)
 {
     std::vector<StyleRun> runs;
     for (int guard = 0; guard < 20; ++guard) {
@@ -87,7 +87,7 @@ TEST_F(KRWPCharacterStyleIteratorTest, RunsAreClippedToEachRangeOfTheSelection)
     Ref<KRWPSelection> selection = KRWPSelection::create({1, 2}, controller.get());
     selection->addRange({5, 2});
     KRWPCharacterStyleIterator iterator(storage.get(), selection.get());
-    const std::vector<StyleRun> runs = walk(iterator);
+    const std::vector<StyleRun> runs = walkCharacterRuns(iterator);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].style, plain.get());
     EXPECT_EQ(runs[0].range, (Range{1, 2}));
@@ -109,7 +109,7 @@ TEST_F(KRWPCharacterStyleIteratorTest, StoppingAtParagraphStyleChangesSplitsARun
         SCOPED_TRACE(row.what);
         Ref<KRWPSelection> selection = KRWPSelection::create({5, 10}, controller.get());
         KRWPCharacterStyleIterator iterator(controller.get(), selection.get(), row.stop);
-        const std::vector<StyleRun> runs = walk(iterator);
+        const std::vector<StyleRun> runs = walkCharacterRuns(iterator);
         ASSERT_EQ(runs.size(), row.expected.size());
         for (std::size_t i = 0; i < runs.size(); ++i) {
             EXPECT_EQ(runs[i].style, plain.get());
@@ -124,7 +124,7 @@ TEST_F(KRWPCharacterStyleIteratorTest, AStyleChangeInsideTheSelectionEndsTheRun)
     storage->addObject(bold.get(), kCharacterTable, {3, 2});
     Ref<KRWPSelection> selection = KRWPSelection::create({2, 5}, controller.get());
     KRWPCharacterStyleIterator iterator(storage.get(), selection.get());
-    const std::vector<StyleRun> runs = walk(iterator);
+    const std::vector<StyleRun> runs = walkCharacterRuns(iterator);
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].range, (Range{2, 1}));
     EXPECT_EQ(runs[1].style, bold.get());
@@ -137,7 +137,7 @@ TEST_F(KRWPCharacterStyleIteratorTest, AnEmptyRangeGivesOneEmptyRunWithTheStyleT
 {
     Ref<KRWPSelection> selection = KRWPSelection::create({4, 0}, controller.get());
     KRWPCharacterStyleIterator iterator(storage.get(), selection.get());
-    const std::vector<StyleRun> runs = walk(iterator);
+    const std::vector<StyleRun> runs = walkCharacterRuns(iterator);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].style, plain.get());
     EXPECT_EQ(runs[0].range, (Range{4, 0}));
@@ -166,7 +166,7 @@ TEST_F(KRWPCharacterStyleIteratorTest, AnInsertionPointReportsTheCharacterBefore
         else
             controller->insertionController()->clearInsertionStyle();
         KRWPCharacterStyleIterator iterator(controller.get());
-        const std::vector<StyleRun> runs = walk(iterator);
+        const std::vector<StyleRun> runs = walkCharacterRuns(iterator);
         ASSERT_EQ(runs.size(), 1u) << "an insertion point answers once";
         EXPECT_EQ(runs[0].style, row.expected);
     }
@@ -187,7 +187,7 @@ TEST_F(KRWPCharacterStyleIteratorTest, AListLabelSelectionAnswersOnceWithTheLabe
     selection->setSelectionType(KRWPSelection::ListLabelSelection);
     selection->setListStyle(list);
     KRWPCharacterStyleIterator iterator(storage.get(), selection.get());
-    const std::vector<StyleRun> runs = walk(iterator);
+    const std::vector<StyleRun> runs = walkCharacterRuns(iterator);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].style, label.get());
     EXPECT_EQ(runs[0].range, (Range{11, 1}));
@@ -200,7 +200,7 @@ TEST_F(KRWPCharacterStyleIteratorTest, ASelectionPastTheEndIsReportedAndCutToThe
     Ref<KRWPSelection> selection = KRWPSelection::create({15, 10}, controller.get());
     KRWPCharacterStyleIterator iterator(storage.get(), selection.get());
     EXPECT_TRUE(log.messages().join(QStringLiteral("\n")).contains(QStringLiteral("Invalid selection")));
-    const std::vector<StyleRun> runs = walk(iterator);
+    const std::vector<StyleRun> runs = walkCharacterRuns(iterator);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].range, (Range{15, 6}));
 }

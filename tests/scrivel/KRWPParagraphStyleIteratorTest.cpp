@@ -16,15 +16,15 @@
 
 namespace {
 
-struct Paragraph {
+struct WalkedParagraph {
     KRSStyle* style;
     Range range;
     std::uint32_t index;
 };
 
-std::vector<Paragraph> walk(KRWPParagraphStyleIterator& iterator)
+std::vector<WalkedParagraph> walkParagraphs(KRWPParagraphStyleIterator& iterator)
 {
-    std::vector<Paragraph> paragraphs;
+    std::vector<WalkedParagraph> paragraphs;
     for (int guard = 0; guard < 20; ++guard) {
         Range range{0, 0};
         std::uint32_t index = 0;
@@ -75,7 +75,7 @@ TEST_F(KRWPParagraphStyleIteratorTest, TwoRangesInOneParagraphYieldItOnce)
     Ref<KRWPSelection> selection = KRWPSelection::create({4, 1}, controller.get());
     selection->addRange({7, 2});
     KRWPParagraphStyleIterator iterator(controller.get(), selection.get());
-    const std::vector<Paragraph> paragraphs = walk(iterator);
+    const std::vector<WalkedParagraph> paragraphs = walkParagraphs(iterator);
     ASSERT_EQ(paragraphs.size(), 1u);
     EXPECT_EQ(paragraphs[0].style, second.get());
     EXPECT_EQ(paragraphs[0].range, (Range{4, 6}));
@@ -88,7 +88,7 @@ TEST_F(KRWPParagraphStyleIteratorTest, TheEmptyLastParagraphComesLastOnlyWhenAsk
         SCOPED_TRACE(include ? "included" : "left out");
         Ref<KRWPSelection> selection = KRWPSelection::create({2, 8}, controller.get());
         KRWPParagraphStyleIterator iterator(controller.get(), selection.get(), include);
-        const std::vector<Paragraph> paragraphs = walk(iterator);
+        const std::vector<WalkedParagraph> paragraphs = walkParagraphs(iterator);
         ASSERT_EQ(paragraphs.size(), include ? 3u : 2u);
         EXPECT_EQ(paragraphs[0].style, first.get());
         EXPECT_EQ(paragraphs[1].style, second.get());
@@ -103,7 +103,7 @@ TEST_F(KRWPParagraphStyleIteratorTest, TheEmptyLastParagraphComesLastOnlyWhenAsk
 TEST_F(KRWPParagraphStyleIteratorTest, TheWholeStorageIncludesTheEmptyLastParagraph)
 {
     KRWPParagraphStyleIterator iterator(storage.get());
-    const std::vector<Paragraph> paragraphs = walk(iterator);
+    const std::vector<WalkedParagraph> paragraphs = walkParagraphs(iterator);
     ASSERT_EQ(paragraphs.size(), 3u);
     EXPECT_EQ(paragraphs[0].range, (Range{0, 4}));
     EXPECT_EQ(paragraphs[1].range, (Range{4, 6}));
@@ -124,7 +124,7 @@ TEST_F(KRWPParagraphStyleIteratorTest, WithoutASelectionTheParagraphAtTheCaretIs
         SCOPED_TRACE(row.what);
         controller->pSetInsertionCharIndex(row.caret);
         KRWPParagraphStyleIterator iterator(controller.get());
-        const std::vector<Paragraph> paragraphs = walk(iterator);
+        const std::vector<WalkedParagraph> paragraphs = walkParagraphs(iterator);
         ASSERT_EQ(paragraphs.size(), 1u);
         EXPECT_EQ(paragraphs[0].style, row.expected);
     }
@@ -139,7 +139,7 @@ TEST_F(KRWPParagraphStyleIteratorTest, ASelectionPastTheEndIsABadSelectionWalked
     EXPECT_TRUE(log.messages().join(QStringLiteral("\n")).contains(QStringLiteral("Bad selection")));
     ASSERT_TRUE(iterator.selection());
     EXPECT_EQ(iterator.selection()->right(), storage->characterCount());
-    const std::vector<Paragraph> paragraphs = walk(iterator);
+    const std::vector<WalkedParagraph> paragraphs = walkParagraphs(iterator);
     ASSERT_EQ(paragraphs.size(), 1u);
     EXPECT_EQ(paragraphs[0].style, second.get());
 }
@@ -150,7 +150,7 @@ TEST_F(KRWPParagraphStyleIteratorTest, ATopicSelectionWithItsTrailingParagraphAn
     selection->setSelectionType(KRWPSelection::TopicSelection);
     selection->setTopicTrailingParIsSelected(true);
     KRWPParagraphStyleIterator iterator(controller.get(), selection.get());
-    const std::vector<Paragraph> paragraphs = walk(iterator);
+    const std::vector<WalkedParagraph> paragraphs = walkParagraphs(iterator);
     ASSERT_EQ(paragraphs.size(), 2u);
     EXPECT_EQ(paragraphs[0].style, second.get());
     EXPECT_EQ(paragraphs[1].style, last.get());

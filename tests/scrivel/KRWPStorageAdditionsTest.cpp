@@ -57,7 +57,7 @@ protected:
 
 TV_DEFINE_CLASS(ContentAttachment, KRWPAttachment)
 
-QString text(const char16_t* units)
+QString additionsText(const char16_t* units)
 {
     return QString::fromUtf16(units);
 }
@@ -145,22 +145,22 @@ TEST_F(KRWPStorageAdditionsTest, WhiteSpaceIsTextualContentThatDoesNotPrint)
 
 TEST_F(KRWPStorageAdditionsTest, FilteredStringsReplaceTheMarkersOfTheirSet)
 {
-    const QString sectioned = text(u"a\u0004b");
-    EXPECT_EQ(KRWPStorage::filteredStringFromString(sectioned, 5), text(u"a\u000Ab"));
+    const QString sectioned = additionsText(u"a\u0004b");
+    EXPECT_EQ(KRWPStorage::filteredStringFromString(sectioned, 5), additionsText(u"a\u000Ab"));
     const QString plain = QStringLiteral("plain");
     EXPECT_EQ(KRWPStorage::filteredStringFromString(plain, 5).constData(), plain.constData())
         << "a string without markers comes back as it is";
 
-    QString anchors = text(u"a\uFFFCb\u000Ec");
+    QString anchors = additionsText(u"a\uFFFCb\u000Ec");
     KRWPStorage::convertBreakCharactersExceptAttachmentInMutableString(anchors, QStringLiteral("-"));
-    EXPECT_EQ(anchors, text(u"a\uFFFCb-c"));
+    EXPECT_EQ(anchors, additionsText(u"a\uFFFCb-c"));
     KRWPStorage::convertBreakCharactersInMutableString(anchors, QStringLiteral("-"));
     EXPECT_EQ(anchors, QStringLiteral("a-b-c"));
 
     // A replacement that holds a member of the set is not searched again.
-    QString looping = text(u"x\u0007y");
-    KRWPStorage::convertBreakCharactersExceptAttachmentInMutableString(looping, text(u"\u0007\u0007"));
-    EXPECT_EQ(looping, text(u"x\u0007\u0007y"));
+    QString looping = additionsText(u"x\u0007y");
+    KRWPStorage::convertBreakCharactersExceptAttachmentInMutableString(looping, additionsText(u"\u0007\u0007"));
+    EXPECT_EQ(looping, additionsText(u"x\u0007\u0007y"));
 
     Ref<KRWPStorage> body = make(KRWPStorageKindBody, QStringLiteral("ab"));
     body->insertSection(body->sectionAtSectionIndex(0), 1);
@@ -170,7 +170,7 @@ TEST_F(KRWPStorageAdditionsTest, FilteredStringsReplaceTheMarkersOfTheirSet)
 
 TEST_F(KRWPStorageAdditionsTest, FilteredAttributedStringsKeepTheAttributesOfTheBreak)
 {
-    Ref<MutableAttributedString> string = MutableAttributedString::make(text(u"a\u0005b"));
+    Ref<MutableAttributedString> string = MutableAttributedString::make(additionsText(u"a\u0005b"));
     Ref<MutableDictionary> bold = MutableDictionary::make();
     bold->setObject(String::make(QStringLiteral("bold")), QStringLiteral("weight"));
     string->setAttributes(bold, {1, 1});
@@ -190,9 +190,9 @@ TEST_F(KRWPStorageAdditionsTest, LayoutBreaksBecomeLineFeeds)
 {
     Ref<KRWPStorage> body = make(KRWPStorageKindBody, QStringLiteral("ab"));
     body->insertSection(body->sectionAtSectionIndex(0), 1);
-    ASSERT_EQ(body->stringWithoutNullTerminator(), text(u"a\u0004b"));
+    ASSERT_EQ(body->stringWithoutNullTerminator(), additionsText(u"a\u0004b"));
     body->filterLayoutBreaks();
-    EXPECT_EQ(body->stringWithoutNullTerminator(), text(u"a\u000Ab"));
+    EXPECT_EQ(body->stringWithoutNullTerminator(), additionsText(u"a\u000Ab"));
 }
 
 TEST_F(KRWPStorageAdditionsTest, LeavingTheBodyKindTakesSectionsAndLayoutsOut)
@@ -208,7 +208,7 @@ TEST_F(KRWPStorageAdditionsTest, LeavingTheBodyKindTakesSectionsAndLayoutsOut)
     EXPECT_FALSE(body->stringWithoutNullTerminator().contains(QChar(0x0004))) << "the text box refuses the break";
 
     // Between two kinds that are not the body only the kind changes.
-    Ref<KRWPStorage> box = make(KRWPStorageKindTextBox, text(u"a\u000Cb"));
+    Ref<KRWPStorage> box = make(KRWPStorageKindTextBox, additionsText(u"a\u000Cb"));
     const QString before = box->stringWithoutNullTerminator();
     box->convertToWPKind(KRWPStorageKindNote);
     EXPECT_EQ(box->wpKind(), int(KRWPStorageKindNote));

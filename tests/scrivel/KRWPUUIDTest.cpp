@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kSpelled = QStringLiteral("01234567-89AB-CDEF-FEDC-BA9876543210");
+const QString kSpelledUUID = QStringLiteral("01234567-89AB-CDEF-FEDC-BA9876543210");
 
 } // namespace
 
@@ -32,12 +32,12 @@ TEST(KRWPUUIDTest, ACopyIsEqualWithTheSameHashAndAStringIsNot)
 
 TEST(KRWPUUIDTest, TheStringFormIsUpperCaseAndReadsBackInEitherCase)
 {
-    Ref<KRWPUUID> uuid = KRWPUUID::createWithString(kSpelled.toLower());
-    EXPECT_EQ(uuid->stringRepresentation(), kSpelled);
-    EXPECT_TRUE(KRWPUUID::createWithString(kSpelled)->isEqual(uuid.get()));
+    Ref<KRWPUUID> uuid = KRWPUUID::createWithString(kSpelledUUID.toLower());
+    EXPECT_EQ(uuid->stringRepresentation(), kSpelledUUID);
+    EXPECT_TRUE(KRWPUUID::createWithString(kSpelledUUID)->isEqual(uuid.get()));
     // The hash is the ELF hash of the 16 bytes, the same in every run.
     EXPECT_EQ(uuid->hash(), 142028208u);
-    EXPECT_TRUE(uuid->description().endsWith(QStringLiteral("{") + kSpelled + QStringLiteral("}")));
+    EXPECT_TRUE(uuid->description().endsWith(QStringLiteral("{") + kSpelledUUID + QStringLiteral("}")));
 
     Ref<KRWPUUID> random = KRWPUUID::create();
     EXPECT_TRUE(KRWPUUID::createWithString(random->stringRepresentation())->isEqual(random.get()));
@@ -56,9 +56,9 @@ TEST(KRWPUUIDTest, AStringThatIsNoIdentifierRaises)
 TEST(KRWPUUIDTest, ArchivesAsTheUidAttribute)
 {
     scriveltest::ValueDocument document;
-    Ref<KRWPUUID> uuid = KRWPUUID::createWithString(kSpelled);
+    Ref<KRWPUUID> uuid = KRWPUUID::createWithString(kSpelledUUID);
     const QByteArray written = document.write(uuid.get());
-    EXPECT_TRUE(written.contains("kr:uid=\"" + kSpelled.toUtf8() + "\"")) << written.constData();
+    EXPECT_TRUE(written.contains("kr:uid=\"" + kSpelledUUID.toUtf8() + "\"")) << written.constData();
     Ref<Object> read = document.roundTrip(uuid.get());
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->isEqual(uuid.get()));
@@ -84,16 +84,16 @@ TEST(KRWPUUIDTest, AMissingOrMalformedUidIsLoggedAndReadsAsNone)
         EXPECT_TRUE(log.messages().join(QStringLiteral("\n")).contains(QString::fromUtf8(row.logged)));
     }
     scriveltest::ValueDocument document;
-    Ref<Object> read = document.read(scriveltest::ValueDocument::wrap("kr:uid=\"" + kSpelled.toLower().toUtf8() + "\">"),
+    Ref<Object> read = document.read(scriveltest::ValueDocument::wrap("kr:uid=\"" + kSpelledUUID.toLower().toUtf8() + "\">"),
                                      KRWPUUID::staticClass());
     ASSERT_TRUE(read);
-    EXPECT_EQ(static_cast<KRWPUUID*>(read.get())->stringRepresentation(), kSpelled);
+    EXPECT_EQ(static_cast<KRWPUUID*>(read.get())->stringRepresentation(), kSpelledUUID);
 }
 
 TEST(KRWPUUIDTest, DocumentsTooOldForIdentifiersRaise)
 {
     scriveltest::ValueDocument document;
-    QByteArray old = scriveltest::ValueDocument::wrap("kr:uid=\"" + kSpelled.toUtf8() + "\">");
+    QByteArray old = scriveltest::ValueDocument::wrap("kr:uid=\"" + kSpelledUUID.toUtf8() + "\">");
     // Versions of that age are stored without their generation digit.
     old.replace("kr:version=\"92008102400\"", "kr:version=\"2005080399\"");
     try {
