@@ -1345,3 +1345,18 @@ Range KRWPStorage::calcFootnoteStorageParagraphRangeWithParagraphIndex(std::uint
         ++last;
     return {first, last - first + 1};
 }
+
+KRSStyle* KRWPStorage::visibleParagraphStyleAtCharIndex(std::uint32_t c, Range* range) const
+{
+    return visibleParagraphStyleAtParIndex(parIndexAtCharIndex(c), range);
+}
+
+std::uint32_t KRWPStorage::visibleParagraphFlagsAtCharIndex(std::uint32_t c) const
+{
+    return visibleParagraphFlagsAtParIndex(parIndexAtCharIndex(c));
+}
+
+std::uint32_t KRWPStorage::visibleParagraphLevelAtCharIndex(std::uint32_t c) const
+{
+    return visibleParagraphLevelAtParIndex(parIndexAtCharIndex(c));
+}
