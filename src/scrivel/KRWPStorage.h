@@ -300,9 +300,6 @@ public:
     /// The attachments anchored in the range, in order; none when there are none.
     Ref<class Array> attachmentArrayForTextRange(Range range) const;
     Ref<class Array> footnoteArrayForTextRange(Range range) const;
-    /// Appends, in order, the drawable of each attachment that shows one, and each attachment
-    /// of `tableClass` (when given) that shows none.
-    void addDrawablesToArray(class MutableArray& array, const Class* tableClass) const;
     /// Whether an attachment anchored in the range may change its size when moved.
     bool dynamicAttachmentInTextRange(Range range) const;
     /// Whether some attachment is a table.

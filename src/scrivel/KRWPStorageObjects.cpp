@@ -726,20 +726,6 @@ Ref<Array> KRWPStorage::footnoteArrayForTextRange(Range range) const
     return table ? table->CharacterRangeToArrayForAttachments(range) : nullptr;
 }
 
-void KRWPStorage::addDrawablesToArray(MutableArray& array, const Class* tableClass) const
-{
-    for (std::uint32_t i = 0; i < attachmentCount(); ++i) {
-        Object* object = attachmentAtAttachmentIndex(i, nullptr);
-        auto* attachment = dynamic_cast<KRWPAttachment*>(object);
-        if (!attachment)
-            continue;
-        if (Object* drawable = attachment->drawable())
-            array.addObject(Ref<Object>::retain(drawable));
-        else if (tableClass && attachment->isKindOfClass(*tableClass))
-            array.addObject(Ref<Object>::retain(attachment));
-    }
-}
-
 bool KRWPStorage::dynamicAttachmentInTextRange(Range range) const
 {
     Ref<Array> attachments = attachmentArrayForTextRange(range);
