@@ -27,6 +27,12 @@ public:
     virtual void consolidateDeletionsInRange(Range range) {}
     virtual void endTextEditOperation() {}
     virtual void beginObjectEditOperationWithRange(Range range) {}
+    /// Brackets the replacement of a range by another storage's text with its attributes.
+    virtual void beginStyledTextEditOperationWithRange(Range range) {}
+    virtual void endStyledTextEditOperation() {}
+    /// The attributes of the pasted text arrive over the range (between the two calls).
+    virtual void willTransferTableAttributesWithRange(Range range) {}
+    virtual void didTransferTableAttributes() {}
     virtual void endObjectEditOperation() {}
     virtual void didChangeLevel(std::uint32_t oldLevel, std::uint32_t newLevel, std::uint32_t oldFlags,
                                 std::uint32_t newFlags, std::uint32_t paragraphIndex, KRWPAttributeTable* table,

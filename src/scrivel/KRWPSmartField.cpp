@@ -36,7 +36,6 @@ void KRWPSmartField::convertToTextForRange(Range range)
 
 Ref<KRWPSmartField> KRWPSmartField::copyWithStylesheet(KRSStylesheet*, const Dictionary*) const
 {
-    if (Ref<KRWPSmartField> fresh = objectCast<KRWPSmartField>(objectClass().createInstance()))
-        return fresh;
+    // A blank instance of the class would lose what the field holds; sharing loses nothing.
     return Ref<KRWPSmartField>::retain(const_cast<KRWPSmartField*>(this));
 }

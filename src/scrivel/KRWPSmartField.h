@@ -47,8 +47,8 @@ public:
     Range findRange() const;
     /// Leaves the field's text in its storage as plain text, the field gone from the range.
     virtual void convertToTextForRange(Range range);
-    /// A field like this one, in no storage yet, for text over the stylesheet: a new instance of
-    /// the field's class; a class that cannot make one shares this field.
+    /// A field like this one, in no storage yet, for text over the stylesheet. Field classes
+    /// that hold values make their copy; the base shares this field.
     virtual Ref<KRWPSmartField> copyWithStylesheet(KRSStylesheet* stylesheet, const class Dictionary* styleMap) const;
 
 protected:

@@ -7,6 +7,7 @@
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPChange.h"
+#include "KRWPChangeController.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPController.h"
 #include "KRWPLayoutStyle.h"
@@ -334,6 +335,10 @@ Ref<KRWPBaseSelection> KRWPStorage::replaceCharactersInRangeWithStorage(Range ra
 {
     if (!source)
         return replaceCharactersInRange(range, QString(), deletedCount, insertionRange);
+    KRWPChangeController* change = changeController();
+    const bool tracking = isTrackingChanges() && change;
+    if (tracking)
+        change->beginStyledTextEditOperationWithRange(range);
     const QString text = source->stringWithoutNullTerminator();
     mSourceIsStorage = true;
     for (std::uint32_t type = 0; type < kStaticTableCount; ++type)
@@ -343,6 +348,8 @@ Ref<KRWPBaseSelection> KRWPStorage::replaceCharactersInRangeWithStorage(Range ra
     Ref<KRWPBaseSelection> removed = replaceCharactersInRange(range, text, &deleted, &inserted);
     if (range.location + range.length - deleted != inserted.location)
         KRU_CFAIL("miscalculation of insertion location?");
+    if (change)
+        change->willTransferTableAttributesWithRange(inserted);
     const bool bothBodies = mWPKind == KRWPStorageKindBody && source->mWPKind == KRWPStorageKindBody;
     const bool gainsDocument = !source->document() && document();
     for (std::uint32_t type = 0; type < kStaticTableCount; ++type) {
@@ -363,6 +370,11 @@ Ref<KRWPBaseSelection> KRWPStorage::replaceCharactersInRangeWithStorage(Range ra
     }
     source->pTransferDynamicTablesToStorage(this, inserted.location, {0, source->length()}, true,
                                             (mStorageStatusFlags & 0x400) != 0);
+    if (change)
+        change->didTransferTableAttributes();
+    // Only an operation that was begun is ended.
+    if (tracking)
+        change->endStyledTextEditOperation();
     mSourceIsStorage = false;
     source->optimize();
     if (!(mStorageStatusFlags & 0x10) && !(mController && mController->isInUndoRedo()))

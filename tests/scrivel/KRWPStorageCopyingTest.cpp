@@ -9,6 +9,7 @@
 #include "KRWPDrawableGroup.h"
 #include "KRWPHasElementKind.h"
 #include "KRWPParagraphStyle.h"
+#include "KRWPSection.h"
 #include "KRWPStorageCopyDelegate.h"
 #include "KRWPStylesheetAdditions.h"
 #include "KRWPTextStyleProperties.h"
@@ -496,4 +497,29 @@ TEST(KRWPStorageCopyingTest, CopiesWithoutAStylesheetOrControllerAreReported)
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->stylesheet(), text.sheet.get());
     EXPECT_NE(copy, text.storage.get());
+}
+
+TEST(KRWPStorageCopyingTest, SubStoragesHoldTheSectionsThatBeginInsideThem)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> body = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("abcd"));
+    body->insertSection(body->sectionAtSectionIndex(0), 2);
+    ASSERT_EQ(body->sectionCount(), 2u);
+    KRWPSection* first = body->sectionAtSectionIndex(0);
+    KRWPSection* second = body->sectionAtSectionIndex(1);
+    const std::uint32_t secondStart = body->textRangeForSectionIndex(1).location;
+
+    Ref<KRWPStorage> inside = body->subStorage({secondStart + 1, body->length() - secondStart - 1});
+    EXPECT_EQ(inside->sectionCount(), 1u);
+    EXPECT_EQ(inside->sectionAtSectionIndex(0), second) << "only the section it was made with";
+
+    Ref<KRWPStorage> whole = body->subStorage({0, body->length()});
+    ASSERT_EQ(whole->sectionCount(), 2u);
+    EXPECT_EQ(whole->sectionAtSectionIndex(0), first);
+    EXPECT_NE(whole->sectionAtSectionIndex(1), second) << "a section that begins inside is copied";
+    EXPECT_TRUE(whole->sectionAtSectionIndex(1));
+
+    Ref<KRWPStorage> snapshot = body->snapshotWithRange({0, body->length()});
+    ASSERT_EQ(snapshot->sectionCount(), 2u);
+    EXPECT_EQ(snapshot->sectionAtSectionIndex(1), second) << "a snapshot shares its sections";
 }

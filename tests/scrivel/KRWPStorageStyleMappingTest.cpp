@@ -154,3 +154,20 @@ TEST(KRWPStorageStyleMappingTest, RuleDataRecordsBothSides)
     EXPECT_EQ(objectCast<KRSStyle>(rules->objectForKey(QStringLiteral("destTrailPS")))->name(), QStringLiteral("D2"));
     EXPECT_FALSE(rules->containsKey(QStringLiteral("srcIsTopic")));
 }
+
+TEST(KRWPStorageStyleMappingTest, TopicPastesGiveTheTrailingParagraphItsSourceStyle)
+{
+    Styles styles;
+    Ref<KRWPStorage> destination = styles.storage(QStringLiteral("ab\ncd"), {QStringLiteral("D1"), QStringLiteral("D2")});
+    Ref<KRWPStorage> source = styles.storage(QStringLiteral("p\nq"), {QStringLiteral("S1"), QStringLiteral("S2")});
+    source->setParagraphLevelAtParIndex(3, 1);
+    Ref<MutableDictionary> rules = destination->ruleDataForStyleMappingOfSourceStorage(source.get(), {3, 0}, 0x2);
+    EXPECT_EQ(rules->numberForKey(QStringLiteral("srcIsTopic"))->intValue(), 2);
+    EXPECT_FALSE(rules->numberForKey(QStringLiteral("captureDestTrailPS"))->boolValue());
+    EXPECT_FALSE(rules->numberForKey(QStringLiteral("captureDestTrailingRange"))->boolValue());
+    destination->replaceCharactersInRangeWithStorage({3, 0}, source.get(), nullptr, nullptr);
+    destination->applyRuleDataForStyleMapping(rules.get());
+    EXPECT_EQ(destination->stringWithoutNullTerminator(), QStringLiteral("ab\np\nqcd"));
+    EXPECT_EQ(destination->paragraphStyleAtParIndex(2)->name(), QStringLiteral("S2"));
+    EXPECT_EQ(destination->paragraphLevelAtParIndex(2), 3u);
+}
