@@ -11,6 +11,8 @@
 #include "Format.h"
 #include "MutableDictionary.h"
 
+#include <algorithm>
+
 TV_DEFINE_CLASS(KRWPHyperlinkField, KRWPSmartField)
 
 namespace {
@@ -47,11 +49,23 @@ Ref<KRWPHyperlinkField> KRWPHyperlinkField::createWithURLReference(const QString
     return createWithURL(url, displayString, characterStyle);
 }
 
-int KRWPHyperlinkField::schemeFromURL(const QUrl& url)
+namespace {
+
+/// The kind of a URL from its string form, its scheme compared exactly.
+int schemeKindOfString(const QString& string)
 {
-    if (url.isEmpty())
+    if (string.isEmpty())
         return 6;
-    const QString scheme = url.scheme();
+    QString scheme;
+    const qsizetype colon = string.indexOf(u':');
+    if (colon > 0 && string.at(0).isLetter()) {
+        const QString candidate = string.left(colon);
+        const bool wellFormed = std::all_of(candidate.begin(), candidate.end(), [](QChar c) {
+            return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u'+' || c == u'-' || c == u'.';
+        });
+        if (wellFormed)
+            scheme = candidate;
+    }
     if (scheme == u"http" || scheme == u"https" || scheme == u"qzst")
         return 0;
     if (scheme == u"file" || scheme == u"oratim")
@@ -60,21 +74,34 @@ int KRWPHyperlinkField::schemeFromURL(const QUrl& url)
         return 2;
     if (scheme == u"folium")
         return 4;
-    if (scheme.isEmpty() && url.toString().startsWith(u'#'))
+    if (scheme.isEmpty() && string.startsWith(u'#'))
         return 3;
     return 6;
 }
 
+bool isValidKind(int kind)
+{
+    return kind == 0 || kind == 2 || kind == 3 || kind == 4 || kind == 5;
+}
+
+} // namespace
+
+int KRWPHyperlinkField::schemeFromURL(const QUrl& url)
+{
+    // The URL type folds its scheme to lower case when it parses, so an upper-case scheme only
+    // shows as such in a reference string.
+    return url.isEmpty() ? 6 : schemeKindOfString(url.toString());
+}
+
 bool KRWPHyperlinkField::schemeIsValidForURL(const QUrl& url)
 {
-    const int kind = schemeFromURL(url);
-    return kind == 0 || kind == 2 || kind == 3 || kind == 4 || kind == 5;
+    return isValidKind(schemeFromURL(url));
 }
 
 bool KRWPHyperlinkField::schemeIsValidForURLReference(const QString& reference)
 {
     const QUrl url(reference, QUrl::StrictMode);
-    return url.isValid() && schemeIsValidForURL(url);
+    return url.isValid() && !url.isEmpty() && isValidKind(schemeKindOfString(reference));
 }
 
 void KRWPHyperlinkField::setHyperlinkCharacterPropertiesProvider(std::function<Ref<Dictionary>()> provider)

@@ -6,6 +6,7 @@
 #include "KRWPAttributedStringAttributeDelegate.h"
 #include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
+#include "KRWPGlyphSelector.h"
 #include "KRWPHyperlinkField.h"
 #include "KRWPLineSpacing.h"
 #include "KRWPListLabelTypeInfo.h"
@@ -28,6 +29,8 @@
 #include "AttributedString.h"
 #include "Dictionary.h"
 #include "FileWrapper.h"
+#include "Font.h"
+#include "GlyphInfo.h"
 #include "MutableDictionary.h"
 #include "Number.h"
 #include "ParagraphStyle.h"
@@ -693,4 +696,29 @@ TEST_F(KRWPStorageCaspirStringTest, TabsRightIndentAndLinkSurviveExportAndImport
     ASSERT_TRUE(link);
     EXPECT_EQ(range, (Range{10, 4}));
     EXPECT_EQ(link->URL(), QUrl(QStringLiteral("http://x.y/")));
+}
+
+TEST_F(KRWPStorageCaspirStringTest, GlyphVariantsTravelAsGlyphInfoOfTheirFont)
+{
+    Ref<KRWPStorage> source = storage(QStringLiteral("ab"));
+    const Ref<Font> font = source->fontAtCharIndex(1, 100, nullptr);
+    ASSERT_TRUE(font);
+    source->addGlyphVariantData(KRWPGlyphSelector::create(KRWPTweaveGlyphSelector{0, 321}, font.get()).get(), Range{1, 1});
+    const Ref<MutableAttributedString> exported = source->caspirAttributedString();
+    EXPECT_FALSE(exported->attributeAtIndex(AttributeName::GlyphInfo, 0));
+    const Ref<GlyphInfo> info = objectCast<GlyphInfo>(exported->attributeAtIndex(AttributeName::GlyphInfo, 1));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->glyph(), 321);
+    EXPECT_EQ(info->baseString(), QStringLiteral("b"));
+
+    Ref<KRWPStorage> copy = storage(QString());
+    copy->insertAttributedString(exported.get(), 0);
+    const auto* selector = dynamic_cast<KRWPGlyphSelector*>(copy->glyphVariantDataAtCharIndex(1, nullptr));
+    ASSERT_TRUE(selector);
+    EXPECT_EQ(selector->tweaveGlyphSelector().identifier, 321);
+    EXPECT_EQ(selector->fontName(), font->fontName());
+    EXPECT_FALSE(dynamic_cast<KRWPGlyphSelector*>(copy->glyphVariantDataAtCharIndex(0, nullptr)));
+
+    const Ref<KRWPGlyphSelector> other = KRWPGlyphSelector::create(KRWPTweaveGlyphSelector{3, 7}, nullptr);
+    EXPECT_FALSE(other->nsGlyphInfoForFont(font.get(), QStringLiteral("b"))) << "a selector of another font";
 }
