@@ -192,11 +192,12 @@ Ref<MutableAttributedString> exportSubstring(const KRWPStorage& storage, Range r
         attachments->Properties().skipObjectNotifications = wasSkipping;
     if (!copy)
         return MutableAttributedString::make();
-    copy->setController(storage.controller());
-    Ref<MutableAttributedString> result =
-        copy->pCaspirAttributedStringWithDefaultDelegateIgnoreLists(true, true, attachmentChar);
-    copy->setController(nullptr);
-    return result;
+    // The copy has no editing controller of its own; the default delegate takes the services of
+    // the source's. Lending the controller to the copy would take it from the source.
+    KRUTextServices* services = storage.controller() ? storage.controller()->services() : nullptr;
+    Ref<KRWPNSAttributedStringAttachmentConversionDelegate> delegate =
+        KRWPNSAttributedStringAttachmentConversionDelegate::create(services, true, true);
+    return copy->pCaspirAttributedStringWithAttributeDelegate(delegate.get(), true, true, attachmentChar);
 }
 
 } // namespace

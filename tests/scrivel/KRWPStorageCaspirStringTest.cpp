@@ -396,6 +396,9 @@ TEST_F(KRWPStorageCaspirStringTest, AttachmentsBecomeTheirTextTheirPictureOrNoth
     controller->setServices(&services);
     text->setController(controller.get());
     const Ref<MutableAttributedString> withPicture = text->caspirAttributedStringWithDefaultAttributeDelegate();
+    EXPECT_EQ(text->caspirAttributedSubstringFromRange(Range{2, 3})->string(), QStringLiteral("b c"));
+    EXPECT_EQ(controller->storage(), text.get()) << "exporting a copy leaves the controller with its storage";
+    EXPECT_EQ(controller->killed, 0);
     text->setController(nullptr);
     ASSERT_EQ(withPicture->string(), QStringLiteral("a12b\uFFFCc"));
     const Ref<TextAttachment> platform =
