@@ -44,7 +44,7 @@ const Dictionary& layoutStyleDefaults()
     return *defaults;
 }
 
-/// The number's boolean; none for the marker or anything else.
+/// The value as a number; none for the marker or anything else.
 const Number* layoutStyleNumber(const Ref<Object>& value)
 {
     return dynamic_cast<const Number*>(value.get());

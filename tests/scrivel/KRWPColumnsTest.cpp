@@ -230,4 +230,16 @@ TEST(KRWPColumnsTest, ArchiveWritesNumberedColumnsAndReadsThemInIndexOrder)
         expectFractions(read->spacingArray(), row.gaps);
     }
     EXPECT_EQ(document.assertionCount(), 0);
+
+    // More columns than a layout can hold are cut to ten, with a report.
+    QByteArray eleven = ">";
+    for (int index = 1; index <= 11; ++index)
+        eleven += QByteArray("<kr:column kr:index=\"") + QByteArray::number(index) + "\" kr:width=\"0.05\"/>";
+    Ref<KRWPColumns> cut =
+        objectCast<KRWPColumns>(document.read(ValueDocument::wrap(eleven), KRWPColumns::staticClass()));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->columnCount(), 10u);
+    EXPECT_EQ(cut->widthArray().size(), 10u);
+    EXPECT_EQ(cut->spacingArray().size(), 9u);
+    EXPECT_EQ(document.assertionCount(), 1);
 }

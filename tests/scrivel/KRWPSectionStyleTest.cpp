@@ -215,6 +215,11 @@ TEST_F(KRWPSectionStyleTest, DefaultStyleResolvesTheNormalValues)
     EXPECT_TRUE(rebuilt->initWithIdentifier(QStringLiteral("section-style-default")));
     EXPECT_EQ(rebuilt->overridePropertyMap()->count(), 10u);
     EXPECT_THROW(KRSStyle::makeOfClass(KRWPSectionStyle::staticClass())->initWithIdentifier(QStringLiteral("x")), Exception);
+
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    EXPECT_TRUE(KRWPSectionStyle::p_normalMasterForIndex(3)->isEqual(KRWPSectionStyle::p_normalFirstPageMaster().get()));
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Invalid page master index")));
 }
 
 TEST_F(KRWPSectionStyleTest, StartKindAnnouncesTheMasterOrderBeforeAloneAndAfterInAMap)
