@@ -4,6 +4,8 @@
 #include "KRWPBaseSelection.h"
 #include "KRWPStatistics.h"
 
+#include "FullAddressWithInnerAddressString.h"
+
 #include "KRUDocumentObject.h"
 
 #include "Object.h"
@@ -62,7 +64,7 @@ enum KRWPStorageKind : int {
 /// characters goes through `replaceCharactersInRange`: the tables shift their runs, the
 /// container makes the tables that new markers need, and the objects that entered or left the
 /// tables hear once, after the edit, of their net change.
-class KRWPStorage : public Object, public KRUDocumentObject {
+class KRWPStorage : public Object, public KRUDocumentObject, public FullAddressWithInnerAddressString {
     TV_OBJECT(KRWPStorage)
 public:
     /// A new storage of the kind over the stylesheet (none is a programming error), holding the
@@ -378,9 +380,14 @@ public:
     // Visible paragraph values and tracked text.
     KRSStyle* visibleParagraphStyleAtParIndex(std::uint32_t i, Range* range = nullptr) const;
     KRSStyle* visibleParagraphStyleAtCharIndex(std::uint32_t c, Range* range = nullptr) const;
-    /// Set the values as the reader sees them, recording the change for undo.
-    void setVisibleParagraphFlags(std::uint32_t flags, std::uint32_t i);
-    void setVisibleParagraphLevel(std::uint32_t level, std::uint32_t i);
+    std::uint32_t visibleParagraphFlagsAtCharIndex(std::uint32_t c) const;
+    std::uint32_t visibleParagraphLevelAtCharIndex(std::uint32_t c) const;
+    /// Set the values as the reader sees them, recording undo and tracked changes.
+    void setVisibleParagraphFlags(std::uint32_t flags, std::uint32_t i) { setParagraphFlagsAtParIndex(flags, i); }
+    void setVisibleParagraphLevel(std::uint32_t level, std::uint32_t i) { setParagraphLevelAtParIndex(level, i); }
+    /// Tracks no more changes from now on.
+    void stopTrackingChanges() { setTrackingChangesEnabled(false); }
+
     /// The paragraph with the following paragraphs it joins while its break is tracked-deleted
     /// text; the last paragraph's range holds the terminator.
     Range nonDeletedParagraphRangeAtParIndex(std::uint32_t i) const;
@@ -639,6 +646,62 @@ public:
     /// Sets the paragraph style over the paragraphs meeting the range.
     void setVisibleParagraphStyle(KRSStyle* style, Range range);
 
+    // Plain-text views of the storage and tests of its content.
+    /// Every character of the filter set replaced by a line feed.
+    static QString filteredStringFromString(const QString& string, int type);
+    /// Every character of the filter set replaced; the string itself when it holds none.
+    static QString filteredStringFromString(const QString& string, const QString& replacement, int type);
+    /// Every break, attachment anchor and footnote reference (filter set 1) replaced in place.
+    static void convertBreakCharactersInMutableString(QString& string, const QString& replacement);
+    /// The same, leaving the attachment anchors (U+FFFC).
+    static void convertBreakCharactersExceptAttachmentInMutableString(QString& string, const QString& replacement);
+    /// Every normal break (filter set 3) turned into a line feed with the attributes of the
+    /// character it replaces; the string itself when it holds none, else a copy.
+    static Ref<class AttributedString> filteredAttributedStringFromAttributedString(class AttributedString* string);
+    /// U+000D, U+000A, U+2029, U+000B, U+0004, U+0007, U+0005, U+000C, U+0006 and U+2028.
+    static const CharacterSet& lineBreakingCharacterSet();
+    /// The text without its terminator, breaks and anchors (filter set 1) replaced.
+    QString convertBreakCharactersUsingReplacement(const QString& replacement) const;
+    /// The same with the normal breaks (filter set 3) replaced.
+    QString convertNormalBreakCharactersUsingReplacement(const QString& replacement) const;
+    Ref<KRWPCoreStringWrapper> filteredStringWrapperWithOptions(unsigned options, Range range) const;
+    QString filteredStringWithOptions(unsigned options, Range range) const;
+    /// A body takes every break but the footnote break; other kinds no section, page, footnote or
+    /// layout break.
+    bool storageSupportsBreakChar(char16_t character) const;
+    bool isInAListAtCharacterIndex(std::uint32_t c) const;
+    /// Adds, for each attachment in order, the drawable it shows, or the attachment itself when it
+    /// shows none and is of the class.
+    void addDrawablesToArray(class MutableArray& array, const Class* tableAttachmentClass) const;
+    /// Whether the text holds anything but graphical attachments.
+    bool hasTextualContent() const;
+    bool hasTextualContentInRange(Range range) const { return hasTextualContentInRange(range, nullptr); }
+    /// With the out value: whether the range also holds something that prints (not white space,
+    /// breaks or anchors).
+    bool hasTextualContentInRange(Range range, bool* hasPrintingText) const;
+    /// Whether something is left when the attachments the destination refuses are taken out.
+    bool hasContentToInsertIntoStorage(const KRWPStorage* destination) const;
+    /// Asks every attachment in order; sets neither value itself.
+    void isOrContainsChart(bool* chart, bool* table) const;
+    /// Takes out what a destination may not hold: change tracking, advanced breaks, and the
+    /// attachments and smart fields of the element kinds.
+    void removeElementKinds(unsigned elementKinds, bool removeChangeTracking, bool removeAdvancedBreaks);
+    /// Makes the storage one of another kind. Leaving the body kind takes the sections, layouts and
+    /// tables of contents out and filters the text; becoming a body gives the text the default
+    /// layout style (no section is made).
+    void convertToWPKind(int kind);
+    /// Every section and layout break becomes a line feed.
+    void filterLayoutBreaks();
+    /// 0 not at a word, 1 at its first character, 2 just after its last, 3 inside; the word goes
+    /// to the out range ((0, 0) for 0). An index past the paragraph counts as its last character.
+    int wordEdgeAtCharacterIndex(std::uint32_t c, Range* wordRange) const;
+    /// The word at the index, or the one just before when the index starts a word-bounding
+    /// character; whether that word begins with a word-bounding character.
+    Range extendedWordAtCharIndex(std::uint32_t c, bool* isWhiteSpace) const;
+    /// The sentence around the index within its paragraph, in the language of the text there;
+    /// (not-found, 0) in an empty paragraph or when the sentence found ends before the index.
+    Range sentenceRangeAtCharIndex(std::uint32_t c, bool ignoreDeletedText) const;
+
     // State.
     KRSStylesheet* stylesheet() const { return mStylesheet.get(); }
     int wpKind() const { return mWPKind; }
@@ -709,6 +772,11 @@ public:
     bool isTrackingChanges() const { return mChangeTrackingEnabled; }
     /// Answers the previous setting.
     bool setTrackingChangesEnabled(bool enabled);
+
+    /// A document error's address of a character or paragraph style inside the text: the
+    /// identifier looked up in the namespace gives a `KRWPStorageRange` for the style; anything
+    /// else gives none.
+    Ref<Object> fullAddressWithInnerAddressString(const QString& innerAddress, KRAUIDNamespace& ns) override;
 
     // Document membership.
     void willBeAddedToDocument(Object* document, Object* context) override;

@@ -43,6 +43,7 @@
 #include "Font.h"
 #include "GlyphInfo.h"
 #include "MutableDictionary.h"
+#include "Null.h"
 #include "Number.h"
 #include "ParagraphStyle.h"
 #include "String.h"
@@ -306,9 +307,7 @@ KRWPStorage::pCaspirAttributedStringWithAttributeDelegate(KRWPAttributedStringAt
                 continue;
             }
             Ref<AttributedString> replacement;
-            const bool inList = !ignoreLists && isParagraphInAList(nonDeletedParagraphStyleAtCharIndex(c),
-                                                                   nonDeletedParagraphLevelAtParIndex(
-                                                                       parIndexAtCharIndex(c)));
+            const bool inList = !ignoreLists && isInAListAtCharacterIndex(c);
             if (delegate) {
                 if ((ignoreLists || !inList) && delegate->answersTextualEquivalentForGraphicalAttachment())
                     replacement = delegate->textualEquivalentForGraphicalAttachment(attachment, *string, s);

@@ -36,6 +36,7 @@
 #include "GlyphInfo.h"
 #include "MutableArray.h"
 #include "MutableDictionary.h"
+#include "Null.h"
 #include "Number.h"
 #include "ParagraphStyle.h"
 #include "String.h"

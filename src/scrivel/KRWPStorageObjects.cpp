@@ -952,21 +952,6 @@ std::uint32_t KRWPStorage::visibleParagraphLevelAtParIndex(std::uint32_t i) cons
     return paragraphLevelAtParIndex(i);
 }
 
-KRSStyle* KRWPStorage::visibleParagraphStyleAtCharIndex(std::uint32_t c, Range* range) const
-{
-    return visibleParagraphStyleAtParIndex(parIndexAtCharIndex(c), range);
-}
-
-void KRWPStorage::setVisibleParagraphFlags(std::uint32_t flags, std::uint32_t i)
-{
-    setParagraphFlagsAtParIndex(flags, i);
-}
-
-void KRWPStorage::setVisibleParagraphLevel(std::uint32_t level, std::uint32_t i)
-{
-    setParagraphLevelAtParIndex(level, i);
-}
-
 namespace {
 
 /// Whether the paragraph's break (its last character) is tracked-deleted text; the last paragraph
@@ -1392,4 +1377,19 @@ Range KRWPStorage::calcFootnoteStorageParagraphRangeWithParagraphIndex(std::uint
     while (last + 1 < count && !storageParagraphClosesFootnote(*this, last))
         ++last;
     return {first, last - first + 1};
+}
+
+KRSStyle* KRWPStorage::visibleParagraphStyleAtCharIndex(std::uint32_t c, Range* range) const
+{
+    return visibleParagraphStyleAtParIndex(parIndexAtCharIndex(c), range);
+}
+
+std::uint32_t KRWPStorage::visibleParagraphFlagsAtCharIndex(std::uint32_t c) const
+{
+    return visibleParagraphFlagsAtParIndex(parIndexAtCharIndex(c));
+}
+
+std::uint32_t KRWPStorage::visibleParagraphLevelAtCharIndex(std::uint32_t c) const
+{
+    return visibleParagraphLevelAtParIndex(parIndexAtCharIndex(c));
 }
