@@ -32,6 +32,7 @@
 #include "Font.h"
 #include "GlyphInfo.h"
 #include "MutableDictionary.h"
+#include "Null.h"
 #include "Number.h"
 #include "ParagraphStyle.h"
 #include "String.h"
@@ -609,6 +610,7 @@ TEST_F(KRWPStorageCaspirStringTest, ListParagraphsBecomeListStylesWithLevelsAndR
     } expected[] = {
         {0, false, u"%L.", KRWPTextLabelFormat::Decimal, 8, 22},
         {1, false, u"%L.", KRWPTextLabelFormat::Decimal, 8, 22},
+        // No tab stops and no tab interval: the paragraph's default tab stops place the label.
         {3, true, u"%L)", KRWPTextLabelFormat::LowerAlpha, 36, 36},
     };
     for (const auto& each : expected) {
@@ -724,4 +726,24 @@ TEST_F(KRWPStorageCaspirStringTest, GlyphVariantsTravelAsGlyphInfoOfTheirFont)
 
     const Ref<KRWPGlyphSelector> other = KRWPGlyphSelector::create(KRWPTweaveGlyphSelector{3, 7}, nullptr);
     EXPECT_FALSE(other->nsGlyphInfoForFont(font.get(), QStringLiteral("b"))) << "a selector of another font";
+}
+
+TEST_F(KRWPStorageCaspirStringTest, RunsGetCharacterStyleVariationsOnlyWhereTheyDiffer)
+{
+    Ref<MutableAttributedString> incoming = MutableAttributedString::make(QStringLiteral("plain and underlined"));
+    incoming->addAttribute(AttributeName::UnderlineStyle, Number::fromInt(1), Range{10, 10});
+    Ref<KRWPStorage> text = storage(QStringLiteral("xy"));
+    text->replaceCharactersInRange(Range{1, 0}, incoming.get(), nullptr, nullptr);
+    const auto underlineAt = [&](std::uint32_t c) {
+        const Ref<Number> value = objectCast<Number>(text->valueForCharacterProperty(KRWPUnderlineProperty(), c));
+        return value ? value->intValue() : 0;
+    };
+    EXPECT_EQ(underlineAt(12), 1);
+    EXPECT_EQ(underlineAt(20), 1);
+    EXPECT_EQ(underlineAt(2), 0);
+    Range run;
+    EXPECT_TRUE(text->characterStyleAtCharIndex(12, &run));
+    EXPECT_EQ(run, (Range{11, 10}));
+    Object* plain = text->characterStyleAtCharIndex(2);
+    EXPECT_TRUE(!plain || isNullObject(plain)) << "plain text needs no character style";
 }
