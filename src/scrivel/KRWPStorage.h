@@ -11,6 +11,7 @@
 #include "Object.h"
 #include "Range.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -39,6 +40,9 @@ class KRWPStorageSearchEngine;
 class MutableString;
 class KRWPSection;
 class KRWPUndoGroup;
+class Font;
+class MutableAttributedString;
+class MutableDictionary;
 class KRWPUndoGroupCore;
 class Class;
 
@@ -384,6 +388,14 @@ public:
     /// Tracks no more changes from now on.
     void stopTrackingChanges() { setTrackingChangesEnabled(false); }
 
+    /// The paragraph with the following paragraphs it joins while its break is tracked-deleted
+    /// text; the last paragraph's range holds the terminator.
+    Range nonDeletedParagraphRangeAtParIndex(std::uint32_t i) const;
+    /// The style and level of the first paragraph of that joined paragraph, which govern all of
+    /// it; the range is the joined paragraph's.
+    KRSStyle* nonDeletedParagraphStyleAtParIndex(std::uint32_t i, Range* range = nullptr) const;
+    KRSStyle* nonDeletedParagraphStyleAtCharIndex(std::uint32_t c, Range* range = nullptr) const;
+    std::uint32_t nonDeletedParagraphLevelAtParIndex(std::uint32_t i) const;
     std::uint32_t visibleParagraphFlagsAtParIndex(std::uint32_t i) const;
     std::uint32_t visibleParagraphLevelAtParIndex(std::uint32_t i) const;
     /// Only in outline mode (the controller's outliner on); asking otherwise is reported.
@@ -417,6 +429,72 @@ public:
     bool changeTrackingHasChanges() const;
     /// Forgets the page index of every tracked change in the change tables.
     void clearPageIndexForAllChanges();
+
+    // Attributed strings for the platform text system (pasteboard, drags, accessibility).
+    /// The visible text (tracked deletions left out) with the platform attributes of its styles,
+    /// links and list labels. Textual attachments become their text; graphical ones what the
+    /// delegate makes of them, else they are removed. Ignoring lists leaves list paragraphs
+    /// without text lists and labels. A stripping export replaces every attachment by the
+    /// character given, or removes it for an empty one.
+    Ref<MutableAttributedString> caspirAttributedString() const;
+    Ref<MutableAttributedString>
+    caspirAttributedStringWithAttributeDelegate(class KRWPAttributedStringAttributeDelegate* delegate) const;
+    Ref<MutableAttributedString>
+    caspirAttributedStringWithAttributeDelegate(class KRWPAttributedStringAttributeDelegate* delegate,
+                                                bool ignoreLists) const;
+    /// With the conversion delegate over the editing controller's text services.
+    Ref<MutableAttributedString> caspirAttributedStringWithDefaultAttributeDelegate() const;
+    Ref<MutableAttributedString> pCaspirAttributedStringWithDefaultDelegateIgnoreLists(bool ignoreLists,
+                                                                                       bool stripAttachments,
+                                                                                       const QString& attachmentChar) const;
+    Ref<MutableAttributedString>
+    pCaspirAttributedStringWithAttributeDelegate(class KRWPAttributedStringAttributeDelegate* delegate,
+                                                 bool ignoreLists, bool stripAttachments,
+                                                 const QString& attachmentChar) const;
+    /// A range exported through a copy of it, lists ignored: attachments become one space each
+    /// (the first two) or are removed.
+    Ref<MutableAttributedString> caspirAttributedSubstringFromRange(Range range) const;
+    Ref<MutableAttributedString> caspirAttributedSubstringWithStrippedAttachmentsFromRange(Range range) const;
+    Ref<MutableAttributedString> caspirAttributedSubstringWithAttachmentsRemovedFromRange(Range range) const;
+    /// The range's text with the attributes under the names that assistive clients read.
+    Ref<AttributedString> accessibilityAttributedStringForRange(Range range) const;
+    /// One platform attachment holding a picture of the attachment (TIFF for an image file, else
+    /// PDF) that the services make; none without services or a picture.
+    static Ref<AttributedString> attachmentStringForGraphicalAttachment(Object* attachment,
+                                                                        KRUTextServices* services);
+
+    /// Replaces the range by the string's characters and makes styles of the stylesheet from its
+    /// attributes: character-style variations per run, a paragraph variation from each whole
+    /// paragraph's most frequent attributes, hyperlink fields for links and list styles for text
+    /// lists (whose label markers are taken out). Answers what the plain replacement answers; a
+    /// missing string changes nothing and answers none, 0 and an empty range at the start.
+    Ref<KRWPBaseSelection> replaceCharactersInRange(Range range, const AttributedString* string,
+                                                    std::uint32_t* deletedCount, Range* insertionRange);
+    /// The number of the string's characters that did not arrive (filtered out, list markers).
+    std::uint32_t insertAttributedString(const AttributedString* string, std::uint32_t index);
+    /// Turns the platform attachments of the string, whose text begins at the offset, into image
+    /// attachments and removes the attachment characters that got none; the removals' union, or
+    /// none when nothing was removed.
+    Ref<KRWPBaseSelection> convertNSAttachmentsFromAttributedString(const AttributedString* string,
+                                                                    KRSStylesheet* stylesheet,
+                                                                    KRUTextServices* services,
+                                                                    bool includeAttachments, std::uint32_t offset);
+    /// The platform paragraph style of the paragraph style's values (under the paragraph-style
+    /// attribute), the space after being the larger of its own and the next paragraph's space
+    /// before. The right indent r becomes a tail indent of 468 − r on a 468-point line.
+    static Ref<Dictionary> pExportParagraphAttributes(const KRSStyle* style, const KRSStyle* nextParagraphStyle);
+    /// The text list that shows labels of the type; none for a label type that shows none.
+    static Ref<class TextList> pNSTextListFromWPLabelTypeInfo(const class KRWPListLabelTypeInfo* info);
+    /// The reverse: a text label of the list's marker format; none for a malformed one.
+    static Ref<class KRWPListLabelTypeInfo> pLabelInfoForTextList(const class TextList& list);
+    /// The paragraph properties of the platform paragraph style in the attributes; none without
+    /// one.
+    static Ref<MutableDictionary> pImportParagraphAttributes(const Dictionary& attributes);
+    /// Makes one image attachment of a file's bytes; here through the text services.
+    virtual Ref<Object> imageAttachmentFromAttributedString(const AttributedString* string, const QByteArray& data,
+                                                            const QString& name, KRSStylesheet* stylesheet,
+                                                            KRUTextServices* services, std::uint32_t index,
+                                                            Range longestEffectiveRange, Range inRange);
 
     // Words.
     /// The word at the character: a break or anchor alone, a run of white space, or the word
@@ -739,6 +817,15 @@ protected:
     ~KRWPStorage() override;
 
 private:
+    struct TextListMap;
+    Ref<MutableDictionary> pExportAttributes(std::uint32_t index, Range* effectiveRange, Ref<Font>* stickyFont) const;
+    std::int64_t pMapListsFromStorageRange(Range range, MutableAttributedString& string, std::int64_t destLoc,
+                                           TextListMap& textListMap, KRWPBaseSelection& deletedRanges) const;
+    void pMapAttributesFromAttributedString(const AttributedString& string, Range range);
+    Ref<KRSStyle> pParagraphStyleWithFrequentAttributesInString(const AttributedString& string, Range stringRange,
+                                                                KRSStyle* currentParagraphStyle);
+    std::uint32_t pMapListStylesFromAttributedString(const AttributedString& string, std::uint32_t location);
+
     /// Objects with their net marks, in the order they were first marked.
     struct MarkTable {
         std::vector<std::pair<Ref<Object>, int>> entries;

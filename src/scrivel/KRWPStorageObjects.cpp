@@ -953,6 +953,54 @@ std::uint32_t KRWPStorage::visibleParagraphLevelAtParIndex(std::uint32_t i) cons
     return paragraphLevelAtParIndex(i);
 }
 
+namespace {
+
+/// Whether the paragraph's break (its last character) is tracked-deleted text; the last paragraph
+/// ends in the terminator, which is never deleted.
+bool paragraphBreakIsDeleted(const KRWPStorage& storage, Range paragraph)
+{
+    return paragraph.length > 0 && paragraph.end() <= storage.length()
+        && storage.deletedTextAtCharIndex(std::uint32_t(paragraph.end() - 1));
+}
+
+/// The first paragraph of the joined paragraph that holds paragraph i.
+std::uint32_t firstJoinedParIndex(const KRWPStorage& storage, std::uint32_t i)
+{
+    while (i > 0 && paragraphBreakIsDeleted(storage, storage.paragraphRangeAtParIndex(i - 1)))
+        --i;
+    return i;
+}
+
+} // namespace
+
+Range KRWPStorage::nonDeletedParagraphRangeAtParIndex(std::uint32_t i) const
+{
+    Range joined = paragraphRangeAtParIndex(i);
+    const std::uint32_t count = paragraphCount();
+    for (std::uint32_t next = i + 1; next < count && paragraphBreakIsDeleted(*this, paragraphRangeAtParIndex(next - 1));
+         ++next)
+        joined = unionRange(joined, paragraphRangeAtParIndex(next));
+    return joined;
+}
+
+KRSStyle* KRWPStorage::nonDeletedParagraphStyleAtParIndex(std::uint32_t i, Range* range) const
+{
+    const std::uint32_t first = firstJoinedParIndex(*this, i);
+    if (range)
+        *range = nonDeletedParagraphRangeAtParIndex(first);
+    return paragraphStyleAtParIndex(first);
+}
+
+KRSStyle* KRWPStorage::nonDeletedParagraphStyleAtCharIndex(std::uint32_t c, Range* range) const
+{
+    return nonDeletedParagraphStyleAtParIndex(parIndexAtCharIndex(c), range);
+}
+
+std::uint32_t KRWPStorage::nonDeletedParagraphLevelAtParIndex(std::uint32_t i) const
+{
+    return paragraphLevelAtParIndex(firstJoinedParIndex(*this, i));
+}
+
 bool KRWPStorage::paragraphCollapsedAtParIndex(std::uint32_t i) const
 {
     KRU_ASSERT(mController && mController->isOutlinerOn(), "not in outline mode");
