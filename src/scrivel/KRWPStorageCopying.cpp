@@ -17,6 +17,7 @@
 #include "KRWPSmartField.h"
 #include "KRWPStorageCopyDelegate.h"
 #include "KRWPStylesheetAdditions.h"
+#include "KRWPUndoGroup.h"
 
 #include "KRVPasteboardAssistant.h"
 
