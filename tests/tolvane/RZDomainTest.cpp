@@ -4,11 +4,18 @@
 #include "RZDomainModel.h"
 #include "RZPageControllerInterface.h"
 #include "RZPageModel.h"
+#include "RZPublishControllerInterface.h"
 #include "RZSiteModel.h"
 #include "RZSiteOrganizerInterface.h"
 #include "RZUndoManager.h"
 
+#include "KRAppNonCancelableProgressPanelController.h"
+#include "KRAppProgressPanelController.h"
+
 #include "Array.h"
+#include "Exception.h"
+#include "MutableDictionary.h"
+#include "Number.h"
 #include "String.h"
 #include "Document.h"
 #include "DocumentController.h"
@@ -17,6 +24,7 @@
 #include "NotificationToken.h"
 #include "Presenter.h"
 #include "UserDefaults.h"
+#include "Window.h"
 #include "WindowController.h"
 
 #include <QDir>
@@ -495,3 +503,164 @@ TEST_F(RZDomainEditTest, UnreadCommentsAreCountedOnSitesThatTakeComments)
     document->unreadCommentCountChanged();
     EXPECT_EQ(told, 1);
 }
+
+// Publishing
+
+namespace {
+
+/// A publish controller standing in for the publishing side: it keeps what it was asked to
+/// publish and how the progress panel stood while it ran, and raises when told to.
+class FakePublishController : public Object, public RZPublishControllerInterface {
+public:
+    void beginPublishIncremental(bool incrementalRun, Array* selected, Array* deleting, RZPublishDelegate* runDelegate) override
+    {
+        ++runs;
+        incremental = incrementalRun;
+        selectedSites = Ref<Array>::retain(selected);
+        deletingSites = Ref<Array>::retain(deleting);
+        delegate = runDelegate;
+        RZDocumentController* controller = RZDocumentController::sharedRZDocumentController();
+        KRAppProgressPanelController& panel = controller->appropriateProgressPanelInstance();
+        cancelableWhileRunning = controller->progressPanelShouldBeCancelable();
+        panelHadCancelButton = &panel == &KRAppProgressPanelController::instance();
+        panelShowing = panel.isShowing();
+        panelSheetParent = panel.window() ? panel.window()->sheetParent() : nullptr;
+        panelTitle = panel.windowTitle();
+        if (raise)
+            raiseException(QStringLiteral("FakePublishException"), QStringLiteral("the mapping failed"));
+    }
+
+    int runs = 0;
+    bool incremental = false;
+    Ref<Array> selectedSites;
+    Ref<Array> deletingSites;
+    RZPublishDelegate* delegate = nullptr;
+    bool cancelableWhileRunning = false;
+    bool panelHadCancelButton = false;
+    bool panelShowing = false;
+    Window* panelSheetParent = nullptr;
+    QString panelTitle;
+    bool raise = false;
+
+protected:
+    ~FakePublishController() override = default;
+};
+
+/// The edit fixture with the program's document controller, a real window for the document and a
+/// fake publish controller registered for the documents made meanwhile.
+class RZDomainPublishTest : public RZDomainEditTest {
+protected:
+    void SetUp() override
+    {
+        m_previousController = Ref<DocumentController>::retain(&DocumentController::shared());
+        DocumentController::setShared(RZDocumentController::create());
+        RZDocument::setServiceMaker(QStringLiteral("RZPublishController"), [this](RZDocument&) {
+            ++made;
+            return Ref<Object>(publisher);
+        });
+        RZDomainEditTest::SetUp();
+        documentWindow = Window::create(Rect::makeXYWH(0, 0, 400, 300), WindowStyle::Titled);
+        window->setWindow(documentWindow.get());
+    }
+    void TearDown() override
+    {
+        RZDomainEditTest::TearDown();
+        RZDocument::setServiceMaker(QStringLiteral("RZPublishController"), {});
+        DocumentController::setShared(m_previousController);
+    }
+    RZDocumentController& controller() const { return *RZDocumentController::sharedRZDocumentController(); }
+    static Ref<MutableDictionary> settings(Ref<Object> incremental, Ref<Object> selected)
+    {
+        Ref<MutableDictionary> settings = MutableDictionary::make();
+        if (incremental)
+            settings->setObject(std::move(incremental), RZPublishOperationIncrementalKey);
+        if (selected)
+            settings->setObject(std::move(selected), RZPublishOperationSelectedSitesKey);
+        return settings;
+    }
+
+    Ref<FakePublishController> publisher = makeRef<FakePublishController>();
+    Ref<Window> documentWindow;
+    int made = 0;
+
+private:
+    Ref<DocumentController> m_previousController;
+};
+
+} // namespace
+
+TEST_F(RZDomainPublishTest, PublishRunsTheSelectedSitesUnderACancelableSheetOnTheDocumentWindow)
+{
+    document->setPublishOperationSettings(settings(Number::fromBool(true), Array::make({Ref<Object>(b)})));
+    document->publish();
+
+    ASSERT_EQ(publisher->runs, 1);
+    EXPECT_TRUE(publisher->incremental);
+    ASSERT_NE(publisher->selectedSites, nullptr);
+    ASSERT_EQ(publisher->selectedSites->count(), 1u);
+    EXPECT_EQ(publisher->selectedSites->objectAtIndex(0), b.get());
+    EXPECT_EQ(publisher->deletingSites, nullptr) << "no site is deleted";
+    EXPECT_EQ(publisher->delegate, static_cast<RZPublishDelegate*>(document.get()));
+
+    EXPECT_TRUE(publisher->cancelableWhileRunning);
+    EXPECT_TRUE(publisher->panelHadCancelButton);
+    EXPECT_TRUE(publisher->panelShowing) << "no delay";
+    EXPECT_EQ(publisher->panelSheetParent, documentWindow.get());
+    EXPECT_TRUE(publisher->panelTitle.isEmpty());
+
+    EXPECT_FALSE(KRAppProgressPanelController::instance().isShowing());
+    EXPECT_FALSE(controller().progressPanelShouldBeCancelable());
+    EXPECT_EQ(&controller().appropriateProgressPanelInstance(),
+        static_cast<KRAppProgressPanelController*>(&KRAppNonCancelableProgressPanelController::instance()));
+    EXPECT_EQ(documentWindow->attachedSheet(), nullptr);
+
+    document->publish();
+    EXPECT_EQ(publisher->runs, 2);
+    EXPECT_EQ(made, 1) << "the publish controller is made once and kept";
+}
+
+TEST_F(RZDomainPublishTest, OnlyABooleanYesMakesTheRunIncremental)
+{
+    const struct {
+        const char* label;
+        Ref<MutableDictionary> settings;
+        bool incremental;
+    } cases[] = {
+        {"no settings", nullptr, false},
+        {"empty settings", settings(nullptr, nullptr), false},
+        {"NO", settings(Number::fromBool(false), nullptr), false},
+        {"YES", settings(Number::fromBool(true), nullptr), true},
+        {"a string", settings(String::make(QStringLiteral("YES")), nullptr), false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        publisher->incremental = !row.incremental;
+        document->setPublishOperationSettings(row.settings);
+        document->publish();
+        EXPECT_EQ(publisher->incremental, row.incremental);
+        EXPECT_EQ(publisher->selectedSites, nullptr);
+    }
+}
+
+TEST_F(RZDomainPublishTest, AStartThatRaisesStillEndsThePanelAndTheErrorReachesTheCaller)
+{
+    publisher->raise = true;
+    EXPECT_THROW(document->publish(), Exception);
+    EXPECT_TRUE(publisher->panelShowing);
+    EXPECT_FALSE(KRAppProgressPanelController::instance().isShowing());
+    EXPECT_FALSE(controller().progressPanelShouldBeCancelable());
+    EXPECT_EQ(documentWindow->attachedSheet(), nullptr);
+}
+
+TEST_F(RZDomainPublishTest, WithoutAPublishControllerNothingRunsAndNoPanelShows)
+{
+    RZDocument::setServiceMaker(QStringLiteral("RZPublishController"), {});
+    Ref<RZDomain> other = RZDomain::create();
+    other->addWindowController(WindowController::create(documentWindow.get()).get());
+    other->publish();
+    EXPECT_EQ(publisher->runs, 0);
+    EXPECT_EQ(documentWindow->attachedSheet(), nullptr);
+    EXPECT_FALSE(controller().progressPanelShouldBeCancelable());
+    other->close();
+}
+
