@@ -35,6 +35,7 @@
 #include "MutableDictionary.h"
 #include "NotificationCenter.h"
 #include "OpenPanel.h"
+#include "SpellChecker.h"
 #include "String.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
@@ -484,6 +485,15 @@ Ref<Array> RZDomain::textsToInspect() const
     Ref<Array> texts = controller->textsToInspect();
     KRU_ASSERT(texts, "Cannot find texts to inspect!");
     return texts;
+}
+
+// Document services
+
+int RZDomain::spellDocumentTag()
+{
+    if (mSpellTag == 0)
+        mSpellTag = SpellChecker::uniqueSpellDocumentTag();
+    return mSpellTag;
 }
 
 // Errors

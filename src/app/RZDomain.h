@@ -123,6 +123,10 @@ public:
     Ref<Array> drawablesToInspect() const override;
     Ref<Array> textsToInspect() const override;
 
+    // Document services.
+    /// The spell checker's tag of this document, obtained on first call and kept.
+    int spellDocumentTag();
+
     // Errors found while opening.
     void addUnarchivingErrors(const Array& errors);
     void clearUnarchivingErrors() { mUnarchivingErrors = nullptr; }

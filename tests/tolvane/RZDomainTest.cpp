@@ -664,3 +664,15 @@ TEST_F(RZDomainPublishTest, WithoutAPublishControllerNothingRunsAndNoPanelShows)
     other->close();
 }
 
+TEST(RZDomainTest, TheSpellTagIsTakenOnFirstUseAndKeptApartFromOtherDocuments)
+{
+    Ref<RZDomain> first = RZDomain::create();
+    Ref<RZDomain> second = RZDomain::create();
+    const int tag = first->spellDocumentTag();
+    EXPECT_NE(tag, 0);
+    EXPECT_EQ(first->spellDocumentTag(), tag);
+    EXPECT_NE(second->spellDocumentTag(), tag);
+    EXPECT_NE(second->spellDocumentTag(), 0);
+    second->close();
+    first->close();
+}
