@@ -643,6 +643,12 @@ void RZDomain::willCheckForComments()
 void RZDomain::didCheckForComments()
 {
     NotificationCenter::defaultCenter().postNotificationName(RZDomainCommentServiceDidCheckForCommentsNotification, this);
+    if (!mModel)
+        return;
+    for (const Ref<RZNodeModel>& page : mModel->allPages()) {
+        if (page->isBlogEntry())
+            page->startAttachmentPreviewDownloads();
+    }
 }
 
 void RZDomain::unreadCommentCountChanged()
@@ -660,6 +666,29 @@ std::uint32_t RZDomain::unreadCommentCount() const
             count += page->unreadCommentCount();
     }
     return count;
+}
+
+std::uint32_t RZDomain::commentCountForSubject(const QString& subject) const
+{
+    return mModel ? mModel->commentCountForSubject(subject) : 0;
+}
+
+void RZDomain::previewDownloadStartedForSubject(const QString& subject)
+{
+    if (mModel)
+        mModel->previewDownloadStartedForSubject(subject);
+}
+
+void RZDomain::previewDownloadProgress(double percent, const QString& subject)
+{
+    if (mModel)
+        mModel->previewDownloadProgress(percent, subject);
+}
+
+void RZDomain::previewDownloadCompleteForSubject(const QString& subject)
+{
+    if (mModel)
+        mModel->previewDownloadCompleteForSubject(subject);
 }
 
 Ref<Object> RZDomain::clientMetadataObjectForKey(const QString& key) const

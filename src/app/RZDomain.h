@@ -177,10 +177,16 @@ public:
     // The comment service's client.
     bool shouldCheckForComments() const { return true; }
     void willCheckForComments();
+    /// Announces the end of a check, then has every blog entry fetch its attachment previews.
     void didCheckForComments();
     void unreadCommentCountChanged();
     /// The unread comments of every page whose site takes comments.
     std::uint32_t unreadCommentCount() const;
+    // Passed on to the domain model, which routes them to the subject's page.
+    std::uint32_t commentCountForSubject(const QString& subject) const;
+    void previewDownloadStartedForSubject(const QString& subject);
+    void previewDownloadProgress(double percent, const QString& subject);
+    void previewDownloadCompleteForSubject(const QString& subject);
     Ref<Object> clientMetadataObjectForKey(const QString& key) const;
     void setClientMetadataObject(Ref<Object> value, const QString& key);
 

@@ -347,6 +347,14 @@ public:
     void setUnreadCommentCount(std::uint32_t count);
     virtual bool hasUnreadComments() const;
     virtual bool isDownloadingCommentPreviews() const { return false; }
+    // What the comment service tells a page about one of its subjects; only pages take comments,
+    // so every other node has none and ignores the rest.
+    virtual std::uint32_t commentCountForSubject(const QString& subject) const { return 0; }
+    virtual void commentPreviewsDownloadStarted() {}
+    virtual void commentPreviewsDownloadUpdateProgress(double percent) {}
+    virtual void commentPreviewsDownloadCompleted() {}
+    /// Starts fetching the previews of the comments' attachments that have none yet.
+    virtual void startAttachmentPreviewDownloads() {}
     bool shouldShowCommentCountInSummary() const;
 
     /// The properties publishing writes onto the node's folder on the online disk, by namespace.

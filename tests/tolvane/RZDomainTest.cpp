@@ -4,7 +4,9 @@
 #include "RZDomainModel.h"
 #include "RZPageControllerInterface.h"
 #include "RZPageModel.h"
+#include "RZNodeTestSupport.h"
 #include "RZPublishControllerInterface.h"
+#include "RZStringCommentSubjectAdditions.h"
 #include "RZSiteModel.h"
 #include "RZSiteOrganizerInterface.h"
 #include "RZUndoManager.h"
@@ -28,6 +30,7 @@
 #include "WindowController.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -675,4 +678,84 @@ TEST(RZDomainTest, TheSpellTagIsTakenOnFirstUseAndKeptApartFromOtherDocuments)
     EXPECT_NE(second->spellDocumentTag(), 0);
     second->close();
     first->close();
+}
+
+// Comments routed to their pages
+
+namespace {
+
+/// A page that keeps what the comment service's calls told it.
+class CommentTestPage : public RZPageModel {
+public:
+    explicit CommentTestPage(const QString& name) : RZPageModel(name) {}
+
+    std::uint32_t commentCountForSubject(const QString& subject) const override { return counts.value(subject); }
+    void commentPreviewsDownloadStarted() override { events << QStringLiteral("started"); }
+    void commentPreviewsDownloadUpdateProgress(double percent) override
+    {
+        events << QStringLiteral("progress %1").arg(percent);
+    }
+    void commentPreviewsDownloadCompleted() override { events << QStringLiteral("completed"); }
+    void startAttachmentPreviewDownloads() override { events << QStringLiteral("attachments"); }
+
+    QHash<QString, std::uint32_t> counts;
+    QStringList events;
+
+protected:
+    ~CommentTestPage() override = default;
+};
+
+} // namespace
+
+TEST_F(RZDomainEditTest, CommentCallsReachTheSubjectsPageAndOnlyAPage)
+{
+    Ref<CommentTestPage> page = makeRef<CommentTestPage>(QStringLiteral("Page"));
+    b->insertNode(page.get(), 0);
+    const QString photo = stringByMakingCSIDFromPageGUID(page->GUID(), QStringLiteral("7C9E6679-7425-40DE-944B-E07FC1F90AE7"));
+    page->counts.insert(page->GUID(), 3);
+    page->counts.insert(photo, 2);
+
+    EXPECT_EQ(model().pageForPageGUID(page->GUID()), page.get());
+    EXPECT_EQ(model().pageForPageGUID(a->GUID()), a.get()) << "any node of the tree is found";
+    const struct {
+        const char* label;
+        QString subject;
+        std::uint32_t count;
+    } cases[] = {
+        {"the page", page->GUID(), 3},
+        {"a photo of the page", photo, 2},
+        {"a site, which is no page", a->GUID(), 0},
+        {"no node", QStringLiteral("00000000-0000-0000-0000-000000000000"), 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(document->commentCountForSubject(row.subject), row.count);
+    }
+
+    document->previewDownloadStartedForSubject(photo);
+    document->previewDownloadProgress(40, photo);
+    document->previewDownloadCompleteForSubject(page->GUID());
+    document->previewDownloadStartedForSubject(a->GUID());
+    EXPECT_EQ(page->events, QStringList({QStringLiteral("started"), QStringLiteral("progress 40"), QStringLiteral("completed")}));
+}
+
+TEST_F(RZDomainEditTest, AfterACheckForCommentsOnlyBlogEntriesFetchTheirAttachmentPreviews)
+{
+    Ref<nodetest::TestNode> blog = nodetest::TestNode::blog(QStringLiteral("Blog"));
+    Ref<CommentTestPage> entry = makeRef<CommentTestPage>(QStringLiteral("Entry"));
+    Ref<CommentTestPage> plain = makeRef<CommentTestPage>(QStringLiteral("Plain"));
+    blog->addEntry(entry);
+    a->insertNode(blog.get(), 0);
+    a->insertNode(plain.get(), 1);
+
+    int told = 0;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        RZDomainCommentServiceDidCheckForCommentsNotification, document.get(), [&](Notification&) {
+            ++told;
+            EXPECT_TRUE(entry->events.isEmpty()) << "observers hear of the check first";
+        });
+    document->didCheckForComments();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(entry->events, QStringList({QStringLiteral("attachments")}));
+    EXPECT_TRUE(plain->events.isEmpty());
 }
