@@ -432,6 +432,14 @@ void RZDomain::pSetCurrentSiteNode(RZNodeModel* node)
         organizer->setCurrentSiteNode(node);
 }
 
+void RZDomain::setDisplayedPageModel(RZNodeModel* page)
+{
+    RZSiteOrganizerInterface* organizer = domainWindowController();
+    KRU_ASSERT(organizer && organizer->hasSiteNavigationController(), "RZDomain %@ is not set up enough to display a page yet",
+        description());
+    setSelectedSiteNode(page);
+}
+
 bool RZDomain::hasNoPages() const
 {
     if (!mModel || mModel->countOfSites() == 0)
@@ -488,6 +496,11 @@ Ref<Array> RZDomain::textsToInspect() const
 }
 
 // Document services
+
+NotificationCenter& RZDomain::notificationCenter() const
+{
+    return NotificationCenter::defaultCenter();
+}
 
 int RZDomain::spellDocumentTag()
 {

@@ -10,6 +10,7 @@
 
 class KRUPerformanceLog;
 class MutableArray;
+class NotificationCenter;
 class RZDomainModel;
 class RZNodeModel;
 class RZSiteModel;
@@ -112,6 +113,8 @@ public:
     /// Selects the node in the sidebar; no undo.
     void pSetCurrentSiteNode(RZNodeModel* node);
     void setSelectedSiteNode(RZNodeModel* node) { pSetCurrentSiteNode(node); }
+    /// Selects the page in the sidebar; the window must have its site navigation by then.
+    void setDisplayedPageModel(RZNodeModel* page);
     /// True when the model has no site, or one site without children.
     bool hasNoPages() const;
     bool printShowingPrintPanel(bool showPrintPanel) override;
@@ -124,6 +127,7 @@ public:
     Ref<Array> textsToInspect() const override;
 
     // Document services.
+    NotificationCenter& notificationCenter() const;
     /// The spell checker's tag of this document, obtained on first call and kept.
     int spellDocumentTag();
 

@@ -162,7 +162,7 @@ public:
     static Ref<DomainTestWindowController> make() { return makeRef<DomainTestWindowController>(); }
 
     RZPageControllerInterface* pageController() const override { return const_cast<DomainTestWindowController*>(this); }
-    bool hasSiteNavigationController() const override { return true; }
+    bool hasSiteNavigationController() const override { return navigation; }
     RZNodeModel* firstSelectedSiteNodeInNav() const override { return current.get(); }
     void setCurrentSiteNode(RZNodeModel* node) override { current = Ref<RZNodeModel>::retain(node); }
 
@@ -174,6 +174,7 @@ public:
     bool printShowingPrintPanel(bool) override { return false; }
 
     Ref<RZNodeModel> current;
+    bool navigation = true;
 
 protected:
     ~DomainTestWindowController() override = default;
@@ -318,6 +319,18 @@ TEST_F(RZDomainEditTest, TheWindowsSelectionGivesTheCurrentSiteAndInspection)
     ASSERT_NE(document->inspectorStateForKey(QStringLiteral("key")), nullptr);
     document->setInspectorState(nullptr, QStringLiteral("key"));
     EXPECT_EQ(document->inspectorStateForKey(QStringLiteral("key")), nullptr);
+}
+
+TEST_F(RZDomainEditTest, APageIsDisplayedBySelectingItOnceTheWindowHasItsNavigation)
+{
+    Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Page"));
+    a->insertNode(page.get(), 0);
+    document->setDisplayedPageModel(page.get());
+    EXPECT_EQ(window->current, page.get());
+    EXPECT_EQ(document->displayedPageModel(), page.get());
+
+    window->navigation = false;
+    EXPECT_THROW(document->setDisplayedPageModel(b.get()), Exception) << "a window without its navigation yet";
 }
 
 TEST(RZDomainTest, ANewModelLeavesTheOldDocumentAndJoinsThisOne)
