@@ -760,6 +760,11 @@ bool RZDomainModel::shouldRemoveStyle(KRSStyle* style, StyleQuestion question)
 
 // Descriptions
 
+QString RZDomainModel::shortDescriptionString() const
+{
+    return QStringLiteral("<%1: 0x%2>").arg(className(), QString::number(reinterpret_cast<quintptr>(this), 16));
+}
+
 QString RZDomainModel::extendedDescriptionString() const
 {
     QString text = QStringLiteral("\tRZDomainModel Info For 0x%1\n\t-------------------------\n")

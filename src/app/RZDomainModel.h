@@ -176,6 +176,8 @@ public:
     bool shouldRemoveStyle(KRSStyle* style, StyleQuestion question) override;
 
     // Descriptions.
+    /// "<RZDomainModel: 0x…>": the root needs no name.
+    QString shortDescriptionString() const override;
     QString extendedDescriptionString() const override;
     QString descriptionDOT() const { return QString(QLatin1String("")); }
 

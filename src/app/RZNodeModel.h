@@ -93,7 +93,7 @@ public:
     // Description.
     QString description() const override { return shortDescriptionString(); }
     /// "<Class [name]: 0x…>", "-no name-" standing for a nil name.
-    QString shortDescriptionString() const;
+    virtual QString shortDescriptionString() const;
     virtual QString extendedDescriptionString() const;
     virtual QString actionNameForDelete() const;
     QString menuItemNameForDelete() const { return actionNameForDelete(); }
