@@ -2,8 +2,10 @@
 
 #include "RZApplicationDelegate.h"
 #include "RZArchivingSetup.h"
+#include "RZCommentServiceInterface.h"
 #include "RZDocumentController.h"
 #include "RZDomainModel.h"
+#include "RZDomainStateInterface.h"
 #include "RZNodeModel.h"
 #include "RZPageControllerInterface.h"
 #include "RZPasteboardController.h"
@@ -298,8 +300,11 @@ RZDomain::~RZDomain()
 
 void RZDomain::initCommentService()
 {
-    if (!mCommentService)
-        mCommentService = makeService(QStringLiteral("RZCommentService"));
+    if (mCommentService)
+        return;
+    mCommentService = makeService(QStringLiteral("RZCommentService"));
+    if (RZCommentServiceInterface* service = commentServiceInterface())
+        service->commitCommentDeletes();
 }
 
 void RZDomain::initPermalinkTrackingController()
@@ -314,6 +319,16 @@ void RZDomain::pInitAssetManager()
         mAssetManager = makeService(QStringLiteral("RZAssetManager"));
 }
 
+RZCommentServiceInterface* RZDomain::commentServiceInterface() const
+{
+    return dynamic_cast<RZCommentServiceInterface*>(mCommentService.get());
+}
+
+RZDomainStateInterface* RZDomain::domainStateInterface() const
+{
+    return dynamic_cast<RZDomainStateInterface*>(mDomainStateTrackingController.get());
+}
+
 void RZDomain::createUntitledDocumentDefaults()
 {
     undoManager()->disableUndoRegistration();
@@ -325,6 +340,8 @@ void RZDomain::close()
 {
     const Ref<RZDomain> keep = Ref<RZDomain>::retain(this);
     mInClose = true;
+    if (RZDomainStateInterface* state = domainStateInterface())
+        state->writeState();
     if (KREDataManager* manager = dataManager())
         manager->documentWillClose();
     rzTextServices()->setDocument(nullptr);
@@ -339,6 +356,8 @@ void RZDomain::pDocumentCleanup()
     if (mModel)
         mModel->setDomain(nullptr);
     stopObservingUndoManager();
+    if (RZCommentServiceInterface* service = commentServiceInterface())
+        service->cancelCheckForComments();
     mPreUndoGroupSelectedNode = nullptr;
     if (gCurrentDocument == this)
         gCurrentDocument = nullptr;
@@ -702,6 +721,15 @@ void RZDomain::previewDownloadCompleteForSubject(const QString& subject)
 {
     if (mModel)
         mModel->previewDownloadCompleteForSubject(subject);
+}
+
+void RZDomain::newCommentsAvailableForSubject(const QString& subject)
+{
+    RZCommentServiceInterface* service = commentServiceInterface();
+    const Ref<Array> comments = service ? service->newCommentsForSubject(subject) : nullptr;
+    KRU_ASSERT(comments, "Couldn't get any comments!");
+    if (comments && mModel)
+        mModel->newCommentsAvailable(*comments, subject);
 }
 
 Ref<Object> RZDomain::clientMetadataObjectForKey(const QString& key) const

@@ -10,6 +10,8 @@
 
 class KRUPerformanceLog;
 class MutableArray;
+class RZCommentServiceInterface;
+class RZDomainStateInterface;
 class NotificationCenter;
 class RZDomainModel;
 class RZNodeModel;
@@ -92,7 +94,11 @@ public:
     Object* assetManager() const { return mAssetManager.get(); }
     Object* permalinkTrackingController() const { return mPermalinkTrackingController.get(); }
     Object* commentService() const { return mCommentService.get(); }
+    /// The comment service as what the document asks of it; null without one.
+    RZCommentServiceInterface* commentServiceInterface() const;
     Object* domainState() const { return mDomainStateTrackingController.get(); }
+    /// The domain state as what the document asks of it; null without one.
+    RZDomainStateInterface* domainStateInterface() const;
     Object* scriptRegistry() const { return mScriptRegistry.get(); }
     Object* threadedJobManager() const { return mThreadedJobManager.get(); }
 
@@ -191,6 +197,8 @@ public:
     void previewDownloadStartedForSubject(const QString& subject);
     void previewDownloadProgress(double percent, const QString& subject);
     void previewDownloadCompleteForSubject(const QString& subject);
+    /// Takes the subject's new comments from the comment service and hands them to its page.
+    void newCommentsAvailableForSubject(const QString& subject);
     Ref<Object> clientMetadataObjectForKey(const QString& key) const;
     void setClientMetadataObject(Ref<Object> value, const QString& key);
 

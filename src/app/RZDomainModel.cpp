@@ -718,6 +718,14 @@ void RZDomainModel::previewDownloadCompleteForSubject(const QString& subject)
         page->commentPreviewsDownloadCompleted();
 }
 
+void RZDomainModel::newCommentsAvailable(const Array& comments, const QString& subject)
+{
+    RZNodeModel* page = pageOfSubject(*this, subject);
+    KRU_ASSERT(page, "No page for GUID %@", pageGUID(subject));
+    if (page)
+        page->addComments(comments, subject, true);
+}
+
 void RZDomainModel::determineNewComments(QStringList* newComments, QStringList* deletedComments,
     const QSet<QString>& oldIdentifiers, const QStringList& serverIdentifiers)
 {

@@ -162,6 +162,8 @@ public:
     void previewDownloadStartedForSubject(const QString& subject);
     void previewDownloadProgress(double percent, const QString& subject);
     void previewDownloadCompleteForSubject(const QString& subject);
+    /// Hands new comments to the subject's page as unread; a subject naming no page asserts.
+    void newCommentsAvailable(const Array& comments, const QString& subject);
 
     // Comments known on the server.
     /// Fills `newComments` with the server's identifiers that are not among the old ones (in the

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class Array;
 class Date;
 class Dictionary;
 class Document;
@@ -355,6 +356,8 @@ public:
     virtual void commentPreviewsDownloadCompleted() {}
     /// Starts fetching the previews of the comments' attachments that have none yet.
     virtual void startAttachmentPreviewDownloads() {}
+    /// Files the comments (fetched from the comment store) under the subject.
+    virtual void addComments(const Array& comments, const QString& subject, bool unread) {}
     bool shouldShowCommentCountInSummary() const;
 
     /// The properties publishing writes onto the node's folder on the online disk, by namespace.

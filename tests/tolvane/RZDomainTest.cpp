@@ -1,7 +1,9 @@
 #include "RZDomain.h"
 
+#include "RZCommentServiceInterface.h"
 #include "RZDocumentController.h"
 #include "RZDomainModel.h"
+#include "RZDomainStateInterface.h"
 #include "RZPageControllerInterface.h"
 #include "RZPageModel.h"
 #include "RZNodeTestSupport.h"
@@ -710,6 +712,10 @@ public:
     }
     void commentPreviewsDownloadCompleted() override { events << QStringLiteral("completed"); }
     void startAttachmentPreviewDownloads() override { events << QStringLiteral("attachments"); }
+    void addComments(const Array& comments, const QString& subject, bool unread) override
+    {
+        events << QStringLiteral("%1 comments for %2%3").arg(comments.count()).arg(subject, unread ? QStringLiteral(", unread") : QString());
+    }
 
     QHash<QString, std::uint32_t> counts;
     QStringList events;
@@ -771,4 +777,97 @@ TEST_F(RZDomainEditTest, AfterACheckForCommentsOnlyBlogEntriesFetchTheirAttachme
     EXPECT_EQ(told, 1);
     EXPECT_EQ(entry->events, QStringList({QStringLiteral("attachments")}));
     EXPECT_TRUE(plain->events.isEmpty());
+}
+
+namespace {
+
+/// A comment service and domain state that record, in one list shared with the test, what the
+/// document asked of them.
+class FakeCommentService : public Object, public RZCommentServiceInterface {
+public:
+    explicit FakeCommentService(QStringList& calls) : m_calls(calls) {}
+
+    void commitCommentDeletes() override { m_calls << QStringLiteral("commitCommentDeletes"); }
+    void startCheckForComments() override { m_calls << QStringLiteral("startCheckForComments"); }
+    void cancelCheckForComments() override { m_calls << QStringLiteral("cancelCheckForComments"); }
+    void startCheckForDotKestrelAlbums() override { m_calls << QStringLiteral("startCheckForDotKestrelAlbums"); }
+    bool isCommentCheckInProgress() const override { return false; }
+    Ref<Array> newCommentsForSubject(const QString& subject) override { return comments.value(subject); }
+
+    QHash<QString, Ref<Array>> comments;
+
+protected:
+    ~FakeCommentService() override = default;
+
+private:
+    QStringList& m_calls;
+};
+
+class FakeDomainState : public Object, public RZDomainStateInterface {
+public:
+    FakeDomainState(QStringList& calls, RZDomain& document) : m_calls(calls), m_document(document) {}
+
+    void writeState() override
+    {
+        m_calls << (m_document.pDomainModel() ? QStringLiteral("writeState with the model") : QStringLiteral("writeState"));
+    }
+
+protected:
+    ~FakeDomainState() override = default;
+
+private:
+    QStringList& m_calls;
+    RZDomain& m_document;
+};
+
+} // namespace
+
+TEST(RZDomainTest, TheCommentServiceSendsLeftDeletesAtOnceAndStopsCheckingAndTheStateIsWrittenOnClose)
+{
+    QStringList calls;
+    RZDocument::setServiceMaker(QStringLiteral("RZCommentService"),
+        [&calls](RZDocument&) { return Ref<Object>(makeRef<FakeCommentService>(calls)); });
+    RZDocument::setServiceMaker(QStringLiteral("RZDomainState"), [&calls](RZDocument& document) {
+        return Ref<Object>(makeRef<FakeDomainState>(calls, static_cast<RZDomain&>(document)));
+    });
+    Ref<RZDomain> document = RZDomain::create();
+    RZDocument::setServiceMaker(QStringLiteral("RZCommentService"), {});
+    RZDocument::setServiceMaker(QStringLiteral("RZDomainState"), {});
+    EXPECT_EQ(calls, QStringList({QStringLiteral("commitCommentDeletes")}));
+
+    document->createUntitledDocumentDefaults();
+    calls.clear();
+    document->close();
+    ASSERT_GE(calls.size(), 2);
+    EXPECT_EQ(calls[0], QStringLiteral("writeState with the model")) << "the state is written first";
+    EXPECT_EQ(calls[1], QStringLiteral("cancelCheckForComments"));
+}
+
+TEST_F(RZDomainEditTest, NewCommentsGoFromTheServiceToTheSubjectsPageAsUnread)
+{
+    QStringList calls;
+    Ref<FakeCommentService> service;
+    RZDocument::setServiceMaker(QStringLiteral("RZCommentService"), [&](RZDocument&) {
+        service = makeRef<FakeCommentService>(calls);
+        return Ref<Object>(service);
+    });
+    Ref<RZDomain> other = RZDomain::create();
+    RZDocument::setServiceMaker(QStringLiteral("RZCommentService"), {});
+    other->createUntitledDocumentDefaults();
+    Ref<RZSiteModel> site = RZSiteModel::createWithName(QStringLiteral("Site"));
+    other->pDomainModel()->insertSite(site.get(), 0);
+    Ref<CommentTestPage> page = makeRef<CommentTestPage>(QStringLiteral("Entry"));
+    site->insertNode(page.get(), 0);
+    ASSERT_NE(service, nullptr);
+    service->comments.insert(page->GUID(), Array::make({String::make(QStringLiteral("one")), String::make(QStringLiteral("two"))}));
+
+    other->newCommentsAvailableForSubject(page->GUID());
+    EXPECT_EQ(page->events, QStringList({QStringLiteral("2 comments for %1, unread").arg(page->GUID())}));
+
+    page->events.clear();
+    EXPECT_THROW(other->newCommentsAvailableForSubject(site->GUID()), Exception) << "the service has none for it";
+    service->comments.insert(site->GUID(), Array::make());
+    EXPECT_THROW(other->newCommentsAvailableForSubject(site->GUID()), Exception) << "a subject naming no page";
+    EXPECT_TRUE(page->events.isEmpty());
+    other->close();
 }
