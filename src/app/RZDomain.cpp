@@ -346,6 +346,7 @@ void RZDomain::close()
         manager->documentWillClose();
     rzTextServices()->setDocument(nullptr);
     pasteboardController()->documentWillClose();
+    scriptingDocumentWillClose();
     pDocumentCleanup();
     mModel = nullptr;
     RZDocument::close();
@@ -741,4 +742,38 @@ void RZDomain::setClientMetadataObject(Ref<Object> value, const QString& key)
 {
     if (mModel)
         mModel->setMetadata(std::move(value), key);
+}
+
+// Files imported by script commands
+
+void RZDomain::pAddTempFile(const QString& copy, const QString& source)
+{
+    if (!mImportedFiles)
+        mImportedFiles = MutableDictionary::make();
+    mImportedFiles->setObject(String::make(copy), source);
+}
+
+QString RZDomain::importedFileForSourceFile(const QString& source) const
+{
+    return mImportedFiles ? mImportedFiles->stringForKey(source) : QString();
+}
+
+void RZDomain::pClearTempFiles()
+{
+    if (!mImportedFiles)
+        return;
+    const Ref<Array> copies = mImportedFiles->allValues();
+    for (const Ref<Object>& entry : *copies) {
+        const Ref<String> recorded = objectCast<String>(entry);
+        const QString copy = recorded ? recorded->string() : QString();
+        if (copy.isEmpty())
+            continue;
+        const QFileInfo info(copy);
+        // A link is removed itself: following it would empty whatever folder it points to.
+        if (info.isDir() && !info.isSymLink())
+            QDir(copy).removeRecursively();
+        else
+            QFile::remove(copy);
+    }
+    mImportedFiles = nullptr;
 }

@@ -202,6 +202,15 @@ public:
     Ref<Object> clientMetadataObjectForKey(const QString& key) const;
     void setClientMetadataObject(Ref<Object> value, const QString& key);
 
+    // Files imported by script commands.
+    /// Records the temporary copy made of the source file (replacing an earlier copy's entry).
+    void pAddTempFile(const QString& copy, const QString& source);
+    /// The copy recorded for the source file, or null.
+    QString importedFileForSourceFile(const QString& source) const;
+    /// Removes every recorded copy from disk (failures ignored) and forgets them.
+    void pClearTempFiles();
+    void scriptingDocumentWillClose() { pClearTempFiles(); }
+
 protected:
     ~RZDomain() override;
 

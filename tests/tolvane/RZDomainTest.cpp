@@ -36,6 +36,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -870,4 +872,35 @@ TEST_F(RZDomainEditTest, NewCommentsGoFromTheServiceToTheSubjectsPageAsUnread)
     EXPECT_THROW(other->newCommentsAvailableForSubject(site->GUID()), Exception) << "a subject naming no page";
     EXPECT_TRUE(page->events.isEmpty());
     other->close();
+}
+
+TEST(RZDomainTest, ClosingRemovesTheCopiesOfFilesImportedByScriptButNothingALinkPointsTo)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("photo-0.jpg"));
+    testsupport::writeFile(file, "jpeg");
+    const QString copiedFolder = folder.filePath(QStringLiteral("album"));
+    QDir().mkpath(copiedFolder + QStringLiteral("/inner"));
+    testsupport::writeFile(copiedFolder + QStringLiteral("/inner/a.png"), "png");
+    const QString kept = folder.filePath(QStringLiteral("kept"));
+    QDir().mkpath(kept);
+    testsupport::writeFile(kept + QStringLiteral("/b.png"), "png");
+    const QString link = folder.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(kept, link));
+
+    Ref<RZDomain> document = RZDomain::create();
+    document->pAddTempFile(folder.filePath(QStringLiteral("earlier.jpg")), QStringLiteral("/source/photo.jpg"));
+    document->pAddTempFile(file, QStringLiteral("/source/photo.jpg"));
+    document->pAddTempFile(copiedFolder, QStringLiteral("/source/album"));
+    document->pAddTempFile(link, QStringLiteral("/source/kept"));
+    document->pAddTempFile(folder.filePath(QStringLiteral("gone.jpg")), QStringLiteral("/source/gone.jpg"));
+    EXPECT_EQ(document->importedFileForSourceFile(QStringLiteral("/source/photo.jpg")), file) << "a later import replaces the entry";
+
+    document->close();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(copiedFolder));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/b.png")));
+    EXPECT_TRUE(document->importedFileForSourceFile(QStringLiteral("/source/photo.jpg")).isNull());
 }
