@@ -2,6 +2,7 @@
 
 #include "Object.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +41,14 @@ public:
     }
     /// Reads the native archive on the pasteboard into the storage; whether that succeeded.
     virtual bool pasteNativePasteboard(Pasteboard* pasteboard, Object* storage) { return false; }
+    /// A new image attachment for a storage over the stylesheet, showing the image file's bytes;
+    /// none when the services make none.
+    virtual Ref<Object> attachmentForImageData(const QByteArray& data, const QString& fileName, Object* stylesheet)
+    {
+        return nullptr;
+    }
+    /// The attachment's picture as data of the pasteboard type (TIFF or PDF); empty when none.
+    virtual QByteArray convertAttachment(Object* attachment, const QString& pasteboardType) { return QByteArray(); }
 
     /// The text services of a document: the document itself when it is one, else the ones it
     /// holds (`KRUTextServicesHolder`); null without a document or services.

@@ -26,6 +26,7 @@
 #include "KRWPSectionStyle.h"
 #include "KRWPStorage.h"
 #include "KRWPTabs.h"
+#include "KRWPUUID.h"
 #include "KRWPTextLabelFormat.h"
 
 #include "KRACommon.h"
@@ -217,6 +218,8 @@ void KRWPInitArchivingClassToElementNameMappings()
     KRWPTabs::staticClass().setFactory([] { return Ref<Object>(KRWPTabs::tabs()); });
     kraxmlRegisterClassNamePair(KRWPTabs::staticClass(), "tabs");
     KRWPTab::staticClass().setFactory([] { return Ref<Object>(KRWPTab::tab()); });
+    // An identifier is written as the "uid" attribute of the element of the object it names.
+    KRWPUUID::staticClass().setFactory([] { return Ref<Object>(KRWPUUID::createForReading()); });
     KRWPLineSpacing::staticClass().setFactory([] { return Ref<Object>(KRWPLineSpacing::lineSpacing()); });
     kraxmlRegisterClassNamePair(KRWPLineSpacing::staticClass(), "linespacing");
     KRWPPadding::staticClass().setFactory([] { return Ref<Object>(KRWPPadding::padding()); });

@@ -36,6 +36,11 @@ public:
     /// The drawable the attachment shows; none for attachments that show none. A drawable that
     /// holds text answers `KRUSearchDrawable` for find and replace.
     virtual Object* drawable() const { return nullptr; }
+    /// What an inspector shows for the attachment: its drawable by default.
+    virtual Object* objectToInspect() const { return drawable(); }
+    /// Sets the flags (either may be absent) when the attachment is or holds a chart or a table;
+    /// leaves them alone otherwise.
+    virtual void isOrContainsChart(bool* chart, bool* table) const {}
     /// The storages of the texts inside the attachment, in order; empty when it holds none.
     virtual std::vector<Ref<KRWPStorage>> textStorages() const;
     /// Whether the attachment can take the comments out of what it holds, and doing so.

@@ -10,6 +10,7 @@
 #include "KRWPStorage.h"
 #include "KRWPStyleAttributeTable.h"
 #include "KRWPUndoGroupCore.h"
+#include "KRWPUsageCountedObject.h"
 
 #include "KRUAssert.h"
 #include "KRUCountedDocumentObject.h"
@@ -631,6 +632,19 @@ void KRWPAttributeTableContainer::WasAddedToDocument(Object* document, Object* c
         if (auto* documentObject = dynamic_cast<KRUDocumentObject*>(object))
             documentObject->wasAddedToDocument(document, context);
     });
+}
+
+void KRWPAttributeTableContainer::AdoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap)
+{
+    for (std::uint32_t slot = 0; slot < m_tables.size(); ++slot) {
+        const auto& table = m_tables[slot];
+        if (!table || slot == kSectionTable || table->Properties().HoldsStyles())
+            continue;
+        for (std::uint32_t i = 0; i < table->Count(); ++i) {
+            if (auto* object = dynamic_cast<KRWPUsageCountedObject*>(table->Attributes().ObjectAtIndex(i)))
+                object->adoptStylesheet(stylesheet, styleMap);
+        }
+    }
 }
 
 void KRWPAttributeTableContainer::WillBeRemovedFromDocument(Object* document)

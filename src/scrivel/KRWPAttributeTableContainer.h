@@ -10,6 +10,8 @@
 #include <vector>
 
 class Dictionary;
+class KRSStylesheet;
+class KRUPointerKeyDictionary;
 class KRWPAttributeTable;
 class KRWPStorage;
 class KRWPUndoGroupCore;
@@ -97,6 +99,9 @@ public:
     void AdjustUsageCountsByDelta(std::int32_t delta);
     void WillBeAddedToDocument(Object* document, Object* context);
     void WasAddedToDocument(Object* document, Object* context);
+    /// Tells the objects of the tables (not the styles, nor the sections, which take their
+    /// styles from the stylesheet by identifier) that the storage moves to the stylesheet.
+    void AdoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap);
     void WillBeRemovedFromDocument(Object* document);
     void WasRemovedFromDocument(Object* document);
     Ref<Set> DocumentObjects(Set* set) const;

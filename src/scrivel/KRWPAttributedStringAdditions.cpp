@@ -5,6 +5,7 @@
 #include "KRUAssert.h"
 
 #include "AttributedString.h"
+#include "Color.h"
 #include "ParagraphStyle.h"
 #include "TextBlock.h"
 #include "TextList.h"
@@ -72,3 +73,17 @@ void addAttribute(MutableAttributedString& string, const QString& name, Ref<Obje
     for (const Range& range : ranges)
         string.addAttribute(name, value, range);
 }
+
+void AXAttributeStringAddColor(MutableAttributedString& string, const QString& name, const Color* color, Range range)
+{
+    if (!color)
+        return;
+    Ref<Color> rgb = color->usingColorSpaceName(ColorSpaceName::DeviceRGB);
+    if (!rgb)
+        rgb = Color::deviceRGB(0, 0, 0, 1);
+    string.addAttribute(name,
+                        Color::calibratedRGB(rgb->redComponent(), rgb->greenComponent(), rgb->blueComponent(),
+                                             rgb->alphaComponent()),
+                        range);
+}
+

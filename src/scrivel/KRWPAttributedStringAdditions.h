@@ -12,6 +12,7 @@
 #include <vector>
 
 class AttributedString;
+class Color;
 class MutableAttributedString;
 
 /// The list marker of the paragraph at the index: the innermost list's marker for the
@@ -24,3 +25,6 @@ Rect boundingRectOfWPFrameWithSize(const AttributedString& string, Size size);
 Ref<AttributedString> stringWithPlaceholdersForTables(const AttributedString& string);
 void addAttribute(MutableAttributedString& string, const QString& name, Ref<Object> value,
                   const std::vector<Range>& ranges);
+/// Adds the colour under the name over the range in the form assistive clients read: its RGB
+/// components (black when it has none) in the generic RGB space. Nothing without a colour.
+void AXAttributeStringAddColor(MutableAttributedString& string, const QString& name, const Color* color, Range range);

@@ -29,6 +29,10 @@ public:
     void unionWithSelection(const KRWPBaseSelection& other) { m_ranges.unionWith(other.m_ranges); }
     /// Shifts and trims the ranges as if the text of the range were deleted.
     void deletedTextAtRange(Range range) { m_ranges.deletedTextAtRange(range); }
+    /// The characters of the range became `amount` characters.
+    void replacedTextAtRange(Range range, std::uint32_t amount) { m_ranges.replacedTextAtRange(range, amount); }
+    /// Characters inserted at the index move the ranges after it and join none.
+    void insertGapAtIndex(std::uint32_t index, std::uint32_t amount) { m_ranges.insertGapAtIndex(index, amount); }
 
 protected:
     KRWPBaseSelection() = default;

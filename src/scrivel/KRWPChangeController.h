@@ -33,6 +33,8 @@ public:
     /// The attributes of the pasted text arrive over the range (between the two calls).
     virtual void willTransferTableAttributesWithRange(Range range) {}
     virtual void didTransferTableAttributes() {}
+    /// The text of a pasted footnote arrived over the range of the footnote storage.
+    virtual void didInsertFootnoteStorageWithRange(Range range, Object* undoGroup) {}
     virtual void endObjectEditOperation() {}
     virtual void didChangeLevel(std::uint32_t oldLevel, std::uint32_t newLevel, std::uint32_t oldFlags,
                                 std::uint32_t newFlags, std::uint32_t paragraphIndex, KRWPAttributeTable* table,

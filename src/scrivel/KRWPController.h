@@ -82,6 +82,9 @@ public:
     KRWPSelection* selection() const { return m_selection.get(); }
     std::uint32_t insertionCharIndex() const { return m_insertionCharIndex; }
     void selectRange(Range range);
+    /// Selects the range and brings its start into view; without a view there is only the
+    /// selection to set.
+    virtual void selectAndScrollToStartOfRange(Range range) { selectRange(range); }
     /// The insertion point at the index, without a selection.
     void pSetInsertionCharIndex(std::uint32_t index);
     void killSelection();

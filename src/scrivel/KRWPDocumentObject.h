@@ -15,6 +15,22 @@ public:
 
     Object* object() const { return mObject.get(); }
 
+    /// A new wrapper of the receiver's own class around a copy of the wrapped object (the object
+    /// itself when it makes no copies).
+    Ref<Object> copy() const override;
+    QString description() const override;
+
+    /// Wrappers are not counted: both counts always answer the not-found value, and the calls
+    /// that change them do nothing.
+    static constexpr unsigned kNotCounted = 2147483647u;
+    unsigned usageCount() const { return kNotCounted; }
+    unsigned orphanCount() const { return kNotCounted; }
+    void incrementUsageCount() {}
+    void decrementUsageCount() {}
+    void incrementOrphanCount() {}
+    void decrementOrphanCount() {}
+    void adoptStylesheet(Object* stylesheet, Object* styleMap) {}
+
     void willBeAddedToDocument(Object*, Object*) override {}
     void wasAddedToDocument(Object*, Object*) override {}
     void willBeRemovedFromDocument(Object*) override {}

@@ -1,6 +1,7 @@
 #include "KRWPGlyphSelector.h"
 
 #include "Font.h"
+#include "GlyphInfo.h"
 
 TV_DEFINE_CLASS(KRWPGlyphSelector, KRWPDocumentObject)
 
@@ -19,4 +20,26 @@ QString KRWPGlyphSelector::description() const
         .arg(mTweaveGlyphSelector.identifier)
         .arg(mTweaveGlyphSelector.collection)
         .arg(mFontName);
+}
+
+Ref<KRWPGlyphSelector> KRWPGlyphSelector::createWithGlyphInfo(const GlyphInfo* info, const Font* font)
+{
+    if (!info)
+        return nullptr;
+    KRWPTweaveGlyphSelector selector;
+    selector.collection = info->characterCollection();
+    selector.identifier = info->characterIdentifier();
+    if (selector.identifier == 0 && info->glyph() != 0)
+        selector.identifier = info->glyph();
+    return create(selector, font);
+}
+
+Ref<GlyphInfo> KRWPGlyphSelector::nsGlyphInfoForFont(const Font* font, const QString& base) const
+{
+    if (!font || font->fontName() != mFontName)
+        return nullptr;
+    if (mTweaveGlyphSelector.collection != 0)
+        return GlyphInfo::makeWithCharacterIdentifier(mTweaveGlyphSelector.identifier, mTweaveGlyphSelector.collection,
+                                                      base);
+    return GlyphInfo::makeWithGlyph(mTweaveGlyphSelector.identifier, font, base);
 }

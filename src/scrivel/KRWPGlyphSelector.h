@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class Font;
+class GlyphInfo;
 
 /// The text-layout service's choice of one glyph: a character identifier in a character
 /// collection, or with collection 0 a glyph identifier of the font itself.
@@ -23,10 +24,16 @@ class KRWPGlyphSelector : public KRWPDocumentObject {
 public:
     /// Keeps the selector and the font's name (none without a font).
     static Ref<KRWPGlyphSelector> create(KRWPTweaveGlyphSelector selector, const Font* font);
+    /// The glyph info's collection and character identifier, or with identifier 0 its glyph, for
+    /// the font's name; none without a glyph info.
+    static Ref<KRWPGlyphSelector> createWithGlyphInfo(const GlyphInfo* info, const Font* font);
 
     KRWPTweaveGlyphSelector tweaveGlyphSelector() const { return mTweaveGlyphSelector; }
     const QString& fontName() const { return mFontName; }
     void setFontName(const QString& fontName) { mFontName = fontName; }
+    /// The glyph info that shows the base string with this glyph in the font; none when the
+    /// selector belongs to another font.
+    Ref<GlyphInfo> nsGlyphInfoForFont(const Font* font, const QString& base) const;
     /// "GlyphID: %d, Collection: %d, Font: %@".
     QString description() const override;
 

@@ -42,3 +42,12 @@ QString KRWPLanguageNameForCode(const QString& languageCode)
         return QString();
     return languageNamesDisplayName(locale, displayLocale, false);
 }
+
+QString KRWPMapSpellCheckerLanguage(const QString& languageCode)
+{
+    if (languageCode.trimmed().isEmpty())
+        return QString();
+    QString name = languageCode.trimmed();
+    name.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return name;
+}

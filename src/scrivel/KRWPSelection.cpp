@@ -1,5 +1,7 @@
 #include "KRWPSelection.h"
 
+#include "KRWPListStyle.h"
+
 TV_DEFINE_CLASS(KRWPSelection, KRWPBaseSelection)
 
 Ref<KRWPSelection> KRWPSelection::create(Range range, KRWPController* controller)
@@ -24,3 +26,10 @@ Ref<KRWPSelection> KRWPSelection::createEmpty(KRWPController* controller)
     selection->m_controller = controller;
     return selection;
 }
+
+void KRWPSelection::setListStyle(KRWPListStyle* style)
+{
+    m_listStyle = Ref<KRWPListStyle>::retain(style);
+}
+
+KRWPSelection::~KRWPSelection() = default;

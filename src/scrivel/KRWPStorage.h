@@ -4,11 +4,14 @@
 #include "KRWPBaseSelection.h"
 #include "KRWPStatistics.h"
 
+#include "FullAddressWithInnerAddressString.h"
+
 #include "KRUDocumentObject.h"
 
 #include "Object.h"
 #include "Range.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -37,6 +40,9 @@ class KRWPStorageSearchEngine;
 class MutableString;
 class KRWPSection;
 class KRWPUndoGroup;
+class Font;
+class MutableAttributedString;
+class MutableDictionary;
 class KRWPUndoGroupCore;
 class Class;
 
@@ -58,7 +64,7 @@ enum KRWPStorageKind : int {
 /// characters goes through `replaceCharactersInRange`: the tables shift their runs, the
 /// container makes the tables that new markers need, and the objects that entered or left the
 /// tables hear once, after the edit, of their net change.
-class KRWPStorage : public Object, public KRUDocumentObject {
+class KRWPStorage : public Object, public KRUDocumentObject, public FullAddressWithInnerAddressString {
     TV_OBJECT(KRWPStorage)
 public:
     /// A new storage of the kind over the stylesheet (none is a programming error), holding the
@@ -298,9 +304,6 @@ public:
     /// The attachments anchored in the range, in order; none when there are none.
     Ref<class Array> attachmentArrayForTextRange(Range range) const;
     Ref<class Array> footnoteArrayForTextRange(Range range) const;
-    /// Appends, in order, the drawable of each attachment that shows one, and each attachment
-    /// of `tableClass` (when given) that shows none.
-    void addDrawablesToArray(class MutableArray& array, const Class* tableClass) const;
     /// Whether an attachment anchored in the range may change its size when moved.
     bool dynamicAttachmentInTextRange(Range range) const;
     /// Whether some attachment is a table.
@@ -376,6 +379,23 @@ public:
 
     // Visible paragraph values and tracked text.
     KRSStyle* visibleParagraphStyleAtParIndex(std::uint32_t i, Range* range = nullptr) const;
+    KRSStyle* visibleParagraphStyleAtCharIndex(std::uint32_t c, Range* range = nullptr) const;
+    std::uint32_t visibleParagraphFlagsAtCharIndex(std::uint32_t c) const;
+    std::uint32_t visibleParagraphLevelAtCharIndex(std::uint32_t c) const;
+    /// Set the values as the reader sees them, recording undo and tracked changes.
+    void setVisibleParagraphFlags(std::uint32_t flags, std::uint32_t i) { setParagraphFlagsAtParIndex(flags, i); }
+    void setVisibleParagraphLevel(std::uint32_t level, std::uint32_t i) { setParagraphLevelAtParIndex(level, i); }
+    /// Tracks no more changes from now on.
+    void stopTrackingChanges() { setTrackingChangesEnabled(false); }
+
+    /// The paragraph with the following paragraphs it joins while its break is tracked-deleted
+    /// text; the last paragraph's range holds the terminator.
+    Range nonDeletedParagraphRangeAtParIndex(std::uint32_t i) const;
+    /// The style and level of the first paragraph of that joined paragraph, which govern all of
+    /// it; the range is the joined paragraph's.
+    KRSStyle* nonDeletedParagraphStyleAtParIndex(std::uint32_t i, Range* range = nullptr) const;
+    KRSStyle* nonDeletedParagraphStyleAtCharIndex(std::uint32_t c, Range* range = nullptr) const;
+    std::uint32_t nonDeletedParagraphLevelAtParIndex(std::uint32_t i) const;
     std::uint32_t visibleParagraphFlagsAtParIndex(std::uint32_t i) const;
     std::uint32_t visibleParagraphLevelAtParIndex(std::uint32_t i) const;
     /// Only in outline mode (the controller's outliner on); asking otherwise is reported.
@@ -409,6 +429,72 @@ public:
     bool changeTrackingHasChanges() const;
     /// Forgets the page index of every tracked change in the change tables.
     void clearPageIndexForAllChanges();
+
+    // Attributed strings for the platform text system (pasteboard, drags, accessibility).
+    /// The visible text (tracked deletions left out) with the platform attributes of its styles,
+    /// links and list labels. Textual attachments become their text; graphical ones what the
+    /// delegate makes of them, else they are removed. Ignoring lists leaves list paragraphs
+    /// without text lists and labels. A stripping export replaces every attachment by the
+    /// character given, or removes it for an empty one.
+    Ref<MutableAttributedString> caspirAttributedString() const;
+    Ref<MutableAttributedString>
+    caspirAttributedStringWithAttributeDelegate(class KRWPAttributedStringAttributeDelegate* delegate) const;
+    Ref<MutableAttributedString>
+    caspirAttributedStringWithAttributeDelegate(class KRWPAttributedStringAttributeDelegate* delegate,
+                                                bool ignoreLists) const;
+    /// With the conversion delegate over the editing controller's text services.
+    Ref<MutableAttributedString> caspirAttributedStringWithDefaultAttributeDelegate() const;
+    Ref<MutableAttributedString> pCaspirAttributedStringWithDefaultDelegateIgnoreLists(bool ignoreLists,
+                                                                                       bool stripAttachments,
+                                                                                       const QString& attachmentChar) const;
+    Ref<MutableAttributedString>
+    pCaspirAttributedStringWithAttributeDelegate(class KRWPAttributedStringAttributeDelegate* delegate,
+                                                 bool ignoreLists, bool stripAttachments,
+                                                 const QString& attachmentChar) const;
+    /// A range exported through a copy of it, lists ignored: attachments become one space each
+    /// (the first two) or are removed.
+    Ref<MutableAttributedString> caspirAttributedSubstringFromRange(Range range) const;
+    Ref<MutableAttributedString> caspirAttributedSubstringWithStrippedAttachmentsFromRange(Range range) const;
+    Ref<MutableAttributedString> caspirAttributedSubstringWithAttachmentsRemovedFromRange(Range range) const;
+    /// The range's text with the attributes under the names that assistive clients read.
+    Ref<AttributedString> accessibilityAttributedStringForRange(Range range) const;
+    /// One platform attachment holding a picture of the attachment (TIFF for an image file, else
+    /// PDF) that the services make; none without services or a picture.
+    static Ref<AttributedString> attachmentStringForGraphicalAttachment(Object* attachment,
+                                                                        KRUTextServices* services);
+
+    /// Replaces the range by the string's characters and makes styles of the stylesheet from its
+    /// attributes: character-style variations per run, a paragraph variation from each whole
+    /// paragraph's most frequent attributes, hyperlink fields for links and list styles for text
+    /// lists (whose label markers are taken out). Answers what the plain replacement answers; a
+    /// missing string changes nothing and answers none, 0 and an empty range at the start.
+    Ref<KRWPBaseSelection> replaceCharactersInRange(Range range, const AttributedString* string,
+                                                    std::uint32_t* deletedCount, Range* insertionRange);
+    /// The number of the string's characters that did not arrive (filtered out, list markers).
+    std::uint32_t insertAttributedString(const AttributedString* string, std::uint32_t index);
+    /// Turns the platform attachments of the string, whose text begins at the offset, into image
+    /// attachments and removes the attachment characters that got none; the removals' union, or
+    /// none when nothing was removed.
+    Ref<KRWPBaseSelection> convertNSAttachmentsFromAttributedString(const AttributedString* string,
+                                                                    KRSStylesheet* stylesheet,
+                                                                    KRUTextServices* services,
+                                                                    bool includeAttachments, std::uint32_t offset);
+    /// The platform paragraph style of the paragraph style's values (under the paragraph-style
+    /// attribute), the space after being the larger of its own and the next paragraph's space
+    /// before. The right indent r becomes a tail indent of 468 − r on a 468-point line.
+    static Ref<Dictionary> pExportParagraphAttributes(const KRSStyle* style, const KRSStyle* nextParagraphStyle);
+    /// The text list that shows labels of the type; none for a label type that shows none.
+    static Ref<class TextList> pNSTextListFromWPLabelTypeInfo(const class KRWPListLabelTypeInfo* info);
+    /// The reverse: a text label of the list's marker format; none for a malformed one.
+    static Ref<class KRWPListLabelTypeInfo> pLabelInfoForTextList(const class TextList& list);
+    /// The paragraph properties of the platform paragraph style in the attributes; none without
+    /// one.
+    static Ref<MutableDictionary> pImportParagraphAttributes(const Dictionary& attributes);
+    /// Makes one image attachment of a file's bytes; here through the text services.
+    virtual Ref<Object> imageAttachmentFromAttributedString(const AttributedString* string, const QByteArray& data,
+                                                            const QString& name, KRSStylesheet* stylesheet,
+                                                            KRUTextServices* services, std::uint32_t index,
+                                                            Range longestEffectiveRange, Range inRange);
 
     // Words.
     /// The word at the character: a break or anchor alone, a run of white space, or the word
@@ -560,6 +646,62 @@ public:
     /// Sets the paragraph style over the paragraphs meeting the range.
     void setVisibleParagraphStyle(KRSStyle* style, Range range);
 
+    // Plain-text views of the storage and tests of its content.
+    /// Every character of the filter set replaced by a line feed.
+    static QString filteredStringFromString(const QString& string, int type);
+    /// Every character of the filter set replaced; the string itself when it holds none.
+    static QString filteredStringFromString(const QString& string, const QString& replacement, int type);
+    /// Every break, attachment anchor and footnote reference (filter set 1) replaced in place.
+    static void convertBreakCharactersInMutableString(QString& string, const QString& replacement);
+    /// The same, leaving the attachment anchors (U+FFFC).
+    static void convertBreakCharactersExceptAttachmentInMutableString(QString& string, const QString& replacement);
+    /// Every normal break (filter set 3) turned into a line feed with the attributes of the
+    /// character it replaces; the string itself when it holds none, else a copy.
+    static Ref<class AttributedString> filteredAttributedStringFromAttributedString(class AttributedString* string);
+    /// U+000D, U+000A, U+2029, U+000B, U+0004, U+0007, U+0005, U+000C, U+0006 and U+2028.
+    static const CharacterSet& lineBreakingCharacterSet();
+    /// The text without its terminator, breaks and anchors (filter set 1) replaced.
+    QString convertBreakCharactersUsingReplacement(const QString& replacement) const;
+    /// The same with the normal breaks (filter set 3) replaced.
+    QString convertNormalBreakCharactersUsingReplacement(const QString& replacement) const;
+    Ref<KRWPCoreStringWrapper> filteredStringWrapperWithOptions(unsigned options, Range range) const;
+    QString filteredStringWithOptions(unsigned options, Range range) const;
+    /// A body takes every break but the footnote break; other kinds no section, page, footnote or
+    /// layout break.
+    bool storageSupportsBreakChar(char16_t character) const;
+    bool isInAListAtCharacterIndex(std::uint32_t c) const;
+    /// Adds, for each attachment in order, the drawable it shows, or the attachment itself when it
+    /// shows none and is of the class.
+    void addDrawablesToArray(class MutableArray& array, const Class* tableAttachmentClass) const;
+    /// Whether the text holds anything but graphical attachments.
+    bool hasTextualContent() const;
+    bool hasTextualContentInRange(Range range) const { return hasTextualContentInRange(range, nullptr); }
+    /// With the out value: whether the range also holds something that prints (not white space,
+    /// breaks or anchors).
+    bool hasTextualContentInRange(Range range, bool* hasPrintingText) const;
+    /// Whether something is left when the attachments the destination refuses are taken out.
+    bool hasContentToInsertIntoStorage(const KRWPStorage* destination) const;
+    /// Asks every attachment in order; sets neither value itself.
+    void isOrContainsChart(bool* chart, bool* table) const;
+    /// Takes out what a destination may not hold: change tracking, advanced breaks, and the
+    /// attachments and smart fields of the element kinds.
+    void removeElementKinds(unsigned elementKinds, bool removeChangeTracking, bool removeAdvancedBreaks);
+    /// Makes the storage one of another kind. Leaving the body kind takes the sections, layouts and
+    /// tables of contents out and filters the text; becoming a body gives the text the default
+    /// layout style (no section is made).
+    void convertToWPKind(int kind);
+    /// Every section and layout break becomes a line feed.
+    void filterLayoutBreaks();
+    /// 0 not at a word, 1 at its first character, 2 just after its last, 3 inside; the word goes
+    /// to the out range ((0, 0) for 0). An index past the paragraph counts as its last character.
+    int wordEdgeAtCharacterIndex(std::uint32_t c, Range* wordRange) const;
+    /// The word at the index, or the one just before when the index starts a word-bounding
+    /// character; whether that word begins with a word-bounding character.
+    Range extendedWordAtCharIndex(std::uint32_t c, bool* isWhiteSpace) const;
+    /// The sentence around the index within its paragraph, in the language of the text there;
+    /// (not-found, 0) in an empty paragraph or when the sentence found ends before the index.
+    Range sentenceRangeAtCharIndex(std::uint32_t c, bool ignoreDeletedText) const;
+
     // State.
     KRSStylesheet* stylesheet() const { return mStylesheet.get(); }
     int wpKind() const { return mWPKind; }
@@ -631,6 +773,11 @@ public:
     /// Answers the previous setting.
     bool setTrackingChangesEnabled(bool enabled);
 
+    /// A document error's address of a character or paragraph style inside the text: the
+    /// identifier looked up in the namespace gives a `KRWPStorageRange` for the style; anything
+    /// else gives none.
+    Ref<Object> fullAddressWithInnerAddressString(const QString& innerAddress, KRAUIDNamespace& ns) override;
+
     // Document membership.
     void willBeAddedToDocument(Object* document, Object* context) override;
     void wasAddedToDocument(Object* document, Object* context) override;
@@ -670,6 +817,15 @@ protected:
     ~KRWPStorage() override;
 
 private:
+    struct TextListMap;
+    Ref<MutableDictionary> pExportAttributes(std::uint32_t index, Range* effectiveRange, Ref<Font>* stickyFont) const;
+    std::int64_t pMapListsFromStorageRange(Range range, MutableAttributedString& string, std::int64_t destLoc,
+                                           TextListMap& textListMap, KRWPBaseSelection& deletedRanges) const;
+    void pMapAttributesFromAttributedString(const AttributedString& string, Range range);
+    Ref<KRSStyle> pParagraphStyleWithFrequentAttributesInString(const AttributedString& string, Range stringRange,
+                                                                KRSStyle* currentParagraphStyle);
+    std::uint32_t pMapListStylesFromAttributedString(const AttributedString& string, std::uint32_t location);
+
     /// Objects with their net marks, in the order they were first marked.
     struct MarkTable {
         std::vector<std::pair<Ref<Object>, int>> entries;
@@ -681,6 +837,9 @@ private:
 
     /// Whether the fixed table holds an object other than the null value.
     bool hasObjectsInTable(std::uint32_t type) const;
+    /// Puts the texts of the source's footnotes, now pasted from the location on, into this
+    /// storage's footnote storage at the places of their new footnote numbers.
+    void pTransferFootnoteTextsFromStorage(const KRWPStorage& source, std::uint32_t location);
     /// The run range of a paragraph-breaking table, the last one reaching `end`.
     Range runRangeOf(KRWPAttributeTable* table, std::uint32_t i, std::uint32_t end) const;
     /// The outline level of the paragraph's style: -1 for body text.

@@ -10,12 +10,14 @@
 #include "KRWPChangeController.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPController.h"
+#include "KRWPFootnoteMarkAttachment.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSection.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorageCopyDelegate.h"
 #include "KRWPStylesheetAdditions.h"
+#include "KRWPUndoGroup.h"
 
 #include "KRVPasteboardAssistant.h"
 
@@ -96,6 +98,54 @@ void transferTableRuns(KRWPAttributeTable& source, KRWPStorage& destination, std
     }
 }
 
+/// Carries the backup records that sit on the hidden breaks of the source range into the copy,
+/// each on its break's new position. A hidden break keeps there the paragraph (with its fields),
+/// section or layout that the break held back, and needs it again when the break is shown. The
+/// placeholders of the section and layout backups say only that a break held nothing back, which
+/// nothing after the copy asks, so the copy keeps none.
+void copyBackupRecords(const KRWPStorage& source, KRWPStorage& copy, Range range, bool shareSections)
+{
+    for (const std::uint32_t type : {std::uint32_t(kParagraphBackupTable), std::uint32_t(kSectionBackupTable),
+                                     std::uint32_t(kLayoutStyleBackupTable)}) {
+        KRWPAttributeTable* from = source.attributeTable(type);
+        if (!from)
+            continue;
+        for (std::uint32_t i = 0; i < from->Count(); ++i) {
+            const std::uint32_t offset = from->OffsetAtIndex(i);
+            if (offset < range.location || offset >= range.end())
+                continue;
+            Object* object = from->Attributes().ObjectAtIndex(i);
+            if (!object || object == from->NullValue())
+                continue;
+            KRWPAttributeTable* to = copy.createAttributeTable(type);
+            if (!to)
+                continue;
+            const std::uint32_t at = offset - range.location;
+            // A section lives in one storage: the copy's hidden break holds a section of its own.
+            Ref<Object> held = type == kSectionBackupTable && !shareSections && isReal(object)
+                                   ? object->copy()
+                                   : Ref<Object>::retain(object);
+            to->AddObjectAtCharacterIndex(held.get(), at);
+            const std::uint32_t j = to->CharacterIndexToEffectiveIndex(at);
+            if (j == kNotFoundIndex || to->OffsetAtIndex(j) != at) {
+                KRU_CFAIL("missing destination backup entry");
+                continue;
+            }
+            if (type == kParagraphBackupTable)
+                to->SetFlagsAndLevelAndBackupBreak(j, from->FlagsAtIndex(i), from->LevelAtIndex(i),
+                                                   from->BackupBreakAtIndex(i), false);
+        }
+    }
+    for (const std::uint32_t type : {std::uint32_t(kLayoutStyleBackupTable), std::uint32_t(kSectionBackupTable)}) {
+        KRWPAttributeTable* table = copy.attributeTable(type);
+        for (std::uint32_t i = table ? table->Count() : 0; i > 0; --i) {
+            const std::uint32_t offset = table->OffsetAtIndex(i - 1);
+            if (offset < range.length && table->Attributes().ObjectAtIndex(i - 1) == kPlaceholderStringValue())
+                table->DeleteObjectsForRange({offset, 1});
+        }
+    }
+}
+
 bool isParagraphEndingCharacter(char16_t c)
 {
     switch (c) {
@@ -147,6 +197,28 @@ Ref<KRWPStorage> KRWPStorage::subStorage(Range range, bool isInUndo, bool trackU
             end = c + 1;
         const Range to{c - range.location, end - c};
 
+        // An empty field reads as a run of no characters. It must not spill onto the character
+        // after it: that character takes what follows the field, and the field itself stays only
+        // where an empty field belongs, at the end of the text.
+        std::vector<std::pair<std::uint32_t, Ref<Object>>> emptyFields;
+        if (run.length == 0) {
+            for (const std::uint32_t t : {std::uint32_t(kSmartFieldTable), std::uint32_t(kBookmarkTable),
+                                          std::uint32_t(kMergeFieldTable), std::uint32_t(kCitationTable)}) {
+                KRWPAttributeTable* table = attributeTable(t);
+                Range own;
+                Object* field = table ? table->ObjectAtCharacterIndex(c, &own) : nullptr;
+                if (!isReal(field) || own.length != 0)
+                    continue;
+                auto* smart = dynamic_cast<KRWPSmartField*>(field);
+                if (smart && smart->canBeEmpty() && c == length())
+                    emptyFields.emplace_back(t, Ref<Object>::retain(field));
+                const std::uint32_t i = table->FindIndexOfObject(field);
+                objects[t] = i != kNotFoundIndex && i + 1 < table->Count() && table->OffsetAtIndex(i + 1) == c
+                               ? table->ObjectAtIndex(i + 1)
+                               : nullptr;
+            }
+        }
+
         std::array<Ref<Object>, kStaticTableCount> kept;
         for (std::uint32_t t = 0; t < kStaticTableCount; ++t)
             if (isReal(objects[t]))
@@ -158,7 +230,9 @@ Ref<KRWPStorage> KRWPStorage::subStorage(Range range, bool isInUndo, bool trackU
             kept[kSectionTable] = share ? Ref<Object>::retain(objects[kSectionTable]) : objects[kSectionTable]->copy();
         }
         kept[kLayoutStyleTable] = nullptr;
-        if (isReal(objects[kLayoutStyleTable]) && runStartsAt(layouts, c) && c != range.location) {
+        // Unlike a section, the layout a range begins with is the source's own when its run
+        // begins there too; the copy's first layout otherwise comes from its section.
+        if (isReal(objects[kLayoutStyleTable]) && runStartsAt(layouts, c)) {
             kept[kLayoutStyleTable] = Ref<Object>::retain(objects[kLayoutStyleTable]);
         }
         kept[kSearchResultTable] = nullptr;
@@ -185,7 +259,21 @@ Ref<KRWPStorage> KRWPStorage::subStorage(Range range, bool isInUndo, bool trackU
             }
             target->SetEffectiveObjectForRange(kept[t].get(), to);
         }
-        if (objects[kParagraphTable] && runStartsAt(attributeTable(kParagraphTable), c)) {
+        for (const auto& [t, field] : emptyFields) {
+            KRWPAttributeTable* target = copy->createAttributeTable(t);
+            const std::uint32_t i = target->CharacterIndexToEffectiveIndex(to.location);
+            if (i != kNotFoundIndex && target->OffsetAtIndex(i) == to.location) {
+                target->InsertObjectAndOffsetAtIndex(field.get(), to.location, i);
+                continue;
+            }
+            Ref<Object> following =
+                Ref<Object>::retain(i == kNotFoundIndex ? target->NullValue() : target->Attributes().ObjectAtIndex(i));
+            const std::uint32_t at = i == kNotFoundIndex ? 0 : i + 1;
+            target->InsertObjectAndOffsetAtIndex(field.get(), to.location, at);
+            target->InsertObjectAndOffsetAtIndex(following.get(), to.location, at + 1);
+        }
+        // The first paragraph of the copy is the one the range begins in, even inside it.
+        if (objects[kParagraphTable] && (c == range.location || runStartsAt(attributeTable(kParagraphTable), c))) {
             const std::uint32_t paragraph = parIndexAtCharIndex(c);
             copy->setParagraphLevelAtCharIndex(visibleParagraphLevelAtParIndex(paragraph), to.location);
             copy->setParagraphFlagsAtCharIndex(visibleParagraphFlagsAtParIndex(paragraph), to.location);
@@ -202,6 +290,8 @@ Ref<KRWPStorage> KRWPStorage::subStorage(Range range, bool isInUndo, bool trackU
         c = end;
     }
 
+    copyBackupRecords(*this, *copy, range,
+                      doNotCopyLayoutsAndSections || copy->mDoesSkipSections);
     pTransferDynamicTablesToStorage(copy.get(), 0, range, false, true);
 
     for (const std::uint32_t type : {std::uint32_t(kSectionTable), std::uint32_t(kLayoutStyleTable)}) {
@@ -320,6 +410,7 @@ void KRWPStorage::adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictio
     for (const std::uint32_t type : {std::uint32_t(kParagraphBackupTable), std::uint32_t(kLayoutStyleBackupTable)})
         if (KRWPAttributeTable* table = attributeTable(type))
             table->RemapStyles(*map);
+    mAttributeTableContainer->AdoptStylesheet(stylesheet, map.get());
     mStylesheet = Ref<KRSStylesheet>::retain(stylesheet);
     if (mFootnoteStorage)
         mFootnoteStorage->adoptStylesheet(stylesheet, map.get());
@@ -367,6 +458,8 @@ Ref<KRWPBaseSelection> KRWPStorage::replaceCharactersInRangeWithStorage(Range ra
         }
         table->DidTransferToStorage(this, inserted, gainsDocument);
         transferTableRuns(*table, *this, inserted.location, {0, source->length()});
+        if (type == kFootnoteAttachmentTable)
+            pTransferFootnoteTextsFromStorage(*source, inserted.location);
     }
     source->pTransferDynamicTablesToStorage(this, inserted.location, {0, source->length()}, true,
                                             (mStorageStatusFlags & 0x400) != 0);
@@ -384,6 +477,72 @@ Ref<KRWPBaseSelection> KRWPStorage::replaceCharactersInRangeWithStorage(Range ra
     if (insertionRange)
         *insertionRange = inserted;
     return removed;
+}
+
+void KRWPStorage::pTransferFootnoteTextsFromStorage(const KRWPStorage& source, std::uint32_t location)
+{
+    KRWPAttributeTable* notes = source.attributeTable(kFootnoteAttachmentTable);
+    KRWPStorage* into = mFootnoteStorage.get();
+    if (!notes || !into)
+        return;
+    KRWPStorage* from = source.mFootnoteStorage.get();
+    std::uint32_t targetIndex = kNotFoundIndex;
+    for (std::uint32_t i = 0; i < notes->Count(); ++i) {
+        Object* note = notes->ObjectAtIndex(i);
+        if (!isReal(note))
+            continue;
+        // Footnotes are numbered in text order, so the pasted ones take consecutive numbers.
+        targetIndex = targetIndex == kNotFoundIndex ? footnoteIndexForCharIndex(location + notes->OffsetAtIndex(i))
+                                                    : targetIndex + 1;
+        const Range text = from ? from->calcFootnoteStorageTextRangeForFootnoteIndex(source.footnoteIndexForFootnote(note))
+                                : Range{0, 0};
+        Ref<KRWPStorage> piece =
+            from ? from->subStorage(text, source.mIsInUndo, source.mTrackUsageCounts,
+                                    source.mDoNotCopyLayoutsAndSections, source.mSkipObjectNotifications)
+                 : KRWPStorage::create(into->stylesheet(), KRWPStorageKindUnclassified);
+        const bool wasEmpty = piece->length() == 0;
+        if (piece->length() > 1 && piece->characterAtIndex(0) == 0x0006)
+            piece->deleteTextInRange({0, 1});
+        // Every footnote text closes with U+0006, which is what tells one footnote from the next.
+        if (piece->length() == 0 || piece->characterAtIndex(piece->length() - 1) != 0x0006) {
+            Ref<KRWPStorage> closing =
+                KRWPStorage::create(piece->stylesheet(), KRWPStorageKindUnclassified, QString(QChar(0x0006)));
+            piece->insertStorage(closing.get(), piece->length());
+        }
+        const Range slot = into->calcFootnoteStorageTextRangeForFootnoteIndex(targetIndex);
+        if (KRSStyle* style = into->paragraphStyleAtCharIndex(slot.location)) {
+            KRWPAttributeTable* paragraphs = piece->createAttributeTable(kParagraphTable);
+            const std::uint32_t last = paragraphs->CharacterIndexToEffectiveIndex(piece->length() - 1);
+            if (last != kNotFoundIndex)
+                paragraphs->ReplaceObjectAtIndex(last, style);
+        }
+        // The footnote's text comes with the footnote: it is not a change of its own.
+        const bool fromTracking = from && from->isTrackingChangesEnabled();
+        const bool intoTracking = into->isTrackingChangesEnabled();
+        if (from)
+            from->setTrackingChangesEnabled(false);
+        into->setTrackingChangesEnabled(false);
+        const std::uint32_t pieceLength = piece->length();
+        into->insertStorage(piece.get(), slot.location);
+        into->setTrackingChangesEnabled(intoTracking);
+        if (from)
+            from->setTrackingChangesEnabled(fromTracking);
+        into->processMarkedObjects();
+        if (KRWPChangeController* change = into->changeController()) {
+            if (wasEmpty)
+                KRU_CFAIL("Empty footnote substorage (should at least have a footnote break)");
+            Range reported{slot.location, pieceLength - 1};
+            if (reported.length > 0 && dynamic_cast<KRWPFootnoteMarkAttachment*>(into->attachmentAtCharIndex(reported.location))) {
+                reported.location += 1;
+                reported.length -= 1;
+                if (reported.length > 0 && QChar(into->characterAtIndex(reported.location)).isSpace()) {
+                    reported.location += 1;
+                    reported.length -= 1;
+                }
+            }
+            change->didInsertFootnoteStorageWithRange(reported, into->undoGroup());
+        }
+    }
 }
 
 bool KRWPStorage::hasObjectsInTable(std::uint32_t type) const
@@ -476,7 +635,7 @@ Range KRWPStorage::pRangeForTransferredChange(const KRWPChange* change, Range de
         KRU_CFAIL("Invalid paragraph end");
         return Range::notFound();
     }
-    return {destinationRange.location, run.end() - destinationRange.location};
+    return {destinationRange.location, std::uint32_t(run.end() - destinationRange.location)};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,9 +4,15 @@
 #include "KRWPStorage.h"
 
 #include "KRWPAttributeTableContainer.h"
+#include "KRWPCharacterStyle.h"
+#include "KRWPParagraphStyle.h"
+#include "KRWPStorageRange.h"
 #include "KRWPController.h"
 #include "KRWPMarkedObject.h"
 #include "KRWPUndoGroup.h"
+
+#include "KRAUIDManager.h"
+#include "KRSStyle.h"
 
 #include "KRUAddedToDocumentContext.h"
 #include "KRUAssert.h"
@@ -367,4 +373,13 @@ bool KRWPStorage::isInactiveDOLCObject(const Object* object) const
 {
     return std::any_of(mInactiveDOLCObjects.begin(), mInactiveDOLCObjects.end(),
                        [object](const Ref<Object>& held) { return held.get() == object; });
+}
+
+Ref<Object> KRWPStorage::fullAddressWithInnerAddressString(const QString& innerAddress, KRAUIDNamespace& ns)
+{
+    Object* object = KRAUIDManager::objectForNamespace(ns, innerAddress);
+    auto* style = dynamic_cast<KRSStyle*>(object);
+    if (!dynamic_cast<KRWPCharacterStyle*>(object) && !dynamic_cast<KRWPParagraphStyle*>(object))
+        return nullptr;
+    return KRWPStorageRange::create(this, style);
 }

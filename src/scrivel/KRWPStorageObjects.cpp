@@ -726,20 +726,6 @@ Ref<Array> KRWPStorage::footnoteArrayForTextRange(Range range) const
     return table ? table->CharacterRangeToArrayForAttachments(range) : nullptr;
 }
 
-void KRWPStorage::addDrawablesToArray(MutableArray& array, const Class* tableClass) const
-{
-    for (std::uint32_t i = 0; i < attachmentCount(); ++i) {
-        Object* object = attachmentAtAttachmentIndex(i, nullptr);
-        auto* attachment = dynamic_cast<KRWPAttachment*>(object);
-        if (!attachment)
-            continue;
-        if (Object* drawable = attachment->drawable())
-            array.addObject(Ref<Object>::retain(drawable));
-        else if (tableClass && attachment->isKindOfClass(*tableClass))
-            array.addObject(Ref<Object>::retain(attachment));
-    }
-}
-
 bool KRWPStorage::dynamicAttachmentInTextRange(Range range) const
 {
     Ref<Array> attachments = attachmentArrayForTextRange(range);
@@ -965,6 +951,54 @@ std::uint32_t KRWPStorage::visibleParagraphFlagsAtParIndex(std::uint32_t i) cons
 std::uint32_t KRWPStorage::visibleParagraphLevelAtParIndex(std::uint32_t i) const
 {
     return paragraphLevelAtParIndex(i);
+}
+
+namespace {
+
+/// Whether the paragraph's break (its last character) is tracked-deleted text; the last paragraph
+/// ends in the terminator, which is never deleted.
+bool paragraphBreakIsDeleted(const KRWPStorage& storage, Range paragraph)
+{
+    return paragraph.length > 0 && paragraph.end() <= storage.length()
+        && storage.deletedTextAtCharIndex(std::uint32_t(paragraph.end() - 1));
+}
+
+/// The first paragraph of the joined paragraph that holds paragraph i.
+std::uint32_t firstJoinedParIndex(const KRWPStorage& storage, std::uint32_t i)
+{
+    while (i > 0 && paragraphBreakIsDeleted(storage, storage.paragraphRangeAtParIndex(i - 1)))
+        --i;
+    return i;
+}
+
+} // namespace
+
+Range KRWPStorage::nonDeletedParagraphRangeAtParIndex(std::uint32_t i) const
+{
+    Range joined = paragraphRangeAtParIndex(i);
+    const std::uint32_t count = paragraphCount();
+    for (std::uint32_t next = i + 1; next < count && paragraphBreakIsDeleted(*this, paragraphRangeAtParIndex(next - 1));
+         ++next)
+        joined = unionRange(joined, paragraphRangeAtParIndex(next));
+    return joined;
+}
+
+KRSStyle* KRWPStorage::nonDeletedParagraphStyleAtParIndex(std::uint32_t i, Range* range) const
+{
+    const std::uint32_t first = firstJoinedParIndex(*this, i);
+    if (range)
+        *range = nonDeletedParagraphRangeAtParIndex(first);
+    return paragraphStyleAtParIndex(first);
+}
+
+KRSStyle* KRWPStorage::nonDeletedParagraphStyleAtCharIndex(std::uint32_t c, Range* range) const
+{
+    return nonDeletedParagraphStyleAtParIndex(parIndexAtCharIndex(c), range);
+}
+
+std::uint32_t KRWPStorage::nonDeletedParagraphLevelAtParIndex(std::uint32_t i) const
+{
+    return paragraphLevelAtParIndex(firstJoinedParIndex(*this, i));
 }
 
 bool KRWPStorage::paragraphCollapsedAtParIndex(std::uint32_t i) const
@@ -1344,4 +1378,19 @@ Range KRWPStorage::calcFootnoteStorageParagraphRangeWithParagraphIndex(std::uint
     while (last + 1 < count && !storageParagraphClosesFootnote(*this, last))
         ++last;
     return {first, last - first + 1};
+}
+
+KRSStyle* KRWPStorage::visibleParagraphStyleAtCharIndex(std::uint32_t c, Range* range) const
+{
+    return visibleParagraphStyleAtParIndex(parIndexAtCharIndex(c), range);
+}
+
+std::uint32_t KRWPStorage::visibleParagraphFlagsAtCharIndex(std::uint32_t c) const
+{
+    return visibleParagraphFlagsAtParIndex(parIndexAtCharIndex(c));
+}
+
+std::uint32_t KRWPStorage::visibleParagraphLevelAtCharIndex(std::uint32_t c) const
+{
+    return visibleParagraphLevelAtParIndex(parIndexAtCharIndex(c));
 }

@@ -251,3 +251,8 @@ float KRWPMeasureWordsInString(const QString& string, const Dictionary* attribut
 {
     return KRWPTypesetter::measureWordsInString(string, attributes, words);
 }
+
+bool isWordBoundaryCharacterNewLineOrPunctuation(char16_t c)
+{
+    return QChar::isSpace(c) || QChar::isPunct(c) || isParagraphBreakingCharacter(c) || isWordBoundaryCharacter(c);
+}

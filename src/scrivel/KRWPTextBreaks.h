@@ -51,3 +51,7 @@ std::uint32_t nextWordEndInUnits(const char16_t* units, std::uint32_t length, st
 
 /// The width of the words drawn with the attributes, as the typesetter measures them.
 float KRWPMeasureWordsInString(const QString& string, const Dictionary* attributes, const Array* words);
+
+/// White space and new lines, punctuation, the paragraph-breaking characters and every character
+/// `isWordBoundaryCharacter` accepts.
+bool isWordBoundaryCharacterNewLineOrPunctuation(char16_t c);

@@ -1,9 +1,9 @@
 // The small values that text styles keep (tab stops, line spacing, padding, text wrap, list
 // label types, geometries and formats, list levels, pictures, columns, page margins, borders and
-// masters) and list styles as a document holds them: each element under the root is read as the
-// class its name is registered for. Whatever is read must describe, copy and compare itself and
-// write again; a list style also answers its levels and matches a typed label, and columns answer
-// their lengths and take edits.
+// masters), list styles and object identifiers as a document holds them: each element under the
+// root is read as the class its name is registered for. Whatever is read must describe, copy and
+// compare itself and write again; a list style also answers its levels and matches a typed label,
+// and columns answer their lengths and take edits.
 
 #include "XmlFuzzSupport.h"
 
@@ -11,6 +11,7 @@
 #include "KRWPColumns.h"
 #include "KRWPListLevel.h"
 #include "KRWPListStyle.h"
+#include "KRWPUUID.h"
 
 #include "KRRArchiving.h"
 #include "KRRImageBinary.h"
@@ -47,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (xmlNodePtr child = root->children; child; child = child->next) {
             if (child->type != XML_ELEMENT_NODE)
                 continue;
+            // Any element may carry the identifier of the object it stands for; read apart from the
+            // unarchiver, so that the element's own object is the one registered under its ID.
+            const Ref<KRWPUUID> uid = KRWPUUID::createForReading();
+            if (uid->initWithXMLUnarchiver(*unarchiver, child, KRACurrentArchivedVersions.documentVersion))
+                uid->stringRepresentation();
             const Ref<Object> value = unarchiver->createObjectFromNode(child);
             if (!value)
                 continue;

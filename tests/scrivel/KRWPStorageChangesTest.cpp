@@ -169,3 +169,26 @@ TEST(KRWPStorageChangesTest, TextBeingComposedJoinsARunToTheOtherHalf)
     }
     storage->setController(nullptr);
 }
+
+TEST(KRWPStorageChangesTest, ParagraphsJoinAcrossDeletedBreaksUnderTheFirstOnesValues)
+{
+    // "ab|cd|ef|gh" with the breaks after "ab" and "cd" deleted: "abcdef" reads as one paragraph.
+    Ref<KRWPStorage> storage = KRWPStorage::create(makeStylesheet().get(), KRWPStorageKindTextBox,
+                                                   QStringLiteral("ab\u2029cd\u2029ef\u2029gh"));
+    storage->addObjectByClass(makeDeletion(storage.get()).get(), kCTDeletionsTableClass, {2, 1});
+    storage->addObjectByClass(makeDeletion(storage.get()).get(), kCTDeletionsTableClass, {5, 1});
+    storage->setParagraphLevelAtParIndex(3, 0);
+    storage->setParagraphLevelAtParIndex(5, 1);
+
+    EXPECT_EQ(storage->nonDeletedParagraphRangeAtParIndex(0), (Range{0, 9}));
+    EXPECT_EQ(storage->nonDeletedParagraphRangeAtParIndex(1), (Range{3, 6}));
+    EXPECT_EQ(storage->nonDeletedParagraphRangeAtParIndex(3), (Range{9, 3})) << "the last holds the terminator";
+    for (const std::uint32_t c : {0u, 4u, 7u}) {
+        SCOPED_TRACE(c);
+        Range range;
+        EXPECT_EQ(storage->nonDeletedParagraphStyleAtCharIndex(c, &range), storage->paragraphStyleAtParIndex(0));
+        EXPECT_EQ(range, (Range{0, 9}));
+    }
+    EXPECT_EQ(storage->nonDeletedParagraphLevelAtParIndex(2), 3u);
+    EXPECT_EQ(storage->nonDeletedParagraphLevelAtParIndex(3), 0u);
+}

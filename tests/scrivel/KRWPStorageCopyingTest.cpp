@@ -7,7 +7,9 @@
 #include "KRWPChange.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPDrawableGroup.h"
+#include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPHasElementKind.h"
+#include "KRWPLayoutStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSection.h"
 #include "KRWPStorageCopyDelegate.h"
@@ -167,12 +169,66 @@ public:
     QString board;
 };
 
+/// A field that may or may not stand over no text.
+class EmptyableField : public TestField {
+    TV_OBJECT(EmptyableField)
+public:
+    static Ref<EmptyableField> make(bool canBeEmpty)
+    {
+        auto field = Ref<EmptyableField>::adopt(new EmptyableField);
+        field->m_canBeEmpty = canBeEmpty;
+        return field;
+    }
+    bool canBeEmpty() const override { return m_canBeEmpty; }
+
+protected:
+    EmptyableField() = default;
+    ~EmptyableField() override = default;
+
+private:
+    bool m_canBeEmpty = false;
+};
+
+/// An attachment and a field that remember the stylesheet they were moved to.
+class AdoptingAttachment : public KRWPAttachment {
+    TV_OBJECT(AdoptingAttachment)
+public:
+    static Ref<AdoptingAttachment> make() { return Ref<AdoptingAttachment>::adopt(new AdoptingAttachment); }
+    void adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap) override
+    {
+        adopted.push_back({stylesheet, styleMap});
+    }
+    std::vector<std::pair<KRSStylesheet*, KRUPointerKeyDictionary*>> adopted;
+
+protected:
+    AdoptingAttachment() = default;
+    ~AdoptingAttachment() override = default;
+};
+
+class AdoptingField : public TestField {
+    TV_OBJECT(AdoptingField)
+public:
+    static Ref<AdoptingField> make() { return Ref<AdoptingField>::adopt(new AdoptingField); }
+    void adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap) override
+    {
+        adopted.push_back({stylesheet, styleMap});
+    }
+    std::vector<std::pair<KRSStylesheet*, KRUPointerKeyDictionary*>> adopted;
+
+protected:
+    AdoptingField() = default;
+    ~AdoptingField() override = default;
+};
+
 } // namespace
 
 TV_DEFINE_CLASS(CopyableField, TestField)
 TV_DEFINE_CLASS(KindField, TestField)
 TV_DEFINE_CLASS(ParagraphChange, KRWPChange)
 TV_DEFINE_CLASS(KindAttachment, KRWPAttachment)
+TV_DEFINE_CLASS(AdoptingAttachment, KRWPAttachment)
+TV_DEFINE_CLASS(AdoptingField, TestField)
+TV_DEFINE_CLASS(EmptyableField, TestField)
 
 TEST(KRWPStorageCopyingTest, SubStoragesCarryTheStylesOfTheirParagraphs)
 {
@@ -522,4 +578,217 @@ TEST(KRWPStorageCopyingTest, SubStoragesHoldTheSectionsThatBeginInsideThem)
     Ref<KRWPStorage> snapshot = body->snapshotWithRange({0, body->length()});
     ASSERT_EQ(snapshot->sectionCount(), 2u);
     EXPECT_EQ(snapshot->sectionAtSectionIndex(1), second) << "a snapshot shares its sections";
+}
+
+TEST(KRWPStorageCopyingTest, SubStoragesKeepTheBackupsOfTheHiddenBreaksInsideThem)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRSStyle> held = namedStyle(*sheet, KRWPParagraphStyle::staticClass(), QStringLiteral("Held"), 15);
+    // U+000F at 2 is a paragraph break that a tracked deletion hides; its backups keep the
+    // paragraph it held back (with its fields) and placeholders for section and layout.
+    Ref<KRWPStorage> source =
+        KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QString::fromUtf16(u"ab\u000Fcd\nef"));
+    KRWPAttributeTable* backups = source->createAttributeTable(kParagraphBackupTable);
+    ASSERT_TRUE(backups);
+    backups->InsertObjectAndOffsetAtIndex(held.get(), 2, 0);
+    backups->SetFlagsAndLevelAndBackupBreak(0, 0x4, 3, 0x0A, false);
+    for (const std::uint32_t type : {std::uint32_t(kSectionBackupTable), std::uint32_t(kLayoutStyleBackupTable)})
+        source->createAttributeTable(type)->InsertObjectAndOffsetAtIndex(kPlaceholderStringValue(), 2, 0);
+
+    struct Case {
+        const char* name;
+        Range range;
+        std::uint32_t hiddenBreak; // in the copy; kNotFoundIndex when the copy holds none
+    };
+    const Case cases[] = {
+        {"from the start", {0, 5}, 2},
+        {"from inside the first paragraph", {1, 6}, 1},
+        {"to the end", {2, 6}, 0},
+        {"after the hidden break", {3, 4}, kNotFoundIndex},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Ref<KRWPStorage> copy = source->subStorage(each.range);
+        KRWPAttributeTable* copied = copy->attributeTable(kParagraphBackupTable);
+        for (const std::uint32_t type : {std::uint32_t(kSectionBackupTable), std::uint32_t(kLayoutStyleBackupTable)}) {
+            KRWPAttributeTable* table = copy->attributeTable(type);
+            EXPECT_TRUE(!table || table->Count() == 0) << "no placeholder in backup table " << type;
+        }
+        if (each.hiddenBreak == kNotFoundIndex) {
+            EXPECT_TRUE(!copied || copied->Count() == 0);
+            continue;
+        }
+        ASSERT_EQ(copy->characterAtIndex(each.hiddenBreak), u'\u000F');
+        ASSERT_TRUE(copied);
+        ASSERT_EQ(copied->Count(), 1u);
+        EXPECT_EQ(copied->OffsetAtIndex(0), each.hiddenBreak);
+        EXPECT_EQ(copied->ObjectAtIndex(0), held.get());
+        EXPECT_EQ(copied->FlagsAtIndex(0), 0x4u);
+        EXPECT_EQ(copied->LevelAtIndex(0), 3u);
+        EXPECT_EQ(copied->BackupBreakAtIndex(0), 0x0Au);
+        // The text after the hidden break reads as the paragraph the break holds back.
+        std::uint32_t flags = 0;
+        std::int32_t level = 0;
+        EXPECT_EQ(copy->actualParagraphStyleAtCharIndex(each.hiddenBreak + 1, &flags, &level, nullptr), held.get());
+        EXPECT_EQ(flags, 0x4u);
+        EXPECT_EQ(level, 3);
+    }
+}
+
+TEST(KRWPStorageCopyingTest, PastedFootnotesBringTheirTextsToTheirNewNumbers)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRSStyle> noteStyle = namedStyle(*sheet, KRWPParagraphStyle::staticClass(), QStringLiteral("Note"), 9);
+    struct Case {
+        const char* name;
+        QString pastedText; // the pasted footnote's text in its own footnote storage
+        std::uint32_t at;   // where the paste goes in "x\u000Ey"
+        QString footnotes;  // the destination's footnote storage afterwards
+    };
+    const Case cases[] = {
+        {"before the existing footnote", QString::fromUtf16(u"A\u0006"), 0, QString::fromUtf16(u"A\u0006B\u0006")},
+        {"after it", QString::fromUtf16(u"A\u0006"), 3, QString::fromUtf16(u"B\u0006A\u0006")},
+        {"a text without its closing break", QStringLiteral("A"), 0, QString::fromUtf16(u"A\u0006B\u0006")},
+        {"no text at all", QString(), 0, QString::fromUtf16(u"\u0006B\u0006")},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Ref<KRWPStorage> target = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("xy"));
+        target->insertAttachmentOrFootnote(KRWPFootnoteReferenceAttachment::make().get(), 1);
+        ASSERT_TRUE(target->footnoteStorage());
+        target->footnoteStorage()->insertString(QString::fromUtf16(u"B\u0006"), 0);
+        KRWPAttributeTable* noteParagraphs = target->footnoteStorage()->attributeTable(kParagraphTable);
+        for (std::uint32_t i = 0; i < noteParagraphs->Count(); ++i)
+            noteParagraphs->ReplaceObjectAtIndex(i, noteStyle.get());
+
+        Ref<KRWPStorage> source = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("s"));
+        source->insertAttachmentOrFootnote(KRWPFootnoteReferenceAttachment::make().get(), 1);
+        ASSERT_TRUE(source->footnoteStorage());
+        source->footnoteStorage()->insertString(each.pastedText, 0);
+
+        target->insertStorage(source.get(), each.at);
+        ASSERT_EQ(target->footnoteCount(), 2u);
+        EXPECT_EQ(target->footnoteStorage()->stringWithoutNullTerminator(), each.footnotes);
+        EXPECT_EQ(source->footnoteStorage()->stringWithoutNullTerminator(), each.pastedText) << "the source keeps its text";
+        // The pasted text closes with the paragraph of the footnote position it took.
+        const std::uint32_t pastedNumber = target->footnoteIndexForFootnote(source->footnoteAtFootnoteIndex(0, nullptr));
+        const Range pasted = target->footnoteStorage()->calcFootnoteStorageTextRangeForFootnoteIndex(pastedNumber);
+        EXPECT_EQ(target->footnoteStorage()->paragraphStyleAtCharIndex(pasted.end() - 1), noteStyle.get());
+    }
+}
+
+TEST(KRWPStorageCopyingTest, AdoptingAStylesheetTakesTheAttachmentsAndFieldsAlong)
+{
+    TwoParagraphs text;
+    Ref<AdoptingAttachment> attachment = AdoptingAttachment::make();
+    text.storage->insertAttachmentOrFootnote(attachment.get(), 1);
+    Ref<AdoptingField> field = AdoptingField::make();
+    text.storage->addObject(field.get(), kSmartFieldTable, {3, 2});
+
+    Ref<KRSStylesheet> other = makeStylesheet();
+    Ref<KRUPointerKeyDictionary> map = KRWPMapStorageStyles(*text.sheet, nullptr, *other);
+    text.storage->adoptStylesheet(other.get(), map.get());
+    EXPECT_EQ(text.storage->stylesheet(), other.get());
+    for (const auto* adopted : {&attachment->adopted, &field->adopted}) {
+        ASSERT_EQ(adopted->size(), 1u) << "once, though a run may span several characters";
+        EXPECT_EQ(adopted->front().first, other.get());
+        EXPECT_EQ(adopted->front().second, map.get());
+    }
+}
+
+TEST(KRWPStorageCopyingTest, SubStoragesKeepTheLayoutThatBeginsWhereTheyBegin)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> body = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("abcdefgh"));
+    auto layout = [&](const char* identifier) {
+        return objectCast<KRWPLayoutStyle>(sheet->createStyleOfClass(KRWPLayoutStyle::staticClass(), QString(),
+                                                                     QString::fromUtf8(identifier),
+                                                                     KRWPLayoutStyle::defaultStyleIdentifier(),
+                                                                     nullptr, false));
+    };
+    Ref<KRWPLayoutStyle> first = layout("layout-first");
+    Ref<KRWPLayoutStyle> second = layout("layout-second");
+    body->insertLayoutStyle(second.get(), 4);
+    body->attributeTable(kLayoutStyleTable)->ReplaceObjectAtIndex(0, first.get());
+    ASSERT_EQ(body->layoutStyleCount(), 2u);
+    ASSERT_EQ(body->layoutStyleAtCharIndex(0, nullptr), first.get());
+
+    Ref<KRWPStorage> whole = body->subStorage({0, body->length()});
+    ASSERT_EQ(whole->layoutStyleCount(), 2u);
+    EXPECT_EQ(whole->layoutStyleAtCharIndex(0, nullptr), first.get());
+    EXPECT_EQ(whole->layoutStyleAtCharIndex(whole->length(), nullptr), second.get());
+
+    // A range that begins inside the first layout run takes only the layout that begins inside it.
+    Ref<KRWPStorage> inside = body->subStorage({1, body->length() - 1});
+    ASSERT_EQ(inside->layoutStyleCount(), 2u);
+    EXPECT_NE(inside->layoutStyleAtCharIndex(0, nullptr), first.get());
+    EXPECT_EQ(inside->layoutStyleAtCharIndex(inside->length(), nullptr), second.get());
+}
+
+TEST(KRWPStorageCopyingTest, SubStoragesKeepOnlyTheEmptyFieldsThatMayBeEmptyAtTheEnd)
+{
+    struct Case {
+        const char* name;
+        bool canBeEmpty;
+        std::uint32_t at; // where the empty field sits in "ab\ncd"
+        bool kept;
+    };
+    const Case cases[] = {
+        {"inside the text", false, 1, false},
+        {"inside the text, though it may be empty", true, 1, false},
+        {"at the end, not allowed to be empty", false, 5, false},
+        {"at the end, allowed to be empty", true, 5, true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        TwoParagraphs text;
+        Ref<EmptyableField> field = EmptyableField::make(each.canBeEmpty);
+        // A run of no characters: the field, then the nothing that follows it, at one place.
+        KRWPAttributeTable* fields = text.storage->createAttributeTable(kSmartFieldTable);
+        fields->InsertObjectAndOffsetAtIndex(field.get(), each.at, 0);
+        fields->InsertObjectAndOffsetAtIndex(fields->NullValue(), each.at, 1);
+
+        Ref<KRWPStorage> copy = text.storage->subStorage({0, text.storage->length()});
+        KRWPAttributeTable* copied = copy->attributeTable(kSmartFieldTable);
+        for (std::uint32_t c = 0; c <= copy->length(); ++c) {
+            Range run;
+            Object* found = copied ? copied->ObjectAtCharacterIndex(c, &run) : nullptr;
+            EXPECT_TRUE(!found || run.length == 0) << "no character is inside the field, at " << c;
+        }
+        const std::uint32_t index = copied ? copied->FindIndexOfObject(field.get()) : kNotFoundIndex;
+        EXPECT_EQ(index != kNotFoundIndex, each.kept);
+        if (index != kNotFoundIndex)
+            EXPECT_EQ(copied->IndexToCharacterRange(index), (Range{each.at, 0}));
+    }
+}
+
+TEST(KRWPStorageCopyingTest, SubStoragesKeepTheLevelsAndFlagsOfEveryParagraphTheyTouch)
+{
+    struct Case {
+        const char* name;
+        Range range;
+        std::vector<std::uint32_t> levels;
+        std::vector<std::uint32_t> flags;
+    };
+    // "ab\ncd": the first paragraph is at level 2 with flag 0x1, the second at level 1 with 0x8.
+    const Case cases[] = {
+        {"both whole", {0, 5}, {2, 1}, {0x1, 0x8}},
+        {"from inside the first", {1, 4}, {2, 1}, {0x1, 0x8}},
+        {"inside the first only", {0, 1}, {2}, {0x1}},
+        {"the second only", {3, 2}, {1}, {0x8}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        TwoParagraphs text;
+        text.storage->setParagraphLevelAtParIndex(2, 0);
+        text.storage->setParagraphFlagsAtParIndex(0x1, 0);
+        text.storage->setParagraphLevelAtParIndex(1, 1);
+        text.storage->setParagraphFlagsAtParIndex(0x8, 1);
+        Ref<KRWPStorage> copy = text.storage->subStorage(each.range);
+        ASSERT_EQ(copy->paragraphCount(), each.levels.size());
+        for (std::uint32_t p = 0; p < copy->paragraphCount(); ++p) {
+            EXPECT_EQ(copy->paragraphLevelAtParIndex(p), each.levels[p]) << "paragraph " << p;
+            EXPECT_EQ(copy->paragraphFlagsAtParIndex(p), each.flags[p]) << "paragraph " << p;
+        }
+    }
 }

@@ -120,8 +120,9 @@ TEST(KRWPStorageStyleMappingTest, PastesIntoEmptyParagraphsChooseTheirLeadingSty
         source->setParagraphFlagsAtParIndex(0x1, 0);
         paste(*destination, *source, {2, 0});
         EXPECT_EQ(paragraphStyleNames(*destination), c.expected);
-        if (!c.attachment)
+        if (!c.attachment) {
             EXPECT_EQ(destination->paragraphFlagsAtParIndex(1), 0x1u) << "the first pasted paragraph keeps its flags";
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "RZDomainModel.h"
 
 #include "RZArchiveNamespaces.h"
+#include "RZArchiveTestSupport.h"
 #include "RZArchivingSetup.h"
 #include "RZCollectionModel.h"
 #include "RZDomain.h"
@@ -98,17 +99,10 @@ protected:
 QByteArray archiveDomainIndex(RZDomainModel& model, const std::vector<std::pair<QString, bool>>& metadata = {})
 {
     ensureDomainArchiving();
-    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.sites2"),
-        KRACurrentArchivedVersions, KRASaveAsType, 0);
-    for (const auto& [key, value] : metadata)
-        archiver->setMetadata(Number::fromBool(value), key);
-    archiver->encodeObjectAsRootNodeNamed(&model, "document", RZNamespace());
-    xmlChar* text = nullptr;
-    int size = 0;
-    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, false);
-    QByteArray answer(reinterpret_cast<const char*>(text), size);
-    xmlFree(text);
-    return answer;
+    return archivetest::archiveAsRoot(model, "document", false, [&](KRAXMLArchiver& archiver) {
+        for (const auto& [key, value] : metadata)
+            archiver.setMetadata(Number::fromBool(value), key);
+    });
 }
 
 /// Reads an index text into a new domain model.

@@ -1,6 +1,7 @@
 #include "RZNodeModel.h"
 
 #include "RZArchiveNamespaces.h"
+#include "RZArchiveTestSupport.h"
 #include "RZArchiverNodePath.h"
 #include "RZNodeTestSupport.h"
 
@@ -63,15 +64,7 @@ void ensureArchiving()
 QByteArray archiveNode(RZNodeModel& node)
 {
     ensureArchiving();
-    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"),
-        KRACurrentArchivedVersions, KRASaveAsType, 0);
-    archiver->encodeObjectAsRootNodeNamed(&node, "test-node", RZNamespace());
-    xmlChar* text = nullptr;
-    int size = 0;
-    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, false);
-    QByteArray answer(reinterpret_cast<const char*>(text), size);
-    xmlFree(text);
-    return answer;
+    return archivetest::archiveAsRoot(node, "test-node", false);
 }
 
 /// Reads the root element of the text as a test node.

@@ -1,5 +1,6 @@
 #include "RZSiteTestSupport.h"
 
+#include "RZArchiveTestSupport.h"
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingSetup.h"
 
@@ -135,15 +136,7 @@ Ref<RecordingSite> RecordingSite::make(const QString& name)
 QByteArray archive(Object* root, const char* elementName)
 {
     ensureArchiving();
-    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.sites2"),
-                                                          KRACurrentArchivedVersions, KRASaveAsType, 0);
-    archiver->encodeObjectAsRootNodeNamed(root, elementName, RZNamespace());
-    xmlChar* text = nullptr;
-    int size = 0;
-    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, true);
-    QByteArray result(reinterpret_cast<const char*>(text), size);
-    xmlFree(text);
-    return result;
+    return archivetest::archiveAsRoot(*root, elementName, true);
 }
 
 Ref<Object> unarchive(const QByteArray& xml)

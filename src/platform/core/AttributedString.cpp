@@ -29,6 +29,7 @@ const QString Shadow = QStringLiteral("NSShadow");
 const QString Font = QStringLiteral("NSFont");
 const QString Superscript = QStringLiteral("NSSuperscript");
 const QString GlyphInfo = QStringLiteral("NSGlyphInfo");
+const QString BackgroundColor = QStringLiteral("NSBackgroundColor");
 } // namespace AttributeName
 
 TV_DEFINE_CLASS(AttributedString, Object)
@@ -303,4 +304,67 @@ void MutableAttributedString::removeAttribute(const QString& name, Range range)
         m_runs[i].attributes = changed;
     }
     normalize();
+}
+
+void MutableAttributedString::addAttributes(const Dictionary* attributes, Range range)
+{
+    checkRange(range, length(), "addAttributes");
+    if (!attributes || attributes->isEmpty() || range.length == 0)
+        return;
+    const std::size_t first = splitAt(range.location);
+    const std::size_t last = splitAt(std::uint32_t(range.end()));
+    for (std::size_t i = first; i < last; ++i) {
+        Ref<MutableDictionary> changed = objectCast<MutableDictionary>(m_runs[i].attributes->mutableCopy());
+        for (const auto& [key, value] : *attributes)
+            changed->setObject(value, key->description());
+        m_runs[i].attributes = changed;
+    }
+    normalize();
+}
+
+void MutableAttributedString::replaceCharactersInRange(Range range, const AttributedString& replacement)
+{
+    checkRange(range, length(), "replaceCharactersInRange");
+    const std::size_t first = splitAt(range.location);
+    const std::size_t last = splitAt(std::uint32_t(range.end()));
+    m_runs.erase(m_runs.begin() + std::ptrdiff_t(first), m_runs.begin() + std::ptrdiff_t(last));
+    const auto& runs = static_cast<const MutableAttributedString&>(replacement).m_runs;
+    m_runs.insert(m_runs.begin() + std::ptrdiff_t(first), runs.begin(), runs.end());
+    m_string.replace(qsizetype(range.location), qsizetype(range.length), replacement.string());
+    normalize();
+}
+
+void MutableAttributedString::fixAttributesInRange(Range range)
+{
+    checkRange(range, length(), "fixAttributesInRange");
+    if (length() == 0)
+        return;
+    for (std::uint32_t i = range.location; i < range.end(); ++i) {
+        if (m_string.at(qsizetype(i)) == QChar(0xFFFC))
+            continue;
+        Range run;
+        if (attributeAtIndex(AttributeName::Attachment, i, &run, range))
+            removeAttribute(AttributeName::Attachment, Range{i, 1});
+    }
+    const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r' || c == QChar(0x2029); };
+    std::uint32_t start = std::min(range.location, length() - 1);
+    while (start > 0 && !isBreak(m_string.at(qsizetype(start) - 1)))
+        --start;
+    while (start < length() && (start < range.end() || start == range.location)) {
+        std::uint32_t end = start;
+        while (end < length() && !isBreak(m_string.at(qsizetype(end))))
+            ++end;
+        if (end < length())
+            ++end;
+        const Ref<Object> style = attributeAtIndex(AttributeName::ParagraphStyle, start);
+        Range same;
+        attributeAtIndex(AttributeName::ParagraphStyle, start, &same, Range{start, end - start});
+        if (same.end() < end) {
+            if (style)
+                addAttribute(AttributeName::ParagraphStyle, style, Range{start, end - start});
+            else
+                removeAttribute(AttributeName::ParagraphStyle, Range{start, end - start});
+        }
+        start = end;
+    }
 }

@@ -30,6 +30,7 @@ extern const QString StrokeColor;         // "NSStrokeColor"
 extern const QString Ligature;            // "NSLigature": 0 none, 1 standard, 2 all
 extern const QString Kern;                // "NSKern": points, a float
 extern const QString Shadow;              // "NSShadow": a toolkit shadow
+extern const QString BackgroundColor;     // "NSBackgroundColor"
 } // namespace AttributeName
 
 /// Text with attributes: a string and, for every character, a dictionary of attributes. Runs of
@@ -91,7 +92,19 @@ public:
     /// Replaces all attributes over the range (null: none).
     void setAttributes(Ref<Dictionary> attributes, Range range);
     void addAttribute(const QString& name, Ref<Object> value, Range range);
+    /// Adds every attribute of the dictionary (none: nothing) over the range.
+    void addAttributes(const Dictionary* attributes, Range range);
+    /// The range becomes the other string's characters with their own attributes.
+    void replaceCharactersInRange(Range range, const AttributedString& replacement);
+    void insertAttributedString(const AttributedString& string, std::uint32_t index)
+    {
+        replaceCharactersInRange(Range{index, 0}, string);
+    }
     void removeAttribute(const QString& name, Range range);
+    /// Mends the attributes of the range after an edit: an attachment attribute stays only on
+    /// attachment characters (U+FFFC), and every paragraph the range touches takes the paragraph
+    /// style of its first character over all of it. Paragraphs end at U+000A, U+000D and U+2029.
+    void fixAttributesInRange(Range range);
     /// Edits are applied at once; the pair only marks a batch for readers of the code.
     void beginEditing() {}
     void endEditing() {}

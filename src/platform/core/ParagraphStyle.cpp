@@ -1,12 +1,50 @@
 #include "ParagraphStyle.h"
 
+#include "String.h"
 #include "TextBlock.h"
 #include "TextList.h"
 
+#include <algorithm>
 #include <functional>
 
 TV_DEFINE_CLASS(ParagraphStyle, Object)
 TV_DEFINE_CLASS(MutableParagraphStyle, ParagraphStyle)
+
+const QString TextTab::ColumnTerminatorsOption = QStringLiteral("NSTabColumnTerminatorsAttributeName");
+
+TextTab TextTab::withType(TextTabType type, float location)
+{
+    TextTab tab;
+    tab.location = location;
+    switch (type) {
+    case TextTabType::Left:
+        tab.alignment = TextAlignment::Left;
+        break;
+    case TextTabType::Right:
+        tab.alignment = TextAlignment::Right;
+        break;
+    case TextTabType::Center:
+        tab.alignment = TextAlignment::Center;
+        break;
+    case TextTabType::Decimal:
+        tab.alignment = TextAlignment::Right;
+        tab.options = Dictionary::make({{ColumnTerminatorsOption, String::make(QStringLiteral("."))}});
+        break;
+    }
+    return tab;
+}
+
+TextTabType TextTab::tabStopType() const
+{
+    switch (alignment) {
+    case TextAlignment::Right:
+        return options && options->objectForKey(ColumnTerminatorsOption) ? TextTabType::Decimal : TextTabType::Right;
+    case TextAlignment::Center:
+        return TextTabType::Center;
+    default:
+        return TextTabType::Left;
+    }
+}
 
 ParagraphStyle::ParagraphStyle(std::vector<Ref<TextBlock>> blocks) : m_textBlocks(std::move(blocks)) {}
 
@@ -24,6 +62,12 @@ bool ParagraphStyle::isEqual(const Object* other) const
 {
     const auto* style = objectCast<const ParagraphStyle>(other);
     if (!style || style->m_textBlocks.size() != m_textBlocks.size())
+        return false;
+    if (style->m_alignment != m_alignment || style->m_lineHeightMultiple != m_lineHeightMultiple
+        || style->m_minimumLineHeight != m_minimumLineHeight || style->m_maximumLineHeight != m_maximumLineHeight
+        || style->m_lineSpacing != m_lineSpacing || style->m_paragraphSpacing != m_paragraphSpacing
+        || style->m_paragraphSpacingBefore != m_paragraphSpacingBefore
+        || style->m_defaultTabInterval != m_defaultTabInterval)
         return false;
     if (style->m_firstLineHeadIndent != m_firstLineHeadIndent || style->m_headIndent != m_headIndent
         || style->m_tailIndent != m_tailIndent || style->m_tabStops != m_tabStops
@@ -64,6 +108,14 @@ Ref<Object> ParagraphStyle::mutableCopy() const
 void ParagraphStyle::setParagraphStyle(const ParagraphStyle& other)
 {
     m_textBlocks = other.m_textBlocks;
+    m_alignment = other.m_alignment;
+    m_lineHeightMultiple = other.m_lineHeightMultiple;
+    m_minimumLineHeight = other.m_minimumLineHeight;
+    m_maximumLineHeight = other.m_maximumLineHeight;
+    m_lineSpacing = other.m_lineSpacing;
+    m_paragraphSpacing = other.m_paragraphSpacing;
+    m_paragraphSpacingBefore = other.m_paragraphSpacingBefore;
+    m_defaultTabInterval = other.m_defaultTabInterval;
     m_firstLineHeadIndent = other.m_firstLineHeadIndent;
     m_headIndent = other.m_headIndent;
     m_tailIndent = other.m_tailIndent;
@@ -74,4 +126,17 @@ void ParagraphStyle::setParagraphStyle(const ParagraphStyle& other)
 Ref<MutableParagraphStyle> MutableParagraphStyle::make(std::vector<Ref<TextBlock>> textBlocks)
 {
     return Ref<MutableParagraphStyle>::adopt(new MutableParagraphStyle(std::move(textBlocks)));
+}
+
+void MutableParagraphStyle::addTabStop(const TextTab& tab)
+{
+    const auto at = std::find_if(m_tabStops.begin(), m_tabStops.end(),
+                                 [&](const TextTab& each) { return each.location > tab.location; });
+    m_tabStops.insert(at, tab);
+}
+
+void MutableParagraphStyle::removeTabStop(std::size_t index)
+{
+    if (index < m_tabStops.size())
+        m_tabStops.erase(m_tabStops.begin() + std::ptrdiff_t(index));
 }

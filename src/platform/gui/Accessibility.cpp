@@ -50,6 +50,27 @@ const QString HorizontalScrollBar = QStringLiteral("AXHorizontalScrollBar");
 const QString VerticalScrollBar = QStringLiteral("AXVerticalScrollBar");
 } // namespace AccessibilityAttribute
 
+namespace AccessibilityTextAttribute {
+const QString Font = QStringLiteral("AXFontText");
+const QString ForegroundColor = QStringLiteral("AXForegroundColorText");
+const QString BackgroundColor = QStringLiteral("AXBackgroundColorText");
+const QString UnderlineColor = QStringLiteral("AXUnderlineColorText");
+const QString StrikethroughColor = QStringLiteral("AXStrikethroughColorText");
+const QString Underline = QStringLiteral("AXUnderline");
+const QString Superscript = QStringLiteral("AXSuperscript");
+const QString Strikethrough = QStringLiteral("AXStrikethrough");
+const QString Shadow = QStringLiteral("AXShadow");
+const QString Link = QStringLiteral("AXLink");
+const QString Attachment = QStringLiteral("AXAttachment");
+} // namespace AccessibilityTextAttribute
+
+namespace AccessibilityFontKey {
+const QString FontName = QStringLiteral("AXFontName");
+const QString FontFamily = QStringLiteral("AXFontFamily");
+const QString VisibleName = QStringLiteral("AXVisibleName");
+const QString FontSize = QStringLiteral("AXFontSize");
+} // namespace AccessibilityFontKey
+
 namespace AccessibilityRole {
 const QString Unknown = QStringLiteral("AXUnknown");
 const QString Application = QStringLiteral("AXApplication");

@@ -56,6 +56,29 @@ extern const QString HorizontalScrollBar; // "AXHorizontalScrollBar"
 extern const QString VerticalScrollBar;   // "AXVerticalScrollBar"
 } // namespace AccessibilityAttribute
 
+/// Attributes of the attributed strings that text elements hand to assistive clients.
+namespace AccessibilityTextAttribute {
+extern const QString Font; // "AXFontText": a dictionary under the font keys below
+extern const QString ForegroundColor; // "AXForegroundColorText"
+extern const QString BackgroundColor; // "AXBackgroundColorText"
+extern const QString UnderlineColor; // "AXUnderlineColorText"
+extern const QString StrikethroughColor; // "AXStrikethroughColorText"
+extern const QString Underline; // "AXUnderline"
+extern const QString Superscript; // "AXSuperscript"
+extern const QString Strikethrough; // "AXStrikethrough"
+extern const QString Shadow; // "AXShadow"
+extern const QString Link; // "AXLink"
+extern const QString Attachment; // "AXAttachment"
+} // namespace AccessibilityTextAttribute
+
+/// The keys of the font attribute's dictionary.
+namespace AccessibilityFontKey {
+extern const QString FontName; // "AXFontName"
+extern const QString FontFamily; // "AXFontFamily"
+extern const QString VisibleName; // "AXVisibleName"
+extern const QString FontSize; // "AXFontSize"
+} // namespace AccessibilityFontKey
+
 /// Values of the role attribute.
 namespace AccessibilityRole {
 extern const QString Unknown;             // "AXUnknown"

@@ -12,6 +12,7 @@ namespace PasteboardType {
 extern const QString Color;     // "NSColorPboardType"
 extern const QString Filenames; // "NSFilenamesPboardType": a property-list array of paths
 extern const QString TIFF;      // "NSTIFFPboardType"
+extern const QString PDF;       // "Apple PDF pasteboard type"
 } // namespace PasteboardType
 
 /// The side of a drag that started it. When the drag is over it hears where the image was let
