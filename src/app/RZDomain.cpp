@@ -354,6 +354,15 @@ void RZDomain::close()
 
 void RZDomain::pDocumentCleanup()
 {
+    if (mInspectorState) {
+        // Inspector states that keep the document let go of it, so none outlives it pointing here.
+        const Selector setDocument("setDocument:");
+        const Ref<Array> states = mInspectorState->allValues();
+        for (const Ref<Object>& state : *states) {
+            if (state && state->respondsToSelector(setDocument))
+                state->perform(setDocument, {Ref<Object>()});
+        }
+    }
     if (mModel)
         mModel->setDomain(nullptr);
     stopObservingUndoManager();

@@ -904,3 +904,44 @@ TEST(RZDomainTest, ClosingRemovesTheCopiesOfFilesImportedByScriptButNothingALink
     EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/b.png")));
     EXPECT_TRUE(document->importedFileForSourceFile(QStringLiteral("/source/photo.jpg")).isNull());
 }
+
+/// An inspector state that keeps the document it was given (through "setDocument:").
+class RZDomainTestInspectorState : public Object {
+    TV_OBJECT(RZDomainTestInspectorState)
+public:
+    Ref<Object> document;
+    int documentChanges = 0;
+
+protected:
+    ~RZDomainTestInspectorState() override = default;
+};
+
+TV_DEFINE_CLASS(RZDomainTestInspectorState, Object)
+
+namespace {
+
+const bool inspectorStateMethodsRegistered = [] {
+    RZDomainTestInspectorState::staticClass().addMethod(Selector("setDocument:"), [](Object& object, const Arguments& arguments) -> Ref<Object> {
+        auto& state = static_cast<RZDomainTestInspectorState&>(object);
+        state.document = arguments.empty() ? nullptr : arguments[0];
+        ++state.documentChanges;
+        return nullptr;
+    });
+    return true;
+}();
+
+} // namespace
+
+TEST(RZDomainTest, OnCleanUpTheInspectorStatesThatKeepTheDocumentLetGoOfIt)
+{
+    ASSERT_TRUE(inspectorStateMethodsRegistered);
+    Ref<RZDomain> document = RZDomain::create();
+    Ref<RZDomainTestInspectorState> state = makeRef<RZDomainTestInspectorState>();
+    state->document = Ref<Object>::retain(document.get());
+    document->setInspectorState(state, QStringLiteral("text"));
+    document->setInspectorState(String::make(QStringLiteral("plain")), QStringLiteral("other"));
+    document->pDocumentCleanup();
+    EXPECT_EQ(state->document, nullptr);
+    EXPECT_EQ(state->documentChanges, 1);
+    document->close();
+}
