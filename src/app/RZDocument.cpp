@@ -1,5 +1,7 @@
 #include "RZDocument.h"
 
+#include "RZDocumentController.h"
+#include "RZPublishControllerInterface.h"
 #include "RZPageControllerInterface.h"
 #include "RZSiteOrganizerInterface.h"
 #include "RZPasteboardController.h"
@@ -7,15 +9,20 @@
 #include "RZUndoManager.h"
 
 #include "KRUAssert.h"
+#include "KRULog.h"
 
 #include "Array.h"
 #include "MutableDictionary.h"
 #include "NotificationCenter.h"
+#include "Number.h"
 #include "WindowController.h"
 
 #include <QHash>
 
 #include <utility>
+
+const QString RZPublishOperationIncrementalKey = QStringLiteral("key-publish-incremental");
+const QString RZPublishOperationSelectedSitesKey = QStringLiteral("key-publish-selected-sites");
 
 TV_DEFINE_CLASS(RZDocument, KRAppDocument)
 
@@ -164,6 +171,42 @@ Object* RZDocument::rzPublishController()
     if (!mPublishController)
         mPublishController = makeService(QStringLiteral("RZPublishController"));
     return mPublishController.get();
+}
+
+RZPublishControllerInterface* RZDocument::publishController()
+{
+    return dynamic_cast<RZPublishControllerInterface*>(rzPublishController());
+}
+
+void RZDocument::publish()
+{
+    RZPublishControllerInterface* publisher = publishController();
+    if (!publisher) {
+        KRULog(1, "RZDocument: no publish controller, nothing is published");
+        return;
+    }
+    const MutableDictionary* settings = mPublishOperationSettings.get();
+    const Ref<Number> incremental = settings ? settings->objectForKeyAs<Number>(RZPublishOperationIncrementalKey) : nullptr;
+    const Ref<Array> selectedSites = settings ? settings->objectForKeyAs<Array>(RZPublishOperationSelectedSitesKey) : nullptr;
+
+    RZDocumentController* controller = RZDocumentController::sharedRZDocumentController();
+    // The panel ends however the run's start ends, so that a mapping that raises leaves no modal
+    // panel behind and the next long operation gets the panel without a Cancel button again.
+    struct ProgressPanelScope {
+        RZDocumentController* controller;
+        ~ProgressPanelScope()
+        {
+            if (!controller)
+                return;
+            controller->endProgressPanel();
+            controller->setProgressPanelShouldBeCancelable(false);
+        }
+    } panelScope{controller};
+    if (controller) {
+        controller->setProgressPanelShouldBeCancelable(true);
+        controller->startProgressPanelWithMessage(QString(), QString(""), 0, windowForSheet());
+    }
+    publisher->beginPublishIncremental(incremental && incremental->boolValue(), selectedSites.get(), nullptr, this);
 }
 
 void RZDocument::setPublishOperationSettings(Ref<MutableDictionary> settings)

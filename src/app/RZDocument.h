@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KRAppDocument.h"
+#include "RZPublishDelegate.h"
 
 #include <QString>
 
@@ -14,9 +15,16 @@ class MutableDictionary;
 class RZDocumentModel;
 class RZNodeModel;
 class RZPageControllerInterface;
+class RZPublishControllerInterface;
 class RZPasteboardController;
 class RZTextServices;
 class RZUndoManager;
+
+// The settings of the publish about to run (`publishOperationSettings`).
+/// A boolean number: publish only what changed since the last publish.
+extern const QString RZPublishOperationIncrementalKey; // "key-publish-incremental"
+/// An array of the site models to publish.
+extern const QString RZPublishOperationSelectedSitesKey; // "key-publish-selected-sites"
 
 /// The base of the program's documents: the site document and the theme document.
 ///
@@ -33,7 +41,7 @@ class RZUndoManager;
 /// service and the others of the site document) are made through makers registered by class
 /// name (`setServiceMaker`); a class without a maker gives no service, and every caller copes
 /// with its absence. Main thread only.
-class RZDocument : public KRAppDocument {
+class RZDocument : public KRAppDocument, public RZPublishDelegate {
     TV_OBJECT(RZDocument)
 public:
     RZDocument();
@@ -71,6 +79,15 @@ public:
     // Publishing.
     /// The publish controller, made on first use (null while no maker is registered for it).
     Object* rzPublishController();
+    /// The publish controller as what the document asks of it; null without one, or when the
+    /// object made does not publish.
+    RZPublishControllerInterface* publishController();
+    /// Runs the publish that the settings prepared: shows the cancelable progress panel as a
+    /// sheet of the document's window at once, and has the publish controller publish the
+    /// selected sites (incrementally when the settings say so), deleting none, with this document
+    /// as delegate. When the controller's call returns (the mapping half is done) or raises, the
+    /// panel ends and is no longer cancelable. Without a publish controller nothing runs.
+    void publish();
     void setPublishInProgress(bool inProgress) { mPublishInProgress = inProgress; }
     bool isPublishInProgress() const { return mPublishInProgress; }
     MutableDictionary* publishOperationSettings() const { return mPublishOperationSettings.get(); }

@@ -2,6 +2,11 @@
 
 #include "RZDomain.h"
 
+#include "KRAppNonCancelableProgressPanelController.h"
+#include "KRAppProgressPanelController.h"
+
+#include "KRUAssert.h"
+
 #include "Array.h"
 #include "Dictionary.h"
 #include "String.h"
@@ -44,4 +49,28 @@ Ref<Document> RZDocumentController::makeUntitledDocumentOfType(const QString& ty
     if (auto* domain = dynamic_cast<RZDomain*>(document.get()))
         domain->createUntitledDocumentDefaults();
     return document;
+}
+
+RZDocumentController* RZDocumentController::sharedRZDocumentController()
+{
+    auto* controller = dynamic_cast<RZDocumentController*>(&DocumentController::shared());
+    KRU_CASSERT(controller, "The shared document controller is not an %@: an %@ must be created early enough to become the shared one",
+        QStringLiteral("RZDocumentController"), QStringLiteral("RZDocumentController"));
+    return controller;
+}
+
+KRAppProgressPanelController& RZDocumentController::appropriateProgressPanelInstance()
+{
+    KRAppProgressPanelController& panel = mProgressPanelShouldBeCancelable
+        ? KRAppProgressPanelController::instance()
+        : static_cast<KRAppProgressPanelController&>(KRAppNonCancelableProgressPanelController::instance());
+    panel.setWindowTitle(QString(""));
+    return panel;
+}
+
+void RZDocumentController::startProgressPanelWithMessage(const QString& message, const QString& title, double seconds,
+    Window* window)
+{
+    appropriateProgressPanelInstance().setParentWindow(window);
+    startProgressPanelWithMessage(message, title, seconds);
 }

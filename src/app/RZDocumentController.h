@@ -2,6 +2,8 @@
 
 #include "KRAppDocumentController.h"
 
+class Window;
+
 /// The type of the site document, the program's one editable document type.
 extern const QString RZSiteDocumentType; // "com.vantor.Tolvane.sites2"
 /// The site document of the first format generation, read and upgraded on open.
@@ -21,6 +23,24 @@ public:
     /// (`RZDomain::createUntitledDocumentDefaults`).
     Ref<Document> makeUntitledDocumentOfType(const QString& type, Ref<Error>* error) override;
 
+    /// The shared document controller, or null (after an assertion) when the program did not
+    /// install one of this class early enough.
+    static RZDocumentController* sharedRZDocumentController();
+
+    // The progress panel.
+    bool progressPanelShouldBeCancelable() const noexcept { return mProgressPanelShouldBeCancelable; }
+    void setProgressPanelShouldBeCancelable(bool cancelable) noexcept { mProgressPanelShouldBeCancelable = cancelable; }
+    /// The shared panel with a Cancel button while the panel should be cancelable, else the one
+    /// without; its title cleared.
+    KRAppProgressPanelController& appropriateProgressPanelInstance() override;
+    using KRAppDocumentController::startProgressPanelWithMessage;
+    /// Starts the appropriate panel as a sheet of the window (not retained; null gives a free
+    /// panel) after the delay.
+    void startProgressPanelWithMessage(const QString& message, const QString& title, double seconds, Window* window);
+
 protected:
     ~RZDocumentController() override;
+
+private:
+    bool mProgressPanelShouldBeCancelable = false;
 };

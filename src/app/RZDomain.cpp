@@ -2,8 +2,10 @@
 
 #include "RZApplicationDelegate.h"
 #include "RZArchivingSetup.h"
+#include "RZCommentServiceInterface.h"
 #include "RZDocumentController.h"
 #include "RZDomainModel.h"
+#include "RZDomainStateInterface.h"
 #include "RZNodeModel.h"
 #include "RZPageControllerInterface.h"
 #include "RZPasteboardController.h"
@@ -35,6 +37,7 @@
 #include "MutableDictionary.h"
 #include "NotificationCenter.h"
 #include "OpenPanel.h"
+#include "SpellChecker.h"
 #include "String.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
@@ -297,8 +300,11 @@ RZDomain::~RZDomain()
 
 void RZDomain::initCommentService()
 {
-    if (!mCommentService)
-        mCommentService = makeService(QStringLiteral("RZCommentService"));
+    if (mCommentService)
+        return;
+    mCommentService = makeService(QStringLiteral("RZCommentService"));
+    if (RZCommentServiceInterface* service = commentServiceInterface())
+        service->commitCommentDeletes();
 }
 
 void RZDomain::initPermalinkTrackingController()
@@ -313,6 +319,16 @@ void RZDomain::pInitAssetManager()
         mAssetManager = makeService(QStringLiteral("RZAssetManager"));
 }
 
+RZCommentServiceInterface* RZDomain::commentServiceInterface() const
+{
+    return dynamic_cast<RZCommentServiceInterface*>(mCommentService.get());
+}
+
+RZDomainStateInterface* RZDomain::domainStateInterface() const
+{
+    return dynamic_cast<RZDomainStateInterface*>(mDomainStateTrackingController.get());
+}
+
 void RZDomain::createUntitledDocumentDefaults()
 {
     undoManager()->disableUndoRegistration();
@@ -324,10 +340,13 @@ void RZDomain::close()
 {
     const Ref<RZDomain> keep = Ref<RZDomain>::retain(this);
     mInClose = true;
+    if (RZDomainStateInterface* state = domainStateInterface())
+        state->writeState();
     if (KREDataManager* manager = dataManager())
         manager->documentWillClose();
     rzTextServices()->setDocument(nullptr);
     pasteboardController()->documentWillClose();
+    scriptingDocumentWillClose();
     pDocumentCleanup();
     mModel = nullptr;
     RZDocument::close();
@@ -335,9 +354,20 @@ void RZDomain::close()
 
 void RZDomain::pDocumentCleanup()
 {
+    if (mInspectorState) {
+        // Inspector states that keep the document let go of it, so none outlives it pointing here.
+        const Selector setDocument("setDocument:");
+        const Ref<Array> states = mInspectorState->allValues();
+        for (const Ref<Object>& state : *states) {
+            if (state && state->respondsToSelector(setDocument))
+                state->perform(setDocument, {Ref<Object>()});
+        }
+    }
     if (mModel)
         mModel->setDomain(nullptr);
     stopObservingUndoManager();
+    if (RZCommentServiceInterface* service = commentServiceInterface())
+        service->cancelCheckForComments();
     mPreUndoGroupSelectedNode = nullptr;
     if (gCurrentDocument == this)
         gCurrentDocument = nullptr;
@@ -431,6 +461,14 @@ void RZDomain::pSetCurrentSiteNode(RZNodeModel* node)
         organizer->setCurrentSiteNode(node);
 }
 
+void RZDomain::setDisplayedPageModel(RZNodeModel* page)
+{
+    RZSiteOrganizerInterface* organizer = domainWindowController();
+    KRU_ASSERT(organizer && organizer->hasSiteNavigationController(), "RZDomain %@ is not set up enough to display a page yet",
+        description());
+    setSelectedSiteNode(page);
+}
+
 bool RZDomain::hasNoPages() const
 {
     if (!mModel || mModel->countOfSites() == 0)
@@ -484,6 +522,20 @@ Ref<Array> RZDomain::textsToInspect() const
     Ref<Array> texts = controller->textsToInspect();
     KRU_ASSERT(texts, "Cannot find texts to inspect!");
     return texts;
+}
+
+// Document services
+
+NotificationCenter& RZDomain::notificationCenter() const
+{
+    return NotificationCenter::defaultCenter();
+}
+
+int RZDomain::spellDocumentTag()
+{
+    if (mSpellTag == 0)
+        mSpellTag = SpellChecker::uniqueSpellDocumentTag();
+    return mSpellTag;
 }
 
 // Errors
@@ -633,6 +685,12 @@ void RZDomain::willCheckForComments()
 void RZDomain::didCheckForComments()
 {
     NotificationCenter::defaultCenter().postNotificationName(RZDomainCommentServiceDidCheckForCommentsNotification, this);
+    if (!mModel)
+        return;
+    for (const Ref<RZNodeModel>& page : mModel->allPages()) {
+        if (page->isBlogEntry())
+            page->startAttachmentPreviewDownloads();
+    }
 }
 
 void RZDomain::unreadCommentCountChanged()
@@ -652,6 +710,38 @@ std::uint32_t RZDomain::unreadCommentCount() const
     return count;
 }
 
+std::uint32_t RZDomain::commentCountForSubject(const QString& subject) const
+{
+    return mModel ? mModel->commentCountForSubject(subject) : 0;
+}
+
+void RZDomain::previewDownloadStartedForSubject(const QString& subject)
+{
+    if (mModel)
+        mModel->previewDownloadStartedForSubject(subject);
+}
+
+void RZDomain::previewDownloadProgress(double percent, const QString& subject)
+{
+    if (mModel)
+        mModel->previewDownloadProgress(percent, subject);
+}
+
+void RZDomain::previewDownloadCompleteForSubject(const QString& subject)
+{
+    if (mModel)
+        mModel->previewDownloadCompleteForSubject(subject);
+}
+
+void RZDomain::newCommentsAvailableForSubject(const QString& subject)
+{
+    RZCommentServiceInterface* service = commentServiceInterface();
+    const Ref<Array> comments = service ? service->newCommentsForSubject(subject) : nullptr;
+    KRU_ASSERT(comments, "Couldn't get any comments!");
+    if (comments && mModel)
+        mModel->newCommentsAvailable(*comments, subject);
+}
+
 Ref<Object> RZDomain::clientMetadataObjectForKey(const QString& key) const
 {
     return mModel ? mModel->metadataForKey(key) : nullptr;
@@ -661,4 +751,38 @@ void RZDomain::setClientMetadataObject(Ref<Object> value, const QString& key)
 {
     if (mModel)
         mModel->setMetadata(std::move(value), key);
+}
+
+// Files imported by script commands
+
+void RZDomain::pAddTempFile(const QString& copy, const QString& source)
+{
+    if (!mImportedFiles)
+        mImportedFiles = MutableDictionary::make();
+    mImportedFiles->setObject(String::make(copy), source);
+}
+
+QString RZDomain::importedFileForSourceFile(const QString& source) const
+{
+    return mImportedFiles ? mImportedFiles->stringForKey(source) : QString();
+}
+
+void RZDomain::pClearTempFiles()
+{
+    if (!mImportedFiles)
+        return;
+    const Ref<Array> copies = mImportedFiles->allValues();
+    for (const Ref<Object>& entry : *copies) {
+        const Ref<String> recorded = objectCast<String>(entry);
+        const QString copy = recorded ? recorded->string() : QString();
+        if (copy.isEmpty())
+            continue;
+        const QFileInfo info(copy);
+        // A link is removed itself: following it would empty whatever folder it points to.
+        if (info.isDir() && !info.isSymLink())
+            QDir(copy).removeRecursively();
+        else
+            QFile::remove(copy);
+    }
+    mImportedFiles = nullptr;
 }

@@ -10,6 +10,9 @@
 
 class KRUPerformanceLog;
 class MutableArray;
+class RZCommentServiceInterface;
+class RZDomainStateInterface;
+class NotificationCenter;
 class RZDomainModel;
 class RZNodeModel;
 class RZSiteModel;
@@ -91,7 +94,11 @@ public:
     Object* assetManager() const { return mAssetManager.get(); }
     Object* permalinkTrackingController() const { return mPermalinkTrackingController.get(); }
     Object* commentService() const { return mCommentService.get(); }
+    /// The comment service as what the document asks of it; null without one.
+    RZCommentServiceInterface* commentServiceInterface() const;
     Object* domainState() const { return mDomainStateTrackingController.get(); }
+    /// The domain state as what the document asks of it; null without one.
+    RZDomainStateInterface* domainStateInterface() const;
     Object* scriptRegistry() const { return mScriptRegistry.get(); }
     Object* threadedJobManager() const { return mThreadedJobManager.get(); }
 
@@ -112,6 +119,8 @@ public:
     /// Selects the node in the sidebar; no undo.
     void pSetCurrentSiteNode(RZNodeModel* node);
     void setSelectedSiteNode(RZNodeModel* node) { pSetCurrentSiteNode(node); }
+    /// Selects the page in the sidebar; the window must have its site navigation by then.
+    void setDisplayedPageModel(RZNodeModel* page);
     /// True when the model has no site, or one site without children.
     bool hasNoPages() const;
     bool printShowingPrintPanel(bool showPrintPanel) override;
@@ -122,6 +131,11 @@ public:
     Ref<Array> objectsToInspect() const override;
     Ref<Array> drawablesToInspect() const override;
     Ref<Array> textsToInspect() const override;
+
+    // Document services.
+    NotificationCenter& notificationCenter() const;
+    /// The spell checker's tag of this document, obtained on first call and kept.
+    int spellDocumentTag();
 
     // Errors found while opening.
     void addUnarchivingErrors(const Array& errors);
@@ -173,12 +187,29 @@ public:
     // The comment service's client.
     bool shouldCheckForComments() const { return true; }
     void willCheckForComments();
+    /// Announces the end of a check, then has every blog entry fetch its attachment previews.
     void didCheckForComments();
     void unreadCommentCountChanged();
     /// The unread comments of every page whose site takes comments.
     std::uint32_t unreadCommentCount() const;
+    // Passed on to the domain model, which routes them to the subject's page.
+    std::uint32_t commentCountForSubject(const QString& subject) const;
+    void previewDownloadStartedForSubject(const QString& subject);
+    void previewDownloadProgress(double percent, const QString& subject);
+    void previewDownloadCompleteForSubject(const QString& subject);
+    /// Takes the subject's new comments from the comment service and hands them to its page.
+    void newCommentsAvailableForSubject(const QString& subject);
     Ref<Object> clientMetadataObjectForKey(const QString& key) const;
     void setClientMetadataObject(Ref<Object> value, const QString& key);
+
+    // Files imported by script commands.
+    /// Records the temporary copy made of the source file (replacing an earlier copy's entry).
+    void pAddTempFile(const QString& copy, const QString& source);
+    /// The copy recorded for the source file, or null.
+    QString importedFileForSourceFile(const QString& source) const;
+    /// Removes every recorded copy from disk (failures ignored) and forgets them.
+    void pClearTempFiles();
+    void scriptingDocumentWillClose() { pClearTempFiles(); }
 
 protected:
     ~RZDomain() override;

@@ -1,8 +1,11 @@
 #include "RZDomainModel.h"
 
+#include "RZCollectionModel.h"
 #include "RZDomain.h"
 #include "RZPageControllerInterface.h"
+#include "RZPageModel.h"
 #include "RZSiteModel.h"
+#include "RZStringCommentSubjectAdditions.h"
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchiverNodePath.h"
@@ -664,6 +667,65 @@ Ref<Object> RZDomainModel::initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, 
 
 // Comments
 
+RZNodeModel* RZDomainModel::pageForPageGUID(const QString& guid) const
+{
+    // Blog entries are the usual subjects of comments, so the blogs are searched first.
+    for (const Ref<RZSiteModel>& site : mSites) {
+        for (const Ref<RZNodeModel>& blog : site->allBlogNodes()) {
+            RZCollectionModel* collection = blog->asCollectionModel();
+            if (RZPageModel* entry = collection ? collection->seriesPageFromGUID(guid) : nullptr)
+                return entry;
+        }
+    }
+    return findNodeByGUID(guid);
+}
+
+namespace {
+
+// The page a subject's comments belong to, or null when the subject names no page.
+RZNodeModel* pageOfSubject(const RZDomainModel& model, const QString& subject)
+{
+    const QString guid = pageGUID(subject);
+    if (guid.isEmpty())
+        return nullptr;
+    RZNodeModel* node = model.pageForPageGUID(guid);
+    return node && node->asPageModel() ? node : nullptr;
+}
+
+} // namespace
+
+std::uint32_t RZDomainModel::commentCountForSubject(const QString& subject) const
+{
+    RZNodeModel* page = pageOfSubject(*this, subject);
+    return page ? page->commentCountForSubject(subject) : 0;
+}
+
+void RZDomainModel::previewDownloadStartedForSubject(const QString& subject)
+{
+    if (RZNodeModel* page = pageOfSubject(*this, subject))
+        page->commentPreviewsDownloadStarted();
+}
+
+void RZDomainModel::previewDownloadProgress(double percent, const QString& subject)
+{
+    if (RZNodeModel* page = pageOfSubject(*this, subject))
+        page->commentPreviewsDownloadUpdateProgress(percent);
+}
+
+void RZDomainModel::previewDownloadCompleteForSubject(const QString& subject)
+{
+    if (RZNodeModel* page = pageOfSubject(*this, subject))
+        page->commentPreviewsDownloadCompleted();
+}
+
+void RZDomainModel::newCommentsAvailable(const Array& comments, const QString& subject)
+{
+    RZNodeModel* page = pageOfSubject(*this, subject);
+    KRU_ASSERT(page, "No page for GUID %@", pageGUID(subject));
+    if (page)
+        page->addComments(comments, subject, true);
+}
+
 void RZDomainModel::determineNewComments(QStringList* newComments, QStringList* deletedComments,
     const QSet<QString>& oldIdentifiers, const QStringList& serverIdentifiers)
 {
@@ -705,6 +767,11 @@ bool RZDomainModel::shouldRemoveStyle(KRSStyle* style, StyleQuestion question)
 }
 
 // Descriptions
+
+QString RZDomainModel::shortDescriptionString() const
+{
+    return QStringLiteral("<%1: 0x%2>").arg(className(), QString::number(reinterpret_cast<quintptr>(this), 16));
+}
 
 QString RZDomainModel::extendedDescriptionString() const
 {

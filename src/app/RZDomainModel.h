@@ -153,6 +153,18 @@ public:
     /// The domain model is read by `readFromXMLUnarchiver` only: answers null.
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
 
+    // Comments, routed to the page of their subject.
+    /// The first entry page with the GUID in any blog of any site, else the first node of the tree
+    /// with it; null when there is none.
+    RZNodeModel* pageForPageGUID(const QString& guid) const;
+    /// The comments the subject's page holds for it; 0 when the subject names no page.
+    std::uint32_t commentCountForSubject(const QString& subject) const;
+    void previewDownloadStartedForSubject(const QString& subject);
+    void previewDownloadProgress(double percent, const QString& subject);
+    void previewDownloadCompleteForSubject(const QString& subject);
+    /// Hands new comments to the subject's page as unread; a subject naming no page asserts.
+    void newCommentsAvailable(const Array& comments, const QString& subject);
+
     // Comments known on the server.
     /// Fills `newComments` with the server's identifiers that are not among the old ones (in the
     /// server's order) and `deletedComments` with the old identifiers the server no longer has
@@ -166,6 +178,8 @@ public:
     bool shouldRemoveStyle(KRSStyle* style, StyleQuestion question) override;
 
     // Descriptions.
+    /// "<RZDomainModel: 0x…>": the root needs no name.
+    QString shortDescriptionString() const override;
     QString extendedDescriptionString() const override;
     QString descriptionDOT() const { return QString(QLatin1String("")); }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class Array;
 class Date;
 class Dictionary;
 class Document;
@@ -93,7 +94,7 @@ public:
     // Description.
     QString description() const override { return shortDescriptionString(); }
     /// "<Class [name]: 0x…>", "-no name-" standing for a nil name.
-    QString shortDescriptionString() const;
+    virtual QString shortDescriptionString() const;
     virtual QString extendedDescriptionString() const;
     virtual QString actionNameForDelete() const;
     QString menuItemNameForDelete() const { return actionNameForDelete(); }
@@ -347,6 +348,16 @@ public:
     void setUnreadCommentCount(std::uint32_t count);
     virtual bool hasUnreadComments() const;
     virtual bool isDownloadingCommentPreviews() const { return false; }
+    // What the comment service tells a page about one of its subjects; only pages take comments,
+    // so every other node has none and ignores the rest.
+    virtual std::uint32_t commentCountForSubject(const QString& subject) const { return 0; }
+    virtual void commentPreviewsDownloadStarted() {}
+    virtual void commentPreviewsDownloadUpdateProgress(double percent) {}
+    virtual void commentPreviewsDownloadCompleted() {}
+    /// Starts fetching the previews of the comments' attachments that have none yet.
+    virtual void startAttachmentPreviewDownloads() {}
+    /// Files the comments (fetched from the comment store) under the subject.
+    virtual void addComments(const Array& comments, const QString& subject, bool unread) {}
     bool shouldShowCommentCountInSummary() const;
 
     /// The properties publishing writes onto the node's folder on the online disk, by namespace.

@@ -167,6 +167,13 @@ TEST(RZDomainModelTest, ANewModelHasNoSitesAndTheDocumentPropertiesOfCreation)
     EXPECT_EQ(model->countOfSites(), 1u) << "defaults only fill an empty model";
 }
 
+TEST(RZDomainModelTest, TheModelIsDescribedByItsClassAndAddressAlone)
+{
+    Ref<RZDomainModel> model = RZDomainModel::defaultModel();
+    const QString address = QString::number(reinterpret_cast<quintptr>(model.get()), 16);
+    EXPECT_EQ(model->description(), QStringLiteral("<RZDomainModel: 0x") + address + QLatin1Char('>'));
+}
+
 TEST(RZDomainModelTest, ThePublishFolderAlwaysEndsInASlash)
 {
     const struct {
