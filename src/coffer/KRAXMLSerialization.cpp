@@ -760,8 +760,10 @@ void kraxmlDocDumpFormatMemory(xmlDocPtr doc, xmlChar** out, int* size, bool for
         return;
     kraxmlDocContentDumpOutput(buffer, doc, encoding, format);
     xmlOutputBufferFlush(buffer);
-    const xmlChar* content = xmlOutputBufferGetContent(buffer);
-    const std::size_t length = xmlOutputBufferGetSize(buffer);
+    // With an encoding the converted text is in the buffer's conversion half; the other half
+    // then holds nothing, and the document would come back empty as if it had been written.
+    const xmlChar* content = buffer->conv ? xmlBufContent(buffer->conv) : xmlOutputBufferGetContent(buffer);
+    const std::size_t length = buffer->conv ? xmlBufUse(buffer->conv) : xmlOutputBufferGetSize(buffer);
     *out = xmlStrndup(content ? content : BAD_CAST "", int(length));
     if (size)
         *size = *out ? int(length) : 0;

@@ -109,8 +109,11 @@ TEST_F(KRAXMLSerializationTest, ADeclaredEncodingConvertsCharactersAcrossBlocks)
     ASSERT_GT(kraxmlSaveFormatFile(QFile::encodeName(path).constData(), m_doc->doc, true), 0);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll() == QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<root>x")
-                    + QByteArray(10000, '\xe9') + "</root>\n");
+    const QByteArray expected = QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<root>x")
+        + QByteArray(10000, '\xe9') + "</root>\n";
+    EXPECT_TRUE(file.readAll() == expected);
+    // The text in memory is the same converted text, not an empty one.
+    EXPECT_TRUE(text() == expected);
 }
 
 TEST_F(KRAXMLSerializationTest, FormattingIndentsElementChildrenAndLeavesMixedContentAlone)
