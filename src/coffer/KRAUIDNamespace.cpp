@@ -49,7 +49,10 @@ struct KRAUIDNamespace::Tables {
         return make(name);
     }
     /// A new entry for a name that has none.
-    NameEntry* make(const char* name)
+    NameEntry* make(const char* name) { return makeIfFree(name); }
+    /// A new entry for the name, or null when the name has one already: one lookup for both the
+    /// test and the insertion.
+    NameEntry* makeIfFree(std::string_view name)
     {
         auto entry = std::make_unique<NameEntry>();
         entry->name = name;
@@ -57,8 +60,7 @@ struct KRAUIDNamespace::Tables {
         entry->uid.uidNamespace = owner;
         entry->uid.name = entry->name.c_str();
         NameEntry* raw = entry.get();
-        names.emplace(std::string_view(raw->name), std::move(entry));
-        return raw;
+        return names.emplace(std::string_view(raw->name), std::move(entry)).second ? raw : nullptr;
     }
 
     // Records name their owner, so that they stay valid however short-lived a view over the
@@ -272,18 +274,18 @@ KRAUID* KRAUIDNamespace::generateUniqueIDFromBaseName(const char* base)
 {
     if (!base)
         return nullptr;
-    std::uint32_t n = p_hashedBaseNumberFromBaseName(base);
-    char candidate[UIDNameCapacity];
-    std::size_t length = formatUIDNameInto(candidate, base, n);
-    while (m_tables->find(std::string_view(candidate, length)))
-        length = formatUIDNameInto(candidate, base, ++n);
     auto next = m_tables->baseNumbers.find(std::string_view(base));
     if (next == m_tables->baseNumbers.end())
-        m_tables->baseNumbers.emplace(std::string(base), n + 1);
-    else
-        next->second = n + 1;
-    // The loop above found the name free; no second lookup is needed.
-    return &m_tables->make(candidate)->uid;
+        next = m_tables->baseNumbers.emplace(std::string(base), 0).first;
+    std::uint32_t n = next->second;
+    char candidate[UIDNameCapacity];
+    NameEntry* entry = nullptr;
+    while (!entry) {
+        const std::size_t length = formatUIDNameInto(candidate, base, n++);
+        entry = m_tables->makeIfFree(std::string_view(candidate, length));
+    }
+    next->second = n;
+    return &entry->uid;
 }
 
 KRAUID* KRAUIDNamespace::retrieveOrCreateUIDForObject(Object* object)

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -262,37 +263,59 @@ int formatDouble(double value, int precision, char* buffer, std::size_t size)
     return length;
 }
 
+/// snprintf's answer for text already made: the whole length, with as much as fits copied and
+/// terminated.
+int copyFormatted(const char* text, std::size_t length, char* buffer, std::size_t size)
+{
+    if (size) {
+        const std::size_t copied = std::min(length, size - 1);
+        std::memcpy(buffer, text, copied);
+        buffer[copied] = 0;
+    }
+    return int(length);
+}
+
+/// The decimal digits of an integer, as "%ld" and its kin write them, without the formatter's
+/// parsing of a format for every attribute an archive writes.
+template <class V>
+int formatInteger(V value, char* buffer, std::size_t size)
+{
+    char local[24];
+    const auto result = std::to_chars(local, local + sizeof local, value);
+    return copyFormatted(local, std::size_t(result.ptr - local), buffer, size);
+}
+
 // ---- per-type traits ----------------------------------------------------------------------------
 
 struct BoolTraits {
     using Value = bool;
     static constexpr const char* setterName = "kraxmlSetBoolProp";
     static bool parse(const char* text, bool* value) { return parseBool(text, value); }
-    static int format(bool value, char* buffer, std::size_t size) { return std::snprintf(buffer, size, "%s", value ? "true" : "false"); }
+    static int format(bool value, char* buffer, std::size_t size) { return copyFormatted(value ? "true" : "false", value ? 4 : 5, buffer, size); }
 };
 struct LongTraits {
     using Value = std::int32_t;
     static constexpr const char* setterName = "kraxmlSetLongProp";
     static bool parse(const char* text, Value* value) { return parseSigned(text, value); }
-    static int format(Value value, char* buffer, std::size_t size) { return std::snprintf(buffer, size, "%ld", long(value)); }
+    static int format(Value value, char* buffer, std::size_t size) { return formatInteger(value, buffer, size); }
 };
 struct UnsignedLongTraits {
     using Value = std::uint32_t;
     static constexpr const char* setterName = "kraxmlSetUnsignedLongProp";
     static bool parse(const char* text, Value* value) { return parseUnsigned(text, value); }
-    static int format(Value value, char* buffer, std::size_t size) { return std::snprintf(buffer, size, "%lu", (unsigned long)value); }
+    static int format(Value value, char* buffer, std::size_t size) { return formatInteger(value, buffer, size); }
 };
 struct LongLongTraits {
     using Value = std::int64_t;
     static constexpr const char* setterName = "kraxmlSetLongLongProp";
     static bool parse(const char* text, Value* value) { return parseSigned(text, value); }
-    static int format(Value value, char* buffer, std::size_t size) { return std::snprintf(buffer, size, "%lld", (long long)value); }
+    static int format(Value value, char* buffer, std::size_t size) { return formatInteger(value, buffer, size); }
 };
 struct UnsignedLongLongTraits {
     using Value = std::uint64_t;
     static constexpr const char* setterName = "kraxmlSetUnsignedLongLongProp";
     static bool parse(const char* text, Value* value) { return parseUnsigned(text, value); }
-    static int format(Value value, char* buffer, std::size_t size) { return std::snprintf(buffer, size, "%llu", (unsigned long long)value); }
+    static int format(Value value, char* buffer, std::size_t size) { return formatInteger(value, buffer, size); }
 };
 struct FloatTraits {
     using Value = float;
@@ -391,6 +414,21 @@ bool getString(xmlNodePtr node, NsMode mode, xmlNsPtr ns, const char* name, QStr
 
 bool setString(xmlNodePtr node, xmlNsPtr ns, const char* name, const QString& value)
 {
+    // Most values an archive writes are short ASCII: their UTF-8 form is their units as bytes,
+    // made on the stack instead of in a new byte array for each attribute.
+    constexpr qsizetype ShortText = 256;
+    if (value.size() < ShortText) {
+        char bytes[ShortText];
+        const QChar* units = value.constData();
+        const qsizetype length = value.size();
+        qsizetype i = 0;
+        for (; i < length && units[i].unicode() < 0x80; ++i)
+            bytes[i] = char(units[i].unicode());
+        if (i == length) {
+            bytes[length] = 0;
+            return setText(node, ns, name, bytes);
+        }
+    }
     return setText(node, ns, name, value.toUtf8().constData());
 }
 

@@ -31,26 +31,84 @@ namespace {
 
 const char* const XHTMLNamespaceName = "http://www.w3.org/1999/xhtml";
 
-void write(xmlOutputBufferPtr buffer, const char* bytes)
+/// Collects the many small pieces of a document (names, quotes, values) and hands them to the
+/// output buffer in large blocks: libxml2's buffer does a length check, a growth test and a copy
+/// for every piece it is given, which was most of the cost of writing an archive.
+class SerializationSink {
+public:
+    explicit SerializationSink(xmlOutputBufferPtr out) : m_out(out) {}
+    ~SerializationSink() { flush(); }
+    SerializationSink(const SerializationSink&) = delete;
+    SerializationSink& operator=(const SerializationSink&) = delete;
+
+    void append(const char* bytes, std::size_t length)
+    {
+        if (length > sizeof m_pending - m_used) {
+            flush();
+            if (length >= sizeof m_pending) {
+                xmlOutputBufferWrite(m_out, int(length), bytes);
+                return;
+            }
+        }
+        std::memcpy(m_pending + m_used, bytes, length);
+        m_used += length;
+    }
+    /// The output buffer with everything collected so far written into it, for code that writes
+    /// there itself.
+    xmlOutputBufferPtr flushed()
+    {
+        flush();
+        return m_out;
+    }
+
+private:
+    void flush()
+    {
+        if (m_used)
+            xmlOutputBufferWrite(m_out, int(m_used), m_pending);
+        m_used = 0;
+    }
+
+    xmlOutputBufferPtr m_out;
+    std::size_t m_used = 0;
+    char m_pending[8192];
+};
+
+void write(SerializationSink& buffer, const char* bytes)
 {
-    xmlOutputBufferWriteString(buffer, bytes);
+    if (bytes)
+        buffer.append(bytes, std::strlen(bytes));
 }
-void write(xmlOutputBufferPtr buffer, const xmlChar* bytes)
+void write(SerializationSink& buffer, const xmlChar* bytes)
 {
-    xmlOutputBufferWriteString(buffer, text(bytes));
+    write(buffer, text(bytes));
 }
-void writeBytes(xmlOutputBufferPtr buffer, const xmlChar* bytes, std::size_t length)
+void writeBytes(SerializationSink& buffer, const xmlChar* bytes, std::size_t length)
 {
     if (length)
-        xmlOutputBufferWrite(buffer, int(length), text(bytes));
+        buffer.append(text(bytes), length);
 }
 /// Copies what a libxml2 function wrote into a plain buffer.
-void writeBuffer(xmlOutputBufferPtr buffer, xmlBufferPtr content)
+void writeBuffer(SerializationSink& buffer, xmlBufferPtr content)
 {
     writeBytes(buffer, xmlBufferContent(content), std::size_t(xmlBufferLength(content)));
 }
 
-void writeIndent(xmlOutputBufferPtr buffer, int level)
+} // namespace
+
+// The writers below in their collecting form; the forms on libxml2's buffers wrap them.
+void kraxmlDtdDumpOutput(SerializationSink& buffer, xmlDtdPtr dtd, const char* encoding);
+void kraxmlAttrDumpOutput(SerializationSink& buffer, xmlDocPtr doc, xmlAttrPtr attribute, const char* encoding);
+void kraxmlNsDumpOutput(SerializationSink& buffer, xmlNsPtr ns);
+void kraxmlNsListDumpOutput(SerializationSink& buffer, xmlNsPtr ns);
+void kraxmlNodeDumpOutputInternal(SerializationSink& buffer, xmlDocPtr doc, xmlNodePtr node, int level, bool format,
+                                  const char* encoding);
+void kraxhtmlNodeDumpOutput(SerializationSink& buffer, xmlDocPtr doc, xmlNodePtr node, int level, bool format,
+                            const char* encoding);
+
+namespace {
+
+void writeIndent(SerializationSink& buffer, int level)
 {
     for (int i = 0; i < level; ++i)
         write(buffer, xmlTreeIndentString);
@@ -95,7 +153,7 @@ bool isPlainXmlText(const xmlChar* content, bool inAttribute, std::size_t& lengt
     return true;
 }
 
-void writeEscapedContent(xmlOutputBufferPtr buffer, xmlDocPtr doc, const xmlChar* content, const char* encoding)
+void writeEscapedContent(SerializationSink& buffer, xmlDocPtr doc, const xmlChar* content, const char* encoding)
 {
     if (std::size_t length = 0; isPlainXmlText(content, false, length)) {
         writeBytes(buffer, content, length);
@@ -111,7 +169,7 @@ void writeEscapedContent(xmlOutputBufferPtr buffer, xmlDocPtr doc, const xmlChar
     }
 }
 
-void writeQualifiedName(xmlOutputBufferPtr buffer, xmlNodePtr node)
+void writeQualifiedName(SerializationSink& buffer, xmlNodePtr node)
 {
     if (node->ns && node->ns->prefix) {
         write(buffer, node->ns->prefix);
@@ -121,7 +179,7 @@ void writeQualifiedName(xmlOutputBufferPtr buffer, xmlNodePtr node)
 }
 
 /// CDATA never holds "]]>": the content is cut after every "]]" that a ">" follows.
-void writeCDataSections(xmlOutputBufferPtr buffer, const xmlChar* content)
+void writeCDataSections(SerializationSink& buffer, const xmlChar* content)
 {
     if (!content)
         return;
@@ -155,7 +213,7 @@ bool hasChildOfKind(xmlNodePtr node, bool cdataCounts)
 }
 
 /// The node kinds that both writers handle alike; false for the kinds that take the element path.
-bool dumpCommonNode(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlNodePtr node, const char* encoding)
+bool dumpCommonNode(SerializationSink& buffer, xmlDocPtr doc, xmlNodePtr node, const char* encoding)
 {
     switch (node->type) {
     case XML_XINCLUDE_START:
@@ -220,7 +278,7 @@ int childLevel(int level)
     return level >= 0 ? level + 1 : -1;
 }
 
-void writeClosingTag(xmlOutputBufferPtr buffer, xmlNodePtr node)
+void writeClosingTag(SerializationSink& buffer, xmlNodePtr node)
 {
     write(buffer, "</");
     writeQualifiedName(buffer, node);
@@ -244,7 +302,7 @@ bool isXHTMLEmptyElement(xmlNodePtr node)
                        [node](const char* name) { return std::strcmp(text(node->name), name) == 0; });
 }
 
-void writeAttributeValueOf(xmlOutputBufferPtr buffer, xmlDocPtr doc, const char* name, xmlAttrPtr source)
+void writeAttributeValueOf(SerializationSink& buffer, xmlDocPtr doc, const char* name, xmlAttrPtr source)
 {
     write(buffer, " ");
     write(buffer, name);
@@ -261,7 +319,7 @@ bool attributeIsEmpty(xmlAttrPtr attribute)
     return !attribute->children || !attribute->children->content || !attribute->children->content[0];
 }
 
-void xhtmlAttributeListDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlNodePtr element, const char* encoding)
+void xhtmlAttributeListDumpOutput(SerializationSink& buffer, xmlDocPtr doc, xmlNodePtr element, const char* encoding)
 {
     xmlAttrPtr id = nullptr, name = nullptr, lang = nullptr, xmlLang = nullptr;
     for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
@@ -297,7 +355,7 @@ void xhtmlAttributeListDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlN
         writeAttributeValueOf(buffer, doc, "lang", xmlLang);
 }
 
-void xhtmlNodeListDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlNodePtr node, int level, bool format,
+void xhtmlNodeListDumpOutput(SerializationSink& buffer, xmlDocPtr doc, xmlNodePtr node, int level, bool format,
                              const char* encoding)
 {
     for (; node; node = node->next) {
@@ -309,7 +367,7 @@ void xhtmlNodeListDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlNodePt
     }
 }
 
-void xmlNodeListDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlNodePtr node, int level, bool format,
+void xmlNodeListDumpOutput(SerializationSink& buffer, xmlDocPtr doc, xmlNodePtr node, int level, bool format,
                            const char* encoding)
 {
     for (; node; node = node->next) {
@@ -339,7 +397,7 @@ void kraxmlAttrSerializeContent(xmlBufferPtr buffer, xmlDocPtr doc, xmlAttrPtr a
     }
 }
 
-void kraxmlAttrDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlAttrPtr attribute, const char* encoding)
+void kraxmlAttrDumpOutput(SerializationSink& buffer, xmlDocPtr doc, xmlAttrPtr attribute, const char* encoding)
 {
     if (!attribute)
         return;
@@ -363,7 +421,7 @@ void kraxmlAttrDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlAttrPtr a
     write(buffer, "\"");
 }
 
-void kraxmlNsDumpOutput(xmlOutputBufferPtr buffer, xmlNsPtr ns)
+void kraxmlNsDumpOutput(SerializationSink& buffer, xmlNsPtr ns)
 {
     if (!ns || ns->type != XML_LOCAL_NAMESPACE || !ns->href)
         return;
@@ -382,13 +440,13 @@ void kraxmlNsDumpOutput(xmlOutputBufferPtr buffer, xmlNsPtr ns)
     xmlBufferFree(content);
 }
 
-void kraxmlNsListDumpOutput(xmlOutputBufferPtr buffer, xmlNsPtr ns)
+void kraxmlNsListDumpOutput(SerializationSink& buffer, xmlNsPtr ns)
 {
     for (; ns; ns = ns->next)
         kraxmlNsDumpOutput(buffer, ns);
 }
 
-void kraxmlDtdDumpOutput(xmlOutputBufferPtr buffer, xmlDtdPtr dtd, const char* encoding)
+void kraxmlDtdDumpOutput(SerializationSink& buffer, xmlDtdPtr dtd, const char* encoding)
 {
     if (!dtd)
         return;
@@ -420,7 +478,7 @@ void kraxmlDtdDumpOutput(xmlOutputBufferPtr buffer, xmlDtdPtr dtd, const char* e
 
 // ---- nodes --------------------------------------------------------------------------------------
 
-void kraxmlNodeDumpOutputInternal(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlNodePtr node, int level, bool format,
+void kraxmlNodeDumpOutputInternal(SerializationSink& buffer, xmlDocPtr doc, xmlNodePtr node, int level, bool format,
                                   const char* encoding)
 {
     if (!node)
@@ -467,7 +525,7 @@ void kraxmlNodeDumpOutputInternal(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlN
     if (provider) {
         if (format)
             write(buffer, "\n");
-        provider->writeToBuffer(buffer, node, format, childLevel(level));
+        provider->writeToBuffer(buffer.flushed(), node, format, childLevel(level));
         if (xmlIndentTreeOutput && format && level > 0)
             writeIndent(buffer, level);
         writeClosingTag(buffer, node);
@@ -485,7 +543,7 @@ void kraxmlNodeDumpOutputInternal(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlN
     writeClosingTag(buffer, node);
 }
 
-void kraxhtmlNodeDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlNodePtr node, int level, bool format,
+void kraxhtmlNodeDumpOutput(SerializationSink& buffer, xmlDocPtr doc, xmlNodePtr node, int level, bool format,
                             const char* encoding)
 {
     if (!node)
@@ -546,11 +604,8 @@ void kraxhtmlNodeDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlNodePtr
 
 // ---- documents ----------------------------------------------------------------------------------
 
-void kraxmlDocContentDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, const char* encoding, bool format)
+void kraxmlDocContentDumpOutput(SerializationSink& buffer, xmlDocPtr doc, const char* encoding, bool format)
 {
-    xmlInitParser();
-    if (!buffer || !doc)
-        return;
     const xmlChar* previousEncoding = doc->encoding;
     if (encoding)
         doc->encoding = BAD_CAST encoding;
@@ -589,6 +644,55 @@ void kraxmlDocContentDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, const 
     }
     if (encoding)
         doc->encoding = previousEncoding;
+}
+
+// ---- the writers on libxml2's output buffers ---------------------------------------------------
+
+void kraxmlAttrDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlAttrPtr attribute, const char* encoding)
+{
+    SerializationSink sink(buffer);
+    kraxmlAttrDumpOutput(sink, doc, attribute, encoding);
+}
+
+void kraxmlNsDumpOutput(xmlOutputBufferPtr buffer, xmlNsPtr ns)
+{
+    SerializationSink sink(buffer);
+    kraxmlNsDumpOutput(sink, ns);
+}
+
+void kraxmlNsListDumpOutput(xmlOutputBufferPtr buffer, xmlNsPtr ns)
+{
+    SerializationSink sink(buffer);
+    kraxmlNsListDumpOutput(sink, ns);
+}
+
+void kraxmlDtdDumpOutput(xmlOutputBufferPtr buffer, xmlDtdPtr dtd, const char* encoding)
+{
+    SerializationSink sink(buffer);
+    kraxmlDtdDumpOutput(sink, dtd, encoding);
+}
+
+void kraxmlNodeDumpOutputInternal(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlNodePtr node, int level, bool format,
+                                  const char* encoding)
+{
+    SerializationSink sink(buffer);
+    kraxmlNodeDumpOutputInternal(sink, doc, node, level, format, encoding);
+}
+
+void kraxhtmlNodeDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, xmlNodePtr node, int level, bool format,
+                            const char* encoding)
+{
+    SerializationSink sink(buffer);
+    kraxhtmlNodeDumpOutput(sink, doc, node, level, format, encoding);
+}
+
+void kraxmlDocContentDumpOutput(xmlOutputBufferPtr buffer, xmlDocPtr doc, const char* encoding, bool format)
+{
+    xmlInitParser();
+    if (!buffer || !doc)
+        return;
+    SerializationSink sink(buffer);
+    kraxmlDocContentDumpOutput(sink, doc, encoding, format);
 }
 
 // ---- saving -------------------------------------------------------------------------------------
@@ -656,8 +760,10 @@ void kraxmlDocDumpFormatMemory(xmlDocPtr doc, xmlChar** out, int* size, bool for
         return;
     kraxmlDocContentDumpOutput(buffer, doc, encoding, format);
     xmlOutputBufferFlush(buffer);
-    const xmlChar* content = xmlOutputBufferGetContent(buffer);
-    const std::size_t length = xmlOutputBufferGetSize(buffer);
+    // With an encoding the converted text is in the buffer's conversion half; the other half
+    // then holds nothing, and the document would come back empty as if it had been written.
+    const xmlChar* content = buffer->conv ? xmlBufContent(buffer->conv) : xmlOutputBufferGetContent(buffer);
+    const std::size_t length = buffer->conv ? xmlBufUse(buffer->conv) : xmlOutputBufferGetSize(buffer);
     *out = xmlStrndup(content ? content : BAD_CAST "", int(length));
     if (size)
         *size = *out ? int(length) : 0;

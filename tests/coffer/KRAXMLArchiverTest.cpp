@@ -5,6 +5,7 @@
 #include "KRAUIDNamespace.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLAttributes.h"
+#include "KRAXMLCoding.h"
 #include "KRAXMLUnarchiver.h"
 #include "KRArchivingUtils.h"
 
@@ -39,6 +40,47 @@ protected:
         return root;
     }
 };
+
+/// A coder whose coding interface sits behind a second base, at another distance from its
+/// Object than TestItem's.
+class PaddedBase {
+public:
+    virtual ~PaddedBase() = default;
+    double padding[3] = {};
+};
+
+class PaddedItem : public Object, public PaddedBase, public KRAXMLCoding {
+    TV_OBJECT(PaddedItem)
+public:
+    static Ref<PaddedItem> make() { return Ref<PaddedItem>::adopt(new PaddedItem); }
+    void encodeWithXMLArchiver(KRAXMLArchiver&, xmlNodePtr, KRAVersion) override {}
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return nullptr; }
+
+protected:
+    PaddedItem() = default;
+    ~PaddedItem() override = default;
+};
+
+TV_DEFINE_CLASS(PaddedItem, Object)
+
+TEST_F(KRAXMLArchiverTest, CodingInterfaceAndClassOfInterleavedTypes)
+{
+    const Ref<Object> objects[] = {TestItem::make(), PaddedItem::make(), String::make(QStringLiteral("s")),
+                                   SpecialItem::make(), Null::ref(), PaddedItem::make(), TestItem::make()};
+    for (int round = 0; round < 3; ++round) {
+        for (const Ref<Object>& object : objects) {
+            SCOPED_TRACE(object->className().toStdString());
+            KRAXMLCoding* coding = kraxmlCodingOf(object.get());
+            EXPECT_EQ(coding, dynamic_cast<KRAXMLCoding*>(object.get()));
+            EXPECT_EQ(kraxmlCodingOf(static_cast<const Object*>(object.get())), coding);
+            if (coding) {
+                EXPECT_EQ(&coding->classForCoder(), &object->objectClass());
+                EXPECT_EQ(&kraClassForCoder(*object), &object->objectClass());
+            }
+        }
+    }
+    EXPECT_EQ(kraxmlCodingOf(static_cast<Object*>(nullptr)), nullptr);
+}
 
 TEST_F(KRAXMLArchiverTest, WritesSharedObjectOnceThenAsReference)
 {

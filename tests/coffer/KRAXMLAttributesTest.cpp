@@ -107,6 +107,49 @@ TEST_F(KRAXMLAttributesTest, IntegerText)
     EXPECT_EQ(attribute("n"), QByteArray("18446744073709551615"));
 }
 
+TEST_F(KRAXMLAttributesTest, IntegersAreWrittenInDecimalAtEveryWidthsLimits)
+{
+    kraxmlSetLongNoNsProp(m_node, "n", std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(attribute("n"), QByteArray("-2147483648"));
+    kraxmlSetLongNoNsProp(m_node, "n", 0);
+    EXPECT_EQ(attribute("n"), QByteArray("0"));
+    kraxmlSetUnsignedLongNoNsProp(m_node, "n", std::numeric_limits<std::uint32_t>::max());
+    EXPECT_EQ(attribute("n"), QByteArray("4294967295"));
+    kraxmlSetLongLongNoNsProp(m_node, "n", std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(attribute("n"), QByteArray("-9223372036854775808"));
+    kraxmlSetLongLongNsProp(m_node, KRANamespace, "n", std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(attribute("n", KRANamespace), QByteArray("9223372036854775807"));
+    kraxmlSetLongNsPropDefaultOrRaise(m_node, KeyrackNamespace, "c", -7, 0);
+    EXPECT_EQ(attribute("c", KeyrackNamespace), QByteArray("-7"));
+}
+
+TEST_F(KRAXMLAttributesTest, StringsOfEveryLengthAndRangeAreWrittenAsUtf8)
+{
+    const QString longAscii(300, u'x');
+    const struct {
+        QString value;
+        QByteArray utf8;
+    } cases[] = {
+        {QString(), QByteArray("")},
+        {QStringLiteral(""), QByteArray("")},
+        {QStringLiteral("plain"), QByteArray("plain")},
+        {QString(255, u'a'), QByteArray(255, 'a')},
+        {QString(256, u'b'), QByteArray(256, 'b')},
+        {longAscii, longAscii.toUtf8()},
+        {QString(254, u'c') + QChar(0xE9), QByteArray(254, 'c') + "\xc3\xa9"},
+        {QStringLiteral("ab\u20ACcd"), QByteArray("ab\xe2\x82\xac" "cd")},
+        {QString::fromUtf16(u"\U0001F600!"), QByteArray("\xf0\x9f\x98\x80!")},
+        {QStringLiteral("\x7F"), QByteArray("\x7f")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.left(12).toStdString());
+        kraxmlSetNSStringNoNsProp(m_node, "s", c.value);
+        EXPECT_EQ(attribute("s"), c.utf8);
+        kraxmlSetNSStringNsPropOrRaise(m_node, KRANamespace, "s", c.value);
+        EXPECT_EQ(attribute("s", KRANamespace), c.utf8);
+    }
+}
+
 TEST_F(KRAXMLAttributesTest, FloatingText)
 {
     const double values[] = {0.1, 1.0 / 3.0, -2.5e-300, 6.02214076e23, 0.0, -0.0, 123456789.123456789};

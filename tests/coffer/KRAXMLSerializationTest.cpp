@@ -70,6 +70,52 @@ TEST_F(KRAXMLSerializationTest, TextOutsideAsciiIsACharacterReference)
     EXPECT_EQ(text(), QByteArray("<?xml version=\"1.0\"?>\n<root>\n  <t>&#xE9;t&#xE9; &amp; &lt;</t>\n</root>\n"));
 }
 
+TEST_F(KRAXMLSerializationTest, LargeDocumentsMatchLibxmlsWriterByteForByte)
+{
+    // Plain ASCII, where both writers agree: many small pieces, and values longer than any block
+    // the writer collects, so every way a piece can meet a block's end is crossed.
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray value(1 + i % 97, char('a' + i % 26));
+        xmlNodePtr item = xmlNewChild(m_root, nullptr, BAD_CAST "item", nullptr);
+        xmlSetProp(item, BAD_CAST "v", BAD_CAST value.constData());
+        if (i % 5 == 0)
+            xmlNodeAddContent(item, BAD_CAST value.constData());
+        if (i == 1500) {
+            xmlSetProp(item, BAD_CAST "long", BAD_CAST QByteArray(20000, 'q').constData());
+            xmlNewTextChild(item, nullptr, BAD_CAST "text", BAD_CAST QByteArray(9000, 't').constData());
+        }
+    }
+    for (const bool format : {true, false}) {
+        SCOPED_TRACE(format);
+        xmlChar* expected = nullptr;
+        int size = 0;
+        xmlDocDumpFormatMemory(m_doc->doc, &expected, &size, format ? 1 : 0);
+        const QByteArray libxml(reinterpret_cast<const char*>(expected), size);
+        xmlFree(expected);
+        ASSERT_GT(libxml.size(), 60000);
+        EXPECT_TRUE(text(format) == libxml);
+    }
+}
+
+TEST_F(KRAXMLSerializationTest, ADeclaredEncodingConvertsCharactersAcrossBlocks)
+{
+    // Two-byte characters at odd offsets fall across the ends of the writer's blocks.
+    const QByteArray letters = QByteArray("x") + QByteArray("\xc3\xa9").repeated(10000);
+    xmlNodeAddContent(m_root, BAD_CAST letters.constData());
+    m_doc->doc->encoding = xmlStrdup(BAD_CAST "ISO-8859-1");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("latin.xml"));
+    ASSERT_GT(kraxmlSaveFormatFile(QFile::encodeName(path).constData(), m_doc->doc, true), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray expected = QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<root>x")
+        + QByteArray(10000, '\xe9') + "</root>\n";
+    EXPECT_TRUE(file.readAll() == expected);
+    // The text in memory is the same converted text, not an empty one.
+    EXPECT_TRUE(text() == expected);
+}
+
 TEST_F(KRAXMLSerializationTest, FormattingIndentsElementChildrenAndLeavesMixedContentAlone)
 {
     xmlNodePtr a = xmlNewChild(m_root, nullptr, BAD_CAST "a", nullptr);

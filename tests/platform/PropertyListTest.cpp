@@ -153,6 +153,49 @@ TEST(PropertyListTest, MutabilityOptionChoosesTheKinds)
     EXPECT_TRUE(objectCast<MutableString>(objectCast<Dictionary>(leaves)->arrayForKey(u"k"_s)->objectAtIndex(0)));
 }
 
+TEST(PropertyListTest, RepeatedKeysAndTextsAndSiblingContainersReadAsWritten)
+{
+    // Keys and short strings repeat across dictionaries, nested and sibling containers follow
+    // each other at the same depth, and texts differ only past their first bytes or in length.
+    const QString longKey = QString(30, u'k');
+    const Ref<MutableArray> records = MutableArray::make();
+    for (int i = 0; i < 150; ++i) {
+        records->addObject(Dictionary::make({
+            {u"name"_s, String::make(u"name"_s)},
+            {QStringLiteral("key %1").arg(i % 70), String::make(QStringLiteral("value %1").arg(i % 3))},
+            {longKey, Array::make({String::make(longKey + u'1'), Array::make(), Dictionary::make()})},
+            {longKey + u'2', Array::make(i % 2 ? std::vector<Ref<Object>>{} : std::vector<Ref<Object>>{Number::fromInt(i)})},
+            {u"\uFEFFname"_s, String::make(u"\uFEFF"_s)},
+            {u"caf\u00e9"_s, String::make(u"caf\u00e9"_s)},
+            {u""_s, String::make(u""_s)},
+        }));
+    }
+    records->addObject(Array::make({Array::make({Array::make()}), Array::make({String::make(u"last"_s)})}));
+    const Ref<Object> tree = Dictionary::make({{u"records"_s, records}});
+    const QByteArray xml = PropertyList::toXmlData(tree.get());
+    for (const auto mutability : {PropertyList::Mutability::Immutable, PropertyList::Mutability::MutableContainersAndLeaves}) {
+        QString error;
+        const Ref<Object> read = PropertyList::fromData(xml, mutability, nullptr, &error);
+        ASSERT_TRUE(read) << error.toStdString();
+        EXPECT_TRUE(read->isEqual(tree.get()));
+        EXPECT_EQ(PropertyList::toXmlData(read.get()), xml);
+    }
+    // Leaves read mutable from the same text change one at a time.
+    const Ref<Object> leaves =
+        PropertyList::fromData(QByteArray("<plist><array><string>same</string><string>same</string></array></plist>"),
+                               PropertyList::Mutability::MutableContainersAndLeaves);
+    const Ref<Array> pair = objectCast<Array>(leaves);
+    ASSERT_TRUE(pair);
+    objectCast<MutableString>(pair->objectAtIndex(0))->appendString(u"!"_s);
+    EXPECT_EQ(objectCast<String>(pair->objectAtIndex(0))->string(), u"same!"_s);
+    EXPECT_EQ(objectCast<String>(pair->objectAtIndex(1))->string(), u"same"_s);
+    // A key left without a value is named in the message.
+    QString error;
+    EXPECT_FALSE(PropertyList::fromData(QByteArray("<plist><dict><key>lonely</key></dict></plist>"),
+                                        PropertyList::Mutability::Immutable, nullptr, &error));
+    EXPECT_TRUE(error.contains(u"lonely"_s)) << error.toStdString();
+}
+
 TEST(PropertyListTest, BadXmlAnswersNullWithAMessage)
 {
     const char* cases[] = {

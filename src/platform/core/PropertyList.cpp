@@ -84,9 +84,14 @@ Ref<Object> Builder::dictionary(std::vector<std::pair<QString, Ref<Object>>> ent
     pairs.reserve(entries.size());
     for (auto& [key, value] : entries)
         pairs.emplace_back(key, std::move(value));
+    return dictionary(pairs);
+}
+
+Ref<Object> Builder::dictionary(const std::vector<KeyValue>& entries) const
+{
     if (m_mutability == Mutability::Immutable)
-        return Dictionary::make(pairs);
-    return MutableDictionary::make(pairs);
+        return Dictionary::make(entries);
+    return MutableDictionary::make(entries);
 }
 
 // ---- XML reading --------------------------------------------------------------------------
@@ -210,14 +215,29 @@ public:
 private:
     enum class Leaf { None, Key, String, Integer, Real, Date, Data, True, False };
 
+    /// An open array or dictionary. The records of closed containers stay for the next one at
+    /// the same depth, so their vectors keep their room instead of growing anew for every value.
     struct Container {
         int elementDepth = 0;
         bool isDictionary = false;
         bool hasKey = false;
-        QString key;
+        Ref<Object> key;
         std::vector<Ref<Object>> elements;
-        std::vector<std::pair<QString, Ref<Object>>> entries;
+        std::vector<KeyValue> entries;
     };
+
+    /// The last short texts read, by their bytes: a list repeats its keys in every dictionary and
+    /// often its short strings, and a repeated one is then neither decoded nor stored again.
+    /// Keys are the same immutable string object again; string values share the decoded text.
+    struct RecentText {
+        static constexpr std::size_t MaxBytes = 24;
+        std::uint32_t hash = 0;
+        std::uint8_t length = 0;
+        char bytes[MaxBytes];
+        QString text;
+        Ref<Object> key;
+    };
+    static constexpr std::size_t RecentSlots = 64;
 
     static Leaf leafNamed(const xmlChar* name)
     {
@@ -241,11 +261,11 @@ private:
             return; // after the value, after an error, or inside a leaf value: not ours
         if (m_depth == 1 && isNamed(name, "plist"))
             return; // the list's value is its first element
-        if (m_containers.size() > std::size_t(MaxDepth)) {
+        if (m_open > std::size_t(MaxDepth)) {
             fail(u"nested too deeply"_s);
             return;
         }
-        if (!m_containers.empty() && m_containers.back().isDictionary && !m_containers.back().hasKey) {
+        if (m_open && top().isDictionary && !top().hasKey) {
             if (!isNamed(name, "key")) {
                 fail(u"expected <key> in a dictionary, found <%1>"_s.arg(nameText(name)));
                 return;
@@ -254,10 +274,15 @@ private:
             return;
         }
         if (isNamed(name, "dict") || isNamed(name, "array")) {
-            Container container;
+            if (m_open == m_containers.size())
+                m_containers.emplace_back();
+            Container& container = m_containers[m_open++];
             container.elementDepth = m_depth;
             container.isDictionary = isNamed(name, "dict");
-            m_containers.push_back(std::move(container));
+            container.hasKey = false;
+            container.key = nullptr;
+            container.elements.clear();
+            container.entries.clear();
             return;
         }
         const Leaf leaf = leafNamed(name);
@@ -278,23 +303,30 @@ private:
                 endLeaf();
             return;
         }
-        if (m_containers.empty() || m_containers.back().elementDepth != depth) {
+        if (!m_open || top().elementDepth != depth) {
             if (depth == 1)
                 m_finished = true; // the list ended without a value
             return;
         }
-        Container container = std::move(m_containers.back());
-        m_containers.pop_back();
+        Container& container = m_containers[--m_open];
         if (!container.isDictionary) {
-            deliver(m_builder.array(std::move(container.elements)));
+            // A vector of its own, of the exact size, for the array to keep.
+            std::vector<Ref<Object>> elements(std::make_move_iterator(container.elements.begin()),
+                                              std::make_move_iterator(container.elements.end()));
+            container.elements.clear();
+            deliver(m_builder.array(std::move(elements)));
             return;
         }
         if (container.hasKey) {
-            fail(u"no value for the key \"%1\""_s.arg(container.key));
+            fail(u"no value for the key \"%1\""_s.arg(static_cast<const String&>(*container.key).string()));
             return;
         }
-        deliver(m_builder.dictionary(std::move(container.entries)));
+        Ref<Object> dictionary = m_builder.dictionary(container.entries);
+        container.entries.clear();
+        deliver(std::move(dictionary));
     }
+
+    Container& top() { return m_containers[m_open - 1]; }
 
     void characters(const xmlChar* text, int length)
     {
@@ -314,8 +346,8 @@ private:
     {
         const Leaf leaf = std::exchange(m_leaf, Leaf::None);
         if (leaf == Leaf::Key) {
-            Container& dictionary = m_containers.back();
-            dictionary.key = decodedText(m_text);
+            Container& dictionary = top();
+            dictionary.key = keyOf(m_text);
             dictionary.hasKey = true;
             return;
         }
@@ -328,7 +360,7 @@ private:
         const std::string_view bytes(m_text.constData(), std::size_t(m_text.size()));
         switch (leaf) {
         case Leaf::String:
-            return m_builder.string(decodedText(m_text));
+            return m_builder.string(recentText(m_text).text);
         case Leaf::True:
         case Leaf::False:
             return m_builder.boolean(leaf == Leaf::True);
@@ -383,23 +415,60 @@ private:
 
     void deliver(Ref<Object> value)
     {
-        if (m_containers.empty()) {
+        if (!m_open) {
             m_result = std::move(value);
             m_finished = true;
             return;
         }
-        Container& container = m_containers.back();
+        Container& container = top();
         if (!container.isDictionary) {
             container.elements.push_back(std::move(value));
             return;
         }
         container.entries.emplace_back(std::move(container.key), std::move(value));
-        container.key.clear();
+        container.key = nullptr;
         container.hasKey = false;
+    }
+
+    /// The slot of a short text, holding its decoded form; longer texts get a slot of their own
+    /// that no later text finds.
+    RecentText& recentText(const QByteArray& bytes)
+    {
+        const std::size_t length = std::size_t(bytes.size());
+        if (length > RecentText::MaxBytes) {
+            m_long.text = decodedText(bytes);
+            m_long.key = nullptr;
+            return m_long;
+        }
+        std::uint32_t hash = 2166136261u; // FNV-1a
+        for (std::size_t i = 0; i < length; ++i)
+            hash = (hash ^ std::uint8_t(bytes[qsizetype(i)])) * 16777619u;
+        RecentText& slot = m_recent[hash % RecentSlots];
+        if (slot.hash == hash && slot.length == length && !slot.text.isNull()
+            && std::memcmp(slot.bytes, bytes.constData(), length) == 0)
+            return slot;
+        slot.hash = hash;
+        slot.length = std::uint8_t(length);
+        std::memcpy(slot.bytes, bytes.constData(), length);
+        slot.text = decodedText(bytes);
+        slot.key = nullptr;
+        return slot;
+    }
+
+    /// A dictionary key: an immutable string, the same object for the same recent text.
+    Ref<Object> keyOf(const QByteArray& bytes)
+    {
+        RecentText& slot = recentText(bytes);
+        if (!slot.key)
+            slot.key = String::make(slot.text);
+        return slot.key;
     }
 
     const Builder& m_builder;
     std::vector<Container> m_containers;
+    std::size_t m_open = 0; // the open containers, innermost last
+    RecentText m_recent[RecentSlots];
+    RecentText m_long;
     Ref<Object> m_result;
     QByteArray m_text;
     Leaf m_leaf = Leaf::None;

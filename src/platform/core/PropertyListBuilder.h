@@ -3,6 +3,7 @@
 // What the three property-list readers share: one place that turns parsed pieces into value
 // objects of the kind the caller's mutability asks for.
 
+#include "Dictionary.h"
 #include "PropertyList.h"
 
 #include <QByteArray>
@@ -31,6 +32,8 @@ public:
     Ref<Object> array(std::vector<Ref<Object>> elements) const;
     /// Keys in the order read; a later entry replaces an earlier one with the same key.
     Ref<Object> dictionary(std::vector<std::pair<QString, Ref<Object>>> entries) const;
+    /// The same with keys already boxed as immutable strings.
+    Ref<Object> dictionary(const std::vector<KeyValue>& entries) const;
 
     Mutability mutability() const noexcept { return m_mutability; }
 
