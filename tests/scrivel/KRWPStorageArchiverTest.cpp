@@ -19,6 +19,7 @@
 #include "KRAXMLArchiver.h"
 #include "KRAXMLCoding.h"
 
+#include "ScopedLogLevel.h"
 #include "TestSupport.h"
 
 #include "Array.h"
@@ -201,24 +202,29 @@ TEST(KRWPStorageArchiverTest, ParagraphsEndWithTheirBreakAndATrailingBreakAddsAn
 TEST(KRWPStorageArchiverTest, ControlCharactersBecomeBreakElementsOrAreDroppedWithALogLine)
 {
     Ref<KRSStylesheet> sheet = makeStylesheet();
+    const QString p = QStringLiteral("<p style=\"paragraph-style-default\">");
     struct Case {
         char16_t character;
-        const char* written;
+        QString written;
         bool logged;
     } cases[] = {
-        {0x0001, "", true},  {0x0003, "", true},   {0x0008, "", true},      {0x001F, "", true},
-        {0x0000, "", false}, {0x000B, "<intratopicbr/>", false}, {0x2028, "<lnbr/>", false},
-        {0x000D, "<crbr/>", false},
+        {0x0001, p + "ab</p>", true},
+        {0x0003, p + "ab</p>", true},
+        {0x0008, p + "ab</p>", true},
+        {0x001F, p + "ab</p>", true},
+        {0x0000, p + "ab</p>", false},
+        {0x2028, p + "a<lnbr/>b</p>", false},
+        {0x000B, p + "a<intratopicbr/></p>" + p + "b</p>", false},
+        {0x000D, p + "a<crbr/></p>" + p + "b</p>", false},
     };
     for (const Case& c : cases) {
+        ScopedLogLevel verbose(10);
         testsupport::CapturedLog log;
         QString text = QStringLiteral("a");
         text += QChar(c.character);
         text += QLatin1Char('b');
         Ref<KRWPStorage> storage = textBox(*sheet, text);
-        const QString expected = QStringLiteral("<text-body><p style=\"paragraph-style-default\">a")
-            + QString::fromLatin1(c.written) + QStringLiteral("b</p></text-body>");
-        EXPECT_EQ(writeAll(*storage), expected) << int(c.character);
+        EXPECT_EQ(writeAll(*storage), "<text-body>" + c.written + "</text-body>") << int(c.character);
         EXPECT_EQ(log.messages().join(QLatin1Char('\n'))
                       .contains(QStringLiteral("Encountered unrecognized BREAK character in text stream (ignored)")),
                   c.logged)
@@ -229,14 +235,17 @@ TEST(KRWPStorageArchiverTest, ControlCharactersBecomeBreakElementsOrAreDroppedWi
 TEST(KRWPStorageArchiverTest, AHiddenBreakIsWrittenAsTheRealBreakItsBackupRecordKeeps)
 {
     Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRSStyle> held = paragraphStyle(*sheet, QStringLiteral("Held"));
+    // The deleted break at 2 kept the paragraph it ended: the text after it is that paragraph.
     Ref<KRWPStorage> backed = textBox(*sheet, QString::fromUtf16(u"ab\u000Fcd"));
     KRWPAttributeTable* backups = backed->createAttributeTable(kParagraphBackupTable);
-    backups->InsertObjectAndOffsetAtIndex(backed->paragraphStyleAtParIndex(0), 2, 0);
+    backups->InsertObjectAndOffsetAtIndex(held.get(), 2, 0);
     backups->SetFlagsAndLevelAndBackupBreak(0, 0, 0, 0x0A, false);
-    EXPECT_TRUE(writeAll(*backed).contains(QStringLiteral("ab<br/>cd")));
+    EXPECT_EQ(writeAll(*backed), QStringLiteral("<text-body><p style=\"paragraph-style-default\">ab<br/></p>"
+                                                "<p style=\"Held\">cd</p></text-body>"));
 
     Ref<KRWPStorage> bare = textBox(*sheet, QString::fromUtf16(u"ab\u000Fcd"));
-    EXPECT_TRUE(writeAll(*bare).contains(QStringLiteral(">abcd</p>")));
+    EXPECT_EQ(writeAll(*bare), QStringLiteral("<text-body><p style=\"paragraph-style-default\">abcd</p></text-body>"));
 }
 
 TEST(KRWPStorageArchiverTest, LongTextGoesOutInWindowsAsOneTextRunKeepingSurrogatePairsWhole)
@@ -295,6 +304,7 @@ TEST(KRWPStorageArchiverTest, ParagraphFlagsAndLevelsFollowTheirVersionGates)
         {92008032800ULL, " restart-list=\"true\" outline-collapse=\"true\" outline-hidden=\"true\" list-level=\"2\""},
     };
     for (const Case& c : cases) {
+        ScopedLogLevel verbose(10);
         testsupport::CapturedLog log;
         const QString expected = QStringLiteral("<text-body><p style=\"paragraph-style-default\"")
             + QString::fromLatin1(c.attributes) + QStringLiteral(">a</p></text-body>");
