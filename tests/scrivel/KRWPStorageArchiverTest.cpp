@@ -5,6 +5,8 @@
 
 #include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
+#include "KRWPChange.h"
+#include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSmartField.h"
@@ -457,5 +459,72 @@ TEST(KRWPStorageArchiverTest, PinRangeAnswersTheIntersectionOrAnEmptyRangeAtTheN
         const Range r = KRWPStorageArchiver::PinRange(c.a, c.b);
         EXPECT_EQ(r.location, c.expected.location);
         EXPECT_EQ(r.length, c.expected.length);
+    }
+}
+
+namespace {
+
+/// "abcdef" with "bcde" deleted and "c" inserted inside the deletion.
+struct TrackedText {
+    TrackedText()
+    {
+        sheet = makeStylesheet();
+        storage = textBox(*sheet, QStringLiteral("abcdef"));
+        deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, storage.get(), 0, false);
+        insertion = KRWPChange::create(nullptr, nullptr, 5, 0, storage.get(), 0);
+        storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {1, 4});
+        storage->addObjectByClass(insertion.get(), kCTInsertionsTableClass, {2, 1});
+    }
+    Ref<KRSStylesheet> sheet;
+    Ref<KRWPStorage> storage;
+    Ref<KRWPChange> deletion;
+    Ref<KRWPChange> insertion;
+};
+
+QString idOf(xmlNodePtr element)
+{
+    return StringValueOfAttribute(element, KRANamespace, "ID");
+}
+
+} // namespace
+
+TEST(KRWPStorageArchiverTest, TrackedChangesAreListedOnceAndWrapTheirTextNestedByRunLength)
+{
+    TrackedText text;
+    Archive archive;
+    KRWPStorageArchiver archiver(*text.storage, *archive.archiver, archive.element);
+    ASSERT_TRUE(archiver.writeAll());
+    xmlNodePtr changes = FirstElementNamed(archive.element, KeyrackNamespace, "text-changes");
+    ASSERT_TRUE(changes);
+    xmlNodePtr deleted = FirstElementNamed(changes, KeyrackNamespace, "changed");
+    xmlNodePtr inserted = FirstElementNamed(changes, KeyrackNamespace, "change");
+    ASSERT_TRUE(deleted);
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(content(FirstElementNamed(archive.element, KeyrackNamespace, "text-body")),
+              QStringLiteral("<p style=\"paragraph-style-default\">a<changed-ref kra:IDREF=\"") + idOf(deleted)
+                  + QStringLiteral("\">b<change-ref kra:IDREF=\"") + idOf(inserted)
+                  + QStringLiteral("\">c</change-ref>de</changed-ref>f</p>"));
+}
+
+TEST(KRWPStorageArchiverTest, WithoutChangeTrackingDeletedTextIsLeftOutUnlessAskedFor)
+{
+    TrackedText text;
+    struct Case {
+        bool includeDeleted;
+        const char* paragraph;
+    } cases[] = {
+        {false, "af"},
+        {true, "abcdef"},
+    };
+    for (const Case& c : cases) {
+        Archive archive;
+        archive.archiver->setMetadata(String::make(QStringLiteral("YES")),
+                                      kKRWPArchivingMetaDataKey_WithoutChangeTracking);
+        if (c.includeDeleted)
+            archive.archiver->setMetadata(String::make(QStringLiteral("YES")), kKRWPArchivingMetaDataKey_IncludeDeleted);
+        KRWPStorageArchiver archiver(*text.storage, *archive.archiver, archive.element);
+        ASSERT_TRUE(archiver.writeAll());
+        EXPECT_EQ(content(archive.element), QStringLiteral("<text-body><p style=\"paragraph-style-default\">")
+                                                + QString::fromLatin1(c.paragraph) + QStringLiteral("</p></text-body>"));
     }
 }
