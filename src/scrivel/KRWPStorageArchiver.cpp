@@ -163,6 +163,8 @@ KRWPStorageArchiver::KRWPStorageArchiver(std::unique_ptr<KRWPAttributeTableConta
     mWPKind = KRWPStorageKindCell;
     mOwnedTables = std::move(cellTables);
     mStorageTables = mOwnedTables.get();
+    if (mStorageTables)
+        mStorageTables->SetCharacterCount(characterCount);
     mStorageText = characters;
     mStorageLength = characterCount;
     mTotalLength = characterCount;

@@ -5,6 +5,7 @@
 
 #include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
+#include "KRWPAttributeTableContainer.h"
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
@@ -31,6 +32,8 @@
 #include "KRUPointerKeyDictionary.h"
 
 #include <libxml/tree.h>
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -526,5 +529,40 @@ TEST(KRWPStorageArchiverTest, WithoutChangeTrackingDeletedTextIsLeftOutUnlessAsk
         ASSERT_TRUE(archiver.writeAll());
         EXPECT_EQ(content(archive.element), QStringLiteral("<text-body><p style=\"paragraph-style-default\">")
                                                 + QString::fromLatin1(c.paragraph) + QStringLiteral("</p></text-body>"));
+    }
+}
+
+TEST(KRWPStorageArchiverTest, CellTextIsReadInPlaceAndCarriesChangesOnlyFromTheVersionThatKnowsThem)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRSStyle> held = paragraphStyle(*sheet, QStringLiteral("Cell"));
+    Ref<KRWPChange> insertion = KRWPChange::create(nullptr, nullptr, 5, 0, nullptr, 0);
+    const char16_t characters[] = u"a\nbc";
+    struct Case {
+        KRAVersion version;
+        const char* body;
+    } cases[] = {
+        {89999999999ULL, "<p style=\"Cell\">a<br/></p><p style=\"Cell\">bc</p>"},
+        {90000000000ULL, "<p style=\"Cell\">a<br/></p><p style=\"Cell\"><change-ref kra:IDREF=\"\">b</change-ref>c</p>"},
+    };
+    for (const Case& c : cases) {
+        auto tables = std::make_unique<KRWPAttributeTableContainer>();
+        tables->SetCharacterCount(4);
+        KRWPAttributeTable* paragraphs = tables->CreateAttributeTableOfType(kParagraphTable, nullptr);
+        paragraphs->InsertObjectAndOffsetAtIndex(held.get(), 0, 0);
+        paragraphs->InsertObjectAndOffsetAtIndex(held.get(), 2, 1);
+        KRWPAttributeTable* changes =
+            tables->CreateAttributeTableWithTableIdentifier(kNotFoundIndex, nullptr, kCTInsertionsTableClass, false);
+        changes->InsertObjectAndOffsetAtIndex(insertion.get(), 2, 0);
+        changes->InsertObjectAndOffsetAtIndex(changes->NullValue(), 3, 1);
+        Archive archive(c.version);
+        KRWPStorageArchiver archiver(std::move(tables), characters, 4, *archive.archiver, archive.element);
+        ASSERT_TRUE(archiver.writeAll()) << c.version;
+        QString body = content(FirstElementNamed(archive.element, KeyrackNamespace, "text-body"));
+        // The identifier's value is the archive's own choice.
+        body.replace(QRegularExpression(QStringLiteral("IDREF=\"[^\"]*\"")), QStringLiteral("IDREF=\"\""));
+        EXPECT_EQ(body, QString::fromLatin1(c.body)) << c.version;
+        EXPECT_EQ(FirstElementNamed(archive.element, KeyrackNamespace, "text-changes") != nullptr,
+                  c.version >= 90000000000ULL);
     }
 }
