@@ -11,6 +11,11 @@
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
+#include "KRWPWayPoint.h"
+#include "KRWPWayPointInsertionPoint.h"
+#include "KRWPWayPointSelectionRangeEnd.h"
+#include "KRWPWayPointSelectionRangeStart.h"
+#include "KRWPAttachment.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRSStyle.h"
@@ -24,6 +29,11 @@
 #include "Exception.h"
 #include "KRUAssert.h"
 #include "KRULog.h"
+#include "KRUPointerKeyDictionary.h"
+#include "KRURangeFunctions.h"
+
+#include "MutableArray.h"
+#include "Value.h"
 
 #include <cstring>
 
@@ -99,7 +109,7 @@ bool isBlankText(xmlNodePtr node)
 } // namespace
 
 Ref<KRWPStorageUnarchiver> KRWPStorageUnarchiver::create(KRAXMLUnarchiver& unarchiver, KRAVersion version,
-                                                         KRWPStorage* storage, Array* wayPointsStore)
+                                                         KRWPStorage* storage, MutableArray* wayPointsStore)
 {
     auto reader = Ref<KRWPStorageUnarchiver>::adopt(new KRWPStorageUnarchiver);
     reader->mUnarchiver = &unarchiver;
@@ -108,7 +118,7 @@ Ref<KRWPStorageUnarchiver> KRWPStorageUnarchiver::create(KRAXMLUnarchiver& unarc
     reader->mWPKind = storage->wpKind();
     reader->mStorageTables = storage->attributeTableContainer();
     reader->mStorageStylesheet = storage->stylesheet();
-    reader->mWayPoints = Ref<Array>::retain(wayPointsStore);
+    reader->mWayPoints = Ref<MutableArray>::retain(wayPointsStore);
     return reader;
 }
 
@@ -339,6 +349,58 @@ void KRWPStorageUnarchiver::readBodyFromElement(xmlNodePtr element)
         mWPStorage->optimize();
     else
         mStorageTables->Optimize();
+    storeSelectionRanges();
+}
+
+void KRWPStorageUnarchiver::storeSelectionRanges()
+{
+    if (!mWPStorage || mSelectionRanges.empty())
+        return;
+    Ref<MutableArray> ranges = MutableArray::make();
+    for (const Range& range : mSelectionRanges)
+        ranges->addObject(Value::fromRange(range));
+    cleanupRangesWithMaxRange(*ranges, length());
+    if (ranges->count() == 0)
+        return;
+    Ref<Object> stored = mUnarchiver->metadataForKey(kKRWPArchivingMetaDataKey_SelectionDictionary);
+    Ref<KRUPointerKeyDictionary> dictionary = objectCast<KRUPointerKeyDictionary>(stored);
+    if (!dictionary) {
+        dictionary = KRUPointerKeyDictionary::make();
+        mUnarchiver->setMetadata(dictionary, kKRWPArchivingMetaDataKey_SelectionDictionary);
+    }
+    dictionary->setObject(ranges, Ref<Object>::retain(mWPStorage));
+}
+
+bool KRWPStorageUnarchiver::readWayPointIfAny(xmlNodePtr element)
+{
+    bool skip = false;
+    const Class* cls = registeredClassOf(element, &skip);
+    if (!cls || !cls->isSubclassOf(KRWPWayPoint::staticClass()))
+        return false;
+    readWayPointOfClass(*cls, element);
+    return true;
+}
+
+void KRWPStorageUnarchiver::readWayPointOfClass(const Class& cls, xmlNodePtr element)
+{
+    const std::uint32_t at = insertionIndex();
+    if (&cls == &KRWPWayPointInsertionPoint::staticClass()) {
+        if (mSelectionRanges.empty())
+            mSelectionRanges.push_back({at, 0});
+    } else if (&cls == &KRWPWayPointSelectionRangeStart::staticClass()) {
+        if (!mSelectionRanges.empty() && mSelectionRanges.back().length == kNotFound)
+            mSelectionRanges.pop_back();
+        mSelectionRanges.push_back({at, kNotFound});
+    } else if (&cls == &KRWPWayPointSelectionRangeEnd::staticClass()) {
+        if (mSelectionRanges.empty()) {
+            mSelectionRanges.push_back({0, at});
+        } else if (mSelectionRanges.back().length == kNotFound) {
+            Range& last = mSelectionRanges.back();
+            last.length = at >= last.location ? at - last.location : 0;
+        }
+    } else if (mWayPoints) {
+        mWayPoints->addObject(KRWPWayPoint::create(at, element));
+    }
 }
 
 void KRWPStorageUnarchiver::readBody(xmlNodePtr body)
@@ -358,6 +420,8 @@ void KRWPStorageUnarchiver::readBody(xmlNodePtr body)
             insertLayoutsFromElement(body, child);
             return;
         }
+        if (readWayPointIfAny(child))
+            continue;
         KRULog(10, "Unexpected element <%s> in <%s> element", nodeName(child), "text-body");
     }
 }
@@ -379,12 +443,9 @@ void KRWPStorageUnarchiver::insertSectionsFromElement(xmlNodePtr element, xmlNod
                     KRULog(10, "Continuation section following a break");
             }
             if (!continued) {
-                Ref<Object> decoded;
-                if (kraxmlClassForName("section"))
-                    decoded = mUnarchiver->createObjectOfClass(&KRWPSection::staticClass(), child);
-                Ref<KRWPSection> section;
-                if (decoded && decoded->isKindOfClass(KRWPSection::staticClass()))
-                    section = Ref<KRWPSection>::retain(static_cast<KRWPSection*>(decoded.get()));
+                Ref<KRWPSection> section = KRWPSection::createWithXMLElement(
+                    *mUnarchiver, child,
+                    [this](const QString& identifier) { return Ref<KRSStyle>::retain(lookupStyle(identifier)); });
                 if (section) {
                     bool place = true;
                     if (!(empty || lastCharacter() == 0x0004)) {
@@ -415,7 +476,7 @@ void KRWPStorageUnarchiver::insertSectionsFromElement(xmlNodePtr element, xmlNod
             insertLayoutsFromElement(child, nullptr);
         } else if (isNamed(child, "page")) {
             insertSectionsFromElement(child, nullptr);
-        } else {
+        } else if (!readWayPointIfAny(child)) {
             KRULog(10, "Unrecognized element <%s> encountered while unarchiving sections", nodeName(child));
         }
     }
@@ -480,6 +541,8 @@ void KRWPStorageUnarchiver::insertLayoutsFromElement(xmlNodePtr element, xmlNode
                 insertParagraphsFromElement(element, child);
                 return;
             }
+            if (readWayPointIfAny(child))
+                continue;
             bool skip = false;
             if (const Class* cls = registeredClassOf(child, &skip))
                 KRULog(1, "Ignoring element for class %@ while unarchiving layouts", cls->name());
@@ -562,6 +625,10 @@ void KRWPStorageUnarchiver::insertParagraphsFromElement(xmlNodePtr element, xmlN
             insertFieldOfClass(*cls, child);
             continue;
         }
+        if (cls && cls->isSubclassOf(KRWPWayPoint::staticClass())) {
+            readWayPointOfClass(*cls, child);
+            continue;
+        }
         KRULog(1, "Expected <%s> but found <%s> while unarchiving paragraphs", "p", nodeName(child));
     }
 }
@@ -628,6 +695,14 @@ void KRWPStorageUnarchiver::insertTextFromElement(xmlNodePtr element)
             continue;
         if (cls && cls->isSubclassOf(KRWPSmartField::staticClass())) {
             insertFieldOfClass(*cls, child);
+            continue;
+        }
+        if (cls && cls->isSubclassOf(KRWPAttachment::staticClass())) {
+            insertAttachmentOfClass(*cls, child);
+            continue;
+        }
+        if (cls && cls->isSubclassOf(KRWPWayPoint::staticClass())) {
+            readWayPointOfClass(*cls, child);
             continue;
         }
         if (child->children)
@@ -744,18 +819,101 @@ void KRWPStorageUnarchiver::insertField(KRWPSmartField* field, xmlNodePtr elemen
 
 void KRWPStorageUnarchiver::insertAttachmentFromElement(xmlNodePtr element)
 {
-    (void)element;
+    xmlNodePtr node = element;
+    const char* idref = FastXMLAttrVal(element, KRAIDRefAttribute, KRANamespaceURI);
+    if (idref && *idref) {
+        // Only an attachment is taken for the identifier: any other object counts as not found.
+        Object* existing = KRAUIDManager::objectForNamespace(mUnarchiver->uidNamespace(), idref);
+        if (existing && existing->isKindOfClass(KRWPAttachment::staticClass())) {
+            appendAttachment(existing);
+            return;
+        }
+        if (existing)
+            KRULog(1, "Object registered as \"%s\" is not an attachment", idref);
+        node = mUnarchiver->referencedNodeWithID(idref);
+        if (!node) {
+            KRULog(1, "Unable to find referenced attachment element \"%s\"", idref);
+            return;
+        }
+    }
+    const char* kind = anyAttribute(node, "kind");
+    if (!kind)
+        kind = anyAttribute(node, "class");
+    if (!kind) {
+        KRULog(1, "Unable to create attachment with no kind or class attribute");
+        return;
+    }
+    const Class* cls = kraxmlClassForName(kind);
+    if (!cls || !cls->isSubclassOf(KRWPAttachment::staticClass())) {
+        const char* krclass = FastXMLAttrVal(node, KRAKRClassAttribute, KRANamespaceURI);
+        if (!krclass) {
+            KRULog(1, "Unable to find attachment class for \"%s\"", kind);
+            return;
+        }
+        cls = kraxmlClassForName(krclass);
+        if (!cls || !cls->isSubclassOf(KRWPAttachment::staticClass())) {
+            KRULog(1, "Unable to find attachment class for \"%s\" or \"%s\"", kind, krclass);
+            return;
+        }
+    }
+    Ref<Object> attachment;
+    try {
+        attachment = mUnarchiver->createObjectOfClass(cls, node);
+    } catch (const Exception& exception) {
+        KRULog(1, "Exception (%@) creating attachment of class %@", exception.reason(), cls->name());
+        return;
+    }
+    if (attachment && attachment->isKindOfClass(KRWPAttachment::staticClass()))
+        appendAttachment(attachment.get());
 }
 
 void KRWPStorageUnarchiver::insertAttachmentOfClass(const Class& cls, xmlNodePtr element)
 {
-    (void)cls;
-    (void)element;
+    Ref<Object> attachment;
+    try {
+        const char* id = FastXMLAttrVal(element, KRAIDAttribute, KRANamespaceURI);
+        attachment = id && *id ? mUnarchiver->createObjectOfClass(&cls, element)
+                               : mUnarchiver->createObjectWithoutIdOfClass(cls, element, mDocumentVersion);
+        if (attachment && attachment->isKindOfClass(KRWPAttachment::staticClass())) {
+            auto* made = static_cast<KRWPAttachment*>(attachment.get());
+            if (!made->initFromXMLAttributesWithUnarchiver(*mUnarchiver, element, mDocumentVersion))
+                attachment = nullptr;
+        } else {
+            attachment = nullptr;
+        }
+    } catch (const Exception& exception) {
+        KRULog(1, "Exception (%@) creating attachment of class %@", exception.reason(), cls.name());
+        return;
+    }
+    if (attachment)
+        appendAttachment(attachment.get());
 }
 
-void KRWPStorageUnarchiver::appendAttachment(Object* attachment)
+void KRWPStorageUnarchiver::appendAttachment(Object* object)
 {
-    (void)attachment;
+    if (!object)
+        return;
+    std::uint32_t type = kAttachmentTable;
+    if (object->isKindOfClass(KRWPAttachment::staticClass()))
+        type = static_cast<KRWPAttachment*>(object)->attributeTableType();
+    if (type != kAttachmentTable && type != kFootnoteAttachmentTable)
+        KRU_FAIL("[KRWPStorageUnarchiver appendAttachment] Invalid attachment type");
+    const std::uint32_t at = insertionIndex();
+    insertRaw(QString(QChar(type == kAttachmentTable ? char16_t(0xFFFC) : char16_t(0x000E))));
+    KRWPAttributeTable* table = tableOfType(type);
+    if (!table)
+        return;
+    if (!mWPStorage)
+        table->SetCharacterCount(length());
+    const std::uint32_t count = table->Count();
+    if (count > 0 && table->OffsetAtIndex(count - 1) == at) {
+        if (table->ObjectAtIndex(count - 1))
+            KRU_FAIL("Non-nil attachment table terminator?");
+        table->ReplaceObjectAtIndex(count - 1, object);
+    } else {
+        table->InsertObjectAndOffsetAtIndex(object, at, count);
+    }
+    table->InsertObjectAndOffsetAtIndex(nullptr, at + 1, table->Count());
 }
 
 void KRWPStorageUnarchiver::insertGlyphVariantFromElement(xmlNodePtr element)

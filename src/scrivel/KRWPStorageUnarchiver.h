@@ -12,6 +12,7 @@
 #include <vector>
 
 class Array;
+class MutableArray;
 class Class;
 class KRAXMLUnarchiver;
 class KRSStyle;
@@ -37,7 +38,7 @@ class KRWPStorageUnarchiver : public Object {
     TV_OBJECT(KRWPStorageUnarchiver)
 public:
     static Ref<KRWPStorageUnarchiver> create(KRAXMLUnarchiver& unarchiver, KRAVersion version, KRWPStorage* storage,
-                                             Array* wayPointsStore = nullptr);
+                                             MutableArray* wayPointsStore = nullptr);
     /// Cell text: kind 5; the string must end with its terminal character.
     static Ref<KRWPStorageUnarchiver> create(KRAXMLUnarchiver& unarchiver, KRAVersion version,
                                              KRWPAttributeTableContainer* tables, QString* string,
@@ -80,6 +81,7 @@ public:
     void insertAttachmentFromElement(xmlNodePtr element);
     void insertAttachmentOfClass(const Class& cls, xmlNodePtr element);
     void insertGlyphVariantFromElement(xmlNodePtr element);
+    void readWayPointOfClass(const Class& cls, xmlNodePtr element);
 
 protected:
     KRWPStorageUnarchiver() = default;
@@ -95,6 +97,9 @@ private:
     /// made) or becomes its first.
     std::uint32_t placeRunAtInsertionIndex(KRWPAttributeTable* table, Object* object);
     void readBody(xmlNodePtr body);
+    /// Reads the element as a way point when its registered class is one.
+    bool readWayPointIfAny(xmlNodePtr element);
+    void storeSelectionRanges();
 
     KRAXMLUnarchiver* mUnarchiver = nullptr;
     int mWPKind = 0;
@@ -102,7 +107,7 @@ private:
     KRWPAttributeTableContainer* mStorageTables = nullptr;
     QString* mStorageString = nullptr;
     KRSStylesheet* mStorageStylesheet = nullptr;
-    Ref<Array> mWayPoints;
+    Ref<MutableArray> mWayPoints;
     std::vector<Range> mSelectionRanges;
     KRAVersion mDocumentVersion = 0;
     std::uint32_t mEndOfLastDiscontiguousBlock = 0x7FFFFFFF;

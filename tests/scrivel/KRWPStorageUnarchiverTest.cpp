@@ -7,6 +7,9 @@
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
+#include "KRWPAttachment.h"
+#include "KRWPFootnoteReferenceAttachment.h"
+#include "KRWPSection.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPlibxmlUtils.h"
@@ -19,6 +22,7 @@
 #include "KRAXMLUnarchiver.h"
 
 #include "KRULog.h"
+#include "KRUPointerKeyDictionary.h"
 #include "Number.h"
 #include "String.h"
 #include "UserDefaults.h"
@@ -34,12 +38,11 @@ using namespace scriveltest;
 namespace {
 
 /// A field that reads itself from its element and may be empty when its label says so.
-class ReaderTestField : public KRWPSmartField, public KRAXMLCoding {
+class ReaderTestField : public KRWPSmartField {
     TV_OBJECT(ReaderTestField)
 public:
     static Ref<ReaderTestField> make() { return Ref<ReaderTestField>::adopt(new ReaderTestField); }
     bool canBeEmpty() const override { return mayBeEmpty; }
-    void encodeWithXMLArchiver(KRAXMLArchiver&, xmlNodePtr, KRAVersion) override {}
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr node, KRAVersion) override
     {
         const char* flag = FastXMLAttrVal(node, "empty-ok", KeyrackNamespaceURI);
@@ -54,11 +57,25 @@ protected:
 };
 TV_DEFINE_CLASS(ReaderTestField, KRWPSmartField)
 
+/// An inline object read from its element.
+class ReaderTestAttachment : public KRWPAttachment {
+    TV_OBJECT(ReaderTestAttachment)
+public:
+    static Ref<ReaderTestAttachment> make() { return Ref<ReaderTestAttachment>::adopt(new ReaderTestAttachment); }
+
+protected:
+    ReaderTestAttachment() = default;
+    ~ReaderTestAttachment() override = default;
+};
+TV_DEFINE_CLASS(ReaderTestAttachment, KRWPAttachment)
+
 void registerReaderTestField()
 {
     static const bool done = [] {
         ReaderTestField::staticClass().setFactory([] { return Ref<Object>(ReaderTestField::make()); });
         kraxmlRegisterClassNamePair(ReaderTestField::staticClass(), "reader-test-field");
+        ReaderTestAttachment::staticClass().setFactory([] { return Ref<Object>(ReaderTestAttachment::make()); });
+        kraxmlRegisterClassNamePair(ReaderTestAttachment::staticClass(), "reader-test-attachment");
         return true;
     }();
     (void)done;
@@ -265,6 +282,86 @@ TEST(KRWPStorageUnarchiverTest, AGlyphVariantCoversExactlyOneCharacter)
     EXPECT_EQ(two.text(), QStringLiteral("bc"));
     EXPECT_FALSE(two.storage->glyphVariantDataAtCharIndex(0, nullptr));
     EXPECT_TRUE(two.log().contains(QStringLiteral("WARNING: Glyph variant object applied to range of 2 characters")));
+}
+
+TEST(KRWPStorageUnarchiverTest, WayPointsRebuildTheSelectionRanges)
+{
+    struct Case {
+        const char* name;
+        QByteArray paragraph;
+        std::vector<Range> ranges;
+    };
+    const Case cases[] = {
+        {"a range and a later insertion point",
+         "ab<kr:selection-start/>cd<kr:selection-end/>ef<kr:insertion-point/>", {{2, 2}}},
+        {"an insertion point alone", "abc<kr:insertion-point/>d", {{3, 0}}},
+        {"an end without a start", "abc<kr:selection-end/>d", {{0, 3}}},
+        {"two starts in a row", "a<kr:selection-start/>b<kr:selection-start/>c<kr:selection-end/>", {{2, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageReading r("<kr:text-body><kr:p>" + c.paragraph + "</kr:p></kr:text-body>");
+        EXPECT_EQ(r.reader->selectionRanges(), c.ranges);
+        auto stored = objectCast<KRUPointerKeyDictionary>(
+            r.unarchiver->metadataForKey(kKRWPArchivingMetaDataKey_SelectionDictionary));
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->objectForKey(r.storage.get()));
+    }
+}
+
+TEST(KRWPStorageUnarchiverTest, SectionsAndLayoutsOfABodyArePlacedAndMissingBreaksSupplied)
+{
+    StorageReading r("<kr:text-body><kr:section kr:name=\"One\" kr:style=\"section-style-default\">"
+                     "<kr:layout><kr:p>ab</kr:p></kr:layout></kr:section>"
+                     "<kr:section kr:name=\"Two\" kr:style=\"section-style-default\"><kr:layout><kr:p>cd</kr:p>"
+                     "</kr:layout></kr:section>"
+                     "<kr:section kr:cont=\"true\"><kr:layout kr:cont=\"true\"><kr:p kr:cont=\"true\">e</kr:p>"
+                     "</kr:layout></kr:section></kr:text-body>",
+                     true, KRWPStorageKindBody);
+    EXPECT_EQ(r.text(), QStringLiteral("ab\x0004""cde"));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("*INVALID XML* - missing section break between section elements")));
+    ASSERT_EQ(r.storage->sectionCount(), 2u);
+    EXPECT_EQ(r.storage->sectionAtSectionIndex(0)->name(), QStringLiteral("One"));
+    EXPECT_EQ(r.storage->sectionAtSectionIndex(1)->name(), QStringLiteral("Two"));
+    EXPECT_EQ(r.storage->sectionIndexAtCharIndex(4), 1u) << "the continued section takes no run of its own";
+    EXPECT_EQ(r.storage->paragraphCount(), 2u);
+}
+
+TEST(KRWPStorageUnarchiverTest, AFirstSectionThatCannotBeReadIsReplacedByADefaultOne)
+{
+    StorageReading r("<kr:text-body><kr:section kr:style=\"nothing\"><kr:layout><kr:p>ab</kr:p></kr:layout>"
+                     "</kr:section></kr:text-body>",
+                     true, KRWPStorageKindBody);
+    EXPECT_EQ(r.text(), QStringLiteral("ab"));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("*INVALID XML* - unable to create first section (using default)")));
+    ASSERT_EQ(r.storage->sectionCount(), 1u);
+    EXPECT_TRUE(r.storage->sectionAtSectionIndex(0)->sectionStyle());
+}
+
+TEST(KRWPStorageUnarchiverTest, AttachmentsGetTheirMarkerAndUnknownClassesNone)
+{
+    StorageReading r("<kr:attachments><kr:attachment kra:ID=\"a-1\" kind=\"reader-test-attachment\"/>"
+                     "</kr:attachments><kr:text-body><kr:p>a<kr:attachment-ref kra:IDREF=\"a-1\"/>b"
+                     "<kr:attachment kind=\"nothing\" kra:krclass=\"nothing-either\"/>"
+                     "<kr:attachment/>c</kr:p></kr:text-body>");
+    EXPECT_EQ(r.text(), QStringLiteral("a\xFFFC""bc"));
+    Object* attachment = r.storage->attachmentAtCharIndex(1);
+    ASSERT_TRUE(attachment);
+    EXPECT_TRUE(attachment->isKindOfClass(ReaderTestAttachment::staticClass()));
+    EXPECT_FALSE(r.storage->attachmentAtCharIndex(2));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Unable to find attachment class for \"nothing\" or \"nothing-either\"")));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Unable to create attachment with no kind or class attribute")));
+}
+
+TEST(KRWPStorageUnarchiverTest, AnAttachmentReferenceToAnotherKindOfObjectIsNotTaken)
+{
+    StorageReading r("<kr:string kra:ID=\"str-1\" kra:string=\"x\"/><kr:text-body><kr:p>a"
+                     "<kr:attachment-ref kra:IDREF=\"str-1\"/>b</kr:p></kr:text-body>",
+                     false);
+    ASSERT_TRUE(r.unarchiver->createObjectFromNode(xmlDocGetRootElement(r.doc)->children));
+    r.read();
+    EXPECT_EQ(r.text(), QStringLiteral("ab")) << "a string does not become an attachment";
+    EXPECT_EQ(r.storage->attachmentCount(), 0u);
 }
 
 } // namespace
