@@ -16,6 +16,8 @@
 #include "KRWPWayPointSelectionRangeEnd.h"
 #include "KRWPWayPointSelectionRangeStart.h"
 #include "KRWPAttachment.h"
+#include "KRWPChange.h"
+#include "KRWPChangeEnumerator.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRSStyle.h"
@@ -29,6 +31,7 @@
 #include "Exception.h"
 #include "KRUAssert.h"
 #include "KRULog.h"
+#include "KRYSession.h"
 #include "KRUPointerKeyDictionary.h"
 #include "KRURangeFunctions.h"
 
@@ -305,6 +308,7 @@ void KRWPStorageUnarchiver::readBodyFromElement(xmlNodePtr element)
     Ref<Object> saved = mUnarchiver->metadataForKey(kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver);
     mUnarchiver->setMetadata(Ref<Object>::retain(this), kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver);
 
+    pReadChangesArrayFromElement(element);
     std::exception_ptr failure;
     try {
         if (xmlNodePtr fields = FirstElementNamed(element, KeyrackNamespace, "fields")) {
@@ -339,6 +343,7 @@ void KRWPStorageUnarchiver::readBodyFromElement(xmlNodePtr element)
     if (failure)
         std::rethrow_exception(failure);
 
+    pAssociateChanges();
     for (std::uint32_t t = 0; t < mStorageTables->SlotCount(); ++t) {
         if (KRWPAttributeTable* table = mStorageTables->TableAtIndex(t)) {
             table->SetCharacterCount(length());
@@ -350,6 +355,8 @@ void KRWPStorageUnarchiver::readBodyFromElement(xmlNodePtr element)
     else
         mStorageTables->Optimize();
     storeSelectionRanges();
+    if (length() > 0)
+        fixupHiddenChanges();
 }
 
 void KRWPStorageUnarchiver::storeSelectionRanges()
@@ -701,6 +708,10 @@ void KRWPStorageUnarchiver::insertTextFromElement(xmlNodePtr element)
             insertAttachmentOfClass(*cls, child);
             continue;
         }
+        if (cls && cls->isSubclassOf(KRWPChange::staticClass())) {
+            insertChangeOfClass(*cls, child);
+            continue;
+        }
         if (cls && cls->isSubclassOf(KRWPWayPoint::staticClass())) {
             readWayPointOfClass(*cls, child);
             continue;
@@ -936,4 +947,299 @@ void KRWPStorageUnarchiver::insertGlyphVariantFromElement(xmlNodePtr element)
         setTableEffectiveObject(tableOfType(kGlyphVariantTable), selector.get(), {start, 1});
     else
         KRULog(10, "WARNING: Glyph variant object applied to range of %d characters", int(added));
+}
+
+// ---- tracked changes ----------------------------------------------------------------------------
+
+void KRWPStorageUnarchiver::pReadChangesArrayFromElement(xmlNodePtr element)
+{
+    if (xmlNodePtr changes = FirstElementNamed(element, KeyrackNamespace, "text-changes"))
+        pReadChangesArrayFromElement(changes->children, nullptr);
+}
+
+void KRWPStorageUnarchiver::pReadChangesArrayFromElement(xmlNodePtr firstChild, std::vector<Ref<KRWPChange>>* group)
+{
+    for (xmlNodePtr child = firstChild; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (isNamed(child, "chgroup")) {
+            if (group)
+                KRU_FAIL("nested associated changes");
+            std::vector<Ref<KRWPChange>> members;
+            members.reserve(2);
+            pReadChangesArrayFromElement(child->children, &members);
+            if (!members.empty())
+                mAssociations.push_back(std::move(members));
+            continue;
+        }
+        const Class* cls = kraxmlClassForName(nodeName(child));
+        if (!cls)
+            continue;
+        if (cls->isSubclassOf(KRYSession::staticClass())) {
+            mUnarchiver->createObjectOfClass(cls, child);
+            continue;
+        }
+        if (!cls->isSubclassOf(KRWPChange::staticClass()))
+            continue;
+        Ref<Object> object = mUnarchiver->createObjectOfClass(cls, child);
+        if (!object || !object->isKindOfClass(KRWPChange::staticClass()))
+            continue;
+        Ref<KRWPChange> change = objectCast<KRWPChange>(object);
+        mChangeObjects.push_back(change);
+        if (group)
+            group->push_back(change);
+    }
+}
+
+void KRWPStorageUnarchiver::insertChangeOfClass(const Class& cls, xmlNodePtr element)
+{
+    (void)cls;
+    const char* idref = FastXMLAttrVal(element, KRAIDRefAttribute, KRANamespaceURI);
+    KRWPChange* change = nullptr;
+    if (!idref || !*idref) {
+        KRULog(10, "Change element missing kra:IDREF");
+    } else {
+        // Only a change read from this storage's list is taken: an identifier of any other
+        // object counts as not found.
+        Object* object = KRAUIDManager::objectForNamespace(mUnarchiver->uidNamespace(), idref);
+        for (const Ref<KRWPChange>& candidate : mChangeObjects) {
+            if (candidate.get() == object)
+                change = candidate.get();
+        }
+        if (!change)
+            KRULog(10, "Failed to find existing change from idref (%s)", idref);
+    }
+    if (!change) {
+        if (element->children) {
+            KRULog(10, "(inserting content contained in invalid change element)");
+            insertTextFromElement(element);
+        }
+        return;
+    }
+    std::uint32_t start = insertionIndex();
+    const std::uint32_t tableClass = change->tableClass();
+    bool continued = false;
+    Range earlier{kNotFound, 0};
+    std::uint32_t earlierTable = kNotFound;
+    std::uint32_t earlierIndex = 0;
+    for (const KRWPChange* placed : mUnarchivedChanges)
+        continued = continued || placed == change;
+    if (continued) {
+        earlierTable = mStorageTables->FindTableIndexByClassContainingObject(tableClass, change, &earlier, &earlierIndex);
+        if (earlierTable == kNotFound || earlierTable >= mStorageTables->SlotCount()) {
+            earlierTable = kNotFound;
+            KRULog(1, "Continuation change from kra:ID=\"%s\" can't match to it's antecedent", idref);
+        } else {
+            if (earlier.end() != insertionIndex() && earlier.end() != insertionIndex() + 1)
+                KRULog(10,
+                       "Continuation change from kra:ID=\"%s\" doesn't adjoin it's antecedent - previous range is "
+                       "[%d, %d) new location is %d",
+                       idref, int(earlier.location), int(earlier.end()), int(insertionIndex()));
+            start = earlier.location;
+        }
+    }
+    const std::uint32_t before = insertionIndex();
+    if (element->children)
+        insertTextFromElement(element);
+    if (insertionIndex() == before) {
+        KRULog(10, "Ignoring Empty change element from kra:ID=\"%s\"", idref);
+        return;
+    }
+    const Range range{start, insertionIndex() - start};
+    KRWPAttributeTable* table = nullptr;
+    if (earlierTable != kNotFound) {
+        KRWPAttributeTable* old = mStorageTables->TableAtIndex(earlierTable);
+        if (old && old->CanExpandObjectRange(earlierIndex, earlier, range)) {
+            table = old;
+        } else if (old) {
+            old->SetEffectiveObjectWithoutCollapse(nullptr, earlier);
+            if (old->Count() > 0 && old->ObjectAtIndex(old->Count() - 1))
+                old->InsertObjectAndOffsetAtIndex(nullptr, insertionIndex(), old->Count());
+        }
+    }
+    if (!table)
+        table = mStorageTables->TableWithAvailableRangeByClass(range, tableClass, mWPStorage);
+    if (table)
+        setTableEffectiveObject(table, change, range);
+    else
+        KRU_FAIL("Can't find a table which can hold the change");
+    if (!continued)
+        mUnarchivedChanges.push_back(change);
+    if (mWPStorage)
+        change->setParentStorage(mWPStorage);
+    change->setLengthDuringUnarchiving(range.length);
+}
+
+namespace {
+
+/// The change's range in the tables being read; not-found when it has none there.
+Range rangeInTables(KRWPAttributeTableContainer* tables, KRWPChange* change)
+{
+    Range range{kNotFound, 0};
+    std::uint32_t index = 0;
+    const std::uint32_t table = tables->FindTableIndexByClassContainingObject(change->tableClass(), change, &range, &index);
+    if (table == kNotFound || table >= tables->SlotCount())
+        return {kNotFound, 0};
+    return range;
+}
+
+/// The groups of changes whose partners lie in other storages, kept with the archive.
+class StorageUnarchiverDelayedAssociations : public Object {
+    TV_OBJECT(StorageUnarchiverDelayedAssociations)
+public:
+    static Ref<StorageUnarchiverDelayedAssociations> make()
+    {
+        return Ref<StorageUnarchiverDelayedAssociations>::adopt(new StorageUnarchiverDelayedAssociations);
+    }
+    std::vector<std::vector<Ref<KRWPChange>>> groups;
+
+protected:
+    StorageUnarchiverDelayedAssociations() = default;
+    ~StorageUnarchiverDelayedAssociations() override = default;
+};
+TV_DEFINE_CLASS(StorageUnarchiverDelayedAssociations, Object)
+
+bool abut(Range a, Range b)
+{
+    return a.location != kNotFound && b.location != kNotFound && (a.end() == b.location || b.end() == a.location);
+}
+
+} // namespace
+
+std::vector<std::vector<Ref<KRWPChange>>>& KRWPStorageUnarchiver::delayedAssociations(KRAXMLUnarchiver& unarchiver)
+{
+    // The list lives with the archive, so that every storage read from it adds to the same one.
+    static const QString key = QStringLiteral("KRWPDelayedAssociations");
+    Ref<StorageUnarchiverDelayedAssociations> list =
+        objectCast<StorageUnarchiverDelayedAssociations>(unarchiver.metadataForKey(key));
+    if (!list) {
+        list = StorageUnarchiverDelayedAssociations::make();
+        unarchiver.setMetadata(list, key);
+    }
+    return list->groups;
+}
+
+void KRWPStorageUnarchiver::pAssociateChanges()
+{
+    for (const std::vector<Ref<KRWPChange>>& group : mAssociations) {
+        if (group.empty())
+            continue;
+        if (group.size() == 1) {
+            group[0]->postUnarchiveDissociate();
+            continue;
+        }
+        if (group.size() > 2)
+            KRU_FAIL("Too many associated changes");
+        KRWPChange* first = group[0].get();
+        KRWPChange* second = group[1].get();
+        if (first->associationID() != 0)
+            continue;
+        if (second->associationID() != 0)
+            KRU_FAIL("changes can't be half-associated");
+        const Range a = rangeInTables(mStorageTables, first);
+        const Range b = rangeInTables(mStorageTables, second);
+        if (mWPKind == 3 && (a.location == kNotFound || b.location == kNotFound)) {
+            delayedAssociations(*mUnarchiver).push_back({group[0], group[1]});
+            continue;
+        }
+        if (abut(a, b)) {
+            first->associateWithChange(second);
+            continue;
+        }
+        KRULog(10, "Dissociating non-abutting changes { %@ } and { %@ }", first->shortDescription(),
+               second->shortDescription());
+        KRU_FAIL("non-abutting changes");
+        first->postUnarchiveDissociate();
+        second->postUnarchiveDissociate();
+    }
+}
+
+void KRWPStorageUnarchiver::resolveDelayedAssociations(const std::vector<std::vector<Ref<KRWPChange>>>& groups)
+{
+    for (const std::vector<Ref<KRWPChange>>& group : groups) {
+        if (group.empty())
+            continue;
+        if (group.size() == 1) {
+            group[0]->postUnarchiveDissociate();
+            continue;
+        }
+        KRWPChange* first = group[0].get();
+        KRWPChange* second = group[1].get();
+        if (first->associationID() != 0)
+            continue;
+        if (second->associationID() != 0) {
+            KRULog(1, "changes can't be half-associated");
+            first->postUnarchiveDissociate();
+            continue;
+        }
+        if (abut(first->findRange(), second->findRange())) {
+            first->associateWithChange(second);
+        } else {
+            KRULog(10, "Dissociating non-abutting changes { %@ } and { %@ }", first->shortDescription(),
+                   second->shortDescription());
+            first->postUnarchiveDissociate();
+            second->postUnarchiveDissociate();
+        }
+    }
+}
+
+void KRWPStorageUnarchiver::discardDelayedAssociations(const std::vector<std::vector<Ref<KRWPChange>>>& groups)
+{
+    for (const std::vector<Ref<KRWPChange>>& group : groups) {
+        for (const Ref<KRWPChange>& change : group) {
+            if (change->associationID() == 0)
+                change->postUnarchiveDissociate();
+        }
+    }
+}
+
+void KRWPStorageUnarchiver::fixupHiddenChanges()
+{
+    if (mWPStorage) {
+        for (KRWPChangeEnumerator changes(mWPStorage); changes.change(); changes.next())
+            changes.change()->postUnarchiveFixupHiddenBreaksWithRange(changes.range());
+        return;
+    }
+    KRWPChangeEnumerator changes(mStorageTables, length(), {0, length()});
+    std::vector<std::pair<Ref<KRWPChange>, Range>> hidden;
+    for (; changes.change(); changes.next()) {
+        if (changes.change()->hidden())
+            hidden.emplace_back(Ref<KRWPChange>::retain(changes.change()), changes.range());
+    }
+    for (const auto& [change, range] : hidden)
+        fixupHiddenBreaksInCellText(change.get(), range);
+}
+
+void KRWPStorageUnarchiver::fixupHiddenBreaksInCellText(KRWPChange* change, Range range)
+{
+    KRWPAttributeTable* paragraphs = mStorageTables->TableAtIndex(kParagraphTable);
+    if (paragraphs) {
+        const char16_t placeholder = 0x000F;
+        for (std::uint32_t i = 0; i < paragraphs->Count(); ++i) {
+            const std::uint32_t offset = paragraphs->OffsetAtIndex(i);
+            if (offset <= range.location || offset > range.end() || offset == 0)
+                continue;
+            const Range breakRange{offset - 1, 1};
+            if (!isParagraphBreak(char16_t(text().at(int(breakRange.location)).unicode())))
+                KRU_FAIL("Invalid break character");
+            for (std::uint32_t type : {std::uint32_t(kParagraphTable), std::uint32_t(kLayoutStyleTable),
+                                       std::uint32_t(kSectionTable)}) {
+                if (KRWPAttributeTable* table = mStorageTables->TableAtIndex(type)) {
+                    table->SetAttributeTableContainer(mStorageTables);
+                    table->WillReplaceCharactersInRange(breakRange, &placeholder, 1);
+                }
+            }
+            mStorageString->replace(int(breakRange.location), 1, QChar(placeholder));
+        }
+    }
+    if (KRWPAttributeTable* attachments = mStorageTables->TableAtIndex(kAttachmentTable)) {
+        for (std::uint32_t i = 0; i < attachments->Count(); ++i) {
+            const std::uint32_t offset = attachments->OffsetAtIndex(i);
+            Object* object = attachments->ObjectAtIndex(i);
+            if (object && offset >= range.location && offset < range.end()
+                && object->isKindOfClass(KRWPAttachment::staticClass()))
+                static_cast<KRWPAttachment*>(object)->postUnarchiveSetIsRedlined();
+        }
+    }
+    (void)change;
 }

@@ -19,6 +19,7 @@ class KRSStyle;
 class KRSStylesheet;
 class KRWPAttributeTable;
 class KRWPAttributeTableContainer;
+class KRWPChange;
 class KRWPGlyphSelector;
 class KRWPSmartField;
 class KRWPStorage;
@@ -83,6 +84,23 @@ public:
     void insertGlyphVariantFromElement(xmlNodePtr element);
     void readWayPointOfClass(const Class& cls, xmlNodePtr element);
 
+    // Tracked changes.
+    /// The records of the element's "text-changes" child.
+    void pReadChangesArrayFromElement(xmlNodePtr element);
+    /// A list of records from the child on, each added to the group when one is given.
+    void pReadChangesArrayFromElement(xmlNodePtr firstChild, std::vector<Ref<KRWPChange>>* group);
+    /// A change run in the text, pointing at its record by "IDREF".
+    void insertChangeOfClass(const Class& cls, xmlNodePtr element);
+    /// Pairs the two changes of each group when they touch, and lets the others go.
+    void pAssociateChanges();
+    /// Groups of text-box storages whose partner lay in another storage, settled once every
+    /// storage is read, with each change's own range.
+    static void resolveDelayedAssociations(const std::vector<std::vector<Ref<KRWPChange>>>& groups);
+    static void discardDelayedAssociations(const std::vector<std::vector<Ref<KRWPChange>>>& groups);
+    const std::vector<Ref<KRWPChange>>& changeObjects() const { return mChangeObjects; }
+    /// Groups this storage could not settle, kept for the pass over all storages.
+    static std::vector<std::vector<Ref<KRWPChange>>>& delayedAssociations(KRAXMLUnarchiver& unarchiver);
+
 protected:
     KRWPStorageUnarchiver() = default;
     ~KRWPStorageUnarchiver() override = default;
@@ -100,6 +118,8 @@ private:
     /// Reads the element as a way point when its registered class is one.
     bool readWayPointIfAny(xmlNodePtr element);
     void storeSelectionRanges();
+    void fixupHiddenChanges();
+    void fixupHiddenBreaksInCellText(KRWPChange* change, Range range);
 
     KRAXMLUnarchiver* mUnarchiver = nullptr;
     int mWPKind = 0;
@@ -109,6 +129,9 @@ private:
     KRSStylesheet* mStorageStylesheet = nullptr;
     Ref<MutableArray> mWayPoints;
     std::vector<Range> mSelectionRanges;
+    std::vector<Ref<KRWPChange>> mChangeObjects;
+    std::vector<const KRWPChange*> mUnarchivedChanges;
+    std::vector<std::vector<Ref<KRWPChange>>> mAssociations;
     KRAVersion mDocumentVersion = 0;
     std::uint32_t mEndOfLastDiscontiguousBlock = 0x7FFFFFFF;
 };
