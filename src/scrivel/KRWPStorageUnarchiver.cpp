@@ -810,9 +810,9 @@ void KRWPStorageUnarchiver::insertField(KRWPSmartField* field, xmlNodePtr elemen
     if (field->attributeTableType() == 18) {
         if (earlierTable != kNotFound) {
             if (KRWPAttributeTable* old = mStorageTables->TableAtIndex(earlierTable)) {
-                old->SetEffectiveObjectWithoutCollapse(nullptr, earlier);
+                old->SetEffectiveObjectWithoutCollapse(old->NullValue(), earlier);
                 if (old->Count() > 0 && old->ObjectAtIndex(old->Count() - 1))
-                    old->InsertObjectAndOffsetAtIndex(nullptr, insertionIndex(), old->Count());
+                    old->InsertObjectAndOffsetAtIndex(old->NullValue(), insertionIndex(), old->Count());
             }
         }
         table = mStorageTables->TableWithAvailableRangeByClass(range, field->attributeTableClass(), mWPStorage);
@@ -924,7 +924,7 @@ void KRWPStorageUnarchiver::appendAttachment(Object* object)
     } else {
         table->InsertObjectAndOffsetAtIndex(object, at, count);
     }
-    table->InsertObjectAndOffsetAtIndex(nullptr, at + 1, table->Count());
+    table->InsertObjectAndOffsetAtIndex(table->NullValue(), at + 1, table->Count());
 }
 
 void KRWPStorageUnarchiver::insertGlyphVariantFromElement(xmlNodePtr element)
@@ -1052,9 +1052,9 @@ void KRWPStorageUnarchiver::insertChangeOfClass(const Class& cls, xmlNodePtr ele
         if (old && old->CanExpandObjectRange(earlierIndex, earlier, range)) {
             table = old;
         } else if (old) {
-            old->SetEffectiveObjectWithoutCollapse(nullptr, earlier);
+            old->SetEffectiveObjectWithoutCollapse(old->NullValue(), earlier);
             if (old->Count() > 0 && old->ObjectAtIndex(old->Count() - 1))
-                old->InsertObjectAndOffsetAtIndex(nullptr, insertionIndex(), old->Count());
+                old->InsertObjectAndOffsetAtIndex(old->NullValue(), insertionIndex(), old->Count());
         }
     }
     if (!table)

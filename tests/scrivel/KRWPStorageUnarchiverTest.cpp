@@ -8,6 +8,7 @@
 #include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPAttachment.h"
+#include "KRWPChange.h"
 #include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPSection.h"
 #include "KRWPSmartField.h"
@@ -69,6 +70,29 @@ protected:
 };
 TV_DEFINE_CLASS(ReaderTestAttachment, KRWPAttachment)
 
+/// A tracked deletion read from its element; "kr:hidden" hides it.
+class ReaderTestChange : public KRWPChange {
+    TV_OBJECT(ReaderTestChange)
+public:
+    static Ref<ReaderTestChange> make()
+    {
+        auto change = Ref<ReaderTestChange>::adopt(new ReaderTestChange);
+        change->initializeChange(6, 0, nullptr, 0);
+        return change;
+    }
+    bool canBeHidden() const override { return true; }
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr node, KRAVersion) override
+    {
+        setHidden(FastXMLAttrVal(node, "hidden", KeyrackNamespaceURI) != nullptr);
+        return Ref<Object>::retain(this);
+    }
+
+protected:
+    ReaderTestChange() : KRWPChange(nullptr, nullptr) {}
+    ~ReaderTestChange() override = default;
+};
+TV_DEFINE_CLASS(ReaderTestChange, KRWPChange)
+
 void registerReaderTestField()
 {
     static const bool done = [] {
@@ -76,6 +100,8 @@ void registerReaderTestField()
         kraxmlRegisterClassNamePair(ReaderTestField::staticClass(), "reader-test-field");
         ReaderTestAttachment::staticClass().setFactory([] { return Ref<Object>(ReaderTestAttachment::make()); });
         kraxmlRegisterClassNamePair(ReaderTestAttachment::staticClass(), "reader-test-attachment");
+        ReaderTestChange::staticClass().setFactory([] { return Ref<Object>(ReaderTestChange::make()); });
+        kraxmlRegisterClassNamePair(ReaderTestChange::staticClass(), "reader-test-change");
         return true;
     }();
     (void)done;
@@ -362,6 +388,103 @@ TEST(KRWPStorageUnarchiverTest, AnAttachmentReferenceToAnotherKindOfObjectIsNotT
     r.read();
     EXPECT_EQ(r.text(), QStringLiteral("ab")) << "a string does not become an attachment";
     EXPECT_EQ(r.storage->attachmentCount(), 0u);
+}
+
+const QByteArray kChangeList = "<kr:text-changes><kr:reader-test-change kra:ID=\"c-1\"/>"
+                               "<kr:chgroup><kr:reader-test-change kra:ID=\"c-2\"/><kr:reader-test-change kra:ID=\"c-3\"/>"
+                               "</kr:chgroup><kr:chgroup><kr:reader-test-change kra:ID=\"c-4\"/>"
+                               "<kr:reader-test-change kra:ID=\"c-5\"/></kr:chgroup>"
+                               "<kr:chgroup><kr:reader-test-change kra:ID=\"c-6\"/></kr:chgroup></kr:text-changes>";
+
+KRWPChange* changeAt(KRWPStorage* storage, std::uint32_t c, Range* range)
+{
+    std::uint32_t count = 0;
+    const std::uint32_t* indexes = storage->attributeTableContainer()->TableIndexesForChanges(&count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        KRWPAttributeTable* table = storage->attributeTableContainer()->TableAtIndex(indexes[k]);
+        if (Object* object = table ? table->ObjectAtCharacterIndex(c, range) : nullptr)
+            return static_cast<KRWPChange*>(object);
+    }
+    return nullptr;
+}
+
+TEST(KRWPStorageUnarchiverTest, ChangeRunsArePlacedByReferenceAndGroupsPairedWhenTheyTouch)
+{
+    StorageReading r(kChangeList
+                     + "<kr:text-body><kr:p>a<kr:reader-test-change-ref kra:IDREF=\"c-2\">b</kr:reader-test-change-ref>"
+                       "<kr:reader-test-change-ref kra:IDREF=\"c-3\">c</kr:reader-test-change-ref>d"
+                       "<kr:reader-test-change-ref kra:IDREF=\"c-4\">e</kr:reader-test-change-ref>f"
+                       "<kr:reader-test-change-ref kra:IDREF=\"c-5\">g</kr:reader-test-change-ref>"
+                       "<kr:reader-test-change-ref kra:IDREF=\"c-1\">h</kr:reader-test-change-ref>"
+                       "<kr:reader-test-change-ref kra:IDREF=\"c-1\">i</kr:reader-test-change-ref>"
+                       "<kr:reader-test-change-ref kra:IDREF=\"c-6\">j</kr:reader-test-change-ref></kr:p></kr:text-body>");
+    EXPECT_EQ(r.text(), QStringLiteral("abcdefghij"));
+    ASSERT_EQ(r.reader->changeObjects().size(), 6u);
+    const auto& changes = r.reader->changeObjects();
+    EXPECT_NE(changes[1]->associationID(), 0u) << "b and c touch";
+    EXPECT_EQ(changes[1]->associatedChange().get(), changes[2].get());
+    EXPECT_EQ(changes[3]->associationID(), 0u) << "e and g lie apart";
+    EXPECT_EQ(changes[4]->associationID(), 0u);
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Dissociating non-abutting changes {")));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("non-abutting changes")));
+    EXPECT_EQ(changes[5]->associationID(), 0u) << "a group of one";
+    Range range;
+    EXPECT_EQ(changeAt(r.storage.get(), 7, &range), changes[0].get());
+    EXPECT_EQ(range, (Range{7, 2})) << "two elements of one change in a row make one run";
+    EXPECT_EQ(changes[0]->parentStorage().get(), r.storage.get());
+    EXPECT_FALSE(changeAt(r.storage.get(), 0, nullptr));
+}
+
+TEST(KRWPStorageUnarchiverTest, ChangeElementsWithoutAUsableReferenceKeepTheirText)
+{
+    StorageReading r(kChangeList + "<kr:string kra:ID=\"str-1\" kra:string=\"x\"/><kr:text-body><kr:p>"
+                                   "<kr:reader-test-change-ref>ab</kr:reader-test-change-ref>"
+                                   "<kr:reader-test-change-ref kra:IDREF=\"str-1\">cd</kr:reader-test-change-ref>"
+                                   "<kr:reader-test-change-ref kra:IDREF=\"c-1\"/></kr:p></kr:text-body>",
+                     false);
+    xmlNodePtr string = xmlDocGetRootElement(r.doc)->children->next;
+    ASSERT_TRUE(r.unarchiver->createObjectFromNode(string));
+    r.read();
+    EXPECT_EQ(r.text(), QStringLiteral("abcd"));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Change element missing kra:IDREF")));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Failed to find existing change from idref (str-1)")));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Ignoring Empty change element from kra:ID=\"c-1\"")));
+    EXPECT_FALSE(changeAt(r.storage.get(), 1, nullptr));
+}
+
+TEST(KRWPStorageUnarchiverTest, AHiddenDeletionInCellTextTurnsTheBreaksItSpansIntoPlaceholders)
+{
+    ensureTextArchiving();
+    registerReaderTestField();
+    RepairsLogged repairsLogged;
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "visible");
+        const QByteArray text = "<?xml version=\"1.0\"?>\n<kr:ct xmlns:kra=\"" + QByteArray(KRANamespaceURI)
+            + "\" xmlns:kr=\"" + QByteArray(KeyrackNamespaceURI) + "\" kr:version=\"92008102400\">"
+            + "<kr:text-changes><kr:reader-test-change kra:ID=\"c-1\"" + (hidden ? " kr:hidden=\"true\"" : "")
+            + "/></kr:text-changes><kr:text-body><kr:p>a<kr:reader-test-change-ref kra:IDREF=\"c-1\">b<kr:br/>"
+              "</kr:reader-test-change-ref></kr:p><kr:p><kr:reader-test-change-ref kra:IDREF=\"c-1\">c"
+              "</kr:reader-test-change-ref>d</kr:p></kr:text-body></kr:ct>";
+        xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+        ASSERT_TRUE(doc);
+        Ref<KRSStylesheet> sheet = makeStylesheet();
+        // A storage over the sheet gives it its default styles, which the cell's paragraphs take.
+        Ref<KRWPStorage> owner = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox);
+        Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+        KRWPAttributeTableContainer tables;
+        QString string(QChar(0));
+        Ref<KRWPStorageUnarchiver> reader =
+            KRWPStorageUnarchiver::create(*unarchiver, 92008102400ULL, &tables, &string, sheet.get());
+        reader->readBodyFromElement(xmlDocGetRootElement(doc));
+        EXPECT_EQ(string, hidden ? QStringLiteral("ab\x000F""cd") + QChar(0) : QStringLiteral("ab\ncd") + QChar(0));
+        reader = nullptr;
+        unarchiver = nullptr;
+        xmlFreeDoc(doc);
+    }
+    // The change continued over the break moves between tables without a programming error.
+    EXPECT_FALSE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Assertion failure")));
 }
 
 } // namespace
