@@ -8,6 +8,9 @@
 
 #include "KRUDocumentObject.h"
 
+#include "KRAVersion.h"
+#include "KRAXMLTypes.h"
+
 #include "Object.h"
 #include "Range.h"
 
@@ -730,6 +733,23 @@ public:
     bool doNotCopyLayoutsAndSections() const { return mDoNotCopyLayoutsAndSections; }
     bool doesSkipObjectNotifications() const { return mSkipObjectNotifications; }
     void setShouldSkipObjectNotifications(bool skip);
+
+    // The text-storage element's own attributes. The body inside is written and read by the
+    // storage archiver and unarchiver.
+    /// What a text-storage element says of its storage before the body is read.
+    struct ArchivedStorageAttributes {
+        int kind = KRWPStorageKindUnclassified;
+        unsigned disallowedElementKinds = 0;
+        bool shallowCopy = false;
+        bool ignoreFollowingParagraphStyle = false;
+    };
+    /// Reads "kind", "excl", "shallow-copy", the older "exclude-" flags and "ifps" of a document
+    /// of the version, with the kinds older versions implied.
+    static ArchivedStorageAttributes readArchivedStorageAttributes(xmlNodePtr node, KRAVersion version);
+    /// Takes what the element said: skipping object notifications, refused kinds, the flag.
+    void applyArchivedStorageAttributes(const ArchivedStorageAttributes& attributes);
+    /// Writes "kind", the refused kinds in the version's form and "ifps" onto the element.
+    void encodeArchivedStorageAttributes(xmlNodePtr node, KRAVersion version) const;
     bool sourceIsStorage() const { return mSourceIsStorage; }
     bool isSubStorage() const { return mIsSubStorage; }
     std::uint32_t deletingTopicFlags() const { return mDeletingTopicFlags; }

@@ -1,0 +1,126 @@
+#include "KRWPStorage.h"
+
+#include "KRWPArchiveNames.h"
+#include "KRWPlibxmlUtils.h"
+
+#include "KRACommon.h"
+#include "KRAXMLAttributes.h"
+
+#include "KRUAssert.h"
+#include "KRULog.h"
+
+#include <libxml/tree.h>
+
+#include <cstring>
+
+namespace {
+
+// Ignore the following paragraph style: "ifps".
+constexpr int kIgnoreFollowingParagraphStyleFlag = 0x800;
+
+struct LegacyExclusion {
+    const char* name;
+    unsigned mask;
+};
+
+// Before element-kind codes, each refused kind had its own flag.
+const LegacyExclusion sLegacyExclusions[] = {
+    {"exclude-shapes", 0x2},     {"exclude-tables", 0x4}, {"exclude-charts", 0x8},
+    {"exclude-attachments", 0x10}, {"exclude-links", 0x100}, {"exclude-annotations", 0x200},
+    {"exclude-fields", 0x400},
+};
+
+bool isSharedNamespace(const xmlNs* ns)
+{
+    return ns && ns->href && std::strcmp(reinterpret_cast<const char*>(ns->href), KeyrackNamespaceURI) == 0;
+}
+
+unsigned kindsFromCodes(const char* codes)
+{
+    unsigned kinds = 0;
+    for (const char* p = codes; p && *p; ++p) {
+        const char one[2] = {*p, 0};
+        const unsigned mask = KRWPElementKindsFromCodes(one);
+        if (mask == 0)
+            KRULog(1, "Unrecognized element kind character: '%c'", *p);
+        kinds |= mask;
+    }
+    return kinds;
+}
+
+} // namespace
+
+KRWPStorage::ArchivedStorageAttributes KRWPStorage::readArchivedStorageAttributes(xmlNodePtr node, KRAVersion version)
+{
+    ArchivedStorageAttributes attributes;
+    if (!node)
+        return attributes;
+    const int kind = IndexOfNSAttributeValue(7, sWPKindNames, node, KeyrackNamespace, "kind");
+    attributes.kind = kind >= 0 && kind < 7 ? kind : KRWPStorageKindUnclassified;
+    attributes.ignoreFollowingParagraphStyle = BoolValueOfAttribute(node, KeyrackNamespace, "ifps", false);
+
+    for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+        if (!isSharedNamespace(attribute->ns))
+            continue;
+        const char* name = reinterpret_cast<const char*>(attribute->name);
+        if (std::strcmp(name, "excl") == 0) {
+            xmlChar* value = xmlNodeListGetString(node->doc, attribute->children, 1);
+            attributes.disallowedElementKinds |= kindsFromCodes(reinterpret_cast<const char*>(value));
+            if (value)
+                xmlFree(value);
+        } else if (std::strcmp(name, "shallow-copy") == 0) {
+            attributes.shallowCopy = true;
+        } else {
+            for (const LegacyExclusion& legacy : sLegacyExclusions) {
+                if (std::strcmp(name, legacy.name) == 0
+                    && BoolValueOfAttribute(node, KeyrackNamespace, legacy.name, false))
+                    attributes.disallowedElementKinds |= legacy.mask;
+            }
+        }
+    }
+
+    // Older documents refused some kinds only by implication.
+    if (version < kKRWPDocVersionCompositeElementKindCodes && (attributes.disallowedElementKinds & 0x5F))
+        attributes.disallowedElementKinds |= 0x40;
+    if (version < kKRWPDocVersionExcludeChartsArchived && (attributes.disallowedElementKinds & 0x2))
+        attributes.disallowedElementKinds |= 0x48;
+    return attributes;
+}
+
+void KRWPStorage::applyArchivedStorageAttributes(const ArchivedStorageAttributes& attributes)
+{
+    setShouldSkipObjectNotifications(attributes.shallowCopy);
+    if (attributes.disallowedElementKinds)
+        setShouldDisallowElementKinds(attributes.disallowedElementKinds);
+    if (attributes.ignoreFollowingParagraphStyle)
+        addStorageStatusFlag(kIgnoreFollowingParagraphStyleFlag);
+}
+
+void KRWPStorage::encodeArchivedStorageAttributes(xmlNodePtr node, KRAVersion version) const
+{
+    const int kind = mWPKind >= 0 && mWPKind < 7 ? mWPKind : KRWPStorageKindUnclassified;
+    SetValueOfNSAttributeOrRaise(node, KeyrackNamespace, "kind", sWPKindNames[kind]);
+
+    unsigned kinds = mDisallowElementKinds;
+    if (version >= kKRWPDocVersionElementKindCodesArchived) {
+        std::uint32_t remaining = kinds;
+        const QByteArray codes = KRWPElementKindCodes(kinds, version, &remaining);
+        if (!codes.isEmpty())
+            SetValueOfNSAttributeOrRaise(node, KeyrackNamespace, "excl", codes.constData());
+        kinds = remaining;
+    } else {
+        for (const LegacyExclusion& legacy : sLegacyExclusions) {
+            if (!(kinds & legacy.mask))
+                continue;
+            // Charts had no flag of their own before; they are dropped either way.
+            if (legacy.mask != 0x8 || version >= kKRWPDocVersionExcludeChartsArchived)
+                SetBoolValueOfNSAttributeOrRaise(node, KeyrackNamespace, legacy.name, true);
+            kinds &= ~legacy.mask;
+        }
+    }
+    if (kinds)
+        KRULog(10, "-[KRWPStorage encodeRanges::::] didn't archive all flags in mDisallowElementKinds: %04x", kinds);
+
+    if (mStorageStatusFlags & kIgnoreFollowingParagraphStyleFlag)
+        SetBoolValueOfNSAttributeOrRaise(node, KeyrackNamespace, "ifps", true);
+}
