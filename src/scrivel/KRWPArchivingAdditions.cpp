@@ -43,6 +43,9 @@
 #include "MutableString.h"
 #include "Number.h"
 #include "String.h"
+#include "KRWPWayPointInsertionPoint.h"
+#include "KRWPWayPointSelectionRangeEnd.h"
+#include "KRWPWayPointSelectionRangeStart.h"
 
 #include <libxml/tree.h>
 
@@ -269,6 +272,9 @@ void KRWPInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassNamePair(MutableData::staticClass(), "mdata");
 
     kraxmlRegisterClassNamePair(KRWPStorage::staticClass(), "text-storage");
+    kraxmlRegisterClassNamePair(KRWPWayPointInsertionPoint::staticClass(), "insertion-point");
+    kraxmlRegisterClassNamePair(KRWPWayPointSelectionRangeStart::staticClass(), "selection-start");
+    kraxmlRegisterClassNamePair(KRWPWayPointSelectionRangeEnd::staticClass(), "selection-end");
     kraxmlRegisterClassNamePair(KRWPGhostTextField::staticClass(), "ghost-text");
     kraxmlRegisterClassNamePair(KRWPFootnoteMarkAttachment::staticClass(), "footnote-mark");
     kraxmlRegisterClassNamePair(KRWPFootnoteReferenceAttachment::staticClass(), "footnote");
