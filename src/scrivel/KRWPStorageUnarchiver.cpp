@@ -38,6 +38,8 @@
 #include "MutableArray.h"
 #include "Value.h"
 
+#include <libxml/tree.h>
+
 #include <cstring>
 
 TV_DEFINE_CLASS(KRWPStorageUnarchiver, Object)

@@ -12,7 +12,6 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
-#include "KRWPTextArchivable.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRSStylesheet.h"
@@ -42,7 +41,7 @@ using namespace scriveltest;
 namespace {
 
 /// A field that writes its label and may ask to be stored out of the text.
-class ArchivedField : public KRWPSmartField, public KRAXMLCoding, public KRWPTextArchivable {
+class ArchivedField : public KRWPSmartField {
     TV_OBJECT(ArchivedField)
 public:
     static Ref<ArchivedField> make(const QString& label, bool outOfBand = false)
@@ -56,7 +55,6 @@ public:
     {
         SetStringValueOfAttributeOrRaise(node, "label", m_label);
     }
-    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return Ref<Object>::retain(this); }
     bool archiveOutOfBandWithVersion(KRAVersion) const override { return m_outOfBand; }
 
 protected:
@@ -69,11 +67,11 @@ private:
 };
 
 /// An attachment that writes itself as attributes of an empty element in the text.
-class SmallAttachment : public KRWPAttachment, public KRWPTextArchivable {
+class SmallAttachment : public KRWPAttachment {
     TV_OBJECT(SmallAttachment)
 public:
     static Ref<SmallAttachment> make() { return Ref<SmallAttachment>::adopt(new SmallAttachment); }
-    bool encodesToXMLAttributes() const override { return true; }
+    bool archivesToXMLAttributes() const override { return true; }
     void encodeToXMLAttributesWithArchiver(KRAXMLArchiver&, xmlNodePtr node, KRAVersion) override
     {
         SetIntValueOfAttributeOrRaise(node, "n", 7);
