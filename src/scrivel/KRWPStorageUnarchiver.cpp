@@ -17,6 +17,7 @@
 #include "KRWPWayPointSelectionRangeStart.h"
 #include "KRWPAttachment.h"
 #include "KRWPChange.h"
+#include "KRWPChangeFactory.h"
 #include "KRWPChangeEnumerator.h"
 #include "KRWPlibxmlUtils.h"
 
@@ -46,7 +47,6 @@ TV_DEFINE_CLASS(KRWPStorageUnarchiver, Object)
 
 const QString kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver =
     QStringLiteral("KRWPArchivingCurrentStorageUnarchiver");
-const QString kKRWPArchivingMetaDataKey_SelectionDictionary = QStringLiteral("KRWPSelectionDictionary");
 
 namespace {
 
@@ -710,7 +710,7 @@ void KRWPStorageUnarchiver::insertTextFromElement(xmlNodePtr element)
             insertAttachmentOfClass(*cls, child);
             continue;
         }
-        if (cls && cls->isSubclassOf(KRWPChange::staticClass())) {
+        if (cls && (cls->isSubclassOf(KRWPChange::staticClass()) || cls->isSubclassOf(KRWPChangeFactory::staticClass()))) {
             insertChangeOfClass(*cls, child);
             continue;
         }
@@ -981,7 +981,7 @@ void KRWPStorageUnarchiver::pReadChangesArrayFromElement(xmlNodePtr firstChild, 
             mUnarchiver->createObjectOfClass(cls, child);
             continue;
         }
-        if (!cls->isSubclassOf(KRWPChange::staticClass()))
+        if (!cls->isSubclassOf(KRWPChange::staticClass()) && !cls->isSubclassOf(KRWPChangeFactory::staticClass()))
             continue;
         Ref<Object> object = mUnarchiver->createObjectOfClass(cls, child);
         if (!object || !object->isKindOfClass(KRWPChange::staticClass()))
