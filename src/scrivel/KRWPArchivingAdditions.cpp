@@ -25,6 +25,7 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTextCell.h"
 #include "KRWPTabs.h"
 #include "KRWPUUID.h"
 #include "KRWPTextLabelFormat.h"
@@ -265,6 +266,7 @@ void KRWPInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassNamePair(MutableData::staticClass(), "mdata");
 
     kraxmlRegisterClassNamePair(KRWPStorage::staticClass(), "text-storage");
+    KRWPTextCell::registerClass();
     kraxmlRegisterClassNamePair(KRWPGhostTextField::staticClass(), "ghost-text");
     kraxmlRegisterClassNamePair(KRWPFootnoteMarkAttachment::staticClass(), "footnote-mark");
     kraxmlRegisterClassNamePair(KRWPFootnoteReferenceAttachment::staticClass(), "footnote");
