@@ -40,6 +40,9 @@
 #include "MutableString.h"
 #include "Number.h"
 #include "String.h"
+#include "KRWPWayPointInsertionPoint.h"
+#include "KRWPWayPointSelectionRangeEnd.h"
+#include "KRWPWayPointSelectionRangeStart.h"
 
 #include <libxml/tree.h>
 
@@ -267,6 +270,9 @@ void KRWPInitArchivingClassToElementNameMappings()
 
     kraxmlRegisterClassNamePair(KRWPStorage::staticClass(), "text-storage");
     KRWPTextCell::registerClass();
+    kraxmlRegisterClassNamePair(KRWPWayPointInsertionPoint::staticClass(), "insertion-point");
+    kraxmlRegisterClassNamePair(KRWPWayPointSelectionRangeStart::staticClass(), "selection-start");
+    kraxmlRegisterClassNamePair(KRWPWayPointSelectionRangeEnd::staticClass(), "selection-end");
     kraxmlRegisterClassNamePair(KRWPGhostTextField::staticClass(), "ghost-text");
     kraxmlRegisterClassNamePair(KRWPFootnoteMarkAttachment::staticClass(), "footnote-mark");
     kraxmlRegisterClassNamePair(KRWPFootnoteReferenceAttachment::staticClass(), "footnote");

@@ -1,5 +1,6 @@
 #include "KRWPChange.h"
 
+#include "KRWPArchiveNames.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPStorage.h"
 
@@ -77,6 +78,33 @@ void KRWPChange::associateWithChange(KRWPChange* other)
     const std::uint32_t association = ++changeAssociationCounter;
     mAssociationID = association;
     other->mAssociationID = association;
+    mAssociatedChange = WeakRef<KRWPChange>(other);
+    other->mAssociatedChange = WeakRef<KRWPChange>(this);
+}
+
+Ref<KRWPChange> KRWPChange::associatedChange() const
+{
+    if (mAssociationID == 0)
+        return nullptr;
+    Ref<KRWPChange> other = mAssociatedChange.lock();
+    return other && other->mAssociationID == mAssociationID ? other : nullptr;
+}
+
+void KRWPChange::postUnarchiveDissociate()
+{
+    Ref<KRWPChange> other = associatedChange();
+    mAssociationID = 0;
+    mAssociatedChange = WeakRef<KRWPChange>();
+    if (other) {
+        other->mAssociationID = 0;
+        other->mAssociatedChange = WeakRef<KRWPChange>();
+    }
+}
+
+QString KRWPChange::shortDescription() const
+{
+    const char* kind = mChangeKind >= 0 && mChangeKind < 20 ? sKRWPChangeKindNames[mChangeKind] : "?";
+    return QStringLiteral("%1%2").arg(QString::fromLatin1(kind), supplementalDescription());
 }
 
 QString KRWPChange::supplementalDescription() const
