@@ -8,13 +8,17 @@
 #include "KRWPHyperlinkField.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
+#include "KRWPStorageUnarchiver.h"
+#include "KRWPAttributeTableContainer.h"
 #include "KRWPTextBreaks.h"
 
 #include "KRACommon.h"
+#include "KRAXMLUnarchiver.h"
 #include "KRArchivingUtils.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRSStyle.h"
+#include "KRSStylesheet.h"
 
 #include "KRUAssert.h"
 #include "KRUCountedDocumentObject.h"
@@ -802,17 +806,30 @@ void KRWPTextCell::encodeFullFormWithXMLArchiver(KRAXMLArchiver& archiver, xmlNo
 void KRWPTextCell::readFullFormWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node,
                                                  xmlNodePtr storageElement, KRAVersion version)
 {
-    Q_UNUSED(unarchiver);
-    Q_UNUSED(storageElement);
-    Q_UNUSED(version);
-    bool found = false;
-    QByteArray identifier = attributeBytes(node, KRANamespace, "ID", &found);
-    if (!found)
-        identifier = attributeBytes(node, KRANamespace, "IDREF", &found);
-    if (!found)
-        identifier = "*missing kra:ID*";
     freeData();
-    KRULog(1, "Failed to unarchive text cell storage %s", identifier.constData());
+    try {
+        // Older documents carry the cell's stylesheet inside the storage element.
+        Ref<Object> stylesheetObject;
+        if (xmlNodePtr child = firstChildNamed(storageElement, "stylesheet"))
+            stylesheetObject = unarchiver.createObjectFromNode(child);
+        auto* stylesheet = dynamic_cast<KRSStylesheet*>(stylesheetObject.get());
+        KRWPAttributeTableContainer tables;
+        QString string(QChar(0));
+        Ref<KRWPStorageUnarchiver> reader =
+            KRWPStorageUnarchiver::create(unarchiver, version, &tables, &string, stylesheet);
+        reader->readBodyFromElement(storageElement);
+        KRWPStorage::deflateTables(&tables, string, this);
+        // The container's tables go with it; the cell holds its own references now.
+    } catch (const std::exception&) {
+        freeData();
+        bool found = false;
+        QByteArray identifier = attributeBytes(node, KRANamespace, "ID", &found);
+        if (!found)
+            identifier = attributeBytes(node, KRANamespace, "IDREF", &found);
+        if (!found)
+            identifier = "*missing kra:ID*";
+        KRULog(1, "Failed to unarchive text cell storage %s", identifier.constData());
+    }
 }
 
 void KRWPTextCell::registerClass()

@@ -19,6 +19,10 @@
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
+#include "KRAXMLUnarchiver.h"
+#include "KRAUIDNamespace.h"
+
+#include <libxml/parser.h>
 
 #include "TestSupport.h"
 
@@ -411,4 +415,30 @@ TEST(KRWPTextCellArchive, PlainTextOfOlderVersionsUsesTheOlderNames)
     EXPECT_STREQ(reinterpret_cast<const char*>(value), "abc");
     xmlFree(value);
     xmlFreeNode(node);
+}
+
+TEST(KRWPTextCellArchive, StyledTextIsReadAsABodyAndPacked)
+{
+    ensureTextArchiving();
+    testsupport::AssertionsAsInProgram inProgram;
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRSStyle> style = namedStyle(*sheet, KRWPParagraphStyle::staticClass(), QStringLiteral("Body"));
+    const QByteArray xml = ValueDocument::wrap("><kr:so><kr:text-body><kr:p kr:style=\"ps-1\">ab<kr:br/></kr:p>"
+                                               "<kr:p kr:style=\"ps-1\" kr:list-level=\"2\">c</kr:p>"
+                                               "</kr:text-body></kr:so>");
+    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    ASSERT_TRUE(doc);
+    {
+        Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+        unarchiver->uidNamespace().registerName("ps-1", style.get(), false);
+        Ref<KRWPTextCell> cell = KRWPTextCell::create();
+        cell->initWithXMLUnarchiver(*unarchiver, xmlDocGetRootElement(doc), KRACurrentMinimumDocumentVersion);
+        EXPECT_EQ(textOf(*cell), QStringLiteral("ab\nc"));
+        EXPECT_EQ(recordsOf(*cell), QStringLiteral("0@0 0@3"));
+        EXPECT_EQ(cell->actualParagraphStyleAtCharIndex(3), style.get());
+        EXPECT_EQ(cell->actualParagraphLevelAtCharIndex(0), 0u);
+        EXPECT_EQ(cell->actualParagraphLevelAtCharIndex(3), 2u);
+        EXPECT_FALSE(cell->isInflated());
+    }
+    xmlFreeDoc(doc);
 }
