@@ -41,7 +41,6 @@ TV_DEFINE_CLASS(KRWPStorageUnarchiver, Object)
 
 const QString kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver =
     QStringLiteral("KRWPArchivingCurrentStorageUnarchiver");
-const QString kKRWPArchivingMetaDataKey_SelectionDictionary = QStringLiteral("KRWPSelectionDictionary");
 
 namespace {
 

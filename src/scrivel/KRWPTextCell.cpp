@@ -9,6 +9,8 @@
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPStorageUnarchiver.h"
+#include "KRWPStorageArchiver.h"
+#include "KRAXMLArchiver.h"
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPTextBreaks.h"
 
@@ -795,12 +797,35 @@ void KRWPTextCell::encodeFullFormWithXMLArchiver(KRAXMLArchiver& archiver, xmlNo
     xmlNodePtr element = xmlNewChild(node, KeyrackNamespace, xc(current ? "so" : "cell-storage"), nullptr);
     if (!element)
         raiseException(ExceptionName::Generic, QStringLiteral("Failed to archive KRWPTextCell"));
-    Q_UNUSED(archiver);
-    // The styled text is written by the storage archiver, which this library does not have yet:
-    // refusing is better than a document that silently loses the cell's styles.
-    xmlUnlinkNode(element);
-    xmlFreeNode(element);
-    raiseException(ExceptionName::Generic, QStringLiteral("Failed to archive KRWPTextCell"));
+    // Older readers find the cell's stylesheet inside the storage element.
+    if (!current) {
+        if (Object* stylesheet = pStylesheet())
+            archiver.encodeObjectAsChildOf(stylesheet, element, KeyrackNamespace);
+    }
+    // The storage archiver works on tables: it gets its own, filled from the cell's records, and
+    // reads the characters in place.
+    auto tables = std::make_unique<KRWPAttributeTableContainer>();
+    tables->SetCharacterCount(m_characterCount);
+    KRWPStorage::inflateTables(tables.get(), nullptr, this);
+    tables->SetCharacterCount(m_characterCount);
+    KRWPStorageArchiver writer(std::move(tables), textPtr(), m_characterCount, archiver, element);
+    if (!writer.writeAll())
+        raiseException(ExceptionName::Generic, QStringLiteral("Failed to archive KRWPTextCell"));
+}
+
+Object* KRWPTextCell::pStylesheet() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        KRSStylesheet* stylesheet = nullptr;
+        if (record.kind == kParagraphKind || record.kind == kCharacterStyleKind) {
+            if (auto* style = dynamic_cast<KRSStyle*>(record.object))
+                stylesheet = style->stylesheet();
+        }
+        if (stylesheet)
+            return stylesheet;
+    }
+    return nullptr;
 }
 
 void KRWPTextCell::readFullFormWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node,

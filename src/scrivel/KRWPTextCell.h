@@ -97,6 +97,8 @@ public:
     Object* actualParagraphStyleAtCharIndex(std::uint32_t c) const;
     std::uint32_t actualParagraphFlagsAtCharIndex(std::uint32_t c) const;
     std::uint32_t actualParagraphLevelAtCharIndex(std::uint32_t c) const;
+    /// The stylesheet of the first paragraph or character style record that has one.
+    Object* pStylesheet() const;
     /// Whether some record holds exactly the object.
     bool pHasObject(const Object* object) const;
     bool usesStyle(const Object* style) const { return pHasObject(style); }

@@ -442,3 +442,31 @@ TEST(KRWPTextCellArchive, StyledTextIsReadAsABodyAndPacked)
     }
     xmlFreeDoc(doc);
 }
+
+TEST(KRWPTextCellArchive, StyledTextRoundTripsThroughAStorageElement)
+{
+    CellText text(QStringLiteral("ab\ncd"));
+    Ref<KRSStyle> bold = namedStyle(*text.sheet, KRWPCharacterStyle::staticClass(), QStringLiteral("Bold"));
+    text.storage->setParagraphLevelAtParIndex(2, 1);
+    text.storage->addObject(bold.get(), kCharacterTable, {1, 3});
+    KRWPTextCell& cell = text.deflate();
+    ValueDocument document;
+    const QByteArray xml = document.write(&cell);
+    EXPECT_TRUE(xml.contains("<kr:so><kr:text-body>")) << xml.toStdString();
+    EXPECT_FALSE(xml.contains("kra:s=")) << xml.toStdString();
+    EXPECT_EQ(document.write(&cell), xml) << "two saves are byte-identical";
+
+    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    ASSERT_TRUE(doc);
+    {
+        testsupport::AssertionsAsInProgram inProgram;
+        Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+        unarchiver->uidNamespace().registerName("id-Body", text.paragraph.get(), false);
+        unarchiver->uidNamespace().registerName("id-Bold", bold.get(), false);
+        Ref<KRWPTextCell> back = KRWPTextCell::create();
+        back->initWithXMLUnarchiver(*unarchiver, xmlDocGetRootElement(doc), KRACurrentMinimumDocumentVersion);
+        EXPECT_TRUE(back->isEqualToTextCell(&cell)) << recordsOf(*back).toStdString() << " / "
+                                                    << recordsOf(cell).toStdString();
+    }
+    xmlFreeDoc(doc);
+}
