@@ -39,7 +39,7 @@ using namespace scriveltest;
 namespace {
 
 /// A field that writes its label and may ask to be stored out of the text.
-class ArchivedField : public KRWPSmartField, public KRAXMLCoding, public KRWPTextArchivable {
+class ArchivedField : public KRWPSmartField, public KRWPTextArchivable {
     TV_OBJECT(ArchivedField)
 public:
     static Ref<ArchivedField> make(const QString& label, bool outOfBand = false)
