@@ -43,6 +43,7 @@
 
 const QString kKRWPArchivingMetaDataKey_WithoutChangeTracking = QStringLiteral("KRWPWithoutChangeTracking");
 const QString kKRWPArchivingMetaDataKey_IncludeDeleted = QStringLiteral("KRWPIncludeDeleted");
+const QString kKRWPArchivingMetaDataKey_SelectionDictionary = QStringLiteral("KRWPSelectionDictionary");
 const QString kKRWPArchivingMetaDataKey_UTF8BufferData = QStringLiteral("KRWPUTF8BufferData");
 const QString kKRWPArchivingMetaDataKey_UTF16BufferData = QStringLiteral("KRWPUTF16BufferData");
 

@@ -36,7 +36,7 @@ class MutableData;
 extern const QString kKRWPArchivingMetaDataKey_WithoutChangeTracking; // "KRWPWithoutChangeTracking"
 extern const QString kKRWPArchivingMetaDataKey_IncludeDeleted;        // "KRWPIncludeDeleted"
 /// A dictionary from storage to an array of range values: selections written as way points.
-extern const QString kKRWPArchivingMetaDataKey_SelectionDictionary; // "KRWPSelectionDictionary", kept with the reader
+extern const QString kKRWPArchivingMetaDataKey_SelectionDictionary; // "KRWPSelectionDictionary"
 extern const QString kKRWPArchivingMetaDataKey_UTF8BufferData;      // "KRWPUTF8BufferData"
 extern const QString kKRWPArchivingMetaDataKey_UTF16BufferData;     // "KRWPUTF16BufferData"
 
