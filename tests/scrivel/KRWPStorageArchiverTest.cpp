@@ -12,6 +12,7 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
+#include "KRWPStorageUnarchiver.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRSStylesheet.h"
@@ -20,6 +21,7 @@
 #include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLCoding.h"
+#include "KRAXMLUnarchiver.h"
 
 #include "ScopedLogLevel.h"
 #include "TestSupport.h"
@@ -30,6 +32,7 @@
 #include "Value.h"
 #include "KRUPointerKeyDictionary.h"
 
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <QRegularExpression>
@@ -563,4 +566,75 @@ TEST(KRWPStorageArchiverTest, CellTextIsReadInPlaceAndCarriesChangesOnlyFromTheV
         EXPECT_EQ(FirstElementNamed(archive.element, KeyrackNamespace, "text-changes") != nullptr,
                   c.version >= 90000000000ULL);
     }
+}
+
+TEST(KRWPStorageArchiverTest, ABodyWrittenAndReadBackHasItsTextParagraphsRunsFieldsAndSelection)
+{
+    registerTestClasses();
+    ArchivedField::staticClass().setFactory([] { return Ref<Object>(ArchivedField::make(QString())); });
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRSStyle> bold = characterStyle(*sheet, QStringLiteral("Bold"));
+    Ref<KRSStyle> item = paragraphStyle(*sheet, QStringLiteral("Item"));
+    Ref<KRWPStorage> body =
+        KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("Title\none\ntwo\nend"));
+    body->addObject(item.get(), kParagraphTable, {6, 8});
+    body->setParagraphLevelAtParIndex(1, 1);
+    body->setParagraphLevelAtParIndex(2, 2);
+    body->addObject(bold.get(), kCharacterTable, {0, 5});
+    // One field crosses a paragraph break; one is kept out of the text.
+    Ref<ArchivedField> crossing = ArchivedField::make(QStringLiteral("c"));
+    body->addSmartField(crossing.get(), {7, 5});
+    Ref<ArchivedField> outside = ArchivedField::make(QStringLiteral("o"), true);
+    body->addSmartField(outside.get(), {14, 2});
+
+    Archive archive;
+    auto selections = KRUPointerKeyDictionary::make();
+    selections->setObject(Array::make({Value::fromRange({2, 4}), Value::fromRange({6, 0})}), body);
+    archive.archiver->setMetadata(selections, kKRWPArchivingMetaDataKey_SelectionDictionary);
+    KRWPStorageArchiver archiver(*body, *archive.archiver, archive.element);
+    ASSERT_TRUE(archiver.writeAll());
+    const QString written = content(archive.element);
+    EXPECT_TRUE(written.contains(QStringLiteral("<fields><test-field label=\"o\" kra:ID="))) << qPrintable(written);
+    EXPECT_TRUE(written.contains(QStringLiteral("<test-field-ref"))) << qPrintable(written);
+
+    // Read the element back into a new body over the same stylesheet.
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(archive.archiver->xmlDocument(), &bytes, &size);
+    xmlDocPtr doc = xmlReadMemory(reinterpret_cast<const char*>(bytes), size, nullptr, nullptr, XML_PARSE_NONET);
+    xmlFree(bytes);
+    ASSERT_TRUE(doc);
+    {
+        Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+        Ref<KRWPStorage> read = KRWPStorage::create(sheet.get(), KRWPStorageKindBody);
+        Ref<KRWPStorageUnarchiver> reader =
+            KRWPStorageUnarchiver::create(*unarchiver, KRACurrentArchivedVersions.documentVersion, read.get());
+        xmlNodePtr element = FirstElementNamed(xmlDocGetRootElement(doc), KeyrackNamespace, "text-storage");
+        ASSERT_TRUE(element);
+        reader->readBodyFromElement(element);
+
+        EXPECT_EQ(read->stringWithoutNullTerminator(), body->stringWithoutNullTerminator());
+        ASSERT_EQ(read->paragraphCount(), body->paragraphCount());
+        for (std::uint32_t i = 0; i < body->paragraphCount(); ++i) {
+            EXPECT_EQ(read->paragraphLevelAtParIndex(i), body->paragraphLevelAtParIndex(i)) << i;
+            EXPECT_EQ(read->paragraphStyleAtParIndex(i), body->paragraphStyleAtParIndex(i)) << i;
+        }
+        Range run;
+        EXPECT_EQ(read->attributeTable(kCharacterTable)->ObjectAtCharacterIndex(2, &run), bold.get());
+        EXPECT_EQ(run.location, 0u);
+        EXPECT_EQ(run.length, 5u);
+        KRWPAttributeTable* fields = read->attributeTable(kSmartFieldTable);
+        ASSERT_TRUE(fields);
+        Object* field = fields->ObjectAtCharacterIndex(8, &run);
+        EXPECT_TRUE(dynamic_cast<ArchivedField*>(field));
+        EXPECT_EQ(run.location, 7u);
+        EXPECT_EQ(run.length, 5u);
+        EXPECT_TRUE(dynamic_cast<ArchivedField*>(fields->ObjectAtCharacterIndex(15, &run)));
+        EXPECT_EQ(run.location, 14u);
+        EXPECT_EQ(run.length, 2u);
+        ASSERT_FALSE(reader->selectionRanges().empty());
+        EXPECT_EQ(reader->selectionRanges().front().location, 2u);
+        EXPECT_EQ(reader->selectionRanges().front().length, 4u);
+    }
+    xmlFreeDoc(doc);
 }
