@@ -763,6 +763,13 @@ public:
     void applyArchivedStorageAttributes(const ArchivedStorageAttributes& attributes);
     /// Writes "kind", the refused kinds in the version's form and "ifps" onto the element.
     void encodeArchivedStorageAttributes(xmlNodePtr node, KRAVersion version) const;
+    /// Writes the element's attributes, the stylesheet as its first child and the ranges (the
+    /// whole text when none are given) through a storage archiver; raises "Failed to archive
+    /// WPStorage" when the text could not be written.
+    void encodeStorageRanges(const std::vector<Range>* ranges, class KRAXMLArchiver& archiver, xmlNodePtr node,
+                             KRAVersion version, const std::vector<Ref<class KRWPWayPoint>>* wayPoints,
+                             bool maySplitFields, class KRWPLayoutStyle* frameLayoutStyle);
+    void encodeRanges(const std::vector<Range>* ranges, class KRAXMLArchiver& archiver, xmlNodePtr node);
     bool sourceIsStorage() const { return mSourceIsStorage; }
     bool isSubStorage() const { return mIsSubStorage; }
     std::uint32_t deletingTopicFlags() const { return mDeletingTopicFlags; }

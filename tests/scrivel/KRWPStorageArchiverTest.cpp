@@ -8,6 +8,7 @@
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
+#include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSmartField.h"
@@ -637,4 +638,33 @@ TEST(KRWPStorageArchiverTest, ABodyWrittenAndReadBackHasItsTextParagraphsRunsFie
         EXPECT_EQ(reader->selectionRanges().front().length, 4u);
     }
     xmlFreeDoc(doc);
+}
+
+TEST(KRWPStorageArchiverTest, FootnoteTextOfTheWrittenRangeGoesIntoOneNestedFootnoteStorage)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> body = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("ab"));
+    body->footnoteStorage()->insertString(QStringLiteral("first\u0006second\u0006"), 0);
+    body->insertAttachmentOrFootnote(KRWPFootnoteReferenceAttachment::make().get(), 1);
+    body->insertAttachmentOrFootnote(KRWPFootnoteReferenceAttachment::make().get(), 3);
+    ASSERT_EQ(body->footnoteCount(), 2u);
+
+    Archive archive;
+    KRWPStorageArchiver archiver(*body, *archive.archiver, archive.element);
+    // Each range holds one footnote reference; the second adds its text to the same element.
+    ASSERT_TRUE(archiver.writeRanges({{0, 2}, {2, 2}}));
+    xmlNodePtr footnotes = FirstElementNamed(archive.element, KeyrackNamespace, "footnotes");
+    ASSERT_TRUE(footnotes);
+    EXPECT_FALSE(NextElementNamed(footnotes, KeyrackNamespace, "footnotes"));
+    xmlNodePtr nested = FirstElementNamed(footnotes, KeyrackNamespace, "text-storage");
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(StringValueOfAttribute(nested, KeyrackNamespace, "kind"), QStringLiteral("footnote"));
+    EXPECT_FALSE(StringValueOfAttribute(nested, KRANamespace, "ID").isEmpty());
+    xmlNodePtr first = FirstElementNamed(nested, KeyrackNamespace, "text-body");
+    ASSERT_TRUE(first);
+    xmlNodePtr second = NextElementNamed(first, KeyrackNamespace, "text-body");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(content(first).contains(QStringLiteral("first<footnotebr/>"))) << qPrintable(content(first));
+    EXPECT_FALSE(content(first).contains(QStringLiteral("second")));
+    EXPECT_TRUE(content(second).contains(QStringLiteral("second<footnotebr/>"))) << qPrintable(content(second));
 }
