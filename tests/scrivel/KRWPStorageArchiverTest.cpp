@@ -668,3 +668,16 @@ TEST(KRWPStorageArchiverTest, FootnoteTextOfTheWrittenRangeGoesIntoOneNestedFoot
     EXPECT_FALSE(content(first).contains(QStringLiteral("second")));
     EXPECT_TRUE(content(second).contains(QStringLiteral("second<footnotebr/>"))) << qPrintable(content(second));
 }
+
+TEST(KRWPStorageArchiverTest, AStorageEncodesItsAttributesAndStylesheetBeforeItsText)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = textBox(*sheet, QStringLiteral("a\nb"));
+    Archive archive;
+    storage->encodeRanges(nullptr, *archive.archiver, archive.element);
+    EXPECT_EQ(StringValueOfAttribute(archive.element, KeyrackNamespace, "kind"), QStringLiteral("textbox"));
+    xmlNodePtr first = archive.element->children;
+    ASSERT_TRUE(first);
+    EXPECT_STRNE(reinterpret_cast<const char*>(first->name), "text-body");
+    EXPECT_TRUE(FirstElementNamed(archive.element, KeyrackNamespace, "text-body"));
+}
