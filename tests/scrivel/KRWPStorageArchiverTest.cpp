@@ -681,3 +681,21 @@ TEST(KRWPStorageArchiverTest, AStorageEncodesItsAttributesAndStylesheetBeforeIts
     EXPECT_STRNE(reinterpret_cast<const char*>(first->name), "text-body");
     EXPECT_TRUE(FirstElementNamed(archive.element, KeyrackNamespace, "text-body"));
 }
+
+TEST(KRWPStorageArchiverTest, PlaceholderTextAndDeletedBreaksLeaveTheirParagraphsOut)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> placeholder = textBox(*sheet, QStringLiteral("Type here\nplease"));
+    placeholder->setPopulatedWithInstructionalText(true);
+    EXPECT_EQ(writeAll(*placeholder), QStringLiteral("<text-body><p style=\"paragraph-style-default\"/></text-body>"));
+
+    // Without change tracking, paragraphs whose break was deleted are written as one.
+    Ref<KRWPStorage> joined = textBox(*sheet, QStringLiteral("ab\ncd"));
+    Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, joined.get(), 0, false);
+    joined->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {2, 1});
+    Archive archive;
+    archive.archiver->setMetadata(String::make(QStringLiteral("YES")), kKRWPArchivingMetaDataKey_WithoutChangeTracking);
+    KRWPStorageArchiver archiver(*joined, *archive.archiver, archive.element);
+    ASSERT_TRUE(archiver.writeAll());
+    EXPECT_EQ(content(archive.element), QStringLiteral("<text-body><p style=\"paragraph-style-default\">abcd</p></text-body>"));
+}
