@@ -27,6 +27,7 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTextCell.h"
 #include "KRWPTabs.h"
 #include "KRWPUUID.h"
 #include "KRWPTextLabelFormat.h"
@@ -43,6 +44,9 @@
 #include "MutableString.h"
 #include "Number.h"
 #include "String.h"
+#include "KRWPWayPointInsertionPoint.h"
+#include "KRWPWayPointSelectionRangeEnd.h"
+#include "KRWPWayPointSelectionRangeStart.h"
 
 #include <libxml/tree.h>
 
@@ -269,6 +273,10 @@ void KRWPInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassNamePair(MutableData::staticClass(), "mdata");
 
     kraxmlRegisterClassNamePair(KRWPStorage::staticClass(), "text-storage");
+    KRWPTextCell::registerClass();
+    kraxmlRegisterClassNamePair(KRWPWayPointInsertionPoint::staticClass(), "insertion-point");
+    kraxmlRegisterClassNamePair(KRWPWayPointSelectionRangeStart::staticClass(), "selection-start");
+    kraxmlRegisterClassNamePair(KRWPWayPointSelectionRangeEnd::staticClass(), "selection-end");
     kraxmlRegisterClassNamePair(KRWPGhostTextField::staticClass(), "ghost-text");
     kraxmlRegisterClassNamePair(KRWPFootnoteMarkAttachment::staticClass(), "footnote-mark");
     kraxmlRegisterClassNamePair(KRWPFootnoteReferenceAttachment::staticClass(), "footnote");
