@@ -1,5 +1,7 @@
 #include "KRWPStorageArchiver.h"
 
+#include "KRWPSection.h"
+
 #include "KRWPArchiveNames.h"
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableContainer.h"
@@ -517,7 +519,10 @@ xmlNodePtr KRWPStorageArchiver::createSectionElement(Object* section, xmlNodePtr
 {
     xmlNodePtr element = CreateNSElementOrRaise(parent, KeyrackNamespace, "section");
     mLastSectionElement = element;
-    if (section)
+    // A section writes its name and style reference itself; it is not an archived object.
+    if (auto* wpSection = dynamic_cast<KRWPSection*>(section))
+        wpSection->encodeWithXMLArchiver(mArchiver, element);
+    else if (section)
         encodeTextObject(section, mArchiver, element, mDocumentVersion, *this);
     if (continuation)
         SetBoolValueOfNSAttributeOrRaise(element, KeyrackNamespace, "cont", true);

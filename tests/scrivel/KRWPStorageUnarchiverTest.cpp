@@ -13,13 +13,17 @@
 #include "KRWPSection.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
+#include "KRWPStorageArchiver.h"
+#include "KRWPTextArchivable.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRSStylesheet.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
+#include "KRAXMLArchiver.h"
 #include "KRAXMLCoding.h"
+#include "KRAXMLSerialization.h"
 #include "KRAXMLUnarchiver.h"
 
 #include "KRULog.h"
@@ -39,9 +43,10 @@ using namespace scriveltest;
 namespace {
 
 /// A field that reads itself from its element and may be empty when its label says so.
-class ReaderTestField : public KRWPSmartField {
+class ReaderTestField : public KRWPSmartField, public KRWPTextArchivable {
     TV_OBJECT(ReaderTestField)
 public:
+    bool subrangeArchivable() const override { return true; }
     static Ref<ReaderTestField> make() { return Ref<ReaderTestField>::adopt(new ReaderTestField); }
     bool canBeEmpty() const override { return mayBeEmpty; }
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr node, KRAVersion) override
@@ -485,6 +490,98 @@ TEST(KRWPStorageUnarchiverTest, AHiddenDeletionInCellTextTurnsTheBreaksItSpansIn
     }
     // The change continued over the break moves between tables without a programming error.
     EXPECT_FALSE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Assertion failure")));
+}
+
+/// Writes the storage's ranges as the "text-storage" element of a document and answers the
+/// document's text.
+QByteArray writeStorage(KRWPStorage& storage, const std::vector<Range>& ranges)
+{
+    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"),
+                                                          KRACurrentArchivedVersions, KRASaveAsType, 0);
+    xmlNodePtr root = archiver->createRootNodeNamed("document", KeyrackNamespace);
+    xmlNodePtr element = xmlNewChild(root, KeyrackNamespace, BAD_CAST "text-storage", nullptr);
+    KRWPStorageArchiver writer(storage, *archiver, element);
+    EXPECT_TRUE(ranges.empty() ? writer.writeAll() : writer.writeRanges(ranges));
+    xmlChar* text = nullptr;
+    int size = 0;
+    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, false);
+    QByteArray result(reinterpret_cast<const char*>(text), size);
+    xmlFree(text);
+    return result;
+}
+
+/// Reads the "text-storage" element of a written document into a new storage of the kind.
+Ref<KRWPStorage> readStorage(const QByteArray& document, KRSStylesheet* sheet, int kind, QString* log)
+{
+    RepairsLogged repairsLogged;
+    testsupport::CapturedLog captured;
+    xmlDocPtr doc = xmlReadMemory(document.constData(), int(document.size()), nullptr, nullptr, XML_PARSE_NONET);
+    EXPECT_TRUE(doc) << document.constData();
+    if (!doc)
+        return nullptr;
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet, kind);
+    {
+        Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+        xmlNodePtr element = FirstElementNamed(xmlDocGetRootElement(doc), KeyrackNamespace, "text-storage");
+        EXPECT_TRUE(element);
+        Ref<KRWPStorageUnarchiver> reader =
+            KRWPStorageUnarchiver::create(*unarchiver, unarchiver->documentVersion(), storage.get());
+        reader->readBodyFromElement(element);
+    }
+    xmlFreeDoc(doc);
+    *log = captured.messages().join(QLatin1Char('\n'));
+    return storage;
+}
+
+TEST(KRWPStorageUnarchiverTest, WhatTheWriterWritesReadsBackAndWritesAgainTheSame)
+{
+    ensureTextArchiving();
+    registerReaderTestField();
+    testsupport::AssertionsAsInProgram inProgram;
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    KRWPCharacterStyle::registerClass();
+    Ref<KRWPCharacterStyle> bold =
+        KRSStyle::createAs<KRWPCharacterStyle>(QStringLiteral("bold"), QStringLiteral("cs-bold"), QString(), nullptr);
+    sheet->addStyle(bold.get());
+    struct Case {
+        const char* name;
+        int kind;
+        std::vector<Range> ranges;
+    };
+    const Case cases[] = {
+        {"a text box written whole", KRWPStorageKindTextBox, {}},
+        {"a body with sections written whole", KRWPStorageKindBody, {}},
+        {"a text box written in two ranges that split the field", KRWPStorageKindTextBox, {{0, 7}, {7, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), c.kind, QStringLiteral("ab\ncd\nefgh"));
+        storage->setParagraphLevelAtParIndex(1, 1);
+        storage->setParagraphLevelAtParIndex(2, 2);
+        storage->addObject(bold.get(), 1, {1, 3});
+        Ref<ReaderTestField> field = ReaderTestField::make();
+        storage->addSmartField(field.get(), {6, 3});
+
+        const QByteArray first = writeStorage(*storage, c.ranges);
+        QString log;
+        Ref<KRWPStorage> read = readStorage(first, sheet.get(), c.kind, &log);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->stringWithoutNullTerminator(), storage->stringWithoutNullTerminator()) << first.constData();
+        EXPECT_EQ(read->paragraphCount(), 3u);
+        EXPECT_EQ(read->paragraphLevelAtParIndex(1), 1u);
+        EXPECT_EQ(read->paragraphLevelAtParIndex(2), 2u);
+        Range range;
+        EXPECT_EQ(read->characterStyleAtCharIndex(2, &range), bold.get());
+        EXPECT_EQ(range, (Range{1, 3}));
+        KRWPSmartField* readField = read->smartFieldAtCharIndex(7, 3, &range);
+        ASSERT_TRUE(readField) << first.constData();
+        EXPECT_EQ(range, (Range{6, 3})) << first.constData();
+        EXPECT_EQ(read->sectionCount(), storage->sectionCount());
+        EXPECT_FALSE(log.contains(QStringLiteral("INVALID XML"))) << log.toStdString() << first.constData();
+        EXPECT_FALSE(log.contains(QStringLiteral("Assertion failure"))) << log.toStdString();
+        if (c.ranges.empty())
+            EXPECT_EQ(writeStorage(*read, c.ranges), first);
+    }
 }
 
 } // namespace
