@@ -25,6 +25,8 @@
 #include "KRAXMLCoding.h"
 #include "KRAXMLSerialization.h"
 #include "KRAXMLUnarchiver.h"
+#include "KRALocalizer.h"
+#include "KRAError.h"
 
 #include "KRULog.h"
 #include "KRUPointerKeyDictionary.h"
@@ -47,15 +49,19 @@ class ReaderTestField : public KRWPSmartField, public KRWPTextArchivable {
     TV_OBJECT(ReaderTestField)
 public:
     bool subrangeArchivable() const override { return true; }
+    bool isLocalizable() const override { return localizable; }
+    QString localizationKeyPrefix() const override { return QStringLiteral("field."); }
     static Ref<ReaderTestField> make() { return Ref<ReaderTestField>::adopt(new ReaderTestField); }
     bool canBeEmpty() const override { return mayBeEmpty; }
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr node, KRAVersion) override
     {
         const char* flag = FastXMLAttrVal(node, "empty-ok", KeyrackNamespaceURI);
         mayBeEmpty = flag != nullptr;
+        localizable = FastXMLAttrVal(node, "loc", KeyrackNamespaceURI) != nullptr;
         return Ref<Object>::retain(this);
     }
     bool mayBeEmpty = false;
+    bool localizable = false;
 
 protected:
     ReaderTestField() = default;
@@ -97,6 +103,35 @@ protected:
     ~ReaderTestChange() override = default;
 };
 TV_DEFINE_CLASS(ReaderTestChange, KRWPChange)
+
+/// Localized texts by key, the prefix put in front.
+class ReaderTestLocalizer : public Object, public KRALocalizer {
+    TV_OBJECT(ReaderTestLocalizer)
+public:
+    static Ref<ReaderTestLocalizer> make(QHash<QString, QString> texts)
+    {
+        auto localizer = Ref<ReaderTestLocalizer>::adopt(new ReaderTestLocalizer);
+        localizer->mTexts = std::move(texts);
+        return localizer;
+    }
+    QString localizedStringForKey(const QString& key, const QString& prefix) override
+    {
+        return mTexts.value(prefix + key, key);
+    }
+    QString localizedStringForKey(const QString& key, const QString& prefix, bool* wasMissingEntry) override
+    {
+        *wasMissingEntry = !mTexts.contains(prefix + key);
+        return localizedStringForKey(key, prefix);
+    }
+
+protected:
+    ReaderTestLocalizer() = default;
+    ~ReaderTestLocalizer() override = default;
+
+private:
+    QHash<QString, QString> mTexts;
+};
+TV_DEFINE_CLASS(ReaderTestLocalizer, Object)
 
 void registerReaderTestField()
 {
@@ -582,6 +617,66 @@ TEST(KRWPStorageUnarchiverTest, WhatTheWriterWritesReadsBackAndWritesAgainTheSam
         if (c.ranges.empty())
             EXPECT_EQ(writeStorage(*read, c.ranges), first);
     }
+}
+
+TEST(KRWPStorageUnarchiverTest, LocalizableFieldsTakeTheArchivesLocalizedText)
+{
+    const QHash<QString, QString> texts{{QStringLiteral("field.Hello"), QStringLiteral("Bonjour")},
+                                        {QStringLiteral("field.Same"), QStringLiteral("Same")},
+                                        {QStringLiteral("field.Hello there"), QStringLiteral("Hi")},
+                                        {QStringLiteral("field.a\nb"), QStringLiteral("x\ny\nz")}};
+    struct Case {
+        const char* name;
+        QByteArray field;
+        QString text;
+        Range fieldRange;
+        bool layoutChanged;
+    };
+    const Case cases[] = {
+        {"a translated text", "Hello", QStringLiteral("<Bonjour>"), {1, 7}, true},
+        {"the same text", "Same", QStringLiteral("<Same>"), {1, 4}, false},
+        {"a missing entry", "Unknown", QStringLiteral("<Unknown>"), {1, 7}, false},
+        {"a text with one break more", "a<kr:br/>b", QStringLiteral("<x\ny>"), {1, 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageReading r("<kr:text-body><kr:p>&lt;<kr:reader-test-field kra:ID=\"f-1\" kr:loc=\"1\">" + c.field
+                             + "</kr:reader-test-field>&gt;</kr:p></kr:text-body>",
+                         false);
+        r.unarchiver->setLocalizer(ReaderTestLocalizer::make(texts));
+        r.read();
+        EXPECT_EQ(r.text(), c.text);
+        Range range;
+        EXPECT_TRUE(r.storage->smartFieldAtCharIndex(1, 3, &range));
+        EXPECT_EQ(range, c.fieldRange);
+        EXPECT_EQ(r.unarchiver->boolValueOfMetadataForKey(QStringLiteral("KRWPLocalizationChangedLayout")),
+                  c.layoutChanged);
+    }
+    StorageReading missing("<kr:text-body><kr:p><kr:reader-test-field kra:ID=\"f-1\" kr:loc=\"1\">Unknown"
+                           "</kr:reader-test-field></kr:p></kr:text-body>",
+                           false);
+    missing.unarchiver->setLocalizer(ReaderTestLocalizer::make(texts));
+    missing.read();
+    ASSERT_TRUE(missing.unarchiver->errors());
+    EXPECT_EQ(missing.unarchiver->errors()->count(), 1u) << "one report for the field whose entry is missing";
+
+    StorageReading breaks("<kr:text-body><kr:p><kr:reader-test-field kra:ID=\"f-1\" kr:loc=\"1\">a<kr:br/>b"
+                          "</kr:reader-test-field></kr:p></kr:text-body>",
+                          false);
+    breaks.unarchiver->setLocalizer(ReaderTestLocalizer::make(texts));
+    breaks.read();
+    EXPECT_TRUE(breaks.log().contains(QStringLiteral("Localized field text contains a different number of paragraph breaks")));
+}
+
+TEST(KRWPStorageUnarchiverTest, ASelectionEndInsideAShortenedFieldMovesToItsNewEnd)
+{
+    StorageReading r("<kr:text-body><kr:p>a<kr:selection-start/><kr:reader-test-field kra:ID=\"f-1\" kr:loc=\"1\">"
+                     "Hello th<kr:selection-end/>ere</kr:reader-test-field>b</kr:p></kr:text-body>",
+                     false);
+    r.unarchiver->setLocalizer(ReaderTestLocalizer::make({{QStringLiteral("field.Hello there"), QStringLiteral("Hi")}}));
+    r.read();
+    EXPECT_EQ(r.text(), QStringLiteral("aHib"));
+    EXPECT_EQ(r.reader->selectionRanges(), (std::vector<Range>{{1, 2}}));
 }
 
 } // namespace
