@@ -27,6 +27,7 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTextCell.h"
 #include "KRWPTabs.h"
 #include "KRWPUUID.h"
 #include "KRWPTextLabelFormat.h"
@@ -272,6 +273,7 @@ void KRWPInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassNamePair(MutableData::staticClass(), "mdata");
 
     kraxmlRegisterClassNamePair(KRWPStorage::staticClass(), "text-storage");
+    KRWPTextCell::registerClass();
     kraxmlRegisterClassNamePair(KRWPWayPointInsertionPoint::staticClass(), "insertion-point");
     kraxmlRegisterClassNamePair(KRWPWayPointSelectionRangeStart::staticClass(), "selection-start");
     kraxmlRegisterClassNamePair(KRWPWayPointSelectionRangeEnd::staticClass(), "selection-end");

@@ -129,6 +129,19 @@ public:
     void scanForNewMarkers(Range range, const char16_t* buffer, std::uint32_t length);
     void optimize();
 
+    // Compact cell text.
+    /// Packs the characters and the runs a cell may hold into the cell, replacing its block.
+    void deflateToWPTextCell(class KRWPTextCell* cell) const;
+    static void deflateTables(KRWPAttributeTableContainer* container, const QString& string,
+                              class KRWPTextCell* cell);
+    /// Takes the cell's content (the storage's own is dropped) and marks the cell inflated; a
+    /// text without paragraph records gets the style (else the stylesheet's default) at 0.
+    void inflateFromWPTextCell(class KRWPTextCell* cell, KRSStyle* paragraphStyle);
+    static void inflateTables(KRWPAttributeTableContainer* container, KRWPStorage* storage,
+                              const class KRWPTextCell* cell);
+    /// The characters become the whole text (with the terminator); every table is emptied. No undo.
+    void replaceContentWithCharacters(const char16_t* characters, std::uint32_t length);
+
     // Paragraphs: the runs of the paragraph table. The last paragraph's range holds the terminator.
     std::uint32_t paragraphCount() const;
     std::uint32_t parIndexAtCharIndex(std::uint32_t c) const;
