@@ -78,6 +78,9 @@ public:
     static Ref<KRWPStorage> create(KRSStylesheet* stylesheet, int kind, bool trackUsageCounts);
     /// A storage with the source's stylesheet, kind, characters, behaviour flags and tables.
     static Ref<KRWPStorage> createWithStorage(KRWPStorage* source);
+    /// An empty text of the kind over the stylesheet, to be filled by a reader: no section or
+    /// layout is made for a body, as the file brings its own.
+    static Ref<KRWPStorage> createForReading(KRSStylesheet* stylesheet, int kind);
 
     // Characters.
     const QString& string() const { return mString; }
@@ -763,6 +766,12 @@ public:
     void applyArchivedStorageAttributes(const ArchivedStorageAttributes& attributes);
     /// Writes "kind", the refused kinds in the version's form and "ifps" onto the element.
     void encodeArchivedStorageAttributes(xmlNodePtr node, KRAVersion version) const;
+    /// After the body is read: a body text without a section at its start gets a new section
+    /// of the default section style over all of it, one without a layout style the section
+    /// style's layout style or the default one, and every text without a paragraph style the
+    /// layout's paragraph style or the default one, each repair logged. False when a needed
+    /// style cannot be found.
+    bool repairUnarchivedStructure();
     bool sourceIsStorage() const { return mSourceIsStorage; }
     bool isSubStorage() const { return mIsSubStorage; }
     std::uint32_t deletingTopicFlags() const { return mDeletingTopicFlags; }

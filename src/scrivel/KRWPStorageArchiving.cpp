@@ -1,10 +1,18 @@
 #include "KRWPStorage.h"
 
 #include "KRWPArchiveNames.h"
+#include "KRWPAttributeTable.h"
+#include "KRWPLayoutStyle.h"
+#include "KRWPParagraphStyle.h"
+#include "KRWPSection.h"
+#include "KRWPSectionStyle.h"
+#include "KRWPTextStyleProperties.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRACommon.h"
 #include "KRAXMLAttributes.h"
+
+#include "KRSStylesheet.h"
 
 #include "KRUAssert.h"
 #include "KRULog.h"
@@ -49,6 +57,13 @@ unsigned kindsFromCodes(const char* codes)
 }
 
 } // namespace
+
+Ref<KRWPStorage> KRWPStorage::createForReading(KRSStylesheet* stylesheet, int kind)
+{
+    auto storage = Ref<KRWPStorage>::adopt(new KRWPStorage);
+    storage->pInitializeStringComponents(QString(), stylesheet, kind, nullptr, false);
+    return storage;
+}
 
 KRWPStorage::ArchivedStorageAttributes KRWPStorage::readArchivedStorageAttributes(xmlNodePtr node, KRAVersion version)
 {
@@ -123,4 +138,74 @@ void KRWPStorage::encodeArchivedStorageAttributes(xmlNodePtr node, KRAVersion ve
 
     if (mStorageStatusFlags & kIgnoreFollowingParagraphStyleFlag)
         SetBoolValueOfNSAttributeOrRaise(node, KeyrackNamespace, "ifps", true);
+}
+
+namespace {
+
+/// The object over the whole text when the table is empty, else over its first run.
+void putOverWholeText(KRWPStorage& storage, std::uint32_t tableType, Object* object)
+{
+    KRWPAttributeTable* table = storage.createAttributeTable(tableType);
+    if (!table)
+        return;
+    if (table->Count() == 0)
+        table->AddObjectForRange(object, storage.totalRange());
+    else
+        table->SetEffectiveObjectForRange(object, storage.totalRange());
+}
+
+Object* objectAtStart(const KRWPStorage& storage, std::uint32_t tableType)
+{
+    KRWPAttributeTable* table = storage.attributeTable(tableType);
+    return table && table->Count() > 0 ? table->ObjectAtIndex(0) : nullptr;
+}
+
+} // namespace
+
+bool KRWPStorage::repairUnarchivedStructure()
+{
+    KRSStylesheet* sheet = mStylesheet.get();
+    if (!sheet)
+        return false;
+    Ref<KRWPLayoutStyle> layoutStyle;
+    if (mWPKind == KRWPStorageKindBody) {
+        Ref<KRWPSection> section = Ref<KRWPSection>::retain(dynamic_cast<KRWPSection*>(objectAtStart(*this, kSectionTable)));
+        if (!section) {
+            KRULog(1, "FILE ERROR: Unarchived storage is missing a section");
+            auto* sectionStyle =
+                dynamic_cast<KRWPSectionStyle*>(sheet->styleWithIdentifier(KRWPSectionStyle::defaultStyleIdentifier()));
+            section = KRWPSection::create(uniqueNameForSection(), sectionStyle);
+            if (!section)
+                return false;
+            putOverWholeText(*this, kSectionTable, section.get());
+        }
+        layoutStyle = Ref<KRWPLayoutStyle>::retain(dynamic_cast<KRWPLayoutStyle*>(objectAtStart(*this, kLayoutStyleTable)));
+        if (!layoutStyle) {
+            KRULog(1, "FILE ERROR: Unarchived storage is missing a layout style");
+            Ref<Object> fromSection;
+            if (KRWPSectionStyle* sectionStyle = section->sectionStyle())
+                fromSection = sectionStyle->valueForProperty(KRWPSectionLayoutStyleProperty());
+            layoutStyle = Ref<KRWPLayoutStyle>::retain(dynamic_cast<KRWPLayoutStyle*>(fromSection.get()));
+            if (!layoutStyle)
+                layoutStyle = Ref<KRWPLayoutStyle>::retain(
+                    dynamic_cast<KRWPLayoutStyle*>(sheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier())));
+            if (!layoutStyle)
+                return false;
+            putOverWholeText(*this, kLayoutStyleTable, layoutStyle.get());
+        }
+    }
+    if (!dynamic_cast<KRWPParagraphStyle*>(objectAtStart(*this, kParagraphTable))) {
+        KRULog(1, "FILE ERROR: Unarchived storage is missing a paragraph style");
+        Ref<Object> fromLayout;
+        if (layoutStyle)
+            fromLayout = layoutStyle->valueForProperty(KRWPLayoutParagraphStyleProperty());
+        Ref<Object> paragraphStyle = Ref<Object>::retain(dynamic_cast<KRWPParagraphStyle*>(fromLayout.get()));
+        if (!paragraphStyle)
+            paragraphStyle = Ref<Object>::retain(
+                dynamic_cast<KRWPParagraphStyle*>(sheet->styleWithIdentifier(KRWPParagraphStyle::defaultStyleIdentifier())));
+        if (!paragraphStyle)
+            return false;
+        putOverWholeText(*this, kParagraphTable, paragraphStyle.get());
+    }
+    return true;
 }

@@ -6,7 +6,15 @@
 #include "KRACommon.h"
 #include "KRAXMLAttributes.h"
 
+#include "KRWPAttributeTable.h"
+#include "KRWPLayoutStyle.h"
+#include "KRWPParagraphStyle.h"
+#include "KRWPSection.h"
+#include "KRWPTextStyleProperties.h"
+
 #include "KRSStylesheet.h"
+
+#include "String.h"
 
 #include "ScopedLogLevel.h"
 #include "TestSupport.h"
@@ -191,6 +199,66 @@ TEST_F(KRWPStorageArchivingTest, WrittenAttributesReadBackOntoAStorage)
     EXPECT_EQ(target->shouldDisallowElementKinds(), source->shouldDisallowElementKinds());
     EXPECT_TRUE(target->storageStatusFlags() & 0x800);
     EXPECT_FALSE(target->doesSkipObjectNotifications());
+}
+
+TEST_F(KRWPStorageArchivingTest, AReadBodyMissingItsSectionLayoutOrParagraphStyleIsRepaired)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    // A body read from a file that brought no section, layout or paragraph style.
+    Ref<KRWPStorage> body = KRWPStorage::createForReading(sheet.get(), KRWPStorageKindBody);
+    body->insertString(QStringLiteral("abc"), 0);
+    ASSERT_FALSE(body->attributeTable(kSectionTable) && body->attributeTable(kSectionTable)->Count());
+    const QString expectedName = body->uniqueNameForSection();
+
+    testsupport::CapturedLog log;
+    ASSERT_TRUE(body->repairUnarchivedStructure());
+    auto* section = dynamic_cast<KRWPSection*>(body->attributeTable(kSectionTable)->ObjectAtIndex(0));
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->name(), expectedName);
+    EXPECT_TRUE(section->sectionStyle());
+    Ref<KRWPStorage> fresh = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("abc"));
+    EXPECT_EQ(body->attributeTable(kSectionTable)->IndexToCharacterRange(0),
+              fresh->attributeTable(kSectionTable)->IndexToCharacterRange(0));
+    EXPECT_EQ(body->attributeTable(kSectionTable)->Count(), 1u);
+    auto* layout = dynamic_cast<KRWPLayoutStyle*>(body->attributeTable(kLayoutStyleTable)->ObjectAtIndex(0));
+    ASSERT_TRUE(layout);
+    auto* paragraph = dynamic_cast<KRWPParagraphStyle*>(body->attributeTable(kParagraphTable)->ObjectAtIndex(0));
+    ASSERT_TRUE(paragraph);
+    EXPECT_EQ(paragraph, layout->valueForProperty(KRWPLayoutParagraphStyleProperty()).get())
+        << "the layout's own paragraph style comes first";
+    const QString messages = log.messages().join(QLatin1Char('\n'));
+    for (const char* line : {"FILE ERROR: Unarchived storage is missing a section",
+                             "FILE ERROR: Unarchived storage is missing a layout style",
+                             "FILE ERROR: Unarchived storage is missing a paragraph style"})
+        EXPECT_TRUE(messages.contains(QLatin1String(line))) << line;
+}
+
+TEST_F(KRWPStorageArchivingTest, OnlyWhatIsMissingIsRepaired)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> body = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("abc"));
+    Object* section = body->attributeTable(kSectionTable)->ObjectAtIndex(0);
+    Object* layout = body->attributeTable(kLayoutStyleTable)->ObjectAtIndex(0);
+    {
+        testsupport::CapturedLog log;
+        EXPECT_TRUE(body->repairUnarchivedStructure());
+        EXPECT_FALSE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("FILE ERROR")));
+        EXPECT_EQ(body->attributeTable(kSectionTable)->ObjectAtIndex(0), section);
+        EXPECT_EQ(body->attributeTable(kLayoutStyleTable)->ObjectAtIndex(0), layout);
+    }
+
+    // Cells have no sections or layouts; their paragraph style falls back on the default.
+    Ref<KRWPStorage> cell = KRWPStorage::create(sheet.get(), KRWPStorageKindCell, QStringLiteral("x"));
+    Ref<Object> placeholder = String::make(QStringLiteral("not a style"));
+    cell->attributeTable(kParagraphTable)->SetEffectiveObjectForRange(placeholder.get(), cell->totalRange());
+    testsupport::CapturedLog log;
+    EXPECT_TRUE(cell->repairUnarchivedStructure());
+    auto* paragraph = dynamic_cast<KRSStyle*>(cell->attributeTable(kParagraphTable)->ObjectAtIndex(0));
+    ASSERT_TRUE(paragraph);
+    EXPECT_EQ(paragraph->identifier(), KRWPParagraphStyle::defaultStyleIdentifier());
+    const QString messages = log.messages().join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(QStringLiteral("missing a paragraph style")));
+    EXPECT_FALSE(messages.contains(QStringLiteral("missing a section")));
 }
 
 } // namespace
