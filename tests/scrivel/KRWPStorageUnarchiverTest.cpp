@@ -14,7 +14,6 @@
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPStorageArchiver.h"
-#include "KRWPTextArchivable.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRSStylesheet.h"
@@ -45,7 +44,7 @@ using namespace scriveltest;
 namespace {
 
 /// A field that reads itself from its element and may be empty when its label says so.
-class ReaderTestField : public KRWPSmartField, public KRWPTextArchivable {
+class ReaderTestField : public KRWPSmartField {
     TV_OBJECT(ReaderTestField)
 public:
     bool subrangeArchivable() const override { return true; }
