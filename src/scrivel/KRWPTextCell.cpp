@@ -8,6 +8,9 @@
 #include "KRWPHyperlinkField.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
+#include "KRWPFontResolution.h"
+#include "KRWPFrame.h"
+#include "KRWPParagraphStyle.h"
 #include "KRWPStorageUnarchiver.h"
 #include "KRWPStorageArchiver.h"
 #include "KRAXMLArchiver.h"
@@ -27,6 +30,10 @@
 #include "KRULog.h"
 
 #include "Array.h"
+#include "Font.h"
+#include "MutableDictionary.h"
+#include "MutableSet.h"
+#include "KRUMutableSetAdditions.h"
 #include "Exception.h"
 
 #include <libxml/tree.h>
@@ -867,4 +874,219 @@ void KRWPTextCell::registerClass()
     kraxmlRegisterClassNamePair(staticClass(), "ct");
     kraxmlRegisterNameToClassMapping("cell-text", staticClass());
     kraxmlRegisterDowngradeClassToNameMapping(staticClass(), "cell-text", KRA09MinimumDocumentVersion);
+}
+
+// ---- frames and temporary storages -------------------------------------------------------------
+
+void KRWPTextCell::inflateIntoWPFrame(KRWPFrame* frame, KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle)
+{
+    if (!frame)
+        return;
+    frame->setLayoutStyle(layoutStyle);
+    inflateIntoWPStorage(frame->storage(), paragraphStyle);
+}
+
+void KRWPTextCell::discardedInflationFromWPFrame(KRWPFrame* frame)
+{
+    if (frame)
+        discardedInflationFromWPStorage(frame->storage());
+}
+
+void KRWPTextCell::deflateFromWPFrame(KRWPFrame* frame)
+{
+    if (frame)
+        deflateFromWPStorage(frame->storage());
+}
+
+namespace {
+
+/// A storage of the cell kind over the style's stylesheet, holding the cell's content.
+Ref<KRWPStorage> temporaryStorageOf(KRWPTextCell& cell, KRSStyle* paragraphStyle)
+{
+    KRSStylesheet* stylesheet = paragraphStyle ? paragraphStyle->stylesheet() : nullptr;
+    if (!stylesheet)
+        return {};
+    Ref<KRWPStorage> storage = KRWPStorage::create(stylesheet, KRWPStorageKindCell);
+    cell.inflateIntoWPStorage(storage.get(), paragraphStyle);
+    return storage;
+}
+
+bool endsParagraph(char16_t c)
+{
+    switch (c) {
+    case 0x000D: case 0x000A: case 0x2029: case 0x000B: case 0x0004: case 0x0005: case 0x0006: case 0x0007:
+    case 0x000C:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// Inserts the source at the end of the destination, mapping the paragraph styles at the seam.
+void appendStorage(KRWPStorage& destination, KRWPStorage& source)
+{
+    const std::uint32_t end = destination.length();
+    Ref<MutableDictionary> ruleData = destination.ruleDataForStyleMappingOfSourceStorage(&source, {end, 0}, 0);
+    destination.insertStorage(&source, end);
+    destination.applyRuleDataForStyleMapping(ruleData.get());
+}
+
+} // namespace
+
+Ref<KRWPStorage> KRWPTextCell::createStorageFromCellContents(KRSStyle* paragraphStyle, KRUTextServices* services)
+{
+    Ref<KRWPStorage> temporary = temporaryStorageOf(*this, paragraphStyle);
+    if (!temporary)
+        return {};
+    Ref<KRWPStorage> copy =
+        temporary->copyWithStylesheet(paragraphStyle->stylesheet(), nullptr, services, services);
+    discardedInflationFromWPStorage(temporary.get());
+    if (copy)
+        copy->stopTrackingChanges();
+    return copy;
+}
+
+void KRWPTextCell::removeElementKinds(unsigned elementKinds, bool removeChangeTracking, bool removeAdvancedBreaks,
+                                      KRSStyle* paragraphStyle)
+{
+    if (m_attributeCount == 0)
+        return;
+    Ref<KRWPStorage> temporary = temporaryStorageOf(*this, paragraphStyle);
+    if (!temporary)
+        return;
+    temporary->removeElementKinds(elementKinds, removeChangeTracking, removeAdvancedBreaks);
+    temporary->deflateToWPTextCell(this);
+}
+
+void KRWPTextCell::appendTextCell(const KRWPTextCell* other, char16_t separator, KRSStyle* paragraphStyle,
+                                  KRSStyle* otherParagraphStyle, KRUTextServices* services)
+{
+    if (!paragraphStyle || !otherParagraphStyle) {
+        KRU_FAIL("nil paragraph style");
+        return;
+    }
+    const bool otherEmpty = !other || other->characterCount() == 0;
+    if (otherEmpty && separator == 0)
+        return;
+    if (m_attributeCount == 0 && (!other || other->attributeCount() == 0)
+        && paragraphStyle->isEqual(otherParagraphStyle) && !endsParagraph(separator)) {
+        std::vector<char16_t> characters(textPtr(), textPtr() + m_characterCount);
+        if (separator)
+            characters.push_back(separator);
+        if (!otherEmpty)
+            characters.insert(characters.end(), other->textPtr(), other->textPtr() + other->characterCount());
+        setContents(characters.data(), std::uint32_t(characters.size()), {});
+        return;
+    }
+    Ref<KRWPStorage> result = temporaryStorageOf(*this, paragraphStyle);
+    if (!result)
+        return;
+    KRSStylesheet* stylesheet = paragraphStyle->stylesheet();
+    if (result->changeTrackingHasChanges()) {
+        if (Ref<KRWPStorage> copy = result->copyWithStylesheet(stylesheet, nullptr, services, services))
+            result = copy;
+    }
+    result->stopTrackingChanges();
+    if (separator) {
+        Ref<KRWPStorage> piece = KRWPStorage::create(stylesheet, KRWPStorageKindCell, QString(QChar(separator)));
+        piece->setVisibleParagraphStyle(paragraphStyle, {0, 1});
+        if (endsParagraph(separator))
+            piece->setVisibleParagraphStyle(otherParagraphStyle, {1, 0});
+        appendStorage(*result, *piece);
+    }
+    if (!otherEmpty) {
+        Ref<KRWPTextCell> source = KRWPTextCell::create();
+        source->setContentsCopiedFrom(*other);
+        Ref<KRWPStorage> piece = source->createStorageFromCellContents(otherParagraphStyle, services);
+        if (piece) {
+            if (result->length() == 0)
+                result = piece;
+            else
+                appendStorage(*result, *piece);
+        }
+    }
+    // The result holds this cell's objects in its tables: the old block can go.
+    clearIsInflated();
+    result->deflateToWPTextCell(this);
+}
+
+void KRWPTextCell::setContentsCopiedFrom(const KRWPTextCell& other)
+{
+    std::vector<KRWPTextCellAttribute> records(other.attributes(), other.attributes() + other.attributeCount());
+    for (const KRWPTextCellAttribute& record : records) {
+        if (!record.object)
+            continue;
+        record.object->retain();
+        if (holdsUse(record))
+            adjustUse(record.object, +1);
+    }
+    setContents(other.textPtr(), other.characterCount(), records);
+}
+
+// ---- drawing and measuring ---------------------------------------------------------------------
+
+bool KRWPTextCell::canUseFastMeasure(KRWPParagraphStyle* paragraphStyle) const
+{
+    if (m_attributeCount > 0 || !paragraphStyle || !paragraphStyle->canUseFastMeasure())
+        return false;
+    return std::find(textPtr(), textPtr() + m_characterCount, u'\t') == textPtr() + m_characterCount;
+}
+
+bool KRWPTextCell::canUseFastDraw(KRWPParagraphStyle* paragraphStyle) const
+{
+    if (m_attributeCount > 0 || !paragraphStyle || !paragraphStyle->canUseFastDraw())
+        return false;
+    if (std::find(textPtr(), textPtr() + m_characterCount, u'\t') != textPtr() + m_characterCount)
+        return false;
+    Ref<Font> font = KRWPFastFindFontForStyle(nullptr, paragraphStyle, 100);
+    return font && KRWPFontCoversAllCharactersInText(*font, textPtr(), m_characterCount);
+}
+
+Ref<Font> KRWPTextCell::fontWithParagraphStyle(KRWPParagraphStyle* paragraphStyle) const
+{
+    if (!paragraphStyle)
+        return {};
+    return paragraphStyle->fastFindFontForCharacterStyle(
+        dynamic_cast<const KRSStyle*>(characterStyleAtCharIndex(0)), 100);
+}
+
+void KRWPTextCell::fontsWithParagraphStyle(KRWPParagraphStyle* paragraphStyle, MutableSet& set) const
+{
+    if (!paragraphStyle)
+        KRU_FAIL("Nil paragraph style");
+    const KRWPTextCellAttribute* records = attributes();
+    bool sawCharacterStyle = false;
+    bool sawParagraph = false;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (records[i].kind != kCharacterStyleKind)
+            continue;
+        sawCharacterStyle = true;
+        const std::uint32_t start = records[i].offset;
+        const std::uint32_t end = i + 1 < m_attributeCount && records[i + 1].kind == kCharacterStyleKind
+            ? records[i + 1].offset
+            : m_characterCount;
+        std::uint32_t c = start;
+        do {
+            Range run;
+            auto* style = dynamic_cast<KRWPParagraphStyle*>(paragraphStyleAtCharIndex(c, &run, paragraphStyle));
+            if (style)
+                smartAddObject(set, style->fastFindFontForCharacterStyle(dynamic_cast<const KRSStyle*>(records[i].object), 100));
+            if (run.end() <= c)
+                break;
+            c = run.end();
+        } while (c < end);
+    }
+    if (sawCharacterStyle)
+        return;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (records[i].kind != kParagraphKind)
+            continue;
+        sawParagraph = true;
+        if (auto* style = dynamic_cast<KRWPParagraphStyle*>(records[i].object))
+            if (Ref<Font> font = style->fastFindFontForCharacterStyle(nullptr, 100))
+                set.addObject(font);
+    }
+    if (!sawParagraph && paragraphStyle)
+        if (Ref<Font> font = paragraphStyle->fastFindFontForCharacterStyle(nullptr, 100))
+            set.addObject(font);
 }

@@ -15,6 +15,12 @@ class Array;
 class KRSStyle;
 class KRWPStorage;
 class KRWPTextCellAttributeIterator;
+class Font;
+class KRUTextServices;
+class KRWPFrame;
+class KRWPLayoutStyle;
+class KRWPParagraphStyle;
+class MutableSet;
 
 /// One packed record of a cell: the run of one table starting at a character. Sixteen bytes: the
 /// table identifier, the kind (the fixed table type, or 18 + the class of a dynamic table), for
@@ -146,6 +152,29 @@ public:
     /// Takes the storage's content; its controller, when it has one, is emptied.
     void deflateFromWPStorage(KRWPStorage* storage);
 
+    void inflateIntoWPFrame(KRWPFrame* frame, KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle);
+    void discardedInflationFromWPFrame(KRWPFrame* frame);
+    void deflateFromWPFrame(KRWPFrame* frame);
+    /// A new storage of the cell's text over the style's stylesheet, owned by the caller.
+    Ref<KRWPStorage> createStorageFromCellContents(KRSStyle* paragraphStyle, KRUTextServices* services);
+    /// Removes the element kinds (and change tracking, advanced breaks) through a temporary storage.
+    void removeElementKinds(unsigned elementKinds, bool removeChangeTracking, bool removeAdvancedBreaks,
+                            KRSStyle* paragraphStyle);
+    /// Appends the separator (0 for none) and the other cell's text; the styles are this cell's
+    /// and the other's paragraph styles, both required.
+    void appendTextCell(const KRWPTextCell* other, char16_t separator, KRSStyle* paragraphStyle,
+                        KRSStyle* otherParagraphStyle, KRUTextServices* services);
+
+    // Drawing and measuring.
+    /// Plain text in a style that measures fast, without tabs.
+    bool canUseFastMeasure(KRWPParagraphStyle* paragraphStyle) const;
+    /// Plain text in a style that draws fast, without tabs, all of it covered by the style's font.
+    bool canUseFastDraw(KRWPParagraphStyle* paragraphStyle) const;
+    /// The font of the text's start: the paragraph style's font for the character style at 0.
+    Ref<Font> fontWithParagraphStyle(KRWPParagraphStyle* paragraphStyle) const;
+    /// Adds every font the text uses.
+    void fontsWithParagraphStyle(KRWPParagraphStyle* paragraphStyle, MutableSet& set) const;
+
     bool isEqualToTextCell(const KRWPTextCell* other) const;
     bool isEqual(const Object* other) const override;
 
@@ -168,6 +197,8 @@ private:
     std::uint32_t runEnd(std::uint32_t i) const;
     std::uint32_t removeRecordsOfKind(std::uint32_t kind);
     void initWithPlainUTF8(const QByteArray& utf8);
+    /// Takes a duplicate of the other cell's block, with its own references and uses.
+    void setContentsCopiedFrom(const KRWPTextCell& other);
     void encodeFullFormWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version);
     void readFullFormWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, xmlNodePtr storageElement,
                                        KRAVersion version);
