@@ -27,6 +27,7 @@
 
 #include "KRUAssert.h"
 #include "KRUCountedDocumentObject.h"
+#include "KRUPointerKeyDictionary.h"
 #include "KRULog.h"
 
 #include "Array.h"
@@ -1089,4 +1090,131 @@ void KRWPTextCell::fontsWithParagraphStyle(KRWPParagraphStyle* paragraphStyle, M
     if (!sawParagraph && paragraphStyle)
         if (Ref<Font> font = paragraphStyle->fastFindFontForCharacterStyle(nullptr, 100))
             set.addObject(font);
+}
+
+// ---- document membership and stylesheets --------------------------------------------------------
+
+namespace {
+
+bool isDocumentObjectKind(std::uint32_t kind)
+{
+    return kind != 0 && kind != 1 && kind != 11 && kind != 13 && kind != 17;
+}
+
+template <class Visit>
+void forEachDocumentObject(const KRWPTextCell& cell, Visit visit)
+{
+    for (std::uint32_t i = 0; i < cell.attributeCount(); ++i) {
+        const KRWPTextCellAttribute& record = cell.attributeAtIndex(i);
+        if (!record.object || !isDocumentObjectKind(record.kind))
+            continue;
+        if (auto* member = dynamic_cast<KRUDocumentObject*>(record.object))
+            visit(*member);
+    }
+}
+
+} // namespace
+
+void KRWPTextCell::willBeAddedToDocument(Object* document, Object* context)
+{
+    forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.willBeAddedToDocument(document, context); });
+}
+
+void KRWPTextCell::wasAddedToDocument(Object* document, Object* context)
+{
+    forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.wasAddedToDocument(document, context); });
+}
+
+void KRWPTextCell::willBeRemovedFromDocument(Object* document)
+{
+    forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.willBeRemovedFromDocument(document); });
+}
+
+void KRWPTextCell::wasRemovedFromDocument(Object* document)
+{
+    forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.wasRemovedFromDocument(document); });
+}
+
+void KRWPTextCell::incrementOrphanCount()
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (IsUsageCountingAttribute(attributes()[i].kind))
+            if (KRUCountedDocumentObject* c = counted(attributes()[i].object))
+                c->incrementOrphanCount();
+}
+
+void KRWPTextCell::decrementOrphanCount()
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (IsUsageCountingAttribute(attributes()[i].kind))
+            if (KRUCountedDocumentObject* c = counted(attributes()[i].object))
+                c->decrementOrphanCount();
+}
+
+void KRWPTextCell::adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap)
+{
+    if (!styleMap) {
+        KRU_FAIL("Must supply a styleMap");
+        return;
+    }
+    KRWPTextCellAttribute* records = mutableAttributes();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        KRWPTextCellAttribute& record = records[i];
+        if (!record.object)
+            continue;
+        const bool isStyleRecord = record.kind == kParagraphKind || record.kind == kCharacterStyleKind
+            || record.kind == kParagraphBackupKind;
+        if (isStyleRecord && dynamic_cast<KRSStyle*>(record.object)) {
+            Ref<Object> mapped = styleMap->objectForKey(record.object);
+            if (!mapped)
+                KRU_FAIL("failed to find style in stylemap");
+            Object* old = record.object;
+            record.object = mapped.get();
+            if (record.object) {
+                record.object->retain();
+                if (holdsUse(record))
+                    adjustUse(record.object, +1);
+            }
+            if (isParagraphKind(record.kind))
+                adjustUse(old, -1);
+            old->release();
+        } else if (auto* user = dynamic_cast<KRWPUsageCountedObject*>(record.object)) {
+            user->adoptStylesheet(stylesheet, styleMap);
+        }
+    }
+}
+
+Ref<KRWPTextCell> KRWPTextCell::copyWithStylesheet(KRSStylesheet* stylesheet, KRSStyle* paragraphStyle,
+                                                   bool clearCharacterStyles) const
+{
+    if (!paragraphStyle || stylesheet != paragraphStyle->stylesheet()) {
+        KRU_FAIL("copyWithStylesheet only supported in the same stylesheet for now.");
+        return {};
+    }
+    Ref<KRWPTextCell> copy = create();
+    std::vector<KRWPTextCellAttribute> records(attributes(), attributes() + m_attributeCount);
+    for (KRWPTextCellAttribute& record : records) {
+        if (!record.object)
+            continue;
+        const std::uint32_t kind = record.kind;
+        const bool shared = kind == 0 || kind == 1 || kind == 9 || kind == 10 || kind == 11;
+        if (!shared) {
+            if (auto* field = dynamic_cast<KRWPSmartField*>(record.object)) {
+                Ref<KRWPSmartField> fieldCopy = field->copyWithStylesheet(stylesheet, nullptr);
+                if (fieldCopy) {
+                    record.object = fieldCopy.get();
+                    record.object->retain();
+                    continue;
+                }
+            }
+        }
+        record.object->retain();
+        if (holdsUse(record))
+            adjustUse(record.object, +1);
+    }
+    copy->setContents(textPtr(), m_characterCount, records);
+    copy->m_flags = m_flags & ~kFlagInflated;
+    if (clearCharacterStyles)
+        copy->p_internalClearCharacterStylesForCopy();
+    return copy;
 }

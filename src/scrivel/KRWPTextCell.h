@@ -15,6 +15,8 @@ class Array;
 class KRSStyle;
 class KRWPStorage;
 class KRWPTextCellAttributeIterator;
+class KRSStylesheet;
+class KRUPointerKeyDictionary;
 class Font;
 class KRUTextServices;
 class KRWPFrame;
@@ -143,6 +145,21 @@ public:
 
     /// The objects the document knows of: all but styles and layouts; none when empty.
     Ref<Array> documentObjects() const;
+    /// The document messages go to those objects.
+    void willBeAddedToDocument(Object* document, Object* context);
+    void wasAddedToDocument(Object* document, Object* context);
+    void willBeRemovedFromDocument(Object* document);
+    void wasRemovedFromDocument(Object* document);
+    /// Orphan counts of the usage-counting records' objects.
+    void incrementOrphanCount();
+    void decrementOrphanCount();
+    /// Moves the cell to another stylesheet: its styles are taken from the map (required), the
+    /// other objects are told.
+    void adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap);
+    /// A cell of the same stylesheet: styles shared, fields copied, character styles dropped on
+    /// request. Another stylesheet than the paragraph style's is a programming error (none).
+    Ref<KRWPTextCell> copyWithStylesheet(KRSStylesheet* stylesheet, KRSStyle* paragraphStyle,
+                                         bool clearCharacterStyles) const;
 
     // Storages.
     /// Fills the storage from the cell (the storage edits the cell's content from now on).

@@ -36,6 +36,7 @@
 #include "KRSStylesheetHost.h"
 #include "FixtureFonts.h"
 #include "KRUTextServices.h"
+#include "KRUPointerKeyDictionary.h"
 #include "KRUUndoManager.h"
 #include "KRWPTextStyleProperties.h"
 
@@ -584,4 +585,66 @@ TEST(KRWPTextCellDrawing, OnlyPlainCellsWithoutTabsTakeTheFastPaths)
     Ref<MutableSet> fonts = MutableSet::make();
     plain->fontsWithParagraphStyle(paragraphStyle, *fonts);
     EXPECT_EQ(fonts->count(), 1u);
+}
+
+TEST(KRWPTextCellDocument, MessagesReachFieldsButNotStyles)
+{
+    CellText text(QStringLiteral("a\nbc"));
+    Ref<TestField> field = TestField::make();
+    text.storage->addSmartField(field.get(), {2, 2});
+    KRWPTextCell& cell = text.deflate();
+    field->log.clear();
+    Ref<TestDocumentObject> document = TestDocumentObject::make();
+    cell.willBeAddedToDocument(document.get(), nullptr);
+    cell.wasAddedToDocument(document.get(), nullptr);
+    cell.willBeRemovedFromDocument(document.get());
+    cell.wasRemovedFromDocument(document.get());
+    EXPECT_EQ(field->log, (QStringList{"willAdd", "wasAdd", "willRemove", "wasRemove"}));
+    Ref<Array> objects = cell.documentObjects();
+    ASSERT_TRUE(objects);
+    EXPECT_EQ(objects->count(), 1u) << "styles are no document objects of the cell";
+}
+
+TEST(KRWPTextCellStyles, AdoptingAStylesheetTakesStylesFromTheMap)
+{
+    CellText text(QStringLiteral("a\nb"));
+    KRWPTextCell& cell = text.deflate();
+    Ref<KRSStylesheet> other = makeStylesheet();
+    Ref<KRSStyle> theirs = namedStyle(*other, KRWPParagraphStyle::staticClass(), QStringLiteral("Body"));
+    {
+        testsupport::AssertionsAsInProgram inProgram;
+        testsupport::CapturedLog log;
+        cell.adoptStylesheet(other.get(), nullptr);
+        EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Must supply a styleMap")));
+        EXPECT_EQ(cell.actualParagraphStyleAtCharIndex(0), text.paragraph.get()) << "nothing changes without a map";
+    }
+    const unsigned oursBefore = text.paragraph->usageCount();
+    const unsigned theirsBefore = theirs->usageCount();
+    Ref<KRUPointerKeyDictionary> map = KRUPointerKeyDictionary::make();
+    map->setObject(theirs, text.paragraph);
+    cell.adoptStylesheet(other.get(), map.get());
+    EXPECT_EQ(cell.actualParagraphStyleAtCharIndex(0), theirs.get());
+    EXPECT_EQ(cell.actualParagraphStyleAtCharIndex(2), theirs.get());
+    EXPECT_EQ(cell.pStylesheet(), other.get());
+    EXPECT_EQ(text.paragraph->usageCount(), oursBefore - 2);
+    EXPECT_EQ(theirs->usageCount(), theirsBefore + 2);
+}
+
+TEST(KRWPTextCellCopy, AFastCopySharesStylesAndCopiesFields)
+{
+    CellText text(QStringLiteral("a\nbc"));
+    Ref<KRSStyle> bold = namedStyle(*text.sheet, KRWPCharacterStyle::staticClass(), QStringLiteral("Bold"));
+    text.storage->addObject(bold.get(), kCharacterTable, {0, 1});
+    KRWPTextCell& cell = text.deflate();
+    Ref<KRWPTextCell> copy = cell.copyWithStylesheet(text.sheet.get(), text.paragraph.get(), false);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isEqualToTextCell(&cell));
+    Ref<KRWPTextCell> plain = cell.copyWithStylesheet(text.sheet.get(), text.paragraph.get(), true);
+    EXPECT_EQ(plain->characterStyleAtCharIndex(0), nullptr);
+    EXPECT_EQ(cell.characterStyleAtCharIndex(0), bold.get()) << "the source keeps its character styles";
+    {
+        testsupport::AssertionsAsInProgram inProgram;
+        Ref<KRSStylesheet> other = makeStylesheet();
+        EXPECT_FALSE(cell.copyWithStylesheet(other.get(), text.paragraph.get(), false));
+    }
 }
