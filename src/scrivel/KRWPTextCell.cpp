@@ -1218,3 +1218,82 @@ Ref<KRWPTextCell> KRWPTextCell::copyWithStylesheet(KRSStylesheet* stylesheet, KR
         copy->p_internalClearCharacterStylesForCopy();
     return copy;
 }
+
+// ---- more questions -----------------------------------------------------------------------------
+
+bool KRWPTextCell::hasAutoUpdateSmartFields() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (const auto* field = dynamic_cast<const KRWPSmartField*>(attributes()[i].object); field && field->autoUpdate())
+            return true;
+    return false;
+}
+
+bool KRWPTextCell::hasLocalizableSmartFields() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (!IsSmartFieldKind(attributes()[i].kind))
+            continue;
+        if (const auto* field = dynamic_cast<const KRWPSmartField*>(attributes()[i].object); field && field->isLocalizable())
+            return true;
+    }
+    return false;
+}
+
+bool KRWPTextCell::hasHyperlink() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (dynamic_cast<const KRWPHyperlinkField*>(attributes()[i].object))
+            return true;
+    return false;
+}
+
+bool KRWPTextCell::hasAccessibleChanges() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (!IsChangeKind(attributes()[i].kind))
+            continue;
+        if (const auto* change = dynamic_cast<const KRWPChange*>(attributes()[i].object); change && change->visibleUI())
+            return true;
+    }
+    return false;
+}
+
+void KRWPTextCell::showHideAllDeletedTextChanges(bool show)
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (record.kind == kParagraphKind)
+            KRU_FAIL("-[KRWPTextCell showHideAllDeletedTextChanges] doesn't handle hidden breaks!");
+        if (!IsChangeKind(record.kind))
+            continue;
+        if (auto* change = dynamic_cast<KRWPChange*>(record.object))
+            change->setHidden(!show);
+    }
+}
+
+bool KRWPTextCell::canClearStyleOverridesInStylesheet(KRSStylesheet* stylesheet, KRSStyle* cellParagraphStyle) const
+{
+    if (!cellParagraphStyle)
+        raiseException(ExceptionName::InternalInconsistency,
+                       QStringLiteral("[%1 %2] default paragraph style is nil.")
+                           .arg(QStringLiteral("KRWPTextCell"),
+                                QStringLiteral("canClearStyleOverridesInStylesheet:paragraphStyle:")));
+    const bool ownStylesheet = stylesheet == cellParagraphStyle->stylesheet();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (record.kind == kCharacterStyleKind)
+            return true;
+        if (record.kind != kParagraphKind)
+            continue;
+        auto* style = dynamic_cast<KRSStyle*>(record.object);
+        if (ownStylesheet) {
+            if (style != cellParagraphStyle)
+                return true;
+        } else if (style
+                   && (style->isIdentified() || style->parent() != cellParagraphStyle || style->overridesAnyProperty())) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -127,6 +127,9 @@ public:
     bool hasSmartFields() const;
     bool hasSmartField(const Object* field) const { return pHasObject(field); }
     bool hasSmartFieldsOrChanges() const;
+    bool hasAutoUpdateSmartFields() const;
+    bool hasLocalizableSmartFields() const;
+    bool hasHyperlink() const;
     Ref<Array> allAttachments() const;
     bool hasAttachment() const;
     Object* attachmentAtCharIndex(std::uint32_t c) const;
@@ -142,6 +145,13 @@ public:
     /// Every change record loses its object (its use lowered).
     void stripChanges();
     bool hasDeletedTextSomeHidden(bool* someHidden) const;
+    bool hasAccessibleChanges() const;
+    /// Shows or hides every change; a cell cannot hold breaks back, so paragraph records are
+    /// reported as a programming error.
+    void showHideAllDeletedTextChanges(bool show);
+    /// Whether clearing the style overrides in the stylesheet would change the cell. The cell
+    /// paragraph style is required: without it this raises.
+    bool canClearStyleOverridesInStylesheet(KRSStylesheet* stylesheet, KRSStyle* cellParagraphStyle) const;
 
     /// The objects the document knows of: all but styles and layouts; none when empty.
     Ref<Array> documentObjects() const;

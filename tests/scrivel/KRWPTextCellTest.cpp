@@ -27,6 +27,7 @@
 #include "TestSupport.h"
 
 #include "Array.h"
+#include "Exception.h"
 #include "String.h"
 #include "MutableDictionary.h"
 #include "MutableSet.h"
@@ -647,4 +648,39 @@ TEST(KRWPTextCellCopy, AFastCopySharesStylesAndCopiesFields)
         Ref<KRSStylesheet> other = makeStylesheet();
         EXPECT_FALSE(cell.copyWithStylesheet(other.get(), text.paragraph.get(), false));
     }
+}
+
+TEST(KRWPTextCellChanges, ShowingAndHidingReachesEveryChange)
+{
+    CellText text(QStringLiteral("abcdef"));
+    Ref<KRWPChange> change = deletion();
+    text.storage->addObjectByClass(change.get(), kCTDeletionsTableClass, {2, 2});
+    KRWPTextCell& cell = text.deflate();
+    ASSERT_TRUE(cell.hasParagraphAttribute());
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    cell.showHideAllDeletedTextChanges(false);
+    EXPECT_TRUE(change->hidden());
+    bool hidden = false;
+    EXPECT_TRUE(cell.hasDeletedTextSomeHidden(&hidden));
+    EXPECT_TRUE(hidden);
+    cell.showHideAllDeletedTextChanges(true);
+    EXPECT_FALSE(change->hidden());
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("doesn't handle hidden breaks!")));
+}
+
+TEST(KRWPTextCellStyles, ClearingOverridesMattersOnlyForStylesOtherThanTheCells)
+{
+    CellText text(QStringLiteral("a\nb"));
+    Ref<KRSStyle> other = namedStyle(*text.sheet, KRWPParagraphStyle::staticClass(), QStringLiteral("Other"));
+    Ref<KRSStyle> bold = namedStyle(*text.sheet, KRWPCharacterStyle::staticClass(), QStringLiteral("Bold"));
+    Ref<KRWPTextCell> plain = KRWPTextCell::createWithString(QStringLiteral("ab"), nullptr);
+    EXPECT_FALSE(plain->canClearStyleOverridesInStylesheet(text.sheet.get(), text.paragraph.get()));
+    EXPECT_THROW(plain->canClearStyleOverridesInStylesheet(text.sheet.get(), nullptr), Exception);
+    KRWPTextCell& cell = text.deflate();
+    EXPECT_FALSE(cell.canClearStyleOverridesInStylesheet(text.sheet.get(), text.paragraph.get()));
+    EXPECT_TRUE(cell.canClearStyleOverridesInStylesheet(text.sheet.get(), other.get()));
+    text.storage->addObject(bold.get(), kCharacterTable, {0, 1});
+    KRWPTextCell& styled = text.deflate();
+    EXPECT_TRUE(styled.canClearStyleOverridesInStylesheet(text.sheet.get(), text.paragraph.get()));
 }
