@@ -1,16 +1,31 @@
 #include "KRWPStorage.h"
 
 #include "KRWPArchiveNames.h"
+#include "KRWPFontResolution.h"
+#include "KRWPAttributeTable.h"
+#include "KRWPLayoutStyle.h"
+#include "KRWPParagraphStyle.h"
+#include "KRWPSection.h"
+#include "KRWPSectionStyle.h"
+#include "KRWPTextStyleProperties.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRACommon.h"
 #include "KRAXMLAttributes.h"
+#include "KRAXMLUnarchiver.h"
+
+#include "KRSStylesheet.h"
 
 #include "KRUAssert.h"
 #include "KRULog.h"
 
+#include "MutableDictionary.h"
+#include "Number.h"
+#include "String.h"
+
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -49,6 +64,13 @@ unsigned kindsFromCodes(const char* codes)
 }
 
 } // namespace
+
+Ref<KRWPStorage> KRWPStorage::createForReading(KRSStylesheet* stylesheet, int kind)
+{
+    auto storage = Ref<KRWPStorage>::adopt(new KRWPStorage);
+    storage->pInitializeStringComponents(QString(), stylesheet, kind, nullptr, false);
+    return storage;
+}
 
 KRWPStorage::ArchivedStorageAttributes KRWPStorage::readArchivedStorageAttributes(xmlNodePtr node, KRAVersion version)
 {
@@ -123,4 +145,145 @@ void KRWPStorage::encodeArchivedStorageAttributes(xmlNodePtr node, KRAVersion ve
 
     if (mStorageStatusFlags & kIgnoreFollowingParagraphStyleFlag)
         SetBoolValueOfNSAttributeOrRaise(node, KeyrackNamespace, "ifps", true);
+}
+
+namespace {
+
+/// The object over the whole text when the table is empty, else over its first run.
+void putOverWholeText(KRWPStorage& storage, std::uint32_t tableType, Object* object)
+{
+    KRWPAttributeTable* table = storage.createAttributeTable(tableType);
+    if (!table)
+        return;
+    if (table->Count() == 0)
+        table->AddObjectForRange(object, storage.totalRange());
+    else
+        table->SetEffectiveObjectForRange(object, storage.totalRange());
+}
+
+Object* objectAtStart(const KRWPStorage& storage, std::uint32_t tableType)
+{
+    KRWPAttributeTable* table = storage.attributeTable(tableType);
+    return table && table->Count() > 0 ? table->ObjectAtIndex(0) : nullptr;
+}
+
+} // namespace
+
+bool KRWPStorage::repairUnarchivedStructure()
+{
+    KRSStylesheet* sheet = mStylesheet.get();
+    if (!sheet)
+        return false;
+    Ref<KRWPLayoutStyle> layoutStyle;
+    if (mWPKind == KRWPStorageKindBody) {
+        Ref<KRWPSection> section = Ref<KRWPSection>::retain(dynamic_cast<KRWPSection*>(objectAtStart(*this, kSectionTable)));
+        if (!section) {
+            KRULog(1, "FILE ERROR: Unarchived storage is missing a section");
+            auto* sectionStyle =
+                dynamic_cast<KRWPSectionStyle*>(sheet->styleWithIdentifier(KRWPSectionStyle::defaultStyleIdentifier()));
+            section = KRWPSection::create(uniqueNameForSection(), sectionStyle);
+            if (!section)
+                return false;
+            putOverWholeText(*this, kSectionTable, section.get());
+        }
+        layoutStyle = Ref<KRWPLayoutStyle>::retain(dynamic_cast<KRWPLayoutStyle*>(objectAtStart(*this, kLayoutStyleTable)));
+        if (!layoutStyle) {
+            KRULog(1, "FILE ERROR: Unarchived storage is missing a layout style");
+            Ref<Object> fromSection;
+            if (KRWPSectionStyle* sectionStyle = section->sectionStyle())
+                fromSection = sectionStyle->valueForProperty(KRWPSectionLayoutStyleProperty());
+            layoutStyle = Ref<KRWPLayoutStyle>::retain(dynamic_cast<KRWPLayoutStyle*>(fromSection.get()));
+            if (!layoutStyle)
+                layoutStyle = Ref<KRWPLayoutStyle>::retain(
+                    dynamic_cast<KRWPLayoutStyle*>(sheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier())));
+            if (!layoutStyle)
+                return false;
+            putOverWholeText(*this, kLayoutStyleTable, layoutStyle.get());
+        }
+    }
+    if (!dynamic_cast<KRWPParagraphStyle*>(objectAtStart(*this, kParagraphTable))) {
+        KRULog(1, "FILE ERROR: Unarchived storage is missing a paragraph style");
+        Ref<Object> fromLayout;
+        if (layoutStyle)
+            fromLayout = layoutStyle->valueForProperty(KRWPLayoutParagraphStyleProperty());
+        Ref<Object> paragraphStyle = Ref<Object>::retain(dynamic_cast<KRWPParagraphStyle*>(fromLayout.get()));
+        if (!paragraphStyle)
+            paragraphStyle = Ref<Object>::retain(
+                dynamic_cast<KRWPParagraphStyle*>(sheet->styleWithIdentifier(KRWPParagraphStyle::defaultStyleIdentifier())));
+        if (!paragraphStyle)
+            return false;
+        putOverWholeText(*this, kParagraphTable, paragraphStyle.get());
+    }
+    return true;
+}
+
+void KRWPStorage::upgradeFontsForVersion(KRAVersion version)
+{
+    if (!KRWPShouldUpgradeFontWeight(version) || !mStylesheet)
+        return;
+    KRWPAttributeTable* characters = attributeTable(kCharacterTable);
+    if (!characters)
+        return;
+    const std::uint32_t end = length();
+    std::uint32_t position = 0;
+    while (position < end) {
+        Range characterRun = {position, end - position};
+        Range paragraphRun = characterRun;
+        auto* characterStyle = dynamic_cast<KRSStyle*>(characterStyleAtCharIndex(position, &characterRun));
+        KRSStyle* paragraphStyle = paragraphStyleAtCharIndex(position, &paragraphRun);
+        // The runs of both tables together: a run ends where either style changes.
+        std::uint32_t stop = std::min<std::uint32_t>(characterRun.location + characterRun.length,
+                                                     paragraphRun.location + paragraphRun.length);
+        stop = std::min(std::max(stop, position + 1), end);
+        if (characterStyle) {
+            const QString fontName = KRWPUpgradeFontWeight(characterStyle, paragraphStyle);
+            if (!fontName.isEmpty()) {
+                Ref<MutableDictionary> map = characterStyle->propertyMap();
+                map->setObject(String::make(fontName), KRWPFontNameProperty());
+                Ref<KRSStyle> variation =
+                    mStylesheet->variationOfStyle(characterStyle, map.get(), characterStyle->isLocked());
+                if (variation)
+                    characters->SetEffectiveObjectForRange(variation.get(), {position, stop - position});
+            }
+        }
+        position = stop;
+    }
+}
+
+bool KRWPStorage::localizeAutomaticallyLocalizableText(KRAXMLUnarchiver& unarchiver)
+{
+    if (!unarchiver.isTextAutomaticallyLocalizable())
+        return false;
+    const QString prefix = QStringLiteral("TEXT_");
+    bool changed = false;
+    const std::uint32_t count = paragraphCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Range paragraph = paragraphRangeAtParIndex(i);
+        std::uint32_t end = paragraph.location + paragraph.length;
+        if (i + 1 < count && end > paragraph.location)
+            --end; // the break stays
+        end = std::min(end, length());
+        std::uint32_t position = paragraph.location;
+        while (position < end) {
+            Range run = {position, end - position};
+            if (attributeTable(kCharacterTable)) {
+                characterStyleAtCharIndex(position, &run);
+                const std::uint32_t runEnd = std::min<std::uint32_t>(run.location + run.length, end);
+                run = {position, std::max(runEnd, position + 1) - position};
+            }
+            const QString text = string().mid(run.location, run.length);
+            const QString localized = unarchiver.localizedStringForKey(text, prefix);
+            if (!localized.isEmpty() && localized != text) {
+                replaceCharactersInRange(run, localized);
+                end = end - run.length + std::uint32_t(localized.size());
+                position = run.location + std::uint32_t(localized.size());
+                changed = true;
+            } else {
+                position = run.location + run.length;
+            }
+        }
+    }
+    if (changed)
+        unarchiver.setMetadata(Number::fromBool(true), QStringLiteral("KRWPLocalizationChangedLayout"));
+    return changed;
 }

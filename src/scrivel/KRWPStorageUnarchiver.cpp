@@ -37,10 +37,12 @@
 #include "KRURangeFunctions.h"
 
 #include "MutableArray.h"
+#include "Number.h"
 #include "Value.h"
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstring>
 
 TV_DEFINE_CLASS(KRWPStorageUnarchiver, Object)
@@ -111,7 +113,34 @@ bool isBlankText(xmlNodePtr node)
     return node->type == XML_TEXT_NODE && xmlIsBlankNode(node);
 }
 
+bool isBreakingCharacter(char16_t c)
+{
+    return isParagraphBreak(c) || c == 0x2028;
+}
+
+/// The text cut at its breaking characters, which belong to no piece.
+QStringList breakingPieces(const QString& text)
+{
+    QStringList pieces(QString{});
+    for (QChar c : text) {
+        if (isBreakingCharacter(char16_t(c.unicode())))
+            pieces.append(QString());
+        else
+            pieces.last().append(c);
+    }
+    return pieces;
+}
+
 } // namespace
+
+bool krwpsuContainsBreakingCharacter(const QString& text)
+{
+    for (QChar c : text) {
+        if (isBreakingCharacter(char16_t(c.unicode())))
+            return true;
+    }
+    return false;
+}
 
 Ref<KRWPStorageUnarchiver> KRWPStorageUnarchiver::create(KRAXMLUnarchiver& unarchiver, KRAVersion version,
                                                          KRWPStorage* storage, MutableArray* wayPointsStore)
@@ -344,6 +373,17 @@ void KRWPStorageUnarchiver::readBodyFromElement(xmlNodePtr element)
     gKRAXMLNS_STACK_TOP = frame.previous;
     if (failure)
         std::rethrow_exception(failure);
+
+    for (const Ref<KRWPSmartField>& field : mFieldsMissingLocalization) {
+        std::uint32_t objectIndex = 0;
+        Range range{kNotFound, 0};
+        const std::uint32_t table = mStorageTables->FindTableIndexByClassOrTypeContainingObject(
+            field->attributeTableClass(), field->attributeTableType(), field.get(), &range, &objectIndex);
+        if (table == kNotFound || table >= mStorageTables->SlotCount() || range.length == 0)
+            continue;
+        mUnarchiver->reportError(QStringLiteral("Missing Field Localization"),
+                                 text().mid(int(range.location), int(range.length)), 0);
+    }
 
     pAssociateChanges();
     for (std::uint32_t t = 0; t < mStorageTables->SlotCount(); ++t) {
@@ -799,6 +839,8 @@ void KRWPStorageUnarchiver::insertField(KRWPSmartField* field, xmlNodePtr elemen
     if (!field)
         return;
     Range range{start, insertionIndex() - start};
+    if (field->isLocalizable())
+        pLocalizeContentOfField(field, &range);
     if (range.length == 0) {
         if (!field->canBeEmpty()) {
             KRULog(10, "Ignoring Empty %@", field->objectClass().name());
@@ -826,6 +868,64 @@ void KRWPStorageUnarchiver::insertField(KRWPSmartField* field, xmlNodePtr elemen
         return;
     }
     setTableEffectiveObject(table, field, range);
+    if (mWPStorage)
+        field->awakeFromStorageWithRange(range);
+}
+
+std::int32_t KRWPStorageUnarchiver::pLocalizeContentOfField(KRWPSmartField* field, Range* range)
+{
+    const QString current = text().mid(int(range->location), int(range->length));
+    bool missing = false;
+    const QString localized = mUnarchiver->localizedStringForKey(current, field->localizationKeyPrefix(), &missing);
+    std::int32_t delta = 0;
+    if (!localized.isEmpty() && localized != current) {
+        const std::uint32_t oldLength = length();
+        if (krwpsuContainsBreakingCharacter(current)) {
+            pReplaceBreakingFieldContent(current, localized, range->location);
+            range->length = length() - range->location;
+        } else {
+            pReplaceStorageCharactersInRange(*range, localized);
+            range->length = std::uint32_t(localized.size());
+        }
+        delta = std::int32_t(length()) - std::int32_t(oldLength);
+        mUnarchiver->setMetadata(Number::fromBool(true), QStringLiteral("KRWPLocalizationChangedLayout"));
+    }
+    auto known = std::find_if(mFieldsMissingLocalization.begin(), mFieldsMissingLocalization.end(),
+                              [field](const Ref<KRWPSmartField>& f) { return f.get() == field; });
+    if (missing && known == mFieldsMissingLocalization.end())
+        mFieldsMissingLocalization.push_back(Ref<KRWPSmartField>::retain(field));
+    else if (!missing && known != mFieldsMissingLocalization.end())
+        mFieldsMissingLocalization.erase(known);
+    if (delta < 0) {
+        // Selection ends that lay in the text that went away move to the field's new end.
+        const std::uint32_t newEnd = range->end();
+        const std::uint32_t oldEnd = newEnd + std::uint32_t(-delta);
+        for (Range& selection : mSelectionRanges) {
+            if (selection.location > newEnd && selection.location <= oldEnd)
+                selection.location = newEnd;
+            if (selection.length != kNotFound) {
+                const std::uint32_t end = selection.location + selection.length;
+                if (end > newEnd && end <= oldEnd)
+                    selection.length = newEnd - selection.location;
+            }
+        }
+    }
+    return delta;
+}
+
+void KRWPStorageUnarchiver::pReplaceBreakingFieldContent(const QString& oldText, const QString& newText,
+                                                         std::uint32_t start)
+{
+    const QStringList oldPieces = breakingPieces(oldText);
+    const QStringList newPieces = breakingPieces(newText);
+    if (oldPieces.size() != newPieces.size())
+        KRU_FAIL("Localized field text contains a different number of paragraph breaks");
+    std::uint32_t at = start;
+    for (qsizetype k = 0; k < oldPieces.size(); ++k) {
+        const QString piece = k < newPieces.size() ? newPieces.at(k) : QString();
+        pReplaceStorageCharactersInRange({at, std::uint32_t(oldPieces.at(k).size())}, piece);
+        at += std::uint32_t(piece.size()) + 1;
+    }
 }
 
 // ---- attachments and glyph variants -------------------------------------------------------------

@@ -30,6 +30,9 @@ extern const QString kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver; // "KRW
 /// Selection ranges read from way points, by storage (the writer reads the same key).
 extern const QString kKRWPArchivingMetaDataKey_SelectionDictionary; // "KRWPSelectionDictionary"
 
+/// Whether the text holds a paragraph break or a line separator.
+bool krwpsuContainsBreakingCharacter(const QString& text);
+
 /// Turns one "text-storage" element back into text: characters and breaks go into the string
 /// before its terminal character, and each run of paragraph, character, section and layout
 /// styles, fields, attachments and glyph variants is placed into the tables by absolute index.
@@ -82,6 +85,11 @@ public:
     void insertAttachmentFromElement(xmlNodePtr element);
     void insertAttachmentOfClass(const Class& cls, xmlNodePtr element);
     void insertGlyphVariantFromElement(xmlNodePtr element);
+    /// Replaces a localizable field's text by the archive's localized text; answers the change
+    /// in length and updates the range.
+    std::int32_t pLocalizeContentOfField(KRWPSmartField* field, Range* range);
+    /// Replaces the old text piece by piece between its breaking characters, which stay.
+    void pReplaceBreakingFieldContent(const QString& oldText, const QString& newText, std::uint32_t start);
     void readWayPointOfClass(const Class& cls, xmlNodePtr element);
 
     // Tracked changes.
@@ -132,6 +140,7 @@ private:
     std::vector<Ref<KRWPChange>> mChangeObjects;
     std::vector<const KRWPChange*> mUnarchivedChanges;
     std::vector<std::vector<Ref<KRWPChange>>> mAssociations;
+    std::vector<Ref<KRWPSmartField>> mFieldsMissingLocalization;
     KRAVersion mDocumentVersion = 0;
     std::uint32_t mEndOfLastDiscontiguousBlock = 0x7FFFFFFF;
 };

@@ -13,14 +13,19 @@
 #include "KRWPSection.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
+#include "KRWPStorageArchiver.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRSStylesheet.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
+#include "KRAXMLArchiver.h"
 #include "KRAXMLCoding.h"
+#include "KRAXMLSerialization.h"
 #include "KRAXMLUnarchiver.h"
+#include "KRALocalizer.h"
+#include "KRAError.h"
 
 #include "KRULog.h"
 #include "KRUPointerKeyDictionary.h"
@@ -42,15 +47,20 @@ namespace {
 class ReaderTestField : public KRWPSmartField {
     TV_OBJECT(ReaderTestField)
 public:
+    bool subrangeArchivable() const override { return true; }
+    bool isLocalizable() const override { return localizable; }
+    QString localizationKeyPrefix() const override { return QStringLiteral("field."); }
     static Ref<ReaderTestField> make() { return Ref<ReaderTestField>::adopt(new ReaderTestField); }
     bool canBeEmpty() const override { return mayBeEmpty; }
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr node, KRAVersion) override
     {
         const char* flag = FastXMLAttrVal(node, "empty-ok", KeyrackNamespaceURI);
         mayBeEmpty = flag != nullptr;
+        localizable = FastXMLAttrVal(node, "loc", KeyrackNamespaceURI) != nullptr;
         return Ref<Object>::retain(this);
     }
     bool mayBeEmpty = false;
+    bool localizable = false;
 
 protected:
     ReaderTestField() = default;
@@ -92,6 +102,35 @@ protected:
     ~ReaderTestChange() override = default;
 };
 TV_DEFINE_CLASS(ReaderTestChange, KRWPChange)
+
+/// Localized texts by key, the prefix put in front.
+class ReaderTestLocalizer : public Object, public KRALocalizer {
+    TV_OBJECT(ReaderTestLocalizer)
+public:
+    static Ref<ReaderTestLocalizer> make(QHash<QString, QString> texts)
+    {
+        auto localizer = Ref<ReaderTestLocalizer>::adopt(new ReaderTestLocalizer);
+        localizer->mTexts = std::move(texts);
+        return localizer;
+    }
+    QString localizedStringForKey(const QString& key, const QString& prefix) override
+    {
+        return mTexts.value(prefix + key, key);
+    }
+    QString localizedStringForKey(const QString& key, const QString& prefix, bool* wasMissingEntry) override
+    {
+        *wasMissingEntry = !mTexts.contains(prefix + key);
+        return localizedStringForKey(key, prefix);
+    }
+
+protected:
+    ReaderTestLocalizer() = default;
+    ~ReaderTestLocalizer() override = default;
+
+private:
+    QHash<QString, QString> mTexts;
+};
+TV_DEFINE_CLASS(ReaderTestLocalizer, Object)
 
 void registerReaderTestField()
 {
@@ -485,6 +524,158 @@ TEST(KRWPStorageUnarchiverTest, AHiddenDeletionInCellTextTurnsTheBreaksItSpansIn
     }
     // The change continued over the break moves between tables without a programming error.
     EXPECT_FALSE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Assertion failure")));
+}
+
+/// Writes the storage's ranges as the "text-storage" element of a document and answers the
+/// document's text.
+QByteArray writeStorage(KRWPStorage& storage, const std::vector<Range>& ranges)
+{
+    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"),
+                                                          KRACurrentArchivedVersions, KRASaveAsType, 0);
+    xmlNodePtr root = archiver->createRootNodeNamed("document", KeyrackNamespace);
+    xmlNodePtr element = xmlNewChild(root, KeyrackNamespace, BAD_CAST "text-storage", nullptr);
+    KRWPStorageArchiver writer(storage, *archiver, element);
+    EXPECT_TRUE(ranges.empty() ? writer.writeAll() : writer.writeRanges(ranges));
+    xmlChar* text = nullptr;
+    int size = 0;
+    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, false);
+    QByteArray result(reinterpret_cast<const char*>(text), size);
+    xmlFree(text);
+    return result;
+}
+
+/// Reads the "text-storage" element of a written document into a new storage of the kind.
+Ref<KRWPStorage> readStorage(const QByteArray& document, KRSStylesheet* sheet, int kind, QString* log)
+{
+    RepairsLogged repairsLogged;
+    testsupport::CapturedLog captured;
+    xmlDocPtr doc = xmlReadMemory(document.constData(), int(document.size()), nullptr, nullptr, XML_PARSE_NONET);
+    EXPECT_TRUE(doc) << document.constData();
+    if (!doc)
+        return nullptr;
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet, kind);
+    {
+        Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+        xmlNodePtr element = FirstElementNamed(xmlDocGetRootElement(doc), KeyrackNamespace, "text-storage");
+        EXPECT_TRUE(element);
+        Ref<KRWPStorageUnarchiver> reader =
+            KRWPStorageUnarchiver::create(*unarchiver, unarchiver->documentVersion(), storage.get());
+        reader->readBodyFromElement(element);
+    }
+    xmlFreeDoc(doc);
+    *log = captured.messages().join(QLatin1Char('\n'));
+    return storage;
+}
+
+TEST(KRWPStorageUnarchiverTest, WhatTheWriterWritesReadsBackAndWritesAgainTheSame)
+{
+    ensureTextArchiving();
+    registerReaderTestField();
+    testsupport::AssertionsAsInProgram inProgram;
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    KRWPCharacterStyle::registerClass();
+    Ref<KRWPCharacterStyle> bold =
+        KRSStyle::createAs<KRWPCharacterStyle>(QStringLiteral("bold"), QStringLiteral("cs-bold"), QString(), nullptr);
+    sheet->addStyle(bold.get());
+    struct Case {
+        const char* name;
+        int kind;
+        std::vector<Range> ranges;
+    };
+    const Case cases[] = {
+        {"a text box written whole", KRWPStorageKindTextBox, {}},
+        {"a body with sections written whole", KRWPStorageKindBody, {}},
+        {"a text box written in two ranges that split the field", KRWPStorageKindTextBox, {{0, 7}, {7, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), c.kind, QStringLiteral("ab\ncd\nefgh"));
+        storage->setParagraphLevelAtParIndex(1, 1);
+        storage->setParagraphLevelAtParIndex(2, 2);
+        storage->addObject(bold.get(), 1, {1, 3});
+        Ref<ReaderTestField> field = ReaderTestField::make();
+        storage->addSmartField(field.get(), {6, 3});
+
+        const QByteArray first = writeStorage(*storage, c.ranges);
+        QString log;
+        Ref<KRWPStorage> read = readStorage(first, sheet.get(), c.kind, &log);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->stringWithoutNullTerminator(), storage->stringWithoutNullTerminator()) << first.constData();
+        EXPECT_EQ(read->paragraphCount(), 3u);
+        EXPECT_EQ(read->paragraphLevelAtParIndex(1), 1u);
+        EXPECT_EQ(read->paragraphLevelAtParIndex(2), 2u);
+        Range range;
+        EXPECT_EQ(read->characterStyleAtCharIndex(2, &range), bold.get());
+        EXPECT_EQ(range, (Range{1, 3}));
+        KRWPSmartField* readField = read->smartFieldAtCharIndex(7, 3, &range);
+        ASSERT_TRUE(readField) << first.constData();
+        EXPECT_EQ(range, (Range{6, 3})) << first.constData();
+        EXPECT_EQ(read->sectionCount(), storage->sectionCount());
+        EXPECT_FALSE(log.contains(QStringLiteral("INVALID XML"))) << log.toStdString() << first.constData();
+        EXPECT_FALSE(log.contains(QStringLiteral("Assertion failure"))) << log.toStdString();
+        if (c.ranges.empty())
+            EXPECT_EQ(writeStorage(*read, c.ranges), first);
+    }
+}
+
+TEST(KRWPStorageUnarchiverTest, LocalizableFieldsTakeTheArchivesLocalizedText)
+{
+    const QHash<QString, QString> texts{{QStringLiteral("field.Hello"), QStringLiteral("Bonjour")},
+                                        {QStringLiteral("field.Same"), QStringLiteral("Same")},
+                                        {QStringLiteral("field.Hello there"), QStringLiteral("Hi")},
+                                        {QStringLiteral("field.a\nb"), QStringLiteral("x\ny\nz")}};
+    struct Case {
+        const char* name;
+        QByteArray field;
+        QString text;
+        Range fieldRange;
+        bool layoutChanged;
+    };
+    const Case cases[] = {
+        {"a translated text", "Hello", QStringLiteral("<Bonjour>"), {1, 7}, true},
+        {"the same text", "Same", QStringLiteral("<Same>"), {1, 4}, false},
+        {"a missing entry", "Unknown", QStringLiteral("<Unknown>"), {1, 7}, false},
+        {"a text with one break more", "a<kr:br/>b", QStringLiteral("<x\ny>"), {1, 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageReading r("<kr:text-body><kr:p>&lt;<kr:reader-test-field kra:ID=\"f-1\" kr:loc=\"1\">" + c.field
+                             + "</kr:reader-test-field>&gt;</kr:p></kr:text-body>",
+                         false);
+        r.unarchiver->setLocalizer(ReaderTestLocalizer::make(texts));
+        r.read();
+        EXPECT_EQ(r.text(), c.text);
+        Range range;
+        EXPECT_TRUE(r.storage->smartFieldAtCharIndex(1, 3, &range));
+        EXPECT_EQ(range, c.fieldRange);
+        EXPECT_EQ(r.unarchiver->boolValueOfMetadataForKey(QStringLiteral("KRWPLocalizationChangedLayout")),
+                  c.layoutChanged);
+    }
+    StorageReading missing("<kr:text-body><kr:p><kr:reader-test-field kra:ID=\"f-1\" kr:loc=\"1\">Unknown"
+                           "</kr:reader-test-field></kr:p></kr:text-body>",
+                           false);
+    missing.unarchiver->setLocalizer(ReaderTestLocalizer::make(texts));
+    missing.read();
+    ASSERT_TRUE(missing.unarchiver->errors());
+    EXPECT_EQ(missing.unarchiver->errors()->count(), 1u) << "one report for the field whose entry is missing";
+
+    StorageReading breaks("<kr:text-body><kr:p><kr:reader-test-field kra:ID=\"f-1\" kr:loc=\"1\">a<kr:br/>b"
+                          "</kr:reader-test-field></kr:p></kr:text-body>",
+                          false);
+    breaks.unarchiver->setLocalizer(ReaderTestLocalizer::make(texts));
+    breaks.read();
+    EXPECT_TRUE(breaks.log().contains(QStringLiteral("Localized field text contains a different number of paragraph breaks")));
+}
+
+TEST(KRWPStorageUnarchiverTest, ASelectionEndInsideAShortenedFieldMovesToItsNewEnd)
+{
+    StorageReading r("<kr:text-body><kr:p>a<kr:selection-start/><kr:reader-test-field kra:ID=\"f-1\" kr:loc=\"1\">"
+                     "Hello th<kr:selection-end/>ere</kr:reader-test-field>b</kr:p></kr:text-body>",
+                     false);
+    r.unarchiver->setLocalizer(ReaderTestLocalizer::make({{QStringLiteral("field.Hello there"), QStringLiteral("Hi")}}));
+    r.read();
+    EXPECT_EQ(r.text(), QStringLiteral("aHib"));
+    EXPECT_EQ(r.reader->selectionRanges(), (std::vector<Range>{{1, 2}}));
 }
 
 } // namespace
