@@ -270,17 +270,21 @@ TEST(KRWPTextCellChanges, DeletedSpansAreCutFromTheAcceptedText)
 {
     struct Case {
         const char* name;
-        Range deleted;
+        std::vector<Range> deleted;
         const char* accepted;
     };
     const Case cases[] = {
-        {"closed", {2, 2}, "abef"},
-        {"to the end", {4, 2}, "abcd"},
-        {"from the start to the end", {0, 6}, ""},
+        {"closed", {{2, 2}}, "abef"},
+        {"to the end", {{4, 2}}, "abcd"},
+        {"from the start to the end", {{0, 6}}, ""},
+        {"two apart", {{0, 1}, {3, 2}}, "bcf"},
+        // Overlapping deletions sit in two tables; each character goes once.
+        {"overlapping", {{1, 3}, {2, 3}}, "af"},
     };
     for (const Case& c : cases) {
         CellText text(QStringLiteral("abcdef"));
-        text.storage->addObjectByClass(deletion().get(), kCTDeletionsTableClass, c.deleted);
+        for (const Range& range : c.deleted)
+            text.storage->addObjectByClass(deletion().get(), kCTDeletionsTableClass, range);
         KRWPTextCell& cell = text.deflate();
         EXPECT_EQ(cell.stringWithChangesAccepted(), QString::fromLatin1(c.accepted)) << c.name;
         EXPECT_EQ(cell.stringWithChangesAccepted(false, false), QStringLiteral("abcdef")) << c.name;
