@@ -699,3 +699,35 @@ TEST(KRWPStorageArchiverTest, PlaceholderTextAndDeletedBreaksLeaveTheirParagraph
     ASSERT_TRUE(archiver.writeAll());
     EXPECT_EQ(content(archive.element), QStringLiteral("<text-body><p style=\"paragraph-style-default\">abcd</p></text-body>"));
 }
+
+TEST(KRWPStorageArchiverTest, TheHalvesOfAReplacementShareOneGroupFromTheVersionThatKnowsGroups)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = textBox(*sheet, QStringLiteral("abcd"));
+    Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 7, 0, storage.get(), 0, false);
+    Ref<KRWPChange> insertion = KRWPChange::create(nullptr, nullptr, 5, 2, storage.get(), 0);
+    deletion->associateWithChange(insertion.get());
+    storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {1, 1});
+    storage->addObjectByClass(insertion.get(), kCTInsertionsTableClass, {2, 1});
+    struct Case {
+        KRAVersion version;
+        bool grouped;
+    } cases[] = {
+        {89999999999ULL, false},
+        {90000000000ULL, true},
+    };
+    for (const Case& c : cases) {
+        Archive archive(c.version);
+        KRWPStorageArchiver archiver(*storage, *archive.archiver, archive.element);
+        ASSERT_TRUE(archiver.writeAll());
+        xmlNodePtr changes = FirstElementNamed(archive.element, KeyrackNamespace, "text-changes");
+        ASSERT_TRUE(changes);
+        xmlNodePtr group = FirstElementNamed(changes, KeyrackNamespace, "chgroup");
+        EXPECT_EQ(group != nullptr, c.grouped) << c.version;
+        xmlNodePtr holder = group ? group : changes;
+        EXPECT_TRUE(FirstElementNamed(holder, KeyrackNamespace, "changed")) << c.version;
+        EXPECT_TRUE(FirstElementNamed(holder, KeyrackNamespace, "change")) << c.version;
+        if (group)
+            EXPECT_FALSE(NextElementNamed(group, KeyrackNamespace, "chgroup"));
+    }
+}
