@@ -23,12 +23,17 @@
 #include "KRAXMLArchiver.h"
 #include "KRAXMLCoding.h"
 #include "KRAXMLUnarchiver.h"
+#include "KREDataManager.h"
+#include "KRVPasteboardAssistant.h"
+#include "KRVPasteboardObject.h"
+#include "KRVXMLArchiverForPB.h"
 
 #include "ScopedLogLevel.h"
 #include "TestSupport.h"
 
 #include "Array.h"
 #include "MutableData.h"
+#include "Pasteboard.h"
 #include "String.h"
 #include "Value.h"
 #include "KRUPointerKeyDictionary.h"
@@ -730,4 +735,46 @@ TEST(KRWPStorageArchiverTest, TheHalvesOfAReplacementShareOneGroupFromTheVersion
         if (group)
             EXPECT_FALSE(NextElementNamed(group, KeyrackNamespace, "chgroup"));
     }
+}
+
+TEST(KRWPStorageArchiverTest, OnThePasteboardChangesAreWrittenAsMetAndAReplacementsOtherHalfAfterwards)
+{
+    registerTestClasses();
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = textBox(*sheet, QStringLiteral("abcd"));
+    Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 7, 0, storage.get(), 0, false);
+    Ref<KRWPChange> insertion = KRWPChange::create(nullptr, nullptr, 5, 2, storage.get(), 0);
+    Ref<KRWPChange> unrelated = KRWPChange::create(nullptr, nullptr, 5, 0, storage.get(), 0);
+    deletion->associateWithChange(insertion.get());
+    storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {1, 1});
+    storage->addObjectByClass(insertion.get(), kCTInsertionsTableClass, {2, 1});
+    storage->addObjectByClass(unrelated.get(), kCTInsertionsTableClass, {3, 1});
+
+    Ref<Pasteboard> pasteboard = Pasteboard::pasteboardWithUniqueName();
+    Ref<KRVPasteboardAssistant> assistant = KRVPasteboardAssistant::pasteboardAssistantForPasteboard(pasteboard.get());
+    assistant->startCopyOperation();
+    Ref<KRVXMLArchiverForPB> pbArchiver =
+        KRVXMLArchiverForPB::create(kKRVNativePBObjectPBType, kKRVDataFlavorPrefix, assistant, nullptr);
+    xmlNodePtr root = pbArchiver->createRootNodeNamed("document", KeyrackNamespace);
+    xmlNodePtr element = xmlNewChild(root, KeyrackNamespace, BAD_CAST "text-storage", nullptr);
+    {
+        KRWPStorageArchiver archiver(*storage, *pbArchiver, element);
+        // Only the deletion lies in the copied text.
+        ASSERT_TRUE(archiver.writeRanges({{0, 2}}));
+    }
+    assistant->finishCopyOperation();
+    KRVPasteboardAssistant::forgetPasteboardAssistantForPasteboard(pasteboard.get());
+
+    xmlNodePtr changes = FirstElementNamed(element, KeyrackNamespace, "text-changes");
+    ASSERT_TRUE(changes);
+    xmlNodePtr group = FirstElementNamed(changes, KeyrackNamespace, "chgroup");
+    ASSERT_TRUE(group);
+    xmlNodePtr deleted = FirstElementNamed(group, KeyrackNamespace, "changed");
+    ASSERT_TRUE(deleted);
+    EXPECT_TRUE(FirstElementNamed(group, KeyrackNamespace, "change")) << "the other half joins its group";
+    // The change outside the copied text and outside any group is not written.
+    EXPECT_FALSE(FirstElementNamed(changes, KeyrackNamespace, "change"));
+    EXPECT_EQ(content(FirstElementNamed(element, KeyrackNamespace, "text-body")),
+              QStringLiteral("<p style=\"paragraph-style-default\">a<changed-ref kra:IDREF=\"") + idOf(deleted)
+                  + QStringLiteral("\">b</changed-ref></p>"));
 }
