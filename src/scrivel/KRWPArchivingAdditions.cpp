@@ -272,6 +272,7 @@ void KRWPInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassNamePair(Data::staticClass(), "udata");
     kraxmlRegisterClassNamePair(MutableData::staticClass(), "mdata");
 
+    KRWPStorage::registerClass();
     kraxmlRegisterClassNamePair(KRWPStorage::staticClass(), "text-storage");
     KRWPTextCell::registerClass();
     kraxmlRegisterClassNamePair(KRWPWayPointInsertionPoint::staticClass(), "insertion-point");

@@ -9,6 +9,7 @@
 #include "KRUDocumentObject.h"
 
 #include "KRAVersion.h"
+#include "KRAXMLCoding.h"
 #include "KRAXMLTypes.h"
 
 #include "Object.h"
@@ -68,7 +69,10 @@ enum KRWPStorageKind : int {
 /// characters goes through `replaceCharactersInRange`: the tables shift their runs, the
 /// container makes the tables that new markers need, and the objects that entered or left the
 /// tables hear once, after the edit, of their net change.
-class KRWPStorage : public Object, public KRUDocumentObject, public FullAddressWithInnerAddressString {
+class KRWPStorage : public Object,
+                    public KRUDocumentObject,
+                    public FullAddressWithInnerAddressString,
+                    public KRAXMLCoding {
     TV_OBJECT(KRWPStorage)
 public:
     /// A new storage of the kind over the stylesheet (none is a programming error), holding the
@@ -775,6 +779,22 @@ public:
     /// layout's paragraph style or the default one, each repair logged. False when a needed
     /// style cannot be found.
     bool repairUnarchivedStructure();
+    /// Reads a text-storage element into this new storage: its stylesheet child first (none, or
+    /// one that is not a stylesheet, gives no storage), then the element's attributes and body.
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    /// The same over a stylesheet already known, the way points read going into the store.
+    bool initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version,
+                               KRSStylesheet* stylesheet, class MutableArray* wayPointsStore);
+    static Ref<KRWPStorage> createWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version,
+                                                    KRSStylesheet* stylesheet, class MutableArray* wayPointsStore);
+    /// Reads the body and repairs what it lacks, upgrades fonts and localises template text;
+    /// false when the body could not be read.
+    bool readFromDoc(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version,
+                     class MutableArray* wayPointsStore);
+    /// The whole text, its attributes and stylesheet first.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    /// Registers the class's maker for the archive.
+    static void registerClass();
     /// Documents of versions that stored weights of their own: each character-style run whose
     /// font needs another face to keep its weight gets the stylesheet's variation of its style
     /// with that "fontName".

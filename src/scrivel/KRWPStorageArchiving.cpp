@@ -7,10 +7,12 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPSection.h"
 #include "KRWPSectionStyle.h"
+#include "KRWPStorageUnarchiver.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRACommon.h"
+#include "KRArchivingUtils.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLUnarchiver.h"
 
@@ -19,6 +21,8 @@
 #include "KRUAssert.h"
 #include "KRULog.h"
 
+#include "Exception.h"
+#include "MutableArray.h"
 #include "MutableDictionary.h"
 #include "Number.h"
 #include "String.h"
@@ -286,4 +290,88 @@ bool KRWPStorage::localizeAutomaticallyLocalizableText(KRAXMLUnarchiver& unarchi
     if (changed)
         unarchiver.setMetadata(Number::fromBool(true), QStringLiteral("KRWPLocalizationChangedLayout"));
     return changed;
+}
+
+namespace {
+
+// Set while the storage is being read.
+constexpr int kReadingFlag = 0x8;
+
+} // namespace
+
+void KRWPStorage::registerClass()
+{
+    staticClass().setFactory([] { return Ref<Object>(Ref<KRWPStorage>::adopt(new KRWPStorage)); });
+}
+
+Ref<Object> KRWPStorage::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
+{
+    addStorageStatusFlag(kReadingFlag);
+    Ref<KRSStylesheet> sheet;
+    xmlNodePtr sheetNode = FirstElementNamed(node, KeyrackNamespace, "stylesheet");
+    if (!sheetNode) {
+        KRULog(10, "Missing <%s> element in text storage", "stylesheet");
+    } else {
+        // Only a stylesheet is taken: a damaged file naming another class gives no storage.
+        Ref<Object> object = unarchiver.createObjectOfClass(kraxmlClassForName("stylesheet"), sheetNode);
+        sheet = Ref<KRSStylesheet>::retain(dynamic_cast<KRSStylesheet*>(object.get()));
+    }
+    if (!sheet) {
+        KRULog(1, "Unable to unarchive stylesheet for text storage");
+        return nullptr;
+    }
+    if (!initWithXMLUnarchiver(unarchiver, node, version, sheet.get(), nullptr))
+        return nullptr;
+    removeStorageStatusFlag(kReadingFlag);
+    return Ref<Object>::retain(this);
+}
+
+bool KRWPStorage::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version,
+                                        KRSStylesheet* stylesheet, MutableArray* wayPointsStore)
+{
+    if (!stylesheet)
+        return false;
+    const ArchivedStorageAttributes attributes = readArchivedStorageAttributes(node, version);
+    setShouldSkipObjectNotifications(attributes.shallowCopy);
+    pInitializeStringComponents(QString(), stylesheet, attributes.kind, nullptr, false);
+    applyArchivedStorageAttributes(attributes);
+    if (!readFromDoc(unarchiver, node, version, wayPointsStore))
+        return false;
+    if (mWPKind == KRWPStorageKindBody && !mFootnoteStorage)
+        pInitializeFootnoteComponents();
+    fixGlyphVariantFontsForRange({0, length()});
+    return true;
+}
+
+Ref<KRWPStorage> KRWPStorage::createWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node,
+                                                      KRAVersion version, KRSStylesheet* stylesheet,
+                                                      MutableArray* wayPointsStore)
+{
+    auto storage = Ref<KRWPStorage>::adopt(new KRWPStorage);
+    storage->addStorageStatusFlag(kReadingFlag);
+    if (!storage->initWithXMLUnarchiver(unarchiver, node, version, stylesheet, wayPointsStore))
+        return nullptr;
+    storage->removeStorageStatusFlag(kReadingFlag);
+    return storage;
+}
+
+bool KRWPStorage::readFromDoc(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version,
+                              MutableArray* wayPointsStore)
+{
+    try {
+        Ref<KRWPStorageUnarchiver> reader = KRWPStorageUnarchiver::create(unarchiver, version, this, wayPointsStore);
+        reader->readBodyFromElement(node);
+        if (!repairUnarchivedStructure())
+            return false;
+        upgradeFontsForVersion(version);
+        localizeAutomaticallyLocalizableText(unarchiver);
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
+}
+
+void KRWPStorage::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
+{
+    encodeStorageRanges(nullptr, archiver, node, version, nullptr, false, nullptr);
 }

@@ -30,6 +30,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstring>
 #include <memory>
 
 using scriveltest::makeStylesheet;
@@ -342,6 +343,60 @@ TEST_F(KRWPStorageArchivingTest, FontsOfOlderDocumentsKeepTheirWeight)
             EXPECT_NE(first, boldFace.get());
             EXPECT_EQ(first->valueForProperty(KRWPFontNameProperty())->description(), QStringLiteral("Roboto-Regular"));
         }
+    }
+}
+
+TEST_F(KRWPStorageArchivingTest, AStorageReadsBackWhatItWrote)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("ab\ncd"));
+    storage->setShouldDisallowElementKinds(0x5F);
+    storage->addStorageStatusFlag(0x800);
+
+    scriveltest::ValueDocument document;
+    const QByteArray written = document.write(storage.get());
+    auto* read = dynamic_cast<KRWPStorage*>(document.read(written, KRWPStorage::staticClass()).get());
+    ASSERT_TRUE(read) << written.constData();
+    EXPECT_EQ(read->wpKind(), KRWPStorageKindTextBox);
+    EXPECT_EQ(read->string(), storage->string());
+    EXPECT_EQ(read->shouldDisallowElementKinds() & 0x5F, 0x5Fu);
+    EXPECT_TRUE(read->storageStatusFlags() & 0x800);
+    EXPECT_FALSE(read->storageStatusFlags() & 0x8) << "no longer reading";
+    EXPECT_TRUE(read->stylesheet());
+}
+
+TEST_F(KRWPStorageArchivingTest, ABodyReadWithoutSectionsGetsOneAndAStorageWithoutStylesheetIsNone)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("abc"));
+    scriveltest::ValueDocument document;
+    QByteArray written = document.write(storage.get());
+    ASSERT_TRUE(written.contains("kr:kind=\"textbox\""));
+    {
+        // A body that came without sections or layouts.
+        testsupport::CapturedLog log;
+        QByteArray damaged = written;
+        damaged.replace("kr:kind=\"textbox\"", "kr:kind=\"body\"");
+        auto* body = dynamic_cast<KRWPStorage*>(document.read(damaged, KRWPStorage::staticClass()).get());
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body->wpKind(), KRWPStorageKindBody);
+        EXPECT_TRUE(dynamic_cast<KRWPSection*>(body->attributeTable(kSectionTable)->ObjectAtIndex(0)));
+        EXPECT_TRUE(body->footnoteStorage());
+        EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(
+            QStringLiteral("FILE ERROR: Unarchived storage is missing a section")));
+    }
+    {
+        testsupport::CapturedLog log;
+        ScopedLogLevel warnings(10);
+        const int start = written.indexOf("<kr:stylesheet");
+        const int end = written.indexOf("</kr:stylesheet>");
+        ASSERT_TRUE(start > 0 && end > start);
+        QByteArray withoutSheet = written;
+        withoutSheet.remove(start, end + int(strlen("</kr:stylesheet>")) - start);
+        EXPECT_FALSE(document.read(withoutSheet, KRWPStorage::staticClass()));
+        const QString messages = log.messages().join(QLatin1Char('\n'));
+        EXPECT_TRUE(messages.contains(QStringLiteral("Missing <stylesheet> element in text storage")));
+        EXPECT_TRUE(messages.contains(QStringLiteral("Unable to unarchive stylesheet for text storage")));
     }
 }
 
