@@ -25,6 +25,7 @@
 #include <vector>
 
 class KRSStyle;
+class KRAXMLUnarchiver;
 class KRSStylesheet;
 class Dictionary;
 class KRUMutableRetainedPointerSet;
@@ -774,6 +775,22 @@ public:
     /// layout's paragraph style or the default one, each repair logged. False when a needed
     /// style cannot be found.
     bool repairUnarchivedStructure();
+    /// Documents of versions that stored weights of their own: each character-style run whose
+    /// font needs another face to keep its weight gets the stylesheet's variation of its style
+    /// with that "fontName".
+    void upgradeFontsForVersion(KRAVersion version);
+    /// For a template whose text the unarchiver localises: each character-style run of each
+    /// non-empty paragraph (its break left out, but for the last) is replaced by its localised
+    /// text under the prefix "TEXT_" when that differs and is not empty. Whether anything was
+    /// replaced, which the unarchiver is told as "KRWPLocalizationChangedLayout".
+    bool localizeAutomaticallyLocalizableText(KRAXMLUnarchiver& unarchiver);
+    /// Writes the element's attributes, the stylesheet as its first child and the ranges (the
+    /// whole text when none are given) through a storage archiver; raises "Failed to archive
+    /// WPStorage" when the text could not be written.
+    void encodeStorageRanges(const std::vector<Range>* ranges, class KRAXMLArchiver& archiver, xmlNodePtr node,
+                             KRAVersion version, const std::vector<Ref<class KRWPWayPoint>>* wayPoints,
+                             bool maySplitFields, class KRWPLayoutStyle* frameLayoutStyle);
+    void encodeRanges(const std::vector<Range>* ranges, class KRAXMLArchiver& archiver, xmlNodePtr node);
     bool sourceIsStorage() const { return mSourceIsStorage; }
     bool isSubStorage() const { return mIsSubStorage; }
     std::uint32_t deletingTopicFlags() const { return mDeletingTopicFlags; }

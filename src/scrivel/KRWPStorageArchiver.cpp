@@ -339,8 +339,13 @@ bool KRWPStorageArchiver::pWriteRange(Range range)
             attachmentsElement();
         }
         KRWPAttributeTable* footnotes = table(kFootnoteAttachmentTable);
-        if (footnotes && footnotes->CharacterRangeToIndexRange(r).length > 0)
-            mHasAttachmentsOrFootnotes = true;
+        if (footnotes) {
+            const Range footnoteIndexes = footnotes->CharacterRangeToIndexRange(r);
+            if (footnoteIndexes.length > 0) {
+                writeFootnotesInRange(range, footnoteIndexes, mParentElement);
+                mHasAttachmentsOrFootnotes = true;
+            }
+        }
 
         xmlNodePtr body = CreateNSElementOrRaise(mParentElement, KeyrackNamespace, "text-body");
         KRWPRangeVector blocks = vector;
@@ -367,6 +372,43 @@ bool KRWPStorageArchiver::pWriteRange(Range range)
         KRU_CFAIL("popped more namespaces than were pushed.");
     gKRAXMLNS_STACK_TOP = frame.previous;
     return ok;
+}
+
+void KRWPStorageArchiver::writeFootnotesInRange(Range range, Range footnoteIndexes, xmlNodePtr element)
+{
+    if (!mFootnoteStorage || mFootnoteStorage->length() == 0)
+        return;
+    Range text;
+    if (range.location == 0 && range.length == mStorageLength) {
+        text = {0, mFootnoteStorage->length()};
+    } else {
+        const Range first = mFootnoteStorage->calcFootnoteStorageTextRangeForFootnoteIndex(footnoteIndexes.location);
+        if (first.location == Range::NotFound)
+            return;
+        const Range last = mFootnoteStorage->calcFootnoteStorageTextRangeForFootnoteIndex(
+            footnoteIndexes.location + footnoteIndexes.length - 1);
+        text = first;
+        if (last.location != Range::NotFound && last.end() > first.end())
+            text.length = rangeEnd(last) - first.location;
+    }
+    if (text.length == 0)
+        return;
+    xmlNodePtr footnotes = FirstElementNamed(element, KeyrackNamespace, "footnotes");
+    if (!footnotes)
+        footnotes = CreateNSElementOrRaise(element, KeyrackNamespace, "footnotes");
+    xmlNodePtr nested = FirstElementNamed(footnotes, KeyrackNamespace, "text-storage");
+    const std::vector<Range> ranges{text};
+    if (!nested) {
+        nested = CreateNSElementOrRaise(footnotes, KeyrackNamespace, "text-storage");
+        mArchiver.identifyObject(mFootnoteStorage, nested);
+        mArchiver.addEncodedObject(mFootnoteStorage);
+        mFootnoteStorage->encodeRanges(&ranges, mArchiver, nested);
+        return;
+    }
+    // A later range adds its footnote text to the nested storage written already.
+    KRWPStorageArchiver writer(*mFootnoteStorage, mArchiver, nested);
+    if (!writer.writeRanges(ranges))
+        raiseException(ExceptionName::Generic, QStringLiteral("Failed to archive WPStorage"));
 }
 
 // ---- way points ---------------------------------------------------------------------------------

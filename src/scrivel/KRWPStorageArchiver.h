@@ -86,6 +86,8 @@ private:
     bool pWriteRange(Range range);
     xmlNodePtr frontElementNamed(xmlNodePtr* cache, xmlNsPtr ns, const char* name);
 
+    void writeFootnotesInRange(Range range, Range footnoteIndexes, xmlNodePtr element);
+
     // Way points.
     std::uint32_t nextWayPointInRange(Range range);
     std::uint32_t writeWayPointAt(std::uint32_t index, Range range, xmlNodePtr element);

@@ -1,6 +1,7 @@
 #include "KRWPStorage.h"
 
 #include "KRWPArchiveNames.h"
+#include "KRWPFontResolution.h"
 #include "KRWPAttributeTable.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPParagraphStyle.h"
@@ -11,14 +12,20 @@
 
 #include "KRACommon.h"
 #include "KRAXMLAttributes.h"
+#include "KRAXMLUnarchiver.h"
 
 #include "KRSStylesheet.h"
 
 #include "KRUAssert.h"
 #include "KRULog.h"
 
+#include "MutableDictionary.h"
+#include "Number.h"
+#include "String.h"
+
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -208,4 +215,75 @@ bool KRWPStorage::repairUnarchivedStructure()
         putOverWholeText(*this, kParagraphTable, paragraphStyle.get());
     }
     return true;
+}
+
+void KRWPStorage::upgradeFontsForVersion(KRAVersion version)
+{
+    if (!KRWPShouldUpgradeFontWeight(version) || !mStylesheet)
+        return;
+    KRWPAttributeTable* characters = attributeTable(kCharacterTable);
+    if (!characters)
+        return;
+    const std::uint32_t end = length();
+    std::uint32_t position = 0;
+    while (position < end) {
+        Range characterRun = {position, end - position};
+        Range paragraphRun = characterRun;
+        auto* characterStyle = dynamic_cast<KRSStyle*>(characterStyleAtCharIndex(position, &characterRun));
+        KRSStyle* paragraphStyle = paragraphStyleAtCharIndex(position, &paragraphRun);
+        // The runs of both tables together: a run ends where either style changes.
+        std::uint32_t stop = std::min<std::uint32_t>(characterRun.location + characterRun.length,
+                                                     paragraphRun.location + paragraphRun.length);
+        stop = std::min(std::max(stop, position + 1), end);
+        if (characterStyle) {
+            const QString fontName = KRWPUpgradeFontWeight(characterStyle, paragraphStyle);
+            if (!fontName.isEmpty()) {
+                Ref<MutableDictionary> map = characterStyle->propertyMap();
+                map->setObject(String::make(fontName), KRWPFontNameProperty());
+                Ref<KRSStyle> variation =
+                    mStylesheet->variationOfStyle(characterStyle, map.get(), characterStyle->isLocked());
+                if (variation)
+                    characters->SetEffectiveObjectForRange(variation.get(), {position, stop - position});
+            }
+        }
+        position = stop;
+    }
+}
+
+bool KRWPStorage::localizeAutomaticallyLocalizableText(KRAXMLUnarchiver& unarchiver)
+{
+    if (!unarchiver.isTextAutomaticallyLocalizable())
+        return false;
+    const QString prefix = QStringLiteral("TEXT_");
+    bool changed = false;
+    const std::uint32_t count = paragraphCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Range paragraph = paragraphRangeAtParIndex(i);
+        std::uint32_t end = paragraph.location + paragraph.length;
+        if (i + 1 < count && end > paragraph.location)
+            --end; // the break stays
+        end = std::min(end, length());
+        std::uint32_t position = paragraph.location;
+        while (position < end) {
+            Range run = {position, end - position};
+            if (attributeTable(kCharacterTable)) {
+                characterStyleAtCharIndex(position, &run);
+                const std::uint32_t runEnd = std::min<std::uint32_t>(run.location + run.length, end);
+                run = {position, std::max(runEnd, position + 1) - position};
+            }
+            const QString text = string().mid(run.location, run.length);
+            const QString localized = unarchiver.localizedStringForKey(text, prefix);
+            if (!localized.isEmpty() && localized != text) {
+                replaceCharactersInRange(run, localized);
+                end = end - run.length + std::uint32_t(localized.size());
+                position = run.location + std::uint32_t(localized.size());
+                changed = true;
+            } else {
+                position = run.location + run.length;
+            }
+        }
+    }
+    if (changed)
+        unarchiver.setMetadata(Number::fromBool(true), QStringLiteral("KRWPLocalizationChangedLayout"));
+    return changed;
 }

@@ -8,6 +8,9 @@
 #include "KRWPHyperlinkField.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
+#include "KRWPFontResolution.h"
+#include "KRWPFrame.h"
+#include "KRWPParagraphStyle.h"
 #include "KRWPStorageUnarchiver.h"
 #include "KRWPStorageArchiver.h"
 #include "KRAXMLArchiver.h"
@@ -24,9 +27,14 @@
 
 #include "KRUAssert.h"
 #include "KRUCountedDocumentObject.h"
+#include "KRUPointerKeyDictionary.h"
 #include "KRULog.h"
 
 #include "Array.h"
+#include "Font.h"
+#include "MutableDictionary.h"
+#include "MutableSet.h"
+#include "KRUMutableSetAdditions.h"
 #include "Exception.h"
 
 #include <libxml/tree.h>
@@ -867,4 +875,425 @@ void KRWPTextCell::registerClass()
     kraxmlRegisterClassNamePair(staticClass(), "ct");
     kraxmlRegisterNameToClassMapping("cell-text", staticClass());
     kraxmlRegisterDowngradeClassToNameMapping(staticClass(), "cell-text", KRA09MinimumDocumentVersion);
+}
+
+// ---- frames and temporary storages -------------------------------------------------------------
+
+void KRWPTextCell::inflateIntoWPFrame(KRWPFrame* frame, KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle)
+{
+    if (!frame)
+        return;
+    frame->setLayoutStyle(layoutStyle);
+    inflateIntoWPStorage(frame->storage(), paragraphStyle);
+}
+
+void KRWPTextCell::discardedInflationFromWPFrame(KRWPFrame* frame)
+{
+    if (frame)
+        discardedInflationFromWPStorage(frame->storage());
+}
+
+void KRWPTextCell::deflateFromWPFrame(KRWPFrame* frame)
+{
+    if (frame)
+        deflateFromWPStorage(frame->storage());
+}
+
+namespace {
+
+/// A storage of the cell kind over the style's stylesheet, holding the cell's content.
+Ref<KRWPStorage> temporaryStorageOf(KRWPTextCell& cell, KRSStyle* paragraphStyle)
+{
+    KRSStylesheet* stylesheet = paragraphStyle ? paragraphStyle->stylesheet() : nullptr;
+    if (!stylesheet)
+        return {};
+    Ref<KRWPStorage> storage = KRWPStorage::create(stylesheet, KRWPStorageKindCell);
+    cell.inflateIntoWPStorage(storage.get(), paragraphStyle);
+    return storage;
+}
+
+bool endsParagraph(char16_t c)
+{
+    switch (c) {
+    case 0x000D: case 0x000A: case 0x2029: case 0x000B: case 0x0004: case 0x0005: case 0x0006: case 0x0007:
+    case 0x000C:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// Inserts the source at the end of the destination, mapping the paragraph styles at the seam.
+void appendStorage(KRWPStorage& destination, KRWPStorage& source)
+{
+    const std::uint32_t end = destination.length();
+    Ref<MutableDictionary> ruleData = destination.ruleDataForStyleMappingOfSourceStorage(&source, {end, 0}, 0);
+    destination.insertStorage(&source, end);
+    destination.applyRuleDataForStyleMapping(ruleData.get());
+}
+
+} // namespace
+
+Ref<KRWPStorage> KRWPTextCell::createStorageFromCellContents(KRSStyle* paragraphStyle, KRUTextServices* services)
+{
+    Ref<KRWPStorage> temporary = temporaryStorageOf(*this, paragraphStyle);
+    if (!temporary)
+        return {};
+    Ref<KRWPStorage> copy =
+        temporary->copyWithStylesheet(paragraphStyle->stylesheet(), nullptr, services, services);
+    discardedInflationFromWPStorage(temporary.get());
+    if (copy)
+        copy->stopTrackingChanges();
+    return copy;
+}
+
+void KRWPTextCell::removeElementKinds(unsigned elementKinds, bool removeChangeTracking, bool removeAdvancedBreaks,
+                                      KRSStyle* paragraphStyle)
+{
+    if (m_attributeCount == 0)
+        return;
+    Ref<KRWPStorage> temporary = temporaryStorageOf(*this, paragraphStyle);
+    if (!temporary)
+        return;
+    temporary->removeElementKinds(elementKinds, removeChangeTracking, removeAdvancedBreaks);
+    temporary->deflateToWPTextCell(this);
+}
+
+void KRWPTextCell::appendTextCell(const KRWPTextCell* other, char16_t separator, KRSStyle* paragraphStyle,
+                                  KRSStyle* otherParagraphStyle, KRUTextServices* services)
+{
+    if (!paragraphStyle || !otherParagraphStyle) {
+        KRU_FAIL("nil paragraph style");
+        return;
+    }
+    const bool otherEmpty = !other || other->characterCount() == 0;
+    if (otherEmpty && separator == 0)
+        return;
+    if (m_attributeCount == 0 && (!other || other->attributeCount() == 0)
+        && paragraphStyle->isEqual(otherParagraphStyle) && !endsParagraph(separator)) {
+        std::vector<char16_t> characters(textPtr(), textPtr() + m_characterCount);
+        if (separator)
+            characters.push_back(separator);
+        if (!otherEmpty)
+            characters.insert(characters.end(), other->textPtr(), other->textPtr() + other->characterCount());
+        setContents(characters.data(), std::uint32_t(characters.size()), {});
+        return;
+    }
+    Ref<KRWPStorage> result = temporaryStorageOf(*this, paragraphStyle);
+    if (!result)
+        return;
+    KRSStylesheet* stylesheet = paragraphStyle->stylesheet();
+    if (result->changeTrackingHasChanges()) {
+        if (Ref<KRWPStorage> copy = result->copyWithStylesheet(stylesheet, nullptr, services, services))
+            result = copy;
+    }
+    result->stopTrackingChanges();
+    if (separator) {
+        Ref<KRWPStorage> piece = KRWPStorage::create(stylesheet, KRWPStorageKindCell, QString(QChar(separator)));
+        piece->setVisibleParagraphStyle(paragraphStyle, {0, 1});
+        if (endsParagraph(separator))
+            piece->setVisibleParagraphStyle(otherParagraphStyle, {1, 0});
+        appendStorage(*result, *piece);
+    }
+    if (!otherEmpty) {
+        Ref<KRWPTextCell> source = KRWPTextCell::create();
+        source->setContentsCopiedFrom(*other);
+        Ref<KRWPStorage> piece = source->createStorageFromCellContents(otherParagraphStyle, services);
+        if (piece) {
+            if (result->length() == 0)
+                result = piece;
+            else
+                appendStorage(*result, *piece);
+        }
+    }
+    // The result holds this cell's objects in its tables: the old block can go.
+    clearIsInflated();
+    result->deflateToWPTextCell(this);
+}
+
+void KRWPTextCell::setContentsCopiedFrom(const KRWPTextCell& other)
+{
+    std::vector<KRWPTextCellAttribute> records(other.attributes(), other.attributes() + other.attributeCount());
+    for (const KRWPTextCellAttribute& record : records) {
+        if (!record.object)
+            continue;
+        record.object->retain();
+        if (holdsUse(record))
+            adjustUse(record.object, +1);
+    }
+    setContents(other.textPtr(), other.characterCount(), records);
+}
+
+// ---- drawing and measuring ---------------------------------------------------------------------
+
+bool KRWPTextCell::canUseFastMeasure(KRWPParagraphStyle* paragraphStyle) const
+{
+    if (m_attributeCount > 0 || !paragraphStyle || !paragraphStyle->canUseFastMeasure())
+        return false;
+    return std::find(textPtr(), textPtr() + m_characterCount, u'\t') == textPtr() + m_characterCount;
+}
+
+bool KRWPTextCell::canUseFastDraw(KRWPParagraphStyle* paragraphStyle) const
+{
+    if (m_attributeCount > 0 || !paragraphStyle || !paragraphStyle->canUseFastDraw())
+        return false;
+    if (std::find(textPtr(), textPtr() + m_characterCount, u'\t') != textPtr() + m_characterCount)
+        return false;
+    Ref<Font> font = KRWPFastFindFontForStyle(nullptr, paragraphStyle, 100);
+    return font && KRWPFontCoversAllCharactersInText(*font, textPtr(), m_characterCount);
+}
+
+Ref<Font> KRWPTextCell::fontWithParagraphStyle(KRWPParagraphStyle* paragraphStyle) const
+{
+    if (!paragraphStyle)
+        return {};
+    return paragraphStyle->fastFindFontForCharacterStyle(
+        dynamic_cast<const KRSStyle*>(characterStyleAtCharIndex(0)), 100);
+}
+
+void KRWPTextCell::fontsWithParagraphStyle(KRWPParagraphStyle* paragraphStyle, MutableSet& set) const
+{
+    if (!paragraphStyle)
+        KRU_FAIL("Nil paragraph style");
+    const KRWPTextCellAttribute* records = attributes();
+    bool sawCharacterStyle = false;
+    bool sawParagraph = false;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (records[i].kind != kCharacterStyleKind)
+            continue;
+        sawCharacterStyle = true;
+        const std::uint32_t start = records[i].offset;
+        const std::uint32_t end = i + 1 < m_attributeCount && records[i + 1].kind == kCharacterStyleKind
+            ? records[i + 1].offset
+            : m_characterCount;
+        std::uint32_t c = start;
+        do {
+            Range run;
+            auto* style = dynamic_cast<KRWPParagraphStyle*>(paragraphStyleAtCharIndex(c, &run, paragraphStyle));
+            if (style)
+                smartAddObject(set, style->fastFindFontForCharacterStyle(dynamic_cast<const KRSStyle*>(records[i].object), 100));
+            if (run.end() <= c)
+                break;
+            c = run.end();
+        } while (c < end);
+    }
+    if (sawCharacterStyle)
+        return;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (records[i].kind != kParagraphKind)
+            continue;
+        sawParagraph = true;
+        if (auto* style = dynamic_cast<KRWPParagraphStyle*>(records[i].object))
+            if (Ref<Font> font = style->fastFindFontForCharacterStyle(nullptr, 100))
+                set.addObject(font);
+    }
+    if (!sawParagraph && paragraphStyle)
+        if (Ref<Font> font = paragraphStyle->fastFindFontForCharacterStyle(nullptr, 100))
+            set.addObject(font);
+}
+
+// ---- document membership and stylesheets --------------------------------------------------------
+
+namespace {
+
+bool isDocumentObjectKind(std::uint32_t kind)
+{
+    return kind != 0 && kind != 1 && kind != 11 && kind != 13 && kind != 17;
+}
+
+template <class Visit>
+void forEachDocumentObject(const KRWPTextCell& cell, Visit visit)
+{
+    for (std::uint32_t i = 0; i < cell.attributeCount(); ++i) {
+        const KRWPTextCellAttribute& record = cell.attributeAtIndex(i);
+        if (!record.object || !isDocumentObjectKind(record.kind))
+            continue;
+        if (auto* member = dynamic_cast<KRUDocumentObject*>(record.object))
+            visit(*member);
+    }
+}
+
+} // namespace
+
+void KRWPTextCell::willBeAddedToDocument(Object* document, Object* context)
+{
+    forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.willBeAddedToDocument(document, context); });
+}
+
+void KRWPTextCell::wasAddedToDocument(Object* document, Object* context)
+{
+    forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.wasAddedToDocument(document, context); });
+}
+
+void KRWPTextCell::willBeRemovedFromDocument(Object* document)
+{
+    forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.willBeRemovedFromDocument(document); });
+}
+
+void KRWPTextCell::wasRemovedFromDocument(Object* document)
+{
+    forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.wasRemovedFromDocument(document); });
+}
+
+void KRWPTextCell::incrementOrphanCount()
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (IsUsageCountingAttribute(attributes()[i].kind))
+            if (KRUCountedDocumentObject* c = counted(attributes()[i].object))
+                c->incrementOrphanCount();
+}
+
+void KRWPTextCell::decrementOrphanCount()
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (IsUsageCountingAttribute(attributes()[i].kind))
+            if (KRUCountedDocumentObject* c = counted(attributes()[i].object))
+                c->decrementOrphanCount();
+}
+
+void KRWPTextCell::adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap)
+{
+    if (!styleMap) {
+        KRU_FAIL("Must supply a styleMap");
+        return;
+    }
+    KRWPTextCellAttribute* records = mutableAttributes();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        KRWPTextCellAttribute& record = records[i];
+        if (!record.object)
+            continue;
+        const bool isStyleRecord = record.kind == kParagraphKind || record.kind == kCharacterStyleKind
+            || record.kind == kParagraphBackupKind;
+        if (isStyleRecord && dynamic_cast<KRSStyle*>(record.object)) {
+            Ref<Object> mapped = styleMap->objectForKey(record.object);
+            if (!mapped)
+                KRU_FAIL("failed to find style in stylemap");
+            Object* old = record.object;
+            record.object = mapped.get();
+            if (record.object) {
+                record.object->retain();
+                if (holdsUse(record))
+                    adjustUse(record.object, +1);
+            }
+            if (isParagraphKind(record.kind))
+                adjustUse(old, -1);
+            old->release();
+        } else if (auto* user = dynamic_cast<KRWPUsageCountedObject*>(record.object)) {
+            user->adoptStylesheet(stylesheet, styleMap);
+        }
+    }
+}
+
+Ref<KRWPTextCell> KRWPTextCell::copyWithStylesheet(KRSStylesheet* stylesheet, KRSStyle* paragraphStyle,
+                                                   bool clearCharacterStyles) const
+{
+    if (!paragraphStyle || stylesheet != paragraphStyle->stylesheet()) {
+        KRU_FAIL("copyWithStylesheet only supported in the same stylesheet for now.");
+        return {};
+    }
+    Ref<KRWPTextCell> copy = create();
+    std::vector<KRWPTextCellAttribute> records(attributes(), attributes() + m_attributeCount);
+    for (KRWPTextCellAttribute& record : records) {
+        if (!record.object)
+            continue;
+        const std::uint32_t kind = record.kind;
+        const bool shared = kind == 0 || kind == 1 || kind == 9 || kind == 10 || kind == 11;
+        if (!shared) {
+            if (auto* field = dynamic_cast<KRWPSmartField*>(record.object)) {
+                Ref<KRWPSmartField> fieldCopy = field->copyWithStylesheet(stylesheet, nullptr);
+                if (fieldCopy) {
+                    record.object = fieldCopy.get();
+                    record.object->retain();
+                    continue;
+                }
+            }
+        }
+        record.object->retain();
+        if (holdsUse(record))
+            adjustUse(record.object, +1);
+    }
+    copy->setContents(textPtr(), m_characterCount, records);
+    copy->m_flags = m_flags & ~kFlagInflated;
+    if (clearCharacterStyles)
+        copy->p_internalClearCharacterStylesForCopy();
+    return copy;
+}
+
+// ---- more questions -----------------------------------------------------------------------------
+
+bool KRWPTextCell::hasAutoUpdateSmartFields() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (const auto* field = dynamic_cast<const KRWPSmartField*>(attributes()[i].object); field && field->autoUpdate())
+            return true;
+    return false;
+}
+
+bool KRWPTextCell::hasLocalizableSmartFields() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (!IsSmartFieldKind(attributes()[i].kind))
+            continue;
+        if (const auto* field = dynamic_cast<const KRWPSmartField*>(attributes()[i].object); field && field->isLocalizable())
+            return true;
+    }
+    return false;
+}
+
+bool KRWPTextCell::hasHyperlink() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (dynamic_cast<const KRWPHyperlinkField*>(attributes()[i].object))
+            return true;
+    return false;
+}
+
+bool KRWPTextCell::hasAccessibleChanges() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (!IsChangeKind(attributes()[i].kind))
+            continue;
+        if (const auto* change = dynamic_cast<const KRWPChange*>(attributes()[i].object); change && change->visibleUI())
+            return true;
+    }
+    return false;
+}
+
+void KRWPTextCell::showHideAllDeletedTextChanges(bool show)
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (record.kind == kParagraphKind)
+            KRU_FAIL("-[KRWPTextCell showHideAllDeletedTextChanges] doesn't handle hidden breaks!");
+        if (!IsChangeKind(record.kind))
+            continue;
+        if (auto* change = dynamic_cast<KRWPChange*>(record.object))
+            change->setHidden(!show);
+    }
+}
+
+bool KRWPTextCell::canClearStyleOverridesInStylesheet(KRSStylesheet* stylesheet, KRSStyle* cellParagraphStyle) const
+{
+    if (!cellParagraphStyle)
+        raiseException(ExceptionName::InternalInconsistency,
+                       QStringLiteral("[%1 %2] default paragraph style is nil.")
+                           .arg(QStringLiteral("KRWPTextCell"),
+                                QStringLiteral("canClearStyleOverridesInStylesheet:paragraphStyle:")));
+    const bool ownStylesheet = stylesheet == cellParagraphStyle->stylesheet();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (record.kind == kCharacterStyleKind)
+            return true;
+        if (record.kind != kParagraphKind)
+            continue;
+        auto* style = dynamic_cast<KRSStyle*>(record.object);
+        if (ownStylesheet) {
+            if (style != cellParagraphStyle)
+                return true;
+        } else if (style
+                   && (style->isIdentified() || style->parent() != cellParagraphStyle || style->overridesAnyProperty())) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -15,6 +15,14 @@ class Array;
 class KRSStyle;
 class KRWPStorage;
 class KRWPTextCellAttributeIterator;
+class KRSStylesheet;
+class KRUPointerKeyDictionary;
+class Font;
+class KRUTextServices;
+class KRWPFrame;
+class KRWPLayoutStyle;
+class KRWPParagraphStyle;
+class MutableSet;
 
 /// One packed record of a cell: the run of one table starting at a character. Sixteen bytes: the
 /// table identifier, the kind (the fixed table type, or 18 + the class of a dynamic table), for
@@ -119,6 +127,9 @@ public:
     bool hasSmartFields() const;
     bool hasSmartField(const Object* field) const { return pHasObject(field); }
     bool hasSmartFieldsOrChanges() const;
+    bool hasAutoUpdateSmartFields() const;
+    bool hasLocalizableSmartFields() const;
+    bool hasHyperlink() const;
     Ref<Array> allAttachments() const;
     bool hasAttachment() const;
     Object* attachmentAtCharIndex(std::uint32_t c) const;
@@ -134,9 +145,31 @@ public:
     /// Every change record loses its object (its use lowered).
     void stripChanges();
     bool hasDeletedTextSomeHidden(bool* someHidden) const;
+    bool hasAccessibleChanges() const;
+    /// Shows or hides every change; a cell cannot hold breaks back, so paragraph records are
+    /// reported as a programming error.
+    void showHideAllDeletedTextChanges(bool show);
+    /// Whether clearing the style overrides in the stylesheet would change the cell. The cell
+    /// paragraph style is required: without it this raises.
+    bool canClearStyleOverridesInStylesheet(KRSStylesheet* stylesheet, KRSStyle* cellParagraphStyle) const;
 
     /// The objects the document knows of: all but styles and layouts; none when empty.
     Ref<Array> documentObjects() const;
+    /// The document messages go to those objects.
+    void willBeAddedToDocument(Object* document, Object* context);
+    void wasAddedToDocument(Object* document, Object* context);
+    void willBeRemovedFromDocument(Object* document);
+    void wasRemovedFromDocument(Object* document);
+    /// Orphan counts of the usage-counting records' objects.
+    void incrementOrphanCount();
+    void decrementOrphanCount();
+    /// Moves the cell to another stylesheet: its styles are taken from the map (required), the
+    /// other objects are told.
+    void adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap);
+    /// A cell of the same stylesheet: styles shared, fields copied, character styles dropped on
+    /// request. Another stylesheet than the paragraph style's is a programming error (none).
+    Ref<KRWPTextCell> copyWithStylesheet(KRSStylesheet* stylesheet, KRSStyle* paragraphStyle,
+                                         bool clearCharacterStyles) const;
 
     // Storages.
     /// Fills the storage from the cell (the storage edits the cell's content from now on).
@@ -145,6 +178,29 @@ public:
     void discardedInflationFromWPStorage(KRWPStorage* storage);
     /// Takes the storage's content; its controller, when it has one, is emptied.
     void deflateFromWPStorage(KRWPStorage* storage);
+
+    void inflateIntoWPFrame(KRWPFrame* frame, KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle);
+    void discardedInflationFromWPFrame(KRWPFrame* frame);
+    void deflateFromWPFrame(KRWPFrame* frame);
+    /// A new storage of the cell's text over the style's stylesheet, owned by the caller.
+    Ref<KRWPStorage> createStorageFromCellContents(KRSStyle* paragraphStyle, KRUTextServices* services);
+    /// Removes the element kinds (and change tracking, advanced breaks) through a temporary storage.
+    void removeElementKinds(unsigned elementKinds, bool removeChangeTracking, bool removeAdvancedBreaks,
+                            KRSStyle* paragraphStyle);
+    /// Appends the separator (0 for none) and the other cell's text; the styles are this cell's
+    /// and the other's paragraph styles, both required.
+    void appendTextCell(const KRWPTextCell* other, char16_t separator, KRSStyle* paragraphStyle,
+                        KRSStyle* otherParagraphStyle, KRUTextServices* services);
+
+    // Drawing and measuring.
+    /// Plain text in a style that measures fast, without tabs.
+    bool canUseFastMeasure(KRWPParagraphStyle* paragraphStyle) const;
+    /// Plain text in a style that draws fast, without tabs, all of it covered by the style's font.
+    bool canUseFastDraw(KRWPParagraphStyle* paragraphStyle) const;
+    /// The font of the text's start: the paragraph style's font for the character style at 0.
+    Ref<Font> fontWithParagraphStyle(KRWPParagraphStyle* paragraphStyle) const;
+    /// Adds every font the text uses.
+    void fontsWithParagraphStyle(KRWPParagraphStyle* paragraphStyle, MutableSet& set) const;
 
     bool isEqualToTextCell(const KRWPTextCell* other) const;
     bool isEqual(const Object* other) const override;
@@ -168,6 +224,8 @@ private:
     std::uint32_t runEnd(std::uint32_t i) const;
     std::uint32_t removeRecordsOfKind(std::uint32_t kind);
     void initWithPlainUTF8(const QByteArray& utf8);
+    /// Takes a duplicate of the other cell's block, with its own references and uses.
+    void setContentsCopiedFrom(const KRWPTextCell& other);
     void encodeFullFormWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version);
     void readFullFormWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, xmlNodePtr storageElement,
                                        KRAVersion version);

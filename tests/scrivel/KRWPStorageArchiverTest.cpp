@@ -8,6 +8,7 @@
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
+#include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSmartField.h"
@@ -637,4 +638,64 @@ TEST(KRWPStorageArchiverTest, ABodyWrittenAndReadBackHasItsTextParagraphsRunsFie
         EXPECT_EQ(reader->selectionRanges().front().length, 4u);
     }
     xmlFreeDoc(doc);
+}
+
+TEST(KRWPStorageArchiverTest, FootnoteTextOfTheWrittenRangeGoesIntoOneNestedFootnoteStorage)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> body = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("ab"));
+    body->footnoteStorage()->insertString(QStringLiteral("first\u0006second\u0006"), 0);
+    body->insertAttachmentOrFootnote(KRWPFootnoteReferenceAttachment::make().get(), 1);
+    body->insertAttachmentOrFootnote(KRWPFootnoteReferenceAttachment::make().get(), 3);
+    ASSERT_EQ(body->footnoteCount(), 2u);
+
+    Archive archive;
+    KRWPStorageArchiver archiver(*body, *archive.archiver, archive.element);
+    // Each range holds one footnote reference; the second adds its text to the same element.
+    ASSERT_TRUE(archiver.writeRanges({{0, 2}, {2, 2}}));
+    xmlNodePtr footnotes = FirstElementNamed(archive.element, KeyrackNamespace, "footnotes");
+    ASSERT_TRUE(footnotes);
+    EXPECT_FALSE(NextElementNamed(footnotes, KeyrackNamespace, "footnotes"));
+    xmlNodePtr nested = FirstElementNamed(footnotes, KeyrackNamespace, "text-storage");
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(StringValueOfAttribute(nested, KeyrackNamespace, "kind"), QStringLiteral("footnote"));
+    EXPECT_FALSE(StringValueOfAttribute(nested, KRANamespace, "ID").isEmpty());
+    xmlNodePtr first = FirstElementNamed(nested, KeyrackNamespace, "text-body");
+    ASSERT_TRUE(first);
+    xmlNodePtr second = NextElementNamed(first, KeyrackNamespace, "text-body");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(content(first).contains(QStringLiteral("first<footnotebr/>"))) << qPrintable(content(first));
+    EXPECT_FALSE(content(first).contains(QStringLiteral("second")));
+    EXPECT_TRUE(content(second).contains(QStringLiteral("second<footnotebr/>"))) << qPrintable(content(second));
+}
+
+TEST(KRWPStorageArchiverTest, AStorageEncodesItsAttributesAndStylesheetBeforeItsText)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = textBox(*sheet, QStringLiteral("a\nb"));
+    Archive archive;
+    storage->encodeRanges(nullptr, *archive.archiver, archive.element);
+    EXPECT_EQ(StringValueOfAttribute(archive.element, KeyrackNamespace, "kind"), QStringLiteral("textbox"));
+    xmlNodePtr first = archive.element->children;
+    ASSERT_TRUE(first);
+    EXPECT_STRNE(reinterpret_cast<const char*>(first->name), "text-body");
+    EXPECT_TRUE(FirstElementNamed(archive.element, KeyrackNamespace, "text-body"));
+}
+
+TEST(KRWPStorageArchiverTest, PlaceholderTextAndDeletedBreaksLeaveTheirParagraphsOut)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> placeholder = textBox(*sheet, QStringLiteral("Type here\nplease"));
+    placeholder->setPopulatedWithInstructionalText(true);
+    EXPECT_EQ(writeAll(*placeholder), QStringLiteral("<text-body><p style=\"paragraph-style-default\"/></text-body>"));
+
+    // Without change tracking, paragraphs whose break was deleted are written as one.
+    Ref<KRWPStorage> joined = textBox(*sheet, QStringLiteral("ab\ncd"));
+    Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, joined.get(), 0, false);
+    joined->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {2, 1});
+    Archive archive;
+    archive.archiver->setMetadata(String::make(QStringLiteral("YES")), kKRWPArchivingMetaDataKey_WithoutChangeTracking);
+    KRWPStorageArchiver archiver(*joined, *archive.archiver, archive.element);
+    ASSERT_TRUE(archiver.writeAll());
+    EXPECT_EQ(content(archive.element), QStringLiteral("<text-body><p style=\"paragraph-style-default\">abcd</p></text-body>"));
 }

@@ -4,9 +4,12 @@
 #include "ScrivelTestSupport.h"
 
 #include "KRACommon.h"
+#include "KRALocalizer.h"
+#include "KRAXMLUnarchiver.h"
 #include "KRAXMLAttributes.h"
 
 #include "KRWPAttributeTable.h"
+#include "KRWPCharacterStyle.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSection.h"
@@ -14,8 +17,11 @@
 
 #include "KRSStylesheet.h"
 
+#include "MutableDictionary.h"
+#include "Number.h"
 #include "String.h"
 
+#include "FixtureFonts.h"
 #include "ScopedLogLevel.h"
 #include "TestSupport.h"
 
@@ -64,6 +70,22 @@ struct WrittenElement {
     }
     DocPtr doc;
     xmlNodePtr node = nullptr;
+};
+
+/// Template text: "TEXT_" keys with their local texts; other keys answer themselves.
+class TableLocalizer : public Object, public KRALocalizer {
+public:
+    QString localizedStringForKey(const QString& key, const QString& prefix) override
+    {
+        const QString full = prefix + key;
+        if (full == QLatin1String("TEXT_Hello"))
+            return QStringLiteral("Bonjour");
+        if (full == QLatin1String("TEXT_world"))
+            return QString(QLatin1String(""));
+        if (full == QLatin1String("TEXT_Red"))
+            return QStringLiteral("Rouge");
+        return key;
+    }
 };
 
 class KRWPStorageArchivingTest : public ::testing::Test {
@@ -259,6 +281,68 @@ TEST_F(KRWPStorageArchivingTest, OnlyWhatIsMissingIsRepaired)
     const QString messages = log.messages().join(QLatin1Char('\n'));
     EXPECT_TRUE(messages.contains(QStringLiteral("missing a paragraph style")));
     EXPECT_FALSE(messages.contains(QStringLiteral("missing a section")));
+}
+
+TEST_F(KRWPStorageArchivingTest, TemplateTextIsLocalizedRunByRun)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    KRWPCharacterStyle::registerClass();
+    // "Hello" and "Red" are runs of their own: each is looked up apart.
+    Ref<KRWPStorage> storage =
+        KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("HelloRed\nworld"));
+    Ref<KRSStyle> emphasis = KRSStyle::createAs<KRWPCharacterStyle>(QString(), QString(), QString(), nullptr);
+    storage->createAttributeTable(kCharacterTable)->AddObjectForRange(emphasis.get(), {5, 3});
+
+    DocPtr doc = parseStorageElement("");
+    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc.get());
+    unarchiver->setLocalizer(Ref<Object>::adopt(new TableLocalizer));
+    EXPECT_FALSE(storage->localizeAutomaticallyLocalizableText(*unarchiver)) << "only when the unarchiver says so";
+    EXPECT_EQ(storage->length(), 14u);
+
+    unarchiver->setTextAutomaticallyLocalizable(true);
+    EXPECT_TRUE(storage->localizeAutomaticallyLocalizableText(*unarchiver));
+    // An empty answer keeps the text.
+    EXPECT_EQ(storage->string().left(int(storage->length())), QStringLiteral("BonjourRouge\nworld"));
+    Range run;
+    EXPECT_EQ(storage->characterStyleAtCharIndex(7, &run), emphasis.get());
+    EXPECT_EQ(run.location, 7u) << "the following run shifts by the longer text";
+    Ref<Object> flag = unarchiver->metadataForKey(QStringLiteral("KRWPLocalizationChangedLayout"));
+    ASSERT_TRUE(dynamic_cast<Number*>(flag.get()));
+    EXPECT_TRUE(static_cast<Number*>(flag.get())->boolValue());
+}
+
+TEST_F(KRWPStorageArchivingTest, FontsOfOlderDocumentsKeepTheirWeight)
+{
+    testsupport::addFixtureFonts();
+    KRWPCharacterStyle::registerClass();
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    auto characterStyle = [&sheet](const char* fontName) {
+        Ref<MutableDictionary> map = MutableDictionary::make();
+        map->setObject(String::make(QString::fromLatin1(fontName)), KRWPFontNameProperty());
+        map->setObject(Number::fromBool(false), KRWPFontBoldProperty());
+        const QString name = QString::fromLatin1(fontName);
+        return sheet->createStyleOfClass(KRWPCharacterStyle::staticClass(), name, name, QString(), map.get(), false);
+    };
+    Ref<KRSStyle> boldFace = characterStyle("Roboto-Bold");
+    Ref<KRSStyle> regularFace = characterStyle("Roboto-Regular");
+    for (KRAVersion version : {72007061400ULL, 72007061399ULL}) {
+        SCOPED_TRACE(version);
+        Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("abcdef"));
+        KRWPAttributeTable* characters = storage->createAttributeTable(kCharacterTable);
+        characters->AddObjectForRange(boldFace.get(), {0, 3});
+        characters->AddObjectForRange(regularFace.get(), {3, 3});
+        storage->upgradeFontsForVersion(version);
+
+        auto* first = dynamic_cast<KRSStyle*>(storage->characterStyleAtCharIndex(1));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(storage->characterStyleAtCharIndex(4), regularFace.get()) << "a face that keeps its weight stays";
+        if (version >= 72007061400ULL) {
+            EXPECT_EQ(first, boldFace.get());
+        } else {
+            EXPECT_NE(first, boldFace.get());
+            EXPECT_EQ(first->valueForProperty(KRWPFontNameProperty())->description(), QStringLiteral("Roboto-Regular"));
+        }
+    }
 }
 
 } // namespace

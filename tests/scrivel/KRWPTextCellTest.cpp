@@ -27,7 +27,19 @@
 #include "TestSupport.h"
 
 #include "Array.h"
+#include "Exception.h"
 #include "String.h"
+#include "MutableDictionary.h"
+#include "MutableSet.h"
+#include "Number.h"
+#include "Font.h"
+
+#include "KRSStylesheetHost.h"
+#include "FixtureFonts.h"
+#include "KRUTextServices.h"
+#include "KRUPointerKeyDictionary.h"
+#include "KRUUndoManager.h"
+#include "KRWPTextStyleProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -258,17 +270,21 @@ TEST(KRWPTextCellChanges, DeletedSpansAreCutFromTheAcceptedText)
 {
     struct Case {
         const char* name;
-        Range deleted;
+        std::vector<Range> deleted;
         const char* accepted;
     };
     const Case cases[] = {
-        {"closed", {2, 2}, "abef"},
-        {"to the end", {4, 2}, "abcd"},
-        {"from the start to the end", {0, 6}, ""},
+        {"closed", {{2, 2}}, "abef"},
+        {"to the end", {{4, 2}}, "abcd"},
+        {"from the start to the end", {{0, 6}}, ""},
+        {"two apart", {{0, 1}, {3, 2}}, "bcf"},
+        // Overlapping deletions sit in two tables; each character goes once.
+        {"overlapping", {{1, 3}, {2, 3}}, "af"},
     };
     for (const Case& c : cases) {
         CellText text(QStringLiteral("abcdef"));
-        text.storage->addObjectByClass(deletion().get(), kCTDeletionsTableClass, c.deleted);
+        for (const Range& range : c.deleted)
+            text.storage->addObjectByClass(deletion().get(), kCTDeletionsTableClass, range);
         KRWPTextCell& cell = text.deflate();
         EXPECT_EQ(cell.stringWithChangesAccepted(), QString::fromLatin1(c.accepted)) << c.name;
         EXPECT_EQ(cell.stringWithChangesAccepted(false, false), QStringLiteral("abcdef")) << c.name;
@@ -469,4 +485,206 @@ TEST(KRWPTextCellArchive, StyledTextRoundTripsThroughAStorageElement)
                                                     << recordsOf(cell).toStdString();
     }
     xmlFreeDoc(doc);
+}
+
+TEST(KRWPTextCellAppend, PlainCellsJoinInPlaceAndBreaksGoThroughAStorage)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRSStyle> style = namedStyle(*sheet, KRWPParagraphStyle::staticClass(), QStringLiteral("Body"));
+    {
+        Ref<KRWPTextCell> cell = KRWPTextCell::createWithString(QStringLiteral("ab"), nullptr);
+        Ref<KRWPTextCell> other = KRWPTextCell::createWithString(QStringLiteral("cd"), nullptr);
+        cell->appendTextCell(other.get(), u'\t', style.get(), style.get(), nullptr);
+        EXPECT_EQ(textOf(*cell), QStringLiteral("ab\tcd"));
+        EXPECT_EQ(cell->attributeCount(), 0u);
+        EXPECT_FALSE(cell->isInflated());
+    }
+    {
+        Ref<KRWPTextCell> cell = KRWPTextCell::createWithString(QStringLiteral("ab"), nullptr);
+        Ref<KRWPTextCell> other = KRWPTextCell::createWithString(QStringLiteral("cd"), nullptr);
+        cell->appendTextCell(other.get(), u'\n', style.get(), style.get(), nullptr);
+        EXPECT_EQ(textOf(*cell), QStringLiteral("ab\ncd"));
+        EXPECT_EQ(recordsOf(*cell), QStringLiteral("0@0 0@3"));
+        EXPECT_EQ(cell->actualParagraphStyleAtCharIndex(4), style.get());
+        EXPECT_FALSE(cell->isInflated());
+        EXPECT_EQ(textOf(*other), QStringLiteral("cd")) << "the other cell stays as it was";
+    }
+    {
+        Ref<KRWPTextCell> cell = KRWPTextCell::createWithString(QStringLiteral("ab"), nullptr);
+        cell->appendTextCell(nullptr, 0, style.get(), style.get(), nullptr);
+        EXPECT_EQ(textOf(*cell), QStringLiteral("ab"));
+    }
+}
+
+TEST(KRWPTextCellStorage, AFullStorageOfTheCellKeepsTextAndStyles)
+{
+    CellText text(QStringLiteral("ab\ncd"));
+    Ref<KRSStyle> bold = namedStyle(*text.sheet, KRWPCharacterStyle::staticClass(), QStringLiteral("Bold"));
+    text.storage->addObject(bold.get(), kCharacterTable, {3, 2});
+    KRWPTextCell& cell = text.deflate();
+    Ref<KRWPStorage> copy = cell.createStorageFromCellContents(text.paragraph.get(), nullptr);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->stringWithoutNullTerminator(), QStringLiteral("ab\ncd"));
+    EXPECT_EQ(copy->wpKind(), KRWPStorageKindCell);
+    EXPECT_EQ(copy->attributeTable(kCharacterTable)->ObjectAtCharacterIndex(4, nullptr), bold.get());
+    EXPECT_EQ(copy->paragraphCount(), 2u);
+    EXPECT_FALSE(cell.isInflated()) << "the temporary inflation is over";
+    EXPECT_EQ(textOf(cell), QStringLiteral("ab\ncd"));
+}
+
+namespace {
+
+/// Text services of the program whose cells may be drawn and measured on the fast paths.
+class FastPathServices : public KRUTextServices {
+public:
+    std::uint32_t applicationKind() const override { return KRWPParagraphStyle::fastPathApplicationKind(); }
+};
+
+class FastPathDocument : public Object, public KRSStylesheetHost, public KRUTextServicesHolder {
+    TV_OBJECT(FastPathDocument)
+public:
+    static Ref<FastPathDocument> make() { return Ref<FastPathDocument>::adopt(new FastPathDocument); }
+    UndoManager* undoManager() const override { return manager.get(); }
+    Object* document() const override { return const_cast<FastPathDocument*>(this); }
+    KRUTextServices* textServices() const override { return const_cast<FastPathServices*>(&services); }
+
+    Ref<KRUUndoManager> manager = KRUUndoManager::make();
+    FastPathServices services;
+
+protected:
+    FastPathDocument() = default;
+    ~FastPathDocument() override = default;
+};
+
+TV_DEFINE_CLASS(FastPathDocument, Object)
+
+} // namespace
+
+TEST(KRWPTextCellDrawing, OnlyPlainCellsWithoutTabsTakeTheFastPaths)
+{
+    testsupport::addFixtureFonts();
+    KRWPParagraphStyle::registerClass();
+    KRWPCharacterStyle::registerClass();
+    Ref<FastPathDocument> document = FastPathDocument::make();
+    Ref<KRSStylesheet> sheet = KRSStylesheet::make(document.get());
+    Ref<MutableDictionary> map = MutableDictionary::make();
+    map->setObject(str(QStringLiteral("TolvaneTestSans-Regular")), KRWPFontNameProperty());
+    map->setObject(Number::fromFloat(12), KRWPFontSizeProperty());
+    Ref<KRSStyle> style = sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("Body"),
+                                                    QStringLiteral("id-Body"), QString(), map.get(), false);
+    auto* paragraphStyle = dynamic_cast<KRWPParagraphStyle*>(style.get());
+    ASSERT_NE(paragraphStyle, nullptr);
+    ASSERT_TRUE(paragraphStyle->canUseFastMeasure());
+    Ref<KRWPTextCell> plain = KRWPTextCell::createWithString(QStringLiteral("abc"), nullptr);
+    Ref<KRWPTextCell> tab = KRWPTextCell::createWithString(QStringLiteral("a\tc"), nullptr);
+    Ref<KRWPTextCell> styled = KRWPTextCell::createWithString(QStringLiteral("a\nc"), style.get());
+    EXPECT_TRUE(plain->canUseFastMeasure(paragraphStyle));
+    EXPECT_TRUE(plain->canUseFastDraw(paragraphStyle));
+    EXPECT_FALSE(tab->canUseFastMeasure(paragraphStyle));
+    EXPECT_FALSE(styled->canUseFastMeasure(paragraphStyle));
+    EXPECT_FALSE(tab->canUseFastDraw(paragraphStyle));
+    EXPECT_FALSE(styled->canUseFastDraw(paragraphStyle));
+    EXPECT_FALSE(plain->canUseFastDraw(nullptr));
+    Ref<Font> font = plain->fontWithParagraphStyle(paragraphStyle);
+    ASSERT_TRUE(font);
+    Ref<MutableSet> fonts = MutableSet::make();
+    plain->fontsWithParagraphStyle(paragraphStyle, *fonts);
+    EXPECT_EQ(fonts->count(), 1u);
+}
+
+TEST(KRWPTextCellDocument, MessagesReachFieldsButNotStyles)
+{
+    CellText text(QStringLiteral("a\nbc"));
+    Ref<TestField> field = TestField::make();
+    text.storage->addSmartField(field.get(), {2, 2});
+    KRWPTextCell& cell = text.deflate();
+    field->log.clear();
+    Ref<TestDocumentObject> document = TestDocumentObject::make();
+    cell.willBeAddedToDocument(document.get(), nullptr);
+    cell.wasAddedToDocument(document.get(), nullptr);
+    cell.willBeRemovedFromDocument(document.get());
+    cell.wasRemovedFromDocument(document.get());
+    EXPECT_EQ(field->log, (QStringList{"willAdd", "wasAdd", "willRemove", "wasRemove"}));
+    Ref<Array> objects = cell.documentObjects();
+    ASSERT_TRUE(objects);
+    EXPECT_EQ(objects->count(), 1u) << "styles are no document objects of the cell";
+}
+
+TEST(KRWPTextCellStyles, AdoptingAStylesheetTakesStylesFromTheMap)
+{
+    CellText text(QStringLiteral("a\nb"));
+    KRWPTextCell& cell = text.deflate();
+    Ref<KRSStylesheet> other = makeStylesheet();
+    Ref<KRSStyle> theirs = namedStyle(*other, KRWPParagraphStyle::staticClass(), QStringLiteral("Body"));
+    {
+        testsupport::AssertionsAsInProgram inProgram;
+        testsupport::CapturedLog log;
+        cell.adoptStylesheet(other.get(), nullptr);
+        EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Must supply a styleMap")));
+        EXPECT_EQ(cell.actualParagraphStyleAtCharIndex(0), text.paragraph.get()) << "nothing changes without a map";
+    }
+    const unsigned oursBefore = text.paragraph->usageCount();
+    const unsigned theirsBefore = theirs->usageCount();
+    Ref<KRUPointerKeyDictionary> map = KRUPointerKeyDictionary::make();
+    map->setObject(theirs, text.paragraph);
+    cell.adoptStylesheet(other.get(), map.get());
+    EXPECT_EQ(cell.actualParagraphStyleAtCharIndex(0), theirs.get());
+    EXPECT_EQ(cell.actualParagraphStyleAtCharIndex(2), theirs.get());
+    EXPECT_EQ(cell.pStylesheet(), other.get());
+    EXPECT_EQ(text.paragraph->usageCount(), oursBefore - 2);
+    EXPECT_EQ(theirs->usageCount(), theirsBefore + 2);
+}
+
+TEST(KRWPTextCellCopy, AFastCopySharesStylesAndCopiesFields)
+{
+    CellText text(QStringLiteral("a\nbc"));
+    Ref<KRSStyle> bold = namedStyle(*text.sheet, KRWPCharacterStyle::staticClass(), QStringLiteral("Bold"));
+    text.storage->addObject(bold.get(), kCharacterTable, {0, 1});
+    KRWPTextCell& cell = text.deflate();
+    Ref<KRWPTextCell> copy = cell.copyWithStylesheet(text.sheet.get(), text.paragraph.get(), false);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isEqualToTextCell(&cell));
+    Ref<KRWPTextCell> plain = cell.copyWithStylesheet(text.sheet.get(), text.paragraph.get(), true);
+    EXPECT_EQ(plain->characterStyleAtCharIndex(0), nullptr);
+    EXPECT_EQ(cell.characterStyleAtCharIndex(0), bold.get()) << "the source keeps its character styles";
+    {
+        testsupport::AssertionsAsInProgram inProgram;
+        Ref<KRSStylesheet> other = makeStylesheet();
+        EXPECT_FALSE(cell.copyWithStylesheet(other.get(), text.paragraph.get(), false));
+    }
+}
+
+TEST(KRWPTextCellChanges, ShowingAndHidingReachesEveryChange)
+{
+    CellText text(QStringLiteral("abcdef"));
+    Ref<KRWPChange> change = deletion();
+    text.storage->addObjectByClass(change.get(), kCTDeletionsTableClass, {2, 2});
+    KRWPTextCell& cell = text.deflate();
+    ASSERT_TRUE(cell.hasParagraphAttribute());
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    cell.showHideAllDeletedTextChanges(false);
+    EXPECT_TRUE(change->hidden());
+    bool hidden = false;
+    EXPECT_TRUE(cell.hasDeletedTextSomeHidden(&hidden));
+    EXPECT_TRUE(hidden);
+    cell.showHideAllDeletedTextChanges(true);
+    EXPECT_FALSE(change->hidden());
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("doesn't handle hidden breaks!")));
+}
+
+TEST(KRWPTextCellStyles, ClearingOverridesMattersOnlyForStylesOtherThanTheCells)
+{
+    CellText text(QStringLiteral("a\nb"));
+    Ref<KRSStyle> other = namedStyle(*text.sheet, KRWPParagraphStyle::staticClass(), QStringLiteral("Other"));
+    Ref<KRSStyle> bold = namedStyle(*text.sheet, KRWPCharacterStyle::staticClass(), QStringLiteral("Bold"));
+    Ref<KRWPTextCell> plain = KRWPTextCell::createWithString(QStringLiteral("ab"), nullptr);
+    EXPECT_FALSE(plain->canClearStyleOverridesInStylesheet(text.sheet.get(), text.paragraph.get()));
+    EXPECT_THROW(plain->canClearStyleOverridesInStylesheet(text.sheet.get(), nullptr), Exception);
+    KRWPTextCell& cell = text.deflate();
+    EXPECT_FALSE(cell.canClearStyleOverridesInStylesheet(text.sheet.get(), text.paragraph.get()));
+    EXPECT_TRUE(cell.canClearStyleOverridesInStylesheet(text.sheet.get(), other.get()));
+    text.storage->addObject(bold.get(), kCharacterTable, {0, 1});
+    KRWPTextCell& styled = text.deflate();
+    EXPECT_TRUE(styled.canClearStyleOverridesInStylesheet(text.sheet.get(), text.paragraph.get()));
 }
