@@ -30,6 +30,7 @@
 #include "KRULog.h"
 #include "KRUPointerKeyDictionary.h"
 #include "Number.h"
+#include "Exception.h"
 #include "String.h"
 #include "UserDefaults.h"
 
@@ -717,6 +718,23 @@ TEST(KRWPStorageUnarchiverTest, TextBoxGroupsWhosePartnerLiesElsewhereWaitForThe
         }
         EXPECT_EQ(changes[1]->associationID(), 0u);
     }
+}
+
+TEST(KRWPStorageUnarchiverTest, AParagraphWithNoStyleAtAllFailsTheReadAndRestoresTheArchive)
+{
+    // Plain text over a stylesheet without text styles has no paragraph style to fall back on.
+    StorageReading r("<kr:text-body><kr:p kr:style=\"nope\">x</kr:p></kr:text-body>", false,
+                     KRWPStorageKindUnclassified);
+    KRAXMLNSStackFrame* top = gKRAXMLNS_STACK_TOP;
+    try {
+        r.read();
+        ADD_FAILURE() << "the read went through";
+    } catch (const Exception& exception) {
+        EXPECT_EQ(exception.name(), QStringLiteral("Invalid file"));
+        EXPECT_EQ(exception.reason(), QStringLiteral("Unable to find paragraph style nope"));
+    }
+    EXPECT_EQ(gKRAXMLNS_STACK_TOP, top);
+    EXPECT_FALSE(r.unarchiver->metadataForKey(kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver));
 }
 
 } // namespace
