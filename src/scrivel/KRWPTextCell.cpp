@@ -10,7 +10,9 @@
 #include "KRWPStorage.h"
 #include "KRWPFontResolution.h"
 #include "KRWPFrame.h"
+#include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
+#include "KRWPTextStyleProperties.h"
 #include "KRWPStorageUnarchiver.h"
 #include "KRWPStorageArchiver.h"
 #include "KRAXMLArchiver.h"
@@ -31,6 +33,7 @@
 #include "KRULog.h"
 
 #include "Array.h"
+#include "String.h"
 #include "Font.h"
 #include "MutableDictionary.h"
 #include "MutableSet.h"
@@ -1294,6 +1297,71 @@ bool KRWPTextCell::canClearStyleOverridesInStylesheet(KRSStylesheet* stylesheet,
                    && (style->isIdentified() || style->parent() != cellParagraphStyle || style->overridesAnyProperty())) {
             return true;
         }
+    }
+    return false;
+}
+
+// ---- spelling and orphaned styles ---------------------------------------------------------------
+
+bool KRWPTextCell::needsInflationForSpellCheck(const QString& language) const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (record.kind > kCharacterStyleKind) {
+            if (const auto* field = dynamic_cast<const KRWPSmartField*>(record.object)) {
+                if (!field->editable())
+                    return true;
+            } else if (IsChangeKind(record.kind) && record.object) {
+                return true;
+            }
+            continue;
+        }
+        const auto* style = dynamic_cast<const KRSStyle*>(record.object);
+        if (!style)
+            continue;
+        Ref<Object> value = style->valueForProperty(KRWPLanguageProperty());
+        if (const auto* string = dynamic_cast<const String*>(value.get()); string && string->string() != language)
+            return true;
+    }
+    return false;
+}
+
+bool KRWPTextCell::checkAndFixOrphanedTextStylesGivenStylesheet(KRSStylesheet* stylesheet)
+{
+    KRWPTextCellAttribute* records = mutableAttributes();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        KRWPTextCellAttribute& record = records[i];
+        if (record.kind != kParagraphKind && record.kind != kCharacterStyleKind)
+            continue;
+        auto* orphan = dynamic_cast<KRSStyle*>(record.object);
+        if (!orphan || orphan->stylesheet())
+            continue;
+        if (!stylesheet)
+            return true;
+        KRSStyle* parent = stylesheet->cascadedStyleWithIdentifier(orphan->parentIdentifier());
+        Ref<KRSStyle> fallback;
+        if (!parent) {
+            const QString identifier = dynamic_cast<KRWPCharacterStyle*>(orphan)
+                ? KRWPCharacterStyle::defaultStyleIdentifier()
+                : dynamic_cast<KRWPParagraphStyle*>(orphan) ? KRWPParagraphStyle::defaultStyleIdentifier() : QString();
+            if (identifier.isNull())
+                return true;
+            parent = stylesheet->styleWithIdentifier(identifier);
+        }
+        if (!parent)
+            return true;
+        Ref<MutableDictionary> overrides = orphan->propertyMap();
+        Ref<KRSStyle> replacement = stylesheet->variationOfStyle(parent, overrides.get(), false);
+        if (!replacement)
+            return true;
+        replacement->retain();
+        if (holdsUse(record)) {
+            adjustUse(replacement.get(), +1);
+            adjustUse(orphan, -1);
+        }
+        record.object = replacement.get();
+        orphan->release();
+        return true;
     }
     return false;
 }

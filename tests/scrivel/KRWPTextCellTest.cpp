@@ -688,3 +688,41 @@ TEST(KRWPTextCellStyles, ClearingOverridesMattersOnlyForStylesOtherThanTheCells)
     KRWPTextCell& styled = text.deflate();
     EXPECT_TRUE(styled.canClearStyleOverridesInStylesheet(text.sheet.get(), text.paragraph.get()));
 }
+
+TEST(KRWPTextCellStyles, OrphanedStylesAreReplacedOneAtATime)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRSStyle> body = namedStyle(*sheet, KRWPParagraphStyle::staticClass(), QStringLiteral("Body"));
+    Ref<MutableDictionary> overrides = MutableDictionary::make();
+    overrides->setObject(Number::fromFloat(17), KRWPFontSizeProperty());
+    Ref<KRWPParagraphStyle> orphan = KRSStyle::createAs<KRWPParagraphStyle>(
+        QStringLiteral("Lost"), QStringLiteral("id-Lost"), QStringLiteral("id-Body"), overrides.get());
+    ASSERT_EQ(orphan->stylesheet(), nullptr);
+    Ref<KRWPTextCell> cell = KRWPTextCell::createWithString(QStringLiteral("a\nb"), orphan.get());
+    int fixes = 0;
+    while (cell->checkAndFixOrphanedTextStylesGivenStylesheet(sheet.get()) && fixes < 5)
+        ++fixes;
+    EXPECT_EQ(fixes, 2) << "one per paragraph record";
+    for (std::uint32_t c : {0u, 2u}) {
+        auto* style = dynamic_cast<KRSStyle*>(cell->actualParagraphStyleAtCharIndex(c));
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->stylesheet(), sheet.get());
+        EXPECT_EQ(style->parent(), body.get());
+        Ref<Object> size = style->valueForProperty(KRWPFontSizeProperty());
+        ASSERT_TRUE(size);
+        EXPECT_EQ(objectCast<Number>(size)->floatValue(), 17.0f) << "the orphan's overrides stay";
+    }
+    EXPECT_FALSE(KRWPTextCell::createWithString(QStringLiteral("ab"), nullptr)
+                     ->checkAndFixOrphanedTextStylesGivenStylesheet(sheet.get()));
+}
+
+TEST(KRWPTextCellSpelling, FieldsAndChangesNeedAStorage)
+{
+    EXPECT_FALSE(KRWPTextCell::createWithString(QStringLiteral("ab"), nullptr)->needsInflationForSpellCheck("en"));
+    CellText withField(QStringLiteral("abc"));
+    withField.storage->addSmartField(TestField::make().get(), {1, 1});
+    EXPECT_TRUE(withField.deflate().needsInflationForSpellCheck(QStringLiteral("en")));
+    CellText withChange(QStringLiteral("abc"));
+    withChange.storage->addObjectByClass(deletion().get(), kCTDeletionsTableClass, {1, 1});
+    EXPECT_TRUE(withChange.deflate().needsInflationForSpellCheck(QStringLiteral("en")));
+}
