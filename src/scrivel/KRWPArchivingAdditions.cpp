@@ -4,6 +4,8 @@
 
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
+#include "KRWPChangeFactory.h"
+#include "KRWPChangeOfAttrs.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPColumns.h"
 #include "KRWPExternalTextWrap.h"
@@ -32,6 +34,8 @@
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
+#include "KRYSession.h"
+#include "CalendarDate.h"
 #include "KRAXMLCodingAddition.h"
 
 #include "Array.h"
@@ -278,7 +282,14 @@ void KRWPInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassNamePair(KRWPFootnoteReferenceAttachment::staticClass(), "footnote");
 
     kraxmlRegisterClassToNameMapping(KRWPChange::staticClass(), "change");
+    KRWPChangeFactory::staticClass().setFactory([] { return Ref<Object>(KRWPChangeFactory::create()); });
+    kraxmlRegisterNameToClassMapping("change", KRWPChangeFactory::staticClass());
+    KRWPChangeDeletion::staticClass().setFactory(
+        [] { return Ref<Object>(KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, nullptr, 0, false)); });
     kraxmlRegisterClassNamePair(KRWPChangeDeletion::staticClass(), "changed");
+    KRWPChangeOfAttrs::staticClass().setFactory([] { return Ref<Object>(KRWPChangeOfAttrs::createForReading()); });
+    kraxmlRegisterClassNamePair(KRWPChangeOfAttrs::staticClass(), "changes");
+    kraxmlRegisterNameToClassMapping("changest", KRWPChangeOfAttrs::staticClass());
 
     registered = true;
 }

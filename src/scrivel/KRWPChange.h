@@ -86,13 +86,12 @@ public:
     {
         encodeWithXMLArchiver(archiver, node, version);
     }
-    /// The base writes nothing of its own: the record's attributes belong to the reader and
-    /// writer of the change list.
-    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override {}
-    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override
-    {
-        return Ref<Object>::retain(this);
-    }
+    /// Writes the record's "kind" (by name), "subtype" when not 0 and "hidden" when hidden.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    /// Reads what `encodeWithXMLArchiver` wrote; an unknown kind reads as "none".
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    /// A change to be filled from its element.
+    static Ref<KRWPChange> createForReading();
 
     /// The page the change was last laid out on, for the change list; the not-found index until
     /// paged layout sets it, and again after the page order changes.

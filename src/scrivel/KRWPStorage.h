@@ -8,6 +8,9 @@
 
 #include "KRUDocumentObject.h"
 
+#include "KRAVersion.h"
+#include "KRAXMLTypes.h"
+
 #include "Object.h"
 #include "Range.h"
 
@@ -22,6 +25,7 @@
 #include <vector>
 
 class KRSStyle;
+class KRAXMLUnarchiver;
 class KRSStylesheet;
 class Dictionary;
 class KRUMutableRetainedPointerSet;
@@ -75,6 +79,9 @@ public:
     static Ref<KRWPStorage> create(KRSStylesheet* stylesheet, int kind, bool trackUsageCounts);
     /// A storage with the source's stylesheet, kind, characters, behaviour flags and tables.
     static Ref<KRWPStorage> createWithStorage(KRWPStorage* source);
+    /// An empty text of the kind over the stylesheet, to be filled by a reader: no section or
+    /// layout is made for a body, as the file brings its own.
+    static Ref<KRWPStorage> createForReading(KRSStylesheet* stylesheet, int kind);
 
     // Characters.
     const QString& string() const { return mString; }
@@ -721,6 +728,8 @@ public:
     void setWPKind(int kind);
     bool supportsLayoutStyles() const { return mWPKind == KRWPStorageKindBody || mWPKind == KRWPStorageKindUnclassified; }
     KRWPStorage* footnoteStorage() const { return mFootnoteStorage.get(); }
+    /// Replaces the footnote storage (a reader hands over the one it read); none drops it.
+    void setFootnoteStorage(Ref<KRWPStorage> storage) { mFootnoteStorage = std::move(storage); }
     KRWPController* controller() const { return mController.get(); }
     void setController(KRWPController* controller);
     /// The controller's change controller; none without a controller.
@@ -743,6 +752,45 @@ public:
     bool doNotCopyLayoutsAndSections() const { return mDoNotCopyLayoutsAndSections; }
     bool doesSkipObjectNotifications() const { return mSkipObjectNotifications; }
     void setShouldSkipObjectNotifications(bool skip);
+
+    // The text-storage element's own attributes. The body inside is written and read by the
+    // storage archiver and unarchiver.
+    /// What a text-storage element says of its storage before the body is read.
+    struct ArchivedStorageAttributes {
+        int kind = KRWPStorageKindUnclassified;
+        unsigned disallowedElementKinds = 0;
+        bool shallowCopy = false;
+        bool ignoreFollowingParagraphStyle = false;
+    };
+    /// Reads "kind", "excl", "shallow-copy", the older "exclude-" flags and "ifps" of a document
+    /// of the version, with the kinds older versions implied.
+    static ArchivedStorageAttributes readArchivedStorageAttributes(xmlNodePtr node, KRAVersion version);
+    /// Takes what the element said: skipping object notifications, refused kinds, the flag.
+    void applyArchivedStorageAttributes(const ArchivedStorageAttributes& attributes);
+    /// Writes "kind", the refused kinds in the version's form and "ifps" onto the element.
+    void encodeArchivedStorageAttributes(xmlNodePtr node, KRAVersion version) const;
+    /// After the body is read: a body text without a section at its start gets a new section
+    /// of the default section style over all of it, one without a layout style the section
+    /// style's layout style or the default one, and every text without a paragraph style the
+    /// layout's paragraph style or the default one, each repair logged. False when a needed
+    /// style cannot be found.
+    bool repairUnarchivedStructure();
+    /// Documents of versions that stored weights of their own: each character-style run whose
+    /// font needs another face to keep its weight gets the stylesheet's variation of its style
+    /// with that "fontName".
+    void upgradeFontsForVersion(KRAVersion version);
+    /// For a template whose text the unarchiver localises: each character-style run of each
+    /// non-empty paragraph (its break left out, but for the last) is replaced by its localised
+    /// text under the prefix "TEXT_" when that differs and is not empty. Whether anything was
+    /// replaced, which the unarchiver is told as "KRWPLocalizationChangedLayout".
+    bool localizeAutomaticallyLocalizableText(KRAXMLUnarchiver& unarchiver);
+    /// Writes the element's attributes, the stylesheet as its first child and the ranges (the
+    /// whole text when none are given) through a storage archiver; raises "Failed to archive
+    /// WPStorage" when the text could not be written.
+    void encodeStorageRanges(const std::vector<Range>* ranges, class KRAXMLArchiver& archiver, xmlNodePtr node,
+                             KRAVersion version, const std::vector<Ref<class KRWPWayPoint>>* wayPoints,
+                             bool maySplitFields, class KRWPLayoutStyle* frameLayoutStyle);
+    void encodeRanges(const std::vector<Range>* ranges, class KRAXMLArchiver& archiver, xmlNodePtr node);
     bool sourceIsStorage() const { return mSourceIsStorage; }
     bool isSubStorage() const { return mIsSubStorage; }
     std::uint32_t deletingTopicFlags() const { return mDeletingTopicFlags; }

@@ -7,10 +7,15 @@
 #include "KRWPGlyphSelector.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPRangeVector.h"
+#include "KRWPSection.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPStyles.h"
-#include "KRWPTextArchivable.h"
+#include "KRWPAttachment.h"
+#include "KRWPWayPoint.h"
+#include "KRWPWayPointInsertionPoint.h"
+#include "KRWPWayPointSelectionRangeEnd.h"
+#include "KRWPWayPointSelectionRangeStart.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRSStyle.h"
@@ -64,13 +69,21 @@ KRWPRangeVector withoutFirst(const KRWPRangeVector& v)
     return rest;
 }
 
-/// Encodes an object in the element: through the text-archive protocol when it adopts it, else
-/// through its plain coding.
+/// Encodes an object in the element: fields, attachments and changes with the storage archiver
+/// at hand, anything else through its plain coding.
 void encodeTextObject(Object* object, KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version,
                       KRWPStorageArchiver& storageArchiver)
 {
-    if (auto* archivable = dynamic_cast<KRWPTextArchivable*>(object)) {
-        archivable->encodeWithXMLArchiver(archiver, node, version, storageArchiver);
+    if (auto* field = dynamic_cast<KRWPSmartField*>(object)) {
+        field->encodeWithXMLArchiver(archiver, node, version, &storageArchiver);
+        return;
+    }
+    if (auto* attachment = dynamic_cast<KRWPAttachment*>(object)) {
+        attachment->encodeWithXMLArchiver(archiver, node, version, &storageArchiver);
+        return;
+    }
+    if (auto* change = dynamic_cast<KRWPChange*>(object)) {
+        change->encodeWithXMLArchiver(archiver, node, version, &storageArchiver);
         return;
     }
     KRAXMLCodingRef coding(object);
@@ -86,31 +99,10 @@ const char* elementNameForObject(const Object& object)
 
 } // namespace
 
-void KRWPTextArchivable::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version,
-                                               KRWPStorageArchiver&)
-{
-    KRAXMLCodingRef coding(dynamic_cast<Object*>(this));
-    if (coding)
-        coding->encodeWithXMLArchiver(archiver, node, version);
-}
-
-const char* KRWPStorageArchiver::WayPoint::elementName() const
-{
-    switch (kind) {
-    case SelectionStart:
-        return "selection-start";
-    case SelectionEnd:
-        return "selection-end";
-    case InsertionPoint:
-        break;
-    }
-    return "insertion-point";
-}
-
 // ---- creation -----------------------------------------------------------------------------------
 
 KRWPStorageArchiver::KRWPStorageArchiver(KRWPStorage& storage, KRAXMLArchiver& archiver, xmlNodePtr parentElement,
-                                         const std::vector<WayPoint>* wayPoints, bool maySplitFields,
+                                         const std::vector<Ref<KRWPWayPoint>>* wayPoints, bool maySplitFields,
                                          KRWPLayoutStyle* frameLayoutStyle)
     : mArchiver(archiver)
 {
@@ -163,6 +155,8 @@ KRWPStorageArchiver::KRWPStorageArchiver(std::unique_ptr<KRWPAttributeTableConta
     mWPKind = KRWPStorageKindCell;
     mOwnedTables = std::move(cellTables);
     mStorageTables = mOwnedTables.get();
+    if (mStorageTables)
+        mStorageTables->SetCharacterCount(characterCount);
     mStorageText = characters;
     mStorageLength = characterCount;
     mTotalLength = characterCount;
@@ -345,8 +339,13 @@ bool KRWPStorageArchiver::pWriteRange(Range range)
             attachmentsElement();
         }
         KRWPAttributeTable* footnotes = table(kFootnoteAttachmentTable);
-        if (footnotes && footnotes->CharacterRangeToIndexRange(r).length > 0)
-            mHasAttachmentsOrFootnotes = true;
+        if (footnotes) {
+            const Range footnoteIndexes = footnotes->CharacterRangeToIndexRange(r);
+            if (footnoteIndexes.length > 0) {
+                writeFootnotesInRange(range, footnoteIndexes, mParentElement);
+                mHasAttachmentsOrFootnotes = true;
+            }
+        }
 
         xmlNodePtr body = CreateNSElementOrRaise(mParentElement, KeyrackNamespace, "text-body");
         KRWPRangeVector blocks = vector;
@@ -375,17 +374,54 @@ bool KRWPStorageArchiver::pWriteRange(Range range)
     return ok;
 }
 
+void KRWPStorageArchiver::writeFootnotesInRange(Range range, Range footnoteIndexes, xmlNodePtr element)
+{
+    if (!mFootnoteStorage || mFootnoteStorage->length() == 0)
+        return;
+    Range text;
+    if (range.location == 0 && range.length == mStorageLength) {
+        text = {0, mFootnoteStorage->length()};
+    } else {
+        const Range first = mFootnoteStorage->calcFootnoteStorageTextRangeForFootnoteIndex(footnoteIndexes.location);
+        if (first.location == Range::NotFound)
+            return;
+        const Range last = mFootnoteStorage->calcFootnoteStorageTextRangeForFootnoteIndex(
+            footnoteIndexes.location + footnoteIndexes.length - 1);
+        text = first;
+        if (last.location != Range::NotFound && last.end() > first.end())
+            text.length = rangeEnd(last) - first.location;
+    }
+    if (text.length == 0)
+        return;
+    xmlNodePtr footnotes = FirstElementNamed(element, KeyrackNamespace, "footnotes");
+    if (!footnotes)
+        footnotes = CreateNSElementOrRaise(element, KeyrackNamespace, "footnotes");
+    xmlNodePtr nested = FirstElementNamed(footnotes, KeyrackNamespace, "text-storage");
+    const std::vector<Range> ranges{text};
+    if (!nested) {
+        nested = CreateNSElementOrRaise(footnotes, KeyrackNamespace, "text-storage");
+        mArchiver.identifyObject(mFootnoteStorage, nested);
+        mArchiver.addEncodedObject(mFootnoteStorage);
+        mFootnoteStorage->encodeRanges(&ranges, mArchiver, nested);
+        return;
+    }
+    // A later range adds its footnote text to the nested storage written already.
+    KRWPStorageArchiver writer(*mFootnoteStorage, mArchiver, nested);
+    if (!writer.writeRanges(ranges))
+        raiseException(ExceptionName::Generic, QStringLiteral("Failed to archive WPStorage"));
+}
+
 // ---- way points ---------------------------------------------------------------------------------
 
 std::uint32_t KRWPStorageArchiver::nextWayPointInRange(Range range)
 {
     if (!mHintForLayout)
         return Range::NotFound;
-    while (mCurrentWayPoint < mWayPoints.size() && mWayPoints[mCurrentWayPoint].charIndex < range.location)
+    while (mCurrentWayPoint < mWayPoints.size() && mWayPoints[mCurrentWayPoint]->charIndex() < range.location)
         ++mCurrentWayPoint;
     if (mCurrentWayPoint >= mWayPoints.size())
         return Range::NotFound;
-    const std::uint32_t index = mWayPoints[mCurrentWayPoint].charIndex;
+    const std::uint32_t index = mWayPoints[mCurrentWayPoint]->charIndex();
     return index < range.end() ? index : Range::NotFound;
 }
 
@@ -393,27 +429,31 @@ std::uint32_t KRWPStorageArchiver::writeWayPointAt(std::uint32_t index, Range ra
 {
     std::uint32_t next = nextWayPointInRange(range);
     while (next == index) {
-        CreateNSElementOrRaise(element, KeyrackNamespace, mWayPoints[mCurrentWayPoint].elementName());
+        KRWPWayPoint* wayPoint = mWayPoints[mCurrentWayPoint].get();
+        wayPoint->encodeInElement(CreateElementForClassOrRaise(wayPoint->objectClass(), element));
         ++mCurrentWayPoint;
         next = nextWayPointInRange(range);
     }
     return next;
 }
 
+void KRWPStorageArchiver::addSelectionObject(Ref<KRWPWayPoint> wayPoint, bool priority)
+{
+    const std::uint32_t index = wayPoint->charIndex();
+    auto it = std::find_if(mWayPoints.begin(), mWayPoints.end(), [&](const Ref<KRWPWayPoint>& w) {
+        return w->charIndex() > index || (priority && w->charIndex() == index);
+    });
+    mWayPoints.insert(it, std::move(wayPoint));
+}
+
 void KRWPStorageArchiver::insertSelectionRanges(const std::vector<Range>& ranges)
 {
-    auto add = [this](WayPoint::Kind kind, std::uint32_t index, bool priority) {
-        auto it = std::find_if(mWayPoints.begin(), mWayPoints.end(), [&](const WayPoint& w) {
-            return w.charIndex > index || (priority && w.charIndex == index);
-        });
-        mWayPoints.insert(it, WayPoint{index, kind});
-    };
     for (Range range : ranges) {
         if (range.length > 0) {
-            add(WayPoint::SelectionStart, range.location, false);
-            add(WayPoint::SelectionEnd, rangeEnd(range), true);
+            addSelectionObject(KRWPWayPointSelectionRangeStart::create(range.location), false);
+            addSelectionObject(KRWPWayPointSelectionRangeEnd::create(rangeEnd(range)), true);
         } else {
-            add(WayPoint::InsertionPoint, range.location, false);
+            addSelectionObject(KRWPWayPointInsertionPoint::create(range.location), false);
         }
     }
 }
@@ -517,8 +557,8 @@ xmlNodePtr KRWPStorageArchiver::createSectionElement(Object* section, xmlNodePtr
 {
     xmlNodePtr element = CreateNSElementOrRaise(parent, KeyrackNamespace, "section");
     mLastSectionElement = element;
-    if (section)
-        encodeTextObject(section, mArchiver, element, mDocumentVersion, *this);
+    if (auto* s = dynamic_cast<KRWPSection*>(section))
+        s->encodeWithXMLArchiver(mArchiver, element);
     if (continuation)
         SetBoolValueOfNSAttributeOrRaise(element, KeyrackNamespace, "cont", true);
     return element;
@@ -928,7 +968,6 @@ Object* KRWPStorageArchiver::nextSmartFieldInRange(Range range, Range* outRange)
         if (object && !mArchivedFields.count(object)) {
             mArchivedFields.insert(object);
             auto* field = dynamic_cast<KRWPSmartField*>(object);
-            auto* archivable = dynamic_cast<KRWPTextArchivable*>(object);
             bool keep = true;
             if (field && field->canBeEmpty()) {
                 run.length = 0;
@@ -937,7 +976,7 @@ Object* KRWPStorageArchiver::nextSmartFieldInRange(Range range, Range* outRange)
             }
             if (keep && !mPartialFieldsOK
                 && (run.location < mArchiveRange.location || run.end() > mArchiveRange.end()))
-                keep = archivable && archivable->subrangeArchivable();
+                keep = field && field->subrangeArchivable();
             if (keep) {
                 *outRange = run;
                 return object;
@@ -951,7 +990,7 @@ Object* KRWPStorageArchiver::nextSmartFieldInRange(Range range, Range* outRange)
 
 void KRWPStorageArchiver::writeSmartField(Object* field, Range whole, Range part, xmlNodePtr element)
 {
-    auto* archivable = dynamic_cast<KRWPTextArchivable*>(field);
+    auto* archivable = dynamic_cast<KRWPSmartField*>(field);
     xmlNodePtr target = element;
     if (mArchiver.hasEncodedObject(field)) {
         target = pWriteRefToSmartField(field, element);
@@ -1086,7 +1125,7 @@ void KRWPStorageArchiver::writeCharsAndAttachmentsInRange(Range range, xmlNodePt
             pos = stop;
         } else {
             writeWayPointAt(pos, r, element);
-            auto* archivable = dynamic_cast<KRWPTextArchivable*>(object);
+            auto* archivable = dynamic_cast<KRWPAttachment*>(object);
             if (object && (!archivable || archivable->shouldBeArchived()))
                 writeAttachment(object, element);
             pos = m + 1;
@@ -1096,8 +1135,8 @@ void KRWPStorageArchiver::writeCharsAndAttachmentsInRange(Range range, xmlNodePt
 
 void KRWPStorageArchiver::writeAttachment(Object* attachment, xmlNodePtr element)
 {
-    auto* archivable = dynamic_cast<KRWPTextArchivable*>(attachment);
-    if (archivable && archivable->encodesToXMLAttributes()) {
+    auto* archivable = dynamic_cast<KRWPAttachment*>(attachment);
+    if (archivable && archivable->archivesToXMLAttributes()) {
         xmlNodePtr node = CreateElementForClassOrRaise(kraClassForCoder(*attachment), element);
         archivable->encodeToXMLAttributesWithArchiver(mArchiver, node, mDocumentVersion);
         return;
@@ -1105,6 +1144,11 @@ void KRWPStorageArchiver::writeAttachment(Object* attachment, xmlNodePtr element
     Object* encoded = attachment;
     if (Object* substitute = mArchiver.encoderForObject(attachment))
         encoded = substitute;
+    // The style the attachment refers to must be in the archive before the attachment's element.
+    if (auto* styled = dynamic_cast<KRWPAttachment*>(encoded)) {
+        if (KRSStyle* style = styled->style())
+            style->ensureSavedWithXMLArchiver(mArchiver);
+    }
     const char* kind = elementNameForObject(*encoded);
     xmlNodePtr full = mArchiver.encodeObjectAsChildOf(attachment, attachmentsElement(), "attachment", KeyrackNamespace);
     xmlNodePtr reference = mArchiver.encodeObjectAsChildOf(attachment, element, "attachment", KeyrackNamespace);

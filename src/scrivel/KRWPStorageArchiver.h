@@ -29,6 +29,7 @@ class KRWPAttributeTableContainer;
 class KRWPLayoutStyle;
 class KRWPRangeVector;
 class KRWPStorage;
+class KRWPWayPoint;
 class MutableData;
 
 // Metadata keys the archiver reads.
@@ -41,22 +42,13 @@ extern const QString kKRWPArchivingMetaDataKey_UTF16BufferData;     // "KRWPUTF1
 
 class KRWPStorageArchiver {
 public:
-    /// A marker at a character index: the caret or an end of a selection.
-    struct WayPoint {
-        enum Kind { InsertionPoint, SelectionStart, SelectionEnd };
-        std::uint32_t charIndex = 0;
-        Kind kind = InsertionPoint;
-        /// The element name of the kind: "insertion-point", "selection-start", "selection-end".
-        const char* elementName() const;
-    };
-
     static constexpr std::uint32_t kWindowLength = 4096;
     static constexpr std::uint32_t kUTF8BufferLength = 24576;
 
     /// For a storage. Way points, when given (even empty), are written; selections in the
     /// metadata for this storage are merged into them.
     KRWPStorageArchiver(KRWPStorage& storage, KRAXMLArchiver& archiver, xmlNodePtr parentElement,
-                        const std::vector<WayPoint>* wayPoints = nullptr, bool maySplitFields = false,
+                        const std::vector<Ref<KRWPWayPoint>>* wayPoints = nullptr, bool maySplitFields = false,
                         KRWPLayoutStyle* frameLayoutStyle = nullptr);
     /// For a compact cell's text: the archiver owns the tables filled from the cell and reads
     /// the cell's characters in place.
@@ -94,10 +86,13 @@ private:
     bool pWriteRange(Range range);
     xmlNodePtr frontElementNamed(xmlNodePtr* cache, xmlNsPtr ns, const char* name);
 
+    void writeFootnotesInRange(Range range, Range footnoteIndexes, xmlNodePtr element);
+
     // Way points.
     std::uint32_t nextWayPointInRange(Range range);
     std::uint32_t writeWayPointAt(std::uint32_t index, Range range, xmlNodePtr element);
     void insertSelectionRanges(const std::vector<Range>& ranges);
+    void addSelectionObject(Ref<KRWPWayPoint> wayPoint, bool priority);
 
     // Blocks.
     struct Block {
@@ -173,7 +168,7 @@ private:
     bool mArchiveChanges = false;
     bool mSkipDeletedText = false;
     KRAVersion mDocumentVersion = 0;
-    std::vector<WayPoint> mWayPoints;
+    std::vector<Ref<KRWPWayPoint>> mWayPoints;
     std::uint32_t mCurrentWayPoint = 0;
     std::vector<std::uint32_t> mSmartFieldTableIndices;
     std::vector<KRWPAttributeTable*> mChangeTables;

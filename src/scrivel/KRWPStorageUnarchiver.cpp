@@ -16,6 +16,9 @@
 #include "KRWPWayPointSelectionRangeEnd.h"
 #include "KRWPWayPointSelectionRangeStart.h"
 #include "KRWPAttachment.h"
+#include "KRWPChange.h"
+#include "KRWPChangeFactory.h"
+#include "KRWPChangeEnumerator.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRSStyle.h"
@@ -29,12 +32,17 @@
 #include "Exception.h"
 #include "KRUAssert.h"
 #include "KRULog.h"
+#include "KRYSession.h"
 #include "KRUPointerKeyDictionary.h"
 #include "KRURangeFunctions.h"
 
 #include "MutableArray.h"
+#include "Number.h"
 #include "Value.h"
 
+#include <libxml/tree.h>
+
+#include <algorithm>
 #include <cstring>
 
 TV_DEFINE_CLASS(KRWPStorageUnarchiver, Object)
@@ -105,7 +113,48 @@ bool isBlankText(xmlNodePtr node)
     return node->type == XML_TEXT_NODE && xmlIsBlankNode(node);
 }
 
+bool isBreakingCharacter(char16_t c)
+{
+    return isParagraphBreak(c) || c == 0x2028;
+}
+
+/// The text cut at its breaking characters, which belong to no piece.
+QStringList breakingPieces(const QString& text)
+{
+    QStringList pieces(QString{});
+    for (QChar c : text) {
+        if (isBreakingCharacter(char16_t(c.unicode())))
+            pieces.append(QString());
+        else
+            pieces.last().append(c);
+    }
+    return pieces;
+}
+
 } // namespace
+
+void RegisterUIDForUnarchivedObject(KRAXMLUnarchiver& unarchiver, xmlNodePtr element, Object* object)
+{
+    const char* id = FastXMLAttrVal(element, KRAIDAttribute, KRANamespaceURI);
+    if (!id || !*id || !object)
+        return;
+    KRAUID* uid = nullptr;
+    Object* bound = nullptr;
+    KRAUIDManager::getUID(&uid, &bound, unarchiver.uidNamespace(), id);
+    if (uid && !bound)
+        KRAUIDManager::registerUID(uid, object);
+    else if (bound != object)
+        KRU_CFAIL("Ack!");
+}
+
+bool krwpsuContainsBreakingCharacter(const QString& text)
+{
+    for (QChar c : text) {
+        if (isBreakingCharacter(char16_t(c.unicode())))
+            return true;
+    }
+    return false;
+}
 
 Ref<KRWPStorageUnarchiver> KRWPStorageUnarchiver::create(KRAXMLUnarchiver& unarchiver, KRAVersion version,
                                                          KRWPStorage* storage, MutableArray* wayPointsStore)
@@ -304,6 +353,7 @@ void KRWPStorageUnarchiver::readBodyFromElement(xmlNodePtr element)
     Ref<Object> saved = mUnarchiver->metadataForKey(kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver);
     mUnarchiver->setMetadata(Ref<Object>::retain(this), kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver);
 
+    pReadChangesArrayFromElement(element);
     std::exception_ptr failure;
     try {
         if (xmlNodePtr fields = FirstElementNamed(element, KeyrackNamespace, "fields")) {
@@ -313,6 +363,8 @@ void KRWPStorageUnarchiver::readBodyFromElement(xmlNodePtr element)
                 cursor = cursor->next;
             }
         }
+        if (xmlNodePtr footnotes = FirstElementNamed(element, KeyrackNamespace, "footnotes"))
+            readFootnotes(footnotes);
         xmlNodePtr body = FirstElementNamed(element, KeyrackNamespace, "text-body");
         if (!body && isNamed(element, "text-body")) {
             KRULog(10, "Backward compatibility for lack of text storage element");
@@ -338,6 +390,18 @@ void KRWPStorageUnarchiver::readBodyFromElement(xmlNodePtr element)
     if (failure)
         std::rethrow_exception(failure);
 
+    for (const Ref<KRWPSmartField>& field : mFieldsMissingLocalization) {
+        std::uint32_t objectIndex = 0;
+        Range range{kNotFound, 0};
+        const std::uint32_t table = mStorageTables->FindTableIndexByClassOrTypeContainingObject(
+            field->attributeTableClass(), field->attributeTableType(), field.get(), &range, &objectIndex);
+        if (table == kNotFound || table >= mStorageTables->SlotCount() || range.length == 0)
+            continue;
+        mUnarchiver->reportError(QStringLiteral("Missing Field Localization"),
+                                 text().mid(int(range.location), int(range.length)), 0);
+    }
+
+    pAssociateChanges();
     for (std::uint32_t t = 0; t < mStorageTables->SlotCount(); ++t) {
         if (KRWPAttributeTable* table = mStorageTables->TableAtIndex(t)) {
             table->SetCharacterCount(length());
@@ -349,6 +413,8 @@ void KRWPStorageUnarchiver::readBodyFromElement(xmlNodePtr element)
     else
         mStorageTables->Optimize();
     storeSelectionRanges();
+    if (length() > 0)
+        fixupHiddenChanges();
 }
 
 void KRWPStorageUnarchiver::storeSelectionRanges()
@@ -400,6 +466,39 @@ void KRWPStorageUnarchiver::readWayPointOfClass(const Class& cls, xmlNodePtr ele
     } else if (mWayPoints) {
         mWayPoints->addObject(KRWPWayPoint::create(at, element));
     }
+}
+
+void KRWPStorageUnarchiver::readFootnotes(xmlNodePtr footnotes)
+{
+    xmlNodePtr nested = FirstElementNamed(footnotes, KeyrackNamespace, "text-storage");
+    if (!nested)
+        return;
+    if (!mWPStorage) {
+        KRULog(10, "Cannot create footnote storage for nil parent while unarchiving");
+        return;
+    }
+    const KRWPStorage::ArchivedStorageAttributes attributes =
+        KRWPStorage::readArchivedStorageAttributes(nested, mDocumentVersion);
+    if (attributes.kind != KRWPStorageKindFootnote) {
+        KRULog(1, "Footnote storage kind is %d, not kFootnote", attributes.kind);
+        return;
+    }
+    Ref<KRWPStorage> footnoteStorage = KRWPStorage::createForReading(mStorageStylesheet, KRWPStorageKindFootnote);
+    if (!footnoteStorage) {
+        mWPStorage->setFootnoteStorage(nullptr);
+        return;
+    }
+    footnoteStorage->applyArchivedStorageAttributes(attributes);
+    try {
+        // The nested reader makes itself the archive's current one and puts this one back.
+        Ref<KRWPStorageUnarchiver> reader = create(*mUnarchiver, mDocumentVersion, footnoteStorage.get());
+        reader->readBodyFromElement(nested);
+    } catch (const Exception&) {
+        mWPStorage->setFootnoteStorage(nullptr);
+        return;
+    }
+    RegisterUIDForUnarchivedObject(*mUnarchiver, nested, footnoteStorage.get());
+    mWPStorage->setFootnoteStorage(footnoteStorage);
 }
 
 void KRWPStorageUnarchiver::readBody(xmlNodePtr body)
@@ -700,6 +799,10 @@ void KRWPStorageUnarchiver::insertTextFromElement(xmlNodePtr element)
             insertAttachmentOfClass(*cls, child);
             continue;
         }
+        if (cls && (cls->isSubclassOf(KRWPChange::staticClass()) || cls->isSubclassOf(KRWPChangeFactory::staticClass()))) {
+            insertChangeOfClass(*cls, child);
+            continue;
+        }
         if (cls && cls->isSubclassOf(KRWPWayPoint::staticClass())) {
             readWayPointOfClass(*cls, child);
             continue;
@@ -785,6 +888,8 @@ void KRWPStorageUnarchiver::insertField(KRWPSmartField* field, xmlNodePtr elemen
     if (!field)
         return;
     Range range{start, insertionIndex() - start};
+    if (field->isLocalizable())
+        pLocalizeContentOfField(field, &range);
     if (range.length == 0) {
         if (!field->canBeEmpty()) {
             KRULog(10, "Ignoring Empty %@", field->objectClass().name());
@@ -798,9 +903,9 @@ void KRWPStorageUnarchiver::insertField(KRWPSmartField* field, xmlNodePtr elemen
     if (field->attributeTableType() == 18) {
         if (earlierTable != kNotFound) {
             if (KRWPAttributeTable* old = mStorageTables->TableAtIndex(earlierTable)) {
-                old->SetEffectiveObjectWithoutCollapse(nullptr, earlier);
+                old->SetEffectiveObjectWithoutCollapse(old->NullValue(), earlier);
                 if (old->Count() > 0 && old->ObjectAtIndex(old->Count() - 1))
-                    old->InsertObjectAndOffsetAtIndex(nullptr, insertionIndex(), old->Count());
+                    old->InsertObjectAndOffsetAtIndex(old->NullValue(), insertionIndex(), old->Count());
             }
         }
         table = mStorageTables->TableWithAvailableRangeByClass(range, field->attributeTableClass(), mWPStorage);
@@ -812,6 +917,64 @@ void KRWPStorageUnarchiver::insertField(KRWPSmartField* field, xmlNodePtr elemen
         return;
     }
     setTableEffectiveObject(table, field, range);
+    if (mWPStorage)
+        field->awakeFromStorageWithRange(range);
+}
+
+std::int32_t KRWPStorageUnarchiver::pLocalizeContentOfField(KRWPSmartField* field, Range* range)
+{
+    const QString current = text().mid(int(range->location), int(range->length));
+    bool missing = false;
+    const QString localized = mUnarchiver->localizedStringForKey(current, field->localizationKeyPrefix(), &missing);
+    std::int32_t delta = 0;
+    if (!localized.isEmpty() && localized != current) {
+        const std::uint32_t oldLength = length();
+        if (krwpsuContainsBreakingCharacter(current)) {
+            pReplaceBreakingFieldContent(current, localized, range->location);
+            range->length = length() - range->location;
+        } else {
+            pReplaceStorageCharactersInRange(*range, localized);
+            range->length = std::uint32_t(localized.size());
+        }
+        delta = std::int32_t(length()) - std::int32_t(oldLength);
+        mUnarchiver->setMetadata(Number::fromBool(true), QStringLiteral("KRWPLocalizationChangedLayout"));
+    }
+    auto known = std::find_if(mFieldsMissingLocalization.begin(), mFieldsMissingLocalization.end(),
+                              [field](const Ref<KRWPSmartField>& f) { return f.get() == field; });
+    if (missing && known == mFieldsMissingLocalization.end())
+        mFieldsMissingLocalization.push_back(Ref<KRWPSmartField>::retain(field));
+    else if (!missing && known != mFieldsMissingLocalization.end())
+        mFieldsMissingLocalization.erase(known);
+    if (delta < 0) {
+        // Selection ends that lay in the text that went away move to the field's new end.
+        const std::uint32_t newEnd = range->end();
+        const std::uint32_t oldEnd = newEnd + std::uint32_t(-delta);
+        for (Range& selection : mSelectionRanges) {
+            if (selection.location > newEnd && selection.location <= oldEnd)
+                selection.location = newEnd;
+            if (selection.length != kNotFound) {
+                const std::uint32_t end = selection.location + selection.length;
+                if (end > newEnd && end <= oldEnd)
+                    selection.length = newEnd - selection.location;
+            }
+        }
+    }
+    return delta;
+}
+
+void KRWPStorageUnarchiver::pReplaceBreakingFieldContent(const QString& oldText, const QString& newText,
+                                                         std::uint32_t start)
+{
+    const QStringList oldPieces = breakingPieces(oldText);
+    const QStringList newPieces = breakingPieces(newText);
+    if (oldPieces.size() != newPieces.size())
+        KRU_FAIL("Localized field text contains a different number of paragraph breaks");
+    std::uint32_t at = start;
+    for (qsizetype k = 0; k < oldPieces.size(); ++k) {
+        const QString piece = k < newPieces.size() ? newPieces.at(k) : QString();
+        pReplaceStorageCharactersInRange({at, std::uint32_t(oldPieces.at(k).size())}, piece);
+        at += std::uint32_t(piece.size()) + 1;
+    }
 }
 
 // ---- attachments and glyph variants -------------------------------------------------------------
@@ -912,7 +1075,7 @@ void KRWPStorageUnarchiver::appendAttachment(Object* object)
     } else {
         table->InsertObjectAndOffsetAtIndex(object, at, count);
     }
-    table->InsertObjectAndOffsetAtIndex(nullptr, at + 1, table->Count());
+    table->InsertObjectAndOffsetAtIndex(table->NullValue(), at + 1, table->Count());
 }
 
 void KRWPStorageUnarchiver::insertGlyphVariantFromElement(xmlNodePtr element)
@@ -935,4 +1098,299 @@ void KRWPStorageUnarchiver::insertGlyphVariantFromElement(xmlNodePtr element)
         setTableEffectiveObject(tableOfType(kGlyphVariantTable), selector.get(), {start, 1});
     else
         KRULog(10, "WARNING: Glyph variant object applied to range of %d characters", int(added));
+}
+
+// ---- tracked changes ----------------------------------------------------------------------------
+
+void KRWPStorageUnarchiver::pReadChangesArrayFromElement(xmlNodePtr element)
+{
+    if (xmlNodePtr changes = FirstElementNamed(element, KeyrackNamespace, "text-changes"))
+        pReadChangesArrayFromElement(changes->children, nullptr);
+}
+
+void KRWPStorageUnarchiver::pReadChangesArrayFromElement(xmlNodePtr firstChild, std::vector<Ref<KRWPChange>>* group)
+{
+    for (xmlNodePtr child = firstChild; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        if (isNamed(child, "chgroup")) {
+            if (group)
+                KRU_FAIL("nested associated changes");
+            std::vector<Ref<KRWPChange>> members;
+            members.reserve(2);
+            pReadChangesArrayFromElement(child->children, &members);
+            if (!members.empty())
+                mAssociations.push_back(std::move(members));
+            continue;
+        }
+        const Class* cls = kraxmlClassForName(nodeName(child));
+        if (!cls)
+            continue;
+        if (cls->isSubclassOf(KRYSession::staticClass())) {
+            mUnarchiver->createObjectOfClass(cls, child);
+            continue;
+        }
+        if (!cls->isSubclassOf(KRWPChange::staticClass()) && !cls->isSubclassOf(KRWPChangeFactory::staticClass()))
+            continue;
+        Ref<Object> object = mUnarchiver->createObjectOfClass(cls, child);
+        if (!object || !object->isKindOfClass(KRWPChange::staticClass()))
+            continue;
+        Ref<KRWPChange> change = objectCast<KRWPChange>(object);
+        mChangeObjects.push_back(change);
+        if (group)
+            group->push_back(change);
+    }
+}
+
+void KRWPStorageUnarchiver::insertChangeOfClass(const Class& cls, xmlNodePtr element)
+{
+    (void)cls;
+    const char* idref = FastXMLAttrVal(element, KRAIDRefAttribute, KRANamespaceURI);
+    KRWPChange* change = nullptr;
+    if (!idref || !*idref) {
+        KRULog(10, "Change element missing kra:IDREF");
+    } else {
+        // Only a change read from this storage's list is taken: an identifier of any other
+        // object counts as not found.
+        Object* object = KRAUIDManager::objectForNamespace(mUnarchiver->uidNamespace(), idref);
+        for (const Ref<KRWPChange>& candidate : mChangeObjects) {
+            if (candidate.get() == object)
+                change = candidate.get();
+        }
+        if (!change)
+            KRULog(10, "Failed to find existing change from idref (%s)", idref);
+    }
+    if (!change) {
+        if (element->children) {
+            KRULog(10, "(inserting content contained in invalid change element)");
+            insertTextFromElement(element);
+        }
+        return;
+    }
+    std::uint32_t start = insertionIndex();
+    const std::uint32_t tableClass = change->tableClass();
+    bool continued = false;
+    Range earlier{kNotFound, 0};
+    std::uint32_t earlierTable = kNotFound;
+    std::uint32_t earlierIndex = 0;
+    for (const KRWPChange* placed : mUnarchivedChanges)
+        continued = continued || placed == change;
+    if (continued) {
+        earlierTable = mStorageTables->FindTableIndexByClassContainingObject(tableClass, change, &earlier, &earlierIndex);
+        if (earlierTable == kNotFound || earlierTable >= mStorageTables->SlotCount()) {
+            earlierTable = kNotFound;
+            KRULog(1, "Continuation change from kra:ID=\"%s\" can't match to it's antecedent", idref);
+        } else {
+            if (earlier.end() != insertionIndex() && earlier.end() != insertionIndex() + 1)
+                KRULog(10,
+                       "Continuation change from kra:ID=\"%s\" doesn't adjoin it's antecedent - previous range is "
+                       "[%d, %d) new location is %d",
+                       idref, int(earlier.location), int(earlier.end()), int(insertionIndex()));
+            start = earlier.location;
+        }
+    }
+    const std::uint32_t before = insertionIndex();
+    if (element->children)
+        insertTextFromElement(element);
+    if (insertionIndex() == before) {
+        KRULog(10, "Ignoring Empty change element from kra:ID=\"%s\"", idref);
+        return;
+    }
+    const Range range{start, insertionIndex() - start};
+    KRWPAttributeTable* table = nullptr;
+    if (earlierTable != kNotFound) {
+        KRWPAttributeTable* old = mStorageTables->TableAtIndex(earlierTable);
+        if (old && old->CanExpandObjectRange(earlierIndex, earlier, range)) {
+            table = old;
+        } else if (old) {
+            old->SetEffectiveObjectWithoutCollapse(old->NullValue(), earlier);
+            if (old->Count() > 0 && old->ObjectAtIndex(old->Count() - 1))
+                old->InsertObjectAndOffsetAtIndex(old->NullValue(), insertionIndex(), old->Count());
+        }
+    }
+    if (!table)
+        table = mStorageTables->TableWithAvailableRangeByClass(range, tableClass, mWPStorage);
+    if (table)
+        setTableEffectiveObject(table, change, range);
+    else
+        KRU_FAIL("Can't find a table which can hold the change");
+    if (!continued)
+        mUnarchivedChanges.push_back(change);
+    if (mWPStorage)
+        change->setParentStorage(mWPStorage);
+    change->setLengthDuringUnarchiving(range.length);
+}
+
+namespace {
+
+/// The change's range in the tables being read; not-found when it has none there.
+Range rangeInTables(KRWPAttributeTableContainer* tables, KRWPChange* change)
+{
+    Range range{kNotFound, 0};
+    std::uint32_t index = 0;
+    const std::uint32_t table = tables->FindTableIndexByClassContainingObject(change->tableClass(), change, &range, &index);
+    if (table == kNotFound || table >= tables->SlotCount())
+        return {kNotFound, 0};
+    return range;
+}
+
+/// The groups of changes whose partners lie in other storages, kept with the archive.
+class StorageUnarchiverDelayedAssociations : public Object {
+    TV_OBJECT(StorageUnarchiverDelayedAssociations)
+public:
+    static Ref<StorageUnarchiverDelayedAssociations> make()
+    {
+        return Ref<StorageUnarchiverDelayedAssociations>::adopt(new StorageUnarchiverDelayedAssociations);
+    }
+    std::vector<std::vector<Ref<KRWPChange>>> groups;
+
+protected:
+    StorageUnarchiverDelayedAssociations() = default;
+    ~StorageUnarchiverDelayedAssociations() override = default;
+};
+TV_DEFINE_CLASS(StorageUnarchiverDelayedAssociations, Object)
+
+bool abut(Range a, Range b)
+{
+    return a.location != kNotFound && b.location != kNotFound && (a.end() == b.location || b.end() == a.location);
+}
+
+} // namespace
+
+std::vector<std::vector<Ref<KRWPChange>>>& KRWPStorageUnarchiver::delayedAssociations(KRAXMLUnarchiver& unarchiver)
+{
+    // The list lives with the archive, so that every storage read from it adds to the same one.
+    static const QString key = QStringLiteral("KRWPDelayedAssociations");
+    Ref<StorageUnarchiverDelayedAssociations> list =
+        objectCast<StorageUnarchiverDelayedAssociations>(unarchiver.metadataForKey(key));
+    if (!list) {
+        list = StorageUnarchiverDelayedAssociations::make();
+        unarchiver.setMetadata(list, key);
+    }
+    return list->groups;
+}
+
+void KRWPStorageUnarchiver::pAssociateChanges()
+{
+    for (const std::vector<Ref<KRWPChange>>& group : mAssociations) {
+        if (group.empty())
+            continue;
+        if (group.size() == 1) {
+            group[0]->postUnarchiveDissociate();
+            continue;
+        }
+        if (group.size() > 2)
+            KRU_FAIL("Too many associated changes");
+        KRWPChange* first = group[0].get();
+        KRWPChange* second = group[1].get();
+        if (first->associationID() != 0)
+            continue;
+        if (second->associationID() != 0)
+            KRU_FAIL("changes can't be half-associated");
+        const Range a = rangeInTables(mStorageTables, first);
+        const Range b = rangeInTables(mStorageTables, second);
+        if (mWPKind == 3 && (a.location == kNotFound || b.location == kNotFound)) {
+            delayedAssociations(*mUnarchiver).push_back({group[0], group[1]});
+            continue;
+        }
+        if (abut(a, b)) {
+            first->associateWithChange(second);
+            continue;
+        }
+        KRULog(10, "Dissociating non-abutting changes { %@ } and { %@ }", first->shortDescription(),
+               second->shortDescription());
+        KRU_FAIL("non-abutting changes");
+        first->postUnarchiveDissociate();
+        second->postUnarchiveDissociate();
+    }
+}
+
+void KRWPStorageUnarchiver::resolveDelayedAssociations(const std::vector<std::vector<Ref<KRWPChange>>>& groups)
+{
+    for (const std::vector<Ref<KRWPChange>>& group : groups) {
+        if (group.empty())
+            continue;
+        if (group.size() == 1) {
+            group[0]->postUnarchiveDissociate();
+            continue;
+        }
+        KRWPChange* first = group[0].get();
+        KRWPChange* second = group[1].get();
+        if (first->associationID() != 0)
+            continue;
+        if (second->associationID() != 0) {
+            KRULog(1, "changes can't be half-associated");
+            first->postUnarchiveDissociate();
+            continue;
+        }
+        if (abut(first->findRange(), second->findRange())) {
+            first->associateWithChange(second);
+        } else {
+            KRULog(10, "Dissociating non-abutting changes { %@ } and { %@ }", first->shortDescription(),
+                   second->shortDescription());
+            first->postUnarchiveDissociate();
+            second->postUnarchiveDissociate();
+        }
+    }
+}
+
+void KRWPStorageUnarchiver::discardDelayedAssociations(const std::vector<std::vector<Ref<KRWPChange>>>& groups)
+{
+    for (const std::vector<Ref<KRWPChange>>& group : groups) {
+        for (const Ref<KRWPChange>& change : group) {
+            if (change->associationID() == 0)
+                change->postUnarchiveDissociate();
+        }
+    }
+}
+
+void KRWPStorageUnarchiver::fixupHiddenChanges()
+{
+    if (mWPStorage) {
+        for (KRWPChangeEnumerator changes(mWPStorage); changes.change(); changes.next())
+            changes.change()->postUnarchiveFixupHiddenBreaksWithRange(changes.range());
+        return;
+    }
+    KRWPChangeEnumerator changes(mStorageTables, length(), {0, length()});
+    std::vector<std::pair<Ref<KRWPChange>, Range>> hidden;
+    for (; changes.change(); changes.next()) {
+        if (changes.change()->hidden())
+            hidden.emplace_back(Ref<KRWPChange>::retain(changes.change()), changes.range());
+    }
+    for (const auto& [change, range] : hidden)
+        fixupHiddenBreaksInCellText(change.get(), range);
+}
+
+void KRWPStorageUnarchiver::fixupHiddenBreaksInCellText(KRWPChange* change, Range range)
+{
+    KRWPAttributeTable* paragraphs = mStorageTables->TableAtIndex(kParagraphTable);
+    if (paragraphs) {
+        const char16_t placeholder = 0x000F;
+        for (std::uint32_t i = 0; i < paragraphs->Count(); ++i) {
+            const std::uint32_t offset = paragraphs->OffsetAtIndex(i);
+            if (offset <= range.location || offset > range.end() || offset == 0)
+                continue;
+            const Range breakRange{offset - 1, 1};
+            if (!isParagraphBreak(char16_t(text().at(int(breakRange.location)).unicode())))
+                KRU_FAIL("Invalid break character");
+            for (std::uint32_t type : {std::uint32_t(kParagraphTable), std::uint32_t(kLayoutStyleTable),
+                                       std::uint32_t(kSectionTable)}) {
+                if (KRWPAttributeTable* table = mStorageTables->TableAtIndex(type)) {
+                    table->SetAttributeTableContainer(mStorageTables);
+                    table->WillReplaceCharactersInRange(breakRange, &placeholder, 1);
+                }
+            }
+            mStorageString->replace(int(breakRange.location), 1, QChar(placeholder));
+        }
+    }
+    if (KRWPAttributeTable* attachments = mStorageTables->TableAtIndex(kAttachmentTable)) {
+        for (std::uint32_t i = 0; i < attachments->Count(); ++i) {
+            const std::uint32_t offset = attachments->OffsetAtIndex(i);
+            Object* object = attachments->ObjectAtIndex(i);
+            if (object && offset >= range.location && offset < range.end()
+                && object->isKindOfClass(KRWPAttachment::staticClass()))
+                static_cast<KRWPAttachment*>(object)->postUnarchiveSetIsRedlined();
+        }
+    }
+    (void)change;
 }

@@ -19,6 +19,7 @@ class KRSStyle;
 class KRSStylesheet;
 class KRWPAttributeTable;
 class KRWPAttributeTableContainer;
+class KRWPChange;
 class KRWPGlyphSelector;
 class KRWPSmartField;
 class KRWPStorage;
@@ -26,8 +27,15 @@ class KRWPStorage;
 /// The archive metadata key under which the reader of the storage being read is found by the
 /// objects it asks the archive to decode.
 extern const QString kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver; // "KRWPArchivingCurrentStorageUnarchiver"
-/// Selection ranges read from way points, by storage.
+/// Selection ranges read from way points, by storage (the writer reads the same key).
 extern const QString kKRWPArchivingMetaDataKey_SelectionDictionary; // "KRWPSelectionDictionary"
+
+/// Whether the text holds a paragraph break or a line separator.
+bool krwpsuContainsBreakingCharacter(const QString& text);
+
+/// Binds the element's "kra:ID" to the object when the identifier is still free; an identifier
+/// bound to another object is a programming error.
+void RegisterUIDForUnarchivedObject(KRAXMLUnarchiver& unarchiver, xmlNodePtr element, Object* object);
 
 /// Turns one "text-storage" element back into text: characters and breaks go into the string
 /// before its terminal character, and each run of paragraph, character, section and layout
@@ -81,7 +89,29 @@ public:
     void insertAttachmentFromElement(xmlNodePtr element);
     void insertAttachmentOfClass(const Class& cls, xmlNodePtr element);
     void insertGlyphVariantFromElement(xmlNodePtr element);
+    /// Replaces a localizable field's text by the archive's localized text; answers the change
+    /// in length and updates the range.
+    std::int32_t pLocalizeContentOfField(KRWPSmartField* field, Range* range);
+    /// Replaces the old text piece by piece between its breaking characters, which stay.
+    void pReplaceBreakingFieldContent(const QString& oldText, const QString& newText, std::uint32_t start);
     void readWayPointOfClass(const Class& cls, xmlNodePtr element);
+
+    // Tracked changes.
+    /// The records of the element's "text-changes" child.
+    void pReadChangesArrayFromElement(xmlNodePtr element);
+    /// A list of records from the child on, each added to the group when one is given.
+    void pReadChangesArrayFromElement(xmlNodePtr firstChild, std::vector<Ref<KRWPChange>>* group);
+    /// A change run in the text, pointing at its record by "IDREF".
+    void insertChangeOfClass(const Class& cls, xmlNodePtr element);
+    /// Pairs the two changes of each group when they touch, and lets the others go.
+    void pAssociateChanges();
+    /// Groups of text-box storages whose partner lay in another storage, settled once every
+    /// storage is read, with each change's own range.
+    static void resolveDelayedAssociations(const std::vector<std::vector<Ref<KRWPChange>>>& groups);
+    static void discardDelayedAssociations(const std::vector<std::vector<Ref<KRWPChange>>>& groups);
+    const std::vector<Ref<KRWPChange>>& changeObjects() const { return mChangeObjects; }
+    /// Groups this storage could not settle, kept for the pass over all storages.
+    static std::vector<std::vector<Ref<KRWPChange>>>& delayedAssociations(KRAXMLUnarchiver& unarchiver);
 
 protected:
     KRWPStorageUnarchiver() = default;
@@ -97,9 +127,12 @@ private:
     /// made) or becomes its first.
     std::uint32_t placeRunAtInsertionIndex(KRWPAttributeTable* table, Object* object);
     void readBody(xmlNodePtr body);
+    void readFootnotes(xmlNodePtr footnotes);
     /// Reads the element as a way point when its registered class is one.
     bool readWayPointIfAny(xmlNodePtr element);
     void storeSelectionRanges();
+    void fixupHiddenChanges();
+    void fixupHiddenBreaksInCellText(KRWPChange* change, Range range);
 
     KRAXMLUnarchiver* mUnarchiver = nullptr;
     int mWPKind = 0;
@@ -109,6 +142,10 @@ private:
     KRSStylesheet* mStorageStylesheet = nullptr;
     Ref<MutableArray> mWayPoints;
     std::vector<Range> mSelectionRanges;
+    std::vector<Ref<KRWPChange>> mChangeObjects;
+    std::vector<const KRWPChange*> mUnarchivedChanges;
+    std::vector<std::vector<Ref<KRWPChange>>> mAssociations;
+    std::vector<Ref<KRWPSmartField>> mFieldsMissingLocalization;
     KRAVersion mDocumentVersion = 0;
     std::uint32_t mEndOfLastDiscontiguousBlock = 0x7FFFFFFF;
 };

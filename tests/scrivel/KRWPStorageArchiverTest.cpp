@@ -5,13 +5,15 @@
 
 #include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
+#include "KRWPAttributeTableContainer.h"
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
+#include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
-#include "KRWPTextArchivable.h"
+#include "KRWPStorageUnarchiver.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRSStylesheet.h"
@@ -20,6 +22,7 @@
 #include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLCoding.h"
+#include "KRAXMLUnarchiver.h"
 
 #include "ScopedLogLevel.h"
 #include "TestSupport.h"
@@ -30,7 +33,10 @@
 #include "Value.h"
 #include "KRUPointerKeyDictionary.h"
 
+#include <libxml/parser.h>
 #include <libxml/tree.h>
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +45,7 @@ using namespace scriveltest;
 namespace {
 
 /// A field that writes its label and may ask to be stored out of the text.
-class ArchivedField : public KRWPSmartField, public KRWPTextArchivable {
+class ArchivedField : public KRWPSmartField {
     TV_OBJECT(ArchivedField)
 public:
     static Ref<ArchivedField> make(const QString& label, bool outOfBand = false)
@@ -53,7 +59,6 @@ public:
     {
         SetStringValueOfAttributeOrRaise(node, "label", m_label);
     }
-    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return Ref<Object>::retain(this); }
     bool archiveOutOfBandWithVersion(KRAVersion) const override { return m_outOfBand; }
 
 protected:
@@ -66,11 +71,11 @@ private:
 };
 
 /// An attachment that writes itself as attributes of an empty element in the text.
-class SmallAttachment : public KRWPAttachment, public KRWPTextArchivable {
+class SmallAttachment : public KRWPAttachment {
     TV_OBJECT(SmallAttachment)
 public:
     static Ref<SmallAttachment> make() { return Ref<SmallAttachment>::adopt(new SmallAttachment); }
-    bool encodesToXMLAttributes() const override { return true; }
+    bool archivesToXMLAttributes() const override { return true; }
     void encodeToXMLAttributesWithArchiver(KRAXMLArchiver&, xmlNodePtr node, KRAVersion) override
     {
         SetIntValueOfAttributeOrRaise(node, "n", 7);
@@ -527,4 +532,170 @@ TEST(KRWPStorageArchiverTest, WithoutChangeTrackingDeletedTextIsLeftOutUnlessAsk
         EXPECT_EQ(content(archive.element), QStringLiteral("<text-body><p style=\"paragraph-style-default\">")
                                                 + QString::fromLatin1(c.paragraph) + QStringLiteral("</p></text-body>"));
     }
+}
+
+TEST(KRWPStorageArchiverTest, CellTextIsReadInPlaceAndCarriesChangesOnlyFromTheVersionThatKnowsThem)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRSStyle> held = paragraphStyle(*sheet, QStringLiteral("Cell"));
+    Ref<KRWPChange> insertion = KRWPChange::create(nullptr, nullptr, 5, 0, nullptr, 0);
+    const char16_t characters[] = u"a\nbc";
+    struct Case {
+        KRAVersion version;
+        const char* body;
+    } cases[] = {
+        {89999999999ULL, "<p style=\"Cell\">a<br/></p><p style=\"Cell\">bc</p>"},
+        {90000000000ULL, "<p style=\"Cell\">a<br/></p><p style=\"Cell\"><change-ref kra:IDREF=\"\">b</change-ref>c</p>"},
+    };
+    for (const Case& c : cases) {
+        auto tables = std::make_unique<KRWPAttributeTableContainer>();
+        tables->SetCharacterCount(4);
+        KRWPAttributeTable* paragraphs = tables->CreateAttributeTableOfType(kParagraphTable, nullptr);
+        paragraphs->InsertObjectAndOffsetAtIndex(held.get(), 0, 0);
+        paragraphs->InsertObjectAndOffsetAtIndex(held.get(), 2, 1);
+        KRWPAttributeTable* changes =
+            tables->CreateAttributeTableWithTableIdentifier(kNotFoundIndex, nullptr, kCTInsertionsTableClass, false);
+        changes->InsertObjectAndOffsetAtIndex(insertion.get(), 2, 0);
+        changes->InsertObjectAndOffsetAtIndex(changes->NullValue(), 3, 1);
+        Archive archive(c.version);
+        KRWPStorageArchiver archiver(std::move(tables), characters, 4, *archive.archiver, archive.element);
+        ASSERT_TRUE(archiver.writeAll()) << c.version;
+        QString body = content(FirstElementNamed(archive.element, KeyrackNamespace, "text-body"));
+        // The identifier's value is the archive's own choice.
+        body.replace(QRegularExpression(QStringLiteral("IDREF=\"[^\"]*\"")), QStringLiteral("IDREF=\"\""));
+        EXPECT_EQ(body, QString::fromLatin1(c.body)) << c.version;
+        EXPECT_EQ(FirstElementNamed(archive.element, KeyrackNamespace, "text-changes") != nullptr,
+                  c.version >= 90000000000ULL);
+    }
+}
+
+TEST(KRWPStorageArchiverTest, ABodyWrittenAndReadBackHasItsTextParagraphsRunsFieldsAndSelection)
+{
+    registerTestClasses();
+    ArchivedField::staticClass().setFactory([] { return Ref<Object>(ArchivedField::make(QString())); });
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRSStyle> bold = characterStyle(*sheet, QStringLiteral("Bold"));
+    Ref<KRSStyle> item = paragraphStyle(*sheet, QStringLiteral("Item"));
+    Ref<KRWPStorage> body =
+        KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("Title\none\ntwo\nend"));
+    body->addObject(item.get(), kParagraphTable, {6, 8});
+    body->setParagraphLevelAtParIndex(1, 1);
+    body->setParagraphLevelAtParIndex(2, 2);
+    body->addObject(bold.get(), kCharacterTable, {0, 5});
+    // One field crosses a paragraph break; one is kept out of the text.
+    Ref<ArchivedField> crossing = ArchivedField::make(QStringLiteral("c"));
+    body->addSmartField(crossing.get(), {7, 5});
+    Ref<ArchivedField> outside = ArchivedField::make(QStringLiteral("o"), true);
+    body->addSmartField(outside.get(), {14, 2});
+
+    Archive archive;
+    auto selections = KRUPointerKeyDictionary::make();
+    selections->setObject(Array::make({Value::fromRange({2, 4}), Value::fromRange({6, 0})}), body);
+    archive.archiver->setMetadata(selections, kKRWPArchivingMetaDataKey_SelectionDictionary);
+    KRWPStorageArchiver archiver(*body, *archive.archiver, archive.element);
+    ASSERT_TRUE(archiver.writeAll());
+    const QString written = content(archive.element);
+    EXPECT_TRUE(written.contains(QStringLiteral("<fields><test-field label=\"o\" kra:ID="))) << qPrintable(written);
+    EXPECT_TRUE(written.contains(QStringLiteral("<test-field-ref"))) << qPrintable(written);
+
+    // Read the element back into a new body over the same stylesheet.
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(archive.archiver->xmlDocument(), &bytes, &size);
+    xmlDocPtr doc = xmlReadMemory(reinterpret_cast<const char*>(bytes), size, nullptr, nullptr, XML_PARSE_NONET);
+    xmlFree(bytes);
+    ASSERT_TRUE(doc);
+    {
+        Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+        Ref<KRWPStorage> read = KRWPStorage::create(sheet.get(), KRWPStorageKindBody);
+        Ref<KRWPStorageUnarchiver> reader =
+            KRWPStorageUnarchiver::create(*unarchiver, KRACurrentArchivedVersions.documentVersion, read.get());
+        xmlNodePtr element = FirstElementNamed(xmlDocGetRootElement(doc), KeyrackNamespace, "text-storage");
+        ASSERT_TRUE(element);
+        reader->readBodyFromElement(element);
+
+        EXPECT_EQ(read->stringWithoutNullTerminator(), body->stringWithoutNullTerminator());
+        ASSERT_EQ(read->paragraphCount(), body->paragraphCount());
+        for (std::uint32_t i = 0; i < body->paragraphCount(); ++i) {
+            EXPECT_EQ(read->paragraphLevelAtParIndex(i), body->paragraphLevelAtParIndex(i)) << i;
+            EXPECT_EQ(read->paragraphStyleAtParIndex(i), body->paragraphStyleAtParIndex(i)) << i;
+        }
+        Range run;
+        EXPECT_EQ(read->attributeTable(kCharacterTable)->ObjectAtCharacterIndex(2, &run), bold.get());
+        EXPECT_EQ(run.location, 0u);
+        EXPECT_EQ(run.length, 5u);
+        KRWPAttributeTable* fields = read->attributeTable(kSmartFieldTable);
+        ASSERT_TRUE(fields);
+        Object* field = fields->ObjectAtCharacterIndex(8, &run);
+        EXPECT_TRUE(dynamic_cast<ArchivedField*>(field));
+        EXPECT_EQ(run.location, 7u);
+        EXPECT_EQ(run.length, 5u);
+        EXPECT_TRUE(dynamic_cast<ArchivedField*>(fields->ObjectAtCharacterIndex(15, &run)));
+        EXPECT_EQ(run.location, 14u);
+        EXPECT_EQ(run.length, 2u);
+        ASSERT_FALSE(reader->selectionRanges().empty());
+        EXPECT_EQ(reader->selectionRanges().front().location, 2u);
+        EXPECT_EQ(reader->selectionRanges().front().length, 4u);
+    }
+    xmlFreeDoc(doc);
+}
+
+TEST(KRWPStorageArchiverTest, FootnoteTextOfTheWrittenRangeGoesIntoOneNestedFootnoteStorage)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> body = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("ab"));
+    body->footnoteStorage()->insertString(QStringLiteral("first\u0006second\u0006"), 0);
+    body->insertAttachmentOrFootnote(KRWPFootnoteReferenceAttachment::make().get(), 1);
+    body->insertAttachmentOrFootnote(KRWPFootnoteReferenceAttachment::make().get(), 3);
+    ASSERT_EQ(body->footnoteCount(), 2u);
+
+    Archive archive;
+    KRWPStorageArchiver archiver(*body, *archive.archiver, archive.element);
+    // Each range holds one footnote reference; the second adds its text to the same element.
+    ASSERT_TRUE(archiver.writeRanges({{0, 2}, {2, 2}}));
+    xmlNodePtr footnotes = FirstElementNamed(archive.element, KeyrackNamespace, "footnotes");
+    ASSERT_TRUE(footnotes);
+    EXPECT_FALSE(NextElementNamed(footnotes, KeyrackNamespace, "footnotes"));
+    xmlNodePtr nested = FirstElementNamed(footnotes, KeyrackNamespace, "text-storage");
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(StringValueOfAttribute(nested, KeyrackNamespace, "kind"), QStringLiteral("footnote"));
+    EXPECT_FALSE(StringValueOfAttribute(nested, KRANamespace, "ID").isEmpty());
+    xmlNodePtr first = FirstElementNamed(nested, KeyrackNamespace, "text-body");
+    ASSERT_TRUE(first);
+    xmlNodePtr second = NextElementNamed(first, KeyrackNamespace, "text-body");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(content(first).contains(QStringLiteral("first<footnotebr/>"))) << qPrintable(content(first));
+    EXPECT_FALSE(content(first).contains(QStringLiteral("second")));
+    EXPECT_TRUE(content(second).contains(QStringLiteral("second<footnotebr/>"))) << qPrintable(content(second));
+}
+
+TEST(KRWPStorageArchiverTest, AStorageEncodesItsAttributesAndStylesheetBeforeItsText)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = textBox(*sheet, QStringLiteral("a\nb"));
+    Archive archive;
+    storage->encodeRanges(nullptr, *archive.archiver, archive.element);
+    EXPECT_EQ(StringValueOfAttribute(archive.element, KeyrackNamespace, "kind"), QStringLiteral("textbox"));
+    xmlNodePtr first = archive.element->children;
+    ASSERT_TRUE(first);
+    EXPECT_STRNE(reinterpret_cast<const char*>(first->name), "text-body");
+    EXPECT_TRUE(FirstElementNamed(archive.element, KeyrackNamespace, "text-body"));
+}
+
+TEST(KRWPStorageArchiverTest, PlaceholderTextAndDeletedBreaksLeaveTheirParagraphsOut)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> placeholder = textBox(*sheet, QStringLiteral("Type here\nplease"));
+    placeholder->setPopulatedWithInstructionalText(true);
+    EXPECT_EQ(writeAll(*placeholder), QStringLiteral("<text-body><p style=\"paragraph-style-default\"/></text-body>"));
+
+    // Without change tracking, paragraphs whose break was deleted are written as one.
+    Ref<KRWPStorage> joined = textBox(*sheet, QStringLiteral("ab\ncd"));
+    Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, joined.get(), 0, false);
+    joined->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {2, 1});
+    Archive archive;
+    archive.archiver->setMetadata(String::make(QStringLiteral("YES")), kKRWPArchivingMetaDataKey_WithoutChangeTracking);
+    KRWPStorageArchiver archiver(*joined, *archive.archiver, archive.element);
+    ASSERT_TRUE(archiver.writeAll());
+    EXPECT_EQ(content(archive.element), QStringLiteral("<text-body><p style=\"paragraph-style-default\">abcd</p></text-body>"));
 }

@@ -8,22 +8,29 @@
 #include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPAttachment.h"
+#include "KRWPChange.h"
 #include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPSection.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
+#include "KRWPStorageArchiver.h"
 #include "KRWPlibxmlUtils.h"
 
 #include "KRSStylesheet.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
+#include "KRAXMLArchiver.h"
 #include "KRAXMLCoding.h"
+#include "KRAXMLSerialization.h"
 #include "KRAXMLUnarchiver.h"
+#include "KRALocalizer.h"
+#include "KRAError.h"
 
 #include "KRULog.h"
 #include "KRUPointerKeyDictionary.h"
 #include "Number.h"
+#include "Exception.h"
 #include "String.h"
 #include "UserDefaults.h"
 
@@ -41,15 +48,20 @@ namespace {
 class ReaderTestField : public KRWPSmartField {
     TV_OBJECT(ReaderTestField)
 public:
+    bool subrangeArchivable() const override { return true; }
+    bool isLocalizable() const override { return localizable; }
+    QString localizationKeyPrefix() const override { return QStringLiteral("field."); }
     static Ref<ReaderTestField> make() { return Ref<ReaderTestField>::adopt(new ReaderTestField); }
     bool canBeEmpty() const override { return mayBeEmpty; }
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr node, KRAVersion) override
     {
         const char* flag = FastXMLAttrVal(node, "empty-ok", KeyrackNamespaceURI);
         mayBeEmpty = flag != nullptr;
+        localizable = FastXMLAttrVal(node, "loc", KeyrackNamespaceURI) != nullptr;
         return Ref<Object>::retain(this);
     }
     bool mayBeEmpty = false;
+    bool localizable = false;
 
 protected:
     ReaderTestField() = default;
@@ -69,6 +81,58 @@ protected:
 };
 TV_DEFINE_CLASS(ReaderTestAttachment, KRWPAttachment)
 
+/// A tracked deletion read from its element; "kr:hidden" hides it.
+class ReaderTestChange : public KRWPChange {
+    TV_OBJECT(ReaderTestChange)
+public:
+    static Ref<ReaderTestChange> make()
+    {
+        auto change = Ref<ReaderTestChange>::adopt(new ReaderTestChange);
+        change->initializeChange(6, 0, nullptr, 0);
+        return change;
+    }
+    bool canBeHidden() const override { return true; }
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr node, KRAVersion) override
+    {
+        setHidden(FastXMLAttrVal(node, "hidden", KeyrackNamespaceURI) != nullptr);
+        return Ref<Object>::retain(this);
+    }
+
+protected:
+    ReaderTestChange() : KRWPChange(nullptr, nullptr) {}
+    ~ReaderTestChange() override = default;
+};
+TV_DEFINE_CLASS(ReaderTestChange, KRWPChange)
+
+/// Localized texts by key, the prefix put in front.
+class ReaderTestLocalizer : public Object, public KRALocalizer {
+    TV_OBJECT(ReaderTestLocalizer)
+public:
+    static Ref<ReaderTestLocalizer> make(QHash<QString, QString> texts)
+    {
+        auto localizer = Ref<ReaderTestLocalizer>::adopt(new ReaderTestLocalizer);
+        localizer->mTexts = std::move(texts);
+        return localizer;
+    }
+    QString localizedStringForKey(const QString& key, const QString& prefix) override
+    {
+        return mTexts.value(prefix + key, key);
+    }
+    QString localizedStringForKey(const QString& key, const QString& prefix, bool* wasMissingEntry) override
+    {
+        *wasMissingEntry = !mTexts.contains(prefix + key);
+        return localizedStringForKey(key, prefix);
+    }
+
+protected:
+    ReaderTestLocalizer() = default;
+    ~ReaderTestLocalizer() override = default;
+
+private:
+    QHash<QString, QString> mTexts;
+};
+TV_DEFINE_CLASS(ReaderTestLocalizer, Object)
+
 void registerReaderTestField()
 {
     static const bool done = [] {
@@ -76,6 +140,8 @@ void registerReaderTestField()
         kraxmlRegisterClassNamePair(ReaderTestField::staticClass(), "reader-test-field");
         ReaderTestAttachment::staticClass().setFactory([] { return Ref<Object>(ReaderTestAttachment::make()); });
         kraxmlRegisterClassNamePair(ReaderTestAttachment::staticClass(), "reader-test-attachment");
+        ReaderTestChange::staticClass().setFactory([] { return Ref<Object>(ReaderTestChange::make()); });
+        kraxmlRegisterClassNamePair(ReaderTestChange::staticClass(), "reader-test-change");
         return true;
     }();
     (void)done;
@@ -362,6 +428,313 @@ TEST(KRWPStorageUnarchiverTest, AnAttachmentReferenceToAnotherKindOfObjectIsNotT
     r.read();
     EXPECT_EQ(r.text(), QStringLiteral("ab")) << "a string does not become an attachment";
     EXPECT_EQ(r.storage->attachmentCount(), 0u);
+}
+
+const QByteArray kChangeList = "<kr:text-changes><kr:reader-test-change kra:ID=\"c-1\"/>"
+                               "<kr:chgroup><kr:reader-test-change kra:ID=\"c-2\"/><kr:reader-test-change kra:ID=\"c-3\"/>"
+                               "</kr:chgroup><kr:chgroup><kr:reader-test-change kra:ID=\"c-4\"/>"
+                               "<kr:reader-test-change kra:ID=\"c-5\"/></kr:chgroup>"
+                               "<kr:chgroup><kr:reader-test-change kra:ID=\"c-6\"/></kr:chgroup></kr:text-changes>";
+
+KRWPChange* changeAt(KRWPStorage* storage, std::uint32_t c, Range* range)
+{
+    std::uint32_t count = 0;
+    const std::uint32_t* indexes = storage->attributeTableContainer()->TableIndexesForChanges(&count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        KRWPAttributeTable* table = storage->attributeTableContainer()->TableAtIndex(indexes[k]);
+        if (Object* object = table ? table->ObjectAtCharacterIndex(c, range) : nullptr)
+            return static_cast<KRWPChange*>(object);
+    }
+    return nullptr;
+}
+
+TEST(KRWPStorageUnarchiverTest, ChangeRunsArePlacedByReferenceAndGroupsPairedWhenTheyTouch)
+{
+    StorageReading r(kChangeList
+                     + "<kr:text-body><kr:p>a<kr:reader-test-change-ref kra:IDREF=\"c-2\">b</kr:reader-test-change-ref>"
+                       "<kr:reader-test-change-ref kra:IDREF=\"c-3\">c</kr:reader-test-change-ref>d"
+                       "<kr:reader-test-change-ref kra:IDREF=\"c-4\">e</kr:reader-test-change-ref>f"
+                       "<kr:reader-test-change-ref kra:IDREF=\"c-5\">g</kr:reader-test-change-ref>"
+                       "<kr:reader-test-change-ref kra:IDREF=\"c-1\">h</kr:reader-test-change-ref>"
+                       "<kr:reader-test-change-ref kra:IDREF=\"c-1\">i</kr:reader-test-change-ref>"
+                       "<kr:reader-test-change-ref kra:IDREF=\"c-6\">j</kr:reader-test-change-ref></kr:p></kr:text-body>");
+    EXPECT_EQ(r.text(), QStringLiteral("abcdefghij"));
+    ASSERT_EQ(r.reader->changeObjects().size(), 6u);
+    const auto& changes = r.reader->changeObjects();
+    EXPECT_NE(changes[1]->associationID(), 0u) << "b and c touch";
+    EXPECT_EQ(changes[1]->associatedChange().get(), changes[2].get());
+    EXPECT_EQ(changes[3]->associationID(), 0u) << "e and g lie apart";
+    EXPECT_EQ(changes[4]->associationID(), 0u);
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Dissociating non-abutting changes {")));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("non-abutting changes")));
+    EXPECT_EQ(changes[5]->associationID(), 0u) << "a group of one";
+    Range range;
+    EXPECT_EQ(changeAt(r.storage.get(), 7, &range), changes[0].get());
+    EXPECT_EQ(range, (Range{7, 2})) << "two elements of one change in a row make one run";
+    EXPECT_EQ(changes[0]->parentStorage().get(), r.storage.get());
+    EXPECT_FALSE(changeAt(r.storage.get(), 0, nullptr));
+}
+
+TEST(KRWPStorageUnarchiverTest, ChangeElementsWithoutAUsableReferenceKeepTheirText)
+{
+    StorageReading r(kChangeList + "<kr:string kra:ID=\"str-1\" kra:string=\"x\"/><kr:text-body><kr:p>"
+                                   "<kr:reader-test-change-ref>ab</kr:reader-test-change-ref>"
+                                   "<kr:reader-test-change-ref kra:IDREF=\"str-1\">cd</kr:reader-test-change-ref>"
+                                   "<kr:reader-test-change-ref kra:IDREF=\"c-1\"/></kr:p></kr:text-body>",
+                     false);
+    xmlNodePtr string = xmlDocGetRootElement(r.doc)->children->next;
+    ASSERT_TRUE(r.unarchiver->createObjectFromNode(string));
+    r.read();
+    EXPECT_EQ(r.text(), QStringLiteral("abcd"));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Change element missing kra:IDREF")));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Failed to find existing change from idref (str-1)")));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Ignoring Empty change element from kra:ID=\"c-1\"")));
+    EXPECT_FALSE(changeAt(r.storage.get(), 1, nullptr));
+}
+
+TEST(KRWPStorageUnarchiverTest, AHiddenDeletionInCellTextTurnsTheBreaksItSpansIntoPlaceholders)
+{
+    ensureTextArchiving();
+    registerReaderTestField();
+    RepairsLogged repairsLogged;
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "visible");
+        const QByteArray text = "<?xml version=\"1.0\"?>\n<kr:ct xmlns:kra=\"" + QByteArray(KRANamespaceURI)
+            + "\" xmlns:kr=\"" + QByteArray(KeyrackNamespaceURI) + "\" kr:version=\"92008102400\">"
+            + "<kr:text-changes><kr:reader-test-change kra:ID=\"c-1\"" + (hidden ? " kr:hidden=\"true\"" : "")
+            + "/></kr:text-changes><kr:text-body><kr:p>a<kr:reader-test-change-ref kra:IDREF=\"c-1\">b<kr:br/>"
+              "</kr:reader-test-change-ref></kr:p><kr:p><kr:reader-test-change-ref kra:IDREF=\"c-1\">c"
+              "</kr:reader-test-change-ref>d</kr:p></kr:text-body></kr:ct>";
+        xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+        ASSERT_TRUE(doc);
+        Ref<KRSStylesheet> sheet = makeStylesheet();
+        // A storage over the sheet gives it its default styles, which the cell's paragraphs take.
+        Ref<KRWPStorage> owner = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox);
+        Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+        KRWPAttributeTableContainer tables;
+        QString string(QChar(0));
+        Ref<KRWPStorageUnarchiver> reader =
+            KRWPStorageUnarchiver::create(*unarchiver, 92008102400ULL, &tables, &string, sheet.get());
+        reader->readBodyFromElement(xmlDocGetRootElement(doc));
+        EXPECT_EQ(string, hidden ? QStringLiteral("ab\x000F""cd") + QChar(0) : QStringLiteral("ab\ncd") + QChar(0));
+        reader = nullptr;
+        unarchiver = nullptr;
+        xmlFreeDoc(doc);
+    }
+    // The change continued over the break moves between tables without a programming error.
+    EXPECT_FALSE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Assertion failure")));
+}
+
+/// Writes the storage's ranges as the "text-storage" element of a document and answers the
+/// document's text.
+QByteArray writeStorage(KRWPStorage& storage, const std::vector<Range>& ranges)
+{
+    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"),
+                                                          KRACurrentArchivedVersions, KRASaveAsType, 0);
+    xmlNodePtr root = archiver->createRootNodeNamed("document", KeyrackNamespace);
+    xmlNodePtr element = xmlNewChild(root, KeyrackNamespace, BAD_CAST "text-storage", nullptr);
+    KRWPStorageArchiver writer(storage, *archiver, element);
+    EXPECT_TRUE(ranges.empty() ? writer.writeAll() : writer.writeRanges(ranges));
+    xmlChar* text = nullptr;
+    int size = 0;
+    kraxmlDocDumpFormatMemory(archiver->xmlDocument(), &text, &size, false);
+    QByteArray result(reinterpret_cast<const char*>(text), size);
+    xmlFree(text);
+    return result;
+}
+
+/// Reads the "text-storage" element of a written document into a new storage of the kind.
+Ref<KRWPStorage> readStorage(const QByteArray& document, KRSStylesheet* sheet, int kind, QString* log)
+{
+    RepairsLogged repairsLogged;
+    testsupport::CapturedLog captured;
+    xmlDocPtr doc = xmlReadMemory(document.constData(), int(document.size()), nullptr, nullptr, XML_PARSE_NONET);
+    EXPECT_TRUE(doc) << document.constData();
+    if (!doc)
+        return nullptr;
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet, kind);
+    {
+        Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+        xmlNodePtr element = FirstElementNamed(xmlDocGetRootElement(doc), KeyrackNamespace, "text-storage");
+        EXPECT_TRUE(element);
+        Ref<KRWPStorageUnarchiver> reader =
+            KRWPStorageUnarchiver::create(*unarchiver, unarchiver->documentVersion(), storage.get());
+        reader->readBodyFromElement(element);
+    }
+    xmlFreeDoc(doc);
+    *log = captured.messages().join(QLatin1Char('\n'));
+    return storage;
+}
+
+TEST(KRWPStorageUnarchiverTest, WhatTheWriterWritesReadsBackAndWritesAgainTheSame)
+{
+    ensureTextArchiving();
+    registerReaderTestField();
+    testsupport::AssertionsAsInProgram inProgram;
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    KRWPCharacterStyle::registerClass();
+    Ref<KRWPCharacterStyle> bold =
+        KRSStyle::createAs<KRWPCharacterStyle>(QStringLiteral("bold"), QStringLiteral("cs-bold"), QString(), nullptr);
+    sheet->addStyle(bold.get());
+    struct Case {
+        const char* name;
+        int kind;
+        std::vector<Range> ranges;
+    };
+    const Case cases[] = {
+        {"a text box written whole", KRWPStorageKindTextBox, {}},
+        {"a body with sections written whole", KRWPStorageKindBody, {}},
+        {"a text box written in two ranges that split the field", KRWPStorageKindTextBox, {{0, 7}, {7, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), c.kind, QStringLiteral("ab\ncd\nefgh"));
+        storage->setParagraphLevelAtParIndex(1, 1);
+        storage->setParagraphLevelAtParIndex(2, 2);
+        storage->addObject(bold.get(), 1, {1, 3});
+        Ref<ReaderTestField> field = ReaderTestField::make();
+        storage->addSmartField(field.get(), {6, 3});
+
+        const QByteArray first = writeStorage(*storage, c.ranges);
+        QString log;
+        Ref<KRWPStorage> read = readStorage(first, sheet.get(), c.kind, &log);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->stringWithoutNullTerminator(), storage->stringWithoutNullTerminator()) << first.constData();
+        EXPECT_EQ(read->paragraphCount(), 3u);
+        EXPECT_EQ(read->paragraphLevelAtParIndex(1), 1u);
+        EXPECT_EQ(read->paragraphLevelAtParIndex(2), 2u);
+        Range range;
+        EXPECT_EQ(read->characterStyleAtCharIndex(2, &range), bold.get());
+        EXPECT_EQ(range, (Range{1, 3}));
+        KRWPSmartField* readField = read->smartFieldAtCharIndex(7, 3, &range);
+        ASSERT_TRUE(readField) << first.constData();
+        EXPECT_EQ(range, (Range{6, 3})) << first.constData();
+        EXPECT_EQ(read->sectionCount(), storage->sectionCount());
+        EXPECT_FALSE(log.contains(QStringLiteral("INVALID XML"))) << log.toStdString() << first.constData();
+        EXPECT_FALSE(log.contains(QStringLiteral("Assertion failure"))) << log.toStdString();
+        if (c.ranges.empty())
+            EXPECT_EQ(writeStorage(*read, c.ranges), first);
+    }
+}
+
+TEST(KRWPStorageUnarchiverTest, LocalizableFieldsTakeTheArchivesLocalizedText)
+{
+    const QHash<QString, QString> texts{{QStringLiteral("field.Hello"), QStringLiteral("Bonjour")},
+                                        {QStringLiteral("field.Same"), QStringLiteral("Same")},
+                                        {QStringLiteral("field.Hello there"), QStringLiteral("Hi")},
+                                        {QStringLiteral("field.a\nb"), QStringLiteral("x\ny\nz")}};
+    struct Case {
+        const char* name;
+        QByteArray field;
+        QString text;
+        Range fieldRange;
+        bool layoutChanged;
+    };
+    const Case cases[] = {
+        {"a translated text", "Hello", QStringLiteral("<Bonjour>"), {1, 7}, true},
+        {"the same text", "Same", QStringLiteral("<Same>"), {1, 4}, false},
+        {"a missing entry", "Unknown", QStringLiteral("<Unknown>"), {1, 7}, false},
+        {"a text with one break more", "a<kr:br/>b", QStringLiteral("<x\ny>"), {1, 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageReading r("<kr:text-body><kr:p>&lt;<kr:reader-test-field kra:ID=\"f-1\" kr:loc=\"1\">" + c.field
+                             + "</kr:reader-test-field>&gt;</kr:p></kr:text-body>",
+                         false);
+        r.unarchiver->setLocalizer(ReaderTestLocalizer::make(texts));
+        r.read();
+        EXPECT_EQ(r.text(), c.text);
+        Range range;
+        EXPECT_TRUE(r.storage->smartFieldAtCharIndex(1, 3, &range));
+        EXPECT_EQ(range, c.fieldRange);
+        EXPECT_EQ(r.unarchiver->boolValueOfMetadataForKey(QStringLiteral("KRWPLocalizationChangedLayout")),
+                  c.layoutChanged);
+    }
+    StorageReading missing("<kr:text-body><kr:p><kr:reader-test-field kra:ID=\"f-1\" kr:loc=\"1\">Unknown"
+                           "</kr:reader-test-field></kr:p></kr:text-body>",
+                           false);
+    missing.unarchiver->setLocalizer(ReaderTestLocalizer::make(texts));
+    missing.read();
+    ASSERT_TRUE(missing.unarchiver->errors());
+    EXPECT_EQ(missing.unarchiver->errors()->count(), 1u) << "one report for the field whose entry is missing";
+
+    StorageReading breaks("<kr:text-body><kr:p><kr:reader-test-field kra:ID=\"f-1\" kr:loc=\"1\">a<kr:br/>b"
+                          "</kr:reader-test-field></kr:p></kr:text-body>",
+                          false);
+    breaks.unarchiver->setLocalizer(ReaderTestLocalizer::make(texts));
+    breaks.read();
+    EXPECT_TRUE(breaks.log().contains(QStringLiteral("Localized field text contains a different number of paragraph breaks")));
+}
+
+TEST(KRWPStorageUnarchiverTest, ASelectionEndInsideAShortenedFieldMovesToItsNewEnd)
+{
+    StorageReading r("<kr:text-body><kr:p>a<kr:selection-start/><kr:reader-test-field kra:ID=\"f-1\" kr:loc=\"1\">"
+                     "Hello th<kr:selection-end/>ere</kr:reader-test-field>b</kr:p></kr:text-body>",
+                     false);
+    r.unarchiver->setLocalizer(ReaderTestLocalizer::make({{QStringLiteral("field.Hello there"), QStringLiteral("Hi")}}));
+    r.read();
+    EXPECT_EQ(r.text(), QStringLiteral("aHib"));
+    EXPECT_EQ(r.reader->selectionRanges(), (std::vector<Range>{{1, 2}}));
+}
+
+TEST(KRWPStorageUnarchiverTest, AFootnoteStorageIsReadOnlyWhenItIsOfTheFootnoteKind)
+{
+    StorageReading body("<kr:footnotes><kr:text-storage kr:kind=\"footnote\" kra:ID=\"fn-1\"><kr:text-body>"
+                        "<kr:p>note</kr:p></kr:text-body></kr:text-storage></kr:footnotes>"
+                        "<kr:text-body><kr:section kr:style=\"section-style-default\"><kr:layout><kr:p>a</kr:p>"
+                        "</kr:layout></kr:section></kr:text-body>",
+                        true, KRWPStorageKindBody);
+    EXPECT_EQ(body.text(), QStringLiteral("a"));
+    ASSERT_TRUE(body.storage->footnoteStorage());
+    EXPECT_EQ(body.storage->footnoteStorage()->stringWithoutNullTerminator(), QStringLiteral("note"));
+    EXPECT_EQ(body.unarchiver->objectForID("fn-1", nullptr, false).get(), body.storage->footnoteStorage());
+
+    StorageReading wrongKind("<kr:footnotes><kr:text-storage kr:kind=\"textbox\"><kr:text-body><kr:p>note</kr:p>"
+                             "</kr:text-body></kr:text-storage></kr:footnotes><kr:text-body><kr:p>a</kr:p>"
+                             "</kr:text-body>");
+    EXPECT_TRUE(wrongKind.log().contains(QStringLiteral("Footnote storage kind is 3, not kFootnote")));
+    EXPECT_FALSE(wrongKind.storage->footnoteStorage()) << "a text box has none and gets none";
+}
+
+TEST(KRWPStorageUnarchiverTest, TextBoxGroupsWhosePartnerLiesElsewhereWaitForTheOtherStorages)
+{
+    const QByteArray content = kChangeList
+        + "<kr:text-body><kr:p>a<kr:reader-test-change-ref kra:IDREF=\"c-2\">b</kr:reader-test-change-ref>"
+          "</kr:p></kr:text-body>";
+    for (const int kind : {int(KRWPStorageKindTextBox), int(KRWPStorageKindNote)}) {
+        SCOPED_TRACE(kind);
+        StorageReading r(content, true, kind);
+        const auto& delayed = KRWPStorageUnarchiver::delayedAssociations(*r.unarchiver);
+        const auto& changes = r.reader->changeObjects();
+        if (kind == KRWPStorageKindTextBox) {
+            ASSERT_EQ(delayed.size(), 2u) << "both groups miss a partner here";
+            EXPECT_EQ(delayed[0][0].get(), changes[1].get());
+            KRWPStorageUnarchiver::discardDelayedAssociations(delayed);
+        } else {
+            EXPECT_TRUE(delayed.empty());
+            EXPECT_TRUE(r.log().contains(QStringLiteral("Dissociating non-abutting changes {")));
+        }
+        EXPECT_EQ(changes[1]->associationID(), 0u);
+    }
+}
+
+TEST(KRWPStorageUnarchiverTest, AParagraphWithNoStyleAtAllFailsTheReadAndRestoresTheArchive)
+{
+    // Plain text over a stylesheet without text styles has no paragraph style to fall back on.
+    StorageReading r("<kr:text-body><kr:p kr:style=\"nope\">x</kr:p></kr:text-body>", false,
+                     KRWPStorageKindUnclassified);
+    KRAXMLNSStackFrame* top = gKRAXMLNS_STACK_TOP;
+    try {
+        r.read();
+        ADD_FAILURE() << "the read went through";
+    } catch (const Exception& exception) {
+        EXPECT_EQ(exception.name(), QStringLiteral("Invalid file"));
+        EXPECT_EQ(exception.reason(), QStringLiteral("Unable to find paragraph style nope"));
+    }
+    EXPECT_EQ(gKRAXMLNS_STACK_TOP, top);
+    EXPECT_FALSE(r.unarchiver->metadataForKey(kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver));
 }
 
 } // namespace
