@@ -4,6 +4,7 @@
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPChange.h"
+#include "KRWPChangeOfAttrs.h"
 #include "KRWPController.h"
 #include "KRWPHyperlinkField.h"
 #include "KRWPSmartField.h"
@@ -33,6 +34,7 @@
 #include "KRULog.h"
 
 #include "Array.h"
+#include "CalendarDate.h"
 #include "String.h"
 #include "Font.h"
 #include "MutableDictionary.h"
@@ -1364,4 +1366,27 @@ bool KRWPTextCell::checkAndFixOrphanedTextStylesGivenStylesheet(KRSStylesheet* s
         return true;
     }
     return false;
+}
+
+Object* KRWPTextCell::nextNewerChangeAfter(const Object* object, std::uint32_t tableIndex, Range range) const
+{
+    const auto* given = dynamic_cast<const KRWPChange*>(object);
+    const double after = given && given->date() ? given->date()->timeIntervalSinceReferenceDate() : 0;
+    Object* best = nullptr;
+    double bestDate = 0;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        auto* change = dynamic_cast<KRWPChangeOfAttrs*>(record.object);
+        if (!change || change == object || record.offset != range.location
+            || !change->hasAttributeWithTableIndex(tableIndex, kChangeTrackTableClass) || !change->date())
+            continue;
+        const double date = change->date()->timeIntervalSinceReferenceDate();
+        if (date <= after)
+            continue;
+        if (!best || date < bestDate) {
+            best = change;
+            bestDate = date;
+        }
+    }
+    return best;
 }

@@ -149,6 +149,9 @@ public:
     Range findRangeOfChange(const Object* change) const;
     /// The other half of a replacement, with its range when asked.
     Object* changeAssociatedWithChange(const Object* change, Range* range) const;
+    /// Among the attribute changes of the table starting at the range's location, the one next
+    /// newer than the given change (the earliest later date); none when there is none.
+    Object* nextNewerChangeAfter(const Object* change, std::uint32_t tableIndex, Range range) const;
     /// Every change record loses its object (its use lowered).
     void stripChanges();
     bool hasDeletedTextSomeHidden(bool* someHidden) const;

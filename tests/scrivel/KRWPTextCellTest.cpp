@@ -6,6 +6,7 @@
 #include "KRWPAttributeTable.h"
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
+#include "KRWPChangeOfAttrs.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
@@ -725,4 +726,24 @@ TEST(KRWPTextCellSpelling, FieldsAndChangesNeedAStorage)
     CellText withChange(QStringLiteral("abc"));
     withChange.storage->addObjectByClass(deletion().get(), kCTDeletionsTableClass, {1, 1});
     EXPECT_TRUE(withChange.deflate().needsInflationForSpellCheck(QStringLiteral("en")));
+}
+
+TEST(KRWPTextCellChanges, TheNextNewerAttributeChangeIsTheEarliestLaterOne)
+{
+    CellText text(QStringLiteral("abcdef"));
+    auto change = [](double date) {
+        return KRWPChangeOfAttrs::create(nullptr, CalendarDate::make(date), 8, kCharacterTable, nullptr, 0);
+    };
+    Ref<KRWPChangeOfAttrs> oldest = change(5);
+    Ref<KRWPChangeOfAttrs> latest = change(30);
+    Ref<KRWPChangeOfAttrs> next = change(20);
+    Ref<KRWPChangeOfAttrs> elsewhere = change(10);
+    for (KRWPChangeOfAttrs* c : {oldest.get(), latest.get(), next.get()})
+        text.storage->addObjectByClass(c, kChangeTrackTableClass, {1, 2});
+    text.storage->addObjectByClass(elsewhere.get(), kChangeTrackTableClass, {4, 1});
+    KRWPTextCell& cell = text.deflate();
+    EXPECT_EQ(cell.nextNewerChangeAfter(oldest.get(), kCharacterTable, {1, 2}), next.get());
+    EXPECT_EQ(cell.nextNewerChangeAfter(next.get(), kCharacterTable, {1, 2}), latest.get());
+    EXPECT_EQ(cell.nextNewerChangeAfter(latest.get(), kCharacterTable, {1, 2}), nullptr);
+    EXPECT_EQ(cell.nextNewerChangeAfter(oldest.get(), kParagraphTable, {1, 2}), nullptr) << "another table";
 }
