@@ -994,21 +994,21 @@ void KRWPTextCell::appendTextCell(const KRWPTextCell* other, char16_t separator,
     }
     result->stopTrackingChanges();
     if (separator) {
-        Ref<KRWPStorage> piece = KRWPStorage::create(stylesheet, KRWPStorageKindCell, QString(QChar(separator)));
-        piece->setVisibleParagraphStyle(paragraphStyle, {0, 1});
+        Ref<KRWPStorage> addition = KRWPStorage::create(stylesheet, KRWPStorageKindCell, QString(QChar(separator)));
+        addition->setVisibleParagraphStyle(paragraphStyle, {0, 1});
         if (endsParagraph(separator))
-            piece->setVisibleParagraphStyle(otherParagraphStyle, {1, 0});
-        appendStorage(*result, *piece);
+            addition->setVisibleParagraphStyle(otherParagraphStyle, {1, 0});
+        appendStorage(*result, *addition);
     }
     if (!otherEmpty) {
         Ref<KRWPTextCell> source = KRWPTextCell::create();
         source->setContentsCopiedFrom(*other);
-        Ref<KRWPStorage> piece = source->createStorageFromCellContents(otherParagraphStyle, services);
-        if (piece) {
+        Ref<KRWPStorage> addition = source->createStorageFromCellContents(otherParagraphStyle, services);
+        if (addition) {
             if (result->length() == 0)
-                result = piece;
+                result = addition;
             else
-                appendStorage(*result, *piece);
+                appendStorage(*result, *addition);
         }
     }
     // The result holds this cell's objects in its tables: the old block can go.
