@@ -4,6 +4,8 @@
 
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
+#include "KRWPChangeFactory.h"
+#include "KRWPChangeOfAttrs.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPColumns.h"
 #include "KRWPExternalTextWrap.h"
@@ -25,12 +27,15 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTextCell.h"
 #include "KRWPTabs.h"
 #include "KRWPUUID.h"
 #include "KRWPTextLabelFormat.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
+#include "KRYSession.h"
+#include "CalendarDate.h"
 #include "KRAXMLCodingAddition.h"
 
 #include "Array.h"
@@ -39,6 +44,9 @@
 #include "MutableString.h"
 #include "Number.h"
 #include "String.h"
+#include "KRWPWayPointInsertionPoint.h"
+#include "KRWPWayPointSelectionRangeEnd.h"
+#include "KRWPWayPointSelectionRangeStart.h"
 
 #include <libxml/tree.h>
 
@@ -264,13 +272,25 @@ void KRWPInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassNamePair(Data::staticClass(), "udata");
     kraxmlRegisterClassNamePair(MutableData::staticClass(), "mdata");
 
+    KRWPStorage::registerClass();
     kraxmlRegisterClassNamePair(KRWPStorage::staticClass(), "text-storage");
+    KRWPTextCell::registerClass();
+    kraxmlRegisterClassNamePair(KRWPWayPointInsertionPoint::staticClass(), "insertion-point");
+    kraxmlRegisterClassNamePair(KRWPWayPointSelectionRangeStart::staticClass(), "selection-start");
+    kraxmlRegisterClassNamePair(KRWPWayPointSelectionRangeEnd::staticClass(), "selection-end");
     kraxmlRegisterClassNamePair(KRWPGhostTextField::staticClass(), "ghost-text");
     kraxmlRegisterClassNamePair(KRWPFootnoteMarkAttachment::staticClass(), "footnote-mark");
     kraxmlRegisterClassNamePair(KRWPFootnoteReferenceAttachment::staticClass(), "footnote");
 
     kraxmlRegisterClassToNameMapping(KRWPChange::staticClass(), "change");
+    KRWPChangeFactory::staticClass().setFactory([] { return Ref<Object>(KRWPChangeFactory::create()); });
+    kraxmlRegisterNameToClassMapping("change", KRWPChangeFactory::staticClass());
+    KRWPChangeDeletion::staticClass().setFactory(
+        [] { return Ref<Object>(KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, nullptr, 0, false)); });
     kraxmlRegisterClassNamePair(KRWPChangeDeletion::staticClass(), "changed");
+    KRWPChangeOfAttrs::staticClass().setFactory([] { return Ref<Object>(KRWPChangeOfAttrs::createForReading()); });
+    kraxmlRegisterClassNamePair(KRWPChangeOfAttrs::staticClass(), "changes");
+    kraxmlRegisterNameToClassMapping("changest", KRWPChangeOfAttrs::staticClass());
 
     registered = true;
 }

@@ -2,6 +2,8 @@
 
 #include "KRWPUsageCountedObject.h"
 
+#include "KRAXMLCoding.h"
+
 #include "Object.h"
 
 #include <QString>
@@ -9,12 +11,15 @@
 #include <cstdint>
 #include <vector>
 
+class KRSStyle;
 class KRUSearchPosition;
 class KRUTextServices;
 class KRWPStorage;
+class KRWPStorageArchiver;
+class MutableDictionary;
 
 /// An object anchored on one U+FFFC (or, for footnotes, U+000E) character of a storage.
-class KRWPAttachment : public Object, public KRWPUsageCountedObject {
+class KRWPAttachment : public Object, public KRWPUsageCountedObject, public KRAXMLCoding {
     TV_OBJECT(KRWPAttachment)
 public:
     static Ref<KRWPAttachment> make() { return Ref<KRWPAttachment>::adopt(new KRWPAttachment); }
@@ -61,6 +66,44 @@ public:
     virtual void cleanup(KRWPStorage* storage) {}
     /// Whether the storage marks the attachment and sends it document messages.
     virtual bool doSendDocumentObjectLifeCycleMessages() const { return false; }
+
+
+    // Archiving. An attachment writes its own element; the storage archiver places it on the
+    // attachment's character.
+    /// Whether the attachment is written at all; one that is not leaves its character out.
+    virtual bool shouldBeArchived() const { return true; }
+    /// A style that must be in the archive before the attachment's element; none by default.
+    virtual KRSStyle* style() const { return nullptr; }
+    /// Whether the attachment is written as attributes of its character's element only (page
+    /// numbers, footnote marks and other small attachments).
+    virtual bool archivesToXMLAttributes() const { return false; }
+    virtual void encodeToXMLAttributesWithArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) {}
+    /// Reads what `encodeToXMLAttributesWithArchiver` wrote; false when the element says nothing
+    /// usable.
+    virtual bool initFromXMLAttributesWithUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node,
+                                                     KRAVersion version)
+    {
+        return true;
+    }
+    /// Before a document is written for an older version: the attachment drops or converts what
+    /// that version cannot hold.
+    virtual void downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version) {}
+    /// Adds the texts a template localises that live outside text storages (drawable titles).
+    virtual void addNonWPStorageLocalizableStringsToDictionary(MutableDictionary& dictionary) {}
+    /// Told after reading that the attachment lies in tracked-changed text.
+    virtual void postUnarchiveSetIsRedlined() {}
+    /// The form the storage archiver calls; attachments that need nothing of it write as any
+    /// object.
+    virtual void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version,
+                                       KRWPStorageArchiver* storageArchiver)
+    {
+        encodeWithXMLArchiver(archiver, node, version);
+    }
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override {}
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override
+    {
+        return Ref<Object>::retain(this);
+    }
 
 protected:
     KRWPAttachment() = default;

@@ -1,12 +1,16 @@
 #include "KRWPChange.h"
 
+#include "KRWPArchiveNames.h"
 #include "KRWPAttributeTableTypes.h"
+#include "KRWPlibxmlUtils.h"
 #include "KRWPStorage.h"
 
 #include "KRUAssert.h"
 #include "KRYSession.h"
 
 #include "CalendarDate.h"
+
+#include "KRACommon.h"
 
 #include <atomic>
 
@@ -77,6 +81,33 @@ void KRWPChange::associateWithChange(KRWPChange* other)
     const std::uint32_t association = ++changeAssociationCounter;
     mAssociationID = association;
     other->mAssociationID = association;
+    mAssociatedChange = WeakRef<KRWPChange>(other);
+    other->mAssociatedChange = WeakRef<KRWPChange>(this);
+}
+
+Ref<KRWPChange> KRWPChange::associatedChange() const
+{
+    if (mAssociationID == 0)
+        return nullptr;
+    Ref<KRWPChange> other = mAssociatedChange.lock();
+    return other && other->mAssociationID == mAssociationID ? other : nullptr;
+}
+
+void KRWPChange::postUnarchiveDissociate()
+{
+    Ref<KRWPChange> other = associatedChange();
+    mAssociationID = 0;
+    mAssociatedChange = WeakRef<KRWPChange>();
+    if (other) {
+        other->mAssociationID = 0;
+        other->mAssociatedChange = WeakRef<KRWPChange>();
+    }
+}
+
+QString KRWPChange::shortDescription() const
+{
+    const char* kind = mChangeKind >= 0 && mChangeKind < 20 ? sKRWPChangeKindNames[mChangeKind] : "?";
+    return QStringLiteral("%1%2").arg(QString::fromLatin1(kind), supplementalDescription());
 }
 
 QString KRWPChange::supplementalDescription() const
@@ -90,4 +121,32 @@ bool KRWPChange::clearPageIndex()
         return false;
     mPageIndex = Range::NotFound;
     return true;
+}
+
+Ref<KRWPChange> KRWPChange::createForReading()
+{
+    return create(nullptr, nullptr, 0, 0, nullptr, 0);
+}
+
+void KRWPChange::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
+{
+    Q_UNUSED(archiver);
+    Q_UNUSED(version);
+    const int kind = mChangeKind >= 0 && mChangeKind < 20 ? mChangeKind : 0;
+    SetValueOfNSAttributeOrRaise(node, KeyrackNamespace, "kind", sKRWPChangeKindNames[kind]);
+    if (mSubType != 0)
+        SetIntValueOfNSAttributeOrRaise(node, KeyrackNamespace, "subtype", mSubType);
+    if (mHidden)
+        SetBoolValueOfNSAttributeOrRaise(node, KeyrackNamespace, "hidden", true);
+}
+
+Ref<Object> KRWPChange::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
+{
+    Q_UNUSED(unarchiver);
+    Q_UNUSED(version);
+    const int kind = IndexOfNSAttributeValue(20, sKRWPChangeKindNames, node, KeyrackNamespace, "kind");
+    mChangeKind = kind >= 0 ? kind : 0;
+    mSubType = IntValueOfAttribute(node, KeyrackNamespace, "subtype", 0);
+    mHidden = mHidden || BoolValueOfAttribute(node, KeyrackNamespace, "hidden", false);
+    return Ref<Object>::retain(this);
 }

@@ -2,6 +2,8 @@
 
 #include "KRYChange.h"
 
+#include "KRAXMLCoding.h"
+
 #include "Range.h"
 #include "WeakRef.h"
 
@@ -12,6 +14,7 @@ class Dictionary;
 class KRSStylesheet;
 class KRWPStorage;
 class KRYSession;
+class KRWPStorageArchiver;
 
 /// A tracked change of text: one author's insertion, deletion or change of attributes at one time,
 /// held as the object of the runs it covers in one of the storage's change tables. The two halves
@@ -21,7 +24,7 @@ class KRYSession;
 /// Kinds: 0 none, 1 umbrella, 2 original, 3 new, 4 mixed, 5 insertion (sub types 1 an inserted
 /// attachment, 2 the insertion half of a replacement), 6 deletion, 7 the deletion half of a
 /// replacement, 8 to 11 style, style-property, format and field changes, 12 made inline.
-class KRWPChange : public KRYChange {
+class KRWPChange : public KRYChange, public KRAXMLCoding {
     TV_OBJECT(KRWPChange)
 public:
     /// A null date means now. The parent storage, which may be none, is not retained.
@@ -34,6 +37,7 @@ public:
     bool isInsertion() const { return mChangeKind == 5; }
     virtual bool isDeletion() const { return mChangeKind == 6 || mChangeKind == 7; }
     bool hidden() const override { return mHidden; }
+    void setHidden(bool hidden) override { mHidden = hidden; }
     /// The class of the change tables that hold changes of this kind: insertions 5, everything
     /// else here 2.
     virtual std::uint32_t tableClass() const;
@@ -57,6 +61,37 @@ public:
     /// either one already associated is a programming error ("Re-association") and nothing
     /// changes.
     void associateWithChange(KRWPChange* other);
+    /// The other half of the replacement while both exist; none otherwise.
+    Ref<KRWPChange> associatedChange() const;
+    /// After reading, a change whose partner was not found stops being half of a replacement;
+    /// the partner, when there is one, is let go as well.
+    void postUnarchiveDissociate();
+    /// Sets the association number as read; the pairing with the partner is made by
+    /// `associateWithChange` once both are read.
+    void setAssociationIDDuringUnarchiving(std::uint32_t associationID) { mAssociationID = associationID; }
+    /// The length the change's text has once read, before its runs are placed; kept for
+    /// changes that are not placed in a table.
+    void setLengthDuringUnarchiving(std::uint32_t length) { mLengthDuringUnarchiving = length; }
+    std::uint32_t lengthDuringUnarchiving() const { return mLengthDuringUnarchiving; }
+    /// Once the text is read, told the range of its runs. Kinds that hide paragraph breaks
+    /// put their placeholders in here; the base changes nothing (cell text's hidden breaks are
+    /// fixed by its reader).
+    virtual void postUnarchiveFixupHiddenBreaksWithRange(Range range) {}
+    /// The kind's archive name and the association, for log lines.
+    QString shortDescription() const;
+
+    /// The form the storage archiver calls; changes that need nothing of it write as any object.
+    virtual void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version,
+                                       KRWPStorageArchiver* storageArchiver)
+    {
+        encodeWithXMLArchiver(archiver, node, version);
+    }
+    /// Writes the record's "kind" (by name), "subtype" when not 0 and "hidden" when hidden.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    /// Reads what `encodeWithXMLArchiver` wrote; an unknown kind reads as "none".
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    /// A change to be filled from its element.
+    static Ref<KRWPChange> createForReading();
 
     /// The page the change was last laid out on, for the change list; the not-found index until
     /// paged layout sets it, and again after the page order changes.
@@ -80,6 +115,8 @@ protected:
 private:
     WeakRef<KRWPStorage> mParentStorage;
     std::uint32_t mAssociationID = 0;
+    WeakRef<KRWPChange> mAssociatedChange;
+    std::uint32_t mLengthDuringUnarchiving = 0;
     std::uint32_t mUndoGroup = 0;
     std::int32_t mChangeKind = -1;
     std::int32_t mSubType = 0;

@@ -53,3 +53,8 @@ Range KRWPFrame::rangeIncludingTextPastLastFrame() const
     }
     return range;
 }
+
+KRWPStorage* KRWPFrame::storage() const
+{
+    return m_layoutManager ? m_layoutManager->storage() : nullptr;
+}

@@ -6,6 +6,7 @@
 class KRWPContainer;
 class KRWPLayoutManager;
 class KRWPLayoutStyle;
+class KRWPStorage;
 
 /// A text box: one container of a layout manager's chain with the layout style the box's text
 /// is laid out with.
@@ -19,6 +20,8 @@ public:
     KRWPLayoutManager* layoutManager() const { return m_layoutManager; }
     void setLayoutManager(KRWPLayoutManager* layoutManager) { m_layoutManager = layoutManager; }
     KRWPLayoutStyle* layoutStyle() const { return m_layoutStyle.get(); }
+    /// The storage whose text the frame shows: its layout manager's; none without one.
+    KRWPStorage* storage() const;
     void setLayoutStyle(KRWPLayoutStyle* layoutStyle);
 
     /// The layout manager's override layout style when it has one, else the frame's own. A frame

@@ -14,6 +14,15 @@ Ref<KRWPGlyphSelector> KRWPGlyphSelector::create(KRWPTweaveGlyphSelector selecto
     return glyphSelector;
 }
 
+Ref<KRWPGlyphSelector> KRWPGlyphSelector::create(std::uint16_t collection, std::uint16_t identifier,
+                                                 const QString& fontName)
+{
+    auto glyphSelector = Ref<KRWPGlyphSelector>::adopt(new KRWPGlyphSelector);
+    glyphSelector->mTweaveGlyphSelector = {collection, identifier};
+    glyphSelector->mFontName = fontName;
+    return glyphSelector;
+}
+
 QString KRWPGlyphSelector::description() const
 {
     return QStringLiteral("GlyphID: %1, Collection: %2, Font: %3")

@@ -24,6 +24,9 @@ class KRWPGlyphSelector : public KRWPDocumentObject {
 public:
     /// Keeps the selector and the font's name (none without a font).
     static Ref<KRWPGlyphSelector> create(KRWPTweaveGlyphSelector selector, const Font* font);
+    /// The selector as the archive holds it: collection, identifier and the font's name (null
+    /// for none).
+    static Ref<KRWPGlyphSelector> create(std::uint16_t collection, std::uint16_t identifier, const QString& fontName);
     /// The glyph info's collection and character identifier, or with identifier 0 its glyph, for
     /// the font's name; none without a glyph info.
     static Ref<KRWPGlyphSelector> createWithGlyphInfo(const GlyphInfo* info, const Font* font);

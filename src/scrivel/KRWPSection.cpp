@@ -1,6 +1,10 @@
 #include "KRWPSection.h"
 
 #include "KRWPSectionStyle.h"
+#include "KRWPStyles.h"
+#include "KRWPlibxmlUtils.h"
+
+#include "KRACommon.h"
 
 TV_DEFINE_CLASS(KRWPSection, Object)
 
@@ -22,4 +26,32 @@ Ref<Object> KRWPSection::copy() const
 QString KRWPSection::description() const
 {
     return QStringLiteral("<KRWPSection %1>").arg(m_name);
+}
+
+Ref<KRWPSection> KRWPSection::createWithXMLElement(KRAXMLUnarchiver& unarchiver, xmlNodePtr node,
+                                                   const StyleLookup& lookupStyle)
+{
+    Q_UNUSED(unarchiver);
+    if (!node || !lookupStyle)
+        return nullptr;
+    QString name = StringValueOfAttribute(node, node->ns, "name", QString());
+    if (name.isNull())
+        name = StringValueOfAttribute(node, nullptr, "name", QString());
+    QString styleId = StringValueOfAttribute(node, KeyrackNamespace, "style", QString());
+    if (styleId.isNull())
+        styleId = StringValueOfAttribute(node, nullptr, "style", QString());
+    if (styleId.isEmpty())
+        return nullptr;
+    Ref<KRSStyle> style = lookupStyle(styleId);
+    auto* sectionStyle = dynamic_cast<KRWPSectionStyle*>(style.get());
+    if (!sectionStyle)
+        return nullptr;
+    return create(name, sectionStyle);
+}
+
+void KRWPSection::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node) const
+{
+    SetStringValueOfNSAttributeOrRaise(node, node->ns, "name", m_name);
+    if (m_style)
+        KRWPStyleArchiveForWP(*m_style, archiver, node, "style");
 }

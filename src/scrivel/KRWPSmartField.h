@@ -2,6 +2,8 @@
 
 #include "KRWPUsageCountedObject.h"
 
+#include "KRAXMLCoding.h"
+
 #include "Object.h"
 #include "Range.h"
 
@@ -11,11 +13,12 @@
 
 class KRSStylesheet;
 class KRWPStorage;
+class KRWPStorageArchiver;
 
 /// A field over a range of a storage's text (page numbers, dates, bookmarks, merge fields …),
 /// held by the field tables. It knows the storage it lies in and says whether text typed at its
 /// ends joins it.
-class KRWPSmartField : public Object, public KRWPUsageCountedObject {
+class KRWPSmartField : public Object, public KRWPUsageCountedObject, public KRAXMLCoding {
     TV_OBJECT(KRWPSmartField)
 public:
     static Ref<KRWPSmartField> make() { return Ref<KRWPSmartField>::adopt(new KRWPSmartField); }
@@ -50,6 +53,36 @@ public:
     /// A field like this one, in no storage yet, for text over the stylesheet. Field classes
     /// that hold values make their copy; the base shares this field.
     virtual Ref<KRWPSmartField> copyWithStylesheet(KRSStylesheet* stylesheet, const class Dictionary* styleMap) const;
+
+
+    // Archiving. A field writes its own element's attributes and children; the storage archiver
+    // places the element in the text over the field's range.
+    /// Whether part of the field may be written when a copy cuts through it.
+    virtual bool subrangeArchivable() const { return false; }
+    /// Whether the field goes into the storage's "fields" list, the text only referring to it.
+    virtual bool archiveOutOfBandWithVersion(KRAVersion version) const { return false; }
+    /// Whether the field is written at all for the archiver and version; a field that declines
+    /// reports why to the archiver.
+    virtual bool shouldArchiveWithXMLArchiver(KRAXMLArchiver& archiver, KRAVersion version) { return true; }
+    /// Whether the field's text is looked up in the template's localisation on reading, under
+    /// the key prefix.
+    virtual bool isLocalizable() const { return false; }
+    virtual QString localizationKeyPrefix() const { return QString(); }
+    /// Told once the reader has placed the field over its range.
+    virtual void awakeFromStorageWithRange(Range range) {}
+    /// The form the storage archiver calls; fields that need nothing of it write as any object.
+    virtual void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version,
+                                       KRWPStorageArchiver* storageArchiver)
+    {
+        encodeWithXMLArchiver(archiver, node, version);
+    }
+    /// The base writes nothing of its own.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override {}
+    /// The base reads nothing of its own and is the field read.
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override
+    {
+        return Ref<Object>::retain(this);
+    }
 
 protected:
     KRWPSmartField() = default;

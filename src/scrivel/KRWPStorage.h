@@ -8,6 +8,10 @@
 
 #include "KRUDocumentObject.h"
 
+#include "KRAVersion.h"
+#include "KRAXMLCoding.h"
+#include "KRAXMLTypes.h"
+
 #include "Object.h"
 #include "Range.h"
 
@@ -22,6 +26,7 @@
 #include <vector>
 
 class KRSStyle;
+class KRAXMLUnarchiver;
 class KRSStylesheet;
 class Dictionary;
 class KRUMutableRetainedPointerSet;
@@ -64,7 +69,10 @@ enum KRWPStorageKind : int {
 /// characters goes through `replaceCharactersInRange`: the tables shift their runs, the
 /// container makes the tables that new markers need, and the objects that entered or left the
 /// tables hear once, after the edit, of their net change.
-class KRWPStorage : public Object, public KRUDocumentObject, public FullAddressWithInnerAddressString {
+class KRWPStorage : public Object,
+                    public KRUDocumentObject,
+                    public FullAddressWithInnerAddressString,
+                    public KRAXMLCoding {
     TV_OBJECT(KRWPStorage)
 public:
     /// A new storage of the kind over the stylesheet (none is a programming error), holding the
@@ -75,6 +83,9 @@ public:
     static Ref<KRWPStorage> create(KRSStylesheet* stylesheet, int kind, bool trackUsageCounts);
     /// A storage with the source's stylesheet, kind, characters, behaviour flags and tables.
     static Ref<KRWPStorage> createWithStorage(KRWPStorage* source);
+    /// An empty text of the kind over the stylesheet, to be filled by a reader: no section or
+    /// layout is made for a body, as the file brings its own.
+    static Ref<KRWPStorage> createForReading(KRSStylesheet* stylesheet, int kind);
 
     // Characters.
     const QString& string() const { return mString; }
@@ -125,6 +136,19 @@ public:
     void createTablesForMarkersInString(const char16_t* buffer, std::uint32_t length);
     void scanForNewMarkers(Range range, const char16_t* buffer, std::uint32_t length);
     void optimize();
+
+    // Compact cell text.
+    /// Packs the characters and the runs a cell may hold into the cell, replacing its block.
+    void deflateToWPTextCell(class KRWPTextCell* cell) const;
+    static void deflateTables(KRWPAttributeTableContainer* container, const QString& string,
+                              class KRWPTextCell* cell);
+    /// Takes the cell's content (the storage's own is dropped) and marks the cell inflated; a
+    /// text without paragraph records gets the style (else the stylesheet's default) at 0.
+    void inflateFromWPTextCell(class KRWPTextCell* cell, KRSStyle* paragraphStyle);
+    static void inflateTables(KRWPAttributeTableContainer* container, KRWPStorage* storage,
+                              const class KRWPTextCell* cell);
+    /// The characters become the whole text (with the terminator); every table is emptied. No undo.
+    void replaceContentWithCharacters(const char16_t* characters, std::uint32_t length);
 
     // Paragraphs: the runs of the paragraph table. The last paragraph's range holds the terminator.
     std::uint32_t paragraphCount() const;
@@ -708,6 +732,8 @@ public:
     void setWPKind(int kind);
     bool supportsLayoutStyles() const { return mWPKind == KRWPStorageKindBody || mWPKind == KRWPStorageKindUnclassified; }
     KRWPStorage* footnoteStorage() const { return mFootnoteStorage.get(); }
+    /// Replaces the footnote storage (a reader hands over the one it read); none drops it.
+    void setFootnoteStorage(Ref<KRWPStorage> storage) { mFootnoteStorage = std::move(storage); }
     KRWPController* controller() const { return mController.get(); }
     void setController(KRWPController* controller);
     /// The controller's change controller; none without a controller.
@@ -730,6 +756,61 @@ public:
     bool doNotCopyLayoutsAndSections() const { return mDoNotCopyLayoutsAndSections; }
     bool doesSkipObjectNotifications() const { return mSkipObjectNotifications; }
     void setShouldSkipObjectNotifications(bool skip);
+
+    // The text-storage element's own attributes. The body inside is written and read by the
+    // storage archiver and unarchiver.
+    /// What a text-storage element says of its storage before the body is read.
+    struct ArchivedStorageAttributes {
+        int kind = KRWPStorageKindUnclassified;
+        unsigned disallowedElementKinds = 0;
+        bool shallowCopy = false;
+        bool ignoreFollowingParagraphStyle = false;
+    };
+    /// Reads "kind", "excl", "shallow-copy", the older "exclude-" flags and "ifps" of a document
+    /// of the version, with the kinds older versions implied.
+    static ArchivedStorageAttributes readArchivedStorageAttributes(xmlNodePtr node, KRAVersion version);
+    /// Takes what the element said: skipping object notifications, refused kinds, the flag.
+    void applyArchivedStorageAttributes(const ArchivedStorageAttributes& attributes);
+    /// Writes "kind", the refused kinds in the version's form and "ifps" onto the element.
+    void encodeArchivedStorageAttributes(xmlNodePtr node, KRAVersion version) const;
+    /// After the body is read: a body text without a section at its start gets a new section
+    /// of the default section style over all of it, one without a layout style the section
+    /// style's layout style or the default one, and every text without a paragraph style the
+    /// layout's paragraph style or the default one, each repair logged. False when a needed
+    /// style cannot be found.
+    bool repairUnarchivedStructure();
+    /// Reads a text-storage element into this new storage: its stylesheet child first (none, or
+    /// one that is not a stylesheet, gives no storage), then the element's attributes and body.
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    /// The same over a stylesheet already known, the way points read going into the store.
+    bool initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version,
+                               KRSStylesheet* stylesheet, class MutableArray* wayPointsStore);
+    static Ref<KRWPStorage> createWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version,
+                                                    KRSStylesheet* stylesheet, class MutableArray* wayPointsStore);
+    /// Reads the body and repairs what it lacks, upgrades fonts and localises template text;
+    /// false when the body could not be read.
+    bool readFromDoc(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version,
+                     class MutableArray* wayPointsStore);
+    /// The whole text, its attributes and stylesheet first.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    /// Registers the class's maker for the archive.
+    static void registerClass();
+    /// Documents of versions that stored weights of their own: each character-style run whose
+    /// font needs another face to keep its weight gets the stylesheet's variation of its style
+    /// with that "fontName".
+    void upgradeFontsForVersion(KRAVersion version);
+    /// For a template whose text the unarchiver localises: each character-style run of each
+    /// non-empty paragraph (its break left out, but for the last) is replaced by its localised
+    /// text under the prefix "TEXT_" when that differs and is not empty. Whether anything was
+    /// replaced, which the unarchiver is told as "KRWPLocalizationChangedLayout".
+    bool localizeAutomaticallyLocalizableText(KRAXMLUnarchiver& unarchiver);
+    /// Writes the element's attributes, the stylesheet as its first child and the ranges (the
+    /// whole text when none are given) through a storage archiver; raises "Failed to archive
+    /// WPStorage" when the text could not be written.
+    void encodeStorageRanges(const std::vector<Range>* ranges, class KRAXMLArchiver& archiver, xmlNodePtr node,
+                             KRAVersion version, const std::vector<Ref<class KRWPWayPoint>>* wayPoints,
+                             bool maySplitFields, class KRWPLayoutStyle* frameLayoutStyle);
+    void encodeRanges(const std::vector<Range>* ranges, class KRAXMLArchiver& archiver, xmlNodePtr node);
     bool sourceIsStorage() const { return mSourceIsStorage; }
     bool isSubStorage() const { return mIsSubStorage; }
     std::uint32_t deletingTopicFlags() const { return mDeletingTopicFlags; }

@@ -17,6 +17,8 @@ public:
     void setLength(qsizetype length);
     /// Raises a range exception when the range reaches past the end.
     void replaceBytesInRange(Range range, const QByteArray& bytes);
+    /// The bytes themselves, for filling in place; valid until the length changes.
+    char* mutableBytes() { return m_bytes.data(); }
 
     Ref<Object> copy() const override;
 

@@ -1,0 +1,1392 @@
+#include "KRWPTextCell.h"
+
+#include "KRWPAttachment.h"
+#include "KRWPAttributeTable.h"
+#include "KRWPAttributeTableTypes.h"
+#include "KRWPChange.h"
+#include "KRWPChangeOfAttrs.h"
+#include "KRWPController.h"
+#include "KRWPHyperlinkField.h"
+#include "KRWPSmartField.h"
+#include "KRWPStorage.h"
+#include "KRWPFontResolution.h"
+#include "KRWPFrame.h"
+#include "KRWPCharacterStyle.h"
+#include "KRWPParagraphStyle.h"
+#include "KRWPTextStyleProperties.h"
+#include "KRWPStorageUnarchiver.h"
+#include "KRWPStorageArchiver.h"
+#include "KRAXMLArchiver.h"
+#include "KRWPAttributeTableContainer.h"
+#include "KRWPTextBreaks.h"
+
+#include "KRACommon.h"
+#include "KRAXMLUnarchiver.h"
+#include "KRArchivingUtils.h"
+#include "KRWPlibxmlUtils.h"
+
+#include "KRSStyle.h"
+#include "KRSStylesheet.h"
+
+#include "KRUAssert.h"
+#include "KRUCountedDocumentObject.h"
+#include "KRUPointerKeyDictionary.h"
+#include "KRULog.h"
+
+#include "Array.h"
+#include "CalendarDate.h"
+#include "String.h"
+#include "Font.h"
+#include "MutableDictionary.h"
+#include "MutableSet.h"
+#include "KRUMutableSetAdditions.h"
+#include "Exception.h"
+
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <map>
+
+TV_DEFINE_CLASS(KRWPTextCell, Object)
+
+namespace krwp_cellkinds {
+
+bool IsUsageCountingAttribute(std::uint32_t kind)
+{
+    return kind <= 7 || (kind >= 11 && kind <= 17) || (kind >= 19 && kind <= 23);
+}
+
+bool AttributeTableKindTracksParentStorage(std::uint32_t kind)
+{
+    return (kind >= 2 && kind <= 7) || kind == 14 || (kind >= 19 && kind <= 23);
+}
+
+bool IsSmartFieldKind(std::uint32_t kind)
+{
+    return (kind >= 3 && kind <= 7) || kind == 14 || kind == 19;
+}
+
+bool IsChangeKind(std::uint32_t kind)
+{
+    return kind >= 20 && kind <= 23;
+}
+
+} // namespace krwp_cellkinds
+
+using namespace krwp_cellkinds;
+
+namespace {
+
+constexpr std::uint32_t kParagraphKind = 0;
+constexpr std::uint32_t kCharacterStyleKind = 1;
+constexpr std::uint32_t kAttachmentKind = 2;
+constexpr std::uint32_t kParagraphBackupKind = 11;
+constexpr std::uint32_t kFootnoteKind = 15;
+constexpr std::uint32_t kDeletionsKind = 22;
+constexpr std::uint32_t kInsertionsKind = 23;
+
+bool isParagraphKind(std::uint32_t kind)
+{
+    return kind == kParagraphKind || kind == kParagraphBackupKind;
+}
+
+/// Bytes of the character part, rounded up so that the records that follow are aligned.
+std::size_t characterWords(std::uint32_t characterCount)
+{
+    return (std::size_t(characterCount) * 2 + 7) / 8;
+}
+
+KRUCountedDocumentObject* counted(Object* object)
+{
+    return dynamic_cast<KRUCountedDocumentObject*>(object);
+}
+
+void adjustUse(Object* object, int delta)
+{
+    if (KRUCountedDocumentObject* c = counted(object)) {
+        if (delta > 0)
+            c->incrementUsageCount();
+        else
+            c->decrementUsageCount();
+    }
+}
+
+/// The cell's own use of a paragraph style: the cell counts one per paragraph record while it
+/// holds it, so that a style in a cell is never taken for unused.
+bool holdsUse(const KRWPTextCellAttribute& record)
+{
+    return isParagraphKind(record.kind) && record.object;
+}
+
+} // namespace
+
+Ref<KRWPTextCell> KRWPTextCell::create()
+{
+    return Ref<KRWPTextCell>::adopt(new KRWPTextCell);
+}
+
+Ref<KRWPTextCell> KRWPTextCell::createWithString(const QString& string, KRSStyle* paragraphStyle)
+{
+    Ref<KRWPTextCell> cell = create();
+    if (string.isEmpty())
+        return cell;
+    std::vector<char16_t> characters(std::size_t(string.size()));
+    std::vector<KRWPTextCellAttribute> records;
+    bool hasBreak = false;
+    for (qsizetype i = 0; i < string.size(); ++i) {
+        char16_t c = string.at(i).unicode();
+        if (isParagraphBreakingCharacter(c)) {
+            c = 0x000A;
+            hasBreak = true;
+        } else if ((c < 0x20 && c != 0x09) || c == 0xFFFC || c == 0x7F) {
+            c = u'?';
+        }
+        characters[std::size_t(i)] = c;
+    }
+    if (hasBreak) {
+        if (!paragraphStyle)
+            KRU_CFAIL("String with paragraph breaks passed in without a paragraph style");
+        auto addParagraph = [&](std::uint32_t offset) {
+            KRWPTextCellAttribute record;
+            record.offset = offset;
+            record.object = paragraphStyle;
+            if (paragraphStyle) {
+                paragraphStyle->retain();
+                adjustUse(paragraphStyle, +1);
+            }
+            records.push_back(record);
+        };
+        addParagraph(0);
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            if (characters[i] == 0x000A)
+                addParagraph(std::uint32_t(i + 1));
+        }
+    }
+    cell->setContents(characters.data(), std::uint32_t(characters.size()), records);
+    return cell;
+}
+
+KRWPTextCell::~KRWPTextCell()
+{
+    freeData();
+}
+
+const KRWPTextCellAttribute* KRWPTextCell::attributes() const
+{
+    if (m_block.empty())
+        return nullptr;
+    return reinterpret_cast<const KRWPTextCellAttribute*>(m_block.data() + characterWords(m_characterCount));
+}
+
+KRWPTextCellAttribute* KRWPTextCell::mutableAttributes()
+{
+    return const_cast<KRWPTextCellAttribute*>(attributes());
+}
+
+void KRWPTextCell::setContents(const char16_t* characters, std::uint32_t characterCount,
+                               const std::vector<KRWPTextCellAttribute>& records)
+{
+    freeData();
+    if (characterCount == 0 && records.empty())
+        return;
+    m_characterCount = characterCount;
+    m_attributeCount = std::uint32_t(records.size());
+    m_block.assign(characterWords(characterCount) + records.size() * 2, 0);
+    if (characterCount)
+        std::memcpy(m_block.data(), characters, std::size_t(characterCount) * 2);
+    if (!records.empty())
+        std::memcpy(mutableAttributes(), records.data(), records.size() * sizeof(KRWPTextCellAttribute));
+}
+
+void KRWPTextCell::freeData()
+{
+    KRWPTextCellAttribute* records = mutableAttributes();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (holdsUse(records[i]))
+            adjustUse(records[i].object, -1);
+        if (records[i].object)
+            records[i].object->release();
+    }
+    m_block.clear();
+    m_block.shrink_to_fit();
+    m_characterCount = 0;
+    m_attributeCount = 0;
+}
+
+void KRWPTextCell::setIsInflated()
+{
+    if (isInflated()) {
+        KRULog(1, "KRWPTextCell is already inflated");
+        KRU_FAIL("KRWPTextCell is already inflated");
+    }
+    m_flags |= kFlagInflated;
+}
+
+// ---- text ---------------------------------------------------------------------------------------
+
+QString KRWPTextCell::string() const
+{
+    QString text = QString::fromUtf16(textPtr(), qsizetype(m_characterCount));
+    if (hasAttachment())
+        text.replace(QChar(0xFFFC), QLatin1Char('?'));
+    return text;
+}
+
+QString KRWPTextCell::stringWithChangesAccepted() const
+{
+    QString text = QString::fromUtf16(textPtr(), qsizetype(m_characterCount));
+    const KRWPTextCellAttribute* records = attributes();
+    std::vector<Range> spans;
+    std::map<std::uint16_t, std::uint32_t> open;
+    bool sawDeletion = false;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = records[i];
+        if (!IsChangeKind(record.kind))
+            continue;
+        const std::uint32_t offset = std::min(record.offset, m_characterCount);
+        auto it = open.find(record.tableIdentifier);
+        if (it != open.end()) {
+            if (offset > it->second)
+                spans.push_back({it->second, offset - it->second});
+            open.erase(it);
+        }
+        const auto* change = dynamic_cast<const KRWPChange*>(record.object);
+        if (change && change->isDeletion()) {
+            open[record.tableIdentifier] = offset;
+            sawDeletion = true;
+        }
+    }
+    if (!sawDeletion)
+        return text;
+    // A deletion never closed runs to the end of the text, from the earliest such start.
+    std::uint32_t unclosed = Range::NotFound;
+    for (const auto& [identifier, start] : open)
+        unclosed = std::min(unclosed, start);
+    if (unclosed != Range::NotFound)
+        spans.push_back({unclosed, m_characterCount - unclosed});
+    // Spans of different tables may overlap: cut each character once.
+    std::vector<bool> cut(m_characterCount, false);
+    for (const Range& span : spans)
+        for (std::uint32_t c = span.location; c < span.location + span.length && c < m_characterCount; ++c)
+            cut[c] = true;
+    QString result;
+    result.reserve(text.size());
+    for (std::uint32_t c = 0; c < m_characterCount; ++c)
+        if (!cut[c])
+            result.append(text.at(qsizetype(c)));
+    return result;
+}
+
+QString KRWPTextCell::stringWithChangesAccepted(bool acceptChanges, bool removeAttachments) const
+{
+    QString text = acceptChanges ? stringWithChangesAccepted()
+                                 : QString::fromUtf16(textPtr(), qsizetype(m_characterCount));
+    if (removeAttachments) {
+        text.remove(QChar(0xFFFC));
+        text.remove(QChar(0x000E));
+    }
+    return text;
+}
+
+// ---- record searches ----------------------------------------------------------------------------
+
+std::uint32_t KRWPTextCell::lastRecordOfKindAtOrBefore(std::uint32_t kind, std::uint32_t c) const
+{
+    const KRWPTextCellAttribute* records = attributes();
+    std::uint32_t found = Range::NotFound;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (records[i].kind == kind && records[i].offset <= c)
+            found = i;
+    }
+    return found;
+}
+
+std::uint32_t KRWPTextCell::runEnd(std::uint32_t i) const
+{
+    const KRWPTextCellAttribute* records = attributes();
+    for (std::uint32_t j = i + 1; j < m_attributeCount; ++j) {
+        if (records[j].kind == records[i].kind && records[j].tableIdentifier == records[i].tableIdentifier)
+            return std::max(records[i].offset, std::min(records[j].offset, m_characterCount));
+    }
+    return std::max(records[i].offset, m_characterCount);
+}
+
+bool KRWPTextCell::hasParagraphAttribute() const
+{
+    return m_attributeCount > 0 && attributes()[0].kind == kParagraphKind;
+}
+
+Object* KRWPTextCell::characterStyleAtCharIndex(std::uint32_t c) const
+{
+    const std::uint32_t i = lastRecordOfKindAtOrBefore(kCharacterStyleKind, c);
+    return i == Range::NotFound ? nullptr : attributes()[i].object;
+}
+
+Object* KRWPTextCell::paragraphStyleAtCharIndex(std::uint32_t c, Range* effectiveRange,
+                                                Object* cellParagraphStyle) const
+{
+    const std::uint32_t i = lastRecordOfKindAtOrBefore(kParagraphKind, c);
+    if (effectiveRange) {
+        const std::uint32_t start = i == Range::NotFound ? 0 : attributes()[i].offset;
+        std::uint32_t end = m_characterCount;
+        if (i != Range::NotFound)
+            end = runEnd(i);
+        else
+            for (std::uint32_t j = 0; j < m_attributeCount; ++j)
+                if (attributes()[j].kind == kParagraphKind) {
+                    end = attributes()[j].offset;
+                    break;
+                }
+        *effectiveRange = {start, end - start};
+    }
+    if (i == Range::NotFound)
+        return cellParagraphStyle;
+    return attributes()[i].object;
+}
+
+Object* KRWPTextCell::actualParagraphStyleAtCharIndex(std::uint32_t c) const
+{
+    return paragraphStyleAtCharIndex(c, nullptr, nullptr);
+}
+
+std::uint32_t KRWPTextCell::actualParagraphFlagsAtCharIndex(std::uint32_t c) const
+{
+    const std::uint32_t i = lastRecordOfKindAtOrBefore(kParagraphKind, c);
+    return i == Range::NotFound ? 0 : attributes()[i].flags();
+}
+
+std::uint32_t KRWPTextCell::actualParagraphLevelAtCharIndex(std::uint32_t c) const
+{
+    const std::uint32_t i = lastRecordOfKindAtOrBefore(kParagraphKind, c);
+    return i == Range::NotFound ? 0 : attributes()[i].level();
+}
+
+bool KRWPTextCell::pHasObject(const Object* object) const
+{
+    if (!object)
+        return false;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (attributes()[i].object == object)
+            return true;
+    return false;
+}
+
+void KRWPTextCell::setParagraphStyle(KRSStyle* style)
+{
+    KRWPTextCellAttribute* records = mutableAttributes();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (records[i].kind != kParagraphKind || records[i].object == style)
+            continue;
+        Object* old = records[i].object;
+        if (style) {
+            style->retain();
+            adjustUse(style, +1);
+        }
+        records[i].object = style;
+        if (old) {
+            adjustUse(old, -1);
+            old->release();
+        }
+    }
+}
+
+void KRWPTextCell::setParagraphStyleForCopying(KRSStyle* style)
+{
+    // The copy's block was duplicated with the source's styles and their uses; the swap moves
+    // the cell's own use from the old style to the new one without counting the copy twice.
+    setParagraphStyle(style);
+}
+
+std::uint32_t KRWPTextCell::removeRecordsOfKind(std::uint32_t kind)
+{
+    std::vector<KRWPTextCellAttribute> kept;
+    std::uint32_t removed = 0;
+    const KRWPTextCellAttribute* records = attributes();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (records[i].kind == kind) {
+            ++removed;
+            if (holdsUse(records[i]))
+                adjustUse(records[i].object, -1);
+            if (records[i].object)
+                records[i].object->release();
+        } else {
+            kept.push_back(records[i]);
+        }
+    }
+    if (removed == 0)
+        return 0;
+    const std::vector<char16_t> characters(textPtr(), textPtr() + m_characterCount);
+    // The kept records move into the new block with their references.
+    m_attributeCount = 0;
+    m_block.clear();
+    const std::uint32_t count = m_characterCount;
+    m_characterCount = 0;
+    setContents(characters.data(), count, kept);
+    return removed;
+}
+
+void KRWPTextCell::adjustUsageCounts(int delta, bool inUndo)
+{
+    if (delta != 1 && delta != -1) {
+        KRU_FAIL("Unexpected value for usage count adjustment: %d", delta);
+        return;
+    }
+    if (inUndo)
+        m_flags |= kFlagUsageCountsInUndo;
+    else
+        m_flags &= ~kFlagUsageCountsInUndo;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (!record.object)
+            continue;
+        if (IsUsageCountingAttribute(record.kind)) {
+            adjustUse(record.object, delta);
+        }
+    }
+}
+
+// ---- fields and attachments ---------------------------------------------------------------------
+
+Object* KRWPTextCell::smartFieldAtCharIndex(std::uint32_t c, std::uint32_t tableType, Range* effectiveRange) const
+{
+    const std::uint32_t i = lastRecordOfKindAtOrBefore(tableType, c);
+    if (effectiveRange)
+        *effectiveRange = i == Range::NotFound ? Range{0, m_characterCount}
+                                               : Range{attributes()[i].offset, runEnd(i) - attributes()[i].offset};
+    return i == Range::NotFound ? nullptr : attributes()[i].object;
+}
+
+Ref<Array> KRWPTextCell::allSmartFields() const
+{
+    std::vector<Ref<Object>> fields;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (IsSmartFieldKind(record.kind) && KRWPAttributeTable::IsRealObject(record.object))
+            fields.push_back(Ref<Object>::retain(record.object));
+    }
+    return fields.empty() ? Ref<Array>() : Array::make(std::move(fields));
+}
+
+bool KRWPTextCell::hasSmartFields() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (IsSmartFieldKind(attributes()[i].kind))
+            return true;
+    return false;
+}
+
+bool KRWPTextCell::hasSmartFieldsOrChanges() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (IsSmartFieldKind(attributes()[i].kind) || IsChangeKind(attributes()[i].kind))
+            return true;
+    return false;
+}
+
+Ref<Array> KRWPTextCell::allAttachments() const
+{
+    std::vector<Ref<Object>> found;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (attributes()[i].kind == kAttachmentKind && attributes()[i].object)
+            found.push_back(Ref<Object>::retain(attributes()[i].object));
+    return found.empty() ? Ref<Array>() : Array::make(std::move(found));
+}
+
+bool KRWPTextCell::hasAttachment() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (dynamic_cast<const KRWPAttachment*>(attributes()[i].object))
+            return true;
+    return false;
+}
+
+Object* KRWPTextCell::attachmentAtCharIndex(std::uint32_t c) const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (attributes()[i].kind == kAttachmentKind && attributes()[i].offset == c)
+            return attributes()[i].object;
+    return nullptr;
+}
+
+Object* KRWPTextCell::attachmentOrFootnoteAtCharIndex(std::uint32_t c) const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const std::uint32_t kind = attributes()[i].kind;
+        if ((kind == kAttachmentKind || kind == kFootnoteKind) && attributes()[i].offset == c)
+            return attributes()[i].object;
+    }
+    return nullptr;
+}
+
+// ---- changes ------------------------------------------------------------------------------------
+
+bool KRWPTextCell::hasChanges() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (IsChangeKind(attributes()[i].kind) && attributes()[i].object)
+            return true;
+    return false;
+}
+
+Ref<Array> KRWPTextCell::allChanges() const
+{
+    std::vector<Ref<Object>> found;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (IsChangeKind(attributes()[i].kind) && attributes()[i].object)
+            found.push_back(Ref<Object>::retain(attributes()[i].object));
+    return found.empty() ? Ref<Array>() : Array::make(std::move(found));
+}
+
+Range KRWPTextCell::findRangeOfChange(const Object* change) const
+{
+    for (std::uint32_t i = 0; change && i < m_attributeCount; ++i)
+        if (attributes()[i].object == change)
+            return {attributes()[i].offset, runEnd(i) - attributes()[i].offset};
+    return {Range::NotFound, 0};
+}
+
+Object* KRWPTextCell::changeAssociatedWithChange(const Object* object, Range* range) const
+{
+    const auto* change = dynamic_cast<const KRWPChange*>(object);
+    if (!change || change->associationID() == 0)
+        return nullptr;
+    const std::uint32_t kind = change->tableClass() == kCTInsertionsTableClass ? kDeletionsKind : kInsertionsKind;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        const auto* other = dynamic_cast<const KRWPChange*>(record.object);
+        if (record.kind != kind || !other || other == change || other->associationID() != change->associationID())
+            continue;
+        if (range) {
+            const std::uint32_t start = std::min(record.offset, m_characterCount);
+            *range = {start, runEnd(i) - start};
+        }
+        return record.object;
+    }
+    return nullptr;
+}
+
+void KRWPTextCell::stripChanges()
+{
+    KRWPTextCellAttribute* records = mutableAttributes();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (!IsChangeKind(records[i].kind) || !records[i].object)
+            continue;
+        Object* change = records[i].object;
+        records[i].object = nullptr;
+        adjustUse(change, -1);
+        change->release();
+    }
+}
+
+bool KRWPTextCell::hasDeletedTextSomeHidden(bool* someHidden) const
+{
+    bool found = false;
+    if (someHidden)
+        *someHidden = false;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const auto* change = dynamic_cast<const KRWPChange*>(attributes()[i].object);
+        if (!IsChangeKind(attributes()[i].kind) || !change || !change->isDeletion())
+            continue;
+        found = true;
+        if (someHidden && change->hidden()) {
+            *someHidden = true;
+            break;
+        }
+    }
+    return found;
+}
+
+Ref<Array> KRWPTextCell::documentObjects() const
+{
+    std::vector<Ref<Object>> found;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (!record.object || record.kind == 0 || record.kind == 1 || record.kind == 11 || record.kind == 13
+            || record.kind == 17)
+            continue;
+        if (std::none_of(found.begin(), found.end(), [&](const Ref<Object>& o) { return o.get() == record.object; }))
+            found.push_back(Ref<Object>::retain(record.object));
+    }
+    return found.empty() ? Ref<Array>() : Array::make(std::move(found));
+}
+
+// ---- storages -----------------------------------------------------------------------------------
+
+void KRWPTextCell::inflateIntoWPStorage(KRWPStorage* storage, KRSStyle* paragraphStyle)
+{
+    if (!storage)
+        return;
+    storage->addStorageStatusFlag(0x200);
+    storage->inflateFromWPTextCell(this, paragraphStyle);
+    storage->processMarkedObjects();
+    storage->removeStorageStatusFlag(0x200);
+}
+
+void KRWPTextCell::discardedInflationFromWPStorage(KRWPStorage* storage)
+{
+    if (!storage)
+        return;
+    storage->addStorageStatusFlag(0x200);
+    KRWPTextCellAttribute* records = mutableAttributes();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (!AttributeTableKindTracksParentStorage(records[i].kind))
+            continue;
+        if (auto* attachment = dynamic_cast<KRWPAttachment*>(records[i].object))
+            attachment->setParentStorage(nullptr);
+        else if (auto* field = dynamic_cast<KRWPSmartField*>(records[i].object))
+            field->setParentStorage(nullptr);
+        else if (auto* change = dynamic_cast<KRWPChange*>(records[i].object))
+            change->setParentStorage(nullptr);
+    }
+    clearIsInflated();
+    storage->makeEmpty(false);
+    storage->removeStorageStatusFlag(0x200);
+}
+
+void KRWPTextCell::deflateFromWPStorage(KRWPStorage* storage)
+{
+    if (!storage)
+        return;
+    if (!storage->controller())
+        KRU_FAIL("deflating storage should not have a nil controller");
+    storage->addStorageStatusFlag(0x200);
+    storage->deflateToWPTextCell(this);
+    // Emptying the editing controller empties its storage: the content lives in the cell now.
+    if (storage->controller())
+        storage->makeEmpty(false);
+    storage->removeStorageStatusFlag(0x200);
+}
+
+// ---- comparing ----------------------------------------------------------------------------------
+
+bool KRWPTextCell::isEqualToTextCell(const KRWPTextCell* other) const
+{
+    if (!other)
+        return false;
+    if (other == this)
+        return true;
+    if (m_characterCount != other->m_characterCount || m_attributeCount != other->m_attributeCount
+        || m_flags != other->m_flags)
+        return false;
+    if (m_characterCount
+        && std::memcmp(textPtr(), other->textPtr(), std::size_t(m_characterCount) * 2) != 0)
+        return false;
+    return m_attributeCount == 0
+        || std::memcmp(attributes(), other->attributes(), m_attributeCount * sizeof(KRWPTextCellAttribute)) == 0;
+}
+
+bool KRWPTextCell::isEqual(const Object* other) const
+{
+    return isEqualToTextCell(dynamic_cast<const KRWPTextCell*>(other));
+}
+
+// ---- archive ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kMaximumStringAttributeLength = 255;
+
+/// Whether the cell can be written as plain text: no records but those never archived
+/// (misspellings, grammar marks, warnings markup) and only printable ASCII.
+bool isPlainCell(const KRWPTextCell& cell)
+{
+    for (std::uint32_t i = 0; i < cell.attributeCount(); ++i) {
+        const std::uint32_t kind = cell.attributeAtIndex(i).kind;
+        if (kind != 9 && kind != 10 && kind != 24)
+            return false;
+    }
+    for (std::uint32_t c = 0; c < cell.characterCount(); ++c) {
+        const char16_t ch = cell.textPtr()[c];
+        if (ch < 0x20 || ch > 0x7F)
+            return false;
+    }
+    return true;
+}
+
+const xmlChar* xc(const char* text)
+{
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+/// The attribute of the name in the namespace, or in any namespace when `ns` is null.
+QByteArray attributeBytes(xmlNodePtr node, xmlNsPtr ns, const char* name, bool* found)
+{
+    xmlChar* value = ns ? xmlGetNsProp(node, xc(name), ns->href) : xmlGetProp(node, xc(name));
+    *found = value != nullptr;
+    QByteArray bytes(value ? reinterpret_cast<const char*>(value) : "");
+    if (value)
+        xmlFree(value);
+    return bytes;
+}
+
+xmlNodePtr firstChildNamed(xmlNodePtr node, const char* name)
+{
+    for (xmlNodePtr child = node ? node->children : nullptr; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, xc(name)) == 0)
+            return child;
+    return nullptr;
+}
+
+/// The plain text of a string child: its "s" (or older "string") attribute, else its content.
+QByteArray stringOfChild(xmlNodePtr child, const char* attributeName, bool* found)
+{
+    QByteArray bytes = attributeBytes(child, nullptr, attributeName, found);
+    if (*found)
+        return bytes;
+    *found = true;
+    xmlChar* content = xmlNodeGetContent(child);
+    bytes = QByteArray(content ? reinterpret_cast<const char*>(content) : "");
+    if (content)
+        xmlFree(content);
+    return bytes;
+}
+
+} // namespace
+
+void KRWPTextCell::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
+{
+    Q_UNUSED(archiver);
+    if (m_characterCount == 0 || !node)
+        return;
+    const bool current = version >= KRA09MinimumDocumentVersion;
+    const char* stringElementName = current ? "sn" : "string";
+    const char* stringAttributeName = current ? "s" : "string";
+    if (isPlainCell(*this)) {
+        const QByteArray utf8 = QString::fromUtf16(textPtr(), qsizetype(m_characterCount)).toUtf8();
+        if (std::size_t(utf8.size()) <= kMaximumStringAttributeLength && !utf8.contains('"')) {
+            if (!xmlNewNsProp(node, KRANamespace, xc(stringAttributeName), xc(utf8.constData())))
+                raiseException(ExceptionName::Generic, QStringLiteral("Failed to archive KRWPTextCell"));
+            return;
+        }
+        xmlNodePtr element = xmlNewChild(node, KeyrackNamespace, xc(stringElementName), nullptr);
+        if (!element)
+            raiseException(ExceptionName::Generic, QStringLiteral("Failed to archive KRWPTextCell"));
+        xmlNodeAddContentLen(element, xc(utf8.constData()), int(utf8.size()));
+        return;
+    }
+    encodeFullFormWithXMLArchiver(archiver, node, version);
+}
+
+void KRWPTextCell::initWithPlainUTF8(const QByteArray& utf8)
+{
+    if (utf8.isEmpty())
+        return;
+    Ref<KRWPTextCell> plain = createWithString(QString::fromUtf8(utf8), nullptr);
+    std::vector<KRWPTextCellAttribute> none;
+    setContents(plain->textPtr(), plain->characterCount(), none);
+}
+
+Ref<Object> KRWPTextCell::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
+{
+    freeData();
+    bool found = false;
+    QByteArray plain = attributeBytes(node, KRANamespace, "s", &found);
+    if (!found) {
+        if (xmlNodePtr child = firstChildNamed(node, "sn"))
+            plain = stringOfChild(child, "s", &found);
+    }
+    xmlNodePtr storageElement = firstChildNamed(node, "so");
+    if (!found && !storageElement) {
+        plain = attributeBytes(node, nullptr, "string", &found);
+        if (!found) {
+            if (xmlNodePtr child = firstChildNamed(node, "string"))
+                plain = stringOfChild(child, "string", &found);
+        }
+        if (!found)
+            storageElement = firstChildNamed(node, "cell-storage");
+    }
+    if (found) {
+        initWithPlainUTF8(plain);
+        return Ref<Object>::retain(this);
+    }
+    if (storageElement)
+        readFullFormWithXMLUnarchiver(unarchiver, node, storageElement, version);
+    return Ref<Object>::retain(this);
+}
+
+void KRWPTextCell::encodeFullFormWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
+{
+    const bool current = version >= KRA09MinimumDocumentVersion;
+    xmlNodePtr element = xmlNewChild(node, KeyrackNamespace, xc(current ? "so" : "cell-storage"), nullptr);
+    if (!element)
+        raiseException(ExceptionName::Generic, QStringLiteral("Failed to archive KRWPTextCell"));
+    // Older readers find the cell's stylesheet inside the storage element.
+    if (!current) {
+        if (Object* stylesheet = pStylesheet())
+            archiver.encodeObjectAsChildOf(stylesheet, element, KeyrackNamespace);
+    }
+    // The storage archiver works on tables: it gets its own, filled from the cell's records, and
+    // reads the characters in place.
+    auto tables = std::make_unique<KRWPAttributeTableContainer>();
+    tables->SetCharacterCount(m_characterCount);
+    KRWPStorage::inflateTables(tables.get(), nullptr, this);
+    tables->SetCharacterCount(m_characterCount);
+    KRWPStorageArchiver writer(std::move(tables), textPtr(), m_characterCount, archiver, element);
+    if (!writer.writeAll())
+        raiseException(ExceptionName::Generic, QStringLiteral("Failed to archive KRWPTextCell"));
+}
+
+Object* KRWPTextCell::pStylesheet() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        KRSStylesheet* stylesheet = nullptr;
+        if (record.kind == kParagraphKind || record.kind == kCharacterStyleKind) {
+            if (auto* style = dynamic_cast<KRSStyle*>(record.object))
+                stylesheet = style->stylesheet();
+        }
+        if (stylesheet)
+            return stylesheet;
+    }
+    return nullptr;
+}
+
+void KRWPTextCell::readFullFormWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node,
+                                                 xmlNodePtr storageElement, KRAVersion version)
+{
+    freeData();
+    try {
+        // Older documents carry the cell's stylesheet inside the storage element.
+        Ref<Object> stylesheetObject;
+        if (xmlNodePtr child = firstChildNamed(storageElement, "stylesheet"))
+            stylesheetObject = unarchiver.createObjectFromNode(child);
+        auto* stylesheet = dynamic_cast<KRSStylesheet*>(stylesheetObject.get());
+        KRWPAttributeTableContainer tables;
+        QString string(QChar(0));
+        Ref<KRWPStorageUnarchiver> reader =
+            KRWPStorageUnarchiver::create(unarchiver, version, &tables, &string, stylesheet);
+        reader->readBodyFromElement(storageElement);
+        KRWPStorage::deflateTables(&tables, string, this);
+        // The container's tables go with it; the cell holds its own references now.
+    } catch (const std::exception&) {
+        freeData();
+        bool found = false;
+        QByteArray identifier = attributeBytes(node, KRANamespace, "ID", &found);
+        if (!found)
+            identifier = attributeBytes(node, KRANamespace, "IDREF", &found);
+        if (!found)
+            identifier = "*missing kra:ID*";
+        KRULog(1, "Failed to unarchive text cell storage %s", identifier.constData());
+    }
+}
+
+void KRWPTextCell::registerClass()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    staticClass().setFactory([] { return Ref<Object>(KRWPTextCell::create()); });
+    kraxmlRegisterClassNamePair(staticClass(), "ct");
+    kraxmlRegisterNameToClassMapping("cell-text", staticClass());
+    kraxmlRegisterDowngradeClassToNameMapping(staticClass(), "cell-text", KRA09MinimumDocumentVersion);
+}
+
+// ---- frames and temporary storages -------------------------------------------------------------
+
+void KRWPTextCell::inflateIntoWPFrame(KRWPFrame* frame, KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle)
+{
+    if (!frame)
+        return;
+    frame->setLayoutStyle(layoutStyle);
+    inflateIntoWPStorage(frame->storage(), paragraphStyle);
+}
+
+void KRWPTextCell::discardedInflationFromWPFrame(KRWPFrame* frame)
+{
+    if (frame)
+        discardedInflationFromWPStorage(frame->storage());
+}
+
+void KRWPTextCell::deflateFromWPFrame(KRWPFrame* frame)
+{
+    if (frame)
+        deflateFromWPStorage(frame->storage());
+}
+
+namespace {
+
+/// A storage of the cell kind over the style's stylesheet, holding the cell's content.
+Ref<KRWPStorage> temporaryStorageOf(KRWPTextCell& cell, KRSStyle* paragraphStyle)
+{
+    KRSStylesheet* stylesheet = paragraphStyle ? paragraphStyle->stylesheet() : nullptr;
+    if (!stylesheet)
+        return {};
+    Ref<KRWPStorage> storage = KRWPStorage::create(stylesheet, KRWPStorageKindCell);
+    cell.inflateIntoWPStorage(storage.get(), paragraphStyle);
+    return storage;
+}
+
+bool endsParagraph(char16_t c)
+{
+    switch (c) {
+    case 0x000D: case 0x000A: case 0x2029: case 0x000B: case 0x0004: case 0x0005: case 0x0006: case 0x0007:
+    case 0x000C:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// Inserts the source at the end of the destination, mapping the paragraph styles at the seam.
+void appendStorage(KRWPStorage& destination, KRWPStorage& source)
+{
+    const std::uint32_t end = destination.length();
+    Ref<MutableDictionary> ruleData = destination.ruleDataForStyleMappingOfSourceStorage(&source, {end, 0}, 0);
+    destination.insertStorage(&source, end);
+    destination.applyRuleDataForStyleMapping(ruleData.get());
+}
+
+} // namespace
+
+Ref<KRWPStorage> KRWPTextCell::createStorageFromCellContents(KRSStyle* paragraphStyle, KRUTextServices* services)
+{
+    Ref<KRWPStorage> temporary = temporaryStorageOf(*this, paragraphStyle);
+    if (!temporary)
+        return {};
+    Ref<KRWPStorage> copy =
+        temporary->copyWithStylesheet(paragraphStyle->stylesheet(), nullptr, services, services);
+    discardedInflationFromWPStorage(temporary.get());
+    if (copy)
+        copy->stopTrackingChanges();
+    return copy;
+}
+
+void KRWPTextCell::removeElementKinds(unsigned elementKinds, bool removeChangeTracking, bool removeAdvancedBreaks,
+                                      KRSStyle* paragraphStyle)
+{
+    if (m_attributeCount == 0)
+        return;
+    Ref<KRWPStorage> temporary = temporaryStorageOf(*this, paragraphStyle);
+    if (!temporary)
+        return;
+    temporary->removeElementKinds(elementKinds, removeChangeTracking, removeAdvancedBreaks);
+    temporary->deflateToWPTextCell(this);
+}
+
+void KRWPTextCell::appendTextCell(const KRWPTextCell* other, char16_t separator, KRSStyle* paragraphStyle,
+                                  KRSStyle* otherParagraphStyle, KRUTextServices* services)
+{
+    if (!paragraphStyle || !otherParagraphStyle) {
+        KRU_FAIL("nil paragraph style");
+        return;
+    }
+    const bool otherEmpty = !other || other->characterCount() == 0;
+    if (otherEmpty && separator == 0)
+        return;
+    if (m_attributeCount == 0 && (!other || other->attributeCount() == 0)
+        && paragraphStyle->isEqual(otherParagraphStyle) && !endsParagraph(separator)) {
+        std::vector<char16_t> characters(textPtr(), textPtr() + m_characterCount);
+        if (separator)
+            characters.push_back(separator);
+        if (!otherEmpty)
+            characters.insert(characters.end(), other->textPtr(), other->textPtr() + other->characterCount());
+        setContents(characters.data(), std::uint32_t(characters.size()), {});
+        return;
+    }
+    Ref<KRWPStorage> result = temporaryStorageOf(*this, paragraphStyle);
+    if (!result)
+        return;
+    KRSStylesheet* stylesheet = paragraphStyle->stylesheet();
+    if (result->changeTrackingHasChanges()) {
+        if (Ref<KRWPStorage> copy = result->copyWithStylesheet(stylesheet, nullptr, services, services))
+            result = copy;
+    }
+    result->stopTrackingChanges();
+    if (separator) {
+        Ref<KRWPStorage> addition = KRWPStorage::create(stylesheet, KRWPStorageKindCell, QString(QChar(separator)));
+        addition->setVisibleParagraphStyle(paragraphStyle, {0, 1});
+        if (endsParagraph(separator))
+            addition->setVisibleParagraphStyle(otherParagraphStyle, {1, 0});
+        appendStorage(*result, *addition);
+    }
+    if (!otherEmpty) {
+        Ref<KRWPTextCell> source = KRWPTextCell::create();
+        source->setContentsCopiedFrom(*other);
+        Ref<KRWPStorage> addition = source->createStorageFromCellContents(otherParagraphStyle, services);
+        if (addition) {
+            if (result->length() == 0)
+                result = addition;
+            else
+                appendStorage(*result, *addition);
+        }
+    }
+    // The result holds this cell's objects in its tables: the old block can go.
+    clearIsInflated();
+    result->deflateToWPTextCell(this);
+}
+
+void KRWPTextCell::setContentsCopiedFrom(const KRWPTextCell& other)
+{
+    std::vector<KRWPTextCellAttribute> records(other.attributes(), other.attributes() + other.attributeCount());
+    for (const KRWPTextCellAttribute& record : records) {
+        if (!record.object)
+            continue;
+        record.object->retain();
+        if (holdsUse(record))
+            adjustUse(record.object, +1);
+    }
+    setContents(other.textPtr(), other.characterCount(), records);
+}
+
+// ---- drawing and measuring ---------------------------------------------------------------------
+
+bool KRWPTextCell::canUseFastMeasure(KRWPParagraphStyle* paragraphStyle) const
+{
+    if (m_attributeCount > 0 || !paragraphStyle || !paragraphStyle->canUseFastMeasure())
+        return false;
+    return std::find(textPtr(), textPtr() + m_characterCount, u'\t') == textPtr() + m_characterCount;
+}
+
+bool KRWPTextCell::canUseFastDraw(KRWPParagraphStyle* paragraphStyle) const
+{
+    if (m_attributeCount > 0 || !paragraphStyle || !paragraphStyle->canUseFastDraw())
+        return false;
+    if (std::find(textPtr(), textPtr() + m_characterCount, u'\t') != textPtr() + m_characterCount)
+        return false;
+    Ref<Font> font = KRWPFastFindFontForStyle(nullptr, paragraphStyle, 100);
+    return font && KRWPFontCoversAllCharactersInText(*font, textPtr(), m_characterCount);
+}
+
+Ref<Font> KRWPTextCell::fontWithParagraphStyle(KRWPParagraphStyle* paragraphStyle) const
+{
+    if (!paragraphStyle)
+        return {};
+    return paragraphStyle->fastFindFontForCharacterStyle(
+        dynamic_cast<const KRSStyle*>(characterStyleAtCharIndex(0)), 100);
+}
+
+void KRWPTextCell::fontsWithParagraphStyle(KRWPParagraphStyle* paragraphStyle, MutableSet& set) const
+{
+    if (!paragraphStyle)
+        KRU_FAIL("Nil paragraph style");
+    const KRWPTextCellAttribute* records = attributes();
+    bool sawCharacterStyle = false;
+    bool sawParagraph = false;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (records[i].kind != kCharacterStyleKind)
+            continue;
+        sawCharacterStyle = true;
+        const std::uint32_t start = records[i].offset;
+        const std::uint32_t end = i + 1 < m_attributeCount && records[i + 1].kind == kCharacterStyleKind
+            ? records[i + 1].offset
+            : m_characterCount;
+        std::uint32_t c = start;
+        do {
+            Range run;
+            auto* style = dynamic_cast<KRWPParagraphStyle*>(paragraphStyleAtCharIndex(c, &run, paragraphStyle));
+            if (style)
+                smartAddObject(set, style->fastFindFontForCharacterStyle(dynamic_cast<const KRSStyle*>(records[i].object), 100));
+            if (run.end() <= c)
+                break;
+            c = run.end();
+        } while (c < end);
+    }
+    if (sawCharacterStyle)
+        return;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (records[i].kind != kParagraphKind)
+            continue;
+        sawParagraph = true;
+        if (auto* style = dynamic_cast<KRWPParagraphStyle*>(records[i].object))
+            if (Ref<Font> font = style->fastFindFontForCharacterStyle(nullptr, 100))
+                set.addObject(font);
+    }
+    if (!sawParagraph && paragraphStyle)
+        if (Ref<Font> font = paragraphStyle->fastFindFontForCharacterStyle(nullptr, 100))
+            set.addObject(font);
+}
+
+// ---- document membership and stylesheets --------------------------------------------------------
+
+namespace {
+
+bool isDocumentObjectKind(std::uint32_t kind)
+{
+    return kind != 0 && kind != 1 && kind != 11 && kind != 13 && kind != 17;
+}
+
+template <class Visit>
+void forEachDocumentObject(const KRWPTextCell& cell, Visit visit)
+{
+    for (std::uint32_t i = 0; i < cell.attributeCount(); ++i) {
+        const KRWPTextCellAttribute& record = cell.attributeAtIndex(i);
+        if (!record.object || !isDocumentObjectKind(record.kind))
+            continue;
+        if (auto* member = dynamic_cast<KRUDocumentObject*>(record.object))
+            visit(*member);
+    }
+}
+
+} // namespace
+
+void KRWPTextCell::willBeAddedToDocument(Object* document, Object* context)
+{
+    forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.willBeAddedToDocument(document, context); });
+}
+
+void KRWPTextCell::wasAddedToDocument(Object* document, Object* context)
+{
+    forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.wasAddedToDocument(document, context); });
+}
+
+void KRWPTextCell::willBeRemovedFromDocument(Object* document)
+{
+    forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.willBeRemovedFromDocument(document); });
+}
+
+void KRWPTextCell::wasRemovedFromDocument(Object* document)
+{
+    forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.wasRemovedFromDocument(document); });
+}
+
+void KRWPTextCell::incrementOrphanCount()
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (IsUsageCountingAttribute(attributes()[i].kind))
+            if (KRUCountedDocumentObject* c = counted(attributes()[i].object))
+                c->incrementOrphanCount();
+}
+
+void KRWPTextCell::decrementOrphanCount()
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (IsUsageCountingAttribute(attributes()[i].kind))
+            if (KRUCountedDocumentObject* c = counted(attributes()[i].object))
+                c->decrementOrphanCount();
+}
+
+void KRWPTextCell::adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap)
+{
+    if (!styleMap) {
+        KRU_FAIL("Must supply a styleMap");
+        return;
+    }
+    KRWPTextCellAttribute* records = mutableAttributes();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        KRWPTextCellAttribute& record = records[i];
+        if (!record.object)
+            continue;
+        const bool isStyleRecord = record.kind == kParagraphKind || record.kind == kCharacterStyleKind
+            || record.kind == kParagraphBackupKind;
+        if (isStyleRecord && dynamic_cast<KRSStyle*>(record.object)) {
+            Ref<Object> mapped = styleMap->objectForKey(record.object);
+            if (!mapped)
+                KRU_FAIL("failed to find style in stylemap");
+            Object* old = record.object;
+            record.object = mapped.get();
+            if (record.object) {
+                record.object->retain();
+                if (holdsUse(record))
+                    adjustUse(record.object, +1);
+            }
+            if (isParagraphKind(record.kind))
+                adjustUse(old, -1);
+            old->release();
+        } else if (auto* user = dynamic_cast<KRWPUsageCountedObject*>(record.object)) {
+            user->adoptStylesheet(stylesheet, styleMap);
+        }
+    }
+}
+
+Ref<KRWPTextCell> KRWPTextCell::copyWithStylesheet(KRSStylesheet* stylesheet, KRSStyle* paragraphStyle,
+                                                   bool clearCharacterStyles) const
+{
+    if (!paragraphStyle || stylesheet != paragraphStyle->stylesheet()) {
+        KRU_FAIL("copyWithStylesheet only supported in the same stylesheet for now.");
+        return {};
+    }
+    Ref<KRWPTextCell> copy = create();
+    std::vector<KRWPTextCellAttribute> records(attributes(), attributes() + m_attributeCount);
+    for (KRWPTextCellAttribute& record : records) {
+        if (!record.object)
+            continue;
+        const std::uint32_t kind = record.kind;
+        const bool shared = kind == 0 || kind == 1 || kind == 9 || kind == 10 || kind == 11;
+        if (!shared) {
+            if (auto* field = dynamic_cast<KRWPSmartField*>(record.object)) {
+                Ref<KRWPSmartField> fieldCopy = field->copyWithStylesheet(stylesheet, nullptr);
+                if (fieldCopy) {
+                    record.object = fieldCopy.get();
+                    record.object->retain();
+                    continue;
+                }
+            }
+        }
+        record.object->retain();
+        if (holdsUse(record))
+            adjustUse(record.object, +1);
+    }
+    copy->setContents(textPtr(), m_characterCount, records);
+    copy->m_flags = m_flags & ~kFlagInflated;
+    if (clearCharacterStyles)
+        copy->p_internalClearCharacterStylesForCopy();
+    return copy;
+}
+
+// ---- more questions -----------------------------------------------------------------------------
+
+bool KRWPTextCell::hasAutoUpdateSmartFields() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (const auto* field = dynamic_cast<const KRWPSmartField*>(attributes()[i].object); field && field->autoUpdate())
+            return true;
+    return false;
+}
+
+bool KRWPTextCell::hasLocalizableSmartFields() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (!IsSmartFieldKind(attributes()[i].kind))
+            continue;
+        if (const auto* field = dynamic_cast<const KRWPSmartField*>(attributes()[i].object); field && field->isLocalizable())
+            return true;
+    }
+    return false;
+}
+
+bool KRWPTextCell::hasHyperlink() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i)
+        if (dynamic_cast<const KRWPHyperlinkField*>(attributes()[i].object))
+            return true;
+    return false;
+}
+
+bool KRWPTextCell::hasAccessibleChanges() const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (!IsChangeKind(attributes()[i].kind))
+            continue;
+        if (const auto* change = dynamic_cast<const KRWPChange*>(attributes()[i].object); change && change->visibleUI())
+            return true;
+    }
+    return false;
+}
+
+void KRWPTextCell::showHideAllDeletedTextChanges(bool show)
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (record.kind == kParagraphKind)
+            KRU_FAIL("-[KRWPTextCell showHideAllDeletedTextChanges] doesn't handle hidden breaks!");
+        if (!IsChangeKind(record.kind))
+            continue;
+        if (auto* change = dynamic_cast<KRWPChange*>(record.object))
+            change->setHidden(!show);
+    }
+}
+
+bool KRWPTextCell::canClearStyleOverridesInStylesheet(KRSStylesheet* stylesheet, KRSStyle* cellParagraphStyle) const
+{
+    if (!cellParagraphStyle)
+        raiseException(ExceptionName::InternalInconsistency,
+                       QStringLiteral("[%1 %2] default paragraph style is nil.")
+                           .arg(QStringLiteral("KRWPTextCell"),
+                                QStringLiteral("canClearStyleOverridesInStylesheet:paragraphStyle:")));
+    const bool ownStylesheet = stylesheet == cellParagraphStyle->stylesheet();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (record.kind == kCharacterStyleKind)
+            return true;
+        if (record.kind != kParagraphKind)
+            continue;
+        auto* style = dynamic_cast<KRSStyle*>(record.object);
+        if (ownStylesheet) {
+            if (style != cellParagraphStyle)
+                return true;
+        } else if (style
+                   && (style->isIdentified() || style->parent() != cellParagraphStyle || style->overridesAnyProperty())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- spelling and orphaned styles ---------------------------------------------------------------
+
+bool KRWPTextCell::needsInflationForSpellCheck(const QString& language) const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (record.kind > kCharacterStyleKind) {
+            if (const auto* field = dynamic_cast<const KRWPSmartField*>(record.object)) {
+                if (!field->editable())
+                    return true;
+            } else if (IsChangeKind(record.kind) && record.object) {
+                return true;
+            }
+            continue;
+        }
+        const auto* style = dynamic_cast<const KRSStyle*>(record.object);
+        if (!style)
+            continue;
+        Ref<Object> value = style->valueForProperty(KRWPLanguageProperty());
+        if (const auto* string = dynamic_cast<const String*>(value.get()); string && string->string() != language)
+            return true;
+    }
+    return false;
+}
+
+bool KRWPTextCell::checkAndFixOrphanedTextStylesGivenStylesheet(KRSStylesheet* stylesheet)
+{
+    KRWPTextCellAttribute* records = mutableAttributes();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        KRWPTextCellAttribute& record = records[i];
+        if (record.kind != kParagraphKind && record.kind != kCharacterStyleKind)
+            continue;
+        auto* orphan = dynamic_cast<KRSStyle*>(record.object);
+        if (!orphan || orphan->stylesheet())
+            continue;
+        if (!stylesheet)
+            return true;
+        KRSStyle* parent = stylesheet->cascadedStyleWithIdentifier(orphan->parentIdentifier());
+        Ref<KRSStyle> fallback;
+        if (!parent) {
+            const QString identifier = dynamic_cast<KRWPCharacterStyle*>(orphan)
+                ? KRWPCharacterStyle::defaultStyleIdentifier()
+                : dynamic_cast<KRWPParagraphStyle*>(orphan) ? KRWPParagraphStyle::defaultStyleIdentifier() : QString();
+            if (identifier.isNull())
+                return true;
+            parent = stylesheet->styleWithIdentifier(identifier);
+        }
+        if (!parent)
+            return true;
+        Ref<MutableDictionary> overrides = orphan->propertyMap();
+        Ref<KRSStyle> replacement = stylesheet->variationOfStyle(parent, overrides.get(), false);
+        if (!replacement)
+            return true;
+        replacement->retain();
+        if (holdsUse(record)) {
+            adjustUse(replacement.get(), +1);
+            adjustUse(orphan, -1);
+        }
+        record.object = replacement.get();
+        orphan->release();
+        return true;
+    }
+    return false;
+}
+
+Object* KRWPTextCell::nextNewerChangeAfter(const Object* object, std::uint32_t tableIndex, Range range) const
+{
+    const auto* given = dynamic_cast<const KRWPChange*>(object);
+    const double after = given && given->date() ? given->date()->timeIntervalSinceReferenceDate() : 0;
+    Object* best = nullptr;
+    double bestDate = 0;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        auto* change = dynamic_cast<KRWPChangeOfAttrs*>(record.object);
+        if (!change || change == object || record.offset != range.location
+            || !change->hasAttributeWithTableIndex(tableIndex, kChangeTrackTableClass) || !change->date())
+            continue;
+        const double date = change->date()->timeIntervalSinceReferenceDate();
+        if (date <= after)
+            continue;
+        if (!best || date < bestDate) {
+            best = change;
+            bestDate = date;
+        }
+    }
+    return best;
+}
