@@ -793,6 +793,15 @@ public:
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     /// Registers the class's maker for the archive.
     static void registerClass();
+    /// Before writing for an older version: every attachment, then the footnote text, drops or
+    /// converts what that version cannot hold.
+    void downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version);
+    /// Takes out the attachments of kinds the storage refuses, with one export warning to the
+    /// archiver for each (a graphical attachment of no kind counts as a table when partitioned,
+    /// else as a shape).
+    void downgradeRemoveDisallowedAttachmentsWithArchiver(KRAXMLArchiver& archiver);
+    /// Adds what the attachments have to localise outside text storages.
+    void addNonWPStorageLocalizableStringsToDictionary(class MutableDictionary& dictionary);
     /// Documents of versions that stored weights of their own: each character-style run whose
     /// font needs another face to keep its weight gets the stylesheet's variation of its style
     /// with that "fontName".

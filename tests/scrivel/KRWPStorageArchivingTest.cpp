@@ -5,9 +5,12 @@
 
 #include "KRACommon.h"
 #include "KRALocalizer.h"
+#include "KRAError.h"
+#include "KRAXMLArchiver.h"
 #include "KRAXMLUnarchiver.h"
 #include "KRAXMLAttributes.h"
 
+#include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPLayoutStyle.h"
@@ -17,6 +20,7 @@
 
 #include "KRSStylesheet.h"
 
+#include "Array.h"
 #include "MutableDictionary.h"
 #include "Number.h"
 #include "String.h"
@@ -87,6 +91,23 @@ public:
             return QStringLiteral("Rouge");
         return key;
     }
+};
+
+/// A graphical attachment of the element kind given (0 for none of its own), counting the
+/// downgrade messages it hears.
+class KindlessAttachment : public KRWPAttachment {
+public:
+    explicit KindlessAttachment(unsigned kind) : mKind(kind) {}
+    unsigned elementKind() const override { return mKind; }
+    bool isPartitioned() const override { return mKind == 0x4; }
+    void downgradePreprocessForArchiver(KRAXMLArchiver&, KRAVersion) override { ++downgrades; }
+    int downgrades = 0;
+
+protected:
+    ~KindlessAttachment() override = default;
+
+private:
+    unsigned mKind;
 };
 
 class KRWPStorageArchivingTest : public ::testing::Test {
@@ -397,6 +418,44 @@ TEST_F(KRWPStorageArchivingTest, ABodyReadWithoutSectionsGetsOneAndAStorageWitho
         const QString messages = log.messages().join(QLatin1Char('\n'));
         EXPECT_TRUE(messages.contains(QStringLiteral("Missing <stylesheet> element in text storage")));
         EXPECT_TRUE(messages.contains(QStringLiteral("Unable to unarchive stylesheet for text storage")));
+    }
+}
+
+TEST_F(KRWPStorageArchivingTest, RefusedAttachmentsAreRemovedWithAnExportWarning)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    for (int kind : {KRWPStorageKindTextBox, KRWPStorageKindCell}) {
+        SCOPED_TRACE(kind);
+        Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), kind, QStringLiteral("ab"));
+        // A graphical attachment without a kind counts as a shape.
+        auto shape = Ref<KindlessAttachment>::adopt(new KindlessAttachment(0));
+        auto table = Ref<KindlessAttachment>::adopt(new KindlessAttachment(0x4));
+        storage->insertAttachmentOrFootnote(shape.get(), 1);
+        storage->insertAttachmentOrFootnote(table.get(), 3);
+        ASSERT_EQ(storage->attachmentCount(), 2u);
+
+        Ref<KRAXMLArchiver> archiver =
+            KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), KRACurrentArchivedVersions, KRASaveAsType, 0);
+        storage->downgradePreprocessForArchiver(*archiver, 72006111000ULL);
+        EXPECT_EQ(shape->downgrades, 1);
+        EXPECT_EQ(table->downgrades, 1);
+
+        storage->setShouldDisallowElementKinds(0x2);
+        storage->downgradeRemoveDisallowedAttachmentsWithArchiver(*archiver);
+        ASSERT_EQ(storage->attachmentCount(), 1u) << "the shape goes, the table stays";
+        EXPECT_EQ(storage->attachmentAtAttachmentIndex(0, nullptr), table.get());
+
+        Ref<Array> errors = archiver->errors();
+        ASSERT_TRUE(errors);
+        ASSERT_EQ(errors->count(), 1u);
+        auto* error = dynamic_cast<KRAError*>(errors->objectAtIndex(0).get());
+        ASSERT_TRUE(error);
+        const QString expected = kind == KRWPStorageKindCell
+                                     ? QStringLiteral("Couldn\u2019t export inline objects in table cells because "
+                                                      "they aren\u2019t supported.")
+                                     : QStringLiteral("Couldn\u2019t export inline objects because they aren\u2019t "
+                                                      "supported.");
+        EXPECT_EQ(error->description(), expected);
     }
 }
 
