@@ -10,6 +10,7 @@
 
 #include "KRAVersion.h"
 #include "KRAXMLCoding.h"
+#include "KRVPBOisKRWPStorage.h"
 #include "KRAXMLTypes.h"
 
 #include "Object.h"
@@ -72,7 +73,8 @@ enum KRWPStorageKind : int {
 class KRWPStorage : public Object,
                     public KRUDocumentObject,
                     public FullAddressWithInnerAddressString,
-                    public KRAXMLCoding {
+                    public KRAXMLCoding,
+                    public KRVPBOisKRWPStorage {
     TV_OBJECT(KRWPStorage)
 public:
     /// A new storage of the kind over the stylesheet (none is a programming error), holding the
@@ -818,6 +820,12 @@ public:
                              KRAVersion version, const std::vector<Ref<class KRWPWayPoint>>* wayPoints,
                              bool maySplitFields, class KRWPLayoutStyle* frameLayoutStyle);
     void encodeRanges(const std::vector<Range>* ranges, class KRAXMLArchiver& archiver, xmlNodePtr node);
+    /// The pasteboard's form: the copied ranges by the archiver's document version.
+    void encodeRanges(const std::vector<Range>& ranges, KRAXMLArchiver& archiver, xmlNodePtr node) override
+    {
+        encodeRanges(&ranges, archiver, node);
+    }
+    std::size_t pasteboardTextLength() const override { return length(); }
     bool sourceIsStorage() const { return mSourceIsStorage; }
     bool isSubStorage() const { return mIsSubStorage; }
     std::uint32_t deletingTopicFlags() const { return mDeletingTopicFlags; }

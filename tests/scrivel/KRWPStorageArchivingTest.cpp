@@ -8,6 +8,7 @@
 #include "KRAError.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLUnarchiver.h"
+#include "KRVPBOisKRWPStorage.h"
 #include "KRAXMLAttributes.h"
 
 #include "KRWPAttachment.h"
@@ -457,6 +458,30 @@ TEST_F(KRWPStorageArchivingTest, RefusedAttachmentsAreRemovedWithAnExportWarning
                                                       "supported.");
         EXPECT_EQ(error->description(), expected);
     }
+}
+
+TEST_F(KRWPStorageArchivingTest, APasteboardWritesTheCopiedRangesOfAStorage)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("hello world"));
+    auto* copied = dynamic_cast<KRVPBOisKRWPStorage*>(static_cast<Object*>(storage.get()));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->pasteboardTextLength(), 11u);
+
+    Ref<KRAXMLArchiver> archiver =
+        KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), KRACurrentArchivedVersions, KRASaveAsType, 0);
+    xmlNodePtr root = archiver->createRootNodeNamed("document", KeyrackNamespace);
+    xmlNodePtr node = xmlNewChild(root, KeyrackNamespace, BAD_CAST "text-storage", nullptr);
+    copied->encodeRanges(std::vector<Range>{Range{6, 5}}, *archiver, node);
+    xmlChar* kind = xmlGetNsProp(node, BAD_CAST "kind", KeyrackNamespace->href);
+    ASSERT_TRUE(kind);
+    EXPECT_STREQ(reinterpret_cast<const char*>(kind), "textbox");
+    xmlFree(kind);
+    xmlChar* content = xmlNodeGetContent(node);
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+    EXPECT_TRUE(text.contains(QStringLiteral("world")));
+    EXPECT_FALSE(text.contains(QStringLiteral("hello")));
 }
 
 } // namespace
