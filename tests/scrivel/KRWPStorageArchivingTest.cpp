@@ -484,4 +484,20 @@ TEST_F(KRWPStorageArchivingTest, APasteboardWritesTheCopiedRangesOfAStorage)
     EXPECT_FALSE(text.contains(QStringLiteral("hello")));
 }
 
+TEST_F(KRWPStorageArchivingTest, OlderPlaceholdersReadAsTheirText)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("ab"));
+    scriveltest::ValueDocument document;
+    QByteArray written = document.write(storage.get());
+    const int at = written.indexOf(">ab</kr:p>");
+    ASSERT_GT(at, 0) << written.constData();
+    QByteArray older = written;
+    older.insert(at + 3, "<kr:num-compat>12</kr:num-compat>");
+    auto* read = dynamic_cast<KRWPStorage*>(document.read(older, KRWPStorage::staticClass()).get());
+    ASSERT_TRUE(read) << older.constData();
+    EXPECT_EQ(read->string().left(int(read->length())), QStringLiteral("ab12"));
+    EXPECT_EQ(read->attachmentCount(), 0u) << "no placeholder object stays";
+}
+
 } // namespace
