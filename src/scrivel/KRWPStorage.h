@@ -734,6 +734,8 @@ public:
     void setWPKind(int kind);
     bool supportsLayoutStyles() const { return mWPKind == KRWPStorageKindBody || mWPKind == KRWPStorageKindUnclassified; }
     KRWPStorage* footnoteStorage() const { return mFootnoteStorage.get(); }
+    /// Replaces the footnote storage (a reader hands over the one it read); none drops it.
+    void setFootnoteStorage(Ref<KRWPStorage> storage) { mFootnoteStorage = std::move(storage); }
     KRWPController* controller() const { return mController.get(); }
     void setController(KRWPController* controller);
     /// The controller's change controller; none without a controller.

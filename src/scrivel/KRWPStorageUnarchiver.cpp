@@ -136,6 +136,20 @@ QStringList breakingPieces(const QString& text)
 
 } // namespace
 
+void RegisterUIDForUnarchivedObject(KRAXMLUnarchiver& unarchiver, xmlNodePtr element, Object* object)
+{
+    const char* id = FastXMLAttrVal(element, KRAIDAttribute, KRANamespaceURI);
+    if (!id || !*id || !object)
+        return;
+    KRAUID* uid = nullptr;
+    Object* bound = nullptr;
+    KRAUIDManager::getUID(&uid, &bound, unarchiver.uidNamespace(), id);
+    if (uid && !bound)
+        KRAUIDManager::registerUID(uid, object);
+    else if (bound != object)
+        KRU_CFAIL("Ack!");
+}
+
 bool krwpsuContainsBreakingCharacter(const QString& text)
 {
     for (QChar c : text) {
@@ -352,6 +366,8 @@ void KRWPStorageUnarchiver::readBodyFromElement(xmlNodePtr element)
                 cursor = cursor->next;
             }
         }
+        if (xmlNodePtr footnotes = FirstElementNamed(element, KeyrackNamespace, "footnotes"))
+            readFootnotes(footnotes);
         xmlNodePtr body = FirstElementNamed(element, KeyrackNamespace, "text-body");
         if (!body && isNamed(element, "text-body")) {
             KRULog(10, "Backward compatibility for lack of text storage element");
@@ -453,6 +469,39 @@ void KRWPStorageUnarchiver::readWayPointOfClass(const Class& cls, xmlNodePtr ele
     } else if (mWayPoints) {
         mWayPoints->addObject(KRWPWayPoint::create(at, element));
     }
+}
+
+void KRWPStorageUnarchiver::readFootnotes(xmlNodePtr footnotes)
+{
+    xmlNodePtr nested = FirstElementNamed(footnotes, KeyrackNamespace, "text-storage");
+    if (!nested)
+        return;
+    if (!mWPStorage) {
+        KRULog(10, "Cannot create footnote storage for nil parent while unarchiving");
+        return;
+    }
+    const KRWPStorage::ArchivedStorageAttributes attributes =
+        KRWPStorage::readArchivedStorageAttributes(nested, mDocumentVersion);
+    if (attributes.kind != KRWPStorageKindFootnote) {
+        KRULog(1, "Footnote storage kind is %d, not kFootnote", attributes.kind);
+        return;
+    }
+    Ref<KRWPStorage> footnoteStorage = KRWPStorage::createForReading(mStorageStylesheet, KRWPStorageKindFootnote);
+    if (!footnoteStorage) {
+        mWPStorage->setFootnoteStorage(nullptr);
+        return;
+    }
+    footnoteStorage->applyArchivedStorageAttributes(attributes);
+    try {
+        // The nested reader makes itself the archive's current one and puts this one back.
+        Ref<KRWPStorageUnarchiver> reader = create(*mUnarchiver, mDocumentVersion, footnoteStorage.get());
+        reader->readBodyFromElement(nested);
+    } catch (const Exception&) {
+        mWPStorage->setFootnoteStorage(nullptr);
+        return;
+    }
+    RegisterUIDForUnarchivedObject(*mUnarchiver, nested, footnoteStorage.get());
+    mWPStorage->setFootnoteStorage(footnoteStorage);
 }
 
 void KRWPStorageUnarchiver::readBody(xmlNodePtr body)

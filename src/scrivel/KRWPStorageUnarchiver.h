@@ -33,6 +33,10 @@ extern const QString kKRWPArchivingMetaDataKey_SelectionDictionary; // "KRWPSele
 /// Whether the text holds a paragraph break or a line separator.
 bool krwpsuContainsBreakingCharacter(const QString& text);
 
+/// Binds the element's "kra:ID" to the object when the identifier is still free; an identifier
+/// bound to another object is a programming error.
+void RegisterUIDForUnarchivedObject(KRAXMLUnarchiver& unarchiver, xmlNodePtr element, Object* object);
+
 /// Turns one "text-storage" element back into text: characters and breaks go into the string
 /// before its terminal character, and each run of paragraph, character, section and layout
 /// styles, fields, attachments and glyph variants is placed into the tables by absolute index.
@@ -123,6 +127,7 @@ private:
     /// made) or becomes its first.
     std::uint32_t placeRunAtInsertionIndex(KRWPAttributeTable* table, Object* object);
     void readBody(xmlNodePtr body);
+    void readFootnotes(xmlNodePtr footnotes);
     /// Reads the element as a way point when its registered class is one.
     bool readWayPointIfAny(xmlNodePtr element);
     void storeSelectionRanges();

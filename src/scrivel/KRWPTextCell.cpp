@@ -4,13 +4,16 @@
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPChange.h"
+#include "KRWPChangeOfAttrs.h"
 #include "KRWPController.h"
 #include "KRWPHyperlinkField.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPFontResolution.h"
 #include "KRWPFrame.h"
+#include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
+#include "KRWPTextStyleProperties.h"
 #include "KRWPStorageUnarchiver.h"
 #include "KRWPStorageArchiver.h"
 #include "KRAXMLArchiver.h"
@@ -31,6 +34,8 @@
 #include "KRULog.h"
 
 #include "Array.h"
+#include "CalendarDate.h"
+#include "String.h"
 #include "Font.h"
 #include "MutableDictionary.h"
 #include "MutableSet.h"
@@ -989,21 +994,21 @@ void KRWPTextCell::appendTextCell(const KRWPTextCell* other, char16_t separator,
     }
     result->stopTrackingChanges();
     if (separator) {
-        Ref<KRWPStorage> piece = KRWPStorage::create(stylesheet, KRWPStorageKindCell, QString(QChar(separator)));
-        piece->setVisibleParagraphStyle(paragraphStyle, {0, 1});
+        Ref<KRWPStorage> addition = KRWPStorage::create(stylesheet, KRWPStorageKindCell, QString(QChar(separator)));
+        addition->setVisibleParagraphStyle(paragraphStyle, {0, 1});
         if (endsParagraph(separator))
-            piece->setVisibleParagraphStyle(otherParagraphStyle, {1, 0});
-        appendStorage(*result, *piece);
+            addition->setVisibleParagraphStyle(otherParagraphStyle, {1, 0});
+        appendStorage(*result, *addition);
     }
     if (!otherEmpty) {
         Ref<KRWPTextCell> source = KRWPTextCell::create();
         source->setContentsCopiedFrom(*other);
-        Ref<KRWPStorage> piece = source->createStorageFromCellContents(otherParagraphStyle, services);
-        if (piece) {
+        Ref<KRWPStorage> addition = source->createStorageFromCellContents(otherParagraphStyle, services);
+        if (addition) {
             if (result->length() == 0)
-                result = piece;
+                result = addition;
             else
-                appendStorage(*result, *piece);
+                appendStorage(*result, *addition);
         }
     }
     // The result holds this cell's objects in its tables: the old block can go.
@@ -1296,4 +1301,92 @@ bool KRWPTextCell::canClearStyleOverridesInStylesheet(KRSStylesheet* stylesheet,
         }
     }
     return false;
+}
+
+// ---- spelling and orphaned styles ---------------------------------------------------------------
+
+bool KRWPTextCell::needsInflationForSpellCheck(const QString& language) const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (record.kind > kCharacterStyleKind) {
+            if (const auto* field = dynamic_cast<const KRWPSmartField*>(record.object)) {
+                if (!field->editable())
+                    return true;
+            } else if (IsChangeKind(record.kind) && record.object) {
+                return true;
+            }
+            continue;
+        }
+        const auto* style = dynamic_cast<const KRSStyle*>(record.object);
+        if (!style)
+            continue;
+        Ref<Object> value = style->valueForProperty(KRWPLanguageProperty());
+        if (const auto* string = dynamic_cast<const String*>(value.get()); string && string->string() != language)
+            return true;
+    }
+    return false;
+}
+
+bool KRWPTextCell::checkAndFixOrphanedTextStylesGivenStylesheet(KRSStylesheet* stylesheet)
+{
+    KRWPTextCellAttribute* records = mutableAttributes();
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        KRWPTextCellAttribute& record = records[i];
+        if (record.kind != kParagraphKind && record.kind != kCharacterStyleKind)
+            continue;
+        auto* orphan = dynamic_cast<KRSStyle*>(record.object);
+        if (!orphan || orphan->stylesheet())
+            continue;
+        if (!stylesheet)
+            return true;
+        KRSStyle* parent = stylesheet->cascadedStyleWithIdentifier(orphan->parentIdentifier());
+        Ref<KRSStyle> fallback;
+        if (!parent) {
+            const QString identifier = dynamic_cast<KRWPCharacterStyle*>(orphan)
+                ? KRWPCharacterStyle::defaultStyleIdentifier()
+                : dynamic_cast<KRWPParagraphStyle*>(orphan) ? KRWPParagraphStyle::defaultStyleIdentifier() : QString();
+            if (identifier.isNull())
+                return true;
+            parent = stylesheet->styleWithIdentifier(identifier);
+        }
+        if (!parent)
+            return true;
+        Ref<MutableDictionary> overrides = orphan->propertyMap();
+        Ref<KRSStyle> replacement = stylesheet->variationOfStyle(parent, overrides.get(), false);
+        if (!replacement)
+            return true;
+        replacement->retain();
+        if (holdsUse(record)) {
+            adjustUse(replacement.get(), +1);
+            adjustUse(orphan, -1);
+        }
+        record.object = replacement.get();
+        orphan->release();
+        return true;
+    }
+    return false;
+}
+
+Object* KRWPTextCell::nextNewerChangeAfter(const Object* object, std::uint32_t tableIndex, Range range) const
+{
+    const auto* given = dynamic_cast<const KRWPChange*>(object);
+    const double after = given && given->date() ? given->date()->timeIntervalSinceReferenceDate() : 0;
+    Object* best = nullptr;
+    double bestDate = 0;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        auto* change = dynamic_cast<KRWPChangeOfAttrs*>(record.object);
+        if (!change || change == object || record.offset != range.location
+            || !change->hasAttributeWithTableIndex(tableIndex, kChangeTrackTableClass) || !change->date())
+            continue;
+        const double date = change->date()->timeIntervalSinceReferenceDate();
+        if (date <= after)
+            continue;
+        if (!best || date < bestDate) {
+            best = change;
+            bestDate = date;
+        }
+    }
+    return best;
 }

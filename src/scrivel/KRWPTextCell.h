@@ -117,6 +117,13 @@ public:
     std::uint32_t p_internalClearCharacterStylesForCopy() { return removeRecordsOfKind(1); }
     std::uint32_t clearMispelledWords() { return removeRecordsOfKind(9); }
     std::uint32_t clearGrammarErrors() { return removeRecordsOfKind(10); }
+    /// Whether spell-checking must inflate the cell: a field that cannot be edited, a change, or a
+    /// style whose language is not the given one.
+    bool needsInflationForSpellCheck(const QString& language) const;
+    /// Replaces the first paragraph or character style without a stylesheet by a variation of the
+    /// stylesheet's style of its parent identifier (else the class's default style) with its
+    /// overrides. Answers whether it found one; callers repeat until no.
+    bool checkAndFixOrphanedTextStylesGivenStylesheet(KRSStylesheet* stylesheet);
     /// Raises or lowers (delta +1 or -1) the usage counts of the records' objects.
     void adjustUsageCounts(int delta, bool inUndo);
 
@@ -142,6 +149,9 @@ public:
     Range findRangeOfChange(const Object* change) const;
     /// The other half of a replacement, with its range when asked.
     Object* changeAssociatedWithChange(const Object* change, Range* range) const;
+    /// Among the attribute changes of the table starting at the range's location, the one next
+    /// newer than the given change (the earliest later date); none when there is none.
+    Object* nextNewerChangeAfter(const Object* change, std::uint32_t tableIndex, Range range) const;
     /// Every change record loses its object (its use lowered).
     void stripChanges();
     bool hasDeletedTextSomeHidden(bool* someHidden) const;

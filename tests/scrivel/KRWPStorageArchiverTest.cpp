@@ -23,12 +23,17 @@
 #include "KRAXMLArchiver.h"
 #include "KRAXMLCoding.h"
 #include "KRAXMLUnarchiver.h"
+#include "KREDataManager.h"
+#include "KRVPasteboardAssistant.h"
+#include "KRVPasteboardObject.h"
+#include "KRVXMLArchiverForPB.h"
 
 #include "ScopedLogLevel.h"
 #include "TestSupport.h"
 
 #include "Array.h"
 #include "MutableData.h"
+#include "Pasteboard.h"
 #include "String.h"
 #include "Value.h"
 #include "KRUPointerKeyDictionary.h"
@@ -667,4 +672,109 @@ TEST(KRWPStorageArchiverTest, FootnoteTextOfTheWrittenRangeGoesIntoOneNestedFoot
     EXPECT_TRUE(content(first).contains(QStringLiteral("first<footnotebr/>"))) << qPrintable(content(first));
     EXPECT_FALSE(content(first).contains(QStringLiteral("second")));
     EXPECT_TRUE(content(second).contains(QStringLiteral("second<footnotebr/>"))) << qPrintable(content(second));
+}
+
+TEST(KRWPStorageArchiverTest, AStorageEncodesItsAttributesAndStylesheetBeforeItsText)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = textBox(*sheet, QStringLiteral("a\nb"));
+    Archive archive;
+    storage->encodeRanges(nullptr, *archive.archiver, archive.element);
+    EXPECT_EQ(StringValueOfAttribute(archive.element, KeyrackNamespace, "kind"), QStringLiteral("textbox"));
+    xmlNodePtr first = archive.element->children;
+    ASSERT_TRUE(first);
+    EXPECT_STRNE(reinterpret_cast<const char*>(first->name), "text-body");
+    EXPECT_TRUE(FirstElementNamed(archive.element, KeyrackNamespace, "text-body"));
+}
+
+TEST(KRWPStorageArchiverTest, PlaceholderTextAndDeletedBreaksLeaveTheirParagraphsOut)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> placeholder = textBox(*sheet, QStringLiteral("Type here\nplease"));
+    placeholder->setPopulatedWithInstructionalText(true);
+    EXPECT_EQ(writeAll(*placeholder), QStringLiteral("<text-body><p style=\"paragraph-style-default\"/></text-body>"));
+
+    // Without change tracking, paragraphs whose break was deleted are written as one.
+    Ref<KRWPStorage> joined = textBox(*sheet, QStringLiteral("ab\ncd"));
+    Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, joined.get(), 0, false);
+    joined->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {2, 1});
+    Archive archive;
+    archive.archiver->setMetadata(String::make(QStringLiteral("YES")), kKRWPArchivingMetaDataKey_WithoutChangeTracking);
+    KRWPStorageArchiver archiver(*joined, *archive.archiver, archive.element);
+    ASSERT_TRUE(archiver.writeAll());
+    EXPECT_EQ(content(archive.element), QStringLiteral("<text-body><p style=\"paragraph-style-default\">abcd</p></text-body>"));
+}
+
+TEST(KRWPStorageArchiverTest, TheHalvesOfAReplacementShareOneGroupFromTheVersionThatKnowsGroups)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = textBox(*sheet, QStringLiteral("abcd"));
+    Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 7, 0, storage.get(), 0, false);
+    Ref<KRWPChange> insertion = KRWPChange::create(nullptr, nullptr, 5, 2, storage.get(), 0);
+    deletion->associateWithChange(insertion.get());
+    storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {1, 1});
+    storage->addObjectByClass(insertion.get(), kCTInsertionsTableClass, {2, 1});
+    struct Case {
+        KRAVersion version;
+        bool grouped;
+    } cases[] = {
+        {89999999999ULL, false},
+        {90000000000ULL, true},
+    };
+    for (const Case& c : cases) {
+        Archive archive(c.version);
+        KRWPStorageArchiver archiver(*storage, *archive.archiver, archive.element);
+        ASSERT_TRUE(archiver.writeAll());
+        xmlNodePtr changes = FirstElementNamed(archive.element, KeyrackNamespace, "text-changes");
+        ASSERT_TRUE(changes);
+        xmlNodePtr group = FirstElementNamed(changes, KeyrackNamespace, "chgroup");
+        EXPECT_EQ(group != nullptr, c.grouped) << c.version;
+        xmlNodePtr holder = group ? group : changes;
+        EXPECT_TRUE(FirstElementNamed(holder, KeyrackNamespace, "changed")) << c.version;
+        EXPECT_TRUE(FirstElementNamed(holder, KeyrackNamespace, "change")) << c.version;
+        if (group)
+            EXPECT_FALSE(NextElementNamed(group, KeyrackNamespace, "chgroup"));
+    }
+}
+
+TEST(KRWPStorageArchiverTest, OnThePasteboardChangesAreWrittenAsMetAndAReplacementsOtherHalfAfterwards)
+{
+    registerTestClasses();
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = textBox(*sheet, QStringLiteral("abcd"));
+    Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 7, 0, storage.get(), 0, false);
+    Ref<KRWPChange> insertion = KRWPChange::create(nullptr, nullptr, 5, 2, storage.get(), 0);
+    Ref<KRWPChange> unrelated = KRWPChange::create(nullptr, nullptr, 5, 0, storage.get(), 0);
+    deletion->associateWithChange(insertion.get());
+    storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {1, 1});
+    storage->addObjectByClass(insertion.get(), kCTInsertionsTableClass, {2, 1});
+    storage->addObjectByClass(unrelated.get(), kCTInsertionsTableClass, {3, 1});
+
+    Ref<Pasteboard> pasteboard = Pasteboard::pasteboardWithUniqueName();
+    Ref<KRVPasteboardAssistant> assistant = KRVPasteboardAssistant::pasteboardAssistantForPasteboard(pasteboard.get());
+    assistant->startCopyOperation();
+    Ref<KRVXMLArchiverForPB> pbArchiver =
+        KRVXMLArchiverForPB::create(kKRVNativePBObjectPBType, kKRVDataFlavorPrefix, assistant, nullptr);
+    xmlNodePtr root = pbArchiver->createRootNodeNamed("document", KeyrackNamespace);
+    xmlNodePtr element = xmlNewChild(root, KeyrackNamespace, BAD_CAST "text-storage", nullptr);
+    {
+        KRWPStorageArchiver archiver(*storage, *pbArchiver, element);
+        // Only the deletion lies in the copied text.
+        ASSERT_TRUE(archiver.writeRanges({{0, 2}}));
+    }
+    assistant->finishCopyOperation();
+    KRVPasteboardAssistant::forgetPasteboardAssistantForPasteboard(pasteboard.get());
+
+    xmlNodePtr changes = FirstElementNamed(element, KeyrackNamespace, "text-changes");
+    ASSERT_TRUE(changes);
+    xmlNodePtr group = FirstElementNamed(changes, KeyrackNamespace, "chgroup");
+    ASSERT_TRUE(group);
+    xmlNodePtr deleted = FirstElementNamed(group, KeyrackNamespace, "changed");
+    ASSERT_TRUE(deleted);
+    EXPECT_TRUE(FirstElementNamed(group, KeyrackNamespace, "change")) << "the other half joins its group";
+    // The change outside the copied text and outside any group is not written.
+    EXPECT_FALSE(FirstElementNamed(changes, KeyrackNamespace, "change"));
+    EXPECT_EQ(content(FirstElementNamed(element, KeyrackNamespace, "text-body")),
+              QStringLiteral("<p style=\"paragraph-style-default\">a<changed-ref kra:IDREF=\"") + idOf(deleted)
+                  + QStringLiteral("\">b</changed-ref></p>"));
 }

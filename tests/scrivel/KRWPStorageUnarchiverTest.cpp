@@ -30,6 +30,7 @@
 #include "KRULog.h"
 #include "KRUPointerKeyDictionary.h"
 #include "Number.h"
+#include "Exception.h"
 #include "String.h"
 #include "UserDefaults.h"
 
@@ -676,6 +677,64 @@ TEST(KRWPStorageUnarchiverTest, ASelectionEndInsideAShortenedFieldMovesToItsNewE
     r.read();
     EXPECT_EQ(r.text(), QStringLiteral("aHib"));
     EXPECT_EQ(r.reader->selectionRanges(), (std::vector<Range>{{1, 2}}));
+}
+
+TEST(KRWPStorageUnarchiverTest, AFootnoteStorageIsReadOnlyWhenItIsOfTheFootnoteKind)
+{
+    StorageReading body("<kr:footnotes><kr:text-storage kr:kind=\"footnote\" kra:ID=\"fn-1\"><kr:text-body>"
+                        "<kr:p>note</kr:p></kr:text-body></kr:text-storage></kr:footnotes>"
+                        "<kr:text-body><kr:section kr:style=\"section-style-default\"><kr:layout><kr:p>a</kr:p>"
+                        "</kr:layout></kr:section></kr:text-body>",
+                        true, KRWPStorageKindBody);
+    EXPECT_EQ(body.text(), QStringLiteral("a"));
+    ASSERT_TRUE(body.storage->footnoteStorage());
+    EXPECT_EQ(body.storage->footnoteStorage()->stringWithoutNullTerminator(), QStringLiteral("note"));
+    EXPECT_EQ(body.unarchiver->objectForID("fn-1", nullptr, false).get(), body.storage->footnoteStorage());
+
+    StorageReading wrongKind("<kr:footnotes><kr:text-storage kr:kind=\"textbox\"><kr:text-body><kr:p>note</kr:p>"
+                             "</kr:text-body></kr:text-storage></kr:footnotes><kr:text-body><kr:p>a</kr:p>"
+                             "</kr:text-body>");
+    EXPECT_TRUE(wrongKind.log().contains(QStringLiteral("Footnote storage kind is 3, not kFootnote")));
+    EXPECT_FALSE(wrongKind.storage->footnoteStorage()) << "a text box has none and gets none";
+}
+
+TEST(KRWPStorageUnarchiverTest, TextBoxGroupsWhosePartnerLiesElsewhereWaitForTheOtherStorages)
+{
+    const QByteArray content = kChangeList
+        + "<kr:text-body><kr:p>a<kr:reader-test-change-ref kra:IDREF=\"c-2\">b</kr:reader-test-change-ref>"
+          "</kr:p></kr:text-body>";
+    for (const int kind : {int(KRWPStorageKindTextBox), int(KRWPStorageKindNote)}) {
+        SCOPED_TRACE(kind);
+        StorageReading r(content, true, kind);
+        const auto& delayed = KRWPStorageUnarchiver::delayedAssociations(*r.unarchiver);
+        const auto& changes = r.reader->changeObjects();
+        if (kind == KRWPStorageKindTextBox) {
+            ASSERT_EQ(delayed.size(), 2u) << "both groups miss a partner here";
+            EXPECT_EQ(delayed[0][0].get(), changes[1].get());
+            KRWPStorageUnarchiver::discardDelayedAssociations(delayed);
+        } else {
+            EXPECT_TRUE(delayed.empty());
+            EXPECT_TRUE(r.log().contains(QStringLiteral("Dissociating non-abutting changes {")));
+        }
+        EXPECT_EQ(changes[1]->associationID(), 0u);
+    }
+}
+
+TEST(KRWPStorageUnarchiverTest, AParagraphWithNoStyleAtAllFailsTheReadAndRestoresTheArchive)
+{
+    // Plain text over a stylesheet without text styles has no paragraph style to fall back on.
+    StorageReading r("<kr:text-body><kr:p kr:style=\"nope\">x</kr:p></kr:text-body>", false,
+                     KRWPStorageKindUnclassified);
+    KRAXMLNSStackFrame* top = gKRAXMLNS_STACK_TOP;
+    try {
+        r.read();
+        ADD_FAILURE() << "the read went through";
+    } catch (const Exception& exception) {
+        EXPECT_EQ(exception.name(), QStringLiteral("Invalid file"));
+        EXPECT_EQ(exception.reason(), QStringLiteral("Unable to find paragraph style nope"));
+    }
+    EXPECT_EQ(gKRAXMLNS_STACK_TOP, top);
+    EXPECT_FALSE(r.unarchiver->metadataForKey(kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver));
 }
 
 } // namespace

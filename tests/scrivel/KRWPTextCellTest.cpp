@@ -6,6 +6,7 @@
 #include "KRWPAttributeTable.h"
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
+#include "KRWPChangeOfAttrs.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
@@ -270,17 +271,21 @@ TEST(KRWPTextCellChanges, DeletedSpansAreCutFromTheAcceptedText)
 {
     struct Case {
         const char* name;
-        Range deleted;
+        std::vector<Range> deleted;
         const char* accepted;
     };
     const Case cases[] = {
-        {"closed", {2, 2}, "abef"},
-        {"to the end", {4, 2}, "abcd"},
-        {"from the start to the end", {0, 6}, ""},
+        {"closed", {{2, 2}}, "abef"},
+        {"to the end", {{4, 2}}, "abcd"},
+        {"from the start to the end", {{0, 6}}, ""},
+        {"two apart", {{0, 1}, {3, 2}}, "bcf"},
+        // Overlapping deletions sit in two tables; each character goes once.
+        {"overlapping", {{1, 3}, {2, 3}}, "af"},
     };
     for (const Case& c : cases) {
         CellText text(QStringLiteral("abcdef"));
-        text.storage->addObjectByClass(deletion().get(), kCTDeletionsTableClass, c.deleted);
+        for (const Range& range : c.deleted)
+            text.storage->addObjectByClass(deletion().get(), kCTDeletionsTableClass, range);
         KRWPTextCell& cell = text.deflate();
         EXPECT_EQ(cell.stringWithChangesAccepted(), QString::fromLatin1(c.accepted)) << c.name;
         EXPECT_EQ(cell.stringWithChangesAccepted(false, false), QStringLiteral("abcdef")) << c.name;
@@ -683,4 +688,62 @@ TEST(KRWPTextCellStyles, ClearingOverridesMattersOnlyForStylesOtherThanTheCells)
     text.storage->addObject(bold.get(), kCharacterTable, {0, 1});
     KRWPTextCell& styled = text.deflate();
     EXPECT_TRUE(styled.canClearStyleOverridesInStylesheet(text.sheet.get(), text.paragraph.get()));
+}
+
+TEST(KRWPTextCellStyles, OrphanedStylesAreReplacedOneAtATime)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRSStyle> body = namedStyle(*sheet, KRWPParagraphStyle::staticClass(), QStringLiteral("Body"));
+    Ref<MutableDictionary> overrides = MutableDictionary::make();
+    overrides->setObject(Number::fromFloat(17), KRWPFontSizeProperty());
+    Ref<KRWPParagraphStyle> orphan = KRSStyle::createAs<KRWPParagraphStyle>(
+        QStringLiteral("Lost"), QStringLiteral("id-Lost"), QStringLiteral("id-Body"), overrides.get());
+    ASSERT_EQ(orphan->stylesheet(), nullptr);
+    Ref<KRWPTextCell> cell = KRWPTextCell::createWithString(QStringLiteral("a\nb"), orphan.get());
+    int fixes = 0;
+    while (cell->checkAndFixOrphanedTextStylesGivenStylesheet(sheet.get()) && fixes < 5)
+        ++fixes;
+    EXPECT_EQ(fixes, 2) << "one per paragraph record";
+    for (std::uint32_t c : {0u, 2u}) {
+        auto* style = dynamic_cast<KRSStyle*>(cell->actualParagraphStyleAtCharIndex(c));
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->stylesheet(), sheet.get());
+        EXPECT_EQ(style->parent(), body.get());
+        Ref<Object> size = style->valueForProperty(KRWPFontSizeProperty());
+        ASSERT_TRUE(size);
+        EXPECT_EQ(objectCast<Number>(size)->floatValue(), 17.0f) << "the orphan's overrides stay";
+    }
+    EXPECT_FALSE(KRWPTextCell::createWithString(QStringLiteral("ab"), nullptr)
+                     ->checkAndFixOrphanedTextStylesGivenStylesheet(sheet.get()));
+}
+
+TEST(KRWPTextCellSpelling, FieldsAndChangesNeedAStorage)
+{
+    EXPECT_FALSE(KRWPTextCell::createWithString(QStringLiteral("ab"), nullptr)->needsInflationForSpellCheck("en"));
+    CellText withField(QStringLiteral("abc"));
+    withField.storage->addSmartField(TestField::make().get(), {1, 1});
+    EXPECT_TRUE(withField.deflate().needsInflationForSpellCheck(QStringLiteral("en")));
+    CellText withChange(QStringLiteral("abc"));
+    withChange.storage->addObjectByClass(deletion().get(), kCTDeletionsTableClass, {1, 1});
+    EXPECT_TRUE(withChange.deflate().needsInflationForSpellCheck(QStringLiteral("en")));
+}
+
+TEST(KRWPTextCellChanges, TheNextNewerAttributeChangeIsTheEarliestLaterOne)
+{
+    CellText text(QStringLiteral("abcdef"));
+    auto change = [](double date) {
+        return KRWPChangeOfAttrs::create(nullptr, CalendarDate::make(date), 8, kCharacterTable, nullptr, 0);
+    };
+    Ref<KRWPChangeOfAttrs> oldest = change(5);
+    Ref<KRWPChangeOfAttrs> latest = change(30);
+    Ref<KRWPChangeOfAttrs> next = change(20);
+    Ref<KRWPChangeOfAttrs> elsewhere = change(10);
+    for (KRWPChangeOfAttrs* c : {oldest.get(), latest.get(), next.get()})
+        text.storage->addObjectByClass(c, kChangeTrackTableClass, {1, 2});
+    text.storage->addObjectByClass(elsewhere.get(), kChangeTrackTableClass, {4, 1});
+    KRWPTextCell& cell = text.deflate();
+    EXPECT_EQ(cell.nextNewerChangeAfter(oldest.get(), kCharacterTable, {1, 2}), next.get());
+    EXPECT_EQ(cell.nextNewerChangeAfter(next.get(), kCharacterTable, {1, 2}), latest.get());
+    EXPECT_EQ(cell.nextNewerChangeAfter(latest.get(), kCharacterTable, {1, 2}), nullptr);
+    EXPECT_EQ(cell.nextNewerChangeAfter(oldest.get(), kParagraphTable, {1, 2}), nullptr) << "another table";
 }
