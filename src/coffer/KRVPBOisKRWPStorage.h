@@ -15,8 +15,9 @@ class KRAXMLArchiver;
 class KRVPBOisKRWPStorage {
 public:
     virtual ~KRVPBOisKRWPStorage() = default;
-    /// The number of characters.
-    virtual std::size_t length() const = 0;
+    /// The number of characters. Named apart from the storage's own `length`, which answers
+    /// its 32-bit index type.
+    virtual std::size_t pasteboardTextLength() const = 0;
     /// Writes the ranges of the text into the element, by the archiver's document version.
     virtual void encodeRanges(const std::vector<Range>& ranges, KRAXMLArchiver& archiver, xmlNodePtr node) = 0;
 };

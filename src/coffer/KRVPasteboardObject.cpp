@@ -501,7 +501,7 @@ Ref<Object> KRVPasteboardObject::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchi
         if (xmlNodePtr child = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "text")) {
             mWPStorage = pasteboardObjectOfNamedClass(unarchiver, child);
             if (auto* storage = dynamic_cast<KRVPBOisKRWPStorage*>(mWPStorage.get()))
-                mWPRanges = Array::make({Value::fromRange(Range{0, std::uint32_t(storage->length())})});
+                mWPRanges = Array::make({Value::fromRange(Range{0, std::uint32_t(storage->pasteboardTextLength())})});
         }
         if (xmlNodePtr child = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "styles"))
             mStyles = p_getArraySkippingUnknowns(unarchiver, child);

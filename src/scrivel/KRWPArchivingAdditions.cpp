@@ -4,7 +4,9 @@
 
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
+#include "KRWPAutoNumberDummyAttachment.h"
 #include "KRWPChangeFactory.h"
+#include "KRWPTOCDummyField.h"
 #include "KRWPChangeOfAttrs.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPColumns.h"
@@ -291,6 +293,12 @@ void KRWPInitArchivingClassToElementNameMappings()
     KRWPChangeOfAttrs::staticClass().setFactory([] { return Ref<Object>(KRWPChangeOfAttrs::createForReading()); });
     kraxmlRegisterClassNamePair(KRWPChangeOfAttrs::staticClass(), "changes");
     kraxmlRegisterNameToClassMapping("changest", KRWPChangeOfAttrs::staticClass());
+    // Older placeholders, only read.
+    KRWPTOCDummyField::staticClass().setFactory([] { return Ref<Object>(KRWPTOCDummyField::create()); });
+    kraxmlRegisterNameToClassMapping("toc-compat", KRWPTOCDummyField::staticClass());
+    KRWPAutoNumberDummyAttachment::staticClass().setFactory(
+        [] { return Ref<Object>(KRWPAutoNumberDummyAttachment::create()); });
+    kraxmlRegisterNameToClassMapping("num-compat", KRWPAutoNumberDummyAttachment::staticClass());
 
     registered = true;
 }

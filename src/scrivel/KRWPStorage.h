@@ -10,6 +10,7 @@
 
 #include "KRAVersion.h"
 #include "KRAXMLCoding.h"
+#include "KRVPBOisKRWPStorage.h"
 #include "KRAXMLTypes.h"
 
 #include "Object.h"
@@ -72,7 +73,8 @@ enum KRWPStorageKind : int {
 class KRWPStorage : public Object,
                     public KRUDocumentObject,
                     public FullAddressWithInnerAddressString,
-                    public KRAXMLCoding {
+                    public KRAXMLCoding,
+                    public KRVPBOisKRWPStorage {
     TV_OBJECT(KRWPStorage)
 public:
     /// A new storage of the kind over the stylesheet (none is a programming error), holding the
@@ -795,6 +797,15 @@ public:
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     /// Registers the class's maker for the archive.
     static void registerClass();
+    /// Before writing for an older version: every attachment, then the footnote text, drops or
+    /// converts what that version cannot hold.
+    void downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version);
+    /// Takes out the attachments of kinds the storage refuses, with one export warning to the
+    /// archiver for each (a graphical attachment of no kind counts as a table when partitioned,
+    /// else as a shape).
+    void downgradeRemoveDisallowedAttachmentsWithArchiver(KRAXMLArchiver& archiver);
+    /// Adds what the attachments have to localise outside text storages.
+    void addNonWPStorageLocalizableStringsToDictionary(class MutableDictionary& dictionary);
     /// Documents of versions that stored weights of their own: each character-style run whose
     /// font needs another face to keep its weight gets the stylesheet's variation of its style
     /// with that "fontName".
@@ -811,6 +822,12 @@ public:
                              KRAVersion version, const std::vector<Ref<class KRWPWayPoint>>* wayPoints,
                              bool maySplitFields, class KRWPLayoutStyle* frameLayoutStyle);
     void encodeRanges(const std::vector<Range>* ranges, class KRAXMLArchiver& archiver, xmlNodePtr node);
+    /// The pasteboard's form: the copied ranges by the archiver's document version.
+    void encodeRanges(const std::vector<Range>& ranges, KRAXMLArchiver& archiver, xmlNodePtr node) override
+    {
+        encodeRanges(&ranges, archiver, node);
+    }
+    std::size_t pasteboardTextLength() const override { return length(); }
     bool sourceIsStorage() const { return mSourceIsStorage; }
     bool isSubStorage() const { return mIsSubStorage; }
     std::uint32_t deletingTopicFlags() const { return mDeletingTopicFlags; }

@@ -2,7 +2,9 @@
 
 #include "KRWPArchiveNames.h"
 #include "KRWPFontResolution.h"
+#include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
+#include "KRWPBundle.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSection.h"
@@ -13,6 +15,7 @@
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
+#include "KRAXMLArchiver.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLUnarchiver.h"
 
@@ -374,4 +377,51 @@ bool KRWPStorage::readFromDoc(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRA
 void KRWPStorage::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
 {
     encodeStorageRanges(nullptr, archiver, node, version, nullptr, false, nullptr);
+}
+
+void KRWPStorage::downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version)
+{
+    const std::uint32_t count = attachmentCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (auto* attachment = dynamic_cast<KRWPAttachment*>(attachmentAtAttachmentIndex(i, nullptr)))
+            attachment->downgradePreprocessForArchiver(archiver, version);
+    }
+    if (mFootnoteStorage)
+        mFootnoteStorage->downgradePreprocessForArchiver(archiver, version);
+}
+
+void KRWPStorage::downgradeRemoveDisallowedAttachmentsWithArchiver(KRAXMLArchiver& archiver)
+{
+    const unsigned refused = shouldDisallowElementKinds();
+    const std::uint32_t count = attachmentCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto* attachment = dynamic_cast<KRWPAttachment*>(attachmentAtAttachmentIndex(i, nullptr));
+        if (!attachment)
+            continue;
+        unsigned kind = attachment->elementKind();
+        if (kind == 0 && attachment->attachmentType() == 0)
+            kind = attachment->isPartitioned() ? 0x4 : 0x2;
+        if (!(refused & kind))
+            continue;
+        // The keys spell the apostrophe as an escape; the localised texts show the character.
+        const QString key = mWPKind == KRWPStorageKindCell
+                                ? QStringLiteral("Couldn\\U2019t export inline objects in table cells because they "
+                                                 "aren\\U2019t supported.")
+                                : QStringLiteral("Couldn\\U2019t export inline objects because they aren\\U2019t "
+                                                 "supported.");
+        QString description = KRWPLocalizedString(key);
+        if (description == key)
+            description.replace(QStringLiteral("\\U2019"), QString(QChar(0x2019)));
+        archiver.reportError(KRAXMLArchiver::exportWarningName(), description, 0);
+    }
+    pRemoveDisallowedAttachments(this, refused);
+}
+
+void KRWPStorage::addNonWPStorageLocalizableStringsToDictionary(MutableDictionary& dictionary)
+{
+    const std::uint32_t count = attachmentCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (auto* attachment = dynamic_cast<KRWPAttachment*>(attachmentAtAttachmentIndex(i, nullptr)))
+            attachment->addNonWPStorageLocalizableStringsToDictionary(dictionary);
+    }
 }

@@ -32,6 +32,7 @@
 #include "Array.h"
 #include "Null.h"
 #include "Pasteboard.h"
+#include "String.h"
 #include "Value.h"
 
 #include <algorithm>

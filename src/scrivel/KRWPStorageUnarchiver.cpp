@@ -1,5 +1,8 @@
 #include "KRWPStorageUnarchiver.h"
 
+#include "KRWPAutoNumberDummyAttachment.h"
+#include "KRWPTOCDummyField.h"
+
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPAttributeTableTypes.h"
@@ -836,6 +839,11 @@ void KRWPStorageUnarchiver::insertFieldFromElement(xmlNodePtr element)
 
 void KRWPStorageUnarchiver::insertFieldOfClass(const Class& cls, xmlNodePtr element)
 {
+    // Older placeholders read their content themselves.
+    if (cls.isSubclassOf(KRWPTOCDummyField::staticClass())) {
+        KRWPTOCDummyField::compatibilityUnarchiveContentsInNode(element, *this, insertionIndex());
+        return;
+    }
     Ref<Object> field;
     const char* idref = FastXMLAttrVal(element, KRAIDRefAttribute, KRANamespaceURI);
     if (idref && *idref) {
@@ -1031,6 +1039,10 @@ void KRWPStorageUnarchiver::insertAttachmentFromElement(xmlNodePtr element)
 
 void KRWPStorageUnarchiver::insertAttachmentOfClass(const Class& cls, xmlNodePtr element)
 {
+    if (cls.isSubclassOf(KRWPAutoNumberDummyAttachment::staticClass())) {
+        KRWPAutoNumberDummyAttachment::compatibilityUnarchiveContentsInNode(element, *this, insertionIndex());
+        return;
+    }
     Ref<Object> attachment;
     try {
         const char* id = FastXMLAttrVal(element, KRAIDAttribute, KRANamespaceURI);

@@ -52,7 +52,7 @@ public:
         return storage;
     }
     QString text;
-    std::size_t length() const override { return std::size_t(text.size()); }
+    std::size_t pasteboardTextLength() const override { return std::size_t(text.size()); }
     void encodeRanges(const std::vector<Range>& ranges, KRAXMLArchiver&, xmlNodePtr node) override
     {
         QString copied;

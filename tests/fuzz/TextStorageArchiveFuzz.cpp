@@ -89,6 +89,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     std::abort();
                 checkTables(tables, std::uint32_t(string.size()) - 1);
             }
+            {
+                // The whole storage: its stylesheet, own attributes, body and repairs.
+                const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+                try {
+                    const Ref<Object> read = unarchiver->createObjectOfClass(&KRWPStorage::staticClass(), child);
+                    if (auto* whole = dynamic_cast<KRWPStorage*>(read.get())) {
+                        if (whole->string().isEmpty() || whole->string().back() != QChar(0))
+                            std::abort();
+                        checkTables(*whole->attributeTableContainer(), whole->length());
+                    }
+                } catch (const Exception&) {
+                }
+            }
         }
     });
     return 0;

@@ -5,9 +5,13 @@
 
 #include "KRACommon.h"
 #include "KRALocalizer.h"
+#include "KRAError.h"
+#include "KRAXMLArchiver.h"
 #include "KRAXMLUnarchiver.h"
+#include "KRVPBOisKRWPStorage.h"
 #include "KRAXMLAttributes.h"
 
+#include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPLayoutStyle.h"
@@ -17,6 +21,7 @@
 
 #include "KRSStylesheet.h"
 
+#include "Array.h"
 #include "MutableDictionary.h"
 #include "Number.h"
 #include "String.h"
@@ -87,6 +92,23 @@ public:
             return QStringLiteral("Rouge");
         return key;
     }
+};
+
+/// A graphical attachment of the element kind given (0 for none of its own), counting the
+/// downgrade messages it hears.
+class KindlessAttachment : public KRWPAttachment {
+public:
+    explicit KindlessAttachment(unsigned kind) : mKind(kind) {}
+    unsigned elementKind() const override { return mKind; }
+    bool isPartitioned() const override { return mKind == 0x4; }
+    void downgradePreprocessForArchiver(KRAXMLArchiver&, KRAVersion) override { ++downgrades; }
+    int downgrades = 0;
+
+protected:
+    ~KindlessAttachment() override = default;
+
+private:
+    unsigned mKind;
 };
 
 class KRWPStorageArchivingTest : public ::testing::Test {
@@ -398,6 +420,84 @@ TEST_F(KRWPStorageArchivingTest, ABodyReadWithoutSectionsGetsOneAndAStorageWitho
         EXPECT_TRUE(messages.contains(QStringLiteral("Missing <stylesheet> element in text storage")));
         EXPECT_TRUE(messages.contains(QStringLiteral("Unable to unarchive stylesheet for text storage")));
     }
+}
+
+TEST_F(KRWPStorageArchivingTest, RefusedAttachmentsAreRemovedWithAnExportWarning)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    for (int kind : {KRWPStorageKindTextBox, KRWPStorageKindCell}) {
+        SCOPED_TRACE(kind);
+        Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), kind, QStringLiteral("ab"));
+        // A graphical attachment without a kind counts as a shape.
+        auto shape = Ref<KindlessAttachment>::adopt(new KindlessAttachment(0));
+        auto table = Ref<KindlessAttachment>::adopt(new KindlessAttachment(0x4));
+        storage->insertAttachmentOrFootnote(shape.get(), 1);
+        storage->insertAttachmentOrFootnote(table.get(), 3);
+        ASSERT_EQ(storage->attachmentCount(), 2u);
+
+        Ref<KRAXMLArchiver> archiver =
+            KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), KRACurrentArchivedVersions, KRASaveAsType, 0);
+        storage->downgradePreprocessForArchiver(*archiver, 72006111000ULL);
+        EXPECT_EQ(shape->downgrades, 1);
+        EXPECT_EQ(table->downgrades, 1);
+
+        storage->setShouldDisallowElementKinds(0x2);
+        storage->downgradeRemoveDisallowedAttachmentsWithArchiver(*archiver);
+        ASSERT_EQ(storage->attachmentCount(), 1u) << "the shape goes, the table stays";
+        EXPECT_EQ(storage->attachmentAtAttachmentIndex(0, nullptr), table.get());
+
+        Ref<Array> errors = archiver->errors();
+        ASSERT_TRUE(errors);
+        ASSERT_EQ(errors->count(), 1u);
+        auto* error = dynamic_cast<KRAError*>(errors->objectAtIndex(0).get());
+        ASSERT_TRUE(error);
+        const QString expected = kind == KRWPStorageKindCell
+                                     ? QStringLiteral("Couldn\u2019t export inline objects in table cells because "
+                                                      "they aren\u2019t supported.")
+                                     : QStringLiteral("Couldn\u2019t export inline objects because they aren\u2019t "
+                                                      "supported.");
+        EXPECT_EQ(error->description(), expected);
+    }
+}
+
+TEST_F(KRWPStorageArchivingTest, APasteboardWritesTheCopiedRangesOfAStorage)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("hello world"));
+    auto* copied = dynamic_cast<KRVPBOisKRWPStorage*>(static_cast<Object*>(storage.get()));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->pasteboardTextLength(), 11u);
+
+    Ref<KRAXMLArchiver> archiver =
+        KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"), KRACurrentArchivedVersions, KRASaveAsType, 0);
+    xmlNodePtr root = archiver->createRootNodeNamed("document", KeyrackNamespace);
+    xmlNodePtr node = xmlNewChild(root, KeyrackNamespace, BAD_CAST "text-storage", nullptr);
+    copied->encodeRanges(std::vector<Range>{Range{6, 5}}, *archiver, node);
+    xmlChar* kind = xmlGetNsProp(node, BAD_CAST "kind", KeyrackNamespace->href);
+    ASSERT_TRUE(kind);
+    EXPECT_STREQ(reinterpret_cast<const char*>(kind), "textbox");
+    xmlFree(kind);
+    xmlChar* content = xmlNodeGetContent(node);
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+    EXPECT_TRUE(text.contains(QStringLiteral("world")));
+    EXPECT_FALSE(text.contains(QStringLiteral("hello")));
+}
+
+TEST_F(KRWPStorageArchivingTest, OlderPlaceholdersReadAsTheirText)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("ab"));
+    scriveltest::ValueDocument document;
+    QByteArray written = document.write(storage.get());
+    const int at = written.indexOf(">ab</kr:p>");
+    ASSERT_GT(at, 0) << written.constData();
+    QByteArray older = written;
+    older.insert(at + 3, "<kr:num-compat>12</kr:num-compat>");
+    auto* read = dynamic_cast<KRWPStorage*>(document.read(older, KRWPStorage::staticClass()).get());
+    ASSERT_TRUE(read) << older.constData();
+    EXPECT_EQ(read->string().left(int(read->length())), QStringLiteral("ab12"));
+    EXPECT_EQ(read->attachmentCount(), 0u) << "no placeholder object stays";
 }
 
 } // namespace
