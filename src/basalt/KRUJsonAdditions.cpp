@@ -5,15 +5,12 @@
 #include "Array.h"
 #include "Class.h"
 #include "Dictionary.h"
-#include "MutableArray.h"
-#include "MutableDictionary.h"
 #include "MutableString.h"
 #include "Null.h"
 #include "Number.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,102 +19,30 @@ bool jsonNeedsEscaping(char16_t unit)
     return unit < 0x20 || unit == u'"' || unit == u'\\' || unit == 0x2028 || unit == 0x2029;
 }
 
-/// The units of a text being written, in a QString that grows in place: the finished text is the
-/// string itself, with no copy at the end, and a large one grows by reallocation, which moves
-/// pages instead of copying them. Its appends are inline.
-class JsonUnitBuffer {
-public:
-    void push_back(char16_t unit)
-    {
-        if (m_size == m_capacity)
-            grow(1);
-        m_units[m_size++] = unit;
-    }
-    void append(const char16_t* units, std::size_t count)
-    {
-        if (count == 0)
-            return;
-        std::memcpy(extend(count), units, count * sizeof(char16_t));
-    }
-    template <std::size_t N>
-    void append(const char16_t (&literal)[N])
-    {
-        append(literal, N - 1);
-    }
-    /// Room for that many more units, which the caller fills.
-    char16_t* extend(std::size_t count)
-    {
-        if (m_capacity - m_size < count)
-            grow(count);
-        char16_t* at = m_units + m_size;
-        m_size += count;
-        return at;
-    }
-    QString take()
-    {
-        if (m_size == 0)
-            return QStringLiteral(""); // empty, never null, as the text has always been
-        m_text.resize(qsizetype(m_size));
-        if (m_text.capacity() - m_text.size() > m_text.size() / 8)
-            m_text.squeeze();
-        m_units = nullptr;
-        m_size = m_capacity = 0;
-        return std::move(m_text);
-    }
-
-private:
-    void grow(std::size_t count)
-    {
-        const std::size_t capacity = std::max<std::size_t>({m_size + count, m_capacity * 2, 256});
-        m_text.resize(qsizetype(capacity));
-        m_units = reinterpret_cast<char16_t*>(m_text.data());
-        m_capacity = capacity;
-    }
-
-    QString m_text;
-    char16_t* m_units = nullptr;
-    std::size_t m_size = 0;
-    std::size_t m_capacity = 0;
-};
-
 /// Writes the text of one value after another into one buffer of units. The kind of each value
 /// is told by its class record, which costs a few pointer comparisons, where a chain of
 /// `dynamic_cast`s across the shared libraries compares type names. The buffer is a standard
 /// string, whose appends of a unit or a few are inline, where a QString's are calls.
 class JsonTextWriter {
 public:
-    // The class records and the null object are looked up once: each lookup is a call into the
-    // platform library past a guard, and a text asks them for every value. The classes a reader
-    // makes are told by address; any other goes up its class chain.
-    explicit JsonTextWriter(JsonUnitBuffer& out)
-        : m_out(out),
-          m_null(Null::null()),
-          m_stringClass(&String::staticClass()),
-          m_mutableStringClass(&MutableString::staticClass()),
-          m_numberClass(&Number::staticClass()),
-          m_decimalNumberClass(&DecimalNumber::staticClass()),
-          m_dictionaryClass(&Dictionary::staticClass()),
-          m_mutableDictionaryClass(&MutableDictionary::staticClass()),
-          m_arrayClass(&Array::staticClass()),
-          m_mutableArrayClass(&MutableArray::staticClass())
-    {
-    }
+    explicit JsonTextWriter(std::u16string& out) : m_out(out) {}
 
     void write(const Object& object)
     {
-        if (&object == m_null) {
+        if (isNullObject(&object)) {
             m_out.append(u"null");
             return;
         }
         const Class& cls = object.objectClass();
-        switch (kindOf(cls)) {
-        case Kind::String:
+        if (cls.isSubclassOf(String::staticClass())) {
             writeQuoted(static_cast<const String&>(object).string());
             return;
-        case Kind::Number:
-            writeNumber(static_cast<const Number&>(object), cls);
+        }
+        if (cls.isSubclassOf(Number::staticClass())) {
+            writeNumber(static_cast<const Number&>(object));
             return;
-        case Kind::Dictionary: {
+        }
+        if (cls.isSubclassOf(Dictionary::staticClass())) {
             m_out.push_back(u'{');
             bool first = true;
             for (const auto& [key, value] : static_cast<const Dictionary&>(object)) {
@@ -131,7 +56,7 @@ public:
             m_out.push_back(u'}');
             return;
         }
-        case Kind::Array: {
+        if (cls.isSubclassOf(Array::staticClass())) {
             m_out.push_back(u'[');
             bool first = true;
             for (const Ref<Object>& element : static_cast<const Array&>(object)) {
@@ -143,62 +68,22 @@ public:
             m_out.push_back(u']');
             return;
         }
-        case Kind::Other:
-            break;
-        }
         KRUAssertionHandler::currentHandler().handleFailureInMethod(Selector("appendJsonStringToString"), &object,
                                                                     QStringLiteral("src/basalt/KRUJson"), 440,
                                                                     "%@ doesn't support JSON encoding", object.className());
     }
 
 private:
-    enum class Kind { String, Number, Dictionary, Array, Other };
-
-    Kind kindOf(const Class& cls) const
-    {
-        if (&cls == m_mutableStringClass || &cls == m_stringClass)
-            return Kind::String;
-        if (&cls == m_decimalNumberClass || &cls == m_numberClass)
-            return Kind::Number;
-        if (&cls == m_mutableDictionaryClass || &cls == m_dictionaryClass)
-            return Kind::Dictionary;
-        if (&cls == m_mutableArrayClass || &cls == m_arrayClass)
-            return Kind::Array;
-        if (cls.isSubclassOf(*m_stringClass))
-            return Kind::String;
-        if (cls.isSubclassOf(*m_numberClass))
-            return Kind::Number;
-        if (cls.isSubclassOf(*m_dictionaryClass))
-            return Kind::Dictionary;
-        if (cls.isSubclassOf(*m_arrayClass))
-            return Kind::Array;
-        return Kind::Other;
-    }
-
-    void writeNumber(const Number& number, const Class& cls)
+    void writeNumber(const Number& number)
     {
         switch (number.type()) {
         case Number::Type::Bool:
         case Number::Type::Char:
-            if (number.boolValue())
-                m_out.append(u"true");
-            else
-                m_out.append(u"false");
-            return;
-        case Number::Type::Decimal:
-            // The platform's own numbers write a decimal's digits straight into the text; a
-            // subclass may spell its value otherwise.
-            if (&cls == m_decimalNumberClass || &cls == m_numberClass) {
-                char digits[Decimal::TextCapacity];
-                if (const std::size_t length = number.decimalValue().toCharacters(digits)) {
-                    appendAscii(digits, length);
-                    return;
-                }
-            }
-            appendText(number.stringValue());
+            m_out.append(number.boolValue() ? u"true" : u"false");
             return;
         case Number::Type::Float:
         case Number::Type::Double:
+        case Number::Type::Decimal:
             appendText(number.stringValue());
             return;
         case Number::Type::UnsignedLong:
@@ -219,16 +104,7 @@ private:
     {
         char digits[24];
         const auto result = std::to_chars(digits, digits + sizeof digits, value);
-        appendAscii(digits, std::size_t(result.ptr - digits));
-    }
-
-    /// Widens ASCII text unit by unit; appending a range of another character type would go
-    /// through a temporary string.
-    void appendAscii(const char* text, std::size_t length)
-    {
-        char16_t* units = m_out.extend(length);
-        for (std::size_t i = 0; i < length; ++i)
-            units[i] = char16_t(static_cast<unsigned char>(text[i]));
+        m_out.append(digits, result.ptr);
     }
 
     void appendText(const QString& text)
@@ -289,25 +165,16 @@ private:
         m_out.push_back(u'"');
     }
 
-    JsonUnitBuffer& m_out;
-    const Object* m_null;
-    const Class* m_stringClass;
-    const Class* m_mutableStringClass;
-    const Class* m_numberClass;
-    const Class* m_decimalNumberClass;
-    const Class* m_dictionaryClass;
-    const Class* m_mutableDictionaryClass;
-    const Class* m_arrayClass;
-    const Class* m_mutableArrayClass;
+    std::u16string& m_out;
 };
 
 } // namespace
 
 void appendJsonStringToString(const Object& object, MutableString& string)
 {
-    JsonUnitBuffer units;
+    std::u16string units;
     JsonTextWriter(units).write(object);
-    const QString text = units.take();
+    const QString text(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
     // An empty string takes the text as it is rather than a copy of it.
     if (string.string().isEmpty())
         string.setString(text);

@@ -81,7 +81,7 @@ char16_t KRUJsonScanner::nextCharacter()
     return m_characters[m_offset++];
 }
 
-void KRUJsonScanner::skipWhitespaceRun()
+void KRUJsonScanner::skipWhitespace()
 {
     while (!atEnd()) {
         const char16_t unit = m_characters[m_offset];
@@ -164,26 +164,16 @@ Ref<Array> KRUJsonScanner::parseArray()
         ++m_offset;
         return Array::make();
     }
-    // The members wait on the scanner's stack, above those of the arrays around this one, and
-    // leave it whether the array reads or not.
-    const std::size_t first = m_pendingMembers.size();
-    struct PendingMembers {
-        std::vector<Ref<Object>>& members;
-        std::size_t first;
-        ~PendingMembers() { members.resize(first); }
-    } const pending{m_pendingMembers, first};
+    Ref<MutableArray> array = MutableArray::make();
     for (;;) {
         Ref<Object> value = parseObject();
         if (!value)
             return nullptr;
-        m_pendingMembers.push_back(std::move(value));
+        array->addObject(std::move(value));
         skipWhitespace();
         const char16_t next = nextCharacter();
-        if (next == u']') {
-            std::vector<Ref<Object>> members(std::make_move_iterator(m_pendingMembers.begin() + std::ptrdiff_t(first)),
-                                             std::make_move_iterator(m_pendingMembers.end()));
-            return MutableArray::make(std::move(members));
-        }
+        if (next == u']')
+            return array;
         if (next != u',')
             return nullptr;
         skipWhitespace();
@@ -349,63 +339,28 @@ bool KRUJsonScanner::parseHexCharacter(char16_t& unit)
 
 Ref<Object> KRUJsonScanner::parseNumber()
 {
-    // The value is gathered while the number is scanned: up to 19 significant digits and an
-    // exponent of up to four digits make the decimal at once. Anything longer is read again by
-    // the decimal reader, which rounds the digits past the 19th.
     const std::uint32_t start = m_offset;
-    std::uint64_t mantissa = 0;
-    long long exponent = 0;
-    int significantDigits = 0;
-    const auto digits = [&](bool fractional) {
+    const auto digits = [this] {
         const std::uint32_t first = m_offset;
-        while (!atEnd() && isDigit(m_characters[m_offset])) {
-            const unsigned digit = unsigned(m_characters[m_offset] - u'0');
+        while (!atEnd() && isDigit(m_characters[m_offset]))
             ++m_offset;
-            if (mantissa == 0 && digit == 0) {
-                // A leading zero is no significant digit.
-                if (fractional)
-                    --exponent;
-                continue;
-            }
-            if (++significantDigits <= Decimal::MaxDigits) {
-                mantissa = mantissa * 10 + digit;
-                if (fractional)
-                    --exponent;
-            }
-        }
         return m_offset > first;
     };
-    const bool negative = peek() == u'-';
-    if (negative)
+    if (peek() == u'-')
         ++m_offset;
-    if (!digits(false))
+    if (!digits())
         return nullptr;
     if (peek() == u'.') {
         ++m_offset;
-        if (!digits(true))
+        if (!digits())
             return nullptr;
     }
-    bool shortExponent = true;
     if (peek() == u'e' || peek() == u'E') {
         ++m_offset;
-        bool negativeExponent = false;
-        if (peek() == u'+' || peek() == u'-') {
-            negativeExponent = peek() == u'-';
+        if (peek() == u'+' || peek() == u'-')
             ++m_offset;
-        }
-        const std::uint32_t first = m_offset;
-        long long value = 0;
-        while (!atEnd() && isDigit(m_characters[m_offset])) {
-            value = value * 10 + (m_characters[m_offset] - u'0');
-            ++m_offset;
-            if (m_offset - first > 4) {
-                shortExponent = false;
-                value = 0;
-            }
-        }
-        if (m_offset == first)
+        if (!digits())
             return nullptr;
-        exponent += negativeExponent ? -value : value;
     }
     const std::uint32_t length = m_offset - start;
     bool holds = false;
@@ -416,14 +371,7 @@ Ref<Object> KRUJsonScanner::parseNumber()
             return slot->number;
     }
     // A value beyond what a decimal holds is no number either.
-    std::optional<Decimal> value;
-    if (significantDigits <= Decimal::MaxDigits && shortExponent && exponent > -1000000 && exponent < 1000000) {
-        const Decimal exact = Decimal::make(mantissa, int(exponent), negative);
-        if (!exact.isNaN())
-            value = exact;
-    } else {
-        value = Decimal::fromCharacters(m_characters + start, m_characters + m_offset);
-    }
+    const std::optional<Decimal> value = Decimal::fromCharacters(m_characters + start, m_characters + m_offset);
     if (!value)
         return nullptr;
     Ref<Object> number = DecimalNumber::make(*value);

@@ -123,48 +123,6 @@ TEST(KRUJsonTest, StringsAndNumbers)
     }
 }
 
-TEST(KRUJsonTest, NumbersReadAsTheDecimalReaderReadsThem)
-{
-    // Around the reader's own limits: 19 significant digits, exponents of four digits, leading
-    // zeros, the decimal's range and its rounding past the 19th digit.
-    const char* const texts[] = {
-        "1234567890123456789",
-        "-9999999999999999999",
-        "12345678901234567895",
-        "99999999999999999999",
-        "0.1234567890123456789",
-        "0.12345678901234567895",
-        "0000000000000000000000012",
-        "0.000000000000000000000000000012",
-        "-0",
-        "-0.0e5",
-        "0e9999",
-        "1e0127",
-        "9.9e127",
-        "1e0128",
-        "1e00002",
-        "1e-146",
-        "1e-147",
-        "1.5e-0130",
-        "25e-0",
-        "1e99999",
-        "1e100001",
-        "1234567890123456789e128",
-        "12.340e-2",
-    };
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        const std::optional<Decimal> expected = Decimal::fromString(QLatin1String(text));
-        const Ref<Object> value = firstElement(QLatin1Char('[') + QLatin1String(text) + QLatin1Char(']'));
-        if (!expected) {
-            EXPECT_EQ(value, nullptr);
-            continue;
-        }
-        ASSERT_TRUE(objectCast<DecimalNumber>(value));
-        EXPECT_EQ(objectCast<DecimalNumber>(value)->decimalValue(), *expected);
-    }
-}
-
 TEST(KRUJsonTest, MalformedTextGivesNull)
 {
     const char* const texts[] = {
@@ -318,55 +276,6 @@ TEST(KRUJsonTest, WritesWithoutWhiteSpace)
               QStringLiteral("[-3,0.1,false,null,123.45]"));
     EXPECT_EQ(json(*Dictionary::make({{Number::fromInt(1), str("one")}})), QStringLiteral("{1:\"one\"}"))
         << "keys of other kinds in their own form";
-}
-
-TEST(KRUJsonTest, WritesEveryDecimalAsItsText)
-{
-    Decimal beyond; // not normalised: longer than any text a reader's decimal has
-    beyond.mantissa = 1234567890123456789ULL;
-    beyond.exponent = 300;
-    const Decimal values[] = {
-        Decimal::make(1234567890123456789ULL, 127, true),
-        Decimal::make(1234567890123456789ULL, -128),
-        Decimal::make(5, -1, true),
-        Decimal::make(0, 0),
-        Decimal::make(18446744073709551615ULL, 0),
-        Decimal::notANumber(),
-        beyond,
-    };
-    for (const Decimal& value : values) {
-        const Ref<DecimalNumber> number = DecimalNumber::make(value);
-        SCOPED_TRACE(number->stringValue().toStdString());
-        EXPECT_EQ(json(*Array::make({number, number})),
-                  QLatin1Char('[') + number->stringValue() + QLatin1Char(',') + number->stringValue() + QLatin1Char(']'));
-    }
-}
-
-TEST(KRUJsonTest, LongTextsAndTextsAppendedToOthers)
-{
-    // Long enough that the text grows many times on the way.
-    std::vector<Ref<Object>> members;
-    QString expected = QStringLiteral("[");
-    for (int i = 0; i < 5000; ++i) {
-        const QString written = QStringLiteral("line %1\\n\\\"q\\\"").arg(i);
-        members.push_back(str(QStringLiteral("line %1\n\"q\"").arg(i)));
-        if (i)
-            expected += QLatin1Char(',');
-        expected += QLatin1Char('"') + written + QLatin1Char('"');
-    }
-    expected += QLatin1Char(']');
-    const Ref<Array> array = Array::make(std::move(members));
-    EXPECT_EQ(json(*array), expected);
-
-    const Ref<MutableString> text = MutableString::make(QStringLiteral("prefix "));
-    appendJsonStringToString(*array, *text);
-    EXPECT_EQ(text->string(), QStringLiteral("prefix ") + expected);
-
-    testsupport::AssertionsAsInProgram inProgram;
-    testsupport::CapturedLog log;
-    const QString nothing = json(*Date::make(0));
-    EXPECT_TRUE(nothing.isEmpty());
-    EXPECT_FALSE(nothing.isNull()) << "a text with nothing written is empty, not null";
 }
 
 TEST(KRUJsonTest, ObjectsWithoutJsonAreReportedAndLeaveAGap)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "NodePoolAllocator.h"
 #include "Object.h"
 
 #include <algorithm>
@@ -36,7 +35,7 @@ public:
         Object* key;
         Payload value;
     };
-    using List = std::list<Entry, NodePoolAllocator<Entry>>;
+    using List = std::list<Entry>;
     using const_iterator = typename List::const_iterator;
 
     explicit ObjectTable(KeyBehaviour behaviour = KeyBehaviour::copying())
