@@ -5,6 +5,8 @@
 #include "Array.h"
 #include "Class.h"
 #include "Dictionary.h"
+#include "MutableArray.h"
+#include "MutableDictionary.h"
 #include "MutableString.h"
 #include "Null.h"
 #include "Number.h"
@@ -25,24 +27,38 @@ bool jsonNeedsEscaping(char16_t unit)
 /// string, whose appends of a unit or a few are inline, where a QString's are calls.
 class JsonTextWriter {
 public:
-    explicit JsonTextWriter(std::u16string& out) : m_out(out) {}
+    // The class records and the null object are looked up once: each lookup is a call into the
+    // platform library past a guard, and a text asks them for every value. The classes a reader
+    // makes are told by address; any other goes up its class chain.
+    explicit JsonTextWriter(std::u16string& out)
+        : m_out(out),
+          m_null(Null::null()),
+          m_stringClass(&String::staticClass()),
+          m_mutableStringClass(&MutableString::staticClass()),
+          m_numberClass(&Number::staticClass()),
+          m_decimalNumberClass(&DecimalNumber::staticClass()),
+          m_dictionaryClass(&Dictionary::staticClass()),
+          m_mutableDictionaryClass(&MutableDictionary::staticClass()),
+          m_arrayClass(&Array::staticClass()),
+          m_mutableArrayClass(&MutableArray::staticClass())
+    {
+    }
 
     void write(const Object& object)
     {
-        if (isNullObject(&object)) {
+        if (&object == m_null) {
             m_out.append(u"null");
             return;
         }
         const Class& cls = object.objectClass();
-        if (cls.isSubclassOf(String::staticClass())) {
+        switch (kindOf(cls)) {
+        case Kind::String:
             writeQuoted(static_cast<const String&>(object).string());
             return;
-        }
-        if (cls.isSubclassOf(Number::staticClass())) {
-            writeNumber(static_cast<const Number&>(object));
+        case Kind::Number:
+            writeNumber(static_cast<const Number&>(object), cls);
             return;
-        }
-        if (cls.isSubclassOf(Dictionary::staticClass())) {
+        case Kind::Dictionary: {
             m_out.push_back(u'{');
             bool first = true;
             for (const auto& [key, value] : static_cast<const Dictionary&>(object)) {
@@ -56,7 +72,7 @@ public:
             m_out.push_back(u'}');
             return;
         }
-        if (cls.isSubclassOf(Array::staticClass())) {
+        case Kind::Array: {
             m_out.push_back(u'[');
             bool first = true;
             for (const Ref<Object>& element : static_cast<const Array&>(object)) {
@@ -68,22 +84,59 @@ public:
             m_out.push_back(u']');
             return;
         }
+        case Kind::Other:
+            break;
+        }
         KRUAssertionHandler::currentHandler().handleFailureInMethod(Selector("appendJsonStringToString"), &object,
                                                                     QStringLiteral("src/basalt/KRUJson"), 440,
                                                                     "%@ doesn't support JSON encoding", object.className());
     }
 
 private:
-    void writeNumber(const Number& number)
+    enum class Kind { String, Number, Dictionary, Array, Other };
+
+    Kind kindOf(const Class& cls) const
+    {
+        if (&cls == m_mutableStringClass || &cls == m_stringClass)
+            return Kind::String;
+        if (&cls == m_decimalNumberClass || &cls == m_numberClass)
+            return Kind::Number;
+        if (&cls == m_mutableDictionaryClass || &cls == m_dictionaryClass)
+            return Kind::Dictionary;
+        if (&cls == m_mutableArrayClass || &cls == m_arrayClass)
+            return Kind::Array;
+        if (cls.isSubclassOf(*m_stringClass))
+            return Kind::String;
+        if (cls.isSubclassOf(*m_numberClass))
+            return Kind::Number;
+        if (cls.isSubclassOf(*m_dictionaryClass))
+            return Kind::Dictionary;
+        if (cls.isSubclassOf(*m_arrayClass))
+            return Kind::Array;
+        return Kind::Other;
+    }
+
+    void writeNumber(const Number& number, const Class& cls)
     {
         switch (number.type()) {
         case Number::Type::Bool:
         case Number::Type::Char:
             m_out.append(number.boolValue() ? u"true" : u"false");
             return;
+        case Number::Type::Decimal:
+            // The platform's own numbers write a decimal's digits straight into the text; a
+            // subclass may spell its value otherwise.
+            if (&cls == m_decimalNumberClass || &cls == m_numberClass) {
+                char digits[Decimal::TextCapacity];
+                if (const std::size_t length = number.decimalValue().toCharacters(digits)) {
+                    appendAscii(digits, length);
+                    return;
+                }
+            }
+            appendText(number.stringValue());
+            return;
         case Number::Type::Float:
         case Number::Type::Double:
-        case Number::Type::Decimal:
             appendText(number.stringValue());
             return;
         case Number::Type::UnsignedLong:
@@ -104,7 +157,18 @@ private:
     {
         char digits[24];
         const auto result = std::to_chars(digits, digits + sizeof digits, value);
-        m_out.append(digits, result.ptr);
+        appendAscii(digits, std::size_t(result.ptr - digits));
+    }
+
+    /// Widens ASCII text unit by unit; appending a range of another character type would go
+    /// through a temporary string.
+    void appendAscii(const char* text, std::size_t length)
+    {
+        const std::size_t at = m_out.size();
+        m_out.resize(at + length);
+        char16_t* units = m_out.data() + at;
+        for (std::size_t i = 0; i < length; ++i)
+            units[i] = char16_t(static_cast<unsigned char>(text[i]));
     }
 
     void appendText(const QString& text)
@@ -166,6 +230,15 @@ private:
     }
 
     std::u16string& m_out;
+    const Object* m_null;
+    const Class* m_stringClass;
+    const Class* m_mutableStringClass;
+    const Class* m_numberClass;
+    const Class* m_decimalNumberClass;
+    const Class* m_dictionaryClass;
+    const Class* m_mutableDictionaryClass;
+    const Class* m_arrayClass;
+    const Class* m_mutableArrayClass;
 };
 
 } // namespace

@@ -81,7 +81,7 @@ char16_t KRUJsonScanner::nextCharacter()
     return m_characters[m_offset++];
 }
 
-void KRUJsonScanner::skipWhitespace()
+void KRUJsonScanner::skipWhitespaceRun()
 {
     while (!atEnd()) {
         const char16_t unit = m_characters[m_offset];
@@ -164,16 +164,26 @@ Ref<Array> KRUJsonScanner::parseArray()
         ++m_offset;
         return Array::make();
     }
-    Ref<MutableArray> array = MutableArray::make();
+    // The members wait on the scanner's stack, above those of the arrays around this one, and
+    // leave it whether the array reads or not.
+    const std::size_t first = m_pendingMembers.size();
+    struct PendingMembers {
+        std::vector<Ref<Object>>& members;
+        std::size_t first;
+        ~PendingMembers() { members.resize(first); }
+    } const pending{m_pendingMembers, first};
     for (;;) {
         Ref<Object> value = parseObject();
         if (!value)
             return nullptr;
-        array->addObject(std::move(value));
+        m_pendingMembers.push_back(std::move(value));
         skipWhitespace();
         const char16_t next = nextCharacter();
-        if (next == u']')
-            return array;
+        if (next == u']') {
+            std::vector<Ref<Object>> members(std::make_move_iterator(m_pendingMembers.begin() + std::ptrdiff_t(first)),
+                                             std::make_move_iterator(m_pendingMembers.end()));
+            return MutableArray::make(std::move(members));
+        }
         if (next != u',')
             return nullptr;
         skipWhitespace();

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class Array;
 class Dictionary;
@@ -28,7 +29,14 @@ public:
 
     /// The next unit, advancing past it; 0 at the end, without advancing.
     char16_t nextCharacter();
-    void skipWhitespace();
+    void skipWhitespace()
+    {
+        // Most tokens follow one another without white space: only a unit that may be white
+        // space takes the call.
+        if (!atEnd() && m_characters[m_offset] > u' ' && m_characters[m_offset] < 0x80)
+            return;
+        skipWhitespaceRun();
+    }
     /// Any value, after white space; null at the end of the text.
     Ref<Object> parseObject();
     Ref<Dictionary> parseDictionary();
@@ -54,6 +62,7 @@ private:
     /// Reads a dictionary's key; null when it is malformed.
     Ref<String> scanKey();
     bool atEnd() const { return m_offset >= m_length; }
+    void skipWhitespaceRun();
     char16_t peek() const { return atEnd() ? 0 : m_characters[m_offset]; }
 
     QString m_string;
@@ -80,6 +89,9 @@ private:
     static constexpr std::size_t ValueCacheSize = 64;
     std::array<RepeatedValue, ValueCacheSize> m_numberCache;
     std::array<RepeatedValue, ValueCacheSize> m_stringCache;
+    /// The members of the arrays being read, innermost last: an array is made at its end with
+    /// room for exactly its members.
+    std::vector<Ref<Object>> m_pendingMembers;
 protected:
     ~KRUJsonScanner() override = default;
 };

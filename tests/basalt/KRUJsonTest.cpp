@@ -278,6 +278,28 @@ TEST(KRUJsonTest, WritesWithoutWhiteSpace)
         << "keys of other kinds in their own form";
 }
 
+TEST(KRUJsonTest, WritesEveryDecimalAsItsText)
+{
+    Decimal beyond; // not normalised: longer than any text a reader's decimal has
+    beyond.mantissa = 1234567890123456789ULL;
+    beyond.exponent = 300;
+    const Decimal values[] = {
+        Decimal::make(1234567890123456789ULL, 127, true),
+        Decimal::make(1234567890123456789ULL, -128),
+        Decimal::make(5, -1, true),
+        Decimal::make(0, 0),
+        Decimal::make(18446744073709551615ULL, 0),
+        Decimal::notANumber(),
+        beyond,
+    };
+    for (const Decimal& value : values) {
+        const Ref<DecimalNumber> number = DecimalNumber::make(value);
+        SCOPED_TRACE(number->stringValue().toStdString());
+        EXPECT_EQ(json(*Array::make({number, number})),
+                  QLatin1Char('[') + number->stringValue() + QLatin1Char(',') + number->stringValue() + QLatin1Char(']'));
+    }
+}
+
 TEST(KRUJsonTest, ObjectsWithoutJsonAreReportedAndLeaveAGap)
 {
     const Ref<Array> array = Array::make({Date::make(0), Number::fromInt(1)});

@@ -184,10 +184,18 @@ TEST(NumberTest, DecimalWritesItsExactDigitsAtEveryExponent)
         {"smallest exponent", Decimal::make(1234567890123456789ULL, -128, true),
          QStringLiteral("-0.") + QString(128 - 19, u'0') + digits},
         {"beyond the range", beyond, digits + QString(300, u'0')},
+        {"not a number", Decimal::notANumber(), QStringLiteral("NaN")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.value.toString(), c.expected);
+        // Writers that use their own buffer get the same text, or nothing when it would not fit.
+        char buffer[Decimal::TextCapacity];
+        const std::size_t length = c.value.toCharacters(buffer);
+        if (c.expected.size() > qsizetype(Decimal::TextCapacity))
+            EXPECT_EQ(length, 0u);
+        else
+            EXPECT_EQ(QString::fromLatin1(buffer, qsizetype(length)), c.expected);
     }
 }
 

@@ -177,23 +177,18 @@ std::optional<Decimal> Decimal::fromCharacters(const char* begin, const char* en
     return decimalFromCharacters(begin, end);
 }
 
-QString Decimal::toString() const
+namespace {
+
+/// The text of the decimal's members into the buffer, which holds at least the longest text they
+/// can need.
+std::size_t writeDecimalText(const Decimal& value, char* text)
 {
-    if (nan)
-        return QStringLiteral("NaN");
-    // Written into one buffer, on the stack for any normalised value: writers call this for every
-    // number they put out.
-    char digits[24];
-    const std::size_t digitCount = std::size_t(std::to_chars(digits, digits + sizeof digits, mantissa).ptr - digits);
-    const long long zeros = mantissa == 0 ? 0 : (exponent >= 0 ? exponent : -((long long)digitCount + exponent));
-    const std::size_t longest = 3 + digitCount + std::size_t(std::max(0LL, zeros));
-    char onStack[192];
-    std::string onHeap;
-    char* text = onStack;
-    if (longest > sizeof onStack) {
-        onHeap.resize(longest);
-        text = onHeap.data();
+    if (value.nan) {
+        std::memcpy(text, "NaN", 3);
+        return 3;
     }
+    char digits[24];
+    const std::size_t digitCount = std::size_t(std::to_chars(digits, digits + sizeof digits, value.mantissa).ptr - digits);
     std::size_t length = 0;
     const auto put = [&](const char* from, std::size_t count) {
         std::memcpy(text + length, from, count);
@@ -203,14 +198,14 @@ QString Decimal::toString() const
         std::memset(text + length, '0', count);
         length += count;
     };
-    if (negative)
+    if (value.negative)
         text[length++] = '-';
-    if (mantissa == 0 || exponent >= 0) {
+    if (value.mantissa == 0 || value.exponent >= 0) {
         put(digits, digitCount);
-        if (mantissa != 0)
-            putZeros(std::size_t(exponent));
+        if (value.mantissa != 0)
+            putZeros(std::size_t(value.exponent));
     } else {
-        const long long integerDigits = (long long)digitCount + exponent;
+        const long long integerDigits = (long long)digitCount + value.exponent;
         if (integerDigits > 0) {
             put(digits, std::size_t(integerDigits));
             text[length++] = '.';
@@ -221,7 +216,36 @@ QString Decimal::toString() const
             put(digits, digitCount);
         }
     }
-    return QString::fromLatin1(text, qsizetype(length));
+    return length;
+}
+
+/// At least the length of the text writeDecimalText writes for the value: a sign, a point, a
+/// leading zero, the digits of the mantissa and no more zeros than the exponent's size.
+std::size_t longestDecimalText(const Decimal& value)
+{
+    const long long exponent = value.exponent;
+    return 3 + 20 + std::size_t(exponent < 0 ? -exponent : exponent);
+}
+
+} // namespace
+
+QString Decimal::toString() const
+{
+    // Written into one buffer, on the stack for any normalised value: writers call this for every
+    // number they put out.
+    char onStack[TextCapacity];
+    const std::size_t longest = longestDecimalText(*this);
+    if (longest <= sizeof onStack)
+        return QString::fromLatin1(onStack, qsizetype(writeDecimalText(*this, onStack)));
+    std::string onHeap(longest, '\0');
+    return QString::fromLatin1(onHeap.data(), qsizetype(writeDecimalText(*this, onHeap.data())));
+}
+
+std::size_t Decimal::toCharacters(char (&buffer)[TextCapacity]) const
+{
+    if (longestDecimalText(*this) > TextCapacity)
+        return 0;
+    return writeDecimalText(*this, buffer);
 }
 
 double Decimal::toDouble() const

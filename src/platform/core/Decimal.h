@@ -46,6 +46,12 @@ struct Decimal {
 
     /// The exact digits: "123.45", "-0.001", "1200", "0"; NaN is "NaN". Never scientific.
     QString toString() const;
+    /// Room for the text of any normalised decimal.
+    static constexpr std::size_t TextCapacity = 192;
+    /// Writes the text `toString` answers as ASCII into the buffer and answers its length, for
+    /// writers that put it into a buffer of their own; 0 when the text would not fit, which only
+    /// a decimal that is not normalised can need.
+    std::size_t toCharacters(char (&buffer)[TextCapacity]) const;
     /// The nearest double (correctly rounded); NaN for NaN.
     double toDouble() const;
     /// -1, 0 or 1. NaN equals NaN and orders below every number.

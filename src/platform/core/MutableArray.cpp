@@ -9,12 +9,14 @@ TV_DEFINE_CLASS(MutableArray, Array)
 
 namespace {
 
-void raiseIfNil(const Ref<Object>& object, const QString& className, const char* selector)
+// The array's class name is asked only when there is something to report: the check runs for
+// every member added.
+void raiseIfNil(const Ref<Object>& object, const Object& array, const char* selector)
 {
     if (object)
         return;
     raiseException(ExceptionName::InvalidArgument,
-        QStringLiteral("*** -[%1 %2]: attempt to insert nil object").arg(className, QLatin1String(selector)));
+        QStringLiteral("*** -[%1 %2]: attempt to insert nil object").arg(array.className(), QLatin1String(selector)));
 }
 
 } // namespace
@@ -27,15 +29,18 @@ Ref<MutableArray> MutableArray::make(std::initializer_list<Ref<Object>> objects)
 Ref<MutableArray> MutableArray::make(std::vector<Ref<Object>> objects)
 {
     Ref<MutableArray> array = Ref<MutableArray>::adopt(new MutableArray());
-    array->m_objects.reserve(objects.size());
-    for (Ref<Object>& object : objects)
-        array->addObject(std::move(object));
+    // Every member is checked as addObject checks it; the vector itself becomes the storage.
+    for (const Ref<Object>& object : objects) {
+        raiseIfNil(object, *array, "addObject:");
+        detail::validateCollectionMember(object.get(), array->objectClass());
+    }
+    array->m_objects = std::move(objects);
     return array;
 }
 
 void MutableArray::addObject(Ref<Object> object)
 {
-    raiseIfNil(object, className(), "addObject:");
+    raiseIfNil(object, *this, "addObject:");
     detail::validateCollectionMember(object.get(), objectClass());
     m_objects.push_back(std::move(object));
 }
@@ -49,7 +54,7 @@ void MutableArray::addObjectsFromArray(const Array& other)
 
 void MutableArray::insertObject(Ref<Object> object, std::size_t index)
 {
-    raiseIfNil(object, className(), "insertObject:atIndex:");
+    raiseIfNil(object, *this, "insertObject:atIndex:");
     detail::validateCollectionMember(object.get(), objectClass());
     if (index != m_objects.size())
         raiseIfOutOfBounds(index, "insertObject:atIndex:");
@@ -92,7 +97,7 @@ void MutableArray::removeObjectIdenticalTo(const Object* object)
 
 void MutableArray::replaceObjectAtIndex(std::size_t index, Ref<Object> object)
 {
-    raiseIfNil(object, className(), "replaceObjectAtIndex:withObject:");
+    raiseIfNil(object, *this, "replaceObjectAtIndex:withObject:");
     detail::validateCollectionMember(object.get(), objectClass());
     raiseIfOutOfBounds(index, "replaceObjectAtIndex:withObject:");
     std::swap(m_objects[index], object);
