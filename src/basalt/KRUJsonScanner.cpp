@@ -349,28 +349,63 @@ bool KRUJsonScanner::parseHexCharacter(char16_t& unit)
 
 Ref<Object> KRUJsonScanner::parseNumber()
 {
+    // The value is gathered while the number is scanned: up to 19 significant digits and an
+    // exponent of up to four digits make the decimal at once. Anything longer is read again by
+    // the decimal reader, which rounds the digits past the 19th.
     const std::uint32_t start = m_offset;
-    const auto digits = [this] {
+    std::uint64_t mantissa = 0;
+    long long exponent = 0;
+    int significantDigits = 0;
+    const auto digits = [&](bool fractional) {
         const std::uint32_t first = m_offset;
-        while (!atEnd() && isDigit(m_characters[m_offset]))
+        while (!atEnd() && isDigit(m_characters[m_offset])) {
+            const unsigned digit = unsigned(m_characters[m_offset] - u'0');
             ++m_offset;
+            if (mantissa == 0 && digit == 0) {
+                // A leading zero is no significant digit.
+                if (fractional)
+                    --exponent;
+                continue;
+            }
+            if (++significantDigits <= Decimal::MaxDigits) {
+                mantissa = mantissa * 10 + digit;
+                if (fractional)
+                    --exponent;
+            }
+        }
         return m_offset > first;
     };
-    if (peek() == u'-')
+    const bool negative = peek() == u'-';
+    if (negative)
         ++m_offset;
-    if (!digits())
+    if (!digits(false))
         return nullptr;
     if (peek() == u'.') {
         ++m_offset;
-        if (!digits())
+        if (!digits(true))
             return nullptr;
     }
+    bool shortExponent = true;
     if (peek() == u'e' || peek() == u'E') {
         ++m_offset;
-        if (peek() == u'+' || peek() == u'-')
+        bool negativeExponent = false;
+        if (peek() == u'+' || peek() == u'-') {
+            negativeExponent = peek() == u'-';
             ++m_offset;
-        if (!digits())
+        }
+        const std::uint32_t first = m_offset;
+        long long value = 0;
+        while (!atEnd() && isDigit(m_characters[m_offset])) {
+            value = value * 10 + (m_characters[m_offset] - u'0');
+            ++m_offset;
+            if (m_offset - first > 4) {
+                shortExponent = false;
+                value = 0;
+            }
+        }
+        if (m_offset == first)
             return nullptr;
+        exponent += negativeExponent ? -value : value;
     }
     const std::uint32_t length = m_offset - start;
     bool holds = false;
@@ -381,7 +416,14 @@ Ref<Object> KRUJsonScanner::parseNumber()
             return slot->number;
     }
     // A value beyond what a decimal holds is no number either.
-    const std::optional<Decimal> value = Decimal::fromCharacters(m_characters + start, m_characters + m_offset);
+    std::optional<Decimal> value;
+    if (significantDigits <= Decimal::MaxDigits && shortExponent && exponent > -1000000 && exponent < 1000000) {
+        const Decimal exact = Decimal::make(mantissa, int(exponent), negative);
+        if (!exact.isNaN())
+            value = exact;
+    } else {
+        value = Decimal::fromCharacters(m_characters + start, m_characters + m_offset);
+    }
     if (!value)
         return nullptr;
     Ref<Object> number = DecimalNumber::make(*value);

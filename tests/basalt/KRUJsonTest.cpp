@@ -123,6 +123,48 @@ TEST(KRUJsonTest, StringsAndNumbers)
     }
 }
 
+TEST(KRUJsonTest, NumbersReadAsTheDecimalReaderReadsThem)
+{
+    // Around the reader's own limits: 19 significant digits, exponents of four digits, leading
+    // zeros, the decimal's range and its rounding past the 19th digit.
+    const char* const texts[] = {
+        "1234567890123456789",
+        "-9999999999999999999",
+        "12345678901234567895",
+        "99999999999999999999",
+        "0.1234567890123456789",
+        "0.12345678901234567895",
+        "0000000000000000000000012",
+        "0.000000000000000000000000000012",
+        "-0",
+        "-0.0e5",
+        "0e9999",
+        "1e0127",
+        "9.9e127",
+        "1e0128",
+        "1e00002",
+        "1e-146",
+        "1e-147",
+        "1.5e-0130",
+        "25e-0",
+        "1e99999",
+        "1e100001",
+        "1234567890123456789e128",
+        "12.340e-2",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::optional<Decimal> expected = Decimal::fromString(QLatin1String(text));
+        const Ref<Object> value = firstElement(QLatin1Char('[') + QLatin1String(text) + QLatin1Char(']'));
+        if (!expected) {
+            EXPECT_EQ(value, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(objectCast<DecimalNumber>(value));
+        EXPECT_EQ(objectCast<DecimalNumber>(value)->decimalValue(), *expected);
+    }
+}
+
 TEST(KRUJsonTest, MalformedTextGivesNull)
 {
     const char* const texts[] = {
