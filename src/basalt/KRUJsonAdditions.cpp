@@ -11,8 +11,9 @@
 #include "Null.h"
 #include "Number.h"
 
+#include <algorithm>
 #include <charconv>
-#include <string>
+#include <cstring>
 
 namespace {
 
@@ -20,6 +21,64 @@ bool jsonNeedsEscaping(char16_t unit)
 {
     return unit < 0x20 || unit == u'"' || unit == u'\\' || unit == 0x2028 || unit == 0x2029;
 }
+
+/// The units of a text being written, in a QString that grows in place: the finished text is the
+/// string itself, with no copy at the end, and a large one grows by reallocation, which moves
+/// pages instead of copying them. Its appends are inline.
+class JsonUnitBuffer {
+public:
+    void push_back(char16_t unit)
+    {
+        if (m_size == m_capacity)
+            grow(1);
+        m_units[m_size++] = unit;
+    }
+    void append(const char16_t* units, std::size_t count)
+    {
+        if (count == 0)
+            return;
+        std::memcpy(extend(count), units, count * sizeof(char16_t));
+    }
+    template <std::size_t N>
+    void append(const char16_t (&literal)[N])
+    {
+        append(literal, N - 1);
+    }
+    /// Room for that many more units, which the caller fills.
+    char16_t* extend(std::size_t count)
+    {
+        if (m_capacity - m_size < count)
+            grow(count);
+        char16_t* at = m_units + m_size;
+        m_size += count;
+        return at;
+    }
+    QString take()
+    {
+        if (m_size == 0)
+            return QStringLiteral(""); // empty, never null, as the text has always been
+        m_text.resize(qsizetype(m_size));
+        if (m_text.capacity() - m_text.size() > m_text.size() / 8)
+            m_text.squeeze();
+        m_units = nullptr;
+        m_size = m_capacity = 0;
+        return std::move(m_text);
+    }
+
+private:
+    void grow(std::size_t count)
+    {
+        const std::size_t capacity = std::max<std::size_t>({m_size + count, m_capacity * 2, 256});
+        m_text.resize(qsizetype(capacity));
+        m_units = reinterpret_cast<char16_t*>(m_text.data());
+        m_capacity = capacity;
+    }
+
+    QString m_text;
+    char16_t* m_units = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
 
 /// Writes the text of one value after another into one buffer of units. The kind of each value
 /// is told by its class record, which costs a few pointer comparisons, where a chain of
@@ -30,7 +89,7 @@ public:
     // The class records and the null object are looked up once: each lookup is a call into the
     // platform library past a guard, and a text asks them for every value. The classes a reader
     // makes are told by address; any other goes up its class chain.
-    explicit JsonTextWriter(std::u16string& out)
+    explicit JsonTextWriter(JsonUnitBuffer& out)
         : m_out(out),
           m_null(Null::null()),
           m_stringClass(&String::staticClass()),
@@ -121,7 +180,10 @@ private:
         switch (number.type()) {
         case Number::Type::Bool:
         case Number::Type::Char:
-            m_out.append(number.boolValue() ? u"true" : u"false");
+            if (number.boolValue())
+                m_out.append(u"true");
+            else
+                m_out.append(u"false");
             return;
         case Number::Type::Decimal:
             // The platform's own numbers write a decimal's digits straight into the text; a
@@ -164,9 +226,7 @@ private:
     /// through a temporary string.
     void appendAscii(const char* text, std::size_t length)
     {
-        const std::size_t at = m_out.size();
-        m_out.resize(at + length);
-        char16_t* units = m_out.data() + at;
+        char16_t* units = m_out.extend(length);
         for (std::size_t i = 0; i < length; ++i)
             units[i] = char16_t(static_cast<unsigned char>(text[i]));
     }
@@ -229,7 +289,7 @@ private:
         m_out.push_back(u'"');
     }
 
-    std::u16string& m_out;
+    JsonUnitBuffer& m_out;
     const Object* m_null;
     const Class* m_stringClass;
     const Class* m_mutableStringClass;
@@ -245,9 +305,9 @@ private:
 
 void appendJsonStringToString(const Object& object, MutableString& string)
 {
-    std::u16string units;
+    JsonUnitBuffer units;
     JsonTextWriter(units).write(object);
-    const QString text(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
+    const QString text = units.take();
     // An empty string takes the text as it is rather than a copy of it.
     if (string.string().isEmpty())
         string.setString(text);

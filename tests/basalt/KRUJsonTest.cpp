@@ -342,6 +342,33 @@ TEST(KRUJsonTest, WritesEveryDecimalAsItsText)
     }
 }
 
+TEST(KRUJsonTest, LongTextsAndTextsAppendedToOthers)
+{
+    // Long enough that the text grows many times on the way.
+    std::vector<Ref<Object>> members;
+    QString expected = QStringLiteral("[");
+    for (int i = 0; i < 5000; ++i) {
+        const QString written = QStringLiteral("line %1\\n\\\"q\\\"").arg(i);
+        members.push_back(str(QStringLiteral("line %1\n\"q\"").arg(i)));
+        if (i)
+            expected += QLatin1Char(',');
+        expected += QLatin1Char('"') + written + QLatin1Char('"');
+    }
+    expected += QLatin1Char(']');
+    const Ref<Array> array = Array::make(std::move(members));
+    EXPECT_EQ(json(*array), expected);
+
+    const Ref<MutableString> text = MutableString::make(QStringLiteral("prefix "));
+    appendJsonStringToString(*array, *text);
+    EXPECT_EQ(text->string(), QStringLiteral("prefix ") + expected);
+
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    const QString nothing = json(*Date::make(0));
+    EXPECT_TRUE(nothing.isEmpty());
+    EXPECT_FALSE(nothing.isNull()) << "a text with nothing written is empty, not null";
+}
+
 TEST(KRUJsonTest, ObjectsWithoutJsonAreReportedAndLeaveAGap)
 {
     const Ref<Array> array = Array::make({Date::make(0), Number::fromInt(1)});
