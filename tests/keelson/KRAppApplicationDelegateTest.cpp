@@ -27,6 +27,8 @@
 
 #include <QFileInfo>
 
+#include "WeakRef.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -520,9 +522,12 @@ TEST_F(KRAppApplicationDelegateTest, TheWhatsNewPanelDelaysHeldBackRequestsUntil
     controller->openEnabled = true;
     delegate->runScheduled();
     EXPECT_TRUE(reads.empty());
+    // Watched weakly: a controller made later may take the closed one's memory, and so its address.
+    const WeakRef<WhatsNewController> closedPanel(panel);
     panel->panel->close();
     EXPECT_EQ(reads, std::vector<QString> {path});
-    EXPECT_EQ(delegate->welcomePanelController() == panel, false);
+    EXPECT_TRUE(closedPanel.expired()) << "the delegate lets the closed panel go";
+    panel = nullptr;
 
     // Shown by itself once: the next normal launch shows nothing, a forced one does.
     const Ref<DelegateTestDelegate> next = makeRef<DelegateTestDelegate>();
