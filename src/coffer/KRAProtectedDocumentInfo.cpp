@@ -15,13 +15,6 @@
 
 TV_DEFINE_CLASS(KRAProtectedDocumentInfo, Object)
 
-namespace {
-// The extended desktop flags of an item (bytes 24 and 25 of its desktop information, most
-// significant first) carry the "extension hidden" flag.
-constexpr int ProtectedInfoExtendedFlagsOffset = 24;
-constexpr std::uint16_t ProtectedInfoExtensionHiddenFlag = 0x0010;
-} // namespace
-
 Ref<KRAProtectedDocumentInfo> KRAProtectedDocumentInfo::createWithZipArchive(Ref<KRUZipArchive> archive,
                                                                             const QString& path)
 {
@@ -105,10 +98,6 @@ bool KRAProtectedDocumentInfo::fileExtensionHidden() const
     const QString resolved = QFileInfo(mPath).canonicalFilePath();
     if (resolved.isEmpty())
         return false;
-    FinderInfo info{};
-    if (FSGetFinderInfo(resolved, &info) != FileStatus::NoError)
-        return false;
-    const std::uint16_t flags = std::uint16_t((info[ProtectedInfoExtendedFlagsOffset] << 8)
-                                              | info[ProtectedInfoExtendedFlagsOffset + 1]);
-    return flags & ProtectedInfoExtensionHiddenFlag;
+    bool hidden = false;
+    return FSGetExtensionHidden(resolved, &hidden) == FileStatus::NoError && hidden;
 }

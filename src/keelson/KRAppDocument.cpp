@@ -97,8 +97,6 @@ constexpr std::int32_t appDocumentSecondLayoutFlags = 0x03;
 constexpr std::int32_t appDocumentFirstLayoutOptions = 5;
 constexpr std::int32_t appDocumentBackgroundLayoutOptions = 0x0F;
 constexpr std::int32_t appDocumentForegroundLayoutOptions = 0x400F;
-constexpr int appDocumentExtendedFlagsOffset = 24;
-constexpr std::uint8_t appDocumentExtensionHiddenFlag = 0x10;
 
 bool appDocumentIsCancelledPassword(const Error* error)
 {
@@ -459,10 +457,8 @@ bool KRAppDocument::fileExtensionHidden() const
     if (fileName().isEmpty())
         return UserDefaults::standard().boolForKey(appDocumentHideExtensionDefault);
     const QString resolved = QFileInfo(fileName()).canonicalFilePath();
-    FinderInfo info{};
-    if (resolved.isEmpty() || FSGetFinderInfo(resolved, &info) != FileStatus::NoError)
-        return false;
-    return info[appDocumentExtendedFlagsOffset + 1] & appDocumentExtensionHiddenFlag;
+    bool hidden = false;
+    return !resolved.isEmpty() && FSGetExtensionHidden(resolved, &hidden) == FileStatus::NoError && hidden;
 }
 
 // Warnings.

@@ -262,6 +262,35 @@ OSStatus FSSetFinderInfo(const QString& path, const FinderInfo& info)
     return FileStatus::NoError;
 }
 
+namespace {
+
+// The low byte of the extended desktop information's flags, and its hidden-extension bit.
+constexpr std::size_t kExtendedFlagsLowByte = 24 + 1;
+constexpr std::uint8_t kExtensionHiddenFlag = 0x10;
+
+} // namespace
+
+OSStatus FSGetExtensionHidden(const QString& path, bool* hidden)
+{
+    FinderInfo info;
+    if (const OSStatus status = FSGetFinderInfo(path, &info))
+        return status;
+    *hidden = info[kExtendedFlagsLowByte] & kExtensionHiddenFlag;
+    return FileStatus::NoError;
+}
+
+OSStatus FSSetExtensionHidden(const QString& path, bool hidden)
+{
+    FinderInfo info;
+    if (const OSStatus status = FSGetFinderInfo(path, &info))
+        return status;
+    if (hidden)
+        info[kExtendedFlagsLowByte] |= kExtensionHiddenFlag;
+    else
+        info[kExtendedFlagsLowByte] &= std::uint8_t(~kExtensionHiddenFlag);
+    return FSSetFinderInfo(path, info);
+}
+
 OSStatus FSGetTypeAndCreator(const QString& path, OSType* type, OSType* creator)
 {
     FinderInfo info;

@@ -106,6 +106,10 @@ OSStatus FSExchangeObjects(const FSRef& a, const FSRef& b);
 /// The desktop information of the item at a path; all zeros when it has none.
 OSStatus FSGetFinderInfo(const QString& path, FinderInfo* info);
 OSStatus FSSetFinderInfo(const QString& path, const FinderInfo& info);
+/// Whether the item's extended desktop information marks its name extension hidden (not hidden
+/// when it has none), and marking it so; the other flags stay as they are.
+OSStatus FSGetExtensionHidden(const QString& path, bool* hidden);
+OSStatus FSSetExtensionHidden(const QString& path, bool hidden);
 /// The type and creator codes (0 when none were set).
 OSStatus FSGetTypeAndCreator(const QString& path, OSType* type, OSType* creator);
 OSStatus FSSetTypeAndCreator(const QString& path, OSType type, OSType creator);

@@ -27,10 +27,6 @@ const QString ExtensionHidden = QStringLiteral("NSFileExtensionHidden");
 
 namespace {
 
-// Where the extended desktop information keeps its flags, and the flag of a hidden extension.
-constexpr int documentExtendedFlagsOffset = 24;
-constexpr std::uint8_t documentExtensionHiddenFlag = 0x10;
-
 Ref<Error> documentPosixError(int number, const QString& path)
 {
     return Error::create(ErrorDomain::POSIX, number, Dictionary::make({{ErrorKey::FilePath, String::make(path)}}));
@@ -232,14 +228,7 @@ bool Document::applyFileAttributes(const QString& path, const Dictionary& attrib
     const Ref<Number> hidden = attributes.objectForKeyAs<Number>(FileAttributeKey::ExtensionHidden);
     if (!hidden)
         return true;
-    FinderInfo info{};
-    if (FSGetFinderInfo(path, &info) != FileStatus::NoError)
-        return false;
-    if (hidden->boolValue())
-        info[documentExtendedFlagsOffset + 1] |= documentExtensionHiddenFlag;
-    else
-        info[documentExtendedFlagsOffset + 1] &= std::uint8_t(~documentExtensionHiddenFlag);
-    return FSSetFinderInfo(path, info) == FileStatus::NoError;
+    return FSSetExtensionHidden(path, hidden->boolValue()) == FileStatus::NoError;
 }
 
 Ref<Dictionary> Document::fileAttributesToWriteToURL(const QString&, const QString&, SaveOperation)
