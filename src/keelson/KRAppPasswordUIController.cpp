@@ -19,6 +19,7 @@
 #include "Nib.h"
 #include "PasswordAssistant.h"
 #include "Presenter.h"
+#include "Responder.h"
 #include "SecureTextField.h"
 #include "TextField.h"
 #include "TextFieldCell.h"
@@ -164,13 +165,8 @@ void passwordUIRegisterActions()
             {"cancel:", &KRAppPasswordUIController::cancel},
             {"showPasswordAssistant:", &KRAppPasswordUIController::showPasswordAssistant},
         };
-        for (const auto& [selector, method] : actions) {
-            KRAppPasswordUIController::staticClass().addMethod(Selector(selector),
-                [method](Object& self, const Arguments& arguments) {
-                    (static_cast<KRAppPasswordUIController&>(self).*method)(arguments.empty() ? nullptr : arguments.front().get());
-                    return Ref<Object>();
-                });
-        }
+        for (const auto& [selector, method] : actions)
+            Responder::addActionMethod(selector, method);
     });
 }
 

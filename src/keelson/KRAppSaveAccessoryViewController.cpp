@@ -12,6 +12,7 @@
 #include "Button.h"
 #include "Nib.h"
 #include "PopUpButton.h"
+#include "Responder.h"
 #include "SavePanel.h"
 #include "View.h"
 #include "Window.h"
@@ -60,13 +61,8 @@ void saveAccessoryRegisterActions()
             {"copyTemplateAssetsCheckboxDidChange:", &KRAppSaveAccessoryViewController::copyTemplateAssetsCheckboxDidChange},
             {"saveCopyAsCheckboxDidChange:", &KRAppSaveAccessoryViewController::saveCopyAsCheckboxDidChange},
         };
-        for (const auto& [selector, method] : actions) {
-            KRAppSaveAccessoryViewController::staticClass().addMethod(Selector(selector),
-                [method](Object& self, const Arguments& arguments) {
-                    (static_cast<KRAppSaveAccessoryViewController&>(self).*method)(arguments.empty() ? nullptr : arguments.front().get());
-                    return Ref<Object>();
-                });
-        }
+        for (const auto& [selector, method] : actions)
+            Responder::addActionMethod(selector, method);
     });
 }
 
