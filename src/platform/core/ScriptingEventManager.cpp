@@ -7,6 +7,7 @@
 #include "Log.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 
 #include <exception>
 
@@ -51,12 +52,7 @@ int ScriptingEventManager::dispatchEvent(const EventDescriptor& event, EventDesc
         return passToStandardHandler(event, reply);
     // A copy: the handler may replace or remove itself while it runs.
     const Handler handler = found->second;
-    const EventDescriptor* outer = std::exchange(m_currentEvent, &event);
-    const struct Restore {
-        const EventDescriptor*& current;
-        const EventDescriptor* outer;
-        ~Restore() { current = outer; }
-    } restore{m_currentEvent, outer};
+    const QScopedValueRollback<const EventDescriptor*> current(m_currentEvent, &event);
     try {
         return handler(event, reply);
     } catch (const std::exception& exception) {
@@ -70,12 +66,7 @@ int ScriptingEventManager::passToStandardHandler(const EventDescriptor& event, E
     if (!m_standardHandler)
         return EventNotHandled;
     const Handler handler = m_standardHandler;
-    const EventDescriptor* outer = std::exchange(m_currentEvent, &event);
-    const struct Restore {
-        const EventDescriptor*& current;
-        const EventDescriptor* outer;
-        ~Restore() { current = outer; }
-    } restore{m_currentEvent, outer};
+    const QScopedValueRollback<const EventDescriptor*> current(m_currentEvent, &event);
     try {
         return handler(event, reply);
     } catch (const std::exception& exception) {
