@@ -8,18 +8,6 @@
 
 TV_DEFINE_CLASS(NotificationQueue, Object)
 
-namespace {
-
-bool notificationQueueRunsIn(const QStringList& modes, const QString& mode)
-{
-    if (modes.contains(mode))
-        return true;
-    static const QStringList common{RunLoopMode::Default, RunLoopMode::ModalPanel, RunLoopMode::EventTracking};
-    return modes.contains(RunLoopMode::Common) && common.contains(mode);
-}
-
-} // namespace
-
 Ref<NotificationQueue> NotificationQueue::make(NotificationCenter& center)
 {
     return Ref<NotificationQueue>::adopt(new NotificationQueue(center));
@@ -103,11 +91,12 @@ void NotificationQueue::postDue()
 {
     // The timer that is firing keeps its callback until it has returned.
     const Ref<Timer> firing = std::move(m_timer);
-    const QString mode = RunLoop::current().currentMode();
+    const RunLoop& runLoop = RunLoop::current();
+    const QString mode = runLoop.currentMode();
     std::vector<Ref<Notification>> due;
     for (PostingStyle style : {PostASAP, PostWhenIdle}) {
         for (auto it = m_entries.begin(); it != m_entries.end();) {
-            if (it->style == style && notificationQueueRunsIn(it->modes, mode)) {
+            if (it->style == style && runLoop.runsIn(it->modes, mode)) {
                 due.push_back(std::move(it->notification));
                 it = m_entries.erase(it);
             } else {

@@ -55,6 +55,9 @@ public:
 
     /// The innermost mode being run; the default mode when no `runMode()` is running.
     QString currentMode() const;
+    /// Whether an item scheduled in `modes` runs in `mode`: named there, or through
+    /// `RunLoopMode::Common` when `mode` is one of the common set.
+    bool runsIn(const QStringList& modes, const QString& mode) const;
     /// Runs the thread's event loop in `mode` until the deadline passes or `stop()` is called.
     /// Nests: a callout may run the loop again, in the same mode or another one. A deadline that
     /// has already passed still gives one pass. Running in `RunLoopMode::Common` raises
@@ -114,7 +117,6 @@ private:
     explicit RunLoop(Thread& thread);
 
     void hookDispatcher();
-    bool runsIn(const QStringList& modes, const QString& mode) const;
     void modeChanged();
     void removeTimer(Timer* timer);
     void removeObserverEverywhere(RunLoopObserver* observer);
