@@ -82,8 +82,7 @@ private:
 
 /// Writes the text of one value after another into one buffer of units. The kind of each value
 /// is told by its class record, which costs a few pointer comparisons, where a chain of
-/// `dynamic_cast`s across the shared libraries compares type names. The buffer is a standard
-/// string, whose appends of a unit or a few are inline, where a QString's are calls.
+/// `dynamic_cast`s across the shared libraries compares type names.
 class JsonTextWriter {
 public:
     // The class records and the null object are looked up once: each lookup is a call into the
