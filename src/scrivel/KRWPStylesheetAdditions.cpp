@@ -688,7 +688,7 @@ bool KRWPPropertiesMatchStyleAndAncestors(const KRSStyle* style, const Dictionar
         for (const auto& [key, value] : *map) {
             const Ref<Object> resolved = style->valueForProperty(key->description());
             const Object* wanted = isNullObject(value.get()) ? nullptr : value.get();
-            if (!(resolved.get() == wanted || (resolved && wanted && resolved->isEqual(wanted))))
+            if (!objectsEqual(resolved.get(), wanted))
                 return false;
         }
     }
