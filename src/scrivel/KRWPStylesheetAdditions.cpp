@@ -66,8 +66,6 @@ Ref<KRUMutableRetainedPointerSet> kindOfClass(const std::vector<Ref<KRSStyle>>& 
     return result;
 }
 
-QString stylesheetLocalized(const QString& english) { return KRWPLocalizedString(english); }
-
 bool isMarker(const Object* value) { return value && isNullObject(value); }
 
 Object* mapEntry(const KRUPointerKeyDictionary& map, const KRSStyle* style)
@@ -601,7 +599,7 @@ KRSStyle* KRWPParagraphStyleWithOutlineLevel(KRSStylesheet& sheet, int level)
     if (KRSStyle* found = KRWPParagraphStyleWithOutlineLevelSpecified(sheet, level, false))
         return found;
     if (level == -1) {
-        const QString body = stylesheetLocalized(QStringLiteral("Body"));
+        const QString body = KRWPLocalizedString(QStringLiteral("Body"));
         if (KRSStyle* named = plainBodyLevelStyle(sheet, body)) {
             named->setValue(Number::fromInt(1), KRWPOutlineStyleTypeProperty());
             return named;
@@ -633,7 +631,7 @@ KRSStyle* KRWPParagraphStyleWithOutlineLevel(KRSStylesheet& sheet, int level)
         KRU_CFAIL("Could not create new style");
     }
 
-    const QString heading = stylesheetLocalized(QStringLiteral("Heading"));
+    const QString heading = KRWPLocalizedString(QStringLiteral("Heading"));
     if (KRSStyle* named = plainBodyLevelStyle(sheet, heading))
         return makeTopHeading(sheet, named, level);
     if (KRSStyle* plain = plainBodyLevelStyle(sheet, QString()))
