@@ -42,17 +42,23 @@ using DelayedReferences = std::vector<DelayedReference>;
 
 /// The text style classes name their default and null styles from their kind
 /// ("character-style-default", "character-style-null"), so the null identifier gives the default.
+/// Mapping asks this for every identified style; a class's answer never changes, so each class
+/// makes its probe style once.
 QString defaultIdentifierOfClass(const Class& cls)
 {
+    static QHash<const Class*, QString> known;
+    if (const auto found = known.constFind(&cls); found != known.constEnd())
+        return *found;
+    QString identifier;
     Ref<KRSStyle> probe = KRSStyle::makeOfClass(cls);
-    const auto* textStyle = objectCast<const KRWPTextStyle>(probe.get());
-    if (!textStyle)
-        return QString();
-    const QString nullIdentifier = textStyle->instanceNullStyleIdentifier();
-    const qsizetype dash = nullIdentifier.lastIndexOf(QLatin1Char('-'));
-    if (dash < 0)
-        return QString();
-    return nullIdentifier.left(dash) + QStringLiteral("-default");
+    if (const auto* textStyle = objectCast<const KRWPTextStyle>(probe.get())) {
+        const QString nullIdentifier = textStyle->instanceNullStyleIdentifier();
+        const qsizetype dash = nullIdentifier.lastIndexOf(QLatin1Char('-'));
+        if (dash >= 0)
+            identifier = nullIdentifier.left(dash) + QStringLiteral("-default");
+    }
+    known.insert(&cls, identifier);
+    return identifier;
 }
 
 bool isExactly(const KRSStyle& style, const Class& cls) { return &style.objectClass() == &cls; }
