@@ -24,13 +24,6 @@
 
 TV_DEFINE_CLASS(KRWPListLabelTypeInfo, Object)
 
-bool KRWPSamePicture(const KRRImageBinary* a, const KRRImageBinary* b)
-{
-    if (a == b)
-        return true;
-    return a && a->isEqual(b);
-}
-
 QString KRWPLabelStringForTopicNumber(std::uint32_t number, std::int32_t listType, bool forInterface)
 {
     // The inspector shows the word and ordinal systems as plain numbers.
@@ -157,7 +150,7 @@ bool KRWPListLabelTypeInfo::isEqual(const Object* other) const
         return false;
     switch (m_labelType) {
     case Image:
-        return KRWPSamePicture(bulletImage(), info->bulletImage());
+        return objectsEqual(bulletImage(), info->bulletImage());
     case Text:
         return m_textLabel == info->m_textLabel || (m_textLabel && m_textLabel->isEqual(info->m_textLabel.get()));
     case None:

@@ -62,8 +62,6 @@ private:
     Ref<Object> m_textLabel;
 };
 
-/// Two pictures are one picture when they are one object or their bytes are equal.
-bool KRWPSamePicture(const KRRImageBinary* a, const KRRImageBinary* b);
 /// The text of a number under a list type, and the reverse, as list labels write and read them.
 QString KRWPLabelStringForTopicNumber(std::uint32_t number, std::int32_t listType, bool forInterface);
 bool KRWPLabelTopicNumberForString(const QString& string, std::int32_t listType, long long* number);

@@ -215,7 +215,7 @@ bool KRWPListLevel::isEqual(const Object* other) const
         return false;
     switch (m_labelType) {
     case Image:
-        return KRWPSamePicture(m_bulletImage.get(), level->m_bulletImage.get());
+        return objectsEqual(m_bulletImage.get(), level->m_bulletImage.get());
     case Text:
         return m_textLabel == level->m_textLabel || (m_textLabel && m_textLabel->isEqual(level->m_textLabel.get()));
     case None:

@@ -18,11 +18,6 @@ Ref<KRRStroke> copyOfStroke(const KRRStroke* stroke)
                                       stroke->pattern().get());
 }
 
-bool sameStroke(const KRRStroke* a, const KRRStroke* b)
-{
-    return a == b || (a && b && a->isEqual(b));
-}
-
 QString strokeText(const Ref<KRRStroke>& stroke)
 {
     return stroke ? stroke->description() : QStringLiteral("(null)");
@@ -65,7 +60,7 @@ bool KRWPPageBorders::isEqual(const Object* other) const
     if (!borders)
         return false;
     for (int side = 0; side < SideCount; ++side) {
-        if (!sameStroke(m_sides[side].get(), borders->m_sides[side].get()))
+        if (!objectsEqual(m_sides[side].get(), borders->m_sides[side].get()))
             return false;
     }
     return true;

@@ -237,10 +237,12 @@ void KRWPStorage::pRemoveAdvancedBreaks()
     const bool narrow = mWPKind == KRWPStorageKindHeader || mWPKind == KRWPStorageKindFootnote
                      || mWPKind == KRWPStorageKindCell;
     const CharacterSet& set = filterSetOfType(narrow ? 3 : 4);
-    for (;;) {
-        const qsizetype i = firstFilteredIndex(mString, set, 0);
+    // Text before a replaced break is left as it was, so each search goes on from the last one.
+    for (qsizetype from = 0;;) {
+        const qsizetype i = firstFilteredIndex(mString, set, from);
         if (i < 0 || std::uint32_t(i) >= length())
             break;
+        from = i;
         deleteTextInRange({std::uint32_t(i), 1});
         if (i != 0)
             insertString(QStringLiteral("\n"), std::uint32_t(i));

@@ -391,13 +391,7 @@ QString KRWPStyleOverrideDescription(const KRSStyle& style)
 
 bool KRWPSameStyleValue(const Object* a, const Object* b)
 {
-    if (isNullObject(a))
-        a = nullptr;
-    if (isNullObject(b))
-        b = nullptr;
-    if (!a || !b)
-        return a == b;
-    return a == b || a->isEqual(b);
+    return objectsEqual(isNullObject(a) ? nullptr : a, isNullObject(b) ? nullptr : b);
 }
 
 bool KRWPStyleIsEqual(const KRSStyle* style, const KRSStyle* other, bool collapseProperties)

@@ -42,17 +42,23 @@ using DelayedReferences = std::vector<DelayedReference>;
 
 /// The text style classes name their default and null styles from their kind
 /// ("character-style-default", "character-style-null"), so the null identifier gives the default.
+/// Mapping asks this for every identified style; a class's answer never changes, so each class
+/// makes its probe style once.
 QString defaultIdentifierOfClass(const Class& cls)
 {
+    static QHash<const Class*, QString> known;
+    if (const auto found = known.constFind(&cls); found != known.constEnd())
+        return *found;
+    QString identifier;
     Ref<KRSStyle> probe = KRSStyle::makeOfClass(cls);
-    const auto* textStyle = objectCast<const KRWPTextStyle>(probe.get());
-    if (!textStyle)
-        return QString();
-    const QString nullIdentifier = textStyle->instanceNullStyleIdentifier();
-    const qsizetype dash = nullIdentifier.lastIndexOf(QLatin1Char('-'));
-    if (dash < 0)
-        return QString();
-    return nullIdentifier.left(dash) + QStringLiteral("-default");
+    if (const auto* textStyle = objectCast<const KRWPTextStyle>(probe.get())) {
+        const QString nullIdentifier = textStyle->instanceNullStyleIdentifier();
+        const qsizetype dash = nullIdentifier.lastIndexOf(QLatin1Char('-'));
+        if (dash >= 0)
+            identifier = nullIdentifier.left(dash) + QStringLiteral("-default");
+    }
+    known.insert(&cls, identifier);
+    return identifier;
 }
 
 bool isExactly(const KRSStyle& style, const Class& cls) { return &style.objectClass() == &cls; }
@@ -65,8 +71,6 @@ Ref<KRUMutableRetainedPointerSet> kindOfClass(const std::vector<Ref<KRSStyle>>& 
             result->addObject(style);
     return result;
 }
-
-QString stylesheetLocalized(const QString& english) { return KRWPLocalizedString(english); }
 
 bool isMarker(const Object* value) { return value && isNullObject(value); }
 
@@ -601,7 +605,7 @@ KRSStyle* KRWPParagraphStyleWithOutlineLevel(KRSStylesheet& sheet, int level)
     if (KRSStyle* found = KRWPParagraphStyleWithOutlineLevelSpecified(sheet, level, false))
         return found;
     if (level == -1) {
-        const QString body = stylesheetLocalized(QStringLiteral("Body"));
+        const QString body = KRWPLocalizedString(QStringLiteral("Body"));
         if (KRSStyle* named = plainBodyLevelStyle(sheet, body)) {
             named->setValue(Number::fromInt(1), KRWPOutlineStyleTypeProperty());
             return named;
@@ -633,7 +637,7 @@ KRSStyle* KRWPParagraphStyleWithOutlineLevel(KRSStylesheet& sheet, int level)
         KRU_CFAIL("Could not create new style");
     }
 
-    const QString heading = stylesheetLocalized(QStringLiteral("Heading"));
+    const QString heading = KRWPLocalizedString(QStringLiteral("Heading"));
     if (KRSStyle* named = plainBodyLevelStyle(sheet, heading))
         return makeTopHeading(sheet, named, level);
     if (KRSStyle* plain = plainBodyLevelStyle(sheet, QString()))
@@ -688,7 +692,7 @@ bool KRWPPropertiesMatchStyleAndAncestors(const KRSStyle* style, const Dictionar
         for (const auto& [key, value] : *map) {
             const Ref<Object> resolved = style->valueForProperty(key->description());
             const Object* wanted = isNullObject(value.get()) ? nullptr : value.get();
-            if (!(resolved.get() == wanted || (resolved && wanted && resolved->isEqual(wanted))))
+            if (!objectsEqual(resolved.get(), wanted))
                 return false;
         }
     }

@@ -19,6 +19,14 @@ constexpr KRAVersion kUUIDLastUnsupportedVersion = 62005080399ULL;
     raiseException(ExceptionName::InternalInconsistency, QStringLiteral("Failed to create uuid"));
 }
 
+/// Reads the identifier the string spells; false when it spells none. The nil identifier is a
+/// real one, though QUuid answers it for malformed text too.
+bool parseUUID(const QString& string, QUuid* uuid)
+{
+    *uuid = QUuid::fromString(string);
+    return !uuid->isNull() || string.trimmed() == QLatin1String("00000000-0000-0000-0000-000000000000");
+}
+
 } // namespace
 
 Ref<KRWPUUID> KRWPUUID::create()
@@ -28,8 +36,8 @@ Ref<KRWPUUID> KRWPUUID::create()
 
 Ref<KRWPUUID> KRWPUUID::createWithString(const QString& string)
 {
-    const QUuid uuid = QUuid::fromString(string);
-    if (uuid.isNull() && string.trimmed() != QLatin1String("00000000-0000-0000-0000-000000000000"))
+    QUuid uuid;
+    if (!parseUUID(string, &uuid))
         raiseUUIDCreationFailure();
     auto object = Ref<KRWPUUID>::adopt(new KRWPUUID);
     object->m_uuid = uuid;
@@ -69,7 +77,7 @@ bool KRWPUUID::isEqual(const Object* other) const
     if (other == this)
         return true;
     const auto* uuid = dynamic_cast<const KRWPUUID*>(other);
-    return uuid && uuid->pCFUUIDBytesAreEqual(bytes());
+    return uuid && uuid->m_uuid == m_uuid;
 }
 
 std::size_t KRWPUUID::hash() const
@@ -116,8 +124,8 @@ Ref<Object> KRWPUUID::initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr node, 
         KRULog(1, "KRWPUUID attribute not found");
         return nullptr;
     }
-    const QUuid uuid = QUuid::fromString(value);
-    if (uuid.isNull() && value.trimmed() != QLatin1String("00000000-0000-0000-0000-000000000000")) {
+    QUuid uuid;
+    if (!parseUUID(value, &uuid)) {
         // Raising here would lose the whole text that holds the identifier.
         KRULog(1, "KRWPUUID attribute not valid: %@", value);
         return nullptr;
