@@ -58,11 +58,6 @@ namespace {
 constexpr std::uint32_t kNotFound = 0x7FFFFFFF;
 constexpr int kCellKind = 5;
 
-bool isParagraphBreak(char16_t c)
-{
-    return (c >= 0x0004 && c <= 0x0007) || (c >= 0x000A && c <= 0x000D) || c == 0x2029;
-}
-
 const char* nodeName(xmlNodePtr node)
 {
     return node && node->name ? reinterpret_cast<const char*>(node->name) : "";
@@ -118,7 +113,7 @@ bool isBlankText(xmlNodePtr node)
 
 bool isBreakingCharacter(char16_t c)
 {
-    return isParagraphBreak(c) || c == 0x2028;
+    return KRWPIsBreakCharacter(c) || c == 0x2028;
 }
 
 /// The text cut at its breaking characters, which belong to no piece.
@@ -669,7 +664,7 @@ void KRWPStorageUnarchiver::insertParagraphsFromElement(xmlNodePtr element, xmlN
         if (isNamed(child, "p")) {
             bool continued = false;
             if (boolAttribute(child, "cont")) {
-                if (length() > 0 && !isParagraphBreak(lastCharacter()))
+                if (length() > 0 && !KRWPIsBreakCharacter(lastCharacter()))
                     continued = true;
                 else
                     KRULog(10, "Continuation paragraph following a break");
@@ -690,7 +685,7 @@ void KRWPStorageUnarchiver::insertParagraphsFromElement(xmlNodePtr element, xmlN
                                     QStringLiteral("Unable to find paragraph style %1").arg(QString::fromUtf8(id)));
                 if (style) {
                     bool place = true;
-                    if (length() > 0 && !isParagraphBreak(lastCharacter())) {
+                    if (length() > 0 && !KRWPIsBreakCharacter(lastCharacter())) {
                         if (insertionIndex() == mEndOfLastDiscontiguousBlock) {
                             place = false;
                         } else {
@@ -1383,7 +1378,7 @@ void KRWPStorageUnarchiver::fixupHiddenBreaksInCellText(KRWPChange* change, Rang
             if (offset <= range.location || offset > range.end() || offset == 0)
                 continue;
             const Range breakRange{offset - 1, 1};
-            if (!isParagraphBreak(char16_t(text().at(int(breakRange.location)).unicode())))
+            if (!KRWPIsBreakCharacter(char16_t(text().at(int(breakRange.location)).unicode())))
                 KRU_FAIL("Invalid break character");
             for (std::uint32_t type : {std::uint32_t(kParagraphTable), std::uint32_t(kLayoutStyleTable),
                                        std::uint32_t(kSectionTable)}) {
