@@ -90,7 +90,7 @@ bool isParagraphKind(std::uint32_t kind)
     return kind == kParagraphKind || kind == kParagraphBackupKind;
 }
 
-/// Bytes of the character part, rounded up so that the records that follow are aligned.
+/// Eight-byte words the character part takes, rounded up so that the records that follow are aligned.
 std::size_t characterWords(std::uint32_t characterCount)
 {
     return (std::size_t(characterCount) * 2 + 7) / 8;
