@@ -49,11 +49,6 @@ const QString kKRWPArchivingMetaDataKey_UTF16BufferData = QStringLiteral("KRWPUT
 
 namespace {
 
-std::uint32_t rangeEnd(Range r)
-{
-    return std::uint32_t(r.end());
-}
-
 bool isHiddenBreak(std::uint32_t c)
 {
     return c >= 0x0F && c <= 0x11;
@@ -248,7 +243,7 @@ Range KRWPStorageArchiver::PinRange(Range a, Range b)
         return {std::uint32_t(start), std::uint32_t(end - start)};
     if (b.end() <= a.location)
         return {a.location, 0};
-    return {a.length == 0 ? a.location : rangeEnd(a) - 1, 0};
+    return {a.length == 0 ? a.location : a.max() - 1, 0};
 }
 
 bool KRWPStorageArchiver::writeAll()
@@ -349,7 +344,7 @@ bool KRWPStorageArchiver::pWriteRange(Range range)
 
         xmlNodePtr body = CreateNSElementOrRaise(mParentElement, KeyrackNamespace, "text-body");
         KRWPRangeVector blocks = vector;
-        const std::uint32_t e = rangeEnd(r);
+        const std::uint32_t e = r.max();
         KRWPAttributeTable* sections = table(kSectionTable);
         KRWPAttributeTable* layouts = table(kLayoutStyleTable);
         if (sections && sections->Count() > 0) {
@@ -389,7 +384,7 @@ void KRWPStorageArchiver::writeFootnotesInRange(Range range, Range footnoteIndex
             footnoteIndexes.location + footnoteIndexes.length - 1);
         text = first;
         if (last.location != Range::NotFound && last.end() > first.end())
-            text.length = rangeEnd(last) - first.location;
+            text.length = last.max() - first.location;
     }
     if (text.length == 0)
         return;
@@ -451,7 +446,7 @@ void KRWPStorageArchiver::insertSelectionRanges(const std::vector<Range>& ranges
     for (Range range : ranges) {
         if (range.length > 0) {
             addSelectionObject(KRWPWayPointSelectionRangeStart::create(range.location), false);
-            addSelectionObject(KRWPWayPointSelectionRangeEnd::create(rangeEnd(range)), true);
+            addSelectionObject(KRWPWayPointSelectionRangeEnd::create(range.max()), true);
         } else {
             addSelectionObject(KRWPWayPointInsertionPoint::create(range.location), false);
         }
@@ -622,7 +617,7 @@ void KRWPStorageArchiver::writeSectionsInRanges(KRWPRangeVector& ranges, xmlNode
             b = f; // a damaged table must not stall the walk
         const bool continuation = !(b.location == f.location || f.location == mFirstCharIndexArchived);
         if (continuation)
-            b = {f.location, rangeEnd(b) - f.location};
+            b = {f.location, b.max() - f.location};
         const Range p = PinRange(b, f);
         writeWayPointAt(p.location, b, element);
         xmlNodePtr sectionElement = createSectionElement(section, element, continuation);
@@ -646,10 +641,10 @@ void KRWPStorageArchiver::writeLayoutsInRanges(KRWPRangeVector& ranges, xmlNodeP
         Object* style = block.found ? blockObject(block) : nullptr;
         Range b = block.found ? block.range : Range{0, mStorageLength};
         if (b.end() <= f.location || b.location > f.location)
-            b = {f.location, std::max(f.length, rangeEnd(b) > f.location ? rangeEnd(b) - f.location : 0u)};
+            b = {f.location, std::max(f.length, b.max() > f.location ? b.max() - f.location : 0u)};
         const bool continuation = !(b.location == f.location || f.location == mFirstCharIndexArchived);
         if (continuation)
-            b = {f.location, rangeEnd(b) - f.location};
+            b = {f.location, b.max() - f.location};
         const Range p = PinRange(b, f);
         writeWayPointAt(p.location, b, element);
         xmlNodePtr layoutElement = createLayoutElement(style, element, continuation);
@@ -675,7 +670,7 @@ void KRWPStorageArchiver::writeParagraphsInRanges(KRWPRangeVector& ranges, xmlNo
             b = f;
         const bool continuation = !(b.location == f.location || f.location == mFirstCharIndexArchived);
         if (continuation)
-            b = {f.location, rangeEnd(b) - f.location};
+            b = {f.location, b.max() - f.location};
         const Range p = PinRange(b, f);
         if (p.length > 0) {
             writeWayPointAt(p.location, b, element);
@@ -863,7 +858,7 @@ void KRWPStorageArchiver::writeTextWithChangesInRange(Range range, xmlNodePtr el
     const Range r = PinRange(range, {0, mStorageLength});
     if (r.length == 0)
         return;
-    const std::uint32_t end = rangeEnd(r);
+    const std::uint32_t end = r.max();
     std::uint32_t pos = r.location;
     while (pos < end) {
         writeWayPointAt(pos, range, element);
@@ -880,11 +875,11 @@ void KRWPStorageArchiver::writeTextWithChangesInRange(Range range, xmlNodePtr el
                     candidateRange = run;
                 }
             } else if (!candidate && run.end() > pos) {
-                candidateRange.length = std::min<std::uint32_t>(candidateRange.length, rangeEnd(run) - pos);
+                candidateRange.length = std::min<std::uint32_t>(candidateRange.length, run.max() - pos);
             }
         }
         const Range s = PinRange(candidateRange, {pos, end - pos});
-        const std::uint32_t next = std::max(pos + 1, rangeEnd(candidateRange));
+        const std::uint32_t next = std::max(pos + 1, candidateRange.max());
         if (s.length == 0) {
             pos = next;
             continue;
@@ -914,7 +909,7 @@ void KRWPStorageArchiver::writeTextWithChangesInRange(Range range, xmlNodePtr el
             reference = element;
         }
         writeTextWithChangesInRange(s, reference);
-        if (rangeEnd(s) < rangeEnd(candidateRange))
+        if (s.max() < candidateRange.max())
             mArchivedChanges.erase(candidate);
         pos = next;
     }
@@ -929,7 +924,7 @@ void KRWPStorageArchiver::writeTextWithFieldsInRange(Range range, xmlNodePtr ele
 void KRWPStorageArchiver::writeMoreTextWithFieldsInRange(Range range, xmlNodePtr element)
 {
     const Range r = PinRange(range, {0, mStorageLength});
-    const std::uint32_t end = rangeEnd(r);
+    const std::uint32_t end = r.max();
     std::uint32_t pos = r.location;
     while (pos < end) {
         writeWayPointAt(pos, range, element);
@@ -937,15 +932,15 @@ void KRWPStorageArchiver::writeMoreTextWithFieldsInRange(Range range, xmlNodePtr
         if (Object* field = nextSmartFieldInRange({pos, end - pos}, &found)) {
             const Range part = PinRange(found, {pos, end - pos});
             writeSmartField(field, found, part, element);
-            if (found.length > 0 && rangeEnd(part) < rangeEnd(found))
+            if (found.length > 0 && part.max() < found.max())
                 mArchivedFields.erase(field);
-            pos = std::max(pos, rangeEnd(found));
+            pos = std::max(pos, found.max());
         } else {
             if (found.length == 0)
                 found.length = 1;
             const Range plain = PinRange(found, {pos, end - pos});
             writeStyleRunsInRange(plain, element);
-            pos = std::max(pos + 1, rangeEnd(plain));
+            pos = std::max(pos + 1, plain.max());
         }
     }
     if (end == mStorageLength) {
@@ -983,7 +978,7 @@ Object* KRWPStorageArchiver::nextSmartFieldInRange(Range range, Range* outRange)
             }
         }
         if (run.end() > pos)
-            outRange->length = std::min<std::uint32_t>(outRange->length, rangeEnd(run) - pos);
+            outRange->length = std::min<std::uint32_t>(outRange->length, run.max() - pos);
     }
     return nullptr;
 }
@@ -1036,7 +1031,7 @@ void KRWPStorageArchiver::writeStyleRunsInRange(Range range, xmlNodePtr element)
         writeCharsAndAttachmentsInRange(range, element);
         return;
     }
-    const std::uint32_t end = rangeEnd(range);
+    const std::uint32_t end = range.max();
     std::uint32_t pos = range.location;
     while (pos < end) {
         Range run;
@@ -1054,7 +1049,7 @@ void KRWPStorageArchiver::writeStyleRunsInRange(Range range, xmlNodePtr element)
             KRWPStyleArchiveForWP(*style, mArchiver, target, "style");
         }
         writeCharsAndAttachmentsInRange(pinned, target);
-        pos = rangeEnd(pinned);
+        pos = pinned.max();
     }
 }
 
@@ -1103,7 +1098,7 @@ void KRWPStorageArchiver::writeCharsAndAttachmentsInRange(Range range, xmlNodePt
         writeAttributedCharsInRange(r, element);
         return;
     }
-    const std::uint32_t end = rangeEnd(r);
+    const std::uint32_t end = r.max();
     std::uint32_t pos = r.location;
     while (pos < end) {
         std::uint32_t aIndex = 0;
@@ -1161,7 +1156,7 @@ void KRWPStorageArchiver::writeAttachment(Object* attachment, xmlNodePtr element
 void KRWPStorageArchiver::writeAttributedCharsInRange(Range range, xmlNodePtr element)
 {
     KRWPAttributeTable* variants = table(kGlyphVariantTable);
-    const std::uint32_t end = rangeEnd(range);
+    const std::uint32_t end = range.max();
     std::uint32_t w = nextWayPointInRange(range);
     std::uint32_t pos = range.location;
     while (pos < end) {
@@ -1196,18 +1191,18 @@ void KRWPStorageArchiver::writeAttributedCharsInRange(Range range, xmlNodePtr el
         } else {
             writeCharsInRange(piece, element);
         }
-        if (written.length == 0 || rangeEnd(written) <= pos) {
+        if (written.length == 0 || written.max() <= pos) {
             KRULog(10, "WARNING: zero length glyphVariant data object\n");
             ++pos;
         } else {
-            pos = rangeEnd(written);
+            pos = written.max();
         }
     }
 }
 
 void KRWPStorageArchiver::writeCharsInRange(Range range, xmlNodePtr element)
 {
-    const std::uint32_t end = rangeEnd(range);
+    const std::uint32_t end = range.max();
     std::uint32_t pos = range.location;
     char* utf8 = mUTF8Buf->mutableBytes();
     while (pos < end) {

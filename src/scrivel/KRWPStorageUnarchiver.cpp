@@ -55,14 +55,6 @@ const QString kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver =
 
 namespace {
 
-constexpr std::uint32_t kNotFound = 0x7FFFFFFF;
-constexpr int kCellKind = 5;
-
-bool isParagraphBreak(char16_t c)
-{
-    return (c >= 0x0004 && c <= 0x0007) || (c >= 0x000A && c <= 0x000D) || c == 0x2029;
-}
-
 const char* nodeName(xmlNodePtr node)
 {
     return node && node->name ? reinterpret_cast<const char*>(node->name) : "";
@@ -111,14 +103,9 @@ const Class* registeredClassOf(xmlNodePtr node, bool* skip)
     return krclass ? kraxmlClassForName(krclass) : nullptr;
 }
 
-bool isBlankText(xmlNodePtr node)
-{
-    return node->type == XML_TEXT_NODE && xmlIsBlankNode(node);
-}
-
 bool isBreakingCharacter(char16_t c)
 {
-    return isParagraphBreak(c) || c == 0x2028;
+    return KRWPIsBreakCharacter(c) || c == 0x2028;
 }
 
 /// The text cut at its breaking characters, which belong to no piece.
@@ -180,7 +167,7 @@ Ref<KRWPStorageUnarchiver> KRWPStorageUnarchiver::create(KRAXMLUnarchiver& unarc
     auto reader = Ref<KRWPStorageUnarchiver>::adopt(new KRWPStorageUnarchiver);
     reader->mUnarchiver = &unarchiver;
     reader->mDocumentVersion = version;
-    reader->mWPKind = kCellKind;
+    reader->mWPKind = KRWPStorageKindCell;
     reader->mStorageTables = tables;
     reader->mStorageString = string;
     reader->mStorageStylesheet = stylesheet;
@@ -352,7 +339,7 @@ void KRWPStorageUnarchiver::readBodyFromElement(xmlNodePtr element)
     frame.ns = KeyrackNamespace;
     frame.previous = gKRAXMLNS_STACK_TOP;
     gKRAXMLNS_STACK_TOP = &frame;
-    mEndOfLastDiscontiguousBlock = kNotFound;
+    mEndOfLastDiscontiguousBlock = Range::NotFound;
     Ref<Object> saved = mUnarchiver->metadataForKey(kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver);
     mUnarchiver->setMetadata(Ref<Object>::retain(this), kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver);
 
@@ -395,10 +382,10 @@ void KRWPStorageUnarchiver::readBodyFromElement(xmlNodePtr element)
 
     for (const Ref<KRWPSmartField>& field : mFieldsMissingLocalization) {
         std::uint32_t objectIndex = 0;
-        Range range{kNotFound, 0};
+        Range range{Range::NotFound, 0};
         const std::uint32_t table = mStorageTables->FindTableIndexByClassOrTypeContainingObject(
             field->attributeTableClass(), field->attributeTableType(), field.get(), &range, &objectIndex);
-        if (table == kNotFound || table >= mStorageTables->SlotCount() || range.length == 0)
+        if (table == Range::NotFound || table >= mStorageTables->SlotCount() || range.length == 0)
             continue;
         mUnarchiver->reportError(QStringLiteral("Missing Field Localization"),
                                  text().mid(int(range.location), int(range.length)), 0);
@@ -456,13 +443,13 @@ void KRWPStorageUnarchiver::readWayPointOfClass(const Class& cls, xmlNodePtr ele
         if (mSelectionRanges.empty())
             mSelectionRanges.push_back({at, 0});
     } else if (&cls == &KRWPWayPointSelectionRangeStart::staticClass()) {
-        if (!mSelectionRanges.empty() && mSelectionRanges.back().length == kNotFound)
+        if (!mSelectionRanges.empty() && mSelectionRanges.back().length == Range::NotFound)
             mSelectionRanges.pop_back();
-        mSelectionRanges.push_back({at, kNotFound});
+        mSelectionRanges.push_back({at, Range::NotFound});
     } else if (&cls == &KRWPWayPointSelectionRangeEnd::staticClass()) {
         if (mSelectionRanges.empty()) {
             mSelectionRanges.push_back({0, at});
-        } else if (mSelectionRanges.back().length == kNotFound) {
+        } else if (mSelectionRanges.back().length == Range::NotFound) {
             Range& last = mSelectionRanges.back();
             last.length = at >= last.location ? at - last.location : 0;
         }
@@ -669,7 +656,7 @@ void KRWPStorageUnarchiver::insertParagraphsFromElement(xmlNodePtr element, xmlN
         if (isNamed(child, "p")) {
             bool continued = false;
             if (boolAttribute(child, "cont")) {
-                if (length() > 0 && !isParagraphBreak(lastCharacter()))
+                if (length() > 0 && !KRWPIsBreakCharacter(lastCharacter()))
                     continued = true;
                 else
                     KRULog(10, "Continuation paragraph following a break");
@@ -690,7 +677,7 @@ void KRWPStorageUnarchiver::insertParagraphsFromElement(xmlNodePtr element, xmlN
                                     QStringLiteral("Unable to find paragraph style %1").arg(QString::fromUtf8(id)));
                 if (style) {
                     bool place = true;
-                    if (length() > 0 && !isParagraphBreak(lastCharacter())) {
+                    if (length() > 0 && !KRWPIsBreakCharacter(lastCharacter())) {
                         if (insertionIndex() == mEndOfLastDiscontiguousBlock) {
                             place = false;
                         } else {
@@ -872,13 +859,13 @@ void KRWPStorageUnarchiver::insertFieldOfClass(const Class& cls, xmlNodePtr elem
 void KRWPStorageUnarchiver::insertField(KRWPSmartField* field, xmlNodePtr element)
 {
     std::uint32_t start = insertionIndex();
-    Range earlier{kNotFound, 0};
-    std::uint32_t earlierTable = kNotFound;
+    Range earlier{Range::NotFound, 0};
+    std::uint32_t earlierTable = Range::NotFound;
     if (field && (!mWPStorage || field->parentStorage() == mWPStorage)) {
         std::uint32_t objectIndex = 0;
         earlierTable = mStorageTables->FindTableIndexByClassOrTypeContainingObject(
             field->attributeTableClass(), field->attributeTableType(), field, &earlier, &objectIndex);
-        if (earlierTable != kNotFound && earlierTable < mStorageTables->SlotCount()) {
+        if (earlierTable != Range::NotFound && earlierTable < mStorageTables->SlotCount()) {
             start = earlier.location;
             if (earlier.end() != insertionIndex() && earlier.end() != insertionIndex() + 1)
                 KRULog(10,
@@ -886,7 +873,7 @@ void KRWPStorageUnarchiver::insertField(KRWPSmartField* field, xmlNodePtr elemen
                        "location is %d",
                        int(earlier.location), int(earlier.end()), int(insertionIndex()));
         } else {
-            earlierTable = kNotFound;
+            earlierTable = Range::NotFound;
             if (mWPStorage)
                 KRULog(10, "Continuation smart field can't match to it's antecedent");
         }
@@ -909,7 +896,7 @@ void KRWPStorageUnarchiver::insertField(KRWPSmartField* field, xmlNodePtr elemen
         field->setParentStorage(mWPStorage);
     KRWPAttributeTable* table = nullptr;
     if (field->attributeTableType() == 18) {
-        if (earlierTable != kNotFound) {
+        if (earlierTable != Range::NotFound) {
             if (KRWPAttributeTable* old = mStorageTables->TableAtIndex(earlierTable)) {
                 old->SetEffectiveObjectWithoutCollapse(old->NullValue(), earlier);
                 if (old->Count() > 0 && old->ObjectAtIndex(old->Count() - 1))
@@ -960,7 +947,7 @@ std::int32_t KRWPStorageUnarchiver::pLocalizeContentOfField(KRWPSmartField* fiel
         for (Range& selection : mSelectionRanges) {
             if (selection.location > newEnd && selection.location <= oldEnd)
                 selection.location = newEnd;
-            if (selection.length != kNotFound) {
+            if (selection.length != Range::NotFound) {
                 const std::uint32_t end = selection.location + selection.length;
                 if (end > newEnd && end <= oldEnd)
                     selection.length = newEnd - selection.location;
@@ -1182,15 +1169,15 @@ void KRWPStorageUnarchiver::insertChangeOfClass(const Class& cls, xmlNodePtr ele
     std::uint32_t start = insertionIndex();
     const std::uint32_t tableClass = change->tableClass();
     bool continued = false;
-    Range earlier{kNotFound, 0};
-    std::uint32_t earlierTable = kNotFound;
+    Range earlier{Range::NotFound, 0};
+    std::uint32_t earlierTable = Range::NotFound;
     std::uint32_t earlierIndex = 0;
     for (const KRWPChange* placed : mUnarchivedChanges)
         continued = continued || placed == change;
     if (continued) {
         earlierTable = mStorageTables->FindTableIndexByClassContainingObject(tableClass, change, &earlier, &earlierIndex);
-        if (earlierTable == kNotFound || earlierTable >= mStorageTables->SlotCount()) {
-            earlierTable = kNotFound;
+        if (earlierTable == Range::NotFound || earlierTable >= mStorageTables->SlotCount()) {
+            earlierTable = Range::NotFound;
             KRULog(1, "Continuation change from kra:ID=\"%s\" can't match to it's antecedent", idref);
         } else {
             if (earlier.end() != insertionIndex() && earlier.end() != insertionIndex() + 1)
@@ -1210,7 +1197,7 @@ void KRWPStorageUnarchiver::insertChangeOfClass(const Class& cls, xmlNodePtr ele
     }
     const Range range{start, insertionIndex() - start};
     KRWPAttributeTable* table = nullptr;
-    if (earlierTable != kNotFound) {
+    if (earlierTable != Range::NotFound) {
         KRWPAttributeTable* old = mStorageTables->TableAtIndex(earlierTable);
         if (old && old->CanExpandObjectRange(earlierIndex, earlier, range)) {
             table = old;
@@ -1238,11 +1225,11 @@ namespace {
 /// The change's range in the tables being read; not-found when it has none there.
 Range rangeInTables(KRWPAttributeTableContainer* tables, KRWPChange* change)
 {
-    Range range{kNotFound, 0};
+    Range range{Range::NotFound, 0};
     std::uint32_t index = 0;
     const std::uint32_t table = tables->FindTableIndexByClassContainingObject(change->tableClass(), change, &range, &index);
-    if (table == kNotFound || table >= tables->SlotCount())
-        return {kNotFound, 0};
+    if (table == Range::NotFound || table >= tables->SlotCount())
+        return {Range::NotFound, 0};
     return range;
 }
 
@@ -1264,7 +1251,8 @@ TV_DEFINE_CLASS(StorageUnarchiverDelayedAssociations, Object)
 
 bool abut(Range a, Range b)
 {
-    return a.location != kNotFound && b.location != kNotFound && (a.end() == b.location || b.end() == a.location);
+    return a.location != Range::NotFound && b.location != Range::NotFound
+           && (a.end() == b.location || b.end() == a.location);
 }
 
 } // namespace
@@ -1301,7 +1289,7 @@ void KRWPStorageUnarchiver::pAssociateChanges()
             KRU_FAIL("changes can't be half-associated");
         const Range a = rangeInTables(mStorageTables, first);
         const Range b = rangeInTables(mStorageTables, second);
-        if (mWPKind == 3 && (a.location == kNotFound || b.location == kNotFound)) {
+        if (mWPKind == 3 && (a.location == Range::NotFound || b.location == Range::NotFound)) {
             delayedAssociations(*mUnarchiver).push_back({group[0], group[1]});
             continue;
         }
@@ -1383,7 +1371,7 @@ void KRWPStorageUnarchiver::fixupHiddenBreaksInCellText(KRWPChange* change, Rang
             if (offset <= range.location || offset > range.end() || offset == 0)
                 continue;
             const Range breakRange{offset - 1, 1};
-            if (!isParagraphBreak(char16_t(text().at(int(breakRange.location)).unicode())))
+            if (!KRWPIsBreakCharacter(char16_t(text().at(int(breakRange.location)).unicode())))
                 KRU_FAIL("Invalid break character");
             for (std::uint32_t type : {std::uint32_t(kParagraphTable), std::uint32_t(kLayoutStyleTable),
                                        std::uint32_t(kSectionTable)}) {

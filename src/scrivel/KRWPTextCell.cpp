@@ -90,7 +90,7 @@ bool isParagraphKind(std::uint32_t kind)
     return kind == kParagraphKind || kind == kParagraphBackupKind;
 }
 
-/// Bytes of the character part, rounded up so that the records that follow are aligned.
+/// Eight-byte words the character part takes, rounded up so that the records that follow are aligned.
 std::size_t characterWords(std::uint32_t characterCount)
 {
     return (std::size_t(characterCount) * 2 + 7) / 8;
@@ -917,17 +917,6 @@ Ref<KRWPStorage> temporaryStorageOf(KRWPTextCell& cell, KRSStyle* paragraphStyle
     return storage;
 }
 
-bool endsParagraph(char16_t c)
-{
-    switch (c) {
-    case 0x000D: case 0x000A: case 0x2029: case 0x000B: case 0x0004: case 0x0005: case 0x0006: case 0x0007:
-    case 0x000C:
-        return true;
-    default:
-        return false;
-    }
-}
-
 /// Inserts the source at the end of the destination, mapping the paragraph styles at the seam.
 void appendStorage(KRWPStorage& destination, KRWPStorage& source)
 {
@@ -975,7 +964,7 @@ void KRWPTextCell::appendTextCell(const KRWPTextCell* other, char16_t separator,
     if (otherEmpty && separator == 0)
         return;
     if (m_attributeCount == 0 && (!other || other->attributeCount() == 0)
-        && paragraphStyle->isEqual(otherParagraphStyle) && !endsParagraph(separator)) {
+        && paragraphStyle->isEqual(otherParagraphStyle) && !KRWPIsBreakCharacter(separator)) {
         std::vector<char16_t> characters(textPtr(), textPtr() + m_characterCount);
         if (separator)
             characters.push_back(separator);
@@ -996,7 +985,7 @@ void KRWPTextCell::appendTextCell(const KRWPTextCell* other, char16_t separator,
     if (separator) {
         Ref<KRWPStorage> addition = KRWPStorage::create(stylesheet, KRWPStorageKindCell, QString(QChar(separator)));
         addition->setVisibleParagraphStyle(paragraphStyle, {0, 1});
-        if (endsParagraph(separator))
+        if (KRWPIsBreakCharacter(separator))
             addition->setVisibleParagraphStyle(otherParagraphStyle, {1, 0});
         appendStorage(*result, *addition);
     }

@@ -732,8 +732,9 @@ TEST(KRWPStorageArchiverTest, TheHalvesOfAReplacementShareOneGroupFromTheVersion
         xmlNodePtr holder = group ? group : changes;
         EXPECT_TRUE(FirstElementNamed(holder, KeyrackNamespace, "changed")) << c.version;
         EXPECT_TRUE(FirstElementNamed(holder, KeyrackNamespace, "change")) << c.version;
-        if (group)
+        if (group) {
             EXPECT_FALSE(NextElementNamed(group, KeyrackNamespace, "chgroup"));
+        }
     }
 }
 

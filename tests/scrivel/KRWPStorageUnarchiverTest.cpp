@@ -614,8 +614,9 @@ TEST(KRWPStorageUnarchiverTest, WhatTheWriterWritesReadsBackAndWritesAgainTheSam
         EXPECT_EQ(read->sectionCount(), storage->sectionCount());
         EXPECT_FALSE(log.contains(QStringLiteral("INVALID XML"))) << log.toStdString() << first.constData();
         EXPECT_FALSE(log.contains(QStringLiteral("Assertion failure"))) << log.toStdString();
-        if (c.ranges.empty())
+        if (c.ranges.empty()) {
             EXPECT_EQ(writeStorage(*read, c.ranges), first);
+        }
     }
 }
 
