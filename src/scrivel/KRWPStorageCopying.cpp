@@ -6,6 +6,7 @@
 
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableContainer.h"
+#include "KRWPAttributeTableTypes.h"
 #include "KRWPChange.h"
 #include "KRWPChangeController.h"
 #include "KRWPCharacterStyle.h"
@@ -144,17 +145,6 @@ void copyBackupRecords(const KRWPStorage& source, KRWPStorage& copy, Range range
             if (offset < range.length && table->Attributes().ObjectAtIndex(i - 1) == kPlaceholderStringValue())
                 table->DeleteObjectsForRange({offset, 1});
         }
-    }
-}
-
-bool isParagraphEndingCharacter(char16_t c)
-{
-    switch (c) {
-    case 0x000D: case 0x000A: case 0x2029: case 0x000B: case 0x0004: case 0x0005: case 0x0006: case 0x0007:
-    case 0x000C:
-        return true;
-    default:
-        return false;
     }
 }
 
@@ -764,7 +754,7 @@ Ref<KRWPStorage> KRWPStorage::copyStorage(KRWPStorage* source, KRSStylesheet* st
     if (stylesheet)
         copy->mStylesheet = Ref<KRSStylesheet>::retain(stylesheet);
     copy->setController(controller);
-    if (copy->length() > 0 && isParagraphEndingCharacter(copy->characterAtIndex(copy->length() - 1)))
+    if (copy->length() > 0 && KRWPIsBreakCharacter(copy->characterAtIndex(copy->length() - 1)))
         copy->deleteTextInRange({copy->length() - 1, 1});
     if (delegate) {
         for (std::uint32_t t = 0; t < copy->mAttributeTableContainer->SlotCount(); ++t) {

@@ -12,6 +12,7 @@
 #include "KRWPSection.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPSmartField.h"
+#include "KRWPStorageArchiver.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPWayPoint.h"

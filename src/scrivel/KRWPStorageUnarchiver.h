@@ -27,8 +27,6 @@ class KRWPStorage;
 /// The archive metadata key under which the reader of the storage being read is found by the
 /// objects it asks the archive to decode.
 extern const QString kKRWPArchivingMetaDataKey_CurrentStorageUnarchiver; // "KRWPArchivingCurrentStorageUnarchiver"
-/// Selection ranges read from way points, by storage (the writer reads the same key).
-extern const QString kKRWPArchivingMetaDataKey_SelectionDictionary; // "KRWPSelectionDictionary"
 
 /// Whether the text holds a paragraph break or a line separator.
 bool krwpsuContainsBreakingCharacter(const QString& text);
