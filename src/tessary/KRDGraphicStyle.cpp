@@ -494,19 +494,29 @@ void KRDGraphicStyle::setValue(Ref<Object> value, const QString& key)
     KRSDerivingStyle::setValue(std::move(value), key);
 }
 
-void KRDGraphicStyle::setValuesForProperties(const Dictionary& values)
+void KRDGraphicStyle::countReplacedValues(const Dictionary& values)
 {
     for (const QString& key : {KRDFillProperty, KRDFiltersProperty})
         if (values.containsKey(key))
             countReplacedValues(key, values.objectForKey(key).get());
+}
+
+void KRDGraphicStyle::countRemovedValues(const Set& keys)
+{
+    for (const QString& key : {KRDFillProperty, KRDFiltersProperty})
+        if (keys.containsObject(String::make(key).get()))
+            countReplacedValues(key, nullptr);
+}
+
+void KRDGraphicStyle::setValuesForProperties(const Dictionary& values)
+{
+    countReplacedValues(values);
     KRSDerivingStyle::setValuesForProperties(values);
 }
 
 void KRDGraphicStyle::lockedStyleSetValuesForProperties(const Dictionary& values, unsigned notificationFlags)
 {
-    for (const QString& key : {KRDFillProperty, KRDFiltersProperty})
-        if (values.containsKey(key))
-            countReplacedValues(key, values.objectForKey(key).get());
+    countReplacedValues(values);
     KRSDerivingStyle::lockedStyleSetValuesForProperties(values, notificationFlags);
 }
 
@@ -518,35 +528,33 @@ void KRDGraphicStyle::removeValueForProperty(const QString& key)
 
 void KRDGraphicStyle::removeValuesForProperties(const Set& keys)
 {
-    for (const QString& key : {KRDFillProperty, KRDFiltersProperty})
-        if (keys.containsObject(String::make(key).get()))
-            countReplacedValues(key, nullptr);
+    countRemovedValues(keys);
     KRSDerivingStyle::removeValuesForProperties(keys);
 }
 
 void KRDGraphicStyle::lockedStyleRemoveValuesForProperties(const Set& keys, unsigned notificationFlags)
 {
-    for (const QString& key : {KRDFillProperty, KRDFiltersProperty})
-        if (keys.containsObject(String::make(key).get()))
-            countReplacedValues(key, nullptr);
+    countRemovedValues(keys);
     KRSDerivingStyle::lockedStyleRemoveValuesForProperties(keys, notificationFlags);
+}
+
+void KRDGraphicStyle::countOwnUses(bool increment)
+{
+    if (Ref<Object> fill = p_overrideValueForProperty(KRDFillProperty); dynamic_cast<KRDTexturedImageFill*>(fill.get()))
+        countUses(fill.get(), increment);
+    if (Ref<Object> filters = p_overrideValueForProperty(KRDFiltersProperty); dynamic_cast<Array*>(filters.get()))
+        countUses(filters.get(), increment);
 }
 
 void KRDGraphicStyle::wasAddedToDocument(Object* document, Object* context)
 {
-    if (Ref<Object> fill = p_overrideValueForProperty(KRDFillProperty); dynamic_cast<KRDTexturedImageFill*>(fill.get()))
-        countUses(fill.get(), true);
-    if (Ref<Object> filters = p_overrideValueForProperty(KRDFiltersProperty); dynamic_cast<Array*>(filters.get()))
-        countUses(filters.get(), true);
+    countOwnUses(true);
     KRSDerivingStyle::wasAddedToDocument(document, context);
 }
 
 void KRDGraphicStyle::willBeRemovedFromDocument(Object* document)
 {
-    if (Ref<Object> fill = p_overrideValueForProperty(KRDFillProperty); dynamic_cast<KRDTexturedImageFill*>(fill.get()))
-        countUses(fill.get(), false);
-    if (Ref<Object> filters = p_overrideValueForProperty(KRDFiltersProperty); dynamic_cast<Array*>(filters.get()))
-        countUses(filters.get(), false);
+    countOwnUses(false);
     KRSDerivingStyle::willBeRemovedFromDocument(document);
 }
 

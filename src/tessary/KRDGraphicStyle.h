@@ -109,6 +109,12 @@ protected:
 
 private:
     void countReplacedValues(const QString& key, Object* newValue);
+    /// The same for every fill and filters value among the values about to be set.
+    void countReplacedValues(const Dictionary& values);
+    /// The same for the fill and filters among the keys about to be removed.
+    void countRemovedValues(const Set& keys);
+    /// Counts the fill and filters the style holds itself as used (or no longer used).
+    void countOwnUses(bool increment);
     static void countUses(Object* value, bool increment);
 };
 

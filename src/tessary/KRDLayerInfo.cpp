@@ -345,16 +345,8 @@ Ref<Object> KRDLayerInfo::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
     if (!drawables) {
         KRULog(1, "No layers on node %p, assuming none.", static_cast<const void*>(drawablesNode));
     } else {
-        Ref<MutableArray> kept = MutableArray::make();
-        for (const Ref<Object>& object : drawables->objects()) {
-            auto* drawable = objectCast<KRDDrawableInfo>(object.get());
-            // Only drawables, each once: a damaged document must not list one twice.
-            if (!drawable || kept->indexOfObjectIdenticalTo(drawable) != Range::NotFound)
-                continue;
-            drawable->setLayer(this);
-            kept->addObject(object);
-        }
-        p_setDrawables(kept);
+        // Only drawables, each once: a damaged document must not list one twice.
+        KRDLayerInfo::setDrawables(*drawables);
     }
 
     xmlNodePtr guidesNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "guides");

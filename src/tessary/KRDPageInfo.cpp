@@ -222,8 +222,7 @@ bool KRDPageInfo::containsGuides() const
 {
     for (const Ref<Object>& object : m_layers->objects()) {
         KRDLayer* layer = pageInfoLayerOf(object.get());
-        Ref<MutableSet> guides = layer ? layer->guides() : nullptr;
-        if (guides && !guides->isEmpty())
+        if (layer && layer->hasGuides())
             return true;
     }
     return false;
