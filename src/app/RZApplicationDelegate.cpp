@@ -46,16 +46,13 @@ void RZApplicationDelegate::openUntitledFile()
     if (path.isEmpty())
         return;
     Ref<Error> error;
-    if (QFileInfo::exists(path)) {
+    const bool fileExists = QFileInfo::exists(path);
+    if (fileExists) {
         if (controller.openDocumentWithContentsOfURL(path, true, &error))
             return;
         if (error)
             controller.presentError(error.get());
-        // The file stays as it is: the new document below does not take its name.
         error = nullptr;
-        if (!controller.openUntitledDocumentAndDisplay(true, &error) && error)
-            controller.presentError(error.get());
-        return;
     }
     Ref<Document> document = controller.openUntitledDocumentAndDisplay(true, &error);
     if (!document) {
@@ -63,6 +60,9 @@ void RZApplicationDelegate::openUntitledFile()
             controller.presentError(error.get());
         return;
     }
+    // A file that would not open stays as it is: the new document does not take its name.
+    if (fileExists)
+        return;
     document->setFileName(path);
     document->setFileType(RZSiteDocumentType);
 }

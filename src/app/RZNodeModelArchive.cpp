@@ -346,7 +346,7 @@ QString RZNodeModel::pCandidateSubpathForNodeName(const QString& name) const
 QString RZNodeModel::filenameFromPageTitle(const QString& title) const
 {
     QString text = title;
-    replaceOccurrencesOfCharactersInSet(text, CharacterSet::controlCharacters(), QString(""));
+    replaceCodePointsInSet(text, CharacterSet::controlCharacters(), QString(""));
     text.replace(u'/', u'_');
     replaceOccurrencesOfCharactersInString(text, QStringLiteral("\\#%?"), QString(""));
     if (text.startsWith(u'.') || text.startsWith(u'~'))

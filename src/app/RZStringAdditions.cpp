@@ -48,7 +48,7 @@ QString cssPercentEscapedURLString(const QString& text)
     return escapePiece(text.left(scheme)) + QStringLiteral("://") + escapePiece(text.mid(scheme + 3));
 }
 
-void replaceOccurrencesOfCharactersInSet(QString& text, const CharacterSet& set, const QString& replacement)
+void replaceCodePointsInSet(QString& text, const CharacterSet& set, const QString& replacement)
 {
     QString result;
     result.reserve(text.size());
@@ -70,7 +70,7 @@ void replaceOccurrencesOfCharactersInSet(QString& text, const CharacterSet& set,
 
 void replaceOccurrencesOfCharactersInString(QString& text, const QString& characters, const QString& replacement)
 {
-    replaceOccurrencesOfCharactersInSet(text, CharacterSet::fromString(characters), replacement);
+    replaceCodePointsInSet(text, CharacterSet::fromString(characters), replacement);
 }
 
 const CharacterSet& troublesomeCharacters()

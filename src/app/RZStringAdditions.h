@@ -22,8 +22,11 @@ QString stringByDeletingTrailingInteger(const QString& text);
 QString stringByStandardizingPathString(const QString& path);
 /// The text percent-escaped as UTF-8, with "!&'():;=?@~" escaped too, keeping "://" as it is.
 QString cssPercentEscapedURLString(const QString& text);
-/// Every character of the set replaced by the replacement (null: removed).
-void replaceOccurrencesOfCharactersInSet(QString& text, const CharacterSet& set, const QString& replacement);
+/// Every character of the set replaced by the replacement (null: removed). A character beyond the
+/// basic plane is one code point and gets one replacement, unlike the text kit's
+/// `replaceOccurrencesOfCharactersInSet`, which works on UTF-16 units and counts what it replaced;
+/// the two keep distinct names so that neither definition stands in for the other at link time.
+void replaceCodePointsInSet(QString& text, const CharacterSet& set, const QString& replacement);
 /// Every character of `characters` replaced by the replacement (null: removed).
 void replaceOccurrencesOfCharactersInString(QString& text, const QString& characters, const QString& replacement);
 /// U+0000 to U+001E, '"', '#', '/', '?', backslash, '|' and every character from U+007F up: the

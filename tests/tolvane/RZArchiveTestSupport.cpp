@@ -5,8 +5,11 @@
 #include "KRAVersion.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLSerialization.h"
+#include "KRAXMLUnarchiver.h"
 
-#include <libxml/tree.h>
+#include <libxml/parser.h>
+
+#include <gtest/gtest.h>
 
 namespace archivetest {
 
@@ -25,6 +28,24 @@ QByteArray archiveAsRoot(Object& root, const char* elementName, bool formatted,
     QByteArray answer(reinterpret_cast<const char*>(text), size);
     xmlFree(text);
     return answer;
+}
+
+TextUnarchiver::~TextUnarchiver()
+{
+    // The unarchiver reads from the tree, so it goes first.
+    m_unarchiver = nullptr;
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+}
+
+KRAXMLUnarchiver* TextUnarchiver::open(const QByteArray& text)
+{
+    m_doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+    EXPECT_TRUE(m_doc) << text.toStdString();
+    if (!m_doc)
+        return nullptr;
+    m_unarchiver = KRAXMLUnarchiver::create(m_folder.path(), m_doc);
+    return m_unarchiver.get();
 }
 
 } // namespace archivetest

@@ -2,11 +2,17 @@
 
 // The archive of a test object as XML text, for the tests of the site tree's archive forms.
 
+#include "Ref.h"
+
 #include <QByteArray>
+#include <QTemporaryDir>
+
+#include <libxml/tree.h>
 
 #include <functional>
 
 class KRAXMLArchiver;
+class KRAXMLUnarchiver;
 class Object;
 
 namespace archivetest {
@@ -16,5 +22,24 @@ namespace archivetest {
 /// caller has set up archiving.
 QByteArray archiveAsRoot(Object& root, const char* elementName, bool formatted,
                          const std::function<void(KRAXMLArchiver&)>& prepare = {});
+
+/// An XML text opened for reading: its parsed tree and an unarchiver on it, in a folder of its
+/// own, both kept until the reader goes (what is read may still point into the tree).
+class TextUnarchiver {
+public:
+    TextUnarchiver() = default;
+    ~TextUnarchiver();
+    TextUnarchiver(const TextUnarchiver&) = delete;
+    TextUnarchiver& operator=(const TextUnarchiver&) = delete;
+
+    /// The unarchiver on the text (one text a reader), or null, with a failed expectation, when
+    /// the text does not parse. The caller has set up archiving.
+    KRAXMLUnarchiver* open(const QByteArray& text);
+
+private:
+    QTemporaryDir m_folder;
+    xmlDocPtr m_doc = nullptr;
+    Ref<KRAXMLUnarchiver> m_unarchiver;
+};
 
 } // namespace archivetest

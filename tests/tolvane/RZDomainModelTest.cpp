@@ -111,26 +111,16 @@ public:
     Ref<RZDomainModel> read(const QByteArray& text)
     {
         ensureDomainArchiving();
-        m_doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0);
-        EXPECT_TRUE(m_doc) << text.toStdString();
-        if (!m_doc)
+        KRAXMLUnarchiver* unarchiver = m_text.open(text);
+        if (!unarchiver)
             return nullptr;
-        m_unarchiver = KRAXMLUnarchiver::create(m_folder.path(), m_doc);
         Ref<RZDomainModel> model = RZDomainModel::defaultModel();
-        model->readFromXMLUnarchiver(*m_unarchiver, m_unarchiver->rootNode());
+        model->readFromXMLUnarchiver(*unarchiver, unarchiver->rootNode());
         return model;
-    }
-    ~DomainIndexReader()
-    {
-        m_unarchiver = nullptr;
-        if (m_doc)
-            xmlFreeDoc(m_doc);
     }
 
 private:
-    QTemporaryDir m_folder;
-    xmlDocPtr m_doc = nullptr;
-    Ref<KRAXMLUnarchiver> m_unarchiver;
+    archivetest::TextUnarchiver m_text;
 };
 
 std::vector<Ref<RZNodeModel>> removedSiteNodes(const Notification& notification)

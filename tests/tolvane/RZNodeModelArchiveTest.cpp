@@ -73,25 +73,14 @@ public:
     Ref<TestNode> read(const QByteArray& text)
     {
         ensureArchiving();
-        m_doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0);
-        EXPECT_TRUE(m_doc) << text.toStdString();
-        if (!m_doc)
+        KRAXMLUnarchiver* unarchiver = m_text.open(text);
+        if (!unarchiver)
             return nullptr;
-        m_unarchiver = KRAXMLUnarchiver::create(m_folder.path(), m_doc);
-        return objectCast<TestNode>(
-            m_unarchiver->createObjectOfClass(&TestNode::staticClass(), m_unarchiver->rootNode()));
-    }
-    ~NodeReader()
-    {
-        m_unarchiver = nullptr;
-        if (m_doc)
-            xmlFreeDoc(m_doc);
+        return objectCast<TestNode>(unarchiver->createObjectOfClass(&TestNode::staticClass(), unarchiver->rootNode()));
     }
 
 private:
-    QTemporaryDir m_folder;
-    xmlDocPtr m_doc = nullptr;
-    Ref<KRAXMLUnarchiver> m_unarchiver;
+    archivetest::TextUnarchiver m_text;
 };
 
 /// A node element in the program's namespace with the given metadata entries (already XML).

@@ -142,17 +142,9 @@ QByteArray archive(Object* root, const char* elementName)
 Ref<Object> unarchive(const QByteArray& xml)
 {
     ensureArchiving();
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
-    EXPECT_NE(doc, nullptr) << xml.constData();
-    if (!doc)
-        return nullptr;
-    Ref<Object> object;
-    {
-        Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.sites2"), doc);
-        object = unarchiver->createObjectFromNode(xmlDocGetRootElement(doc));
-    }
-    xmlFreeDoc(doc);
-    return object;
+    archivetest::TextUnarchiver text;
+    KRAXMLUnarchiver* unarchiver = text.open(xml);
+    return unarchiver ? unarchiver->createObjectFromNode(unarchiver->rootNode()) : nullptr;
 }
 
 Ref<UnavailableCredentialStore> UnavailableCredentialStore::make()
