@@ -29,14 +29,7 @@ namespace {
 
 // A member is a renderable or a reference to one. A reference answers for its own placement
 // where it can (bounds it erases, subcompositing, direct drawing, the blit); everything else is
-// its renderable's.
-KRRRenderable* krrGroupRenderableOf(Object* member)
-{
-    if (auto* ref = objectCast<KRRRenderableRef>(member))
-        return ref->renderable();
-    return objectCast<KRRRenderable>(member);
-}
-
+// its renderable's (KRRRenderableOfMember).
 Rect krrGroupErasableBounds(Object* member)
 {
     if (auto* ref = objectCast<KRRRenderableRef>(member))
@@ -91,7 +84,7 @@ void krrGroupEachRenderable(const Array* members, Function&& function)
     if (!members)
         return;
     for (const Ref<Object>& member : *members) {
-        if (KRRRenderable* renderable = krrGroupRenderableOf(member.get()))
+        if (KRRRenderable* renderable = KRRRenderableOfMember(member.get()))
             function(*renderable);
     }
 }
@@ -380,7 +373,7 @@ void KRREffectGroupRenderable::addLayersToArray(MutableArray* array)
     if (!m_actsAsReflectionOfUnshadowed || !m_renderables)
         return;
     for (std::size_t i = m_renderables->count(); i-- > 0;) {
-        if (KRRRenderable* member = krrGroupRenderableOf(m_renderables->objectAtIndex(i).get()))
+        if (KRRRenderable* member = KRRRenderableOfMember(m_renderables->objectAtIndex(i).get()))
             member->addLayersToArray(array);
     }
 }
@@ -515,7 +508,7 @@ QImage KRREffectGroupRenderable::p_preBlendImageRefInCanvasRect(const Rect& canv
                 bitmap->translateCTM(-scaled.minX(), -scaled.minY());
                 if (m_renderables) {
                     for (const Ref<Object>& object : *m_renderables) {
-                        KRRRenderable* member = krrGroupRenderableOf(object.get());
+                        KRRRenderable* member = KRRRenderableOfMember(object.get());
                         if (!member)
                             continue;
                         const Rect memberPixels =
@@ -615,7 +608,7 @@ void KRREffectGroupRenderable::renderIntoContext(GraphicsContext& context)
         const KRUNSGraphicsContextState state = KRUSetUpNSGraphicsContextForCGContext(bitmap.get());
         if (m_renderables) {
             for (const Ref<Object>& member : *m_renderables) {
-                KRRRenderable* renderable = krrGroupRenderableOf(member.get());
+                KRRRenderable* renderable = KRRRenderableOfMember(member.get());
                 Ref<KRRShadow> shadow;
                 bool autoInvalidates = false;
                 if (m_actsAsReflectionOfUnshadowed && renderable) {

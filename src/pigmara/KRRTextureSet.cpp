@@ -6,6 +6,7 @@
 #include "KRRReflectionRenderable.h"
 #include "KRRRenderable.h"
 #include "KRRRenderableRef.h"
+#include "KRRUtility.h"
 
 #include "KRXChunkName.h"
 #include "KRXLog.h"
@@ -125,7 +126,7 @@ Ref<KRXChunkName> KRRTextureSet::addRenderables(Ref<Array> renderables, int zOrd
             continue;
         // One tile a renderable, so that each hands out one bitmap per piece.
         renderable->setAllowsTiling(false);
-        m_subBounds->addRect(scaleRect(renderable->erasableBounds(), textureSetViewScale(renderable)));
+        m_subBounds->addRect(KRRMultiplyRectScalar(renderable->erasableBounds(), textureSetViewScale(renderable)));
     }
     recomputeBounds();
     Ref<KRXChunkName> chunk
@@ -255,6 +256,14 @@ void KRRTextureSet::doneSettingVisibilities()
         Ref<Array> renderables = renderablesForChunk(chunk);
         return renderables ? renderables : Array::make();
     };
+    // One chunk made into a texture of its own, at its own visibility.
+    auto flattenAlone = [&](const Ref<Object>& chunk, int style) {
+        const auto* name = static_cast<const KRXChunkName*>(chunk.get());
+        Ref<MutableArray> renderables = MutableArray::make();
+        renderables->addObjectsFromArray(*renderablesOf(name));
+        Ref<MutableArray> alone = MutableArray::make({chunk});
+        flattenRenderables(*renderables, chunkVisibility(name), *alone, style, false);
+    };
     auto appendPending = [&](const Ref<Object>& chunk) {
         pendingChunks->addObject(chunk);
         pendingRenderables->addObjectsFromArray(*renderablesOf(static_cast<const KRXChunkName*>(chunk.get())));
@@ -333,21 +342,13 @@ void KRRTextureSet::doneSettingVisibilities()
         } else {
             // The shadows of the animating chunks apart, beneath the settled content.
             for (const Ref<Object>& chunk : *animating) {
-                const auto* name = static_cast<const KRXChunkName*>(chunk.get());
-                Ref<MutableArray> renderables = MutableArray::make();
-                renderables->addObjectsFromArray(*renderablesOf(name));
-                Ref<MutableArray> alone = MutableArray::make({chunk});
-                flattenRenderables(*renderables, chunkVisibility(name), *alone, StyleShadowsOnly, false);
+                flattenAlone(chunk, StyleShadowsOnly);
             }
             if (!anyThree) {
                 flush(kSettled, StyleShadowsBelowContent);
             } else {
                 for (const Ref<Object>& chunk : *pendingChunks) {
-                    const auto* name = static_cast<const KRXChunkName*>(chunk.get());
-                    Ref<MutableArray> renderables = MutableArray::make();
-                    renderables->addObjectsFromArray(*renderablesOf(name));
-                    Ref<MutableArray> alone = MutableArray::make({chunk});
-                    flattenRenderables(*renderables, chunkVisibility(name), *alone, StyleShadowsBelowContent, false);
+                    flattenAlone(chunk, StyleShadowsBelowContent);
                 }
                 pendingRenderables->removeAllObjects();
                 pendingChunks->removeAllObjects();
@@ -357,11 +358,7 @@ void KRRTextureSet::doneSettingVisibilities()
         if (kind == kLevelMixed) {
             if (!m_shadowsOnly) {
                 for (const Ref<Object>& chunk : *animating) {
-                    const auto* name = static_cast<const KRXChunkName*>(chunk.get());
-                    Ref<MutableArray> renderables = MutableArray::make();
-                    renderables->addObjectsFromArray(*renderablesOf(name));
-                    Ref<MutableArray> alone = MutableArray::make({chunk});
-                    flattenRenderables(*renderables, chunkVisibility(name), *alone, style, false);
+                    flattenAlone(chunk, style);
                 }
             }
         } else {
@@ -519,7 +516,7 @@ void KRRTextureSet::recomputeCenterForSubtextures()
             else if (!(chunkArea == Rect::zero()))
                 area = unionRect(chunkArea, area);
         }
-        area = offsetRect(scaleRect(area, scale), slide.x, slide.y);
+        area = offsetRect(KRRMultiplyRectScalar(area, scale), slide.x, slide.y);
         const Point position{area.origin.x - m_bounds.origin.x, area.origin.y - m_bounds.origin.y};
         if (auto* rectangle = objectCast<KRXTexturedRectangle>(texture)) {
             const Point textureOffset = rectangle->offset();
@@ -542,7 +539,7 @@ void KRRTextureSet::recomputeCenterForSubtextures()
             rectangle->setCenter(centre);
     }
 
-    const Rect scaledTotal = scaleRect(total, scale);
+    const Rect scaledTotal = KRRMultiplyRectScalar(total, scale);
     m_center = Point{scaledTotal.origin.x - m_bounds.origin.x + scaledTotal.size.width / 2,
                      scaledTotal.origin.y - m_bounds.origin.y + scaledTotal.size.height / 2};
     if (activeCount > 0)
@@ -671,12 +668,6 @@ int KRRTextureSet::computeClipOffset(const _KRRLayerInfo& info)
     const int bytesPerPixel = alpha ? 1 : 4;
     const int stride = alpha ? info.alphaBytesPerRow : info.colorBytesPerRow;
     return (info.clipMinX - info.frameMinX) * bytesPerPixel + stride * (info.clipMinY - info.frameMinY);
-}
-
-Rect KRRTextureSet::scaleRect(const Rect& rect, float factor)
-{
-    return Rect::makeXYWH(rect.origin.x * factor, rect.origin.y * factor, rect.size.width * factor,
-                          rect.size.height * factor);
 }
 
 // Flattening.

@@ -144,7 +144,6 @@ public:
     /// The clip in slide coordinates.
     Rect rectForLayer(const _KRRLayerInfo& info) const;
     static int computeClipOffset(const _KRRLayerInfo& info);
-    static Rect scaleRect(const Rect& rect, float factor);
     /// The record's pixels as an image at its fade (black through the coverage for alpha bitmaps).
     static QImage imageFromLayer(const _KRRLayerInfo& info);
     /// Logs the slide origin and the record's frame and clip rectangles.

@@ -212,7 +212,6 @@ TEST_F(KRRTextureSetTest, AnEffectGroupsOwnPictureIsNeverTakenForAShadow)
     const std::vector<_KRRLayerInfo*> groupPieces = piecesOf(group.get());
     ASSERT_EQ(groupPieces.size(), 1u);
     Ref<Array> groups = Array::make({group});
-    using Pieces = std::vector<_KRRLayerInfo*>;
     // A plain renderable without a shadow gives style 0 nothing; the group's picture goes first.
     EXPECT_EQ(set->piecesForRenderables(*groups, KRRTextureSet::StyleShadowsOnly), groupPieces);
     EXPECT_EQ(set->piecesForRenderables(*groups, KRRTextureSet::StyleContentWithoutShadows), groupPieces);
