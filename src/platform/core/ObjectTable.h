@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NodePoolAllocator.h"
 #include "Object.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ public:
         Object* key;
         Payload value;
     };
-    using List = std::list<Entry>;
+    using List = std::list<Entry, NodePoolAllocator<Entry>>;
     using const_iterator = typename List::const_iterator;
 
     explicit ObjectTable(KeyBehaviour behaviour = KeyBehaviour::copying())

@@ -1,0 +1,119 @@
+#pragma once
+
+// Blocks of one size for the nodes of the keyed tables, kept on free lists instead of going back
+// to the allocator: a table's entries are small nodes made and freed by the hundred thousand when
+// documents and JSON texts are read and released, and the general allocator spends several times
+// more on each than a list does. A thread takes and returns blocks on its own list without a
+// lock; a block freed on another thread joins that thread's list. The lists of a thread that ends
+// go to one shared list, which threads refill from before they ask the allocator for more.
+// Memory given to the pool stays in it, so it holds what the most nodes alive at once needed.
+//
+// Builds with the address sanitizer use the allocator for every node, so it still sees each one.
+
+#include <cstddef>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVANE_NODE_POOL_ENABLED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVANE_NODE_POOL_ENABLED 0
+#endif
+#endif
+#ifndef TOLVANE_NODE_POOL_ENABLED
+#define TOLVANE_NODE_POOL_ENABLED 1
+#endif
+
+namespace detail {
+
+template <std::size_t Size>
+class NodePool {
+public:
+    static void* allocate()
+    {
+#if TOLVANE_NODE_POOL_ENABLED
+        ThreadList& list = threadList();
+        if (!list.head)
+            refill(list);
+        Block* block = list.head;
+        list.head = block->next;
+        return block;
+#else
+        return ::operator new(sizeof(Block));
+#endif
+    }
+
+    static void deallocate(void* pointer) noexcept
+    {
+#if TOLVANE_NODE_POOL_ENABLED
+        ThreadList& list = threadList();
+        auto* block = static_cast<Block*>(pointer);
+        block->next = list.head;
+        list.head = block;
+#else
+        ::operator delete(pointer);
+#endif
+    }
+
+private:
+    union Block {
+        Block* next;
+        alignas(std::max_align_t) unsigned char bytes[Size];
+    };
+    static constexpr std::size_t BlocksPerChunk = 64;
+
+    struct Shared {
+        std::mutex mutex;
+        Block* head = nullptr;
+    };
+    /// Made once and never destroyed: threads that end after the statics are gone still return
+    /// their blocks here.
+    static Shared& shared()
+    {
+        static Shared* instance = new Shared;
+        return *instance;
+    }
+
+    struct ThreadList {
+        Block* head = nullptr;
+        ~ThreadList()
+        {
+            if (!head)
+                return;
+            Block* last = head;
+            while (last->next)
+                last = last->next;
+            Shared& pool = shared();
+            std::lock_guard lock(pool.mutex);
+            last->next = pool.head;
+            pool.head = head;
+            head = nullptr;
+        }
+    };
+    static ThreadList& threadList()
+    {
+        thread_local ThreadList list;
+        return list;
+    }
+
+    static void refill(ThreadList& list)
+    {
+        {
+            Shared& pool = shared();
+            std::lock_guard lock(pool.mutex);
+            if (pool.head) {
+                list.head = pool.head;
+                pool.head = nullptr;
+                return;
+            }
+        }
+        auto* blocks = static_cast<Block*>(::operator new(sizeof(Block) * BlocksPerChunk));
+        for (std::size_t i = 0; i + 1 < BlocksPerChunk; ++i)
+            blocks[i].next = &blocks[i + 1];
+        blocks[BlocksPerChunk - 1].next = nullptr;
+        list.head = blocks;
+    }
+};
+
+} // namespace detail
