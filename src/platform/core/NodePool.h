@@ -48,6 +48,8 @@ public:
     {
 #if TOLVANE_NODE_POOL_ENABLED
         ThreadList& list = threadList();
+        if (!list.head)
+            enlistDonor(); // a thread that only frees hands its blocks on too
         auto* block = static_cast<Block*>(pointer);
         block->next = list.head;
         list.head = block;
@@ -75,30 +77,45 @@ private:
         return *instance;
     }
 
+    /// A thread's own free list. The head is a plain thread-local, valid for the whole life of
+    /// the thread, so blocks freed by other thread-local destructors after the donor has run still
+    /// have a place to go (they stay with the thread then).
     struct ThreadList {
         Block* head = nullptr;
-        ~ThreadList()
-        {
-            if (!head)
-                return;
-            Block* last = head;
-            while (last->next)
-                last = last->next;
-            Shared& pool = shared();
-            std::lock_guard lock(pool.mutex);
-            last->next = pool.head;
-            pool.head = head;
-            head = nullptr;
-        }
     };
     static ThreadList& threadList()
     {
         thread_local ThreadList list;
         return list;
     }
+    /// Hands the list to the shared one when the thread ends; made when the thread's list is first
+    /// empty.
+    struct Donor {
+        ~Donor()
+        {
+            ThreadList& list = threadList();
+            if (!list.head)
+                return;
+            Block* last = list.head;
+            while (last->next)
+                last = last->next;
+            Shared& pool = shared();
+            std::lock_guard lock(pool.mutex);
+            last->next = pool.head;
+            pool.head = list.head;
+            list.head = nullptr;
+        }
+    };
+
+    static void enlistDonor()
+    {
+        thread_local Donor donor;
+        (void)donor;
+    }
 
     static void refill(ThreadList& list)
     {
+        enlistDonor();
         {
             Shared& pool = shared();
             std::lock_guard lock(pool.mutex);
