@@ -40,6 +40,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <new>
 
 namespace detail {
 struct WeakControl;
@@ -87,6 +88,18 @@ public:
     /// Runs the method named by the selector; an unknown selector raises
     /// NSInvalidArgumentException ("-[Class selector]: unrecognized selector sent to instance 0x…").
     Ref<Object> perform(Selector selector, const Arguments& arguments = {});
+
+    /// Objects of up to 128 bytes (most values, strings, numbers and collections) take their
+    /// memory from the node pools, by size in steps of 16 bytes: readers make and free them by
+    /// the hundred thousand. The last release deletes through the virtual destructor, which
+    /// hands the object's own size back.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* pointer, std::size_t size, std::align_val_t alignment) noexcept
+    {
+        ::operator delete(pointer, size, alignment);
+    }
 
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
