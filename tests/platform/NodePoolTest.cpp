@@ -13,7 +13,9 @@
 
 namespace {
 
-using Pool = detail::NodePool<48>;
+// A size no table node or object takes, so that no other test's blocks are on this pool's lists:
+// what comes back after the ended thread's frees depends only on this test.
+using Pool = detail::NodePool<208>;
 
 // Blocks are handed out whole and apart from each other, stay intact while held, and a block
 // freed on another thread, one that has ended since, serves again.
@@ -24,13 +26,13 @@ TEST(NodePoolTest, BlocksAreDistinctAndServeAgainAfterAnotherThreadFreedThem)
     for (int i = 0; i < count; ++i) {
         auto* block = static_cast<unsigned char*>(Pool::allocate());
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
-        std::memset(block, i & 0xFF, 48);
+        std::memset(block, i & 0xFF, 208);
         blocks.push_back(block);
     }
     std::set<unsigned char*> distinct(blocks.begin(), blocks.end());
     EXPECT_EQ(distinct.size(), std::size_t(count));
     for (int i = 0; i < count; ++i) {
-        for (int byte = 0; byte < 48; ++byte)
+        for (int byte = 0; byte < 208; ++byte)
             ASSERT_EQ(blocks[i][byte], (unsigned char)(i & 0xFF)) << "block " << i << " was overwritten";
     }
 
@@ -38,14 +40,22 @@ TEST(NodePoolTest, BlocksAreDistinctAndServeAgainAfterAnotherThreadFreedThem)
         for (unsigned char* block : blocks)
             Pool::deallocate(block);
     }).join();
+#if !TOLVANE_NODE_POOL_ENABLED
+    return; // sanitizer builds hand every block back to the allocator, which reuses as it likes
+#endif
 
-    // This thread may still hold blocks of its own; past those, the ended thread's come back.
-    std::set<unsigned char*> again;
-    for (int i = 0; i < count + 100; ++i)
-        again.insert(static_cast<unsigned char*>(Pool::allocate()));
-    EXPECT_EQ(again.size(), std::size_t(count + 100));
-    for (unsigned char* block : distinct)
-        EXPECT_TRUE(again.count(block)) << "a block the ended thread freed did not serve again";
+    // This thread may still hold blocks of its own (from earlier runs of this test too); past
+    // those, the ended thread's come back. Every block handed out meanwhile is distinct.
+    std::vector<unsigned char*> again;
+    std::set<unsigned char*> seen;
+    std::size_t found = 0;
+    while (found < distinct.size() && again.size() < 20 * std::size_t(count)) {
+        auto* block = static_cast<unsigned char*>(Pool::allocate());
+        ASSERT_TRUE(seen.insert(block).second) << "a block was handed out twice";
+        again.push_back(block);
+        found += distinct.count(block);
+    }
+    EXPECT_EQ(found, distinct.size()) << "a block the ended thread freed did not serve again";
     for (unsigned char* block : again)
         Pool::deallocate(block);
 }

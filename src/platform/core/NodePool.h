@@ -8,16 +8,18 @@
 // go to one shared list, which threads refill from before they ask the allocator for more.
 // Memory given to the pool stays in it, so it holds what the most nodes alive at once needed.
 //
-// Builds with the address sanitizer use the allocator for every node, so it still sees each one.
+// Builds with the address or thread sanitizer use the allocator for every node: both learn of a
+// block's end only from the allocator, so a block the pool handed on unseen would read to them as
+// a use after free or as a race between its old and its new owner.
 
 #include <cstddef>
 #include <mutex>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TOLVANE_NODE_POOL_ENABLED 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define TOLVANE_NODE_POOL_ENABLED 0
 #endif
 #endif
