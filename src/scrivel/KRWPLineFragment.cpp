@@ -10,6 +10,7 @@
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPTypesetter.h"
+#include "KRWPTypesetterFunctions.h"
 
 #include "KRSStyle.h"
 #include "KRUAssert.h"
