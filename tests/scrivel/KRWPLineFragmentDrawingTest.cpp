@@ -1,15 +1,18 @@
 #include "KRWPLineFragment.h"
 
+#include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPDrawingState.h"
 #include "KRWPLayoutManager.h"
+#include "KRWPListLabel.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
 #include "KRWPTab.h"
 #include "KRWPTabs.h"
+#include "KRWPTextLabelFormat.h"
 #include "KRWPTextConstants.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPTypesetterFunctions.h"
@@ -139,7 +142,8 @@ protected:
     void makeLine(const QString& text, std::vector<float> xs = {})
     {
         storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, text);
-        manager = KRWPLayoutManager::make(storage.get());
+        controller = KRWPController::create(storage.get());
+        manager = KRWPLayoutManager::create(controller.get());
         container = KRWPContainer::create(Rect::makeXYWH(0, 0, kWidth, kHeight), manager.get(), 0);
         line = KRWPLineFragment::create();
         line->setRange({0, std::uint32_t(text.size())});
@@ -189,6 +193,7 @@ protected:
 
     Ref<KRSStylesheet> sheet;
     Ref<KRWPStorage> storage;
+    Ref<KRWPController> controller;
     Ref<KRWPLayoutManager> manager;
     Ref<KRWPContainer> container;
     Ref<KRWPLineFragment> line;
@@ -369,8 +374,7 @@ TEST_F(KRWPLineFragmentDrawingTest, PrintingDrawsNoInvisibles)
 
 TEST_F(KRWPLineFragmentDrawingTest, ASelectedPageBreakShowsItsSymbolWithoutShowInvisibles)
 {
-    makeLine(QString(u"ab\u0005"), {0, 10, 20, 120});
-    const Ref<KRWPController> controller = KRWPController::create(storage.get());
+    makeLine(QStringLiteral("ab\u0005"), {0, 10, 20, 120});
     for (bool selected : {false, true}) {
         SCOPED_TRACE(selected ? "selected" : "not selected");
         controller->selectRange(selected ? Range{2, 1} : Range{0, 1});
@@ -417,6 +421,124 @@ TEST_F(KRWPLineFragmentDrawingTest, ThinLinesSnapToDevicePixelsOnlyWhenTheyShow)
         const std::vector<int> rows = canvas.inkedRows(120);
         ASSERT_EQ(rows.size(), 1u) << "1.2 device pixels become exactly one";
         EXPECT_EQ(canvas.alpha(120, rows.front()), 255);
+    }
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, RunsOfOneBackgroundColourFillOneRectangle)
+{
+    makeLine(QStringLiteral("aabbccdd\n"));
+    const Ref<Color> yellow = Color::calibratedRGB(1, 1, 0);
+    storage->addObject(characterStyle({{KRWPTextBackgroundProperty(), yellow}}), kCharacterTable, {0, 2});
+    storage->addObject(characterStyle({{KRWPTextBackgroundProperty(), Color::calibratedRGB(1, 1, 0)},
+                                       {KRWPUnderlineProperty(), Number::fromInt(0)}}),
+                       kCharacterTable, {2, 2});
+    storage->addObject(characterStyle({{KRWPTextBackgroundProperty(), Color::calibratedRGB(0, 0, 1, 0)}}),
+                       kCharacterTable, {4, 2});
+    storage->addObject(characterStyle({{KRWPTextBackgroundProperty(), Color::calibratedRGB(0, 1, 0)}}),
+                       kCharacterTable, {6, 3});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state, KRWPLineFragment::DrawRunBackgrounds);
+    // From the line's top (18) to the baseline + descent of the container's last line (34).
+    EXPECT_EQ(canvas.inkRunsInRow(25, 0, kWidth), (std::vector<int>{0, 60})) << "yellow 0-40, none, green 60-80";
+    EXPECT_EQ(canvas.inkedRows(30).front(), 18);
+    EXPECT_EQ(canvas.inkedRows(30).back(), 33);
+    EXPECT_EQ(canvas.alpha(39, 25), 255);
+    EXPECT_EQ(canvas.alpha(40, 25), 0) << "a transparent background fills nothing";
+    EXPECT_EQ(canvas.alpha(80, 25), 0) << "the paragraph end has no background";
+    EXPECT_EQ(qGreen(canvas.image().pixel(70, 25)), 255);
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, GlyphsAreDrawnInTheRunColourAtTheContainersX)
+{
+    makeLine(QStringLiteral("ab"), {0, 20, 40});
+    storage->addObject(characterStyle({{KRWPFontColorProperty(), Color::calibratedRGB(0, 0, 1)},
+                                       {KRWPFontNameProperty(), String::make(QStringLiteral("DejaVuSans"))},
+                                       {KRWPFontSizeProperty(), Number::fromFloat(20)}}),
+                       kCharacterTable, {0, 2});
+    const Ref<Font> font = Font::make(QStringLiteral("DejaVuSans"), 20);
+    std::vector<KRWPGlyphRecord> records = line->glyphVector();
+    KRWPFontGetGlyphsForUnichars(font.get(), u"ab", &records[0].glyph, 1);
+    KRWPFontGetGlyphsForUnichars(font.get(), u"b", &records[1].glyph, 1);
+    line->setGlyphVector(records);
+    for (float containerX : {0.0f, 100.0f}) {
+        SCOPED_TRACE(containerX);
+        Canvas canvas;
+        KRWPDrawingState state = stateFor(canvas);
+        state.mContainerRect.origin.x = containerX;
+        draw(canvas, state);
+        const std::vector<int> glyphs = canvas.inkColumnRuns(0, kWidth);
+        ASSERT_EQ(glyphs.size(), 2u);
+        EXPECT_GE(glyphs[0], int(containerX));
+        EXPECT_LT(glyphs[0], int(containerX) + 10);
+        EXPECT_GE(glyphs[1], int(containerX) + 20);
+        const QImage picture = canvas.image();
+        bool blue = false;
+        for (int y = 0; y < kHeight && !blue; ++y)
+            for (int x = 0; x < kWidth && !blue; ++x)
+                blue = qAlpha(picture.pixel(x, y)) == 255 && qBlue(picture.pixel(x, y)) == 255 &&
+                       qRed(picture.pixel(x, y)) == 0;
+        EXPECT_TRUE(blue);
+        EXPECT_TRUE(canvas.inkedRows(glyphs[0] + 2).back() <= 30) << "letters stand on the baseline";
+    }
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, AHyphenatedLineEndsInAHyphen)
+{
+    makeLine(QStringLiteral("hyphen"));
+    for (bool hyphenated : {false, true}) {
+        SCOPED_TRACE(hyphenated);
+        line->setHyphenated(hyphenated);
+        Canvas canvas;
+        KRWPDrawingState state = stateFor(canvas);
+        draw(canvas, state);
+        const std::vector<int> ink = canvas.inkColumnRuns(0, kWidth);
+        if (!hyphenated) {
+            EXPECT_TRUE(ink.empty());
+            continue;
+        }
+        ASSERT_EQ(ink.size(), 1u);
+        EXPECT_GE(ink.front(), 60) << "after the last character";
+        EXPECT_LT(ink.front(), 64);
+    }
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, ACentredLabelWiderThanItsAreaStaysAtTheLabelIndent)
+{
+    makeLine(QStringLiteral("item\n"));
+    struct Case {
+        int alignment;
+        float textIndent;
+        int left;
+        int right;
+    } cases[] = {
+        {KRWPListLabel::Left, 100, 20, 30},
+        {KRWPListLabel::Center, 100, 45, 80},
+        {KRWPListLabel::Center, 5, 20, 30},
+        {KRWPListLabel::Right, 5, 20, 30},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "alignment " << test.alignment << " area " << test.textIndent);
+        KRWPListStyle* style = scriveltest::makeListStyle(
+            sheet.get(), QStringLiteral("list-%1").arg(++count),
+            {{KRWPTextLabelFormat::make(QStringLiteral("%L."), 1, 1), 20, test.textIndent, test.alignment}});
+        Ref<MutableDictionary> map = MutableDictionary::make();
+        map->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
+        map->setObject(Number::fromFloat(20), KRWPFontSizeProperty());
+        Ref<KRSStyle> paragraph = sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("L%1").arg(count),
+                                                            QStringLiteral("para-%1").arg(count), QString(), map.get(), false);
+        storage->attributeTable(kParagraphTable)->ReplaceObjectAtIndex(0, paragraph.get());
+        const KRSStyle* styles[] = {nullptr, paragraph.get()};
+        line->setListLabel(
+            KRWPListLabel::createWithLevel(0, nullptr, style, styles, 2, nullptr, false, 100).get());
+        ASSERT_GT(line->listLabel()->width(), 10.0f);
+        Canvas canvas;
+        KRWPDrawingState state = stateFor(canvas);
+        draw(canvas, state);
+        const std::vector<int> ink = canvas.inkColumnRuns(0, kWidth);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_GE(ink.front(), test.left);
+        EXPECT_LT(ink.front(), test.right);
     }
 }
 
