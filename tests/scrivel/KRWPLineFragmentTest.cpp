@@ -481,6 +481,19 @@ TEST(KRWPLineFragmentTest, ATextLabelSitsOnTheLineCentredInItsHeights)
     EXPECT_LE(glyphs.maxY(), rect.maxY());
     EXPECT_GE(glyphs.minY(), rect.minY() - 1);
 
+    // Comparing lines compares their labels.
+    Ref<KRWPLineFragment> same = KRWPLineFragment::create();
+    same->setBoundsRect(line->boundsRect());
+    same->setHeightInfo(line->heightInfo());
+    EXPECT_TRUE(line->isDifferentFromLineFragment(same.get(), 0)) << "only one of them has a label";
+    same->setListLabel(KRWPListLabel::createWithLevel(0, 3, list, QStringLiteral("3.")).get());
+    same->listLabel()->setDisplayFont(font.get());
+    same->listLabel()->setLabelIndent(10);
+    same->listLabel()->setTextIndent(36);
+    EXPECT_FALSE(line->isDifferentFromLineFragment(same.get(), 0));
+    same->setListLabel(KRWPListLabel::createWithLevel(0, 4, list, QStringLiteral("4.")).get());
+    EXPECT_TRUE(line->isDifferentFromLineFragment(same.get(), 0)) << "another number";
+
     // A centred label moves into the middle of its area.
     label->setAlignment(KRWPListLabel::Center);
     EXPECT_FLOAT_EQ(line->labelRect(nullptr).minX(), 10 + (36 - label->width()) * 0.5f);
