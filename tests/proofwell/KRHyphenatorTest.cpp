@@ -1,5 +1,9 @@
 #include "KRHyphenator.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -51,4 +55,26 @@ TEST(KRHyphenatorTest, OffsetsCountUtf16UnitsOfLettersBeyondAscii)
     EXPECT_EQ(hyphenator.getHyphenLocations(&points, QStringLiteral("r\u00E9sum\u00E9s"), &out, QStringLiteral("en_US")), 0);
     EXPECT_TRUE(points.empty());
     EXPECT_EQ(out, QStringLiteral("r\u00E9sum\u00E9s"));
+}
+
+TEST(KRHyphenatorTest, ALanguageNamesADictionaryInTheFoldersOnly)
+{
+    // A dictionary one folder up, which a language with a path in it would reach.
+    const QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("dictionaries")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/hyphen/hyph_en_US.dic"), root.filePath(QStringLiteral("x.dic"))));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("dictionaries/hyph_a")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/hyphen/hyph_en_US.dic"),
+                            root.filePath(QStringLiteral("dictionaries/hyph_en_US.dic"))));
+    KRHyphenator& hyphenator = KRHyphenator::sharedInstance();
+    hyphenator.setDictionaryFolders({root.filePath(QStringLiteral("dictionaries"))});
+    std::vector<std::uint32_t> points;
+    EXPECT_EQ(hyphenator.getHyphenLocations(&points, QStringLiteral("hyphenation"), nullptr, QStringLiteral("en_US")), 2);
+    for (const char* language : {"a/../../x", "../x", "*", "e?", "en_[A-Z]*"}) {
+        EXPECT_FALSE(hyphenator.hasLanguage(QString::fromLatin1(language))) << language;
+        EXPECT_EQ(hyphenator.getHyphenLocations(&points, QStringLiteral("hyphenation"), nullptr, QString::fromLatin1(language)), 0)
+            << language;
+    }
+    hyphenator.setDictionaryFolders({QStringLiteral("/usr/share/hyphen")});
 }
