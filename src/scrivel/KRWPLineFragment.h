@@ -234,6 +234,9 @@ protected:
     ~KRWPLineFragment() override;
 
 private:
+    /// The advance of "-" in the storage's font at the index, at the container's text scale.
+    float hyphenWidth(const KRWPContainer* container, std::uint32_t index) const;
+
     std::uint32_t mStartCharIndex = 0;
     std::uint32_t mLength = 0;
     std::uint32_t mFlags = 0;
