@@ -7,6 +7,7 @@
 
 #include "KRWPBaseSelection.h"
 #include "KRWPBundle.h"
+#include "KRWPCharacterStyle.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPDrawingState.h"

@@ -10,7 +10,7 @@
 #include "KRWPTextLabelFormat.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPTopicNumbers.h"
-#include "KRWPTypesetter.h"
+#include "KRWPTypesetterFunctions.h"
 
 #include "KRRImageBinary.h"
 #include "KRRImageRenderer.h"
@@ -28,6 +28,7 @@
 #include "Number.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <cmath>
 #include <vector>
 
@@ -376,8 +377,9 @@ void KRWPListLabel::drawText(GraphicsContext& context, float x, float baseline, 
     if (!blackAndWhite)
         color = objectCast<Color>(KRWPResolvePropertyForStyles(styles, styleCount, KRWPFontColorProperty()));
     if (!color)
-        color = Color::blackColor();
-    KRWPDrawStringWithFontSubstitution(context, mLabelString, x, baseline, mFont.get(), color.get());
+        color = Color::black();
+    CurrentGraphicsContextScope current(&context, GraphicsContext::currentIsFlipped());
+    KRWPDrawStringWithFontSubstitution(mLabelString, x, baseline, mFont.get(), color.get());
 }
 
 void KRWPListLabel::drawImage(GraphicsContext& context, const Rect& rect) const
@@ -407,8 +409,8 @@ void KRWPListLabel::drawAtPoint(Point point, KRWPContainer*, KRWPLineFragment*, 
     if (!blackAndWhite) {
         const auto* shadow =
             dynamic_cast<const KRRShadow*>(KRWPResolvePropertyForStyles(styles, styleCount, KRWPShadowProperty()).get());
-        if (shadow && shadow->isEnabled())
-            KRWPSetupShadow(*context, shadow, blackAndWhite, 1.0f);
+        if (shadow && shadow->enabled())
+            KRWPSetupShadow(shadow, blackAndWhite, 1.0f);
     }
     if (labelType() == Image) {
         const Size natural = naturalImageSize();
@@ -449,7 +451,7 @@ bool KRWPListLabel::isEqual(const Object* other) const
     if (other == this)
         return true;
     const auto* label = dynamic_cast<const KRWPListLabel*>(other);
-    if (!label || label->staticClass() != staticClass())
+    if (!label || typeid(*label) != typeid(*this))
         return false;
     if (label->mListStyle.get() != mListStyle.get() || label->mTopicNumber != mTopicNumber ||
         label->mLevelIndex != mLevelIndex || !(label->mSize == mSize))

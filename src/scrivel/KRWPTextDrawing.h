@@ -7,6 +7,7 @@
 
 #include "AffineTransform.h"
 #include "Geometry.h"
+#include "Object.h"
 
 #include <QString>
 
