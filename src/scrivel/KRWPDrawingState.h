@@ -3,13 +3,14 @@
 #include "KRWPUnderlineState.h"
 
 #include "AffineTransform.h"
+#include "Color.h"
 #include "Geometry.h"
 #include "Object.h"
 
 #include <cstdint>
 #include <vector>
 
-class Color;
+
 class GraphicsContext;
 class KRRCanvas;
 class KRWPBaseSelection;

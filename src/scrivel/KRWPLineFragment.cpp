@@ -9,6 +9,7 @@
 #include "KRWPPropertyResolution.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
+#include "KRWPTypesetter.h"
 #include "KRWPTypesetterFunctions.h"
 
 #include "KRSStyle.h"

@@ -1,5 +1,6 @@
 #include "KRWPLineFragment.h"
 
+#include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPContainer.h"
@@ -139,7 +140,8 @@ protected:
     void makeLine(const QString& text, std::vector<float> xs = {})
     {
         storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, text);
-        manager = KRWPLayoutManager::make(storage.get());
+        controller = KRWPController::create(storage.get());
+        manager = KRWPLayoutManager::create(controller.get());
         container = KRWPContainer::create(Rect::makeXYWH(0, 0, kWidth, kHeight), manager.get(), 0);
         line = KRWPLineFragment::create();
         line->setRange({0, std::uint32_t(text.size())});
@@ -189,6 +191,7 @@ protected:
 
     Ref<KRSStylesheet> sheet;
     Ref<KRWPStorage> storage;
+    Ref<KRWPController> controller;
     Ref<KRWPLayoutManager> manager;
     Ref<KRWPContainer> container;
     Ref<KRWPLineFragment> line;
@@ -369,8 +372,7 @@ TEST_F(KRWPLineFragmentDrawingTest, PrintingDrawsNoInvisibles)
 
 TEST_F(KRWPLineFragmentDrawingTest, ASelectedPageBreakShowsItsSymbolWithoutShowInvisibles)
 {
-    makeLine(QString(u"ab\u0005"), {0, 10, 20, 120});
-    const Ref<KRWPController> controller = KRWPController::create(storage.get());
+    makeLine(QStringLiteral("ab\u0005"), {0, 10, 20, 120});
     for (bool selected : {false, true}) {
         SCOPED_TRACE(selected ? "selected" : "not selected");
         controller->selectRange(selected ? Range{2, 1} : Range{0, 1});

@@ -14,10 +14,13 @@
 
 #include "TestSupport.h"
 
+#include "KRULog.h"
+
 #include "Font.h"
 #include "MutableDictionary.h"
 #include "Number.h"
 #include "String.h"
+#include "UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -146,10 +149,17 @@ TEST_F(KRWPListLabelTest, AlignmentPlacesTheLabelInItsArea)
     }
     EXPECT_EQ(label->adjustedTextIndent(), 46.0f);
 
-    testsupport::CapturedLog log;
-    label->setAlignment(7);
-    EXPECT_EQ(label->alignmentAdjustment(), 0.0f);
-    EXPECT_TRUE(log.messages().contains(QStringLiteral("Bad alignment in ListLabel: 7")));
+    // The warning shows only at the warning level.
+    UserDefaults::standard().setObject(Number::fromInt(10), QStringLiteral("KRULogLevel"));
+    KRUResetLogLevelCache();
+    {
+        testsupport::CapturedLog log;
+        label->setAlignment(7);
+        EXPECT_EQ(label->alignmentAdjustment(), 0.0f);
+        EXPECT_TRUE(log.messages().contains(QStringLiteral("Bad alignment in ListLabel: 7")));
+    }
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("KRULogLevel"));
+    KRUResetLogLevelCache();
 }
 
 TEST_F(KRWPListLabelTest, GeometryComesFromTheLevel)
@@ -166,7 +176,7 @@ TEST_F(KRWPListLabelTest, GeometryComesFromTheLevel)
 
     const Ref<KRWPListLabel> none = KRWPListLabel::createWithLevel(3, 4, style, QString());
     EXPECT_EQ(none->labelType(), KRWPListLabel::None);
-    EXPECT_EQ(none->adjustedTextIndent(), 0.0f) << "no level, no indents";
+    EXPECT_EQ(none->adjustedTextIndent(), 36.0f) << "a level without label still places the text";
     EXPECT_EQ(none->string(), QString());
 }
 

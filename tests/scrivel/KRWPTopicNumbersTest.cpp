@@ -1,6 +1,7 @@
 #include "KRWPTopicNumbers.h"
 
 #include "KRWPContainer.h"
+#include "KRWPController.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLineFragment.h"
 #include "KRWPListLabel.h"
@@ -8,6 +9,8 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPTextLabelFormat.h"
 #include "KRWPTextStyleProperties.h"
+#include "KRWPStorage.h"
+#include "KRWPTextConstants.h"
 #include "KRWPTopicNumbersHint.h"
 
 #include "ScrivelListSupport.h"
@@ -199,6 +202,93 @@ TEST_F(KRWPTopicNumbersTest, HintsRememberEveryLevelOfEveryList)
     EXPECT_TRUE(hint->allocLabelForStyle(list, 1));
     EXPECT_FALSE(hint->allocLabelForStyle(list, 2)) << "no label at that level";
     EXPECT_FALSE(hint->allocLabelForStyle(bullets, 0)) << "no entry of that style";
+}
+
+/// A chain of containers laid out before, so that numbering resumes in the middle of the text.
+class KRWPTopicNumbersLookBackTest : public KRWPTopicNumbersTest {
+protected:
+    void SetUp() override
+    {
+        KRWPTopicNumbersTest::SetUp();
+        storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("one\ntwo\nthree\nfour\n"));
+        controller = KRWPController::create(storage.get());
+        chain = KRWPLayoutManager::create(controller.get());
+        for (std::uint32_t i = 0; i < 4; ++i)
+            chain->addContainer(KRWPContainer::create(Rect::makeXYWH(0, 100 * float(i), 200, 100), chain.get(), i).get());
+    }
+    /// Lays a line with the label into the container.
+    void addLine(std::uint32_t container, KRWPListLabel* label, std::uint32_t start)
+    {
+        Ref<KRWPLineFragment> line = KRWPLineFragment::create();
+        line->setRange({start, 1});
+        line->setListLabel(label);
+        chain->containers()[container]->lineFragmentArray().push_back(line);
+        if (label && label->isNumeric())
+            chain->containers()[container]->setLayoutResultFlags(KRWPContainer::ShowsNumberedLabel);
+    }
+    /// Numbering that starts at the container.
+    Ref<KRWPTopicNumbers> resumeAt(std::uint32_t container)
+    {
+        Ref<KRWPTopicNumbers> resumed = KRWPTopicNumbers::create(chain.get());
+        resumed->setCurContainerIndex(container);
+        return resumed;
+    }
+
+    Ref<KRWPStorage> storage;
+    Ref<KRWPController> controller;
+    Ref<KRWPLayoutManager> chain;
+};
+
+TEST_F(KRWPTopicNumbersLookBackTest, NumbersContinueFromTheLabelsOfEarlierContainers)
+{
+    addLine(0, KRWPListLabel::createWithLevel(0, 1, list, QString()).get(), 0);
+    addLine(1, KRWPListLabel::createWithLevel(0, 2, list, QString()).get(), 4);
+    addLine(1, KRWPListLabel::createWithLevel(1, 1, list, QString()).get(), 8);
+    // Container 2 shows no labels.
+    const Ref<KRWPTopicNumbers> resumed = resumeAt(3);
+    EXPECT_EQ(resumed->topicNumberForList(list, 0, 1), 3u);
+    EXPECT_EQ(resumed->curContainerIndex(), 1u) << "the search stopped at the container with the label";
+    EXPECT_EQ(resumed->topicNumberForList(list, 1, 1), 2u);
+    EXPECT_EQ(resumed->topicNumberForList(other, 0, 1), 1u) << "a list that never showed starts afresh";
+}
+
+TEST_F(KRWPTopicNumbersLookBackTest, AHintStandsInForTheContainersBeforeIt)
+{
+    // What the containers before held, as saved: the list at 4 on level 0.
+    item(list, 0);
+    item(list, 0);
+    item(list, 0);
+    item(list, 0);
+    chain->containers()[1]->setTopicNumbersHint(numbers->allocHint().get());
+    chain->containers()[1]->setLayoutResultFlags(KRWPContainer::ShowsNumberedLabel);
+    // An older label further back must not be reached.
+    addLine(0, KRWPListLabel::createWithLevel(0, 9, list, QString()).get(), 0);
+
+    const Ref<KRWPTopicNumbers> resumed = resumeAt(3);
+    EXPECT_EQ(resumed->topicNumberForList(list, 0, 1), 5u);
+    EXPECT_EQ(resumed->topicNumberForList(list, 1, 1), 1u) << "the hint had no level-1 label";
+}
+
+TEST_F(KRWPTopicNumbersLookBackTest, AnUnsetStateIsReported)
+{
+    const Ref<KRWPTopicNumbers> unset = KRWPTopicNumbers::create(chain.get());
+    EXPECT_THROW(unset->topicNumberForList(list, 0, 1), Exception);
+}
+
+TEST_F(KRWPTopicNumbersLookBackTest, TheLabelTextIndentOfTheLineHoldingACharacter)
+{
+    KRWPListStyle* placed = scriveltest::makeListStyle(
+        sheet.get(), QStringLiteral("list-placed"), {{KRWPTextLabelFormat::make(QStringLiteral("%L."), 1, 1), 10, 26}});
+    chain->containers()[2]->setFrameBounds(Rect::makeXYWH(50, 200, 200, 100));
+    addLine(2, KRWPListLabel::createWithLevel(0, 1, placed, QString()).get(), 8);
+    chain->containers()[2]->lineFragmentArray().back()->setBoundsRect(Rect::makeXYWH(60, 0, 100, 12));
+    chain->containers()[2]->setCharacterRange({8, 6});
+    addLine(2, nullptr, 9);
+    const Ref<KRWPTopicNumbers> resumed = resumeAt(0);
+    float indent = 0;
+    EXPECT_TRUE(resumed->currentLabelTextIndent(&indent, 8));
+    EXPECT_EQ(indent, 36.0f + 60 - 50);
+    EXPECT_FALSE(resumed->currentLabelTextIndent(&indent, 9)) << "the line has no label";
 }
 
 } // namespace
