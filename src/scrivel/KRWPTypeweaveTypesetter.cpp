@@ -5,6 +5,7 @@
 #include "KRWPChangeRangeEnumerator.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPContainer.h"
+#include "KRWPController.h"
 #include "KRWPDrawableAttachment.h"
 #include "KRWPGlyphSelector.h"
 #include "KRWPHyphenationExceptions.h"
@@ -17,6 +18,7 @@
 #include "KRWPListStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPPropertyResolution.h"
+#include "KRWPSelection.h"
 #include "KRWPStorage.h"
 #include "KRWPTab.h"
 #include "KRWPTabs.h"
@@ -175,7 +177,7 @@ void KRWPTypeweaveTypesetter::beginParagraphLayout(KRWPLayoutState* state, Size 
     mMaxAttachmentSize = maxAttachmentSize;
     mTopicNumbers = topicNumbers;
     mParagraphStyle = state->mParagraphStyle;
-    mScalePercent = 100;
+    mScalePercent = mLayoutManager ? mLayoutManager->scaleTextPercent() : 100;
     state->mParLineCount = 0;
 
     const std::uint32_t start = mParagraphRange.location;
@@ -732,8 +734,8 @@ std::uint32_t KRWPTypeweaveTypesetter::layoutLine(KRWPLayoutState* state, KRWPLi
     if (state->mOutlineMode && state->mParLineCount == 0 && !state->mParagraphIsTOCForOutline)
         lineFlags |= KRWPLineFragment::OutlineAdornment;
 
-    const Rect frame = paramBlock->mContainerBounds;
-    const int autoSize = paramBlock->mAutoSizeFlags;
+    const Rect frame = state->mContainer ? state->mContainer->frameBounds() : paramBlock->mContainerBounds;
+    const int autoSize = state->mContainer ? int(state->mContainer->autoSizeFlags()) : paramBlock->mAutoSizeFlags;
     const bool growsInWidth = (autoSize & 0x04) && !(autoSize & 0x10);
     const bool fullWidth = paramBlock->mFullWidth;
 
@@ -1122,6 +1124,28 @@ bool KRWPTypeweaveTypesetter::pApplyOutlineTruncation(KRWPLineFragment* line, KR
     if (q >= paragraphLength)
         return false;
     const Range hidden{q + mParagraphRange.location, paragraphLength - q};
+    // The rest stays visible while the user works in it.
+    if (KRWPController* controller = mLayoutManager ? mLayoutManager->controller() : nullptr) {
+        const KRWPSelection* selection = controller->selection();
+        bool selected = false;
+        for (std::uint32_t i = 0; selection && i < selection->rangeCount(); ++i)
+            selected |= selection->rangeAtIndex(i).length > 0;
+        if (selected) {
+            for (std::uint32_t i = 0; i < selection->rangeCount(); ++i) {
+                const Range range = selection->rangeAtIndex(i);
+                const bool startsInside = range.location >= hidden.location && range.location < hidden.end();
+                const bool endsInside = range.end() > hidden.location && range.end() <= hidden.end();
+                if (startsInside || endsInside)
+                    return false;
+            }
+        } else {
+            const std::uint32_t caret = controller->insertionCharIndex();
+            const bool inside = mParEndsInBreakCharacter ? caret >= hidden.location && caret < hidden.end()
+                                                         : caret >= hidden.location && caret <= hidden.end();
+            if (inside)
+                return false;
+        }
+    }
     *m = q;
     line->setFlags(line->flags() | KRWPLineFragment::TruncatedOutline);
     line->setTruncatedRange(hidden);
@@ -1420,7 +1444,7 @@ void KRWPTypeweaveTypesetter::pAdjustGlyphVectorForLineFragment(KRWPLineFragment
         return;
     }
     state->mMaxAutoGrowWidth = std::max(state->mMaxAutoGrowWidth, textEndX);
-    const int autoSize = paramBlock->mAutoSizeFlags;
+    const int autoSize = state->mContainer ? int(state->mContainer->autoSizeFlags()) : paramBlock->mAutoSizeFlags;
     if ((autoSize & 0x04) && !(autoSize & 0x10))
         return;
 
@@ -1624,7 +1648,10 @@ Rect KRWPTypeweaveTypesetter::pCalcStyleRunsHeightInfo(KRWPLayoutState* state, K
         if ((run.mFlags & kKRWPRunTextShadow)) {
             const auto* shadow = dynamic_cast<const KRRShadow*>(resolvedProperty(&run, mParagraphStyle, KRWPShadowProperty()).get());
             if (shadow && shadow->enabled()) {
-                const float angle = 0;
+                KRWPContainerDelegate* delegate = state->mContainer ? state->mContainer->delegate() : nullptr;
+                const float angle = delegate && delegate->respondsToAngleForContainer()
+                    ? delegate->angleForContainer(state->mContainer)
+                    : 0;
                 result = unionRect(result, shadow->shadowBoundsForRect(lineRect, angle));
                 line->setFlags(line->flags() | KRWPLineFragment::TextShadow);
             }

@@ -3,6 +3,7 @@
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
+#include "KRWPDrawableAttachment.h"
 #include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPLayoutState.h"
 #include "KRWPLineFragment.h"
@@ -75,6 +76,33 @@ protected:
 
 TV_DEFINE_CLASS(TypeweaveTestDocument, Object)
 
+// A picture in the text: an inline drawable of a fixed size.
+class TypeweaveTestPicture : public KRWPAttachment, public KRWPDrawableAttachment {
+    TV_OBJECT(TypeweaveTestPicture)
+public:
+    static Ref<TypeweaveTestPicture> make(Size size)
+    {
+        Ref<TypeweaveTestPicture> picture = Ref<TypeweaveTestPicture>::adopt(new TypeweaveTestPicture);
+        picture->size = size;
+        return picture;
+    }
+    Size attachmentSize() const override { return size; }
+    void scaleToAlmostMaximumSize(Size maximum, KRWPContainer*, const Font*) override
+    {
+        size.width = std::min(size.width, maximum.width);
+        size.height = std::min(size.height, maximum.height);
+    }
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return nullptr; }
+
+    Size size;
+
+protected:
+    TypeweaveTestPicture() = default;
+    ~TypeweaveTestPicture() override = default;
+};
+
+TV_DEFINE_CLASS(TypeweaveTestPicture, Object)
+
 /// One paragraph set line by line into a container of a width, as the layout loop does.
 class KRWPTypeweaveTypesetterTest : public ::testing::Test {
 protected:
@@ -144,9 +172,11 @@ protected:
         block.mContainerBounds = Rect::makeXYWH(0, 0, containerWidth, 1000);
         block.mMaxAttachmentSize = Size{containerWidth, 1000};
         block.mHeightInfo.mLeadingAbove = -std::numeric_limits<float>::max();
-        block.mFullWidth = true;
+        block.mFullWidth = fullWidth;
+        block.mMayStayEmpty = !fullWidth;
         block.mLineFragment = line.get();
-        state.mLineFragmentRect = Rect::makeXYWH(0, top, containerWidth, 1000);
+        // The loop offers a rectangle of the height it guesses for the line.
+        state.mLineFragmentRect = Rect::makeXYWH(0, top, lineRectWidth ? lineRectWidth : containerWidth, 10);
         state.mFirstLineOfParagraph = state.mParLineCount == 0;
         const std::uint32_t next = typesetter->layoutLine(&state, &block);
         EXPECT_EQ(next, line->startCharIndex() + line->length());
@@ -179,6 +209,8 @@ protected:
     KRWPLayoutState state;
     std::vector<Ref<KRWPLineFragment>> lines;
     float containerWidth = 100;
+    float lineRectWidth = 0;
+    bool fullWidth = true;
     int made = 0;
 };
 
@@ -478,4 +510,156 @@ TEST_F(KRWPTypeweaveTypesetterTest, CapitalisationRewritesOnlyTheTypesetterText)
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].mFlags & kKRWPRunSmallCapsReduced, kKRWPRunSmallCapsReduced);
     EXPECT_FLOAT_EQ(runs[0].mFont->pointSize(), 8);
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, TheLayoutManagersMakeThisTypesetter)
+{
+    EXPECT_EQ(&KRWPTypesetter::typesetterClass(), &KRWPTypeweaveTypesetter::staticClass());
+    setUp(QStringLiteral("a"), paragraphStyle(QStringLiteral("DejaVuSans")), 100);
+    const Ref<KRWPTypesetter> made = KRWPTypesetter::makeTypesetter(storage.get(), &document->services, nullptr, 0);
+    EXPECT_TRUE(dynamic_cast<KRWPTypeweaveTypesetter*>(made.get()));
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, InlinePicturesRaiseTheLineAndALineOfOnlyAPictureHasNoDescent)
+{
+    KRWPParagraphStyle* shifted = paragraphStyle(QStringLiteral("DejaVuSans"), 12,
+                                                 {{KRWPBaselineShiftProperty(), Number::fromFloat(5)}});
+    setUp(QStringLiteral("ab"), shifted, 200);
+    storage->insertAttachmentOrFootnote(TypeweaveTestPicture::make(Size{30, 40}).get(), 1);
+    state.mParagraphRange = Range{0, storage->length()};
+    layOut();
+    ASSERT_EQ(lines.size(), 1u);
+    const KRWPLineFragment& line = *lines[0];
+    EXPECT_TRUE(line.flags() & KRWPLineFragment::InlineAttachments);
+    EXPECT_FALSE(line.flags() & KRWPLineFragment::OnlyInlineDrawables);
+    EXPECT_FLOAT_EQ(line.heightInfo().mAttachmentHeight, 45) << "its height and its baseline shift";
+    EXPECT_FLOAT_EQ(line.heightInfo().mLeadingAbove, 0) << "45 exceeds the text's ascent and leading";
+    EXPECT_TRUE(line.glyphVector()[1].flags & KRWPGlyphRecord::Placeholder);
+    Ref<MutableDictionary> attributes = MutableDictionary::make();
+    attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
+    const float a = KRWPTypeweaveTypesetter::measureWordsInString(QStringLiteral("a"), attributes.get(), nullptr);
+    EXPECT_NEAR(xOf(line, 2), a + 30, 1e-3) << "the picture's width after the letter";
+
+    setUp(QStringLiteral(""), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+    storage->insertAttachmentOrFootnote(TypeweaveTestPicture::make(Size{30, 40}).get(), 0);
+    state.mParagraphRange = Range{0, storage->length()};
+    layOut();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0]->flags() & KRWPLineFragment::OnlyInlineDrawables);
+    EXPECT_FLOAT_EQ(lines[0]->heightInfo().mDescent, 0);
+    EXPECT_FLOAT_EQ(lines[0]->heightInfo().mAscent, 40);
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ScriptsAndShiftsMeasureTheEnlargedFont)
+{
+    // A script's run is set two thirds as large; its heights are those of the full-size font.
+    const float scriptSize = 12 * 0.6666667f;
+    const KRWPHeightInfo normal = KRWPFontHeightInfoForFont(Font::make(QStringLiteral("DejaVuSans"), 12).get());
+    const KRWPHeightInfo small = KRWPFontHeightInfoForFont(Font::make(QStringLiteral("DejaVuSans"), scriptSize).get());
+    const KRWPHeightInfo big = KRWPFontHeightInfoForFont(Font::make(QStringLiteral("DejaVuSans"), scriptSize * 1.5f).get());
+    const float ascenderGap = big.mAscent - small.mAscent;
+    ASSERT_GT(ascenderGap, 3);
+    ASSERT_LT(ascenderGap, 8);
+    struct Case {
+        const char* name;
+        int script;
+        float shift;
+        float ascent;
+        float descent;
+    } cases[] = {
+        {"superscript lowered less than the ascenders differ", 1, -3, big.mAscent, big.mDescent},
+        {"superscript lowered further", 1, -8, big.mAscent, big.mDescent + (8 - ascenderGap)},
+        {"superscript raised", 1, 2, big.mAscent + 2, big.mDescent},
+        {"plain text shifted down", 0, -4, normal.mAscent, normal.mDescent + 4},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        KRWPParagraphStyle* style = paragraphStyle(QStringLiteral("DejaVuSans"), 12,
+                                                   {{KRWPSuperscriptProperty(), Number::fromInt(test.script)},
+                                                    {KRWPBaselineShiftProperty(), Number::fromFloat(test.shift)}});
+        setUp(QStringLiteral("x"), style, 200);
+        layOut();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NEAR(lines[0]->heightInfo().mAscent, test.ascent, 1e-4);
+        EXPECT_NEAR(lines[0]->heightInfo().mDescent, test.descent, 1e-4);
+    }
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ErasableBoundsReachThreePointsBelowAShallowLineAndWidenByTheAscent)
+{
+    setUp(QStringLiteral("x"), paragraphStyle(QStringLiteral("DejaVuSans"), 4), 200);
+    layOut();
+    ASSERT_EQ(lines.size(), 1u);
+    const KRWPLineFragment& line = *lines[0];
+    const KRWPHeightInfo& h = line.heightInfo();
+    ASSERT_LT(h.mDescent, 3);
+    // The offered rectangle (10 high) holds the line's bounds.
+    const Rect offered = Rect::makeXYWH(0, 0, 200, 10);
+    const float grow = 0.6f * h.mAscent;
+    const Rect& erasable = line.erasableBounds();
+    EXPECT_FLOAT_EQ(erasable.minX(), offered.minX() - grow);
+    EXPECT_FLOAT_EQ(erasable.minY(), offered.minY() - grow);
+    EXPECT_FLOAT_EQ(erasable.size.width, offered.size.width + 2 * grow);
+    EXPECT_FLOAT_EQ(erasable.maxY(), offered.maxY() + (3 - h.mDescent) + grow);
+    EXPECT_FLOAT_EQ(line.boundsRect().size.height,
+                    KRWPLineFragment::heightForHeightInfo(&h, 0, 1, false, false));
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ASpanNarrowerThanAPointTakesOneCharacterOnlyWhenTheLineMustTakeOne)
+{
+    struct Case {
+        bool fullWidth;
+        std::uint32_t length;
+    } cases[] = {{true, 1}, {false, 0}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.fullWidth);
+        setUp(QStringLiteral("abc"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+        fullWidth = test.fullWidth;
+        lineRectWidth = 0.5f;
+        typesetter->beginLayout(false);
+        typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, nullptr, 0);
+        const Ref<KRWPLineFragment> line = layOutLine(0);
+        EXPECT_EQ(line->length(), test.length);
+        EXPECT_EQ(state.mTypesetterCharIndex, test.length);
+        EXPECT_GE(line->glyphCount(), 1u);
+    }
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, NaturalAlignmentFollowsTheLanguagesDirection)
+{
+    struct Case {
+        const char* language;
+        unsigned alignment;
+    } cases[] = {{"en_US", 0}, {"__multilingual", 0}, {"de_DE", 0}, {"ar", 1}, {"he_IL", 1}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.language);
+        KRWPParagraphStyle* style = paragraphStyle(
+            QStringLiteral("DejaVuSans"), 12, {{KRWPLanguageProperty(), String::make(QString::fromLatin1(test.language))}});
+        setUp(QStringLiteral("abc"), style, 200, 4);
+        typesetter->beginLayout(false);
+        typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, nullptr, 0);
+        EXPECT_EQ(state.mAlignment, test.alignment);
+    }
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, LayoutResumesInsideAParagraphAtTheLineItLeft)
+{
+    setUp(QStringLiteral("ab") + QStringLiteral("XYZ") + QStringLiteral(" quick brown fox jumps over the lazy dog"),
+          paragraphStyle(QStringLiteral("DejaVuSans")), 100);
+    Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, storage.get(), 0, true);
+    storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {2, 3});
+    layOut();
+    ASSERT_GE(lines.size(), 3u);
+    const std::vector<std::uint32_t> all = lineStarts();
+
+    // Set up again where the second line starts, as after a change in a later line.
+    state.mCharIndex = all[1];
+    typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, nullptr, 0);
+    EXPECT_EQ(state.mTypesetterCharIndex, all[1] - 2) << "the hidden range is one character";
+    EXPECT_EQ(state.mHiddenRangeIndex, 1u);
+    EXPECT_EQ(state.mInitialTypesetterCharIndex, state.mTypesetterCharIndex);
+    state.mParLineCount = 1;
+    const Ref<KRWPLineFragment> second = layOutLine(20);
+    EXPECT_EQ(second->startCharIndex(), all[1]);
+    EXPECT_EQ(second->startCharIndex() + second->length(), all[2]);
 }
