@@ -5,6 +5,7 @@
 
 #include "KRWPLineFragment.h"
 
+#include "KRWPAttachment.h"
 #include "KRWPBaseSelection.h"
 #include "KRWPBundle.h"
 #include "KRWPCharacterStyle.h"
@@ -104,6 +105,7 @@ Range intersection(Range a, Range b)
 /// One run of the line being drawn.
 struct RunState {
     Range range;
+    KRWPAttachment* attachment = nullptr;
     const KRSStyle* styles[3] = {nullptr, nullptr, nullptr};
     unsigned styleCount = 0;
     Ref<Color> textColor;
@@ -404,8 +406,10 @@ public:
     void drawEndCharacter();
     void drawInvisibles(bool onlyIfSelected);
     void drawHiddenDeletedText();
+    void drawAttachmentDecorations(std::uint32_t flags);
 
 private:
+    void drawAttachment(const RunState& run);
     Range limitedRange(Range range) const;
     float containerX() const { return m_state->mContainerRect.origin.x; }
     void setUpRun(RunState& run, Object* characterStyle) const;
@@ -711,8 +715,17 @@ void LineDrawer::drawRuns()
         setUpRun(state, characterStyle);
         m_lastRunFont = state.font;
         m_lastRunBaseline = state.baseline;
-        if (m_storage.characterAtIndex(run.location) == 0xFFFC)
-            continue; // inline drawables draw themselves
+        const char16_t first = m_storage.characterAtIndex(run.location);
+        if (first == 0xFFFC || first == 0x0E) {
+            state.attachment = dynamic_cast<KRWPAttachment*>(m_storage.attachmentOrFootnoteAtCharIndex(run.location));
+            if (state.attachment) {
+                if (run.length != 1)
+                    KRU_CASSERT(false, "Bad attachment range");
+                if (!state.attachment->isAnchored())
+                    drawAttachment(state);
+                continue;
+            }
+        }
         const bool layered = state.shadowEnabled && state.underlineCount != 0;
         if (state.shadowEnabled) {
             m_context.saveGState();
@@ -728,6 +741,71 @@ void LineDrawer::drawRuns()
                 m_context.endTransparencyLayer();
             m_context.restoreGState();
         }
+    }
+}
+
+void LineDrawer::drawAttachment(const RunState& run)
+{
+    KRWPAttachment* attachment = run.attachment;
+    const Rect dirty = m_state->mClip ? m_state->mClipRect : m_context.clipBoundingBox();
+    if (attachment->attachmentType() == 1) {
+        // Page numbers, footnote marks and the like show text of their own in the run's type.
+        const QString text = attachment->stringWithContainer(m_state->mContainer, run.range.location);
+        const float x = m_line.pixelsForCharIndex(run.range.location, m_state->mContainer);
+        const bool layered = run.shadowEnabled && run.underlineCount != 0;
+        m_context.saveGState();
+        m_context.setShouldAntialias(true);
+        if (run.shadowEnabled) {
+            KRWPSetupShadow(run.shadow.get(), m_state->mBlackAndWhite, m_state->mViewScale);
+            if (layered)
+                m_context.beginTransparencyLayer();
+        }
+        KRWPDrawStringWithFontSubstitution(text, x, run.baseline, run.font.get(), run.textColor.get());
+        drawAdornments(run);
+        if (layered)
+            m_context.endTransparencyLayer();
+        m_context.restoreGState();
+        if (m_state->mNotToScreen) {
+            const float end = m_line.pixelsForCharIndex(run.range.location + run.range.length, m_state->mContainer);
+            const Rect& bounds = m_line.boundsRect();
+            attachment->drawPDFLinksInRect(Rect::makeXYWH(x, bounds.origin.y, end - x, bounds.size.height));
+        }
+        return;
+    }
+    attachment->drawInContainer(m_state->mContainer, 0, m_state->mCanvas, dirty);
+    if (attachment->drawsUnclippedContent()) {
+        if (m_state->mClip)
+            m_context.restoreGState();
+        attachment->drawUnclippedContentInContainer(m_state->mContainer, 0, m_state->mCanvas, dirty);
+        if (m_state->mClip) {
+            m_context.saveGState();
+            m_context.clipToRect(m_state->mClipRect);
+        }
+    }
+    drawAdornments(run);
+}
+
+void LineDrawer::drawAttachmentDecorations(std::uint32_t flags)
+{
+    KRWPBaseSelection* selection = controllerSelection(m_state);
+    if (!selection)
+        return;
+    const Rect dirty = m_context.clipBoundingBox();
+    const std::uint32_t end = std::min(m_line.startCharIndex() + m_line.length(), m_storage.characterCount());
+    for (std::uint32_t c = m_line.startCharIndex(); c < end; ++c) {
+        if (m_storage.characterAtIndex(c) != 0xFFFC)
+            continue;
+        auto* attachment = dynamic_cast<KRWPAttachment*>(m_storage.attachmentAtCharIndex(c));
+        if (!attachment || attachment->isAnchored() || attachment->attachmentType() == 1)
+            continue;
+        if (!selectionContains(c) || !selection->containsCharacterAtIndex(c))
+            continue;
+        if (m_storage.paragraphHiddenAtCharIndex(c))
+            continue;
+        if (flags & KRWPLineFragment::DrawAttachmentHighlights)
+            attachment->drawHighlightInContainer(m_state->mContainer, 0, m_state->mCanvas, dirty);
+        if (flags & KRWPLineFragment::DrawAttachmentHandles)
+            attachment->drawHandlesInContainer(m_state->mContainer, 0, m_state->mCanvas, dirty);
     }
 }
 
@@ -855,7 +933,7 @@ void LineDrawer::drawHiddenDeletedText()
 
 } // namespace
 
-void KRWPLineFragment::drawInRect(const Rect&, KRWPDrawingState* state, std::uint32_t flags)
+void KRWPLineFragment::drawInRect(const Rect& rect, KRWPDrawingState* state, std::uint32_t flags)
 {
     if (!state || !state->mStorage) {
         KRU_ASSERT(false, "[KRWPLineFragment drawInRect:drawingState:flags:] - drawingState->mStorage is nil");
@@ -863,11 +941,12 @@ void KRWPLineFragment::drawInRect(const Rect&, KRWPDrawingState* state, std::uin
     }
     if (!state->mContext)
         return;
-    // Pieces of partitioned attachments are drawn by their attachments.
-    if (containsPartitionedAttachment())
-        return;
     const bool flipped = GraphicsContext::current() == state->mContext ? GraphicsContext::currentIsFlipped() : true;
     CurrentGraphicsContextScope current(state->mContext, flipped);
+    if (containsPartitionedAttachment()) {
+        drawPartitionedAttachmentInRect(rect, state, flags);
+        return;
+    }
     const KRSStyle* paragraphStyle = state->mStorage->paragraphStyleAtCharIndex(mStartCharIndex);
     state->mBaseline = baseline();
     Rect clip;
@@ -903,5 +982,40 @@ void KRWPLineFragment::drawInRect(const Rect&, KRWPDrawingState* state, std::uin
         state->mContext->restoreGState();
         state->mClip = false;
     }
+    if ((mFlags & InlineAttachments) && (flags & (DrawAttachmentHandles | DrawAttachmentHighlights)))
+        drawer.drawAttachmentDecorations(flags);
     state->mUnderlineStates.clear();
+}
+
+void KRWPLineFragment::drawPartitionedAttachmentInRect(const Rect&, KRWPDrawingState* state, std::uint32_t flags)
+{
+    KRWPAttachment* attachment = mPartitionedAttachment;
+    if (!attachment || mGlyphVector.empty())
+        return;
+    if (state->mLimitingSelection && !state->mLimitingSelection->containsCharacterAtIndex(mStartCharIndex))
+        return;
+    GraphicsContext* context = state->mContext;
+    const Point position = Point::make(std::rint(mBoundsRect.origin.x + mGlyphVector.front().x),
+                                       std::rint(mBoundsRect.origin.y + mHeightInfo.mSpaceBefore));
+    attachment->setPosition(position, state->mContainer, mPartitionIndex);
+    const Rect dirty = context->clipBoundingBox();
+    if (flags & DrawText) {
+        Rect clip;
+        const bool clipped = shouldClip(state, flags, &clip);
+        if (clipped) {
+            context->saveGState();
+            context->clipToRect(clip);
+        }
+        attachment->drawInContainer(state->mContainer, mPartitionIndex, state->mCanvas, dirty);
+        if (clipped)
+            context->restoreGState();
+        if (attachment->drawsUnclippedContent())
+            attachment->drawUnclippedContentInContainer(state->mContainer, mPartitionIndex, state->mCanvas, dirty);
+        if (state->mStorage->hasDeletedTextInRange({mStartCharIndex, 1}))
+            attachment->drawDeletedSymbolInContainer(state->mContainer, state->mCanvas, context);
+    }
+    if (flags & DrawAttachmentHighlights)
+        attachment->drawHighlightInContainer(state->mContainer, mPartitionIndex, state->mCanvas, dirty);
+    if (flags & DrawAttachmentHandles)
+        attachment->drawHandlesInContainer(state->mContainer, mPartitionIndex, state->mCanvas, dirty);
 }

@@ -1,5 +1,6 @@
 #include "KRWPLineFragment.h"
 
+#include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPCharacterStyle.h"
@@ -117,6 +118,58 @@ private:
     Ref<BitmapContext> m_context;
 };
 
+/// Writes what it is asked to draw into its log.
+class DrawnAttachment : public KRWPAttachment {
+    TV_OBJECT(DrawnAttachment)
+public:
+    static Ref<DrawnAttachment> make(int type = 0, bool unclipped = false)
+    {
+        auto attachment = Ref<DrawnAttachment>::adopt(new DrawnAttachment);
+        attachment->m_type = type;
+        attachment->m_unclipped = unclipped;
+        return attachment;
+    }
+    int attachmentType() const override { return m_type; }
+    QString stringEquivalent() const override { return QStringLiteral("12"); }
+    void drawInContainer(KRWPContainer*, std::uint32_t partition, KRRCanvas*, const Rect&) override
+    {
+        log << QStringLiteral("draw %1").arg(partition);
+        // A block over the attachment's cell, reaching below the line's clip.
+        GraphicsContext::current()->fillRect(Rect::makeXYWH(position.x, 20, 10, 50));
+    }
+    bool drawsUnclippedContent() const override { return m_unclipped; }
+    void drawUnclippedContentInContainer(KRWPContainer*, std::uint32_t partition, KRRCanvas*, const Rect&) override
+    {
+        log << QStringLiteral("unclipped %1").arg(partition);
+    }
+    void drawHighlightInContainer(KRWPContainer*, std::uint32_t partition, KRRCanvas*, const Rect&) override
+    {
+        log << QStringLiteral("highlight %1").arg(partition);
+    }
+    void drawHandlesInContainer(KRWPContainer*, std::uint32_t partition, KRRCanvas*, const Rect&) override
+    {
+        log << QStringLiteral("handles %1").arg(partition);
+    }
+    void setPosition(const Point& point, KRWPContainer*, std::uint32_t partition) override
+    {
+        position = point;
+        log << QStringLiteral("at %1,%2 %3").arg(point.x).arg(point.y).arg(partition);
+    }
+
+    QStringList log;
+    Point position;
+
+protected:
+    DrawnAttachment() = default;
+    ~DrawnAttachment() override = default;
+
+private:
+    int m_type = 0;
+    bool m_unclipped = false;
+};
+
+TV_DEFINE_CLASS(DrawnAttachment, KRWPAttachment)
+
 class KRWPLineFragmentDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -176,6 +229,7 @@ protected:
         state.mValid = true;
         state.mApplicationKind = kind;
         state.mStorage = storage.get();
+        state.mController = controller.get();
         state.mLayoutManager = manager.get();
         state.mContainer = container.get();
         state.mContainerRect = Rect::makeXYWH(0, 0, kWidth, kHeight);
@@ -380,7 +434,6 @@ TEST_F(KRWPLineFragmentDrawingTest, ASelectedPageBreakShowsItsSymbolWithoutShowI
         controller->selectRange(selected ? Range{2, 1} : Range{0, 1});
         Canvas canvas;
         KRWPDrawingState state = stateFor(canvas);
-        state.mController = controller.get();
         state.mDrawSelection = true;
         draw(canvas, state);
         const std::vector<int> ink = canvas.inkColumnRuns(20, 120);
@@ -501,6 +554,62 @@ TEST_F(KRWPLineFragmentDrawingTest, AHyphenatedLineEndsInAHyphen)
         EXPECT_GE(ink.front(), 60) << "after the last character";
         EXPECT_LT(ink.front(), 64);
     }
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, InlineAttachmentsDrawThemselvesAndTheirSelectionMarks)
+{
+    makeLine(QStringLiteral("a\uFFFCb"));
+    const Ref<DrawnAttachment> attachment = DrawnAttachment::make(0, true);
+    storage->insertAttachmentOrFootnote(attachment.get(), 1);
+    ASSERT_EQ(storage->characterCount(), 4u);
+    line->setRange({0, 4});
+    line->setFlags(KRWPLineFragment::InlineAttachments);
+    controller->selectRange({0, 4});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state,
+         KRWPLineFragment::DrawText | KRWPLineFragment::DrawAttachmentHighlights | KRWPLineFragment::DrawAttachmentHandles);
+    EXPECT_EQ(attachment->log, (QStringList{QStringLiteral("draw 0"), QStringLiteral("unclipped 0"),
+                                            QStringLiteral("highlight 0"), QStringLiteral("handles 0")}));
+
+    attachment->log.clear();
+    controller->selectRange({3, 1});
+    Canvas unselected;
+    KRWPDrawingState other = stateFor(unselected);
+    draw(unselected, other,
+         KRWPLineFragment::DrawText | KRWPLineFragment::DrawAttachmentHighlights | KRWPLineFragment::DrawAttachmentHandles);
+    EXPECT_EQ(attachment->log, (QStringList{QStringLiteral("draw 0"), QStringLiteral("unclipped 0")}))
+        << "no selection marks outside the selection";
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, TextualAttachmentsDrawTheirTextInTheRunsType)
+{
+    makeLine(QStringLiteral("\uFFFC"), {0, 30});
+    const Ref<DrawnAttachment> number = DrawnAttachment::make(1);
+    storage->insertAttachmentOrFootnote(number.get(), 0);
+    line->setRange({0, 2});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state);
+    EXPECT_TRUE(number->log.isEmpty()) << "its text is drawn for it";
+    EXPECT_EQ(canvas.inkColumnRuns(0, kWidth).size(), 2u) << "the two digits of \"12\"";
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, APieceOfAPartitionedAttachmentIsPlacedByItsLine)
+{
+    makeLine(QStringLiteral("\uFFFC"));
+    const Ref<DrawnAttachment> table = DrawnAttachment::make();
+    line->setPartitionedAttachment(table.get(), 2);
+    line->setContainsPartitionedAttachment(true);
+    line->createGlyphVectorForPartionedAttachmentAtPosition(7.4f, 50);
+    line->setBoundsRect(Rect::makeXYWH(3, 10.6f, 100, 20));
+    KRWPHeightInfo heights = line->heightInfo();
+    heights.mSpaceBefore = 4;
+    line->setHeightInfo(heights);
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state, KRWPLineFragment::DrawText | KRWPLineFragment::DrawAttachmentHandles);
+    EXPECT_EQ(table->log, (QStringList{QStringLiteral("at 10,15 2"), QStringLiteral("draw 2"), QStringLiteral("handles 2")}));
 }
 
 TEST_F(KRWPLineFragmentDrawingTest, ACentredLabelWiderThanItsAreaStaysAtTheLabelIndent)
