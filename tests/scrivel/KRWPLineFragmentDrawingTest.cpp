@@ -502,6 +502,26 @@ TEST_F(KRWPLineFragmentDrawingTest, RunsOfOneBackgroundColourFillOneRectangle)
     EXPECT_EQ(qGreen(canvas.image().pixel(70, 25)), 255);
 }
 
+TEST_F(KRWPLineFragmentDrawingTest, ALinePastTheContainersBottomIsClippedToIt)
+{
+    makeLine(QStringLiteral("clipped"));
+    storage->addObject(characterStyle({{KRWPTextBackgroundProperty(), Color::calibratedRGB(1, 0, 0)}}), kCharacterTable,
+                       {0, 7});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    state.mContainerRect.size.height = 30;
+    Rect clip;
+    EXPECT_TRUE(line->shouldClip(&state, KRWPLineFragment::DrawText, &clip));
+    EXPECT_EQ(clip.origin.y + clip.size.height, 30.0f);
+    draw(canvas, state, KRWPLineFragment::DrawRunBackgrounds | KRWPLineFragment::DrawText);
+    EXPECT_EQ(canvas.inkedRows(30).front(), 18);
+    EXPECT_EQ(canvas.inkedRows(30).back(), 29);
+    EXPECT_FALSE(state.mClip) << "the clip is lifted after the line";
+
+    state.mContainerRect.size.height = 60;
+    EXPECT_FALSE(line->shouldClip(&state, KRWPLineFragment::DrawText, &clip));
+}
+
 TEST_F(KRWPLineFragmentDrawingTest, GlyphsAreDrawnInTheRunColourAtTheContainersX)
 {
     makeLine(QStringLiteral("ab"), {0, 20, 40});
