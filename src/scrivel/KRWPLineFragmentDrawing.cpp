@@ -13,9 +13,12 @@
 #include "KRWPController.h"
 #include "KRWPDrawingState.h"
 #include "KRWPFontResolution.h"
+#include "KRWPLayoutManager.h"
 #include "KRWPListLabel.h"
+#include "KRWPParagraphStyle.h"
 #include "KRWPPropertyResolution.h"
 #include "KRWPSelection.h"
+#include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPTab.h"
 #include "KRWPTabs.h"
@@ -412,7 +415,7 @@ private:
     void drawAttachment(const RunState& run);
     Range limitedRange(Range range) const;
     float containerX() const { return m_state->mContainerRect.origin.x; }
-    void setUpRun(RunState& run, Object* characterStyle) const;
+    void setUpRun(RunState& run, Object* characterStyle, const KRWPSmartField* field) const;
     void drawGlyphs(const RunState& run);
     void drawTabFill(const RunState& run, std::size_t record, const QString& leader);
     void drawAdornments(const RunState& run);
@@ -508,7 +511,7 @@ void LineDrawer::drawLabel(std::uint32_t flags)
     if (m_state->mInteractionFlag40 && !(flags & KRWPLineFragment::DrawLabelsOnEmptyParagraphs) && onlyBreak)
         return;
     const Ref<KRWPCharacterStyle> labelStyle = label->characterStyle();
-    const KRSStyle* styles[] = {reinterpret_cast<const KRSStyle*>(labelStyle.get()), m_paragraphStyle};
+    const KRSStyle* styles[] = {static_cast<const KRSStyle*>(labelStyle.get()), m_paragraphStyle};
     if (label->labelType() != KRWPListLabel::Text || label->isNumeric()) {
         label->drawAtPoint(Point::make(m_line.boundsRect().origin.x, m_line.baseline()), m_state->mContainer, &m_line,
                            m_state->mBlackAndWhite, styles, 2, m_state->mCanvas);
@@ -518,18 +521,21 @@ void LineDrawer::drawLabel(std::uint32_t flags)
     }
 }
 
-void LineDrawer::setUpRun(RunState& run, Object* characterStyle) const
+void LineDrawer::setUpRun(RunState& run, Object* characterStyle, const KRWPSmartField* field) const
 {
     const KRSStyle* character = m_state->mOverrideStyle ? nullptr : dynamic_cast<const KRSStyle*>(characterStyle);
-    run.styles[0] = character;
-    run.styles[1] = m_paragraphStyle;
-    run.styleCount = 2;
+    const KRSStyle* render = field ? field->renderCharacterStyle() : nullptr;
+    run.styleCount = 0;
+    if (render)
+        run.styles[run.styleCount++] = render;
+    run.styles[run.styleCount++] = character;
+    run.styles[run.styleCount++] = m_paragraphStyle;
     if (!m_state->mBlackAndWhite)
         run.textColor = colorProperty(run.styles, run.styleCount, KRWPFontColorProperty());
     if (!run.textColor)
         run.textColor = Color::black();
     run.font = KRWPFastFindFontForStyle(character, m_paragraphStyle, m_state->mScalePercent);
-    if (!m_state->mUnderlineStates.empty())
+    if (!m_state->mUnderlineStates.empty() || field)
         run.underlineCount =
             std::uint32_t(std::max(intProperty(run.styles, run.styleCount, KRWPUnderlineProperty()), 0));
     if (!m_state->mBlackAndWhite) {
@@ -710,9 +716,11 @@ void LineDrawer::drawRuns()
         c = next;
         if (!run.length)
             continue;
+        Range fieldRange;
+        const KRWPSmartField* field = m_storage.smartFieldAtCharIndex(run.location, kSmartFieldTable, &fieldRange);
         RunState state;
         state.range = run;
-        setUpRun(state, characterStyle);
+        setUpRun(state, characterStyle, field);
         m_lastRunFont = state.font;
         m_lastRunBaseline = state.baseline;
         const char16_t first = m_storage.characterAtIndex(run.location);
@@ -876,7 +884,10 @@ void LineDrawer::drawInvisibles(bool onlyIfSelected)
         const std::uint32_t index = m_line.startCharIndex() + record.offset;
         const char16_t c = m_storage.characterAtIndex(index);
         Symbol symbol;
-        if (!symbolFor(c, &symbol))
+        const auto* anchored = c == 0xFFFC ? dynamic_cast<KRWPAttachment*>(m_storage.attachmentAtCharIndex(index)) : nullptr;
+        if (anchored && !anchored->isAnchored())
+            anchored = nullptr;
+        if (!anchored && !symbolFor(c, &symbol))
             continue;
         if (onlyIfSelected) {
             KRWPBaseSelection* selection = controllerSelection(m_state);
@@ -889,6 +900,16 @@ void LineDrawer::drawInvisibles(bool onlyIfSelected)
             m_context.saveGState();
             m_context.setFillColor(m_state->mInvisiblesColor ? *m_state->mInvisiblesColor : *Color::black());
             setUp = true;
+        }
+        if (anchored) {
+            // An anchor: a hairline through the line's full height with a dot at its top.
+            const float x = std::floor(containerX() + record.x) + 0.5f;
+            const float top = m_line.baseline() - info.mAscent - info.mLeadingAbove;
+            const float bottom = m_line.baseline() + info.mDescent + info.mLeadingBelow + info.mSpaceAfter;
+            m_context.fillRect(Rect::makeXYWH(x - 0.5f, top, 1, bottom - top));
+            constexpr float kAnchorDot = 4.8f;
+            m_context.fillEllipseInRect(Rect::makeXYWH(x - kAnchorDot / 2, top - kAnchorDot / 2, kAnchorDot, kAnchorDot));
+            continue;
         }
         std::uint16_t glyph = 0;
         KRWPFontGetGlyphsForUnichars(symbolFont, &symbol.character, &glyph, 1);
@@ -947,7 +968,10 @@ void KRWPLineFragment::drawInRect(const Rect& rect, KRWPDrawingState* state, std
         drawPartitionedAttachmentInRect(rect, state, flags);
         return;
     }
-    const KRSStyle* paragraphStyle = state->mStorage->paragraphStyleAtCharIndex(mStartCharIndex);
+    const KRSStyle* paragraphStyle = state->mLayoutManager
+                                         ? static_cast<const KRSStyle*>(
+                                               state->mLayoutManager->getParagraphStyleAtCharIndex(mStartCharIndex))
+                                         : state->mStorage->paragraphStyleAtCharIndex(mStartCharIndex);
     state->mBaseline = baseline();
     Rect clip;
     state->mClip = shouldClip(state, flags, &clip);

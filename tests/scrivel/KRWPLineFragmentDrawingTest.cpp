@@ -10,6 +10,7 @@
 #include "KRWPLayoutManager.h"
 #include "KRWPListLabel.h"
 #include "KRWPParagraphStyle.h"
+#include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPTab.h"
 #include "KRWPTabs.h"
@@ -122,14 +123,16 @@ private:
 class DrawnAttachment : public KRWPAttachment {
     TV_OBJECT(DrawnAttachment)
 public:
-    static Ref<DrawnAttachment> make(int type = 0, bool unclipped = false)
+    static Ref<DrawnAttachment> make(int type = 0, bool unclipped = false, bool anchored = false)
     {
         auto attachment = Ref<DrawnAttachment>::adopt(new DrawnAttachment);
         attachment->m_type = type;
         attachment->m_unclipped = unclipped;
+        attachment->m_anchored = anchored;
         return attachment;
     }
     int attachmentType() const override { return m_type; }
+    bool isAnchored() const override { return m_anchored; }
     QString stringEquivalent() const override { return QStringLiteral("12"); }
     void drawInContainer(KRWPContainer*, std::uint32_t partition, KRRCanvas*, const Rect&) override
     {
@@ -166,7 +169,30 @@ protected:
 private:
     int m_type = 0;
     bool m_unclipped = false;
+    bool m_anchored = false;
 };
+
+/// A field drawn underlined, whatever its text's style.
+class UnderlinedField : public KRWPSmartField {
+    TV_OBJECT(UnderlinedField)
+public:
+    static Ref<UnderlinedField> make(KRSStyle* style)
+    {
+        auto field = Ref<UnderlinedField>::adopt(new UnderlinedField);
+        field->m_style = Ref<KRSStyle>::retain(style);
+        return field;
+    }
+    const KRSStyle* renderCharacterStyle() const override { return m_style.get(); }
+
+protected:
+    UnderlinedField() = default;
+    ~UnderlinedField() override = default;
+
+private:
+    Ref<KRSStyle> m_style;
+};
+
+TV_DEFINE_CLASS(UnderlinedField, KRWPSmartField)
 
 TV_DEFINE_CLASS(DrawnAttachment, KRWPAttachment)
 
@@ -368,6 +394,60 @@ TEST_F(KRWPLineFragmentDrawingTest, MarkSizesFromTheDefaultsMustBePositiveAndFin
         EXPECT_EQ(sizes.dotWidth, test.expected.dotWidth);
         EXPECT_EQ(sizes.dotStride, test.expected.dotStride);
     }
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, GrammarErrorsThatAreNoMisspellingsGetGreenDots)
+{
+    makeLine(QStringLiteral("its is wrong"));
+    storage->addGrammarError(String::make(QStringLiteral("agreement")).get(), {0, 6});
+    storage->addGrammarError(String::make(QStringLiteral("spelled")).get(), {7, 5});
+    storage->addMisspelledWordToRange({7, 5});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state, KRWPLineFragment::DrawText | KRWPLineFragment::DrawGrammarErrors);
+    const std::vector<int> dots = canvas.inkRunsInRow(31, 0, kWidth);
+    ASSERT_EQ(dots.size(), 15u) << "60 points of dots under the error, none under the misspelled word";
+    EXPECT_EQ(dots.front(), 0);
+    EXPECT_LT(dots.back(), 60);
+    const QRgb green = canvas.image().pixel(1, 31);
+    EXPECT_GT(qGreen(green), qRed(green));
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, AFieldsRenderStyleUnderlinesItsText)
+{
+    makeLine(QStringLiteral("see link"));
+    KRSStyle* underlined = characterStyle({{KRWPUnderlineProperty(), Number::fromInt(1)}});
+    storage->addSmartField(UnderlinedField::make(underlined).get(), {4, 4});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state);
+    EXPECT_EQ(canvas.inkRunsInRow(31, 0, kWidth), (std::vector<int>{40}));
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, AnAnchoredAttachmentShowsAnAnchorAmongInvisibles)
+{
+    makeLine(QStringLiteral("a\uFFFCb"));
+    storage->insertAttachmentOrFootnote(DrawnAttachment::make(0, false, true).get(), 1);
+    line->setRange({0, 4});
+    std::vector<float> xs = {0, 10, 20, 30, 40};
+    std::vector<KRWPGlyphRecord> records;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        KRWPGlyphRecord record;
+        record.x = xs[i];
+        record.offset = std::uint32_t(i);
+        records.push_back(record);
+    }
+    line->setGlyphVector(records);
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    state.mShowInvisibles = true;
+    draw(canvas, state);
+    // The hairline at 10.5 from the line's top (18) to its bottom (34), the dot round its top.
+    EXPECT_EQ(canvas.alpha(10, 25), 255);
+    EXPECT_EQ(canvas.alpha(10, 33), 255);
+    EXPECT_EQ(canvas.alpha(10, 35), 0);
+    EXPECT_GT(canvas.alpha(12, 17), 0) << "the dot";
+    EXPECT_EQ(canvas.alpha(12, 25), 0);
 }
 
 TEST_F(KRWPLineFragmentDrawingTest, ATabLeaderEndsExactlyAtTheNextText)
