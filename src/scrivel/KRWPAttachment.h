@@ -4,6 +4,7 @@
 
 #include "KRAXMLCoding.h"
 
+#include "Geometry.h"
 #include "Object.h"
 
 #include <QString>
@@ -11,7 +12,9 @@
 #include <cstdint>
 #include <vector>
 
+class Font;
 class KRSStyle;
+class KRWPContainer;
 class KRUSearchPosition;
 class KRUTextServices;
 class KRWPStorage;
@@ -105,6 +108,14 @@ public:
     virtual void cleanup(KRWPStorage* storage) {}
     /// Whether the storage marks the attachment and sends it document messages.
     virtual bool doSendDocumentObjectLifeCycleMessages() const { return false; }
+
+    // Layout in a line of text.
+    /// The room the attachment takes in a line set in the font at the character, in the
+    /// container (which may be none): by default its text equivalent's size in the font.
+    virtual Size sizeWithFont(const Font* font, KRWPContainer* container, std::uint32_t charIndex) const;
+    /// Asked before a line is set when layout wants attachments that hold text to lay it out
+    /// first; nothing by default.
+    virtual void layOutOwnText() {}
 
 
     // Archiving. An attachment writes its own element; the storage archiver places it on the

@@ -15,7 +15,7 @@
 #include "KRSStyle.h"
 #include "KRUAssert.h"
 
-#include "AttributedStringDrawing.h"
+#include "GlyphDrawing.h"
 #include "Number.h"
 
 #include <algorithm>
@@ -28,6 +28,12 @@ namespace {
 float frameX(const KRWPContainer* container)
 {
     return container ? container->frameBounds().origin.x : 0;
+}
+
+KRWPStorage* storageOf(const KRWPContainer* container)
+{
+    KRWPLayoutManager* manager = container ? container->layoutManager() : nullptr;
+    return manager ? manager->storage() : nullptr;
 }
 
 } // namespace
@@ -225,12 +231,14 @@ bool KRWPLineFragment::isPartialLine(const Rect& rect) const
 
 float KRWPLineFragment::hyphenWidth(const KRWPContainer* container, std::uint32_t index) const
 {
-    KRWPLayoutManager* manager = container ? container->layoutManager() : nullptr;
-    KRWPStorage* storage = manager ? manager->storage() : nullptr;
-    if (!storage)
+    KRWPStorage* storage = storageOf(container);
+    const Ref<Font> font = storage ? storage->fontAtCharIndex(index, container->scaleTextPercent(), nullptr) : Ref<Font>();
+    if (!font)
         return 0;
-    const Ref<Font> font = storage->fontAtCharIndex(index, container->scaleTextPercent(), nullptr);
-    return sizeOfStringInFont(QStringLiteral("-"), font.get()).width;
+    const char16_t hyphen = u'-';
+    std::uint16_t glyph = 0;
+    glyphsForCharacters(*font, &hyphen, &glyph, 1);
+    return advanceOfGlyph(*font, glyph);
 }
 
 float KRWPLineFragment::pixelsForCharIndex(std::uint32_t index, const KRWPContainer* container) const
@@ -341,15 +349,35 @@ Rect KRWPLineFragment::textRect(const KRWPContainer* container) const
     return rectForLineRange({mStartCharIndex, textEnd}, container, true);
 }
 
+Rect KRWPLineFragment::glyphRectForLineRange(Range range, const KRWPContainer* container) const
+{
+    KRWPStorage* storage = storageOf(container);
+    if (!storage || mGlyphVector.empty())
+        return Rect::zero();
+    const Ref<Font> runFont = storage->fontAtCharIndex(range.location, container->scaleTextPercent(), nullptr);
+    const std::uint32_t first = glyphIndexForCharIndex(range.location);
+    const std::uint32_t last = glyphIndexForCharIndex(range.max());
+    const float y = baselineAtCharIndex(range.location, container, false);
+    Rect ink = Rect::zero();
+    for (std::uint32_t i = first; i < last; ++i) {
+        const KRWPGlyphRecord& record = mGlyphVector[i];
+        if (!record.hasGlyph() || (record.flags & KRWPGlyphRecord::Placeholder))
+            continue;
+        const Font* font = record.font ? record.font.get() : runFont.get();
+        Rect box = font ? boundingRectOfGlyph(*font, record.glyph) : Rect::zero();
+        // A glyph without ink (a space) still marks where it stands.
+        if (box.isEmpty())
+            box.size = {1, 1};
+        ink = unionRect(ink, Rect::make({record.x + box.minX(), y + box.minY()}, box.size));
+    }
+    if (ink.isEmpty())
+        return Rect::zero();
+    return Rect::makeXYWH(ink.minX() - 1 + frameX(container), ink.minY() - 1, ink.width() + 2, ink.height() + 2);
+}
+
 // Baselines.
 
 namespace {
-
-KRWPStorage* storageOf(const KRWPContainer* container)
-{
-    KRWPLayoutManager* manager = container ? container->layoutManager() : nullptr;
-    return manager ? manager->storage() : nullptr;
-}
 
 /// The baseline moved for the styles at one character: superscript and subscript by the ascender
 /// or descender a font 1.5 times as large would have, then the baseline shift.
@@ -440,8 +468,9 @@ Rect KRWPLineFragment::labelGlyphRect(const KRWPContainer* container) const
     const Rect rect = labelRect(container);
     if (!mListLabel || mListLabel->labelType() != KRWPListLabel::Text)
         return rect;
+    // Glyph boxes run from the baseline with y growing downwards.
     const Rect glyphs = mListLabel->glyphRect();
     // The label's baseline sits the font's descent above the bottom of its rectangle.
     const float labelBaseline = rect.minY() + mListLabel->size().height - mListLabel->fontHeightInfo().mDescent;
-    return Rect::make({rect.minX() + glyphs.minX(), labelBaseline - glyphs.minY() - glyphs.height()}, glyphs.size);
+    return Rect::make({rect.minX() + glyphs.minX(), labelBaseline + glyphs.minY()}, glyphs.size);
 }
