@@ -690,7 +690,7 @@ TextLayout::Status TextLayout::breakLine(std::uint32_t lineStart, Fixed width, b
             if (next > overflow || next >= length())
                 break;
         }
-        if (opportunity == overflow) {
+        if (opportunity == overflow && overflow > lineStart) {
             result = overflow;
         } else if ((m_lineOptions & BreakToNearestCharacter) || opportunity == lineStart) {
             result = nearest;
