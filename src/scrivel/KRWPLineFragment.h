@@ -206,6 +206,8 @@ public:
     /// The line's backgrounds, label, glyphs, adornments, marks and invisible characters, as the
     /// flags ask, in the drawing state's context (y growing downwards).
     void drawInRect(const Rect& rect, KRWPDrawingState* state, std::uint32_t flags);
+    /// A line that shows a piece of a partitioned attachment: places the piece and lets it draw.
+    void drawPartitionedAttachmentInRect(const Rect& rect, KRWPDrawingState* state, std::uint32_t flags);
     /// Whether the line must be clipped to the container, and to what.
     bool shouldClip(const KRWPDrawingState* state, std::uint32_t flags, Rect* rect) const;
     /// The underline states of the line's underlined runs into the drawing state, neighbours of

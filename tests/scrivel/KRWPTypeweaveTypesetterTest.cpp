@@ -4,14 +4,20 @@
 #include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPDrawableAttachment.h"
+#include "KRWPController.h"
 #include "KRWPFootnoteReferenceAttachment.h"
+#include "KRWPLayoutManager.h"
 #include "KRWPLayoutState.h"
 #include "KRWPLineFragment.h"
 #include "KRWPLineParamBlock.h"
+#include "KRWPListLabel.h"
+#include "KRWPListLevelProperties.h"
 #include "KRWPListStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTextBreaks.h"
 #include "KRWPTextStyleProperties.h"
+#include "KRWPTopicNumbers.h"
 #include "KRWPTypesetterFunctions.h"
 
 #include "KRSStylesheet.h"
@@ -24,6 +30,7 @@
 
 #include "CalendarDate.h"
 
+#include "ScrivelListSupport.h"
 #include "TextLayoutFonts.h"
 
 #include "AttributedString.h"
@@ -75,6 +82,8 @@ protected:
 };
 
 TV_DEFINE_CLASS(TypeweaveTestDocument, Object)
+
+std::vector<KRWPWordPosition>* const noWords = nullptr;
 
 // A picture in the text: an inline drawable of a fixed size.
 class TypeweaveTestPicture : public KRWPAttachment, public KRWPDrawableAttachment {
@@ -662,4 +671,142 @@ TEST_F(KRWPTypeweaveTypesetterTest, LayoutResumesInsideAParagraphAtTheLineItLeft
     const Ref<KRWPLineFragment> second = layOutLine(20);
     EXPECT_EQ(second->startCharIndex(), all[1]);
     EXPECT_EQ(second->startCharIndex() + second->length(), all[2]);
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, MeasuresWordsWhereTheyStartAndEnd)
+{
+    Ref<MutableDictionary> attributes = MutableDictionary::make();
+    attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
+    auto width = [&](const QString& text) { return KRWPMeasureWordsInString(text, attributes.get(), noWords); };
+    std::vector<KRWPWordPosition> words{{Range{0, 2}}, {Range{3, 2}}};
+    const float total = KRWPMeasureWordsInString(QStringLiteral("ab cd"), attributes.get(), &words);
+    EXPECT_FLOAT_EQ(total, width(QStringLiteral("ab cd")));
+    EXPECT_FLOAT_EQ(words[0].mStartPosition, 0);
+    EXPECT_NEAR(words[0].mEndPosition, width(QStringLiteral("ab")), 1e-3);
+    EXPECT_NEAR(words[1].mStartPosition, width(QStringLiteral("ab ")), 1e-3);
+    EXPECT_FLOAT_EQ(words[1].mEndPosition, total);
+    EXPECT_GT(width(QStringLiteral("ab")), 0);
+
+    const float plain = width(QStringLiteral("ab"));
+    attributes->setObject(Number::fromFloat(2), AttributeName::Kern);
+    EXPECT_NEAR(width(QStringLiteral("ab")), plain + 4, 1e-3) << "kerning spaces every glyph";
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ARightAlignedLineThatWasNotHyphenatedEndsAtTheEdge)
+{
+    // The word in the zone moves down; no hyphen is drawn, so none may keep the text from the edge.
+    document->services.hyphenate = Number::fromBool(true);
+    KRWPParagraphStyle* style = paragraphStyle(QStringLiteral("DejaVuSans"), 6,
+                                               {{KRWPLanguageProperty(), String::make(QStringLiteral("en_US"))}});
+    Ref<MutableDictionary> attributes = MutableDictionary::make();
+    attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 6), AttributeName::Font);
+    const QString lead = QStringLiteral("xx xx xx xx ");
+    const float leadWidth = KRWPMeasureWordsInString(lead, attributes.get(), noWords);
+    setUp(lead + QStringLiteral("hyphenation"), style, leadWidth + 10, 1);
+    layOut(true);
+    ASSERT_GE(lines.size(), 2u);
+    ASSERT_FALSE(lines[0]->isHyphenated());
+    EXPECT_FLOAT_EQ(xOf(*lines[0], 11), leadWidth + 10) << "the last letter ends at the right edge";
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, AJustifiedLineSpreadsOnlyTheTextAfterItsLastTab)
+{
+    const QString text = QStringLiteral("a\tbb cc dd ee ff gg hh");
+    setUp(text, paragraphStyle(QStringLiteral("DejaVuSans")), 120, 0);
+    layOut();
+    const std::vector<Ref<KRWPLineFragment>> left = lines;
+    const std::vector<std::uint32_t> starts = lineStarts();
+    setUp(text, paragraphStyle(QStringLiteral("DejaVuSans")), 120, 3);
+    layOut();
+    EXPECT_EQ(lineStarts(), starts) << "spreading moves no break";
+    ASSERT_GE(lines.size(), 2u);
+    const KRWPLineFragment& first = *lines[0];
+    EXPECT_FLOAT_EQ(xOf(first, 2), 36) << "the text after the tab starts at its stop";
+    std::uint32_t lastLetter = first.length() - 1;
+    while (lastLetter > 0 && text.at(qsizetype(lastLetter)) == u' ')
+        --lastLetter;
+    EXPECT_GT(xOf(first, lastLetter), xOf(*left[0], lastLetter) + 1);
+    EXPECT_FLOAT_EQ(xOf(first, 0), xOf(*left[0], 0));
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ACentredLineDoesNotCountTheSpacingAfterItsLastLetter)
+{
+    KRWPParagraphStyle* spaced = paragraphStyle(QStringLiteral("DejaVuSans"), 12,
+                                                {{KRWPTrackingProperty(), Number::fromFloat(0.5f)}});
+    setUp(QStringLiteral("abc"), spaced, 100, 2);
+    layOut();
+    ASSERT_EQ(lines.size(), 1u);
+    Ref<MutableDictionary> attributes = MutableDictionary::make();
+    attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
+    const float plain = KRWPMeasureWordsInString(QStringLiteral("abc"), attributes.get(), noWords);
+    // Half the size after each glyph: after "a" and "b" it is part of the text, after "c" not.
+    const float visible = plain + 2 * 6;
+    const std::vector<KRWPGlyphRecord>& vector = lines[0]->glyphVector();
+    EXPECT_NEAR(vector.front().x, (100 - visible) / 2, 1e-3);
+    EXPECT_NEAR(vector.back().x, (100 + visible) / 2, 1e-3) << "the end marker at the visible end";
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, AnOutlineShowingOneLineEndsTheParagraphAtItsEllipsis)
+{
+    setUp(QStringLiteral("The quick brown fox\tjumps over the lazy dog"), paragraphStyle(QStringLiteral("DejaVuSans")), 100);
+    state.mOutlineMode = true;
+    state.mOutlineLineTruncationCount = 1;
+    typesetter->beginLayout(false);
+    typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, nullptr, 0);
+    EXPECT_EQ(typesetter->typesetterText()[19], u' ') << "tabs are spaces in an outline";
+    KRWPLineParamBlock block;
+    const Ref<KRWPLineFragment> line = KRWPLineFragment::create();
+    block.mContainerBounds = Rect::makeXYWH(0, 0, 100, 1000);
+    block.mMaxAttachmentSize = Size{100, 1000};
+    block.mFullWidth = true;
+    block.mLineFragment = line.get();
+    state.mLineFragmentRect = Rect::makeXYWH(0, 0, 100, 10);
+    const std::uint32_t next = typesetter->layoutLine(&state, &block);
+    EXPECT_EQ(next, storage->length()) << "the paragraph ends with its first line";
+    EXPECT_TRUE(line->flags() & KRWPLineFragment::TruncatedOutline);
+    EXPECT_TRUE(line->flags() & KRWPLineFragment::OutlineAdornment);
+    const std::uint32_t end = line->startCharIndex() + line->length();
+    EXPECT_LE(end, 16u);
+    EXPECT_EQ(line->truncatedRange(), (Range{end, storage->length() - end}));
+    EXPECT_EQ(state.mTruncatedRange, line->truncatedRange());
+    Ref<MutableDictionary> attributes = MutableDictionary::make();
+    attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
+    EXPECT_LE(line->glyphVector().back().x + KRWPMeasureWordsInString(QStringLiteral("\u2026"), attributes.get(), noWords),
+              100.0f)
+        << "the ellipsis fits after the line";
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, TheFirstLineOfAListParagraphShowsItsLabelBeforeTheText)
+{
+    KRWPListStyle* list = scriveltest::makeUniformListStyle(sheet.get(), QStringLiteral("list-numbers"), QStringLiteral("%L."));
+    ASSERT_TRUE(list);
+    KRWPParagraphStyle* style = paragraphStyle(QStringLiteral("DejaVuSans"), 12,
+                                               {{KRWPListFirstTopicNumberProperty(), Number::fromInt(1)}});
+    setUp(QStringLiteral("one two three four five six"), style, 120);
+    state.mHasLabel = true;
+    state.mListStyle = list;
+    state.mListLevel = 0;
+    state.mListLabelIndent = 0;
+    state.mLeftIndent = 36;
+    const Ref<KRWPController> controller = KRWPController::create(storage.get());
+    const Ref<KRWPLayoutManager> manager = KRWPLayoutManager::create(controller.get());
+    const Ref<KRWPTopicNumbers> numbers = KRWPTopicNumbers::create(manager.get());
+    numbers->setCurContainerIndex(0);
+    typesetter->beginLayout(false);
+    typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, numbers.get(), 0);
+    KRWPLineParamBlock block;
+    const Ref<KRWPLineFragment> line = KRWPLineFragment::create();
+    block.mContainerBounds = Rect::makeXYWH(0, 0, 120, 1000);
+    block.mFullWidth = true;
+    block.mTopicNumbers = numbers.get();
+    block.mHeightInfo.mLeadingAbove = -std::numeric_limits<float>::max();
+    block.mLineFragment = line.get();
+    state.mLineFragmentRect = Rect::makeXYWH(0, 0, 120, 10);
+    typesetter->layoutLine(&state, &block);
+    KRWPListLabel* label = line->listLabel();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->string(), QStringLiteral("1."));
+    EXPECT_FLOAT_EQ(label->labelIndent(), 0);
+    EXPECT_FLOAT_EQ(line->glyphVector().front().x, std::max(0.0f, label->width())) << "the text starts after the label";
+    EXPECT_GE(line->erasableBounds().size.width, line->boundsRect().size.width);
 }
