@@ -37,7 +37,12 @@ KRWPStorage* storageOf(const KRWPContainer* container)
 
 } // namespace
 
-KRWPLineFragment::KRWPLineFragment() = default;
+KRWPLineFragment::KRWPLineFragment()
+{
+    // The first line of the process fixes the misspelling marks' sizes from the user defaults,
+    // so that a default changed later in the run cannot make lines drawn side by side differ.
+    misspellingMarkSizes();
+}
 KRWPLineFragment::~KRWPLineFragment() = default;
 
 Ref<KRWPLineFragment> KRWPLineFragment::create()
