@@ -7,6 +7,11 @@ class KRWPFootnoteReferenceAttachment : public KRWPAttachment {
     TV_OBJECT(KRWPFootnoteReferenceAttachment)
 public:
     std::uint32_t attributeTableType() const override { return 15; }
+    /// The footnote's number as its mark shows it: its place among the storage's footnotes,
+    /// from 1; none outside a storage.
+    QString markString() const;
+    /// The mark's size in the font.
+    Size sizeWithFont(const Font* font, KRWPContainer* container, std::uint32_t charIndex) const override;
     static Ref<KRWPFootnoteReferenceAttachment> make() { return Ref<KRWPFootnoteReferenceAttachment>::adopt(new KRWPFootnoteReferenceAttachment); }
 
 protected:
