@@ -252,13 +252,15 @@ TEST(KRDPathSourceTest, EditablePathsDropTheDuplicateNodeOfAClosedSubpath)
     EXPECT_FALSE(source->closeIfEndpointsAreEqual()) << "already closed";
 
     source->smoothAllNodes();
-    for (const Ref<Object>& object : *source->nodes()) {
+    const Ref<MutableArray> smoothed = source->nodes();
+    for (const Ref<Object>& object : *smoothed) {
         const auto* node = objectCast<KRDBezierNode>(object.get());
         EXPECT_NE(node->inControlPoint(), node->nodePoint());
         EXPECT_EQ(node->reflectedState(), 1);
     }
     source->sharpenAllNodes();
-    for (const Ref<Object>& object : *source->nodes()) {
+    const Ref<MutableArray> sharpened = source->nodes();
+    for (const Ref<Object>& object : *sharpened) {
         const auto* node = objectCast<KRDBezierNode>(object.get());
         EXPECT_EQ(node->inControlPoint(), node->nodePoint());
         EXPECT_EQ(node->outControlPoint(), node->nodePoint());
