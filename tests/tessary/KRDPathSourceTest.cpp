@@ -2,6 +2,7 @@
 
 #include "KRDAffineGeometry.h"
 #include "KRDBezierNode.h"
+#include "KRDCallout2PathSource.h"
 #include "KRDBezierPathSource.h"
 #include "KRDEditableBezierPathSource.h"
 #include "KRDPointPathSource.h"
@@ -266,4 +267,48 @@ TEST(KRDPathSourceTest, EditablePathsDropTheDuplicateNodeOfAClosedSubpath)
         EXPECT_EQ(node->outControlPoint(), node->nodePoint());
     }
     EXPECT_TRUE(KRDEditableBezierPathSource::editableBezierPathSource()->isDegenerate());
+}
+
+TEST(KRDPathSourceTest, NewerCalloutsKeepOvalBodiesAndClampTheirTail)
+{
+    Ref<KRDCallout2PathSource> bubble
+        = KRDCallout2PathSource::quoteBubbleWithTailPosition(Point::make(-40, 120), 10, Size::make(100, 80));
+    EXPECT_TRUE(bubble->isOval());
+    bubble->setNaturalSize(Size::make(200, 80));
+    EXPECT_EQ(bubble->storedCornerRadius(), 41) << "one more than half the smaller side";
+    EXPECT_EQ(bubble->tailCenter(), Point::make(100, 40));
+
+    Ref<KRDCallout2PathSource> callout
+        = KRDCallout2PathSource::calloutWithCornerRadius(10, Point::make(50, 40), 10, Size::make(100, 80));
+    EXPECT_FALSE(callout->isOval());
+    const Ref<BezierPath> bodyOnly = callout->path();
+    EXPECT_EQ(bodyOnly->bounds(), Rect::makeXYWH(0, 0, 100, 80)) << "a tip inside the body draws no tail";
+    callout->perform(Selector("setTailPositionValue:"), {Value::fromPoint(Point::make(-50, 40))});
+    const Rect withTail = callout->path()->bounds();
+    EXPECT_NEAR(withTail.origin.x, -50, 1e-3) << "the tail reaches its tip";
+    EXPECT_NEAR(withTail.size.height, 80, 1e-3);
+
+    callout->perform(Selector("setTailSizeValue:"), {Number::fromFloat(500)});
+    EXPECT_EQ(callout->tailSize(), 100);
+    callout->perform(Selector("setTailSizeValue:"), {Number::fromFloat(-500)});
+    EXPECT_EQ(callout->tailSize(), -100);
+}
+
+TEST(KRDPathSourceTest, NewerCalloutsReadTheirTemporaryScale)
+{
+    tessarytest::ensureTessaryArchiving();
+    Ref<KRDCallout2PathSource> callout
+        = KRDCallout2PathSource::calloutWithCornerRadius(8, Point::make(-30, 20), 6, Size::make(120, 60));
+    callout->setTemporaryScale(2);
+    const QByteArray text = tessarytest::writeArchivedObject(*callout, "callout2-path", 92008102400ULL);
+    Ref<KRDCallout2PathSource> read = tessarytest::readArchived<KRDCallout2PathSource>(text);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->isEqual(callout.get()));
+    EXPECT_EQ(read->cornerRadius(), 16) << "twice the stored radius";
+    EXPECT_EQ(read->tailPosition(), Point::make(-60, 40));
+
+    QByteArray missing = text;
+    missing.replace("tailSize=", "tailBreadth=");
+    testsupport::CapturedLog log;
+    EXPECT_FALSE(tessarytest::readArchived<KRDCallout2PathSource>(missing));
 }
