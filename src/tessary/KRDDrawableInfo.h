@@ -166,14 +166,14 @@ public:
     Size size() const;
     Size naturalSize() const;
     Point position() const;
-    Rect bounds() const;
+    virtual Rect bounds() const;
     Rect naturalBounds() const;
     float angleInDegrees() const;
     bool horizontalFlip() const;
     bool verticalFlip() const;
     bool sizesLocked() const;
     bool aspectRatioLocked() const;
-    void setSize(Size size);
+    virtual void setSize(Size size);
     void setPosition(Point position);
     void setHorizontalFlip(bool flip);
     void setVerticalFlip(bool flip);
@@ -291,7 +291,7 @@ public:
     void mutateViaAction(const QString& action, Object* arguments) override;
     Object* document() const override;
     UndoManager* undoManager() const;
-    QString formatBarMode() const { return kKRWP_FBGraphicMode(); }
+    virtual QString formatBarMode() const { return kKRWP_FBGraphicMode(); }
 
     void sendChangeNotificationForProperty(const QString& key);
     virtual void sendChangeNotificationForProperties(const Set& properties);
