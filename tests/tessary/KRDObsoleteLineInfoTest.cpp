@@ -10,6 +10,8 @@
 #include "Number.h"
 #include "TestSupport.h"
 
+#include "TessaryShapeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,7 +20,7 @@ namespace {
 
 Ref<KRSStyle> obsoleteLineTestStyle()
 {
-    return KRSStyle::createOfClass(KRDGraphicStyle::staticClass(), QString(), QString(), QString(), nullptr, false);
+    return tessarytest::shapeTestGraphicStyle();
 }
 
 } // namespace

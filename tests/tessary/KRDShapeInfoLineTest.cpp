@@ -17,6 +17,8 @@
 #include "Number.h"
 #include "TessaryArchiveTestSupport.h"
 
+#include "TessaryShapeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,7 +36,7 @@ public:
 
 Ref<KRSStyle> lineTestStyle()
 {
-    return KRSStyle::createOfClass(KRDGraphicStyle::staticClass(), QString(), QString(), QString(), nullptr, false);
+    return tessarytest::shapeTestGraphicStyle();
 }
 
 void expectLinePointNear(Point actual, Point expected, float tolerance = 1e-3f)

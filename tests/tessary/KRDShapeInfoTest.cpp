@@ -27,6 +27,8 @@
 #include "TestSupport.h"
 #include "Value.h"
 
+#include "TessaryShapeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,7 +66,7 @@ public:
 
 Ref<KRSStyle> shapeTestStyle()
 {
-    return KRSStyle::createOfClass(KRDGraphicStyle::staticClass(), QString(), QString(), QString(), nullptr, false);
+    return tessarytest::shapeTestGraphicStyle();
 }
 
 Ref<KRDAffineGeometry> shapeTestGeometry(Size size, Point position = Point())
