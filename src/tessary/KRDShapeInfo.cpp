@@ -594,11 +594,11 @@ Ref<Object> KRDShapeInfo::valueForProperty(const QString& key) const
         return m_pathSource;
     if (key == KRDStarPointsProperty) {
         const auto* star = objectCast<KRDPointPathSource>(m_pathSource.get());
-        return Number::fromInt(star ? std::int32_t(star->point().x) : 0);
+        return Number::fromInt(star ? KRDTruncatedInt(star->point().x) : 0);
     }
     if (key == KRDPolygonSidesProperty) {
         const auto* polygon = objectCast<KRDScalarPathSource>(m_pathSource.get());
-        return Number::fromInt(polygon ? std::int32_t(polygon->scalar()) : 0);
+        return Number::fromInt(polygon ? KRDTruncatedInt(polygon->scalar()) : 0);
     }
     if (key == KRDHeadXProperty)
         return Number::fromFloat(head().x);
