@@ -640,3 +640,22 @@ TEST(KRDShapeInfoTest, OnlyRectangularShapesKeepSeveralTextColumns)
     shape->setPathSource(oval.get());
     EXPECT_EQ(columnsOf(*shape), 1u);
 }
+
+TEST(KRDShapeInfoTest, TheWrapOfALineTakesInItsLineEnds)
+{
+    Ref<KRSStyle> style = shapeTestStyle();
+    setStrokeWidth(*style, 1);
+    style->setValue(lineEndReaching(3, true), KRDHeadLineEndProperty);
+    // From (0, 0) to (100, 0): the head line end sits at the far end, its tip on the end point.
+    Ref<KRDShapeInfo> line = KRDShapeInfo::lineInfoWithHead(Point::make(100, 0), Point(), style.get());
+    ASSERT_TRUE(line);
+    int flag = -1;
+    Ref<BezierPath> wrap = line->buildExteriorWrapPathWithParameters(nullptr, &flag);
+    ASSERT_TRUE(wrap);
+    EXPECT_EQ(flag, 0);
+    const Rect bounds = wrap->bounds();
+    EXPECT_NEAR(bounds.origin.x, 0, 1e-3);
+    EXPECT_NEAR(bounds.origin.x + bounds.size.width, 100, 1e-3) << "the line end's tip ends where the line did";
+    EXPECT_NEAR(bounds.origin.y, -2, 1e-3) << "the line end is wider than the stroke";
+    EXPECT_NEAR(bounds.size.height, 4, 1e-3);
+}
