@@ -104,6 +104,9 @@ public:
     void setLayoutConfigFlags(std::uint32_t flags) { mLayoutConfigFlags = flags; }
     bool doingLayout() const { return mDoingLayout; }
     void setDoingLayout(bool flag) { mDoingLayout = flag; }
+    /// Marks the tracked changes that meet the range as shown on the page at the index, so that
+    /// their change bars and balloons are drawn there.
+    void updateSmartFieldsAndChangesForRange(Range range, std::uint32_t pageIndex, std::uint32_t flags);
     int scaleTextPercent() const { return mScaleTextPercent; }
     void setScaleTextPercent(int percent) { mScaleTextPercent = percent; }
     bool inSetUpWithContainerHints() const { return mInSetUpWithContainerHints; }
