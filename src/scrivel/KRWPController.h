@@ -153,7 +153,6 @@ public:
     int editingDepth() const { return m_editingDepth; }
     /// The outermost end lays out the edit range and forgets it.
     void endEditingWithFlags(std::uint32_t flags);
-    void endEditing() { endEditingWithFlags(0); }
     std::uint32_t lastLayoutFlags() const { return m_lastLayoutFlags; }
     Range editRange() const { return m_editRange; }
     std::int32_t editDelta() const { return m_editDelta; }
