@@ -104,6 +104,14 @@ void KRWPChange::postUnarchiveDissociate()
     }
 }
 
+void KRWPChange::postUnarchiveFixupHiddenBreaksWithRange(Range range)
+{
+    if (!hidden())
+        return;
+    if (Ref<KRWPStorage> storage = parentStorage())
+        storage->replaceBreaksInRange(range);
+}
+
 QString KRWPChange::shortDescription() const
 {
     const char* kind = mChangeKind >= 0 && mChangeKind < 20 ? sKRWPChangeKindNames[mChangeKind] : "?";

@@ -419,6 +419,36 @@ TEST(KRWPStorageUnarchiverTest, AttachmentsGetTheirMarkerAndUnknownClassesNone)
     EXPECT_TRUE(r.log().contains(QStringLiteral("Unable to create attachment with no kind or class attribute")));
 }
 
+TEST(KRWPStorageUnarchiverTest, AnAttachmentEndsAnOpenStyleRunButNotItsParagraphOrChange)
+{
+    StorageReading r(QByteArray(), false);
+    Ref<KRWPParagraphStyle> paragraphStyle =
+        KRSStyle::createAs<KRWPParagraphStyle>(QStringLiteral("body"), QStringLiteral("ps-body"), QString(), nullptr);
+    Ref<ReaderTestChange> change = ReaderTestChange::make();
+    r.reader->appendPlainTextString(QStringLiteral("ab"));
+    // Runs still open at the end of the text read so far, as a reader leaves them mid-element.
+    KRWPAttributeTable* characters = r.storage->createAttributeTable(kCharacterTable);
+    characters->InsertObjectAndOffsetAtIndex(r.sheet->styleWithIdentifier(QStringLiteral("cs-bold")), 0, 0);
+    KRWPAttributeTable* paragraphs = r.table(kParagraphTable);
+    ASSERT_TRUE(paragraphs);
+    paragraphs->SetEffectiveObjectForRange(paragraphStyle.get(), {0, 2});
+    KRWPAttributeTable* changes = 
+        r.storage->attributeTableContainer()->TableWithAvailableRangeByClass({0, 2}, kChangeTrackTableClass, r.storage.get());
+    ASSERT_TRUE(changes);
+    changes->InsertObjectAndOffsetAtIndex(change.get(), 1, changes->Count());
+
+    Ref<ReaderTestAttachment> attachment = ReaderTestAttachment::make();
+    r.reader->appendAttachment(attachment.get());
+    r.reader->appendPlainTextString(QStringLiteral("c"));
+    EXPECT_EQ(r.text(), QStringLiteral("ab\xFFFC""c"));
+    EXPECT_EQ(r.storage->attachmentAtCharIndex(2), attachment.get());
+    EXPECT_TRUE(characters->ObjectAtCharacterIndex(1, nullptr));
+    EXPECT_FALSE(characters->ObjectAtCharacterIndex(2, nullptr)) << "the bold run ends at the marker";
+    EXPECT_FALSE(characters->ObjectAtCharacterIndex(3, nullptr));
+    EXPECT_EQ(paragraphs->ObjectAtCharacterIndex(3, nullptr), paragraphStyle.get()) << "the paragraph goes on past it";
+    EXPECT_EQ(changes->ObjectAtCharacterIndex(2, nullptr), change.get()) << "the change goes on past it";
+}
+
 TEST(KRWPStorageUnarchiverTest, AnAttachmentReferenceToAnotherKindOfObjectIsNotTaken)
 {
     StorageReading r("<kr:string kra:ID=\"str-1\" kra:string=\"x\"/><kr:text-body><kr:p>a"
@@ -525,6 +555,40 @@ TEST(KRWPStorageUnarchiverTest, AHiddenDeletionInCellTextTurnsTheBreaksItSpansIn
     }
     // The change continued over the break moves between tables without a programming error.
     EXPECT_FALSE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Assertion failure")));
+}
+
+TEST(KRWPStorageUnarchiverTest, HiddenChangesOfAStorageHideTheirBreaksAndParagraphChangesCoverWholeParagraphs)
+{
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "visible");
+        StorageReading r(QByteArray("<kr:text-changes><kr:reader-test-change kra:ID=\"c-1\"")
+                         + (hidden ? " kr:hidden=\"true\"" : "")
+                         + "/></kr:text-changes><kr:text-body><kr:p>a<kr:reader-test-change-ref kra:IDREF=\"c-1\">b"
+                           "<kr:br/></kr:reader-test-change-ref></kr:p><kr:p>"
+                           "<kr:reader-test-change-ref kra:IDREF=\"c-1\">c</kr:reader-test-change-ref>d</kr:p>"
+                           "</kr:text-body>");
+        EXPECT_EQ(r.text(), hidden ? QStringLiteral("ab\x000F""cd") : QStringLiteral("ab\ncd"));
+        EXPECT_EQ(r.storage->paragraphCount(), hidden ? 1u : 2u);
+        if (hidden) {
+            // The real break waits in the paragraph backup, from which it is written again.
+            KRWPAttributeTable* backup = r.table(kParagraphBackupTable);
+            ASSERT_TRUE(backup);
+            ASSERT_GT(backup->Count(), 0u);
+            EXPECT_EQ(backup->BackupBreakAtIndex(backup->CharacterIndexToEffectiveIndex(2)), 0x000Au);
+        }
+    }
+
+    // A change of paragraph attributes read over part of a paragraph covers all of it.
+    StorageReading r("<kr:text-changes><kr:changes kra:ID=\"p-1\" kr:kind=\"format\" kr:table=\"para\"/>"
+                     "<kr:changes kra:ID=\"s-1\" kr:kind=\"format\" kr:table=\"char\"/></kr:text-changes>"
+                     "<kr:text-body><kr:p>a<kr:changes-ref kra:IDREF=\"p-1\">b</kr:changes-ref>c<kr:br/></kr:p>"
+                     "<kr:p>d<kr:changes-ref kra:IDREF=\"s-1\">e</kr:changes-ref>f</kr:p></kr:text-body>");
+    ASSERT_EQ(r.text(), QStringLiteral("abc\ndef"));
+    Range range;
+    ASSERT_TRUE(changeAt(r.storage.get(), 1, &range));
+    EXPECT_EQ(range, (Range{0, 4}));
+    ASSERT_TRUE(changeAt(r.storage.get(), 5, &range));
+    EXPECT_EQ(range, (Range{5, 1})) << "a change of character attributes keeps its run";
 }
 
 /// Writes the storage's ranges as the "text-storage" element of a document and answers the
