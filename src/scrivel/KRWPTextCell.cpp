@@ -28,9 +28,12 @@
 #include "KRSStyle.h"
 #include "KRSStylesheet.h"
 
+#include "KRUAddedToDocumentContext.h"
 #include "KRUAssert.h"
 #include "KRUCountedDocumentObject.h"
 #include "KRUPointerKeyDictionary.h"
+#include "KRUTextServices.h"
+#include "KRYChangeTrackingSessionManager.h"
 #include "KRULog.h"
 
 #include "Array.h"
@@ -578,6 +581,58 @@ void KRWPTextCell::stripChanges()
     }
 }
 
+bool KRWPTextCell::syncChangeTrackingSessionsWithSessionManager(KRYChangeTrackingSessionManager& manager)
+{
+    bool synced = true;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (IsChangeKind(record.kind)) {
+            if (auto* change = dynamic_cast<KRWPChange*>(record.object))
+                synced = change->syncChangeTrackingSessionsWithSessionManager(manager) && synced;
+        } else if (record.kind == kAttachmentTable) {
+            if (auto* attachment = dynamic_cast<KRWPAttachment*>(record.object))
+                attachment->syncChangeTrackingSessionsWithSessionManager(manager);
+        }
+    }
+    // Changes whose sessions the document does not know would show an author it has not got.
+    if (!synced)
+        stripChanges();
+    return synced;
+}
+
+void KRWPTextCell::pSyncChangeTrackingSessionsWithDocument(Object* document)
+{
+    KRYChangeTrackingSessionManager* manager = nullptr;
+    bool looked = false;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        auto* change = IsChangeKind(record.kind) ? dynamic_cast<KRWPChange*>(record.object) : nullptr;
+        if (!change)
+            continue;
+        if (!looked) {
+            looked = true;
+            KRUTextServices* services = KRUTextServices::ofDocument(document);
+            manager = services ? services->changeTrackingSessionManager() : nullptr;
+        }
+        if (!manager || !change->syncChangeTrackingSessionsWithSessionManager(*manager)) {
+            stripChanges();
+            return;
+        }
+    }
+}
+
+void KRWPTextCell::makeAttachmentsPerformSelector(const std::function<void(KRWPAttachment&, Object*)>& selector,
+                                                  Object* argument) const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (attributes()[i].kind != kAttachmentTable)
+            continue;
+        // The operation may change the attachment, never the cell's records.
+        if (auto* attachment = dynamic_cast<KRWPAttachment*>(attributes()[i].object))
+            selector(*attachment, argument);
+    }
+}
+
 bool KRWPTextCell::hasDeletedTextSomeHidden(bool* someHidden) const
 {
     bool found = false;
@@ -1111,6 +1166,8 @@ void forEachDocumentObject(const KRWPTextCell& cell, Visit visit)
 
 void KRWPTextCell::willBeAddedToDocument(Object* document, Object* context)
 {
+    if (auto* added = dynamic_cast<KRUAddedToDocumentContext*>(context); added && added->syncChanges())
+        pSyncChangeTrackingSessionsWithDocument(document);
     forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.willBeAddedToDocument(document, context); });
 }
 

@@ -9,11 +9,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 class Array;
 class KRSStyle;
+class KRWPAttachment;
 class KRWPStorage;
+class KRYChangeTrackingSessionManager;
 class KRWPTextCellAttributeIterator;
 class KRSStylesheet;
 class KRUPointerKeyDictionary;
@@ -141,6 +144,10 @@ public:
     bool hasAttachment() const;
     Object* attachmentAtCharIndex(std::uint32_t c) const;
     Object* attachmentOrFootnoteAtCharIndex(std::uint32_t c) const;
+    /// Has every attachment of the cell perform the operation with the argument; an operation
+    /// checks itself whether the attachment answers it.
+    void makeAttachmentsPerformSelector(const std::function<void(KRWPAttachment&, Object*)>& selector,
+                                        Object* argument) const;
 
     // Changes.
     bool hasChanges() const;
@@ -154,6 +161,12 @@ public:
     Object* nextNewerChangeAfter(const Object* change, std::uint32_t tableIndex, Range range) const;
     /// Every change record loses its object (its use lowered).
     void stripChanges();
+    /// Changes and attachments take the manager's sessions for theirs. Whether every change
+    /// found its session; when one did not, the cell strips its changes.
+    bool syncChangeTrackingSessionsWithSessionManager(KRYChangeTrackingSessionManager& manager);
+    /// The same with the manager of the document's text services, looked up at the first change;
+    /// without a document, services or manager the changes are stripped as well.
+    void pSyncChangeTrackingSessionsWithDocument(Object* document);
     bool hasDeletedTextSomeHidden(bool* someHidden) const;
     bool hasAccessibleChanges() const;
     /// Shows or hides every change; a cell cannot hold breaks back, so paragraph records are

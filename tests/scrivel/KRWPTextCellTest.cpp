@@ -40,6 +40,10 @@
 #include "KRUTextServices.h"
 #include "KRUPointerKeyDictionary.h"
 #include "KRUUndoManager.h"
+#include "KRUAddedToDocumentContext.h"
+#include "KRYChangeAuthorProtocol.h"
+#include "KRYChangeTrackingSessionManager.h"
+#include "KRYSession.h"
 #include "KRWPTextStyleProperties.h"
 
 #include <gtest/gtest.h>
@@ -746,4 +750,113 @@ TEST(KRWPTextCellChanges, TheNextNewerAttributeChangeIsTheEarliestLaterOne)
     EXPECT_EQ(cell.nextNewerChangeAfter(next.get(), kCharacterTable, {1, 2}), latest.get());
     EXPECT_EQ(cell.nextNewerChangeAfter(latest.get(), kCharacterTable, {1, 2}), nullptr);
     EXPECT_EQ(cell.nextNewerChangeAfter(oldest.get(), kParagraphTable, {1, 2}), nullptr) << "another table";
+}
+
+namespace {
+
+/// The sessions of a document: a session read elsewhere matches the document's one of its number.
+class SessionKeeper : public KRYChangeTrackingSessionManager {
+public:
+    Ref<KRYSession> changeTrackingSessionMatchingSession(const KRYSession* session) override
+    {
+        for (const Ref<KRYSession>& own : sessions) {
+            if (session && own->sessionValue() == session->sessionValue())
+                return own;
+        }
+        return nullptr;
+    }
+    std::vector<Ref<KRYSession>> sessions;
+};
+
+class SessionServices : public KRUTextServices {
+public:
+    KRYChangeTrackingSessionManager* changeTrackingSessionManager() const override { return keeper; }
+    SessionKeeper* keeper = nullptr;
+};
+
+class SessionDocument : public Object, public KRUTextServicesHolder {
+    TV_OBJECT(SessionDocument)
+public:
+    static Ref<SessionDocument> make(SessionKeeper* keeper)
+    {
+        auto document = Ref<SessionDocument>::adopt(new SessionDocument);
+        document->services.keeper = keeper;
+        return document;
+    }
+    KRUTextServices* textServices() const override { return const_cast<SessionServices*>(&services); }
+    SessionServices services;
+
+protected:
+    SessionDocument() = default;
+    ~SessionDocument() override = default;
+};
+
+TV_DEFINE_CLASS(SessionDocument, Object)
+
+} // namespace
+
+TEST(KRWPTextCellChanges, ChangesTakeTheDocumentsSessionsOrGoWhenItHasNone)
+{
+    SessionKeeper keeper;
+    keeper.sessions.push_back(KRYSession::create(1, nullptr, nullptr));
+    auto cellWithChangeOfSession = [](std::uint32_t session, Ref<TestAttachment>* attachment) {
+        auto text = std::make_unique<CellText>(QStringLiteral("abcdef"));
+        text->storage->addObjectByClass(
+            KRWPChangeDeletion::create(KRYSession::create(session, nullptr, nullptr), nullptr, 6, 0, nullptr, 0, false)
+                .get(),
+            kCTDeletionsTableClass, {2, 2});
+        *attachment = TestAttachment::make();
+        text->storage->insertAttachmentOrFootnote(attachment->get(), 5);
+        text->deflate();
+        return text;
+    };
+    auto sessionOf = [](const KRWPTextCell& cell) {
+        Ref<Array> changes = cell.allChanges();
+        return changes && changes->count() ? static_cast<KRWPChange*>(changes->objectAtIndex(0).get())->session()
+                                           : nullptr;
+    };
+
+    Ref<TestAttachment> attachment;
+    auto known = cellWithChangeOfSession(1, &attachment);
+    EXPECT_TRUE(known->cell->syncChangeTrackingSessionsWithSessionManager(keeper))
+        << "an attachment's answer does not count";
+    EXPECT_EQ(sessionOf(*known->cell), keeper.sessions[0].get());
+    EXPECT_TRUE(attachment->log.contains(QStringLiteral("sync")));
+
+    auto unknown = cellWithChangeOfSession(2, &attachment);
+    const std::uint32_t records = unknown->cell->attributeCount();
+    EXPECT_FALSE(unknown->cell->syncChangeTrackingSessionsWithSessionManager(keeper));
+    EXPECT_FALSE(unknown->cell->hasChanges());
+    EXPECT_EQ(unknown->cell->attributeCount(), records);
+
+    // Through the document: joining it by a paste syncs; a document without a manager strips.
+    Ref<SessionDocument> document = SessionDocument::make(&keeper);
+    auto pasted = cellWithChangeOfSession(1, &attachment);
+    pasted->cell->willBeAddedToDocument(document.get(), KRUAddedToDocumentContext::pastingContext().get());
+    EXPECT_EQ(sessionOf(*pasted->cell), keeper.sessions[0].get());
+    Ref<SessionDocument> withoutSessions = SessionDocument::make(nullptr);
+    auto orphaned = cellWithChangeOfSession(1, &attachment);
+    orphaned->cell->willBeAddedToDocument(withoutSessions.get(), KRUAddedToDocumentContext::unarchivingContext().get());
+    EXPECT_TRUE(orphaned->cell->hasChanges()) << "reading a document does not sync";
+    orphaned->cell->pSyncChangeTrackingSessionsWithDocument(withoutSessions.get());
+    EXPECT_FALSE(orphaned->cell->hasChanges());
+}
+
+TEST(KRWPTextCellAttachments, EveryAttachmentPerformsTheOperation)
+{
+    CellText text(QStringLiteral("ab"));
+    Ref<TestAttachment> first = TestAttachment::make();
+    Ref<TestAttachment> second = TestAttachment::make();
+    text.storage->insertAttachmentOrFootnote(first.get(), 0);
+    text.storage->insertAttachmentOrFootnote(second.get(), 2);
+    text.storage->addSmartField(TestField::make().get(), {1, 1});
+    Ref<Object> argument = str(QStringLiteral("go"));
+    std::vector<Object*> performed;
+    text.deflate().makeAttachmentsPerformSelector(
+        [&](KRWPAttachment& attachment, Object* given) {
+            EXPECT_EQ(given, argument.get());
+            performed.push_back(&attachment);
+        },
+        argument.get());
+    EXPECT_EQ(performed, (std::vector<Object*>{first.get(), second.get()}));
 }
