@@ -19,6 +19,7 @@
 #include "KRAXMLArchiver.h"
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPTextBreaks.h"
+#include "KRWPURLifier.h"
 
 #include "KRACommon.h"
 #include "KRAXMLUnarchiver.h"
@@ -39,6 +40,7 @@
 #include "Array.h"
 #include "CalendarDate.h"
 #include "String.h"
+#include "URL.h"
 #include "Font.h"
 #include "MutableDictionary.h"
 #include "MutableSet.h"
@@ -982,6 +984,35 @@ void appendStorage(KRWPStorage& destination, KRWPStorage& source)
 }
 
 } // namespace
+
+Ref<KRWPTextCell> KRWPTextCell::createWithString(const QString& string, KRSStyle* paragraphStyle, bool urlify)
+{
+    Ref<KRWPTextCell> cell = createWithString(string, paragraphStyle);
+    KRSStylesheet* stylesheet = paragraphStyle ? paragraphStyle->stylesheet() : nullptr;
+    if (!urlify || cell->characterCount() == 0 || !stylesheet)
+        return cell;
+    const QString text = QString::fromUtf16(cell->textPtr(), qsizetype(cell->characterCount()));
+    const std::vector<KRWPURLifier::Match> matches =
+        KRWPURLifier::urlMatchesForString(text, {0, cell->characterCount()}, false);
+    if (matches.empty())
+        return cell;
+    Ref<KRWPStorage> temporary = KRWPStorage::create(stylesheet, KRWPStorageKindCell);
+    Ref<KRSStyle> linkStyle = KRWPHyperlinkField::hyperlinkStyleFromStorage(temporary.get());
+    cell->inflateIntoWPStorage(temporary.get(), paragraphStyle);
+    for (const KRWPURLifier::Match& match : matches) {
+        if (!match.url)
+            continue;
+        Ref<KRWPHyperlinkField> link = KRWPHyperlinkField::createWithURLReference(
+            match.url->url().toString(), text.mid(qsizetype(match.range.location), qsizetype(match.range.length)),
+            linkStyle.get());
+        if (!link)
+            continue;
+        link->setParentStorage(temporary.get());
+        temporary->addSmartField(link.get(), match.range);
+    }
+    temporary->deflateToWPTextCell(cell.get());
+    return cell;
+}
 
 Ref<KRWPStorage> KRWPTextCell::createStorageFromCellContents(KRSStyle* paragraphStyle, KRUTextServices* services)
 {

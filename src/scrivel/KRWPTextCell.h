@@ -73,6 +73,9 @@ public:
     /// Breaks become U+000A, with one paragraph record holding the style per paragraph; other
     /// characters below U+0020 but tab, U+FFFC and U+007F become "?". A null string is empty.
     static Ref<KRWPTextCell> createWithString(const QString& string, KRSStyle* paragraphStyle);
+    /// The same; with `urlify`, every address with a scheme in the text becomes a link field
+    /// over it, in the link character style of the paragraph style's stylesheet.
+    static Ref<KRWPTextCell> createWithString(const QString& string, KRSStyle* paragraphStyle, bool urlify);
 
     // The block.
     std::uint32_t flags() const { return m_flags; }

@@ -40,6 +40,7 @@
 #include "KRUTextServices.h"
 #include "KRUPointerKeyDictionary.h"
 #include "KRUUndoManager.h"
+#include "KRWPHyperlinkField.h"
 #include "KRUAddedToDocumentContext.h"
 #include "KRYChangeAuthorProtocol.h"
 #include "KRYChangeTrackingSessionManager.h"
@@ -859,4 +860,25 @@ TEST(KRWPTextCellAttachments, EveryAttachmentPerformsTheOperation)
         },
         argument.get());
     EXPECT_EQ(performed, (std::vector<Object*>{first.get(), second.get()}));
+}
+
+TEST(KRWPTextCellString, AddressesBecomeLinksWhenAsked)
+{
+    CellText text{QString()};
+    const QString string = QStringLiteral("see http://example.com/a and mail");
+    Ref<KRWPTextCell> linked = KRWPTextCell::createWithString(string, text.paragraph.get(), true);
+    EXPECT_EQ(textOf(*linked), string);
+    ASSERT_TRUE(linked->hasHyperlink());
+    Range range;
+    auto* link = dynamic_cast<KRWPHyperlinkField*>(linked->smartFieldAtCharIndex(10, 3, &range));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->URL(), QUrl(QStringLiteral("http://example.com/a")));
+    EXPECT_EQ(range, (Range{4, 20}));
+    EXPECT_FALSE(linked->smartFieldAtCharIndex(2, 3, nullptr));
+    EXPECT_FALSE(linked->smartFieldAtCharIndex(26, 3, nullptr));
+
+    EXPECT_EQ(KRWPTextCell::createWithString(string, text.paragraph.get(), false)->attributeCount(), 0u);
+    EXPECT_EQ(KRWPTextCell::createWithString(QStringLiteral("no address here"), text.paragraph.get(), true)
+                  ->attributeCount(),
+              0u);
 }
