@@ -13,6 +13,9 @@
 #include "KRWPFrame.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
+#include "KRWPListLevel.h"
+#include "KRWPListLevelProperties.h"
+#include "KRWPListStyle.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPStorageUnarchiver.h"
 #include "KRWPStorageArchiver.h"
@@ -46,10 +49,15 @@
 #include "MutableSet.h"
 #include "KRUMutableSetAdditions.h"
 #include "Exception.h"
+#include "KRRStroke.h"
+#include "Null.h"
+#include "Number.h"
+#include "Set.h"
 
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 TV_DEFINE_CLASS(KRWPTextCell, Object)
@@ -1170,6 +1178,172 @@ void KRWPTextCell::fontsWithParagraphStyle(KRWPParagraphStyle* paragraphStyle, M
     if (!sawParagraph && paragraphStyle)
         if (Ref<Font> font = paragraphStyle->fastFindFontForCharacterStyle(nullptr, 100))
             set.addObject(font);
+}
+
+// ---- property values -----------------------------------------------------------------------------
+
+namespace {
+
+Ref<Object> valueOf(const Object* style, const QString& key)
+{
+    const auto* styled = dynamic_cast<const KRSStyle*>(style);
+    return styled ? styled->valueForProperty(key) : nullptr;
+}
+
+KRWPListStyle* listStyleOf(const Object* paragraphStyle)
+{
+    Ref<Object> list = valueOf(paragraphStyle, KRWPListStyleProperty());
+    // The style keeps the list style, so a plain pointer outlives this call.
+    return dynamic_cast<KRWPListStyle*>(list.get());
+}
+
+bool isListStyleKey(const QString& key, const KRWPListStyle* listStyle)
+{
+    if (!listStyle)
+        return false;
+    Ref<Set> keys = listStyle->properties();
+    return keys && keys->containsObject(String::make(key).get());
+}
+
+bool isListPseudoKey(const QString& key)
+{
+    return KRWPListStyle::pseudoPropertyKeys().contains(key);
+}
+
+Ref<Object> listLevelValue(const KRWPListStyle* listStyle, const QString& key, std::uint32_t level)
+{
+    if (!listStyle)
+        return nullptr;
+    Ref<KRWPListLevel> listLevel = listStyle->listLevelForLevel(level);
+    return listLevel ? listLevel->valueForProperty(key) : nullptr;
+}
+
+} // namespace
+
+Ref<Object> KRWPTextCell::valueForProperty(const QString& key, KRSStyle* cellParagraphStyle) const
+{
+    Object* characterStyle = characterStyleAtCharIndex(0);
+    if (characterStyle && KRWPCharacterStyle::characterPropertyKeys().contains(key)) {
+        if (Ref<Object> value = valueOf(characterStyle, key))
+            return value;
+    }
+    if (KRWPCharacterStyle::characterPropertyKeys().contains(key) || KRWPParagraphStyle::paragraphPropertyKeys().contains(key))
+        return valueOf(cellParagraphStyle, key);
+    if (key == KRWPParagraphStyleProperty())
+        return Ref<Object>::retain(cellParagraphStyle);
+    if (key == KRWPCharacterStyleProperty())
+        return Ref<Object>::retain(characterStyle);
+    KRWPListStyle* listStyle = listStyleOf(cellParagraphStyle);
+    if (key == KRWPListStyleProperty())
+        return Ref<Object>::retain(listStyle);
+    if (isListStyleKey(key, listStyle))
+        return valueOf(listStyle, key);
+    const bool firstIsParagraph = hasParagraphAttribute();
+    const std::uint32_t level = firstIsParagraph ? attributes()[0].level() : 0;
+    if (isListPseudoKey(key))
+        return listLevelValue(listStyle, key, level);
+    if (key == KRWPListLevelProperty())
+        return Number::fromUnsignedInt(level + 1);
+    if (key == KRWPListIsContinuousProperty())
+        return Number::fromBool(!(firstIsParagraph && (attributes()[0].flags() & 1)));
+    if (key == KRWPParagraphStrokeColor() || key == KRWPParagraphStrokeThickness()) {
+        Ref<Object> value = valueOf(cellParagraphStyle, KRWPStrokeProperty());
+        auto* stroke = dynamic_cast<KRRStroke*>(value.get());
+        if (!stroke)
+            return nullptr;
+        if (key == KRWPParagraphStrokeColor())
+            return stroke->color();
+        return Number::fromFloat(stroke->width());
+    }
+    KRU_FAIL("Unhandled property: %@", key);
+    return nullptr;
+}
+
+void KRWPTextCell::valuesForProperty(const QString& key, MutableSet& set, KRSStyle* cellParagraphStyle) const
+{
+    auto add = [&set](const Ref<Object>& value) {
+        if (value)
+            set.addObject(value);
+    };
+    if (m_attributeCount == 0) {
+        add(valueForProperty(key, cellParagraphStyle));
+        return;
+    }
+    const KRWPTextCellAttribute* records = attributes();
+    const bool paragraphRecords = hasParagraphAttribute();
+    auto forEachParagraphRecord = [&](const std::function<void(const KRWPTextCellAttribute&)>& body) {
+        for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+            if (records[i].kind == kParagraphKind)
+                body(records[i]);
+        }
+    };
+    if (key == KRWPParagraphStyleProperty()) {
+        add(paragraphRecords ? Ref<Object>(Null::ref()) : Ref<Object>::retain(cellParagraphStyle));
+        return;
+    }
+    if (key == KRWPCharacterStyleProperty()) {
+        for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+            if (records[i].kind == kCharacterStyleKind)
+                add(Ref<Object>::retain(records[i].object));
+        }
+        return;
+    }
+    if (key == KRWPListLevelProperty()) {
+        if (!paragraphRecords)
+            add(valueForProperty(key, cellParagraphStyle));
+        else
+            forEachParagraphRecord([&](const KRWPTextCellAttribute& r) { add(Number::fromUnsignedInt(r.level() + 1)); });
+        return;
+    }
+    if (key == KRWPListStyleProperty() || isListPseudoKey(key) || isListStyleKey(key, listStyleOf(cellParagraphStyle))) {
+        if (!paragraphRecords) {
+            add(valueForProperty(key, cellParagraphStyle));
+            return;
+        }
+        forEachParagraphRecord([&](const KRWPTextCellAttribute& r) {
+            KRWPListStyle* listStyle = listStyleOf(r.object);
+            if (key == KRWPListStyleProperty())
+                add(Ref<Object>::retain(listStyle));
+            else if (isListPseudoKey(key))
+                add(listLevelValue(listStyle, key, r.level()));
+            else
+                add(valueOf(listStyle, key));
+        });
+        return;
+    }
+    if (key == KRWPListIsContinuousProperty()) {
+        add(valueForProperty(key, cellParagraphStyle));
+        return;
+    }
+    bool sawCharacterStyle = false;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (records[i].kind != kCharacterStyleKind)
+            continue;
+        sawCharacterStyle = true;
+        if (Ref<Object> value = valueOf(records[i].object, key)) {
+            add(value);
+            continue;
+        }
+        // Without a value of its own the run shows its paragraphs' values.
+        const std::uint32_t end = i + 1 < m_attributeCount && records[i + 1].kind == kCharacterStyleKind
+            ? records[i + 1].offset
+            : m_characterCount;
+        std::uint32_t c = records[i].offset;
+        do {
+            Range run;
+            add(valueOf(paragraphStyleAtCharIndex(c, &run, cellParagraphStyle), key));
+            if (run.max() <= c)
+                break;
+            c = run.max();
+        } while (c < end);
+    }
+    if (sawCharacterStyle)
+        return;
+    if (!paragraphRecords) {
+        add(valueForProperty(key, cellParagraphStyle));
+        return;
+    }
+    forEachParagraphRecord([&](const KRWPTextCellAttribute& r) { add(valueOf(r.object, key)); });
 }
 
 // ---- document membership and stylesheets --------------------------------------------------------

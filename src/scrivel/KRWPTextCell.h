@@ -228,6 +228,15 @@ public:
     /// Adds every font the text uses.
     void fontsWithParagraphStyle(KRWPParagraphStyle* paragraphStyle, MutableSet& set) const;
 
+    // Property values.
+    /// The property's value for the cell as a whole: the character style at 0 for character
+    /// properties it sets, the cell paragraph style, its list style and the list level of the
+    /// first paragraph record for the others. An unknown key is a programming error and none.
+    Ref<Object> valueForProperty(const QString& key, KRSStyle* cellParagraphStyle) const;
+    /// Adds every value the property takes in the cell; the null object stands for paragraph
+    /// styles that vary.
+    void valuesForProperty(const QString& key, MutableSet& set, KRSStyle* cellParagraphStyle) const;
+
     bool isEqualToTextCell(const KRWPTextCell* other) const;
     bool isEqual(const Object* other) const override;
 

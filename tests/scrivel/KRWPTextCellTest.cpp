@@ -32,6 +32,7 @@
 #include "String.h"
 #include "MutableDictionary.h"
 #include "MutableSet.h"
+#include "Null.h"
 #include "Number.h"
 #include "Font.h"
 
@@ -41,6 +42,7 @@
 #include "KRUPointerKeyDictionary.h"
 #include "KRUUndoManager.h"
 #include "KRWPHyperlinkField.h"
+#include "KRWPListLevelProperties.h"
 #include "KRUAddedToDocumentContext.h"
 #include "KRYChangeAuthorProtocol.h"
 #include "KRYChangeTrackingSessionManager.h"
@@ -881,4 +883,57 @@ TEST(KRWPTextCellString, AddressesBecomeLinksWhenAsked)
     EXPECT_EQ(KRWPTextCell::createWithString(QStringLiteral("no address here"), text.paragraph.get(), true)
                   ->attributeCount(),
               0u);
+}
+
+TEST(KRWPTextCellStyles, PropertyValuesComeFromTheRecordsOrTheCellParagraphStyle)
+{
+    testsupport::AssertionsAsInProgram inProgram;
+    CellText text(QStringLiteral("ab\ncd"));
+    auto sized = [&text](const Class& cls, const char* name, float size) {
+        Ref<MutableDictionary> map = MutableDictionary::make();
+        map->setObject(Number::fromFloat(size), KRWPFontSizeProperty());
+        const QString n = QString::fromLatin1(name);
+        return text.sheet->createStyleOfClass(cls, n, QStringLiteral("id-") + n, QString(), map.get(), false);
+    };
+    Ref<KRSStyle> cellStyle = sized(KRWPParagraphStyle::staticClass(), "Cell", 10);
+    Ref<KRSStyle> large = sized(KRWPCharacterStyle::staticClass(), "Large", 30);
+    auto number = [](const Ref<Object>& value) {
+        auto* n = dynamic_cast<Number*>(value.get());
+        return n ? n->doubleValue() : -1.0;
+    };
+
+    // A plain cell answers from the cell paragraph style.
+    Ref<KRWPTextCell> plain = KRWPTextCell::createWithString(QStringLiteral("x"), nullptr);
+    EXPECT_EQ(number(plain->valueForProperty(KRWPFontSizeProperty(), cellStyle.get())), 10.0);
+    EXPECT_EQ(number(plain->valueForProperty(KRWPListLevelProperty(), cellStyle.get())), 1.0);
+    EXPECT_EQ(plain->valueForProperty(KRWPParagraphStyleProperty(), cellStyle.get()).get(), cellStyle.get());
+    {
+        testsupport::CapturedLog log;
+        EXPECT_FALSE(plain->valueForProperty(QStringLiteral("noSuchKey"), cellStyle.get()));
+        EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Unhandled property: noSuchKey")));
+    }
+
+    // Records: a level-2 first paragraph that restarts its list, a character style over "ab".
+    text.storage->setParagraphLevelAtParIndex(2, 0);
+    text.storage->setParagraphFlagsAtParIndex(1, 0);
+    text.storage->createAttributeTable(kCharacterTable)->AddObjectForRange(large.get(), {0, 2});
+    KRWPTextCell& cell = text.deflate();
+    EXPECT_EQ(number(cell.valueForProperty(KRWPListLevelProperty(), cellStyle.get())), 3.0);
+    EXPECT_EQ(number(cell.valueForProperty(KRWPListIsContinuousProperty(), cellStyle.get())), 0.0);
+    EXPECT_EQ(number(plain->valueForProperty(KRWPListIsContinuousProperty(), cellStyle.get())), 1.0);
+    EXPECT_EQ(number(cell.valueForProperty(KRWPFontSizeProperty(), cellStyle.get())), 30.0)
+        << "the character style at the start sets it";
+    EXPECT_EQ(cell.valueForProperty(KRWPCharacterStyleProperty(), cellStyle.get()).get(), large.get());
+
+    Ref<MutableSet> values = MutableSet::make();
+    cell.valuesForProperty(KRWPParagraphStyleProperty(), *values, cellStyle.get());
+    EXPECT_TRUE(values->containsObject(Null::null())) << "paragraph styles vary";
+    values = MutableSet::make();
+    cell.valuesForProperty(KRWPListLevelProperty(), *values, cellStyle.get());
+    EXPECT_TRUE(values->containsObject(Number::fromUnsignedInt(3).get()));
+    EXPECT_TRUE(values->containsObject(Number::fromUnsignedInt(1).get()));
+    EXPECT_EQ(values->count(), 2u);
+    values = MutableSet::make();
+    cell.valuesForProperty(KRWPCharacterStyleProperty(), *values, cellStyle.get());
+    EXPECT_TRUE(values->containsObject(large.get()));
 }
