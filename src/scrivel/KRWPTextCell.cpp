@@ -1022,6 +1022,34 @@ Ref<KRWPTextCell> KRWPTextCell::createWithString(const QString& string, KRSStyle
     return cell;
 }
 
+namespace {
+
+/// Accepts the storage's changes through a controller of its own, which the storage lets go
+/// again: the storage's own controller, if it had one, is put back.
+void acceptAllChangesOf(KRWPStorage& storage, KRUTextServices* services)
+{
+    Ref<KRWPController> previous = Ref<KRWPController>::retain(storage.controller());
+    Ref<KRWPController> controller = KRWPController::create(&storage);
+    controller->setServices(services);
+    controller->startTrackingChanges();
+    controller->acceptAllChanges();
+    storage.setController(previous.get());
+}
+
+} // namespace
+
+void KRWPTextCell::forceAcceptAllChangesWithParagraphStyle(KRSStyle* paragraphStyle, KRUTextServices* services)
+{
+    if (!hasChanges())
+        return;
+    Ref<KRWPStorage> temporary = temporaryStorageOf(*this, paragraphStyle);
+    if (!temporary)
+        return;
+    acceptAllChangesOf(*temporary, services);
+    temporary->stopTrackingChanges();
+    temporary->deflateToWPTextCell(this);
+}
+
 Ref<KRWPStorage> KRWPTextCell::createStorageFromCellContents(KRSStyle* paragraphStyle, KRUTextServices* services)
 {
     Ref<KRWPStorage> temporary = temporaryStorageOf(*this, paragraphStyle);
@@ -1030,6 +1058,8 @@ Ref<KRWPStorage> KRWPTextCell::createStorageFromCellContents(KRSStyle* paragraph
     Ref<KRWPStorage> copy =
         temporary->copyWithStylesheet(paragraphStyle->stylesheet(), nullptr, services, services);
     discardedInflationFromWPStorage(temporary.get());
+    if (copy && copy->changeTrackingHasChanges())
+        acceptAllChangesOf(*copy, services);
     if (copy)
         copy->stopTrackingChanges();
     return copy;

@@ -170,6 +170,9 @@ public:
     /// The same with the manager of the document's text services, looked up at the first change;
     /// without a document, services or manager the changes are stripped as well.
     void pSyncChangeTrackingSessionsWithDocument(Object* document);
+    /// Accepts every tracked change through a temporary storage over the paragraph style's
+    /// stylesheet: deleted text goes, and the cell holds no change afterwards.
+    void forceAcceptAllChangesWithParagraphStyle(KRSStyle* paragraphStyle, KRUTextServices* services);
     bool hasDeletedTextSomeHidden(bool* someHidden) const;
     bool hasAccessibleChanges() const;
     /// Shows or hides every change; a cell cannot hold breaks back, so paragraph records are

@@ -937,3 +937,31 @@ TEST(KRWPTextCellStyles, PropertyValuesComeFromTheRecordsOrTheCellParagraphStyle
     cell.valuesForProperty(KRWPCharacterStyleProperty(), *values, cellStyle.get());
     EXPECT_TRUE(values->containsObject(large.get()));
 }
+
+TEST(KRWPTextCellChanges, AcceptingAllCutsDeletedTextAndKeepsInsertedText)
+{
+    auto trackedCell = [](CellText& text) {
+        text.storage->addObjectByClass(deletion().get(), kCTDeletionsTableClass, {2, 2});
+        text.storage->addObjectByClass(KRWPChange::create(nullptr, nullptr, 5, 0, nullptr, 0).get(),
+                                       kCTInsertionsTableClass, {4, 1});
+        return &text.deflate();
+    };
+    CellText accepted(QStringLiteral("abcdef"));
+    KRWPTextCell* cell = trackedCell(accepted);
+    ASSERT_TRUE(cell->hasChanges());
+    cell->forceAcceptAllChangesWithParagraphStyle(accepted.paragraph.get(), nullptr);
+    EXPECT_EQ(textOf(*cell), QStringLiteral("abef"));
+    EXPECT_FALSE(cell->hasChanges());
+    EXPECT_FALSE(cell->isInflated());
+
+    // A full storage made of tracked cell text holds the text as accepted.
+    CellText copied(QStringLiteral("abcdef"));
+    cell = trackedCell(copied);
+    Ref<KRWPStorage> storage = cell->createStorageFromCellContents(copied.paragraph.get(), nullptr);
+    ASSERT_TRUE(storage);
+    EXPECT_EQ(storage->stringWithoutNullTerminator(), QStringLiteral("abef"));
+    EXPECT_FALSE(storage->changeTrackingHasChanges());
+    EXPECT_FALSE(storage->isTrackingChanges());
+    EXPECT_EQ(textOf(*cell), QStringLiteral("abcdef")) << "the cell itself keeps its changes";
+    EXPECT_TRUE(cell->hasChanges());
+}
