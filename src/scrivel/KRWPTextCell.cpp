@@ -1470,12 +1470,54 @@ void KRWPTextCell::adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDicti
     }
 }
 
+bool KRWPTextCell::needsFullCopy(KRSStylesheet* stylesheet, bool acceptChanges) const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        const std::uint32_t kind = record.kind;
+        if (!record.object || kind == 9 || kind == 10)
+            continue;
+        if (kind == kParagraphKind || kind == kCharacterStyleKind || kind == kParagraphBackupKind) {
+            const auto* style = dynamic_cast<const KRSStyle*>(record.object);
+            if (style && style->stylesheet() != stylesheet)
+                return true;
+            continue;
+        }
+        if (acceptChanges && IsChangeKind(kind))
+            return true;
+        if (!dynamic_cast<const KRWPSmartField*>(record.object) && !dynamic_cast<const KRWPChange*>(record.object))
+            return true;
+    }
+    return false;
+}
+
 Ref<KRWPTextCell> KRWPTextCell::copyWithStylesheet(KRSStylesheet* stylesheet, KRSStyle* paragraphStyle,
-                                                   bool clearCharacterStyles) const
+                                                   bool clearCharacterStyles, KRUTextServices* sourceServices,
+                                                   KRUTextServices* targetServices, bool acceptChanges) const
 {
     if (!paragraphStyle || stylesheet != paragraphStyle->stylesheet()) {
         KRU_FAIL("copyWithStylesheet only supported in the same stylesheet for now.");
         return {};
+    }
+    if (needsFullCopy(stylesheet, acceptChanges)) {
+        Ref<KRWPTextCell> copy = create();
+        auto* self = const_cast<KRWPTextCell*>(this);
+        // The temporary text stands in the cell's own stylesheet, so that the storage copy maps
+        // styles of another stylesheet into the target one.
+        auto* own = dynamic_cast<KRSStylesheet*>(pStylesheet());
+        Ref<KRWPStorage> temporary = KRWPStorage::create(own ? own : stylesheet, KRWPStorageKindCell);
+        self->inflateIntoWPStorage(temporary.get(), paragraphStyle);
+        Ref<KRWPStorage> full = temporary->copyWithStylesheet(stylesheet, nullptr, sourceServices, targetServices);
+        self->discardedInflationFromWPStorage(temporary.get());
+        if (!full)
+            return {};
+        // Changes are accepted only when asked: the other copies keep them.
+        if (acceptChanges && full->changeTrackingHasChanges())
+            acceptAllChangesOf(*full, targetServices);
+        if (clearCharacterStyles)
+            full->removeObject(kCharacterTable, {0, full->length()});
+        full->deflateToWPTextCell(copy.get());
+        return copy;
     }
     Ref<KRWPTextCell> copy = create();
     std::vector<KRWPTextCellAttribute> records(attributes(), attributes() + m_attributeCount);
@@ -1489,6 +1531,15 @@ Ref<KRWPTextCell> KRWPTextCell::copyWithStylesheet(KRSStylesheet* stylesheet, KR
                 Ref<KRWPSmartField> fieldCopy = field->copyWithStylesheet(stylesheet, nullptr);
                 if (fieldCopy) {
                     record.object = fieldCopy.get();
+                    record.object->retain();
+                    continue;
+                }
+            }
+            // A change belongs to one text: the copy gets its own, with the copy as its parent.
+            if (auto* change = dynamic_cast<KRWPChange*>(record.object)) {
+                Ref<KRWPChange> changeCopy = change->copyWithStylesheet(stylesheet, nullptr);
+                if (changeCopy) {
+                    record.object = changeCopy.get();
                     record.object->retain();
                     continue;
                 }

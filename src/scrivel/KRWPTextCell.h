@@ -195,10 +195,21 @@ public:
     /// Moves the cell to another stylesheet: its styles are taken from the map (required), the
     /// other objects are told.
     void adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap);
-    /// A cell of the same stylesheet: styles shared, fields copied, character styles dropped on
-    /// request. Another stylesheet than the paragraph style's is a programming error (none).
+    /// A cell of the same stylesheet: styles shared, fields and changes copied, character styles
+    /// dropped on request; changes kept. Another stylesheet than the paragraph style's is a
+    /// programming error (none).
     Ref<KRWPTextCell> copyWithStylesheet(KRSStylesheet* stylesheet, KRSStyle* paragraphStyle,
-                                         bool clearCharacterStyles) const;
+                                         bool clearCharacterStyles) const
+    {
+        return copyWithStylesheet(stylesheet, paragraphStyle, clearCharacterStyles, nullptr, nullptr, false);
+    }
+    /// The same, with changes accepted on request. A cell whose styles belong to another
+    /// stylesheet, whose changes are to be accepted or whose objects cannot copy themselves is
+    /// copied through a temporary storage (with the services); any other is copied record by
+    /// record.
+    Ref<KRWPTextCell> copyWithStylesheet(KRSStylesheet* stylesheet, KRSStyle* paragraphStyle,
+                                         bool clearCharacterStyles, KRUTextServices* sourceServices,
+                                         KRUTextServices* targetServices, bool acceptChanges) const;
 
     // Storages.
     /// Fills the storage from the cell (the storage edits the cell's content from now on).
@@ -261,6 +272,8 @@ private:
     /// The end of record i's run: the next record of the same kind and identifier, or the text's end.
     std::uint32_t runEnd(std::uint32_t i) const;
     std::uint32_t removeRecordsOfKind(std::uint32_t kind);
+    /// Whether copying into the stylesheet needs a temporary storage.
+    bool needsFullCopy(KRSStylesheet* stylesheet, bool acceptChanges) const;
     void initWithPlainUTF8(const QByteArray& utf8);
     /// Takes a duplicate of the other cell's block, with its own references and uses.
     void setContentsCopiedFrom(const KRWPTextCell& other);

@@ -965,3 +965,40 @@ TEST(KRWPTextCellChanges, AcceptingAllCutsDeletedTextAndKeepsInsertedText)
     EXPECT_EQ(textOf(*cell), QStringLiteral("abcdef")) << "the cell itself keeps its changes";
     EXPECT_TRUE(cell->hasChanges());
 }
+
+TEST(KRWPTextCellCopy, ChangesAreCopiedOrAcceptedAndOtherStylesheetsGoThroughAStorage)
+{
+    CellText text(QStringLiteral("abcdef"));
+    Ref<KRWPChange> change = deletion();
+    text.storage->addObjectByClass(change.get(), kCTDeletionsTableClass, {2, 2});
+    KRWPTextCell& cell = text.deflate();
+
+    Ref<KRWPTextCell> kept = cell.copyWithStylesheet(text.sheet.get(), text.paragraph.get(), false);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(textOf(*kept), QStringLiteral("abcdef"));
+    Ref<Array> changes = kept->allChanges();
+    ASSERT_TRUE(changes);
+    ASSERT_EQ(changes->count(), 1u);
+    EXPECT_NE(changes->objectAtIndex(0).get(), change.get()) << "a change belongs to one text";
+    EXPECT_EQ(kept->stringWithChangesAccepted(), QStringLiteral("abef"));
+
+    Ref<KRWPTextCell> accepted =
+        cell.copyWithStylesheet(text.sheet.get(), text.paragraph.get(), false, nullptr, nullptr, true);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(textOf(*accepted), QStringLiteral("abef"));
+    EXPECT_FALSE(accepted->hasChanges());
+    EXPECT_EQ(textOf(cell), QStringLiteral("abcdef")) << "the source keeps its changes";
+    EXPECT_TRUE(cell.hasChanges());
+    EXPECT_FALSE(cell.isInflated());
+
+    // Styles of another stylesheet are mapped into the target one by a storage copy.
+    Ref<KRSStylesheet> other = makeStylesheet();
+    Ref<KRSStyle> theirs = namedStyle(*other, KRWPParagraphStyle::staticClass(), QStringLiteral("Theirs"));
+    Ref<KRWPTextCell> foreign = KRWPTextCell::createWithString(QStringLiteral("x\ny"), theirs.get());
+    Ref<KRWPTextCell> mapped = foreign->copyWithStylesheet(text.sheet.get(), text.paragraph.get(), false);
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(textOf(*mapped), QStringLiteral("x\ny"));
+    auto* style = dynamic_cast<KRSStyle*>(mapped->actualParagraphStyleAtCharIndex(2));
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->stylesheet(), text.sheet.get());
+}
