@@ -29,6 +29,7 @@
 
 #include "KRULog.h"
 #include "KRUPointerKeyDictionary.h"
+#include "CalendarDate.h"
 #include "Number.h"
 #include "Exception.h"
 #include "String.h"
@@ -503,6 +504,28 @@ TEST(KRWPStorageUnarchiverTest, ChangeRunsArePlacedByReferenceAndGroupsPairedWhe
     EXPECT_EQ(range, (Range{7, 2})) << "two elements of one change in a row make one run";
     EXPECT_EQ(changes[0]->parentStorage().get(), r.storage.get());
     EXPECT_FALSE(changeAt(r.storage.get(), 0, nullptr));
+}
+
+TEST(KRWPStorageUnarchiverTest, AChangeKeepsItsDateAndTakesOnlyASessionAsItsSession)
+{
+    StorageReading r("<kr:reader-test-attachment kra:ID=\"att-1\"/><kr:text-changes>"
+                     "<kr:changed kra:ID=\"d-1\" kr:kind=\"deletion\" kr:session=\"att-1\" kr:time-ref=\"100\"/>"
+                     "<kr:changed kra:ID=\"d-2\" kr:kind=\"deletion\" kr:session=\"nowhere\"/>"
+                     "<kr:changed kra:ID=\"d-3\" kr:kind=\"deletion\"/></kr:text-changes><kr:text-body><kr:p>a"
+                     "<kr:changed-ref kra:IDREF=\"d-1\">b</kr:changed-ref></kr:p></kr:text-body>",
+                     false);
+    xmlNodePtr attachment = xmlDocGetRootElement(r.doc)->children;
+    ASSERT_TRUE(r.unarchiver->createObjectFromNode(attachment));
+    r.read();
+    const auto& changes = r.reader->changeObjects();
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_FALSE(changes[0]->session()) << "an attachment is no session";
+    ASSERT_TRUE(changes[0]->date());
+    EXPECT_EQ(changes[0]->date()->timeIntervalSinceReferenceDate(), 100.0);
+    EXPECT_FALSE(changes[1]->session());
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Invalid class for session \"att-1\": ReaderTestAttachment")));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Unable to find session \"nowhere\"")));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("No session archived in change element: changed")));
 }
 
 TEST(KRWPStorageUnarchiverTest, ChangeElementsWithoutAUsableReferenceKeepTheirText)
