@@ -17,6 +17,8 @@
 #include "KRWPListLevelProperties.h"
 #include "KRWPListStyle.h"
 #include "KRWPTextStyleProperties.h"
+#include "KRWPStyles.h"
+#include "KRWPTab.h"
 #include "KRWPStorageUnarchiver.h"
 #include "KRWPStorageArchiver.h"
 #include "KRAXMLArchiver.h"
@@ -50,6 +52,7 @@
 #include "KRUMutableSetAdditions.h"
 #include "Exception.h"
 #include "KRRStroke.h"
+#include "Color.h"
 #include "Null.h"
 #include "Number.h"
 #include "Set.h"
@@ -1374,6 +1377,204 @@ void KRWPTextCell::valuesForProperty(const QString& key, MutableSet& set, KRSSty
         return;
     }
     forEachParagraphRecord([&](const KRWPTextCellAttribute& r) { add(valueOf(r.object, key)); });
+}
+
+namespace {
+
+const Dictionary* givenMap(const Dictionary* map)
+{
+    return map && map->count() > 0 ? map : nullptr;
+}
+
+/// The number as an integer; `fallback` for anything else.
+int intOf(const Ref<Object>& value, int fallback)
+{
+    auto* number = dynamic_cast<Number*>(value.get());
+    return number ? number->intValue() : fallback;
+}
+
+} // namespace
+
+Ref<KRSStyle> KRWPTextCell::setValuesForParProperties(const Dictionary* paragraphProperties,
+                                                      const Dictionary* characterProperties,
+                                                      const Dictionary* listProperties,
+                                                      const Dictionary* pseudoProperties, KRSStyle* cellParagraphStyle)
+{
+    const Dictionary* par = givenMap(paragraphProperties);
+    const Dictionary* chars = givenMap(characterProperties);
+    const Dictionary* list = givenMap(listProperties);
+    const Dictionary* pseudo = givenMap(pseudoProperties);
+    if (!par && !chars && !list && !pseudo)
+        return nullptr;
+    Ref<Object> firstBefore = Ref<Object>::retain(paragraphStyleAtCharIndex(0, nullptr, cellParagraphStyle));
+
+    Ref<Object> levelDelta, level, continuous, tabAdd, tabRemove, newParagraphStyle, strokeColor, strokeThickness;
+    if (pseudo) {
+        Ref<Object> characterStyle = pseudo->objectForKey(KRWPCharacterStyleProperty());
+        if (characterStyle && m_characterCount > 0) {
+            if (Ref<KRWPStorage> temporary = temporaryStorageOf(*this, cellParagraphStyle)) {
+                const Range all{0, temporary->length()};
+                if (characterStyle.get() == Null::null())
+                    temporary->removeObject(kCharacterTable, all);
+                else if (auto* style = dynamic_cast<KRSStyle*>(characterStyle.get()))
+                    temporary->addObject(style, kCharacterTable, all);
+                temporary->deflateToWPTextCell(this);
+            }
+        }
+        levelDelta = pseudo->objectForKey(KRWPListLevelDeltaProperty());
+        level = pseudo->objectForKey(KRWPListLevelProperty());
+        continuous = pseudo->objectForKey(KRWPListIsContinuousProperty());
+        tabAdd = pseudo->objectForKey(KRWPTabAddProperty());
+        tabRemove = pseudo->objectForKey(KRWPTabRemoveProperty());
+        newParagraphStyle = pseudo->objectForKey(KRWPParagraphStyleProperty());
+        strokeColor = pseudo->objectForKey(KRWPParagraphStrokeColor());
+        strokeThickness = pseudo->objectForKey(KRWPParagraphStrokeThickness());
+    }
+    const bool levelChange = levelDelta || level;
+
+    // Values that differ by paragraph need a paragraph record to hold them.
+    if ((pseudo || levelChange) && !hasParagraphAttribute() && cellParagraphStyle) {
+        std::vector<KRWPTextCellAttribute> records;
+        records.push_back({0, std::uint8_t(kParagraphKind), 0, 0, cellParagraphStyle});
+        records.insert(records.end(), attributes(), attributes() + m_attributeCount);
+        for (const KRWPTextCellAttribute& record : records) {
+            if (!record.object)
+                continue;
+            record.object->retain();
+            if (holdsUse(record))
+                adjustUse(record.object, +1);
+        }
+        const std::vector<char16_t> characters(textPtr(), textPtr() + m_characterCount);
+        const std::uint32_t flags = m_flags;
+        setContents(characters.data(), std::uint32_t(characters.size()), records);
+        m_flags = flags;
+    }
+
+    KRSStylesheet* stylesheet = cellParagraphStyle ? cellParagraphStyle->stylesheet() : nullptr;
+    KRWPTextCellAttribute* records = mutableAttributes();
+    bool firstParagraph = true;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        KRWPTextCellAttribute& record = records[i];
+        if (record.kind != kParagraphKind)
+            continue;
+        const bool first = firstParagraph;
+        firstParagraph = false;
+        auto* style = dynamic_cast<KRSStyle*>(record.object);
+        Ref<KRSStyle> replacement = Ref<KRSStyle>::retain(style);
+        Ref<MutableDictionary> variation = MutableDictionary::make();
+
+        const std::uint32_t oldLevel = record.level();
+        std::uint32_t newLevel = oldLevel;
+        if (levelDelta)
+            newLevel = std::uint32_t(std::clamp(int(oldLevel) + intOf(levelDelta, 0), 0, 8));
+        else if (level)
+            newLevel = std::uint32_t(std::clamp(intOf(level, 1) - 1, 0, 8));
+        std::uint32_t flags = record.flags();
+        if (levelChange) {
+            if (KRWPListStyle* listStyle = listStyleOf(style)) {
+                if (Ref<KRSStyle> varied = listStyle->createVariationForNewLevel(newLevel, oldLevel))
+                    variation->setObject(Ref<Object>(varied), KRWPListStyleProperty());
+            }
+        }
+        if (pseudo && continuous) {
+            if (intOf(continuous, 1) != 0)
+                flags &= ~1u;
+            else if (first)
+                flags |= 1u;
+        }
+        record.levelAndFlags = KRWPTextCellAttribute::packLevelAndFlags(newLevel, flags);
+
+        if (auto* given = dynamic_cast<KRSStyle*>(newParagraphStyle.get()))
+            replacement = Ref<KRSStyle>::retain(given);
+        if (replacement && (strokeColor || strokeThickness)) {
+            Ref<Object> current = replacement->valueForProperty(KRWPStrokeProperty());
+            if (auto* stroke = dynamic_cast<KRRStroke*>(current.get())) {
+                Ref<KRRStroke> changed = objectCast<KRRStroke>(stroke->copy());
+                if (changed) {
+                    if (auto* color = dynamic_cast<Color*>(strokeColor.get()))
+                        changed->setColor(color);
+                    if (strokeThickness)
+                        changed->setWidth(float(dynamic_cast<Number*>(strokeThickness.get())
+                                                    ? static_cast<Number*>(strokeThickness.get())->doubleValue()
+                                                    : changed->width()));
+                    variation->setObject(Ref<Object>(changed), KRWPStrokeProperty());
+                }
+            }
+        }
+        if (replacement && par) {
+            const KRSStyle* const styles[] = {replacement.get()};
+            Ref<Dictionary> converted = KRWPController::convertSpecialCharacterProperties(*par, styles, 1, false);
+            Ref<Array> keys = converted->allKeys();
+            for (std::uint32_t k = 0; keys && k < keys->count(); ++k) {
+                Ref<Object> key = keys->objectAtIndex(k);
+                variation->setObject(converted->objectForKey(key.get()), key);
+            }
+        }
+        if (replacement && list && stylesheet) {
+            if (KRWPListStyle* listStyle = listStyleOf(replacement.get())) {
+                if (Ref<KRSStyle> varied = listStyle->variationWithProperties(*list, newLevel, replacement.get(), stylesheet))
+                    variation->setObject(Ref<Object>(varied), KRWPListStyleProperty());
+            }
+        }
+        if (replacement && stylesheet && variation->count() > 0) {
+            if (Ref<KRSStyle> varied = stylesheet->variationOfStyle(replacement.get(), variation.get(), false))
+                replacement = varied;
+        }
+        if (auto* paragraphStyle = dynamic_cast<KRWPParagraphStyle*>(replacement.get())) {
+            if (auto* tab = dynamic_cast<KRWPTab*>(tabAdd.get())) {
+                if (Ref<KRSStyle> withTab = paragraphStyle->addTab(tab, false))
+                    replacement = withTab;
+            }
+        }
+        if (auto* paragraphStyle = dynamic_cast<KRWPParagraphStyle*>(replacement.get())) {
+            float location = -1;
+            if (auto* tab = dynamic_cast<KRWPTab*>(tabRemove.get()))
+                location = tab->position();
+            else if (auto* number = dynamic_cast<Number*>(tabRemove.get()))
+                location = float(number->doubleValue());
+            if (location >= 0) {
+                if (Ref<KRSStyle> withoutTab = paragraphStyle->removeTabAtLocation(location, false))
+                    replacement = withoutTab;
+            }
+        }
+        if (replacement && replacement.get() != record.object) {
+            Object* old = record.object;
+            replacement->retain();
+            adjustUse(replacement.get(), +1);
+            record.object = replacement.get();
+            if (old) {
+                adjustUse(old, -1);
+                old->release();
+            }
+        }
+    }
+
+    if (chars && stylesheet) {
+        for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+            KRWPTextCellAttribute& record = records[i];
+            if (record.kind != kCharacterStyleKind)
+                continue;
+            auto* characterStyle = dynamic_cast<KRSStyle*>(record.object);
+            auto* paragraphStyle = dynamic_cast<KRSStyle*>(paragraphStyleAtCharIndex(record.offset, nullptr, cellParagraphStyle));
+            if (!paragraphStyle)
+                continue;
+            const KRSStyle* const styles[] = {characterStyle, paragraphStyle};
+            Ref<Dictionary> converted = KRWPController::convertSpecialCharacterProperties(
+                *chars, characterStyle ? styles : styles + 1, characterStyle ? 2 : 1, false);
+            Ref<KRSStyle> varied =
+                KRWPVariationOfCharacterStyle(*stylesheet, characterStyle, paragraphStyle, converted.get(), false);
+            if (!varied || varied.get() == record.object)
+                continue;
+            Object* old = record.object;
+            varied->retain();
+            record.object = varied.get();
+            if (old)
+                old->release();
+        }
+    }
+
+    Object* firstAfter = paragraphStyleAtCharIndex(0, nullptr, cellParagraphStyle);
+    return firstAfter != firstBefore.get() ? Ref<KRSStyle>::retain(dynamic_cast<KRSStyle*>(firstAfter)) : nullptr;
 }
 
 // ---- document membership and stylesheets --------------------------------------------------------

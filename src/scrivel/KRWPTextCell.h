@@ -13,6 +13,7 @@
 #include <vector>
 
 class Array;
+class Dictionary;
 class KRSStyle;
 class KRWPAttachment;
 class KRWPStorage;
@@ -250,6 +251,14 @@ public:
     /// Adds every value the property takes in the cell; the null object stands for paragraph
     /// styles that vary.
     void valuesForProperty(const QString& key, MutableSet& set, KRSStyle* cellParagraphStyle) const;
+    /// Applies an inspector's values to the whole cell: the pseudo-properties (character style,
+    /// list level or its change, continuity, a tab to add or remove, paragraph style, paragraph
+    /// stroke colour and thickness) and the paragraph and list properties to every paragraph, the
+    /// character properties to every character style. Empty maps count as none. Answers the
+    /// first paragraph's new style when it changed, else none.
+    Ref<KRSStyle> setValuesForParProperties(const Dictionary* paragraphProperties, const Dictionary* characterProperties,
+                                            const Dictionary* listProperties, const Dictionary* pseudoProperties,
+                                            KRSStyle* cellParagraphStyle);
 
     bool isEqualToTextCell(const KRWPTextCell* other) const;
     bool isEqual(const Object* other) const override;

@@ -108,6 +108,9 @@ inline QString KRWPListStyleProperty() { return QStringLiteral("listStyle"); }
 // Keys under which a text's inspectors read and set its paragraph as a whole.
 inline QString KRWPParagraphStyleProperty() { return QStringLiteral("paragraphStyle"); }
 inline QString KRWPListLevelProperty() { return QStringLiteral("listLevel"); }
+inline QString KRWPListLevelDeltaProperty() { return QStringLiteral("listLevelDelta"); }
+inline QString KRWPTabAddProperty() { return QStringLiteral("tabAdd"); }
+inline QString KRWPTabRemoveProperty() { return QStringLiteral("tabRemove"); }
 inline QString KRWPListIsContinuousProperty() { return QStringLiteral("isContinuous"); }
 inline QString KRWPParagraphStrokeColor() { return QStringLiteral("parStrokeColor"); }
 inline QString KRWPParagraphStrokeThickness() { return QStringLiteral("parStrokeThickness"); }

@@ -1002,3 +1002,66 @@ TEST(KRWPTextCellCopy, ChangesAreCopiedOrAcceptedAndOtherStylesheetsGoThroughASt
     ASSERT_TRUE(style);
     EXPECT_EQ(style->stylesheet(), text.sheet.get());
 }
+
+TEST(KRWPTextCellStyles, InspectorValuesApplyToEveryParagraphAndCharacterStyle)
+{
+    CellText text(QStringLiteral("ab"));
+    Ref<KRSStyle> cellStyle = text.paragraph;
+    Ref<KRSStyle> other = namedStyle(*text.sheet, KRWPParagraphStyle::staticClass(), QStringLiteral("Other"));
+    Ref<KRSStyle> bold = namedStyle(*text.sheet, KRWPCharacterStyle::staticClass(), QStringLiteral("Bold"));
+    auto map = [](std::initializer_list<std::pair<QString, Ref<Object>>> entries) {
+        Ref<MutableDictionary> dictionary = MutableDictionary::make();
+        for (const auto& [key, value] : entries)
+            dictionary->setObject(value, key);
+        return dictionary;
+    };
+    auto number = [](const Ref<Object>& value) {
+        auto* n = dynamic_cast<Number*>(value.get());
+        return n ? n->doubleValue() : -1.0;
+    };
+    Ref<KRWPTextCell> cell = KRWPTextCell::createWithString(QStringLiteral("ab"), nullptr);
+    Ref<MutableDictionary> empty = MutableDictionary::make();
+    EXPECT_FALSE(cell->setValuesForParProperties(empty.get(), nullptr, empty.get(), nullptr, cellStyle.get()));
+    EXPECT_EQ(cell->attributeCount(), 0u) << "nothing given changes nothing";
+
+    // A level puts a paragraph record in front; a change of it is limited to the nine levels.
+    cell->setValuesForParProperties(nullptr, nullptr, nullptr,
+                                    map({{KRWPListLevelProperty(), Number::fromInt(3)}}).get(), cellStyle.get());
+    ASSERT_TRUE(cell->hasParagraphAttribute());
+    EXPECT_EQ(cell->actualParagraphLevelAtCharIndex(0), 2u);
+    EXPECT_EQ(cell->actualParagraphStyleAtCharIndex(0), cellStyle.get());
+    cell->setValuesForParProperties(nullptr, nullptr, nullptr,
+                                    map({{KRWPListLevelDeltaProperty(), Number::fromInt(10)}}).get(), cellStyle.get());
+    EXPECT_EQ(cell->actualParagraphLevelAtCharIndex(0), 8u);
+    cell->setValuesForParProperties(nullptr, nullptr, nullptr,
+                                    map({{KRWPListIsContinuousProperty(), Number::fromBool(false)}}).get(),
+                                    cellStyle.get());
+    EXPECT_EQ(number(cell->valueForProperty(KRWPListIsContinuousProperty(), cellStyle.get())), 0.0);
+
+    // A paragraph style replaces the paragraphs' one; paragraph properties vary it.
+    EXPECT_EQ(cell->setValuesForParProperties(nullptr, nullptr, nullptr,
+                                              map({{KRWPParagraphStyleProperty(), Ref<Object>(other)}}).get(),
+                                              cellStyle.get())
+                  .get(),
+              other.get());
+    Ref<KRSStyle> larger = cell->setValuesForParProperties(
+        map({{KRWPFontSizeProperty(), Number::fromFloat(20)}}).get(), nullptr, nullptr, nullptr, cellStyle.get());
+    ASSERT_TRUE(larger);
+    EXPECT_EQ(number(larger->valueForProperty(KRWPFontSizeProperty())), 20.0);
+    EXPECT_EQ(cell->actualParagraphStyleAtCharIndex(1), larger.get());
+    EXPECT_EQ(cell->actualParagraphLevelAtCharIndex(0), 8u) << "the level stays";
+
+    // A character style goes over the whole text, and the null object takes it away.
+    cell->setValuesForParProperties(nullptr, nullptr, nullptr,
+                                    map({{KRWPCharacterStyleProperty(), Ref<Object>(bold)}}).get(), cellStyle.get());
+    EXPECT_EQ(cell->characterStyleAtCharIndex(1), bold.get());
+    cell->setValuesForParProperties(nullptr, map({{KRWPFontSizeProperty(), Number::fromFloat(30)}}).get(), nullptr,
+                                    nullptr, cellStyle.get());
+    auto* sized = dynamic_cast<KRSStyle*>(cell->characterStyleAtCharIndex(0));
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(number(sized->valueForProperty(KRWPFontSizeProperty())), 30.0);
+    cell->setValuesForParProperties(nullptr, nullptr, nullptr,
+                                    map({{KRWPCharacterStyleProperty(), Null::ref()}}).get(), cellStyle.get());
+    EXPECT_FALSE(cell->characterStyleAtCharIndex(0));
+    EXPECT_EQ(textOf(*cell), QStringLiteral("ab"));
+}
