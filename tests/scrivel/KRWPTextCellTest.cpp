@@ -42,6 +42,9 @@
 #include "KRUPointerKeyDictionary.h"
 #include "KRUUndoManager.h"
 #include "KRWPHyperlinkField.h"
+#include "KRWPTabs.h"
+#include "KRWPTab.h"
+#include "KRRStroke.h"
 #include "KRWPListLevelProperties.h"
 #include "KRUAddedToDocumentContext.h"
 #include "KRYChangeAuthorProtocol.h"
@@ -1064,4 +1067,42 @@ TEST(KRWPTextCellStyles, InspectorValuesApplyToEveryParagraphAndCharacterStyle)
                                     map({{KRWPCharacterStyleProperty(), Null::ref()}}).get(), cellStyle.get());
     EXPECT_FALSE(cell->characterStyleAtCharIndex(0));
     EXPECT_EQ(textOf(*cell), QStringLiteral("ab"));
+}
+
+TEST(KRWPTextCellStyles, InspectorTabsAndStrokeVaryTheParagraphStyle)
+{
+    CellText text(QStringLiteral("a"));
+    Ref<MutableDictionary> strokeMap = MutableDictionary::make();
+    strokeMap->setObject(Ref<Object>(KRRStroke::make()), KRWPStrokeProperty());
+    Ref<KRSStyle> stroked = text.sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("Ruled"),
+                                                           QStringLiteral("id-Ruled"), QString(), strokeMap.get(), false);
+    Ref<KRWPTextCell> cell = KRWPTextCell::createWithString(QStringLiteral("a"), nullptr);
+    auto pseudo = [](const QString& key, Ref<Object> value) {
+        Ref<MutableDictionary> dictionary = MutableDictionary::make();
+        dictionary->setObject(std::move(value), key);
+        return dictionary;
+    };
+    auto tabCount = [](KRSStyle* style) {
+        auto* tabs = style ? dynamic_cast<KRWPTabs*>(style->valueForProperty(KRWPTabsProperty()).get()) : nullptr;
+        return tabs ? tabs->count() : std::size_t(0);
+    };
+
+    Ref<KRSStyle> thick = cell->setValuesForParProperties(
+        nullptr, nullptr, nullptr, pseudo(KRWPParagraphStrokeThickness(), Number::fromFloat(3)).get(), stroked.get());
+    ASSERT_TRUE(thick);
+    auto* stroke = dynamic_cast<KRRStroke*>(thick->valueForProperty(KRWPStrokeProperty()).get());
+    ASSERT_TRUE(stroke);
+    EXPECT_EQ(stroke->width(), 3.0f);
+    EXPECT_NE(stroke, dynamic_cast<KRRStroke*>(stroked->valueForProperty(KRWPStrokeProperty()).get()))
+        << "the style's own stroke is left as it was";
+
+    Ref<KRSStyle> tabbed = cell->setValuesForParProperties(
+        nullptr, nullptr, nullptr, pseudo(KRWPTabAddProperty(), Ref<Object>(KRWPTab::make(36, 0))).get(),
+        stroked.get());
+    ASSERT_TRUE(tabbed);
+    EXPECT_EQ(tabCount(tabbed.get()), tabCount(thick.get()) + 1);
+    Ref<KRSStyle> untabbed = cell->setValuesForParProperties(
+        nullptr, nullptr, nullptr, pseudo(KRWPTabRemoveProperty(), Number::fromFloat(36)).get(), stroked.get());
+    ASSERT_TRUE(untabbed);
+    EXPECT_EQ(tabCount(untabbed.get()), tabCount(thick.get()));
 }
