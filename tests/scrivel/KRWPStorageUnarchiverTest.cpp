@@ -9,6 +9,7 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPAttachment.h"
 #include "KRWPChange.h"
+#include "KRWPChangeDeletion.h"
 #include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPSection.h"
 #include "KRWPSmartField.h"
@@ -653,6 +654,28 @@ Ref<KRWPStorage> readStorage(const QByteArray& document, KRSStylesheet* sheet, i
     xmlFreeDoc(doc);
     *log = captured.messages().join(QLatin1Char('\n'));
     return storage;
+}
+
+TEST(KRWPStorageUnarchiverTest, AHiddenDeletionOverABreakReadsBackHiddenAndWritesAgainTheSame)
+{
+    ensureTextArchiving();
+    testsupport::AssertionsAsInProgram inProgram;
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("ab\ncd"));
+    Ref<KRWPChangeDeletion> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, nullptr, 0, false);
+    deletion->setHidden(true);
+    storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {1, 3});
+    storage->replaceBreaksInRange({1, 3});
+    ASSERT_EQ(storage->stringWithoutNullTerminator(), QStringLiteral("ab\x000F""cd"));
+
+    const QByteArray written = writeStorage(*storage, {});
+    ASSERT_TRUE(written.contains("<kr:br/>")) << written.constData();
+    QString log;
+    Ref<KRWPStorage> read = readStorage(written, sheet.get(), KRWPStorageKindTextBox, &log);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->stringWithoutNullTerminator(), storage->stringWithoutNullTerminator()) << log.toStdString();
+    EXPECT_EQ(read->paragraphCount(), 1u);
+    EXPECT_EQ(writeStorage(*read, {}), written);
 }
 
 TEST(KRWPStorageUnarchiverTest, WhatTheWriterWritesReadsBackAndWritesAgainTheSame)
