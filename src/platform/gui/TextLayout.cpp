@@ -10,7 +10,6 @@
 
 #include <QChar>
 #include <QFile>
-#include <QHash>
 
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
@@ -18,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
