@@ -150,7 +150,7 @@ public:
     Ref<KRDAffineGeometry> geometry() const override;
     /// The absolute geometry's transform, shared as the geometry shares it.
     KRRCOWAffineTransform* transform() const;
-    void setRelativeGeometry(const KRDAffineGeometry& geometry, bool registerUndo);
+    virtual void setRelativeGeometry(const KRDAffineGeometry& geometry, bool registerUndo);
     void setRelativeGeometry(const KRDAffineGeometry& geometry) override { setRelativeGeometry(geometry, true); }
     /// An absolute geometry, brought into the container's coordinates first.
     void setGeometry(const KRDAffineGeometry& geometry, bool registerUndo);
@@ -172,14 +172,14 @@ public:
     Size size() const;
     Size naturalSize() const;
     Point position() const;
-    Rect bounds() const;
+    virtual Rect bounds() const;
     Rect naturalBounds() const;
     float angleInDegrees() const;
     bool horizontalFlip() const;
     bool verticalFlip() const;
     bool sizesLocked() const;
     bool aspectRatioLocked() const;
-    void setSize(Size size);
+    virtual void setSize(Size size);
     void setPosition(Point position);
     void setHorizontalFlip(bool flip);
     void setVerticalFlip(bool flip);
@@ -251,8 +251,8 @@ public:
 
     /// Whether the user may clear the style's own values: an editable drawable whose style
     /// overrides anything.
-    bool canClearStyleOverrides() const;
-    void clearStyleOverrides();
+    virtual bool canClearStyleOverrides() const;
+    virtual void clearStyleOverrides();
     void collapseStyleOverrides() { clearStyleOverrides(); }
     /// The "filters" value when the drawable inspects filters, else null.
     Ref<Object> filterInfos() const;
@@ -297,10 +297,10 @@ public:
     void mutateViaAction(const QString& action, Object* arguments) override;
     Object* document() const override;
     UndoManager* undoManager() const;
-    QString formatBarMode() const { return kKRWP_FBGraphicMode(); }
+    virtual QString formatBarMode() const { return kKRWP_FBGraphicMode(); }
 
     void sendChangeNotificationForProperty(const QString& key);
-    void sendChangeNotificationForProperties(const Set& properties);
+    virtual void sendChangeNotificationForProperties(const Set& properties);
 
     // Editing.
     void beginEditing() noexcept { ++m_editingCount; }

@@ -2,10 +2,307 @@
 
 #include "KRDDrawableInfo.h"
 
-/// A shape drawable: an outline from a path source, drawn with its graphic style, with text inside.
+#include "AffineTransform.h"
+#include "Class.h"
+#include "Geometry.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class BezierPath;
+class KRDGraphicStyle;
+class KRDPathSource;
+class KRRLineEnd;
+class KRRWrapPolygon;
+class KRSStylesheet;
+class KRWPFrame;
+class KRWPLayoutStyle;
+class KRWPParagraphStyle;
+class KRWPStorage;
+
+// Property keys of shapes, shared with the inspectors, the format bar and the archive.
+extern const QString KRDShapePathSourceProperty; // "pathSource"
+extern const QString KRDAutoSizeFlagsProperty;   // "autoSizeFlags"
+extern const QString KRDStarPointsProperty;      // "starPoints"
+extern const QString KRDPolygonSidesProperty;    // "polygonSides"
+extern const QString KRDHeadXProperty;           // "headX"
+extern const QString KRDHeadYProperty;           // "headY"
+extern const QString KRDTailXProperty;           // "tailX"
+extern const QString KRDTailYProperty;           // "tailY"
+extern const QString KRDTextProperty;            // "text"
+extern const QString KRDCoreImageFiltersProperty; // "imageFilters"
+
+/// Posted through the owning storage's centre when part of a shape's text needs drawing; the
+/// user info holds "textframe", "rect" (a rectangle value) and "container".
+extern const QString KRDTextNeedsDisplayNotification;
+extern const QString KRDTextNeedsDisplayTextFrameKey; // "textframe"
+extern const QString KRDTextNeedsDisplayRectKey;      // "rect"
+extern const QString KRDTextNeedsDisplayContainerKey; // "container"
+
+// The format bar's modes for shapes.
+extern const QString KRD_FBShapeMode; // "shape"
+extern const QString KRD_FBLineMode;  // "line"
+
+/// The graphic kind of lines among the kinds of default graphic styles.
+inline constexpr int KRDLineGraphicStyleKind = 1;
+
+/// The stylesheet's default graphic style of a kind (1: lines), which the program supplies
+/// through the identifier hook of `KRDGraphicStyle`; none without a stylesheet, hook or style.
+KRDGraphicStyle* KRDDefaultGraphicStyle(KRSStylesheet* stylesheet, int kind);
+
+/// The scale of a line end drawn on a stroke of the width: the width itself up to 1, then
+/// 1 + 0.6 × (width − 1) (a NaN width takes that branch).
+float KRDLineEndScale(float strokeWidth) noexcept;
+
+/// The model of every shape on a page: an outline from a path source in natural coordinates,
+/// placed by the geometry, painted by the graphic style, with a text frame whose text is laid out
+/// inside the outline. Lines are shapes whose path is a move and one more element; their first
+/// path point is the head and their last the tail.
+///
+/// The geometry's sizes are always locked and the path source's natural size follows the
+/// geometry's size (unless the sync is switched off around a change that sets both).
 class KRDShapeInfo : public KRDDrawableInfo {
     TV_OBJECT(KRDShapeInfo)
+public:
+    // Creation.
+
+    /// `KRDGraphicStyle`.
+    const Class& preferredStyleClass() const override;
+    /// Null when the initialiser's checks fail (each reported).
+    static Ref<KRDShapeInfo> shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
+                                                     KRSStyle* style);
+    /// The layout and paragraph styles are found by identifier in the stylesheet or made as
+    /// anonymous children of those identifiers; the graphic style is a new anonymous one.
+    static Ref<KRDShapeInfo> shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
+                                                     const QString& styleParentIdentifier,
+                                                     const QString& layoutStyleIdentifier,
+                                                     const QString& paragraphStyleIdentifier, KRSStylesheet* stylesheet);
+    /// A rectangle of the geometry's natural size as a fixed bezier outline.
+    static Ref<KRDShapeInfo> shapeInfoWithGeometry(const KRDAffineGeometry* geometry, KRSStyle* style);
+    /// The text frame is made from the layout style the graphic style holds (re-homed into the
+    /// style's stylesheet when it belongs to another) and that layout style's paragraph style.
+    static Ref<KRDShapeInfo> shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
+                                                     KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle);
+    /// The designated creation: null, after a report, without a path source, with a geometry
+    /// whose size is not the source's natural size or whose sizes are not locked, with a style of
+    /// another class, or without a text frame.
+    static Ref<KRDShapeInfo> shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
+                                                     KRSStyle* style, Ref<KRWPFrame> textFrame);
+
+    // Path source.
+
+    KRDPathSource* pathSource() const noexcept { return m_pathSource.get(); }
+    /// A new path in natural coordinates, flips applied.
+    Ref<BezierPath> path() const;
+    /// Undoable; a realignable source is first moved to the origin with the geometry
+    /// compensating, so the shape stays in place.
+    void setPathSource(KRDPathSource* pathSource);
+    /// Changes one parameter of the path source in place through its named setter, undoably. A
+    /// setter the source does not have raises an internal-inconsistency exception.
+    void setPathSourceValue(Ref<Object> value, Selector selector);
+    bool hasHorizontalFlip() const;
+    bool hasVerticalFlip() const;
+    void setHasHorizontalFlip(bool flip);
+    void setHasVerticalFlip(bool flip);
+    bool isPathEditable() const;
+    bool canMakePathEditable() const;
+    void makePathEditable();
+    bool canSmoothAllNodes() const;
+    bool canSharpenAllNodes() const;
+    void smoothAllNodes();
+    void sharpenAllNodes();
+    bool canResetBoundingBox() const;
+    /// Bakes rotation, shear and flips into the path: the geometry becomes upright with the same
+    /// look.
+    void resetBoundingBox();
+    bool canMask() const;
+
+    // Properties.
+
+    Ref<Set> styleProperties() const override;
+    Ref<Set> inspectableProperties() const override;
+    Ref<Set> mutableProperties() const override;
+    Ref<Object> valueForProperty(const QString& key) const override;
+    using KRDDrawableInfo::valueForProperty;
+    bool validateValue(const Object* value, const QString& key) const override;
+    /// An immutable key or invalid value is reported and the change goes on; a filtered-image
+    /// key raises the generic exception and changes nothing.
+    void setValue(Ref<Object> value, const QString& key) override;
+    using KRDDrawableInfo::setValue;
+    /// Adds the keys that follow from the ones given (the path source after a size change, the
+    /// head, tail and angle of a line) and brings the text up to date before posting.
+    void sendChangeNotificationForProperties(const Set& properties) override;
+    static Ref<Set> propertiesAffectingExteriorWrap();
+    static Ref<Set> propertiesAffectingAttachmentLayout();
+    static Ref<Set> propertiesAffectingInteriorWrap();
+
+    // Geometry.
+
+    /// A change that changes nothing is dropped without undo or notification; the path source
+    /// takes the new size unless the sync is off.
+    void setRelativeGeometry(const KRDAffineGeometry& geometry, bool registerUndo) override;
+    using KRDDrawableInfo::setRelativeGeometry;
+    void setSize(Size size) override;
+    Size minimumSize() const override;
+
+    // Style.
+
+    void stylePropertiesChanged(KRSStyleChangeInfo& changeInfo) override;
+    void adoptStylesheet(KRSStylesheet* stylesheet, const Dictionary* styleMap) override;
+    bool canClearStyleOverrides() const override;
+    void clearStyleOverrides() override;
+    void addUsedStylesToSet(MutableSet& styles) const override;
+
+    // Stroke.
+
+    /// 1 (no picture frames) for lines, 2 for every other shape.
+    int supportedStrokeTypes() const override;
+    /// The stroke's width; 0 without a stroke or with the empty dash pattern.
+    float effectiveStrokeWidth() const;
+    bool repDrawsDropHighlight() const { return effectiveStrokeWidth() == 0; }
+    bool shouldSuppressHighlightInFrame(KRWPFrame*) const { return repDrawsDropHighlight(); }
+
+    // Line ends of open shapes.
+
+    /// Where the line stops under its line ends, in page coordinates: `tailPoint` is moved from
+    /// `head` toward `tail` by the tail line end's reach, `headPoint` from `tail` back by the head
+    /// line end's. A line whose ends coincide has no direction and is not inset.
+    void lineEndPositions(Point* tailPoint, Point* headPoint) const;
+    /// The outline of the line end placed with its end point on the point and turned by the
+    /// angle in radians: filled ends their path, open ends that path stroked round at the stroke
+    /// width. None without a line end.
+    Ref<BezierPath> lineEndPath(const KRRLineEnd* lineEnd, Point point, float angle) const;
+
+    // Exterior wrap.
+
+    Ref<BezierPath> buildExteriorWrapPathWithParameters(const KRWPExternalTextWrap* settings, int* selfIntersects) override;
+
+    // Presentation and animation.
+
+    QString formatBarMode() const override;
+    Ref<Set> krxFilters() const override;
+    Ref<Object> krxLocalizedDeliveryOptionsForFilter(Object* filter) const override;
+    bool reverseChunkingIsSupported() const override { return true; }
+    std::int32_t elementKind() const override { return 2; }
+
+    bool isEqual(const Object* other) const override;
+    QString description() const override;
+
+    /// Sent last when a shape is made or read; subclasses configure themselves here.
+    virtual void postInitConfigurationHook() {}
+
+    // Text inside the shape. The frame's configuration, auto-size and the interior wrap live in
+    // KRDShapeInfoTextAdditions.cpp.
+
+    KRWPFrame* textFrame() const noexcept { return m_textFrame.get(); }
+    KRWPStorage* textStorage() const;
+    bool canAutoSizeHorizontally() const noexcept { return m_canAutoSizeHorizontally; }
+    bool canAutoSizeVertically() const noexcept { return m_canAutoSizeVertically; }
+    bool canAutoSize() const override { return m_canAutoSizeHorizontally || m_canAutoSizeVertically; }
+    /// Undoable; announces "autoSizeFlags".
+    void setCanAutoSizeHorizontally(bool canAutoSize);
+    void setCanAutoSizeVertically(bool canAutoSize);
+    /// Both, horizontal first.
+    void setCanAutoSize(bool canAutoSize) override;
+    bool canAutoSizeVerticallyWhileEditing() const noexcept { return m_canAutoSizeVerticallyWhileEditing; }
+    void setCanAutoSizeVerticallyWhileEditing(bool canAutoSize);
+    bool isAutoSizing() const noexcept { return m_isAutoSizing; }
+    bool isEditingText() const noexcept { return m_editing; }
+    bool isDynamicallyTransforming() const noexcept { return m_dynamicallyTransforming; }
+    void setDynamicallyTransforming(bool transforming);
+    std::uint32_t minimumTextBoxHeight();
+    void setMinimumTextBoxHeight(std::uint32_t height);
+    void updateMinimumEditingSize();
+    /// The rectangle in the parent's coordinates that horizontal growth must stay in; empty (no
+    /// limit) here.
+    virtual Rect horizontalAutoSizeLimitBounds() const { return Rect(); }
+    BezierPath* interiorWrapPath() const override;
+    KRRWrapPolygon* interiorWrapPolygon() const override;
+    void invalidateInteriorWrapPath();
+    /// Recomputes the element kinds the text refuses.
+    void updateElementKindsAllowedFlags();
+    /// Brings the frame's size and transform up to the shape's and lays the text out again.
+    void updateTextFrameSizeAndTransform();
+    bool isLineUpgrade() const noexcept { return m_isLineUpgrade; }
+    void setIsLineUpgrade(bool upgrade) noexcept { m_isLineUpgrade = upgrade; }
+
+    // Lines (KRDShapeInfoLineAdditions.cpp).
+
+    /// A line shape from the tail to the head: afterwards `head` answers the given tail and
+    /// `tail` the given head. With `swapDirection` the path runs from the head to the tail.
+    static Ref<KRDShapeInfo> lineInfoWithHead(Point head, Point tail, KRSStyle* style, bool swapDirection = false);
+    static Ref<KRDShapeInfo> lineInfoWithHead(Point head, Point tail, const QString& styleParentIdentifier,
+                                              KRSStylesheet* stylesheet);
+    /// A move and exactly one more element.
+    bool isLineShape() const override;
+    /// A line shape whose second element is a line or a curve with nearly collinear points.
+    bool isStraightLineShape() const;
+    bool isOpen() const;
+    Point untransformedHead() const;
+    Point untransformedTail() const;
+    /// Page coordinates.
+    Point head() const;
+    Point tail() const;
+    /// The container's coordinates.
+    Point relativeHead() const;
+    Point relativeTail() const;
+    void setHead(Point head);
+    void setTail(Point tail);
+    /// Moves the ends to the page points by scaling and turning the path about them, undoably;
+    /// coinciding old or new ends change nothing.
+    void setShapeHead(Point head, Point tail);
+    /// Degrees in [0, 360) from the natural ends; 0 for a line whose ends coincide.
+    float lineUntransformedAngle() const;
+    /// The same from the page ends.
+    float lineAngle() const;
+    float lineLength() const;
+    bool canDowngradeAsLine() const { return isStraightLineShape(); }
+    /// Turns the drawable part just read from an old line element into a line shape in page
+    /// coordinates: zero extents count as 0.01.
+    void convertFromObsoleteLine();
+
+    // For the archive and subclasses.
+
+    /// Stores the source without undo or notification, as reading does.
+    void p_setPathSource(KRDPathSource* pathSource);
+    /// Installs the frame (none for subclasses without text) and configures it.
+    void p_setTextFrame(Ref<KRWPFrame> textFrame);
+    void p_configureTextFrame();
+    /// The path the interior wrap is built from; subclasses may answer another.
+    virtual Ref<BezierPath> p_basePathForInteriorWrap() const;
+    void p_undoableDisablePathSourceNaturalSizeSync();
+    void p_undoableEnablePathSourceNaturalSizeSync();
+    bool pathSourceNaturalSizeSyncDisabled() const noexcept { return m_disablePathSourceNaturalSizeSync; }
+
 protected:
-    KRDShapeInfo() = default;
-    ~KRDShapeInfo() override = default;
+    KRDShapeInfo();
+    ~KRDShapeInfo() override;
+    /// Fills a new shape; false, after a report, when a check fails.
+    bool initWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry, KRSStyle* style,
+                            Ref<KRWPFrame> textFrame);
+    /// Replaces a picture-frame stroke the shape cannot take by the default line style's stroke
+    /// (or a plain one).
+    void enforceStrokeType();
+    /// Registers the selector with the arguments when undo registration is enabled.
+    void registerShapeUndo(const char* selector, Arguments arguments);
+
+    std::uint32_t m_minimumTextBoxHeight = 0;
+    Ref<KRDPathSource> m_pathSource;
+    Ref<KRWPFrame> m_textFrame;
+    bool m_canAutoSizeHorizontally = false;
+    bool m_canAutoSizeVertically = false;
+    bool m_isLineUpgrade = false;
+    bool m_canAutoSizeVerticallyWhileEditing = false;
+    mutable Ref<BezierPath> m_interiorWrapPath;
+    mutable Ref<KRRWrapPolygon> m_interiorWrapPolygon;
+    mutable bool m_interiorWrapInvalid = true;
+    std::uint32_t m_horizontalAlignmentOnLastTextFrameResize = 2;
+    std::int32_t m_verticalAlignmentOnLastTextFrameResize = 1;
+    bool m_isAutoSizing = false;
+    bool m_dynamicallyTransforming = false;
+    bool m_editing = false;
+    bool m_pathIsOpen = false;
+    bool m_disablePathSourceNaturalSizeSync = false;
 };
