@@ -28,6 +28,11 @@ namespace {
         formatted("Concrete subclass %@ must implement -%@.", source.className(), QString::fromLatin1(operation)));
 }
 
+[[maybe_unused]] const bool gPathSourceFactoriesRegistered = [] {
+    KRDPathSource::registerArchivingFactories();
+    return true;
+}();
+
 } // namespace
 
 Ref<BezierPath> KRDPathSource::path() const

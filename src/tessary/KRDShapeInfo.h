@@ -13,6 +13,7 @@
 
 class BezierPath;
 class KRDGraphicStyle;
+class KRDObsoleteLineInfo;
 class KRDPathSource;
 class KRRLineEnd;
 class KRRWrapPolygon;
@@ -262,6 +263,17 @@ public:
     /// Turns the drawable part just read from an old line element into a line shape in page
     /// coordinates: zero extents count as 0.01.
     void convertFromObsoleteLine();
+
+    // Old line elements (KRDShapeInfoLinePersistenceAdditions.cpp).
+
+    /// An empty shape for the archive to fill.
+    static Ref<KRDShapeInfo> makeForUnarchiving();
+    /// Reads an old "line" element: the drawable part, then the conversion into a line shape with
+    /// a new text frame. Null when the drawable part cannot be read.
+    Ref<Object> lineWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version);
+    /// The old line written in a straight line's place for older readers: its head is the shape's
+    /// relative tail and its tail the relative head, with the shape's lock.
+    Ref<KRDObsoleteLineInfo> obsoleteLineForDowngrade() const;
 
     // For the archive and subclasses.
 
