@@ -480,6 +480,8 @@ protected:
     /// Fills a new instance: the geometry is copied (a default one without it); the style must
     /// be of `preferredStyleClass` and may be null only when `acceptsNilStyles`.
     void initWithGeometry(const KRDAffineGeometry* geometry, KRSStyle* style);
+    /// Replaces the relative geometry as reading does: no undo, no notification.
+    void p_setRelativeGeometryWhileReading(const KRDAffineGeometry& geometry);
     /// No geometry and no style; while a scripting command is handled every field stays empty (the
     /// command fills the drawable in), not even visible.
     void init();
