@@ -283,7 +283,10 @@ void KRDShapeInfo::p_upgradePathForArrows()
         bezier->setPath(path);
     else if (auto* editable = objectCast<KRDEditableBezierPathSource>(m_pathSource.get()))
         editable->setPath(*path);
-    setPathSource(m_pathSource.get());
+    // The path already starts at the origin and the geometry above is the one the old document
+    // meant (at least 1 in each direction); realigning it again would take that extent away.
+    p_setPathSource(m_pathSource.get());
+    sendChangeNotificationForProperty(KRDShapePathSourceProperty);
 }
 
 Ref<BezierPath> KRDShapeInfo::p_downgradePathForArrows() const
