@@ -9,6 +9,7 @@
 #include "KRDPointPathSource.h"
 #include "KRDRealignablePathSource.h"
 #include "KRDScalarPathSource.h"
+#include "KRDShapeRep.h"
 #include "KRDStarController.h"
 
 #include "KRRBezierPath.h"
@@ -243,8 +244,7 @@ Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSourc
     return shape;
 }
 
-Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
-                                                        KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle)
+Ref<KRWPFrame> KRDShapeInfo::p_textFrameForStyles(KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle)
 {
     KRSStylesheet* stylesheet = style ? style->stylesheet() : nullptr;
     auto* layout = objectCast<KRWPLayoutStyle>(layoutStyle);
@@ -254,9 +254,19 @@ Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSourc
         KRU_CFAIL("Invalid layout style and/or paragraph style.");
         return nullptr;
     }
-    // The frame takes its layout style now; its paragraph style and storage kind come with the
-    // frame's own creation.
-    return shapeInfoWithPathSource(pathSource, geometry, style, KRWPFrame::make(nullptr, bothGiven ? layout : nullptr));
+    if (bothGiven)
+        return KRWPFrame::create(layout, paragraphStyle, KRWPStorageKindTextBox);
+    // Without a stylesheet there is nothing to make the text's styles of: the frame has no text.
+    return stylesheet ? KRWPFrame::createWithStylesheet(stylesheet) : KRWPFrame::make();
+}
+
+Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
+                                                        KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle)
+{
+    Ref<KRWPFrame> frame = p_textFrameForStyles(style, layoutStyle, paragraphStyle);
+    if (!frame)
+        return nullptr;
+    return shapeInfoWithPathSource(pathSource, geometry, style, frame);
 }
 
 Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
@@ -1004,4 +1014,9 @@ QString KRDShapeInfo::description() const
     if (text.isEmpty())
         return added;
     return text.left(text.size() - 1) + added + text.right(1);
+}
+
+const Class& KRDShapeInfo::preferredRepClass() const
+{
+    return KRDShapeRep::staticClass();
 }
