@@ -14,6 +14,8 @@
 #include "KRRGradient.h"
 #include "KRRGradientStop.h"
 #include "KRRShadow.h"
+#include "KRRSmartStroke.h"
+#include "KRRStroke.h"
 #include "KRSStyle.h"
 #include "KRSDowngradeStylesheet.h"
 #include "KRSStylesheet.h"
@@ -89,6 +91,9 @@ public:
                           str(KRDReflectionProperty), str(KRDOpacityProperty)});
     }
     Ref<Set> inspectableProperties() const override { return styleProperties(); }
+    Ref<Object> associatedDrawables() const override { return associated; }
+
+    Ref<Object> associated;
 
 protected:
     DowngradeTestDrawable() = default;
@@ -295,4 +300,46 @@ TEST(KRDDrawableDowngradeTest, ImageDataCoversTheUnionOfTheReps)
     EXPECT_TRUE(KRDCanvas::imageDataOfType(PasteboardType::String, reps, *canvas).isEmpty());
     EXPECT_TRUE(KRDCanvas::imageDataOfType(PasteboardType::PDF, {}, *canvas).isEmpty());
     EXPECT_EQ(canvas->repForInfo(second.drawable.get()), reps[1].get());
+}
+
+TEST(KRDDrawableDowngradeTest, SmartStrokesForOlderReadersAreImagedOrLeftToTheStylesheet)
+{
+    const KRAXMLArchiver::VersionForClassMap map{{&KRRSmartStroke::staticClass(), 62005061300ULL}};
+    const struct {
+        const char* what;
+        bool shadow;
+        bool associated;
+        bool imaged;
+        const char* warning;
+    } cases[] = {
+        {"with a shadow", true, false, true, "Unsupported stroke styles with shadow or reflection were converted to images."},
+        {"with associated drawables", false, true, false, "Unsupported stroke styles were converted to solid lines."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<MutableDictionary> values = MutableDictionary::make({{KRDStrokeProperty, KRRSmartStroke::make()}});
+        if (c.shadow)
+            values->setObject(KRRShadow::create(45, 3, 2, 0.5f, Color::black().get()), KRDShadowProperty);
+        DowngradeFixture fixture(0, values.get());
+        if (c.associated)
+            fixture.drawable->associated = Array::make({fixture.drawable});
+        Ref<KRAXMLArchiver> archiver = downgradeTestArchiver(92008102400ULL, &map);
+        fixture.drawable->downgradeGraphicFrameForArchiver(*archiver, 92008102400ULL);
+
+        EXPECT_EQ(bool(objectCast<KRDMediaInfo>(archiver->encoderForObject(fixture.drawable.get()))), c.imaged);
+        Ref<Array> errors = archiver->errors();
+        ASSERT_TRUE(errors);
+        ASSERT_EQ(errors->count(), 1u);
+        auto* error = objectCast<KRAError>(errors->objectAtIndex(0).get());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->description(), QString::fromUtf8(c.warning));
+        EXPECT_EQ(error->category(), kKRDDrawableDowngradeWarningCategory);
+
+        auto* shadowSheet = objectCast<KRSDowngradeStylesheet>(fixture.sheet->overrideDowngradeStylesheetWithArchiver(*archiver));
+        ASSERT_TRUE(shadowSheet);
+        Ref<Object> written = shadowSheet->replacementForStyle(fixture.style.get())->valueForProperty(KRDStrokeProperty);
+        // An imaged stroke leaves the written copy without one; otherwise the stylesheet's own
+        // downgrade decides what becomes of it.
+        EXPECT_EQ(bool(objectCast<KRRSmartStroke>(written.get())), !c.imaged);
+    }
 }
