@@ -253,9 +253,10 @@ Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSourc
         KRU_CFAIL("Invalid layout style and/or paragraph style.");
         return nullptr;
     }
-    // The frame takes its layout style now; its paragraph style and storage kind come with the
-    // frame's own creation.
-    return shapeInfoWithPathSource(pathSource, geometry, style, KRWPFrame::make(nullptr, bothGiven ? layout : nullptr));
+    // The frame brings a new empty text of a text box, styled by the two styles.
+    Ref<KRWPFrame> frame = bothGiven ? KRWPFrame::create(layout, paragraphStyle, KRWPStorageKindTextBox)
+                                     : KRWPFrame::make(nullptr, nullptr);
+    return shapeInfoWithPathSource(pathSource, geometry, style, std::move(frame));
 }
 
 Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
@@ -751,6 +752,11 @@ void KRDShapeInfo::setRelativeGeometry(const KRDAffineGeometry& geometry, bool r
 void KRDShapeInfo::setSize(Size size)
 {
     KRDDrawableInfo::setSize(size);
+    // A text box resized by hand keeps its new height as the least it shrinks to while edited.
+    if (m_canAutoSizeVerticallyWhileEditing && !m_dynamicallyTransforming && !m_editing) {
+        setMinimumTextBoxHeight(computedMinimumTextBoxHeight());
+        updateMinimumEditingSize();
+    }
 }
 
 Size KRDShapeInfo::minimumSize() const
