@@ -561,8 +561,13 @@ std::uint32_t KRDShapeInfo::numberOfAnimationChunksWithChunkingStyle(std::int32_
     KRWPStorage* storage = textStorage();
     std::uint32_t chunks = 0;
     const std::uint32_t paragraphs = m_textFrame->paragraphCount();
+    const std::uint32_t end = storage ? storage->length() : 0;
     for (std::uint32_t i = 0; i < paragraphs; ++i) {
-        const Range range = m_textFrame->paragraphRangeAtParIndex(i);
+        Range range = m_textFrame->paragraphRangeAtParIndex(i);
+        // The storage's terminator ends the last paragraph like a break: it is not content.
+        if (range.location >= end)
+            continue;
+        range.length = std::min<std::uint32_t>(range.length, end - range.location);
         if (range.length == 0)
             continue;
         if (range.length == 1 && storage && shapeTextIsBareBreak(storage->string()[qsizetype(range.location)].unicode()))
