@@ -24,6 +24,8 @@
 #include "KRSStylesheet.h"
 #include "KRWPExternalTextWrap.h"
 #include "KRWPFrame.h"
+#include "KRWPFrameDelegate.h"
+#include "KRUPointerKeyDictionary.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
@@ -189,7 +191,16 @@ float KRDLineEndScale(float strokeWidth) noexcept
 
 KRDShapeInfo::KRDShapeInfo() = default;
 
-KRDShapeInfo::~KRDShapeInfo() = default;
+KRDShapeInfo::~KRDShapeInfo()
+{
+    // The frame may outlive the shape in someone else's hands; it must not call back into it.
+    if (m_textFrame) {
+        if (m_textFrame->owner() == this)
+            m_textFrame->setOwner(nullptr);
+        if (m_textFrame->delegate() && m_textFrame->delegate() == dynamic_cast<KRWPFrameDelegate*>(this))
+            m_textFrame->setDelegate(nullptr);
+    }
+}
 
 const Class& KRDShapeInfo::preferredStyleClass() const
 {
@@ -249,13 +260,13 @@ Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSourc
     auto* layout = objectCast<KRWPLayoutStyle>(layoutStyle);
     const bool bothGiven = layout && layout->stylesheet() == stylesheet && objectCast<KRWPParagraphStyle>(paragraphStyle)
         && paragraphStyle->stylesheet() == stylesheet;
-    if (!bothGiven && (layoutStyle || paragraphStyle)) {
+    Ref<KRWPFrame> frame;
+    if (bothGiven)
+        frame = KRWPFrame::create(layout, paragraphStyle, KRWPStorageKindTextBox);
+    else if (!layoutStyle && !paragraphStyle)
+        frame = KRWPFrame::createWithStylesheet(stylesheet);
+    else
         KRU_CFAIL("Invalid layout style and/or paragraph style.");
-        return nullptr;
-    }
-    // The frame brings a new empty text of a text box, styled by the two styles.
-    Ref<KRWPFrame> frame = bothGiven ? KRWPFrame::create(layout, paragraphStyle, KRWPStorageKindTextBox)
-                                     : KRWPFrame::make(nullptr, nullptr);
     return shapeInfoWithPathSource(pathSource, geometry, style, std::move(frame));
 }
 
@@ -790,6 +801,8 @@ void KRDShapeInfo::stylePropertiesChanged(KRSStyleChangeInfo& changeInfo)
 void KRDShapeInfo::adoptStylesheet(KRSStylesheet* stylesheet, const Dictionary* styleMap)
 {
     KRDDrawableInfo::adoptStylesheet(stylesheet, styleMap);
+    if (m_textFrame)
+        m_textFrame->adoptStylesheet(stylesheet, const_cast<KRUPointerKeyDictionary*>(objectCast<const KRUPointerKeyDictionary>(styleMap)));
 }
 
 bool KRDShapeInfo::canClearStyleOverrides() const

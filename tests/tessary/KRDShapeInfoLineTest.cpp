@@ -17,6 +17,8 @@
 #include "Number.h"
 #include "TessaryArchiveTestSupport.h"
 
+#include "TessaryShapeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,10 +36,10 @@ public:
 
 Ref<KRSStyle> lineTestStyle()
 {
-    return KRSStyle::createOfClass(KRDGraphicStyle::staticClass(), QString(), QString(), QString(), nullptr, false);
+    return tessarytest::shapeTestGraphicStyle();
 }
 
-void expectNear(Point actual, Point expected, float tolerance = 1e-3f)
+void expectLinePointNear(Point actual, Point expected, float tolerance = 1e-3f)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -103,19 +105,19 @@ TEST(KRDShapeInfoLineTest, MovingAnEndTurnsAndScalesThePathUndoably)
     ASSERT_TRUE(line);
     line->setStorage(&storage);
     line->setTail(Point::make(0, 50));
-    expectNear(line->head(), Point::make(0, 0));
-    expectNear(line->tail(), Point::make(0, 50));
+    expectLinePointNear(line->head(), Point::make(0, 0));
+    expectLinePointNear(line->tail(), Point::make(0, 50));
     EXPECT_NEAR(line->lineLength(), 50, 1e-3);
     EXPECT_NEAR(line->size().width, 0, 1e-4) << "a vertical line has no width";
     EXPECT_NEAR(objectCast<Number>(line->valueForProperty(KRDTailYProperty))->floatValue(), 50, 1e-3);
 
     line->setValue(Number::fromFloat(30), KRDHeadXProperty);
-    expectNear(line->head(), Point::make(30, 0));
-    expectNear(line->tail(), Point::make(0, 50));
+    expectLinePointNear(line->head(), Point::make(30, 0));
+    expectLinePointNear(line->tail(), Point::make(0, 50));
 
     storage.undo->undo();
-    expectNear(line->head(), Point::make(0, 0));
-    expectNear(line->tail(), Point::make(100, 0));
+    expectLinePointNear(line->head(), Point::make(0, 0));
+    expectLinePointNear(line->tail(), Point::make(100, 0));
 }
 
 TEST(KRDShapeInfoLineTest, EndsThatWouldCoincideChangeNothing)
@@ -186,8 +188,8 @@ TEST(KRDShapeInfoLineTest, AnOldHorizontalLineReadsAsAShapeWithoutZeroExtents)
     EXPECT_TRUE(shape->textFrame());
     Ref<BezierPath> path = shape->path();
     ASSERT_EQ(path->elementCount(), 2u);
-    expectNear(path->elementAtIndex(0).points[0], Point::make(0, 0), 1e-5f);
-    expectNear(path->elementAtIndex(1).points[0], Point::make(100, 0.01f), 1e-5f);
+    expectLinePointNear(path->elementAtIndex(0).points[0], Point::make(0, 0), 1e-5f);
+    expectLinePointNear(path->elementAtIndex(1).points[0], Point::make(100, 0.01f), 1e-5f);
     EXPECT_NEAR(shape->size().width, 100, 1e-4);
     EXPECT_NEAR(shape->size().height, 0.01, 1e-6);
     EXPECT_TRUE(shape->sizesLocked());
@@ -200,7 +202,7 @@ TEST(KRDShapeInfoLineTest, AStraightLineDowngradesToAnOldLineFromItsTailToItsHea
     line->setIsLocked(true, false);
     Ref<KRDObsoleteLineInfo> old = line->obsoleteLineForDowngrade();
     ASSERT_TRUE(old);
-    expectNear(old->head(), line->tail());
-    expectNear(old->tail(), line->head());
+    expectLinePointNear(old->head(), line->tail());
+    expectLinePointNear(old->tail(), line->head());
     EXPECT_TRUE(old->isLocked());
 }

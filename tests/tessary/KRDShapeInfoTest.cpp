@@ -9,10 +9,12 @@
 #include "KRDScalarPathSource.h"
 
 #include "KRRFilteredImage.h"
+#include "KRRFrame.h"
 #include "KRRLineEnd.h"
 #include "KRRStroke.h"
 #include "KRRStrokePattern.h"
 #include "KRSStyle.h"
+#include "KRSStylesheet.h"
 #include "KRUUndoManager.h"
 #include "KRWPFrame.h"
 
@@ -26,6 +28,8 @@
 #include "String.h"
 #include "TestSupport.h"
 #include "Value.h"
+
+#include "TessaryShapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +68,7 @@ public:
 
 Ref<KRSStyle> shapeTestStyle()
 {
-    return KRSStyle::createOfClass(KRDGraphicStyle::staticClass(), QString(), QString(), QString(), nullptr, false);
+    return tessarytest::shapeTestGraphicStyle();
 }
 
 Ref<KRDAffineGeometry> shapeTestGeometry(Size size, Point position = Point())
@@ -110,7 +114,20 @@ void setStrokeWidth(KRSStyle& style, float width)
     style.setValue(stroke, KRDStrokeProperty);
 }
 
+/// A picture frame without pictures: enough for a stroke that only closed shapes take.
+class ShapeTestPictureFrame : public KRRFrame {
+    TV_OBJECT(ShapeTestPictureFrame)
+public:
+    static Ref<ShapeTestPictureFrame> make() { return Ref<ShapeTestPictureFrame>::adopt(new ShapeTestPictureFrame); }
+
+protected:
+    ShapeTestPictureFrame() = default;
+    ~ShapeTestPictureFrame() override = default;
+};
+
 } // namespace
+
+TV_DEFINE_CLASS(ShapeTestPictureFrame, KRRFrame)
 
 TEST(KRDShapeInfoTest, StarListsItsPointsAndSetsThemUndoably)
 {
@@ -485,4 +502,40 @@ TEST(KRDShapeInfoTest, MakingThePathEditableKeepsTheOutlineAndClosesMeetingEnds)
     EXPECT_TRUE(editable->isClosed());
     EXPECT_EQ(editable->nodes()->count(), 6u) << "the duplicate end node is gone";
     EXPECT_EQ(shape->path()->bounds(), before->bounds());
+}
+
+TEST(KRDShapeInfoTest, AShapeThatBecomesALineGivesUpItsPictureFrame)
+{
+    const QString lineStyleIdentifier = QStringLiteral("shape-test-default-line");
+    Ref<KRSStyle> lineStyle = tessarytest::shapeTestStylesheet().createStyleOfClass(KRDGraphicStyle::staticClass(),
+        QStringLiteral("Default Line"), lineStyleIdentifier, QString(), nullptr, false);
+    setStrokeWidth(*lineStyle, 7);
+    struct Case {
+        const char* name;
+        bool hook;
+        float width;
+    } const cases[] = {{"the default line style's stroke", true, 7}, {"a plain stroke", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KRDGraphicStyle::setDefaultGraphicStyleIdentifierHook([&](int kind) {
+            return c.hook && kind == KRDLineGraphicStyleKind ? lineStyleIdentifier : QString();
+        });
+        Ref<KRSStyle> style = shapeTestStyle();
+        style->setValue(ShapeTestPictureFrame::make(), KRDStrokeProperty);
+        Ref<KRDShapeInfo> shape = shapeWithSource(
+            *KRDBezierPathSource::pathSourceWithBezierPath(BezierPath::bezierPathWithRect(Rect::makeXYWH(0, 0, 50, 50))),
+            style.get());
+        ASSERT_TRUE(shape);
+        EXPECT_TRUE(objectCast<KRRFrame>(style->valueForProperty(KRDStrokeProperty)));
+
+        Ref<BezierPath> line = BezierPath::make();
+        line->moveToPoint(Point::make(0, 0));
+        line->lineToPoint(Point::make(50, 0));
+        shape->setPathSource(KRDBezierPathSource::pathSourceWithBezierPath(line).get());
+        Ref<Object> stroke = style->valueForProperty(KRDStrokeProperty);
+        EXPECT_FALSE(objectCast<KRRFrame>(stroke.get()));
+        ASSERT_TRUE(objectCast<KRRStroke>(stroke.get()));
+        EXPECT_EQ(objectCast<KRRStroke>(stroke.get())->width(), c.width);
+    }
+    KRDGraphicStyle::setDefaultGraphicStyleIdentifierHook(nullptr);
 }
