@@ -20,6 +20,7 @@
 #include "KRRStroke.h"
 #include "KRRStrokePattern.h"
 #include "KRRUtility.h"
+#include "KRRWrapPolygon.h"
 #include "KRSStyleChangeInfo.h"
 #include "KRSStylesheet.h"
 #include "KRWPExternalTextWrap.h"

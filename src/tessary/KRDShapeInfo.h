@@ -17,6 +17,7 @@ class BezierPath;
 class KRDGraphicStyle;
 class KRDObsoleteLineInfo;
 class KRDPathSource;
+class KRUPair;
 class KRRLineEnd;
 class KRRWrapPolygon;
 class KRSStylesheet;
@@ -354,6 +355,38 @@ public:
     void p_undoableDisablePathSourceNaturalSizeSync();
     void p_undoableEnablePathSourceNaturalSizeSync();
     bool pathSourceNaturalSizeSyncDisabled() const noexcept { return m_disablePathSourceNaturalSizeSync; }
+
+    // The archive (KRDShapeInfoPersistenceAdditions.cpp).
+
+    /// The drawable part, the path source under "path", the text frame under "text" and the
+    /// auto-size attributes, each only when not at its default.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    /// Reads every generation of shapes, repairing what older ones lacked (unlocked sizes, arrow
+    /// heads drawn past the path); none, after a log, without a readable path source.
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    bool isDegenerate() const override;
+    /// Whether reading a shape without a text frame makes it one; a shape without one is dropped.
+    virtual bool createNewTextFrameOnUnarchive() const { return true; }
+    /// Prepares the shape for an older reader: a straight line goes out as the obsolete line
+    /// drawable, a path source the reader lacks as a bezier path source, unsupported looks as images.
+    void downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version) override;
+    /// The downgraded geometry that goes with a downgraded path source, else the drawable's.
+    Ref<KRDAffineGeometry> archivedGeometryForArchiver(KRAXMLArchiver& archiver, KRAVersion version) const override;
+    /// The path on the page.
+    Ref<BezierPath> pathForGraphicFrameDowngrade() const override;
+    void initCopyForDowngradeFromOriginal(const KRDDrawableInfo& original) override;
+    /// Lengthens the path at each end with a line end by the line end's reach, as documents that
+    /// drew arrow heads past the path's ends expect.
+    void p_upgradePathForArrows();
+    /// The path an older reader draws the arrows of: the path shortened under the old-style line
+    /// ends; none without line ends.
+    Ref<BezierPath> p_downgradePathForArrows() const;
+    /// The outline of a newer callout; none for any other path source.
+    Ref<BezierPath> p_downgradePathForCallout2() const;
+    /// The path source and relative geometry written in place of the shape's own for the
+    /// target, computed once per archiving run; none when the reader takes the shape's own.
+    Ref<KRUPair> p_downgradeBezierPathSourceAndRelativeGeometryForArchiver(KRAXMLArchiver& archiver,
+                                                                            KRAVersion version) const;
 
 protected:
     KRDShapeInfo();
