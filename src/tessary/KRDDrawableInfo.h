@@ -43,6 +43,7 @@ class MutableArray;
 class KRRFilterInfo;
 class KRSStyle;
 class KRSStylesheet;
+class KRUTextServices;
 class UndoManager;
 
 // Property keys the drawables share with the inspectors, the format bar and the archive.
@@ -191,14 +192,14 @@ public:
     /// 0: plain strokes only; 1: smart strokes too; 2 and above: picture frames as well.
     virtual int supportedStrokeTypes() const { return 0; }
     /// Whether each dimension reaches the minimum or the current one.
-    bool validateSize(Size size) const;
+    virtual bool validateSize(Size size) const;
     void geometricContainerPropertiesChanged(const Set& properties) override;
 
     // Owners.
     KRDDrawableStorage* storage() const noexcept { return m_storage; }
-    void setStorage(KRDDrawableStorage* storage) noexcept { m_storage = storage; }
+    virtual void setStorage(KRDDrawableStorage* storage) { m_storage = storage; }
     KRDLayer* layer() const noexcept { return m_layer; }
-    void setLayer(KRDLayer* layer) noexcept { m_layer = layer; }
+    virtual void setLayer(KRDLayer* layer) { m_layer = layer; }
     Object* drawableContainer() const noexcept { return m_container; }
     void setDrawableContainer(Object* container, bool postingNotification = true);
     void setContainingInfo(KRDDrawableInfo* info) { setDrawableContainer(info); }
@@ -224,7 +225,7 @@ public:
     /// The drawable's own lock, or the lock of the text it is placed in.
     bool isLocked() const;
     void setIsLocked(bool locked) { setIsLocked(locked, true); }
-    void setIsLocked(bool locked, bool applyToStyle);
+    virtual void setIsLocked(bool locked, bool applyToStyle);
     bool isVisible() const noexcept { return m_isVisible; }
     void setIsVisible(bool visible);
     bool isRedlined() const noexcept { return m_isRedlined; }
@@ -241,7 +242,7 @@ public:
     // Style.
     KRSStyle* style() const noexcept { return m_style.get(); }
     void setStyle(KRSStyle* style);
-    KRSStylesheet* determineStylesheet() const;
+    virtual KRSStylesheet* determineStylesheet() const;
     /// Adds the style, when there is one.
     virtual void addUsedStylesToSet(MutableSet& styles) const;
     /// Takes the style that the map gives for the current one; a missing map or mapping is
@@ -258,8 +259,8 @@ public:
     Ref<Object> filterInfos() const;
     /// Filters are shared values: a changed copy takes the filter's place in the graphic style,
     /// which answers it (null, after a report, without key, filter or graphic style).
-    KRRFilterInfo* setValueOnFilter(Ref<Object> value, const QString& key, KRRFilterInfo* filterInfo);
-    KRRFilterInfo* setIsVisibleOnFilter(bool visible, KRRFilterInfo* filterInfo);
+    virtual KRRFilterInfo* setValueOnFilter(Ref<Object> value, const QString& key, KRRFilterInfo* filterInfo);
+    virtual KRRFilterInfo* setIsVisibleOnFilter(bool visible, KRRFilterInfo* filterInfo);
     /// The "blendMode" value when the drawable inspects it, else 0.
     std::int32_t blendMode() const;
 
@@ -303,9 +304,9 @@ public:
     virtual void sendChangeNotificationForProperties(const Set& properties);
 
     // Editing.
-    void beginEditing() noexcept { ++m_editingCount; }
+    virtual void beginEditing() { ++m_editingCount; }
     /// Unbalanced calls are reported and keep the count at zero.
-    void endEditing();
+    virtual void endEditing();
     bool isEditing() const noexcept { return m_editingCount > 0; }
     std::uint32_t editingCount() const noexcept { return m_editingCount; }
     virtual void processEditing() {}
@@ -358,6 +359,10 @@ public:
     virtual Ref<Object> allChangesIncludingAttachments(bool includingAttachments) const { return nullptr; }
     /// Appends the storages of the texts the drawable holds (none here).
     virtual void addTextStoragesToArray(MutableArray& array) const {}
+    /// Appends the search positions of the texts the drawable holds (none here).
+    virtual void addSearchPositionsToArray(MutableArray& array) const {}
+    /// Hands the document's text services to the texts the drawable holds (none here).
+    virtual void setTextServices(KRUTextServices* services) {}
     virtual void updateSmartFieldsAndChangesWithPageIndex(std::uint32_t pageIndex) {}
     /// Leaves both flags as they are: the base holds neither.
     virtual void isOrContainsChart(bool* chart, bool* table) const {}

@@ -26,6 +26,8 @@
 #include "KRSStylesheet.h"
 #include "KRWPExternalTextWrap.h"
 #include "KRWPFrame.h"
+#include "KRWPFrameDelegate.h"
+#include "KRUPointerKeyDictionary.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
@@ -191,7 +193,16 @@ float KRDLineEndScale(float strokeWidth) noexcept
 
 KRDShapeInfo::KRDShapeInfo() = default;
 
-KRDShapeInfo::~KRDShapeInfo() = default;
+KRDShapeInfo::~KRDShapeInfo()
+{
+    // The frame may outlive the shape in someone else's hands; it must not call back into it.
+    if (m_textFrame) {
+        if (m_textFrame->owner() == this)
+            m_textFrame->setOwner(nullptr);
+        if (m_textFrame->delegate() && m_textFrame->delegate() == dynamic_cast<KRWPFrameDelegate*>(this))
+            m_textFrame->setDelegate(nullptr);
+    }
+}
 
 const Class& KRDShapeInfo::preferredStyleClass() const
 {
@@ -250,23 +261,19 @@ Ref<KRWPFrame> KRDShapeInfo::p_textFrameForStyles(KRSStyle* style, KRSStyle* lay
     auto* layout = objectCast<KRWPLayoutStyle>(layoutStyle);
     const bool bothGiven = layout && layout->stylesheet() == stylesheet && objectCast<KRWPParagraphStyle>(paragraphStyle)
         && paragraphStyle->stylesheet() == stylesheet;
-    if (!bothGiven && (layoutStyle || paragraphStyle)) {
-        KRU_CFAIL("Invalid layout style and/or paragraph style.");
-        return nullptr;
-    }
     if (bothGiven)
         return KRWPFrame::create(layout, paragraphStyle, KRWPStorageKindTextBox);
-    // Without a stylesheet there is nothing to make the text's styles of: the frame has no text.
-    return stylesheet ? KRWPFrame::createWithStylesheet(stylesheet) : KRWPFrame::make();
+    if (!layoutStyle && !paragraphStyle)
+        return KRWPFrame::createWithStylesheet(stylesheet);
+    KRU_CFAIL("Invalid layout style and/or paragraph style.");
+    return nullptr;
 }
 
 Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
                                                         KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle)
 {
-    Ref<KRWPFrame> frame = p_textFrameForStyles(style, layoutStyle, paragraphStyle);
-    if (!frame)
-        return nullptr;
-    return shapeInfoWithPathSource(pathSource, geometry, style, frame);
+    // Without a frame the designated creation reports the shape and makes none.
+    return shapeInfoWithPathSource(pathSource, geometry, style, p_textFrameForStyles(style, layoutStyle, paragraphStyle));
 }
 
 Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
@@ -762,6 +769,11 @@ void KRDShapeInfo::setRelativeGeometry(const KRDAffineGeometry& geometry, bool r
 void KRDShapeInfo::setSize(Size size)
 {
     KRDDrawableInfo::setSize(size);
+    // A text box resized by hand keeps its new height as the least it shrinks to while edited.
+    if (m_canAutoSizeVerticallyWhileEditing && !m_dynamicallyTransforming && !m_editing) {
+        setMinimumTextBoxHeight(computedMinimumTextBoxHeight());
+        updateMinimumEditingSize();
+    }
 }
 
 Size KRDShapeInfo::minimumSize() const
@@ -795,6 +807,8 @@ void KRDShapeInfo::stylePropertiesChanged(KRSStyleChangeInfo& changeInfo)
 void KRDShapeInfo::adoptStylesheet(KRSStylesheet* stylesheet, const Dictionary* styleMap)
 {
     KRDDrawableInfo::adoptStylesheet(stylesheet, styleMap);
+    if (m_textFrame)
+        m_textFrame->adoptStylesheet(stylesheet, const_cast<KRUPointerKeyDictionary*>(objectCast<const KRUPointerKeyDictionary>(styleMap)));
 }
 
 bool KRDShapeInfo::canClearStyleOverrides() const

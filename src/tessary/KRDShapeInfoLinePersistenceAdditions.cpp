@@ -5,6 +5,7 @@
 
 #include "KRDObsoleteLineInfo.h"
 
+#include "KRSStyle.h"
 #include "KRWPFrame.h"
 
 Ref<KRDShapeInfo> KRDShapeInfo::makeForUnarchiving()
@@ -18,7 +19,10 @@ Ref<Object> KRDShapeInfo::lineWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
     if (!KRDDrawableInfo::initWithXMLUnarchiver(unarchiver, node, version))
         return nullptr;
     convertFromObsoleteLine();
-    p_setTextFrame(KRWPFrame::make());
+    // A member read without a style (groups allow that) has no stylesheet to make text in; it gets
+    // an empty frame rather than a storage without styles.
+    KRSStylesheet* stylesheet = style() ? style()->stylesheet() : nullptr;
+    p_setTextFrame(stylesheet ? KRWPFrame::createWithStylesheet(stylesheet) : KRWPFrame::make());
     return Ref<Object>::retain(this);
 }
 

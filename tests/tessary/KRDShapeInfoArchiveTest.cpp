@@ -115,7 +115,10 @@ TEST(KRDShapeInfoArchiveTest, AutoSizeAttributesAreWrittenOnlyWhenSet)
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->canAutoSizeHorizontally());
     EXPECT_FALSE(read->canAutoSizeVertically());
-    EXPECT_EQ(read->minimumTextBoxHeight(), 0u);
+    // Read with no minimum of its own, the shape writes none again.
+    const QByteArray again = fixture.write(*read);
+    for (const char* attribute : {"can-autosize-h", "can-autosize-v", "min-text-height"})
+        EXPECT_FALSE(again.contains(attribute)) << attribute;
     EXPECT_TRUE(read->textFrame()) << "a shape always has a frame";
     EXPECT_TRUE(read->geometry()->isEqual(plain->geometry().get()));
     EXPECT_TRUE(read->pathSource()->isEqual(plain->pathSource()));
