@@ -4,7 +4,9 @@
 #include "KRDCanvas.h"
 #include "KRDDisplayCanvas.h"
 #include "KRDDrawableRep.h"
+#include "KRDGraphicFrameDowgradeContainer.h"
 #include "KRDGraphicStyle.h"
+#include "KRDGroupInfo.h"
 #include "KRDMediaInfo.h"
 
 #include "KRRFilteredImage.h"
@@ -77,6 +79,13 @@ TV_DEFINE_CLASS(DowngradeTestRep, KRDDrawableRep)
 class DowngradeTestDrawable : public KRDDrawableInfo {
     TV_OBJECT(DowngradeTestDrawable)
 public:
+    static void registerFactory()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            staticClass().setFactory([] { return Ref<Object>(Ref<DowngradeTestDrawable>::adopt(new DowngradeTestDrawable)); });
+        });
+    }
     static Ref<DowngradeTestDrawable> make(const KRDAffineGeometry* geometry, KRSStyle* style)
     {
         Ref<DowngradeTestDrawable> drawable = Ref<DowngradeTestDrawable>::adopt(new DowngradeTestDrawable);
@@ -111,6 +120,7 @@ struct DowngradeFixture {
     {
         tessarytest::ensureTessaryArchiving();
         DowngradeTestRep::registerFactory();
+        DowngradeTestDrawable::registerFactory();
         style = sheet->createStyleOfClass(KRDGraphicStyle::staticClass(), QString(), QString(), QString(), values, false);
         Ref<KRDAffineGeometry> geometry = KRDAffineGeometry::create(Size{40, 20}, Size{40, 20}, true, false,
                                                                     Point{100, 50}, angle, false, false);
@@ -314,6 +324,8 @@ TEST(KRDDrawableDowngradeTest, SmartStrokesForOlderReadersAreImagedOrLeftToTheSt
     } cases[] = {
         {"with a shadow", true, false, true, "Unsupported stroke styles with shadow or reflection were converted to images."},
         {"with associated drawables", false, true, false, "Unsupported stroke styles were converted to solid lines."},
+        {"alone", false, false, false,
+         "Unsupported stroke styles that don\u2019t mask objects were grouped with the object they were applied to."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -338,8 +350,23 @@ TEST(KRDDrawableDowngradeTest, SmartStrokesForOlderReadersAreImagedOrLeftToTheSt
         auto* shadowSheet = objectCast<KRSDowngradeStylesheet>(fixture.sheet->overrideDowngradeStylesheetWithArchiver(*archiver));
         ASSERT_TRUE(shadowSheet);
         Ref<Object> written = shadowSheet->replacementForStyle(fixture.style.get())->valueForProperty(KRDStrokeProperty);
-        // An imaged stroke leaves the written copy without one; otherwise the stylesheet's own
-        // downgrade decides what becomes of it.
-        EXPECT_EQ(bool(objectCast<KRRSmartStroke>(written.get())), !c.imaged);
+        // An imaged or grouped stroke leaves the written copy without one; otherwise the
+        // stylesheet's own downgrade decides what becomes of it.
+        const bool grouped = !c.imaged && !c.associated;
+        EXPECT_EQ(bool(objectCast<KRRSmartStroke>(written.get())), !c.imaged && !grouped);
+
+        auto* group = objectCast<KRDGroupInfo>(archiver->encoderForObject(fixture.drawable.get()));
+        EXPECT_EQ(bool(group), grouped);
+        if (!group)
+            continue;
+        ASSERT_EQ(group->drawablesCount(), 2u);
+        auto* copy = objectCast<DowngradeTestDrawable>(group->drawables()->objectAtIndex(0).get());
+        ASSERT_TRUE(copy);
+        EXPECT_NE(copy, fixture.drawable.get());
+        EXPECT_EQ(copy->style(), fixture.style.get()) << "the copy's style is written as its replacement";
+        EXPECT_TRUE(copy->geometry()->isEqual(fixture.drawable->geometry().get()));
+        EXPECT_TRUE(objectCast<KRDMediaInfo>(group->drawables()->objectAtIndex(1).get())) << "the stroke's image lies above";
+        EXPECT_TRUE(objectCast<KRDGraphicFrameDowgradeContainer>(group->drawableContainer()));
+        EXPECT_TRUE(archiver->metadataForKey(kKRDGraphicFrameDowgradeContainersKey)) << "kept for the pass";
     }
 }
