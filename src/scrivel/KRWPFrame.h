@@ -39,7 +39,8 @@ public:
     /// A frame with its own container; the layout manager is not retained.
     static Ref<KRWPFrame> make(KRWPLayoutManager* layoutManager = nullptr, KRWPLayoutStyle* layoutStyle = nullptr);
     /// A frame with a new empty storage of the kind over the layout style's stylesheet, its
-    /// controller and its own layout manager. Layout starts disabled.
+    /// controller and its own layout manager (no text without a stylesheet). Layout starts
+    /// disabled.
     static Ref<KRWPFrame> create(KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle, int storageKind);
     /// The same with the stylesheet's default layout style for a text box's storage.
     static Ref<KRWPFrame> createWithStylesheet(KRSStylesheet* stylesheet);

@@ -115,7 +115,8 @@ TEST(KRDShapeInfoArchiveTest, AutoSizeAttributesAreWrittenOnlyWhenSet)
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->canAutoSizeHorizontally());
     EXPECT_FALSE(read->canAutoSizeVertically());
-    EXPECT_EQ(read->minimumTextBoxHeight(), 0u);
+    // None stored: the getter computes it from the frame.
+    EXPECT_EQ(read->minimumTextBoxHeight(), read->computedMinimumTextBoxHeight());
     EXPECT_TRUE(read->textFrame()) << "a shape always has a frame";
     EXPECT_TRUE(read->geometry()->isEqual(plain->geometry().get()));
     EXPECT_TRUE(read->pathSource()->isEqual(plain->pathSource()));

@@ -20,6 +20,7 @@
 
 #include "BezierPath.h"
 #include "Exception.h"
+#include "MutableArray.h"
 #include "MutableSet.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
