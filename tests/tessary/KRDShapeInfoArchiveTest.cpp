@@ -119,6 +119,8 @@ TEST(KRDShapeInfoArchiveTest, AutoSizeAttributesAreWrittenOnlyWhenSet)
     const QByteArray again = fixture.write(*read);
     for (const char* attribute : {"can-autosize-h", "can-autosize-v", "min-text-height"})
         EXPECT_FALSE(again.contains(attribute)) << attribute;
+    // None stored: the getter computes it from the frame.
+    EXPECT_EQ(read->minimumTextBoxHeight(), read->computedMinimumTextBoxHeight());
     EXPECT_TRUE(read->textFrame()) << "a shape always has a frame";
     EXPECT_TRUE(read->geometry()->isEqual(plain->geometry().get()));
     EXPECT_TRUE(read->pathSource()->isEqual(plain->pathSource()));

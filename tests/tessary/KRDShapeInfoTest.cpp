@@ -21,6 +21,7 @@
 #include "Array.h"
 #include "BezierPath.h"
 #include "Exception.h"
+#include "MutableArray.h"
 #include "MutableSet.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
