@@ -9,6 +9,7 @@
 #include "KRDPathSource.h"
 #include "KRDPointPathSource.h"
 #include "KRDScalarPathSource.h"
+#include "KRDShapeDowngradeTextFrame.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -420,8 +421,14 @@ void KRDShapeInfo::initCopyForDowngradeFromOriginal(const KRDDrawableInfo& origi
     if (!shape)
         return;
     m_pathSource = shape->m_pathSource ? objectCast<KRDPathSource>(shape->m_pathSource->copy()) : nullptr;
-    // The copy is only written, never laid out: it writes the original's text as it stands.
-    m_textFrame = shape->m_textFrame;
+    // The copy is only written, never laid out: it writes the original's text as it stands, and
+    // nothing done to the copy reaches the original's frame.
+    if (shape->m_textFrame) {
+        Ref<KRDShapeDowngradeTextFrame> frame = KRDShapeDowngradeTextFrame::initWithOriginal(shape->m_textFrame.get());
+        frame->setDelegate(this);
+        frame->setOwner(this);
+        m_textFrame = frame;
+    }
     m_canAutoSizeHorizontally = shape->m_canAutoSizeHorizontally;
     m_canAutoSizeVertically = shape->m_canAutoSizeVertically;
     m_minimumTextBoxHeight = shape->m_minimumTextBoxHeight;

@@ -6,6 +6,7 @@
 #include "KRDGraphicStyle.h"
 #include "KRDObsoleteLineInfo.h"
 #include "KRDPathSource.h"
+#include "KRDShapeDowngradeTextFrame.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -16,6 +17,7 @@
 #include "KRSStylesheet.h"
 #include "KRUPair.h"
 #include "KRWPFrame.h"
+#include "KRWPStorage.h"
 #include "KRWPLayoutStyle.h"
 
 #include "TessaryArchiveTestSupport.h"
@@ -291,4 +293,35 @@ TEST(KRDShapeInfoArchiveTest, AStraightLineIsWrittenAsAnOldLineForReadersBeforeL
     Ref<KRAXMLArchiver> second = shapeArchiveArchiver(92008070700ULL);
     box->downgradePreprocessForArchiver(*second, 92008070700ULL);
     EXPECT_FALSE(objectCast<KRDObsoleteLineInfo>(second->encoderForObject(box.get())));
+}
+
+TEST(KRDShapeInfoArchiveTest, TheCopyForOlderReadersWritesTheOriginalTextAndLeavesItAlone)
+{
+    ShapeArchiveFixture fixture;
+    Ref<KRDShapeInfo> shape = fixture.rectangle();
+    ASSERT_TRUE(shape && shape->textStorage());
+    shape->textStorage()->insertString(QStringLiteral("Hello"), 0);
+    shape->setCanAutoSizeVertically(true);
+    shape->setMinimumTextBoxHeight(12);
+    const Size frameSize = shape->textFrame()->size();
+
+    Ref<KRDShapeInfo> copy = objectCast<KRDShapeInfo>(shape->copyForDowngrade());
+    ASSERT_TRUE(copy);
+    auto* frame = objectCast<KRDShapeDowngradeTextFrame>(copy->textFrame());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->originalFrame(), shape->textFrame());
+    EXPECT_EQ(frame->delegate(), static_cast<KRWPFrameDelegate*>(copy.get()));
+    EXPECT_FALSE(frame->layoutManager());
+    EXPECT_TRUE(copy->pathSource()->isEqual(shape->pathSource()));
+    EXPECT_NE(copy->pathSource(), shape->pathSource());
+    EXPECT_TRUE(copy->canAutoSizeVertically());
+
+    copy->setSize(Size{300, 200});
+    EXPECT_EQ(shape->textFrame()->size(), frameSize) << "the original's text keeps its frame";
+
+    const QByteArray original = fixture.write(*shape);
+    const QByteArray copied = fixture.write(*copy);
+    ASSERT_TRUE(original.contains("Hello"));
+    EXPECT_TRUE(copied.contains("Hello"));
+    EXPECT_TRUE(copied.contains("min-text-height=\"12\""));
 }
