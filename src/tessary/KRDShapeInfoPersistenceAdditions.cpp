@@ -197,8 +197,12 @@ Ref<Object> KRDShapeInfo::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
         if (!frame)
             KRULog(1, "No text frame created from node %p, using default.", static_cast<const void*>(textNode));
     }
-    if (!frame && createsFrames)
-        frame = KRWPFrame::createWithStylesheet(style() ? style()->stylesheet() : nullptr);
+    if (!frame && createsFrames) {
+        // A shape read without a style (inside a group) has no stylesheet to make text styles of;
+        // it gets a frame without text rather than a text without styles.
+        KRSStylesheet* sheet = style() ? style()->stylesheet() : nullptr;
+        frame = sheet ? KRWPFrame::createWithStylesheet(sheet) : KRWPFrame::make();
+    }
     m_textFrame = frame;
 
     m_isLineUpgrade = kraxmlBoolNoNsPropDefault(node, "is-line-upgrade", false);
