@@ -11,6 +11,7 @@
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
+#include "KRAXMLUnarchiver.h"
 #include "KRRLineEnd.h"
 #include "KRRStroke.h"
 #include "KRSArchiving.h"
@@ -28,6 +29,7 @@
 #include "Exception.h"
 #include "MutableArray.h"
 #include "MutableDictionary.h"
+#include "Number.h"
 
 #include <libxml/tree.h>
 
@@ -324,4 +326,21 @@ TEST(KRDShapeInfoArchiveTest, TheCopyForOlderReadersWritesTheOriginalTextAndLeav
     ASSERT_TRUE(original.contains("Hello"));
     EXPECT_TRUE(copied.contains("Hello"));
     EXPECT_TRUE(copied.contains("min-text-height=\"12\""));
+}
+
+TEST(KRDShapeInfoArchiveTest, AnOldLineElementIsReadAsALineShape)
+{
+    ShapeArchiveFixture fixture;
+    Ref<KRDObsoleteLineInfo> old = KRDObsoleteLineInfo::lineWithHead(Point{100, 0}, Point{0, 0}, fixture.style.get());
+    ASSERT_TRUE(old);
+    old->setStyle(nullptr);
+    const auto allowNull = [](auto& coder) { coder.setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey); };
+    const QByteArray text = tessarytest::writeArchivedObject(*old, "line", 92008050000ULL, allowNull);
+    ASSERT_TRUE(text.contains("<kr:line "));
+    Ref<KRDShapeInfo> shape = objectCast<KRDShapeInfo>(
+        tessarytest::readArchivedObject(text, KRDShapeInfo::staticClass(), allowNull));
+    ASSERT_TRUE(shape);
+    EXPECT_TRUE(shape->isLineUpgrade());
+    EXPECT_TRUE(shape->isLineShape());
+    EXPECT_NEAR(shape->size().width, 100, 1e-4);
 }
