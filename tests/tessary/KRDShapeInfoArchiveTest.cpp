@@ -2,6 +2,7 @@
 
 #include "KRDAffineGeometry.h"
 #include "KRDBezierPathSource.h"
+#include "KRDCallout2PathSource.h"
 #include "KRDEditableBezierPathSource.h"
 #include "KRDGraphicStyle.h"
 #include "KRDObsoleteLineInfo.h"
@@ -343,4 +344,37 @@ TEST(KRDShapeInfoArchiveTest, AnOldLineElementIsReadAsALineShape)
     EXPECT_TRUE(shape->isLineUpgrade());
     EXPECT_TRUE(shape->isLineShape());
     EXPECT_NEAR(shape->size().width, 100, 1e-4);
+}
+
+TEST(KRDShapeInfoArchiveTest, ANewerCalloutIsWrittenAsItsOutlineForOlderReaders)
+{
+    ShapeArchiveFixture fixture;
+    Ref<KRDCallout2PathSource> callout = KRDCallout2PathSource::make();
+    Ref<KRDAffineGeometry> geometry = KRDAffineGeometry::create(callout->naturalSize(), callout->naturalSize(), true,
+                                                                false, Point{200, 100}, 0, false, false);
+    Ref<KRDShapeInfo> shape = KRDShapeInfo::shapeInfoWithPathSource(callout.get(), geometry.get(), fixture.style.get());
+    ASSERT_TRUE(shape);
+    const Rect outline = shape->pathSource()->path()->bounds();
+
+    for (KRAVersion version : {KRAVersion(92008080300ULL), KRAVersion(92008080400ULL)}) {
+        SCOPED_TRACE(version);
+        Ref<KRAXMLArchiver> archiver = shapeArchiveArchiver(version);
+        shape->downgradePreprocessForArchiver(*archiver, version);
+        auto* written = objectCast<KRDPathSource>(archiver->encoderForObject(shape->pathSource()));
+        if (version >= 92008080400ULL) {
+            EXPECT_FALSE(written) << "these readers know the callout";
+            continue;
+        }
+        ASSERT_TRUE(written);
+        EXPECT_EQ(&written->objectClass(), &KRDBezierPathSource::staticClass());
+        // The outline, tail included, moved to the origin; the geometry follows it.
+        const Rect bounds = written->path()->bounds();
+        EXPECT_NEAR(bounds.origin.x, 0, 1e-3);
+        EXPECT_NEAR(bounds.origin.y, 0, 1e-3);
+        EXPECT_NEAR(bounds.size.width, outline.size.width, 1e-3);
+        EXPECT_NEAR(bounds.size.height, outline.size.height, 1e-3);
+        Ref<KRDAffineGeometry> placed = shape->archivedGeometryForArchiver(*archiver, version);
+        EXPECT_NEAR(placed->position().x, 200 + outline.origin.x, 1e-3);
+        EXPECT_NEAR(placed->size().width, outline.size.width, 1e-3);
+    }
 }
