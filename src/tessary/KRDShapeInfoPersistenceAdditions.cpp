@@ -29,9 +29,11 @@
 #include "KRUPointerKeyDictionary.h"
 #include "KRULog.h"
 #include "KRWPFrame.h"
+#include "KRWPStorage.h"
 
 #include "BezierPath.h"
 #include "Exception.h"
+#include "MutableDictionary.h"
 #include "Number.h"
 
 #include <libxml/tree.h>
@@ -229,6 +231,13 @@ Ref<Object> KRDShapeInfo::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
 bool KRDShapeInfo::isDegenerate() const
 {
     return KRDDrawableInfo::isDegenerate() || (m_pathSource && m_pathSource->isDegenerate());
+}
+
+void KRDShapeInfo::addNonWPStorageLocalizableStringsToDictionary(Object& dictionary) const
+{
+    auto* strings = objectCast<MutableDictionary>(&dictionary);
+    if (KRWPStorage* text = textStorage(); text && strings)
+        text->addNonWPStorageLocalizableStringsToDictionary(*strings);
 }
 
 void KRDShapeInfo::p_upgradePathForArrows()

@@ -290,6 +290,11 @@ TEST(KRDShapeInfoArchiveTest, AStraightLineIsWrittenAsAnOldLineForReadersBeforeL
     EXPECT_EQ(old->relativeTail(), line->relativeHead());
     EXPECT_TRUE(old->isLocked());
     EXPECT_FALSE(archiver->encoderForObject(line->pathSource())) << "nothing else of the shape is written";
+    const QByteArray written = tessarytest::writeArchivedObject(*MutableArray::make({fixture.sheet, line}), "array",
+        92008070700ULL, [&](KRAXMLArchiver& writer) { line->downgradePreprocessForArchiver(writer, 92008070700ULL); });
+    EXPECT_TRUE(written.contains("<kr:line "));
+    EXPECT_FALSE(written.contains("<kr:shape ")) << "the old line stands in the shape's place";
+    EXPECT_FALSE(written.contains("<kr:path>"));
 
     // A closed shape is no line and keeps its element.
     Ref<KRDShapeInfo> box = fixture.rectangle();
