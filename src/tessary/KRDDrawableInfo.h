@@ -267,7 +267,7 @@ public:
     bool isEditable() const { return isUserModifiable(); }
     /// Connection lines attach at the centre of the placed bounds.
     Point connectionAnchorPoint() const;
-    bool canBeConnected() const { return containingInfo() == nullptr; }
+    virtual bool canBeConnected() const { return containingInfo() == nullptr; }
     const QString& axDescription() const noexcept { return m_axDescription; }
     void setAXDescription(const QString& description) { m_axDescription = description; }
     bool visibleUI() const noexcept { return !m_hiddenUI; }
@@ -340,7 +340,7 @@ public:
     // Connections, grouping and the default answers subclasses override.
     /// Whether the storage's connection registry holds a connection to the drawable.
     bool isConnected() const;
-    bool canBeGrouped() const { return !isConnected(); }
+    virtual bool canBeGrouped() const { return !isConnected(); }
     /// Whether the user may lock the drawable by itself: the containing group decides.
     bool canSetIsLocked() const;
     virtual std::int32_t elementKind() const { return 0; }

@@ -32,6 +32,7 @@
 #include "Bundle.h"
 #include "Exception.h"
 #include "GraphicsContext.h"
+#include "Array.h"
 #include "MutableArray.h"
 #include "MutableDictionary.h"
 #include "Pasteboard.h"
@@ -426,7 +427,7 @@ void KRDDrawableInfo::initCopyForDowngradeFromOriginal(const KRDDrawableInfo& or
 
 Ref<KRDGroupInfo> KRDDrawableInfo::createGroupForGraphicFrameDowngrade() const
 {
-    return objectCast<KRDGroupInfo>(KRDGroupInfo::staticClass().createInstance());
+    return KRDGroupInfo::create();
 }
 
 void KRDDrawableInfo::downgradeGraphicFrameForArchiver(KRAXMLArchiver& archiver, KRAVersion version)
@@ -520,7 +521,15 @@ void KRDDrawableInfo::downgradeGraphicFrameForArchiver(KRAXMLArchiver& archiver,
             return;
         copy->setDrawableContainer(container.get(), false);
         group->setDrawableContainer(container.get(), false);
-        // GROUP-MERGE
+        // A group takes only drawables of no other container; they join it at their place on the
+        // page, which the stand-in container gave them.
+        for (KRDDrawableInfo* member : {static_cast<KRDDrawableInfo*>(copy.get()), static_cast<KRDDrawableInfo*>(strokeImage.get())}) {
+            Ref<KRDAffineGeometry> placed = member->geometry();
+            member->setDrawableContainer(nullptr, false);
+            if (placed)
+                member->p_setRelativeGeometryWhileReading(*placed);
+        }
+        group->setDrawables(Array::make({copy, strokeImage}).get(), false, false);
         group->setIsLocked(isLocked(), false);
         archiver.setEncoder(group, this);
     }

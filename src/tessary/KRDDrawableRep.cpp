@@ -29,6 +29,8 @@ KRDRepNotificationHandler& KRDDrawableRep::notificationHandler()
     return *handler;
 }
 
+KRDDrawableRep::KRDDrawableRep() = default;
+
 KRDDrawableRep::~KRDDrawableRep()
 {
     if (m_handler)

@@ -43,7 +43,7 @@ public:
     virtual void drawInContext(GraphicsContext& context) {}
 
 protected:
-    KRDDrawableRep() = default;
+    KRDDrawableRep();
     ~KRDDrawableRep() override;
     /// Called once on a new rep; subclasses set up what they show of the info.
     virtual void initWithDrawableInfo(KRDDrawableInfo& info);

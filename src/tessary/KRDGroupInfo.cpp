@@ -1,5 +1,7 @@
 #include "KRDGroupInfo.h"
 
+#include "KRDGroupRep.h"
+
 #include "KRDAffineGeometry.h"
 #include "KRDDrawableStorage.h"
 
@@ -1102,4 +1104,9 @@ void KRDGroupInfo::downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAV
         member.downgradePreprocessForArchiver(
             archiver, archiver.isMixedVersionDocument() ? archiver.versionForClass(member.objectClass()) : version);
     });
+}
+
+const Class& KRDGroupInfo::preferredRepClass() const
+{
+    return KRDGroupRep::staticClass();
 }

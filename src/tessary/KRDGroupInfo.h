@@ -38,6 +38,8 @@ public:
     static Ref<KRDGroupInfo> create(const KRDAffineGeometry* geometry = nullptr, KRSStyle* style = nullptr);
 
     bool acceptsNilStyles() const override { return true; }
+    /// `KRDGroupRep`.
+    const Class& preferredRepClass() const override;
 
     // Members.
     Array* drawables() const override { return m_drawables.get(); }

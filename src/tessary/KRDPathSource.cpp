@@ -16,6 +16,8 @@
 
 #include <QHash>
 
+#include <cmath>
+
 #include <mutex>
 
 TV_DEFINE_CLASS(KRDPathSource, Object)
@@ -34,6 +36,26 @@ namespace {
 }();
 
 } // namespace
+
+int KRDOutlineCount(float parameter) noexcept
+{
+    if (!(parameter > 3))
+        return 3;
+    if (parameter >= float(KRDMaximumOutlineCount))
+        return KRDMaximumOutlineCount;
+    return int(parameter);
+}
+
+std::int32_t KRDTruncatedInt(float value) noexcept
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return std::int32_t(value);
+}
 
 Ref<BezierPath> KRDPathSource::path() const
 {

@@ -9,7 +9,17 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class BezierPath;
+
+/// The number of points or sides a parameter asks for: truncated toward zero, at least 3 and at
+/// most `KRDMaximumOutlineCount`, so that a document cannot ask for an outline of billions of
+/// points (or a float beyond the integers, whose conversion is undefined).
+inline constexpr int KRDMaximumOutlineCount = 1000;
+int KRDOutlineCount(float parameter) noexcept;
+/// The value truncated toward zero, held to the 32-bit integers; NaN gives 0.
+std::int32_t KRDTruncatedInt(float value) noexcept;
 
 /// The parametric outline of a shape, drawn in the shape's natural coordinates from (0, 0) to its
 /// natural size. A value: the shape changes its own source in place only through the undoable

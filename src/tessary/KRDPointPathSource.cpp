@@ -125,7 +125,7 @@ Ref<BezierPath> KRDPointPathSource::path() const
         break;
     }
     case Star: {
-        const int n = m_point.x > 3 ? int(m_point.x) : 3;
+        const int n = KRDOutlineCount(m_point.x);
         const double outer = w / 2.0;
         const double inner = m_point.y * outer;
         const float step = float(2 * M_PI / (2 * n));

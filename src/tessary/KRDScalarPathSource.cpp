@@ -108,7 +108,7 @@ Ref<BezierPath> KRDScalarPathSource::path() const
         break;
     }
     case 1: {
-        const int n = m_scalar > 3 ? int(m_scalar) : 3;
+        const int n = KRDOutlineCount(m_scalar);
         const double radius = w / 2.0;
         const float step = float(2 * M_PI / n);
         for (int i = 0; i < n; ++i) {

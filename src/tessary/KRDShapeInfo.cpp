@@ -9,6 +9,7 @@
 #include "KRDPointPathSource.h"
 #include "KRDRealignablePathSource.h"
 #include "KRDScalarPathSource.h"
+#include "KRDShapeRep.h"
 #include "KRDStarController.h"
 
 #include "KRRBezierPath.h"
@@ -26,6 +27,8 @@
 #include "KRWPExternalTextWrap.h"
 #include "KRWPFrame.h"
 #include "KRWPFrameDelegate.h"
+#include "KRWPContainer.h"
+#include "KRWPLayoutManager.h"
 #include "KRUPointerKeyDictionary.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPParagraphStyle.h"
@@ -254,21 +257,25 @@ Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSourc
     return shape;
 }
 
-Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
-                                                        KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle)
+Ref<KRWPFrame> KRDShapeInfo::p_textFrameForStyles(KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle)
 {
     KRSStylesheet* stylesheet = style ? style->stylesheet() : nullptr;
     auto* layout = objectCast<KRWPLayoutStyle>(layoutStyle);
     const bool bothGiven = layout && layout->stylesheet() == stylesheet && objectCast<KRWPParagraphStyle>(paragraphStyle)
         && paragraphStyle->stylesheet() == stylesheet;
-    Ref<KRWPFrame> frame;
     if (bothGiven)
-        frame = KRWPFrame::create(layout, paragraphStyle, KRWPStorageKindTextBox);
-    else if (!layoutStyle && !paragraphStyle)
-        frame = KRWPFrame::createWithStylesheet(stylesheet);
-    else
-        KRU_CFAIL("Invalid layout style and/or paragraph style.");
-    return shapeInfoWithPathSource(pathSource, geometry, style, std::move(frame));
+        return KRWPFrame::create(layout, paragraphStyle, KRWPStorageKindTextBox);
+    if (!layoutStyle && !paragraphStyle)
+        return KRWPFrame::createWithStylesheet(stylesheet);
+    KRU_CFAIL("Invalid layout style and/or paragraph style.");
+    return nullptr;
+}
+
+Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
+                                                        KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle)
+{
+    // Without a frame the designated creation reports the shape and makes none.
+    return shapeInfoWithPathSource(pathSource, geometry, style, p_textFrameForStyles(style, layoutStyle, paragraphStyle));
 }
 
 Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
@@ -595,11 +602,11 @@ Ref<Object> KRDShapeInfo::valueForProperty(const QString& key) const
         return m_pathSource;
     if (key == KRDStarPointsProperty) {
         const auto* star = objectCast<KRDPointPathSource>(m_pathSource.get());
-        return Number::fromInt(star ? std::int32_t(star->point().x) : 0);
+        return Number::fromInt(star ? KRDTruncatedInt(star->point().x) : 0);
     }
     if (key == KRDPolygonSidesProperty) {
         const auto* polygon = objectCast<KRDScalarPathSource>(m_pathSource.get());
-        return Number::fromInt(polygon ? std::int32_t(polygon->scalar()) : 0);
+        return Number::fromInt(polygon ? KRDTruncatedInt(polygon->scalar()) : 0);
     }
     if (key == KRDHeadXProperty)
         return Number::fromFloat(head().x);
@@ -738,7 +745,9 @@ void KRDShapeInfo::sendChangeNotificationForProperties(const Set& properties)
     // The base only knows its own outline keys; a new outline moves the wrap too.
     if (shapeSetHas(final, KRDShapePathSourceProperty))
         invalidateExteriorWrapPath();
-    if (final.intersectsSet(*propertiesAffectingInteriorWrap())) {
+    KRWPLayoutManager* textLayout = m_textFrame ? m_textFrame->layoutManager() : nullptr;
+    // A change made by the text's own layout must not start another layout inside it.
+    if (final.intersectsSet(*propertiesAffectingInteriorWrap()) && !(textLayout && textLayout->doingLayout())) {
         invalidateInteriorWrapPath();
         updateTextFrameSizeAndTransform();
     }
@@ -782,8 +791,15 @@ Size KRDShapeInfo::minimumSize() const
             return Size::make(base.width, 0);
         return base;
     }
-    if (m_canAutoSizeVerticallyWhileEditing)
-        return Size::make(36, std::max(1.0f, m_editing ? float(m_minimumTextBoxHeight) : 1.0f));
+    if (m_canAutoSizeVerticallyWhileEditing) {
+        if (!m_editing) {
+            const_cast<KRDShapeInfo*>(this)->updateMinimumEditingSize();
+            return Size::make(36, 1);
+        }
+        const float textHeight = m_textFrame ? m_textFrame->boundingTextSize(1).height : 0;
+        const float stored = float(const_cast<KRDShapeInfo*>(this)->minimumTextBoxHeight());
+        return Size::make(36, std::max(1.0f, std::max(textHeight, stored)));
+    }
     return base;
 }
 
@@ -1023,4 +1039,9 @@ QString KRDShapeInfo::description() const
     if (text.isEmpty())
         return added;
     return text.left(text.size() - 1) + added + text.right(1);
+}
+
+const Class& KRDShapeInfo::preferredRepClass() const
+{
+    return KRDShapeRep::staticClass();
 }

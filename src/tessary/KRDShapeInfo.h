@@ -112,17 +112,17 @@ public:
     void setHasHorizontalFlip(bool flip);
     void setHasVerticalFlip(bool flip);
     bool isPathEditable() const;
-    bool canMakePathEditable() const;
+    virtual bool canMakePathEditable() const;
     void makePathEditable();
     bool canSmoothAllNodes() const;
     bool canSharpenAllNodes() const;
     void smoothAllNodes();
     void sharpenAllNodes();
-    bool canResetBoundingBox() const;
+    virtual bool canResetBoundingBox() const;
     /// Bakes rotation, shear and flips into the path: the geometry becomes upright with the same
     /// look.
     void resetBoundingBox();
-    bool canMask() const;
+    virtual bool canMask() const;
 
     // Properties.
 
@@ -194,6 +194,8 @@ public:
 
     bool isEqual(const Object* other) const override;
     QString description() const override;
+    /// `KRDShapeRep`.
+    const Class& preferredRepClass() const override;
 
     /// Sent last when a shape is made or read; subclasses configure themselves here.
     virtual void postInitConfigurationHook() {}
@@ -394,6 +396,10 @@ protected:
     /// Fills a new shape; false, after a report, when a check fails.
     bool initWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry, KRSStyle* style,
                             Ref<KRWPFrame> textFrame);
+    /// The frame of a new shape's text: of the layout and paragraph styles when both are given in
+    /// the graphic style's stylesheet, of that stylesheet's defaults when neither is; none, after
+    /// a report, otherwise.
+    static Ref<KRWPFrame> p_textFrameForStyles(KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle);
     /// Replaces a picture-frame stroke the shape cannot take by the default line style's stroke
     /// (or a plain one).
     void enforceStrokeType();

@@ -35,8 +35,7 @@ Point KRDStarController::positionOfKnob(int knob) const
         return Point();
     }
     const Size size = star->naturalSize();
-    const unsigned points = star->point().x > 0 ? unsigned(star->point().x) : 0;
-    const double n = std::max(points, 3u);
+    const double n = KRDOutlineCount(star->point().x);
     const double radius = size.width / 2 * star->point().y;
     const double angle = M_PI / n - M_PI / 2;
     const double yScale = size.width != 0 ? size.height / size.width : 1;

@@ -4,7 +4,9 @@
 #include "KRDCanvas.h"
 #include "KRDDisplayCanvas.h"
 #include "KRDDrawableRep.h"
+#include "KRDGraphicFrameDowgradeContainer.h"
 #include "KRDGraphicStyle.h"
+#include "KRDGroupInfo.h"
 #include "KRDMediaInfo.h"
 
 #include "KRRFilteredImage.h"
@@ -14,6 +16,8 @@
 #include "KRRGradient.h"
 #include "KRRGradientStop.h"
 #include "KRRShadow.h"
+#include "KRRSmartStroke.h"
+#include "KRRStroke.h"
 #include "KRSStyle.h"
 #include "KRSDowngradeStylesheet.h"
 #include "KRSStylesheet.h"
@@ -75,6 +79,13 @@ TV_DEFINE_CLASS(DowngradeTestRep, KRDDrawableRep)
 class DowngradeTestDrawable : public KRDDrawableInfo {
     TV_OBJECT(DowngradeTestDrawable)
 public:
+    static void registerFactory()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            staticClass().setFactory([] { return Ref<Object>(Ref<DowngradeTestDrawable>::adopt(new DowngradeTestDrawable)); });
+        });
+    }
     static Ref<DowngradeTestDrawable> make(const KRDAffineGeometry* geometry, KRSStyle* style)
     {
         Ref<DowngradeTestDrawable> drawable = Ref<DowngradeTestDrawable>::adopt(new DowngradeTestDrawable);
@@ -89,6 +100,9 @@ public:
                           str(KRDReflectionProperty), str(KRDOpacityProperty)});
     }
     Ref<Set> inspectableProperties() const override { return styleProperties(); }
+    Ref<Object> associatedDrawables() const override { return associated; }
+
+    Ref<Object> associated;
 
 protected:
     DowngradeTestDrawable() = default;
@@ -106,6 +120,7 @@ struct DowngradeFixture {
     {
         tessarytest::ensureTessaryArchiving();
         DowngradeTestRep::registerFactory();
+        DowngradeTestDrawable::registerFactory();
         style = sheet->createStyleOfClass(KRDGraphicStyle::staticClass(), QString(), QString(), QString(), values, false);
         Ref<KRDAffineGeometry> geometry = KRDAffineGeometry::create(Size{40, 20}, Size{40, 20}, true, false,
                                                                     Point{100, 50}, angle, false, false);
@@ -295,4 +310,63 @@ TEST(KRDDrawableDowngradeTest, ImageDataCoversTheUnionOfTheReps)
     EXPECT_TRUE(KRDCanvas::imageDataOfType(PasteboardType::String, reps, *canvas).isEmpty());
     EXPECT_TRUE(KRDCanvas::imageDataOfType(PasteboardType::PDF, {}, *canvas).isEmpty());
     EXPECT_EQ(canvas->repForInfo(second.drawable.get()), reps[1].get());
+}
+
+TEST(KRDDrawableDowngradeTest, SmartStrokesForOlderReadersAreImagedOrLeftToTheStylesheet)
+{
+    const KRAXMLArchiver::VersionForClassMap map{{&KRRSmartStroke::staticClass(), 62005061300ULL}};
+    const struct {
+        const char* what;
+        bool shadow;
+        bool associated;
+        bool imaged;
+        const char* warning;
+    } cases[] = {
+        {"with a shadow", true, false, true, "Unsupported stroke styles with shadow or reflection were converted to images."},
+        {"with associated drawables", false, true, false, "Unsupported stroke styles were converted to solid lines."},
+        {"alone", false, false, false,
+         "Unsupported stroke styles that don\u2019t mask objects were grouped with the object they were applied to."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<MutableDictionary> values = MutableDictionary::make({{KRDStrokeProperty, KRRSmartStroke::make()}});
+        if (c.shadow)
+            values->setObject(KRRShadow::create(45, 3, 2, 0.5f, Color::black().get()), KRDShadowProperty);
+        DowngradeFixture fixture(0, values.get());
+        if (c.associated)
+            fixture.drawable->associated = Array::make({fixture.drawable});
+        Ref<KRAXMLArchiver> archiver = downgradeTestArchiver(92008102400ULL, &map);
+        fixture.drawable->downgradeGraphicFrameForArchiver(*archiver, 92008102400ULL);
+
+        EXPECT_EQ(bool(objectCast<KRDMediaInfo>(archiver->encoderForObject(fixture.drawable.get()))), c.imaged);
+        Ref<Array> errors = archiver->errors();
+        ASSERT_TRUE(errors);
+        ASSERT_EQ(errors->count(), 1u);
+        auto* error = objectCast<KRAError>(errors->objectAtIndex(0).get());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->description(), QString::fromUtf8(c.warning));
+        EXPECT_EQ(error->category(), kKRDDrawableDowngradeWarningCategory);
+
+        auto* shadowSheet = objectCast<KRSDowngradeStylesheet>(fixture.sheet->overrideDowngradeStylesheetWithArchiver(*archiver));
+        ASSERT_TRUE(shadowSheet);
+        Ref<Object> written = shadowSheet->replacementForStyle(fixture.style.get())->valueForProperty(KRDStrokeProperty);
+        // An imaged or grouped stroke leaves the written copy without one; otherwise the
+        // stylesheet's own downgrade decides what becomes of it.
+        const bool grouped = !c.imaged && !c.associated;
+        EXPECT_EQ(bool(objectCast<KRRSmartStroke>(written.get())), !c.imaged && !grouped);
+
+        auto* group = objectCast<KRDGroupInfo>(archiver->encoderForObject(fixture.drawable.get()));
+        EXPECT_EQ(bool(group), grouped);
+        if (!group)
+            continue;
+        ASSERT_EQ(group->drawablesCount(), 2u);
+        auto* copy = objectCast<DowngradeTestDrawable>(group->drawables()->objectAtIndex(0).get());
+        ASSERT_TRUE(copy);
+        EXPECT_NE(copy, fixture.drawable.get());
+        EXPECT_EQ(copy->style(), fixture.style.get()) << "the copy's style is written as its replacement";
+        EXPECT_TRUE(copy->geometry()->isEqual(fixture.drawable->geometry().get()));
+        EXPECT_TRUE(objectCast<KRDMediaInfo>(group->drawables()->objectAtIndex(1).get())) << "the stroke's image lies above";
+        EXPECT_TRUE(objectCast<KRDGraphicFrameDowgradeContainer>(group->drawableContainer()));
+        EXPECT_TRUE(archiver->metadataForKey(kKRDGraphicFrameDowgradeContainersKey)) << "kept for the pass";
+    }
 }

@@ -312,3 +312,27 @@ TEST(KRDPathSourceTest, NewerCalloutsReadTheirTemporaryScale)
     testsupport::CapturedLog log;
     EXPECT_FALSE(tessarytest::readArchived<KRDCallout2PathSource>(missing));
 }
+
+TEST(KRDPathSourceTest, AHugeOrMissingCountGivesABoundedOutline)
+{
+    struct Case {
+        const char* name;
+        float count;
+        std::size_t polygonCorners;
+    } const cases[] = {
+        {"beyond the integers", 1e30f, KRDMaximumOutlineCount},
+        {"not a number", NAN, 3},
+        {"negative", -12, 3},
+        {"an ordinary count", 12.7f, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<BezierPath> polygon = KRDScalarPathSource::regularPolygonWithScalar(c.count, Size::make(100, 100))->path();
+        EXPECT_EQ(pathSourceVertices(*polygon).size(), c.polygonCorners);
+        Ref<BezierPath> star = KRDPointPathSource::starWithPoint(Point::make(c.count, 0.5f), Size::make(100, 100))->path();
+        EXPECT_EQ(pathSourceVertices(*star).size(), 2 * c.polygonCorners);
+    }
+    EXPECT_EQ(KRDTruncatedInt(1e30f), INT32_MAX);
+    EXPECT_EQ(KRDTruncatedInt(-7.9f), -7);
+    EXPECT_EQ(KRDTruncatedInt(NAN), 0);
+}

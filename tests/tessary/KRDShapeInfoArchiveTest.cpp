@@ -115,6 +115,10 @@ TEST(KRDShapeInfoArchiveTest, AutoSizeAttributesAreWrittenOnlyWhenSet)
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->canAutoSizeHorizontally());
     EXPECT_FALSE(read->canAutoSizeVertically());
+    // Read with no minimum of its own, the shape writes none again.
+    const QByteArray again = fixture.write(*read);
+    for (const char* attribute : {"can-autosize-h", "can-autosize-v", "min-text-height"})
+        EXPECT_FALSE(again.contains(attribute)) << attribute;
     // None stored: the getter computes it from the frame.
     EXPECT_EQ(read->minimumTextBoxHeight(), read->computedMinimumTextBoxHeight());
     EXPECT_TRUE(read->textFrame()) << "a shape always has a frame";

@@ -18,6 +18,7 @@
 #include "KRUUndoManager.h"
 #include "KRWPFrame.h"
 
+#include "Array.h"
 #include "BezierPath.h"
 #include "Exception.h"
 #include "MutableArray.h"
@@ -25,6 +26,7 @@
 #include "Notification.h"
 #include "NotificationCenter.h"
 #include "NotificationToken.h"
+#include "MutableArray.h"
 #include "Number.h"
 #include "String.h"
 #include "TestSupport.h"
@@ -539,4 +541,67 @@ TEST(KRDShapeInfoTest, AShapeThatBecomesALineGivesUpItsPictureFrame)
         EXPECT_EQ(objectCast<KRRStroke>(stroke.get())->width(), c.width);
     }
     KRDGraphicStyle::setDefaultGraphicStyleIdentifierHook(nullptr);
+}
+
+TEST(KRDShapeInfoTest, ANewOutlineOffTheOriginMovesIntoPlaceAndUndoesInOneStep)
+{
+    ShapeInfoTestStorage storage;
+    Ref<KRDScalarPathSource> source = KRDScalarPathSource::roundedRectangleWithScalar(0, Size::make(100, 100));
+    Ref<KRDShapeInfo> shape = KRDShapeInfo::shapeInfoWithPathSource(source.get(),
+        shapeTestGeometry(Size::make(100, 100), Point::make(200, 300)).get(), shapeTestStyle().get(), KRWPFrame::make());
+    ASSERT_TRUE(shape);
+    shape->setStorage(&storage);
+
+    // An edited outline that drifted to (10, 20) inside the shape's natural space.
+    Ref<BezierPath> drifted = BezierPath::bezierPathWithRect(Rect::makeXYWH(10, 20, 30, 40));
+    Ref<KRDEditableBezierPathSource> editable = KRDEditableBezierPathSource::editableBezierPathSourceWithBezierPath(drifted);
+    shape->setPathSource(editable.get());
+    EXPECT_EQ(shape->position(), Point::make(210, 320)) << "nothing moved on the page";
+    EXPECT_EQ(shape->size(), Size::make(30, 40));
+    EXPECT_EQ(editable->pathWithoutFlips()->bounds(), Rect::makeXYWH(0, 0, 30, 40));
+    EXPECT_FALSE(shape->pathSourceNaturalSizeSyncDisabled());
+
+    storage.undo->undo();
+    EXPECT_EQ(shape->pathSource(), source.get());
+    EXPECT_EQ(shape->position(), Point::make(200, 300));
+    EXPECT_EQ(shape->size(), Size::make(100, 100));
+    EXPECT_EQ(source->naturalSize(), Size::make(100, 100)) << "the size came back with the sync off";
+    EXPECT_FALSE(shape->pathSourceNaturalSizeSyncDisabled());
+}
+
+TEST(KRDShapeInfoTest, FlippingThePathIsAnnouncedAndUndone)
+{
+    ShapeInfoTestStorage storage;
+    Ref<KRDPointPathSource> arrow = KRDPointPathSource::rightSingleArrowWithPoint(Point::make(30, 0.3f), Size::make(100, 50));
+    Ref<KRDShapeInfo> shape = shapeWithSource(*arrow);
+    ASSERT_TRUE(shape);
+    shape->setStorage(&storage);
+    shape->setHasHorizontalFlip(false);
+    EXPECT_TRUE(storage.changedKeys.isEmpty()) << "no change, no announcement";
+    shape->setHasHorizontalFlip(true);
+    EXPECT_TRUE(arrow->hasHorizontalFlip());
+    EXPECT_TRUE(shape->hasHorizontalFlip());
+    EXPECT_EQ(storage.changedKeys, QStringList{KRDShapePathSourceProperty});
+    storage.undo->undo();
+    EXPECT_FALSE(arrow->hasHorizontalFlip());
+}
+
+TEST(KRDShapeInfoTest, PresentationAnswers)
+{
+    Ref<KRDScalarPathSource> source = KRDScalarPathSource::roundedRectangleWithScalar(4, Size::make(60, 40));
+    Ref<KRDShapeInfo> shape = shapeWithSource(*source);
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->elementKind(), 2);
+    EXPECT_TRUE(shape->reverseChunkingIsSupported());
+    Ref<Set> filters = shape->krxFilters();
+    EXPECT_EQ(filters->count(), 4u);
+    EXPECT_TRUE(filters->containsObject(str(QStringLiteral("krx:byword")).get()));
+    Ref<Array> options = objectCast<Array>(shape->krxLocalizedDeliveryOptionsForFilter(nullptr));
+    ASSERT_TRUE(options);
+    ASSERT_EQ(options->count(), 2u);
+    EXPECT_EQ(options->objectAtIndex(0)->description(), QStringLiteral("All at Once"));
+    EXPECT_EQ(options->objectAtIndex(1)->description(), QStringLiteral("By Paragraph"));
+    EXPECT_TRUE(shape->canMask());
+    EXPECT_TRUE(shape->description().contains(QStringLiteral("; pathSource=")));
+    EXPECT_TRUE(shape->description().endsWith(QLatin1Char('>')));
 }
