@@ -291,6 +291,9 @@ public:
     std::optional<bool> frameIsEditable(KRWPFrame& frame) override { return isUserModifiable(); }
     std::optional<float> angleOfFrame(KRWPFrame& frame) override { return angleInDegrees(); }
     void layoutStyleChangedForFrame(KRWPFrame& frame) override { invalidateInteriorWrapPath(); }
+    /// The shape's views start editing its text, top to bottom and left to right.
+    void frameDidActivate() override;
+    void frameDidDeactivate() override;
     void frameRepDidBeginEditingOnFrame(KRWPFrame& frame) override;
     void frameRepDidEndEditingOnFrame(KRWPFrame& frame) override;
     std::optional<bool> shouldSuppressHighlightInFrame(KRWPFrame& frame) override { return repDrawsDropHighlight(); }

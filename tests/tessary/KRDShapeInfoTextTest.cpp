@@ -7,6 +7,7 @@
 #include "KRDDrawableAttachment.h"
 #include "KRDDrawableStorage.h"
 #include "KRDGraphicStyle.h"
+#include "KRDShapeRep.h"
 
 #include "KRRStroke.h"
 #include "KRRStrokePattern.h"
@@ -436,4 +437,22 @@ TEST(KRDShapeInfoTextTest, TextNeedingDisplayIsAnnouncedThroughTheStorage)
     Ref<Value> rect = objectCast<Value>(info.objectForKey(KRDTextNeedsDisplayRectKey));
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->rectValue(), Rect::makeXYWH(1, 2, 3, 4));
+}
+
+TEST(KRDShapeInfoTextTest, ActivatingTheFrameStartsEditingInEveryViewOfTheShape)
+{
+    Ref<KRDShapeInfo> shape = shapeTextShape(Size::make(100, 50), 0);
+    Ref<KRDShapeInfo> other = shapeTextShape(Size::make(100, 50), 0);
+    Ref<KRDDrawableRep> first = KRDDrawableRep::repWithDrawableInfo(KRDShapeRep::staticClass(), *shape);
+    Ref<KRDDrawableRep> second = KRDDrawableRep::repWithDrawableInfo(KRDShapeRep::staticClass(), *shape);
+    Ref<KRDDrawableRep> elsewhere = KRDDrawableRep::repWithDrawableInfo(KRDShapeRep::staticClass(), *other);
+    const auto editing = [](const Ref<KRDDrawableRep>& rep) { return static_cast<KRDShapeRep&>(*rep).isEditingTextFrame(); };
+
+    shape->frameDidActivate();
+    EXPECT_TRUE(editing(first));
+    EXPECT_TRUE(editing(second));
+    EXPECT_FALSE(editing(elsewhere)) << "only the views of this shape";
+    shape->frameDidDeactivate();
+    EXPECT_FALSE(editing(first));
+    EXPECT_FALSE(editing(second));
 }
