@@ -1129,6 +1129,20 @@ void KRDGroupInfo::downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAV
     });
 }
 
+void KRDGroupInfo::applyArchivedContainerGeometry()
+{
+    Ref<KRDAffineGeometry> before = relativeGeometry();
+    KRDDrawableInfo::applyArchivedContainerGeometry();
+    Ref<KRDAffineGeometry> after = relativeGeometry();
+    if (before == after || (before && before->isEqual(after.get())))
+        return;
+    // The members' absolute geometries were computed under the old place.
+    Ref<Set> everything = KRDAffineGeometry::properties();
+    p_beginSyncingDrawableGeometries();
+    p_forEachMember([&everything](KRDDrawableInfo& member) { member.geometricContainerPropertiesChanged(*everything); });
+    p_endSyncingDrawableGeometries();
+}
+
 const Class& KRDGroupInfo::preferredRepClass() const
 {
     return KRDGroupRep::staticClass();
