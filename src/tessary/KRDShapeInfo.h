@@ -406,6 +406,9 @@ protected:
     /// Replaces a picture-frame stroke the shape cannot take by the default line style's stroke
     /// (or a plain one).
     void enforceStrokeType();
+    /// Gives the text the default single column (in a variation of its layout style) when it has
+    /// more.
+    void resetTextColumns();
     /// Registers the selector with the arguments when undo registration is enabled.
     void registerShapeUndo(const char* selector, Arguments arguments);
 
