@@ -48,7 +48,7 @@ public:
     static Ref<KRWPFrame> createWithStylesheet(KRSStylesheet* stylesheet);
 
     KRWPContainer* container() const { return m_container.get(); }
-    KRWPLayoutManager* layoutManager() const { return m_layoutManager; }
+    virtual KRWPLayoutManager* layoutManager() const { return m_layoutManager; }
     void setLayoutManager(KRWPLayoutManager* layoutManager) { m_layoutManager = layoutManager; }
     KRWPLayoutStyle* layoutStyle() const { return m_layoutStyle.get(); }
     /// The storage whose text the frame shows: its layout manager's; none without one.
@@ -71,7 +71,7 @@ public:
 
     // Placement in the owner's space.
     Size size() const { return m_size; }
-    void setSize(Size size) { m_size = size; }
+    virtual void setSize(Size size) { m_size = size; }
     Size minimumSize() const { return m_minimumSize; }
     void setMinimumSize(Size size) { m_minimumSize = size; }
     const AffineTransform& transform() const { return m_transform; }
@@ -94,7 +94,7 @@ public:
     void setDrawsEditingFrame(bool draws) { m_drawsEditingFrame = draws; }
     /// Lays the text out when layout is enabled and flag 1 asks for it now, between the
     /// delegate's will and did calls; answers whether it did.
-    bool layoutWithFlags(std::uint32_t flags);
+    virtual bool layoutWithFlags(std::uint32_t flags);
     /// The size the laid-out text takes, as the last layout measured it.
     Size boundingTextSize(std::uint32_t flags) const { return m_textSize; }
     /// The layout measured the text at `textSize` (padding included): the frame keeps the

@@ -220,13 +220,12 @@ Ref<KRDMediaInfo> KRDDrawableInfo::downgradeImageWithArchiver(KRAXMLArchiver& ar
     Ref<KRDMediaInfo> media;
     std::exception_ptr failure;
     try {
-        Ref<KRDAffineGeometry> placed = geometry();
-        if (!placed)
-            throw std::runtime_error("a drawable without geometry cannot be imaged");
-        const float rendered = downgradeImageRenderedAngleFromGeometry(*placed);
-        const AffineTransform back = setupDowngradeImageGeometry();
+        // A drawable without a placement has nothing to image.
+        Ref<KRDAffineGeometry> placed = m_relativeGeometry ? geometry() : nullptr;
+        const float rendered = placed ? downgradeImageRenderedAngleFromGeometry(*placed) : 0;
+        const AffineTransform back = placed ? setupDowngradeImageGeometry() : AffineTransform::identity();
 
-        if (renderShadowAndReflection && m_style && downgradeSheet) {
+        if (placed && renderShadowAndReflection && m_style && downgradeSheet) {
             Ref<KRDAffineGeometry> remaining = objectCast<KRDAffineGeometry>(placed->copy());
             remaining->setAngleInDegrees(placed->angleInDegrees() - rendered);
             remaining->setHorizontalFlip(false);
@@ -235,7 +234,7 @@ Ref<KRDMediaInfo> KRDDrawableInfo::downgradeImageWithArchiver(KRAXMLArchiver& ar
                 m_style = Ref<KRSStyle>::retain(turned);
         }
 
-        Ref<KRDDrawableRep> rep = repForDowngradeImaging();
+        Ref<KRDDrawableRep> rep = placed ? repForDowngradeImaging() : nullptr;
         if (rep) {
             rep->setDrawsText(drawsText);
             rep->updateRenderableTransforms();

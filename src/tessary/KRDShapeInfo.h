@@ -370,6 +370,8 @@ public:
     /// heads drawn past the path); none, after a log, without a readable path source.
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
     bool isDegenerate() const override;
+    /// The text's own strings to localise.
+    void addNonWPStorageLocalizableStringsToDictionary(Object& dictionary) const override;
     /// Whether reading a shape without a text frame makes it one; a shape without one is dropped.
     virtual bool createNewTextFrameOnUnarchive() const { return true; }
     /// Prepares the shape for an older reader: a straight line goes out as the obsolete line

@@ -9,6 +9,7 @@
 #include "KRDPathSource.h"
 #include "KRDPointPathSource.h"
 #include "KRDScalarPathSource.h"
+#include "KRDShapeDowngradeTextFrame.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -28,9 +29,11 @@
 #include "KRUPointerKeyDictionary.h"
 #include "KRULog.h"
 #include "KRWPFrame.h"
+#include "KRWPStorage.h"
 
 #include "BezierPath.h"
 #include "Exception.h"
+#include "MutableDictionary.h"
 #include "Number.h"
 
 #include <libxml/tree.h>
@@ -196,8 +199,12 @@ Ref<Object> KRDShapeInfo::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
         if (!frame)
             KRULog(1, "No text frame created from node %p, using default.", static_cast<const void*>(textNode));
     }
-    if (!frame && createsFrames)
-        frame = KRWPFrame::createWithStylesheet(style() ? style()->stylesheet() : nullptr);
+    if (!frame && createsFrames) {
+        // A shape read without a style (inside a group) has no stylesheet to make text styles of;
+        // it gets a frame without text rather than a text without styles.
+        KRSStylesheet* sheet = style() ? style()->stylesheet() : nullptr;
+        frame = sheet ? KRWPFrame::createWithStylesheet(sheet) : KRWPFrame::make();
+    }
     m_textFrame = frame;
 
     m_isLineUpgrade = kraxmlBoolNoNsPropDefault(node, "is-line-upgrade", false);
@@ -224,6 +231,13 @@ Ref<Object> KRDShapeInfo::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
 bool KRDShapeInfo::isDegenerate() const
 {
     return KRDDrawableInfo::isDegenerate() || (m_pathSource && m_pathSource->isDegenerate());
+}
+
+void KRDShapeInfo::addNonWPStorageLocalizableStringsToDictionary(Object& dictionary) const
+{
+    auto* strings = objectCast<MutableDictionary>(&dictionary);
+    if (KRWPStorage* text = textStorage(); text && strings)
+        text->addNonWPStorageLocalizableStringsToDictionary(*strings);
 }
 
 void KRDShapeInfo::p_upgradePathForArrows()
@@ -420,8 +434,14 @@ void KRDShapeInfo::initCopyForDowngradeFromOriginal(const KRDDrawableInfo& origi
     if (!shape)
         return;
     m_pathSource = shape->m_pathSource ? objectCast<KRDPathSource>(shape->m_pathSource->copy()) : nullptr;
-    // The copy is only written, never laid out: it writes the original's text as it stands.
-    m_textFrame = shape->m_textFrame;
+    // The copy is only written, never laid out: it writes the original's text as it stands, and
+    // nothing done to the copy reaches the original's frame.
+    if (shape->m_textFrame) {
+        Ref<KRDShapeDowngradeTextFrame> frame = KRDShapeDowngradeTextFrame::initWithOriginal(shape->m_textFrame.get());
+        frame->setDelegate(this);
+        frame->setOwner(this);
+        m_textFrame = frame;
+    }
     m_canAutoSizeHorizontally = shape->m_canAutoSizeHorizontally;
     m_canAutoSizeVertically = shape->m_canAutoSizeVertically;
     m_minimumTextBoxHeight = shape->m_minimumTextBoxHeight;

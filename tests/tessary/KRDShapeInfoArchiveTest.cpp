@@ -2,20 +2,24 @@
 
 #include "KRDAffineGeometry.h"
 #include "KRDBezierPathSource.h"
+#include "KRDCallout2PathSource.h"
 #include "KRDEditableBezierPathSource.h"
 #include "KRDGraphicStyle.h"
 #include "KRDObsoleteLineInfo.h"
 #include "KRDPathSource.h"
+#include "KRDShapeDowngradeTextFrame.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
+#include "KRAXMLUnarchiver.h"
 #include "KRRLineEnd.h"
 #include "KRRStroke.h"
 #include "KRSArchiving.h"
 #include "KRSStylesheet.h"
 #include "KRUPair.h"
 #include "KRWPFrame.h"
+#include "KRWPStorage.h"
 #include "KRWPLayoutStyle.h"
 
 #include "TessaryArchiveTestSupport.h"
@@ -26,6 +30,7 @@
 #include "Exception.h"
 #include "MutableArray.h"
 #include "MutableDictionary.h"
+#include "Number.h"
 
 #include <libxml/tree.h>
 
@@ -285,10 +290,96 @@ TEST(KRDShapeInfoArchiveTest, AStraightLineIsWrittenAsAnOldLineForReadersBeforeL
     EXPECT_EQ(old->relativeTail(), line->relativeHead());
     EXPECT_TRUE(old->isLocked());
     EXPECT_FALSE(archiver->encoderForObject(line->pathSource())) << "nothing else of the shape is written";
+    const QByteArray written = tessarytest::writeArchivedObject(*MutableArray::make({fixture.sheet, line}), "array",
+        92008070700ULL, [&](KRAXMLArchiver& writer) { line->downgradePreprocessForArchiver(writer, 92008070700ULL); });
+    EXPECT_TRUE(written.contains("<kr:line "));
+    EXPECT_FALSE(written.contains("<kr:shape ")) << "the old line stands in the shape's place";
+    EXPECT_FALSE(written.contains("<kr:path>"));
 
     // A closed shape is no line and keeps its element.
     Ref<KRDShapeInfo> box = fixture.rectangle();
     Ref<KRAXMLArchiver> second = shapeArchiveArchiver(92008070700ULL);
     box->downgradePreprocessForArchiver(*second, 92008070700ULL);
     EXPECT_FALSE(objectCast<KRDObsoleteLineInfo>(second->encoderForObject(box.get())));
+}
+
+TEST(KRDShapeInfoArchiveTest, TheCopyForOlderReadersWritesTheOriginalTextAndLeavesItAlone)
+{
+    ShapeArchiveFixture fixture;
+    Ref<KRDShapeInfo> shape = fixture.rectangle();
+    ASSERT_TRUE(shape && shape->textStorage());
+    shape->textStorage()->insertString(QStringLiteral("Hello"), 0);
+    shape->setCanAutoSizeVertically(true);
+    shape->setMinimumTextBoxHeight(12);
+    const Size frameSize = shape->textFrame()->size();
+
+    Ref<KRDShapeInfo> copy = objectCast<KRDShapeInfo>(shape->copyForDowngrade());
+    ASSERT_TRUE(copy);
+    auto* frame = objectCast<KRDShapeDowngradeTextFrame>(copy->textFrame());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->originalFrame(), shape->textFrame());
+    EXPECT_EQ(frame->delegate(), static_cast<KRWPFrameDelegate*>(copy.get()));
+    EXPECT_FALSE(frame->layoutManager());
+    EXPECT_TRUE(copy->pathSource()->isEqual(shape->pathSource()));
+    EXPECT_NE(copy->pathSource(), shape->pathSource());
+    EXPECT_TRUE(copy->canAutoSizeVertically());
+
+    copy->setSize(Size{300, 200});
+    EXPECT_EQ(shape->textFrame()->size(), frameSize) << "the original's text keeps its frame";
+
+    const QByteArray original = fixture.write(*shape);
+    const QByteArray copied = fixture.write(*copy);
+    ASSERT_TRUE(original.contains("Hello"));
+    EXPECT_TRUE(copied.contains("Hello"));
+    EXPECT_TRUE(copied.contains("min-text-height=\"12\""));
+}
+
+TEST(KRDShapeInfoArchiveTest, AnOldLineElementIsReadAsALineShape)
+{
+    ShapeArchiveFixture fixture;
+    Ref<KRDObsoleteLineInfo> old = KRDObsoleteLineInfo::lineWithHead(Point{100, 0}, Point{0, 0}, fixture.style.get());
+    ASSERT_TRUE(old);
+    old->setStyle(nullptr);
+    const auto allowNull = [](auto& coder) { coder.setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey); };
+    const QByteArray text = tessarytest::writeArchivedObject(*old, "line", 92008050000ULL, allowNull);
+    ASSERT_TRUE(text.contains("<kr:line "));
+    Ref<KRDShapeInfo> shape = objectCast<KRDShapeInfo>(
+        tessarytest::readArchivedObject(text, KRDShapeInfo::staticClass(), allowNull));
+    ASSERT_TRUE(shape);
+    EXPECT_TRUE(shape->isLineUpgrade());
+    EXPECT_TRUE(shape->isLineShape());
+    EXPECT_NEAR(shape->size().width, 100, 1e-4);
+}
+
+TEST(KRDShapeInfoArchiveTest, ANewerCalloutIsWrittenAsItsOutlineForOlderReaders)
+{
+    ShapeArchiveFixture fixture;
+    Ref<KRDCallout2PathSource> callout = KRDCallout2PathSource::make();
+    Ref<KRDAffineGeometry> geometry = KRDAffineGeometry::create(callout->naturalSize(), callout->naturalSize(), true,
+                                                                false, Point{200, 100}, 0, false, false);
+    Ref<KRDShapeInfo> shape = KRDShapeInfo::shapeInfoWithPathSource(callout.get(), geometry.get(), fixture.style.get());
+    ASSERT_TRUE(shape);
+    const Rect outline = shape->pathSource()->path()->bounds();
+
+    for (KRAVersion version : {KRAVersion(92008080300ULL), KRAVersion(92008080400ULL)}) {
+        SCOPED_TRACE(version);
+        Ref<KRAXMLArchiver> archiver = shapeArchiveArchiver(version);
+        shape->downgradePreprocessForArchiver(*archiver, version);
+        auto* written = objectCast<KRDPathSource>(archiver->encoderForObject(shape->pathSource()));
+        if (version >= 92008080400ULL) {
+            EXPECT_FALSE(written) << "these readers know the callout";
+            continue;
+        }
+        ASSERT_TRUE(written);
+        EXPECT_EQ(&written->objectClass(), &KRDBezierPathSource::staticClass());
+        // The outline, tail included, moved to the origin; the geometry follows it.
+        const Rect bounds = written->path()->bounds();
+        EXPECT_NEAR(bounds.origin.x, 0, 1e-3);
+        EXPECT_NEAR(bounds.origin.y, 0, 1e-3);
+        EXPECT_NEAR(bounds.size.width, outline.size.width, 1e-3);
+        EXPECT_NEAR(bounds.size.height, outline.size.height, 1e-3);
+        Ref<KRDAffineGeometry> placed = shape->archivedGeometryForArchiver(*archiver, version);
+        EXPECT_NEAR(placed->position().x, 200 + outline.origin.x, 1e-3);
+        EXPECT_NEAR(placed->size().width, outline.size.width, 1e-3);
+    }
 }
