@@ -412,7 +412,7 @@ public:
     /// The geometry written: the relative one here (shapes and media write adjusted ones).
     virtual Ref<KRDAffineGeometry> archivedGeometryForArchiver(KRAXMLArchiver& archiver, KRAVersion version) const;
     /// After reading members: a drawable taken out of its container keeps its place on the page.
-    void applyArchivedContainerGeometry();
+    virtual void applyArchivedContainerGeometry();
     void clearArchivedContainerGeometry();
     /// The library class an older reader substitutes for this one; none here.
     const Class* krClassAncestor() const override { return nullptr; }

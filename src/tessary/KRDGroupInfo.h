@@ -159,6 +159,8 @@ public:
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
     void downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version) override;
+    /// After the base, members follow a group that moved back to its archived place.
+    void applyArchivedContainerGeometry() override;
 
 protected:
     KRDGroupInfo() = default;

@@ -27,6 +27,7 @@
 #include "KRWPExternalTextWrap.h"
 #include "KRWPFrame.h"
 #include "KRWPFrameDelegate.h"
+#include "KRWPColumns.h"
 #include "KRWPContainer.h"
 #include "KRWPLayoutManager.h"
 #include "KRUPointerKeyDictionary.h"
@@ -38,6 +39,7 @@
 #include "Array.h"
 #include "BezierPath.h"
 #include "Bundle.h"
+#include "Dictionary.h"
 #include "Exception.h"
 #include "Format.h"
 #include "MutableArray.h"
@@ -365,6 +367,9 @@ void KRDShapeInfo::setPathSource(KRDPathSource* pathSource)
         setGeometry(*placed);
         p_undoableEnablePathSourceNaturalSizeSync();
     }
+    // Only rectangular shapes carry several text columns.
+    if (old && old->isRectangular() && !pathSource->isRectangular())
+        resetTextColumns();
     if (old)
         registerShapeUndo("setPathSource:", {old});
     const int strokeTypes = supportedStrokeTypes();
@@ -375,6 +380,23 @@ void KRDShapeInfo::setPathSource(KRDPathSource* pathSource)
         sendChangeNotificationForProperties(*shapeKeySet({KRDShapePathSourceProperty, KRDStrokeProperty}));
     if (!replaying)
         enforceStrokeType();
+}
+
+void KRDShapeInfo::resetTextColumns()
+{
+    if (!m_textFrame)
+        return;
+    // A frame that is not laid out yet has only its own layout style.
+    KRWPLayoutStyle* layoutStyle = m_textFrame->layoutManager() ? m_textFrame->getLayoutStyle() : m_textFrame->layoutStyle();
+    if (!layoutStyle || !layoutStyle->stylesheet())
+        return;
+    Ref<KRWPColumns> columns = objectCast<KRWPColumns>(layoutStyle->valueForProperty(KRWPColumnsProperty()));
+    if (!columns || columns->columnCount() <= 1)
+        return;
+    Ref<KRSStyle> single = layoutStyle->stylesheet()->variationOfStyle(layoutStyle,
+        Dictionary::make({{str(KRWPColumnsProperty()), KRWPColumns::columns()}}).get(), false);
+    if (auto* variation = objectCast<KRWPLayoutStyle>(single.get()))
+        m_textFrame->setLayoutStyle(variation);
 }
 
 void KRDShapeInfo::setPathSourceValue(Ref<Object> value, Selector selector)

@@ -291,6 +291,9 @@ public:
     std::optional<bool> frameIsEditable(KRWPFrame& frame) override { return isUserModifiable(); }
     std::optional<float> angleOfFrame(KRWPFrame& frame) override { return angleInDegrees(); }
     void layoutStyleChangedForFrame(KRWPFrame& frame) override { invalidateInteriorWrapPath(); }
+    /// The shape's views start editing its text, top to bottom and left to right.
+    void frameDidActivate() override;
+    void frameDidDeactivate() override;
     void frameRepDidBeginEditingOnFrame(KRWPFrame& frame) override;
     void frameRepDidEndEditingOnFrame(KRWPFrame& frame) override;
     std::optional<bool> shouldSuppressHighlightInFrame(KRWPFrame& frame) override { return repDrawsDropHighlight(); }
@@ -405,6 +408,9 @@ protected:
     /// Replaces a picture-frame stroke the shape cannot take by the default line style's stroke
     /// (or a plain one).
     void enforceStrokeType();
+    /// Gives the text the default single column (in a variation of its layout style) when it has
+    /// more.
+    void resetTextColumns();
     /// Registers the selector with the arguments when undo registration is enabled.
     void registerShapeUndo(const char* selector, Arguments arguments);
 

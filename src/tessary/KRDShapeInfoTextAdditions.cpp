@@ -8,6 +8,8 @@
 #include "KRDDrawableStorage.h"
 #include "KRDEditableBezierPathSource.h"
 #include "KRDPathSource.h"
+#include "KRDRepNotificationHandler.h"
+#include "KRDShapeRep.h"
 
 #include "KRRBezierPath.h"
 #include "KRRBezierPathAdditions.h"
@@ -40,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -363,6 +366,25 @@ void KRDShapeInfo::frameDidLayoutText(KRWPFrame& frame)
 bool KRDShapeInfo::frameSupportsMultipleColumns(KRWPFrame& frame)
 {
     return m_pathSource && m_pathSource->isRectangular();
+}
+
+void KRDShapeInfo::frameDidActivate()
+{
+    std::vector<KRDDrawableRep*> reps = KRDShapeRep::notificationHandler().repsForInfo(this);
+    std::stable_sort(reps.begin(), reps.end(),
+                     [](const KRDDrawableRep* a, const KRDDrawableRep* b) { return SortRepsByPosition(a, b, nullptr) < 0; });
+    for (KRDDrawableRep* rep : reps) {
+        if (auto* shapeRep = dynamic_cast<KRDShapeRep*>(rep))
+            shapeRep->beginEditingTextFrame();
+    }
+}
+
+void KRDShapeInfo::frameDidDeactivate()
+{
+    for (KRDDrawableRep* rep : KRDShapeRep::notificationHandler().repsForInfo(this)) {
+        if (auto* shapeRep = dynamic_cast<KRDShapeRep*>(rep))
+            shapeRep->endEditingTextFrame();
+    }
 }
 
 // Growing while editing.

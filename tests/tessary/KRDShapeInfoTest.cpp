@@ -16,9 +16,14 @@
 #include "KRSStyle.h"
 #include "KRSStylesheet.h"
 #include "KRUUndoManager.h"
+#include "KRWPColumns.h"
 #include "KRWPFrame.h"
+#include "KRWPLayoutStyle.h"
+#include "KRWPStorage.h"
+#include "KRWPTextStyleProperties.h"
 
 #include "Array.h"
+#include "Dictionary.h"
 #include "BezierPath.h"
 #include "Exception.h"
 #include "MutableArray.h"
@@ -604,4 +609,55 @@ TEST(KRDShapeInfoTest, PresentationAnswers)
     EXPECT_TRUE(shape->canMask());
     EXPECT_TRUE(shape->description().contains(QStringLiteral("; pathSource=")));
     EXPECT_TRUE(shape->description().endsWith(QLatin1Char('>')));
+}
+
+TEST(KRDShapeInfoTest, OnlyRectangularShapesKeepSeveralTextColumns)
+{
+    Ref<KRWPColumns> two = KRWPColumns::columnsWithColumnCount(2, true);
+    ASSERT_TRUE(two);
+    Ref<KRSStyle> twoColumns = tessarytest::shapeTestStylesheet().createStyleOfClass(KRWPLayoutStyle::staticClass(),
+        QString(), QString(), KRWPLayoutStyle::defaultStyleIdentifier(),
+        Dictionary::make({{str(KRWPColumnsProperty()), two}}).get(), false);
+    ASSERT_TRUE(objectCast<KRWPLayoutStyle>(twoColumns.get()));
+    auto columnsOf = [](const KRDShapeInfo& shape) {
+        Ref<KRWPColumns> columns = objectCast<KRWPColumns>(
+            shape.textFrame()->getLayoutStyle()->valueForProperty(KRWPColumnsProperty()));
+        return columns ? columns->columnCount() : 0u;
+    };
+    Ref<KRDBezierPathSource> rectangle
+        = KRDBezierPathSource::pathSourceWithBezierPath(BezierPath::bezierPathWithRect(Rect::makeXYWH(0, 0, 100, 60)));
+    Ref<KRDShapeInfo> shape = KRDShapeInfo::shapeInfoWithPathSource(rectangle.get(),
+        shapeTestGeometry(Size::make(100, 60)).get(), shapeTestStyle().get(),
+        KRWPFrame::create(objectCast<KRWPLayoutStyle>(twoColumns.get()), nullptr, KRWPStorageKindTextBox));
+    ASSERT_TRUE(shape);
+    ASSERT_EQ(columnsOf(*shape), 2u);
+
+    Ref<KRDBezierPathSource> wider
+        = KRDBezierPathSource::pathSourceWithBezierPath(BezierPath::bezierPathWithRect(Rect::makeXYWH(0, 0, 100, 60)));
+    shape->setPathSource(wider.get());
+    EXPECT_EQ(columnsOf(*shape), 2u) << "a rectangle for a rectangle keeps the columns";
+
+    Ref<KRDBezierPathSource> oval = KRDBezierPathSource::pathSourceWithBezierPath(
+        BezierPath::bezierPathWithOvalInRect(Rect::makeXYWH(0, 0, 100, 60)));
+    shape->setPathSource(oval.get());
+    EXPECT_EQ(columnsOf(*shape), 1u);
+}
+
+TEST(KRDShapeInfoTest, TheWrapOfALineTakesInItsLineEnds)
+{
+    Ref<KRSStyle> style = shapeTestStyle();
+    setStrokeWidth(*style, 1);
+    style->setValue(lineEndReaching(3, true), KRDHeadLineEndProperty);
+    // From (0, 0) to (100, 0): the head line end sits at the far end, its tip on the end point.
+    Ref<KRDShapeInfo> line = KRDShapeInfo::lineInfoWithHead(Point::make(100, 0), Point(), style.get());
+    ASSERT_TRUE(line);
+    int flag = -1;
+    Ref<BezierPath> wrap = line->buildExteriorWrapPathWithParameters(nullptr, &flag);
+    ASSERT_TRUE(wrap);
+    EXPECT_EQ(flag, 0);
+    const Rect bounds = wrap->bounds();
+    EXPECT_NEAR(bounds.origin.x, 0, 1e-3);
+    EXPECT_NEAR(bounds.origin.x + bounds.size.width, 100, 1e-3) << "the line end's tip ends where the line did";
+    EXPECT_NEAR(bounds.origin.y, -2, 1e-3) << "the line end is wider than the stroke";
+    EXPECT_NEAR(bounds.size.height, 4, 1e-3);
 }

@@ -7,12 +7,20 @@
 #include "KRDDrawableAttachment.h"
 #include "KRDDrawableStorage.h"
 #include "KRDGraphicStyle.h"
+#include "KRDShapeRep.h"
 
 #include "KRRStroke.h"
 #include "KRRStrokePattern.h"
 #include "KRSStyle.h"
 #include "KRSStylesheet.h"
+#include "KRUTextServices.h"
 #include "KRUUndoManager.h"
+#include "KRWPAttributeTableTypes.h"
+#include "KRWPChange.h"
+
+#include "KRYSession.h"
+
+#include "CalendarDate.h"
 #include "KRWPColumns.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
@@ -23,6 +31,7 @@
 
 #include "BezierPath.h"
 #include "Dictionary.h"
+#include "MutableArray.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
 #include "NotificationToken.h"
@@ -436,4 +445,61 @@ TEST(KRDShapeInfoTextTest, TextNeedingDisplayIsAnnouncedThroughTheStorage)
     Ref<Value> rect = objectCast<Value>(info.objectForKey(KRDTextNeedsDisplayRectKey));
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->rectValue(), Rect::makeXYWH(1, 2, 3, 4));
+}
+
+TEST(KRDShapeInfoTextTest, ActivatingTheFrameStartsEditingInEveryViewOfTheShape)
+{
+    Ref<KRDShapeInfo> shape = shapeTextShape(Size::make(100, 50), 0);
+    Ref<KRDShapeInfo> other = shapeTextShape(Size::make(100, 50), 0);
+    Ref<KRDDrawableRep> first = KRDDrawableRep::repWithDrawableInfo(KRDShapeRep::staticClass(), *shape);
+    Ref<KRDDrawableRep> second = KRDDrawableRep::repWithDrawableInfo(KRDShapeRep::staticClass(), *shape);
+    Ref<KRDDrawableRep> elsewhere = KRDDrawableRep::repWithDrawableInfo(KRDShapeRep::staticClass(), *other);
+    const auto editing = [](const Ref<KRDDrawableRep>& rep) { return static_cast<KRDShapeRep&>(*rep).isEditingTextFrame(); };
+
+    shape->frameDidActivate();
+    EXPECT_TRUE(editing(first));
+    EXPECT_TRUE(editing(second));
+    EXPECT_FALSE(editing(elsewhere)) << "only the views of this shape";
+    shape->frameDidDeactivate();
+    EXPECT_FALSE(editing(first));
+    EXPECT_FALSE(editing(second));
+}
+
+TEST(KRDShapeInfoTextTest, EditingBracketsServicesAndChangesReachTheText)
+{
+    Ref<KRDShapeInfo> shape = shapeTextShape(Size::make(100, 50), 0);
+    KRWPController* controller = shape->wpController();
+    ASSERT_TRUE(controller);
+    shape->beginEditing();
+    shape->beginEditing();
+    EXPECT_EQ(controller->editingDepth(), 1) << "only the outermost bracket opens a text edit";
+    shape->endEditing();
+    EXPECT_EQ(controller->editingDepth(), 1);
+    shape->endEditing();
+    EXPECT_EQ(controller->editingDepth(), 0);
+
+    struct Services : KRUTextServices {
+    } services;
+    shape->setTextServices(&services);
+    EXPECT_EQ(controller->services(), &services);
+    EXPECT_FALSE(shape->textFrame()->isLayoutDisabled());
+    shape->setTextServices(nullptr);
+    EXPECT_TRUE(shape->textFrame()->isLayoutDisabled());
+
+    KRWPStorage* text = shape->textStorage();
+    text->insertString(QStringLiteral("abcdef"), 0);
+    EXPECT_FALSE(shape->changeTrackingHasChanges());
+    EXPECT_FALSE(shape->allChangesIncludingAttachments(false));
+    text->addObjectByClass(KRWPChange::create(nullptr, nullptr, 5, 0, text, 0).get(), kCTInsertionsTableClass, {2, 2});
+    EXPECT_TRUE(shape->changeTrackingHasChanges());
+    Ref<MutableArray> changes = objectCast<MutableArray>(shape->allChangesIncludingAttachments(false));
+    ASSERT_TRUE(changes) << "a mutable list of the changes";
+    EXPECT_EQ(changes->count(), 1u);
+    shape->rejectAllContainedChanges();
+    EXPECT_EQ(text->stringWithoutNullTerminator(), QStringLiteral("abef"));
+    EXPECT_FALSE(shape->changeTrackingHasChanges());
+    shape->startTrackingChanges();
+    EXPECT_TRUE(controller->isTrackingChanges());
+    EXPECT_TRUE(shape->hasSearchPosition());
+    EXPECT_TRUE(shape->searchPosition());
 }
