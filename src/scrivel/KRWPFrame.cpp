@@ -40,6 +40,13 @@ Ref<KRWPFrame> KRWPFrame::create(KRWPLayoutStyle* layoutStyle, KRSStyle* paragra
     KRSStylesheet* stylesheet = layoutStyle ? layoutStyle->stylesheet() : nullptr;
     if (!stylesheet && paragraphStyle)
         stylesheet = paragraphStyle->stylesheet();
+    // Text needs a stylesheet; without one the frame has none to show.
+    if (!stylesheet) {
+        Ref<KRWPFrame> bare = make(nullptr, layoutStyle);
+        bare->m_paragraphStyle = Ref<KRSStyle>::retain(paragraphStyle);
+        bare->m_layoutDisabled = true;
+        return bare;
+    }
     Ref<KRWPStorage> storage = KRWPStorage::create(stylesheet, storageKind);
     KRWPController::create(storage.get());
     Ref<KRWPLayoutManager> manager = KRWPLayoutManager::make(storage.get());

@@ -2,6 +2,8 @@
 
 #include "KRAVersion.h"
 
+#include "KRAXMLCoding.h"
+
 #include "KRUDocumentObject.h"
 
 #include "AffineTransform.h"
@@ -33,19 +35,20 @@ class KRWPStorage;
 /// a transform into its owner's space and auto-size flags (bit 1 grows and bit 2 shrinks it
 /// vertically, 4 and 8 horizontally), and tells its delegate before and after it resizes and
 /// lays out.
-class KRWPFrame : public Object, public KRUDocumentObject {
+class KRWPFrame : public Object, public KRUDocumentObject, public KRAXMLCoding {
     TV_OBJECT(KRWPFrame)
 public:
     /// A frame with its own container; the layout manager is not retained.
     static Ref<KRWPFrame> make(KRWPLayoutManager* layoutManager = nullptr, KRWPLayoutStyle* layoutStyle = nullptr);
     /// A frame with a new empty storage of the kind over the layout style's stylesheet, its
-    /// controller and its own layout manager. Layout starts disabled.
+    /// controller and its own layout manager (no text without a stylesheet). Layout starts
+    /// disabled.
     static Ref<KRWPFrame> create(KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle, int storageKind);
     /// The same with the stylesheet's default layout style for a text box's storage.
     static Ref<KRWPFrame> createWithStylesheet(KRSStylesheet* stylesheet);
 
     KRWPContainer* container() const { return m_container.get(); }
-    KRWPLayoutManager* layoutManager() const { return m_layoutManager; }
+    virtual KRWPLayoutManager* layoutManager() const { return m_layoutManager; }
     void setLayoutManager(KRWPLayoutManager* layoutManager) { m_layoutManager = layoutManager; }
     KRWPLayoutStyle* layoutStyle() const { return m_layoutStyle.get(); }
     /// The storage whose text the frame shows: its layout manager's; none without one.
@@ -68,7 +71,7 @@ public:
 
     // Placement in the owner's space.
     Size size() const { return m_size; }
-    void setSize(Size size) { m_size = size; }
+    virtual void setSize(Size size) { m_size = size; }
     Size minimumSize() const { return m_minimumSize; }
     void setMinimumSize(Size size) { m_minimumSize = size; }
     const AffineTransform& transform() const { return m_transform; }
@@ -91,7 +94,7 @@ public:
     void setDrawsEditingFrame(bool draws) { m_drawsEditingFrame = draws; }
     /// Lays the text out when layout is enabled and flag 1 asks for it now, between the
     /// delegate's will and did calls; answers whether it did.
-    bool layoutWithFlags(std::uint32_t flags);
+    virtual bool layoutWithFlags(std::uint32_t flags);
     /// The size the laid-out text takes, as the last layout measured it.
     Size boundingTextSize(std::uint32_t flags) const { return m_textSize; }
     /// The layout measured the text at `textSize` (padding included): the frame keeps the
@@ -107,6 +110,14 @@ public:
     void wasRemovedFromDocument(Object* document) override;
     void adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap);
     void downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version);
+
+    // The archive: a frame writes into its owner's element, the "layoutstyle" attribute (for
+    // documents from 70000000000 on) and a "text-storage" child with its text.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    /// Reads the text from the owner's element ("text-storage", "frame-text", or the element
+    /// itself in the oldest form); nothing without a text. A missing layout style is logged and
+    /// replaced by the stylesheet's default.
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
 
 protected:
     KRWPFrame();

@@ -2,8 +2,8 @@
 
 #include "KRDDrawableInfo.h"
 
-class Array;
-class MutableArray;
+#include "Array.h"
+#include "MutableArray.h"
 
 /// The base of drawables that hold other drawables; it knows how to flatten nested groups.
 class KRDAbstractGroupInfo : public KRDDrawableInfo {

@@ -10,12 +10,14 @@
 #include "KRUDocumentObject.h"
 #include "KRWPTextStyleProperties.h"
 
+#include "AffineTransform.h"
 #include "Geometry.h"
 #include "Object.h"
 #include "MutableSet.h"
 #include "Set.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QUrl>
 
@@ -32,6 +34,8 @@ class KRDDrawableRep;
 class KRDDrawableStorage;
 class KRDGroupInfo;
 class KRDLayer;
+class KRDMediaInfo;
+class KRRFrame;
 class KRRCOWAffineTransform;
 class KRRWrapPolygon;
 class KRWPExternalTextWrap;
@@ -53,6 +57,9 @@ extern const QString KRDTailLineEndProperty;
 extern const QString KRDFiltersProperty;
 extern const QString KRDBlendModeProperty;
 extern const QString KRDRevertToNaturalSize;
+
+/// The category of the export warnings about drawables written for older readers.
+extern const QString kKRDDrawableDowngradeWarningCategory; // "KRDDrawableDowngradeWarningCategory"
 
 // Posted on the storage's centre with the drawable as object.
 extern const QString KRDPropertiesChangedNotification;
@@ -260,7 +267,7 @@ public:
     bool isEditable() const { return isUserModifiable(); }
     /// Connection lines attach at the centre of the placed bounds.
     Point connectionAnchorPoint() const;
-    bool canBeConnected() const { return containingInfo() == nullptr; }
+    virtual bool canBeConnected() const { return containingInfo() == nullptr; }
     const QString& axDescription() const noexcept { return m_axDescription; }
     void setAXDescription(const QString& description) { m_axDescription = description; }
     bool visibleUI() const noexcept { return !m_hiddenUI; }
@@ -333,7 +340,7 @@ public:
     // Connections, grouping and the default answers subclasses override.
     /// Whether the storage's connection registry holds a connection to the drawable.
     bool isConnected() const;
-    bool canBeGrouped() const { return !isConnected(); }
+    virtual bool canBeGrouped() const { return !isConnected(); }
     /// Whether the user may lock the drawable by itself: the containing group decides.
     bool canSetIsLocked() const;
     virtual std::int32_t elementKind() const { return 0; }
@@ -405,7 +412,7 @@ public:
     /// The geometry written: the relative one here (shapes and media write adjusted ones).
     virtual Ref<KRDAffineGeometry> archivedGeometryForArchiver(KRAXMLArchiver& archiver, KRAVersion version) const;
     /// After reading members: a drawable taken out of its container keeps its place on the page.
-    void applyArchivedContainerGeometry();
+    virtual void applyArchivedContainerGeometry();
     void clearArchivedContainerGeometry();
     /// The library class an older reader substitutes for this one; none here.
     const Class* krClassAncestor() const override { return nullptr; }
@@ -413,6 +420,60 @@ public:
     /// A degenerate drawable may be left out by writers of old formats.
     virtual bool isDegenerate() const { return false; }
     virtual void addNonWPStorageLocalizableStringsToDictionary(Object& dictionary) const {}
+
+    // Writing for older readers. Drawables whose looks use what an older reader lacks (picture
+    // frames, smart strokes, advanced gradients) are written as substitutes the archiver puts in
+    // their place: an image of the whole drawable, or a group of a copy without the stroke and an
+    // image of the stroke. Imaging changes the drawable only for its duration.
+
+    /// Decides and installs the substitutes for the archiver's target.
+    void downgradeGraphicFrameForArchiver(KRAXMLArchiver& archiver, KRAVersion version);
+    /// A new image drawable showing the drawable (type 0: PDF, 1: PNG), or none when its view or
+    /// its picture cannot be made. Shadow and reflection rendered need the fill rendered, else an
+    /// internal-inconsistency exception is raised; any exception is passed on after the drawable
+    /// is restored.
+    Ref<KRDMediaInfo> downgradeImageWithArchiver(KRAXMLArchiver& archiver, int type = 0,
+                                                 bool renderShadowAndReflection = false, bool renderFill = true,
+                                                 bool drawsText = true);
+    /// The picture frame alone drawn into an image and the page point of its top-left corner;
+    /// a null image (origin (0, 0)) when the frame draws nothing here.
+    QImage downgradeImageForFrameStroke(KRRFrame* frame, Point* origin);
+    /// An image drawable showing the frame image at the origin.
+    Ref<KRDMediaInfo> downgradeMediaForGraphicFrameStrokeImage(const QImage& image, Point origin, KRSStyle* style,
+                                                               KRAXMLArchiver& archiver);
+    /// The outline a frame or stroke is imaged around: the natural rectangle on the page.
+    virtual Ref<BezierPath> pathForGraphicFrameDowngrade() const;
+    /// A new drawable of the receiver's class made from it by `initCopyForDowngradeFromOriginal`;
+    /// none for a class without a factory.
+    Ref<KRDDrawableInfo> copyForDowngrade() const;
+    /// Copies geometry, style (shared), lock and visibility, link, name and the wrap state.
+    virtual void initCopyForDowngradeFromOriginal(const KRDDrawableInfo& original);
+    /// A new group without geometry or style.
+    Ref<KRDGroupInfo> createGroupForGraphicFrameDowngrade() const;
+    virtual bool isDowngradeImagingAllowed() const { return true; }
+    virtual bool isDowngradeGroupingAllowed() const { return true; }
+    /// A new view of `preferredRepClass` for drawing the drawable into an image.
+    Ref<KRDDrawableRep> repForDowngradeImaging();
+    /// Puts the drawable, for imaging, at the nearest right angle of its placement (the image then
+    /// carries the rest) and answers the transform back to the page.
+    AffineTransform setupDowngradeImageGeometry();
+    /// Drops the imaging placement: the real one returns.
+    void resetDowngradeImageGeometry();
+    void applyDowngradeImagingTransform(const AffineTransform& transform, float angle, bool horizontalFlip,
+                                        bool verticalFlip);
+    /// Applies the transform after the geometry's own, turns it by the angle and flips it where
+    /// the flags say (the geometry's own flips stay otherwise).
+    static void applyDowngradeImagingTransform(const AffineTransform& transform, float angle, bool horizontalFlip,
+                                               bool verticalFlip, KRDAffineGeometry& geometry);
+    /// The right angle a drawable is imaged at: its angle to the nearest quarter turn, a half
+    /// past the diagonal turning down (45 gives 0, 46 gives 90).
+    static float downgradeImageRenderedAngleFromGeometry(const KRDAffineGeometry& geometry);
+    /// The bitmap of the TIFF data in the file type (`BitmapImageRep::FileType`); empty when it
+    /// cannot be read or written.
+    static QByteArray convertBitmapDataForTiffData(const QByteArray& tiffData, int type, const Dictionary* properties);
+    /// Reports an export warning about the drawable to the archiver's error report.
+    static void reportGraphicFrameDowngradeWarningOnInfo(KRDDrawableInfo* info, const QString& description,
+                                                         KRAXMLArchiver& archiver);
 
     bool isEqual(const Object* other) const override;
     std::size_t hash() const override;
@@ -424,6 +485,8 @@ protected:
     /// Fills a new instance: the geometry is copied (a default one without it); the style must
     /// be of `preferredStyleClass` and may be null only when `acceptsNilStyles`.
     void initWithGeometry(const KRDAffineGeometry* geometry, KRSStyle* style);
+    /// Replaces the relative geometry as reading does: no undo, no notification.
+    void p_setRelativeGeometryWhileReading(const KRDAffineGeometry& geometry);
     /// No geometry and no style; while a scripting command is handled every field stays empty (the
     /// command fills the drawable in), not even visible.
     void init();

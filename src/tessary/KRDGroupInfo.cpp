@@ -1,5 +1,7 @@
 #include "KRDGroupInfo.h"
 
+#include "KRDGroupRep.h"
+
 #include "KRDAffineGeometry.h"
 #include "KRDDrawableStorage.h"
 
@@ -124,6 +126,19 @@ bool groupInfoHolds(const Array* array, const Object* object)
     return array && array->indexOfObjectIdenticalTo(object) != Range::NotFound;
 }
 
+/// Whether the drawable is, or holds at any depth, the group.
+bool groupInfoNests(const KRDDrawableInfo* drawable, const KRDGroupInfo* group)
+{
+    if (drawable == group)
+        return true;
+    const auto* nested = objectCast<const KRDGroupInfo>(drawable);
+    for (std::uint32_t i = 0; nested && i < nested->drawablesCount(); ++i) {
+        if (groupInfoNests(objectCast<KRDDrawableInfo>(nested->drawables()->objectAtIndex(i).get()), group))
+            return true;
+    }
+    return false;
+}
+
 constexpr std::uint32_t kGroupInfoMaximumBlendMode = 27;
 /// Documents from before this version kept group members in page coordinates.
 constexpr KRAVersion kKRDDocumentVersionGeometryContainment = 62005051600ULL;
@@ -193,7 +208,7 @@ void KRDGroupInfo::setDrawables(const Array* drawables, bool manageDocumentObjec
             KRU_FAIL("Grouped object belongs to another compound info.");
             continue;
         }
-        if (member == this || std::find(accepted.begin(), accepted.end(), object) != accepted.end())
+        if (groupInfoNests(member, this) || std::find(accepted.begin(), accepted.end(), object) != accepted.end())
             continue;
         accepted.push_back(std::move(object));
     }
@@ -1064,8 +1079,18 @@ Ref<Object> KRDGroupInfo::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xm
         if (cls && !cls->isSubclassOf(KRDDrawableInfo::staticClass()))
             continue;
         Ref<Object> member = unarchiver.createObjectOfClass(cls, child);
-        if (member && objectCast<KRDDrawableInfo>(member.get()))
-            members.push_back(std::move(member));
+        auto* drawable = objectCast<KRDDrawableInfo>(member.get());
+        if (!drawable)
+            continue;
+        // A reference may name the group itself, a member already read, another group's member
+        // or a group holding this one; each would break the one-container rule or make a cycle.
+        const bool repeated = std::find(members.begin(), members.end(), member) != members.end();
+        const bool contained = drawable->drawableContainer() && drawable->drawableContainer() != this;
+        if (drawable == this || repeated || contained || groupInfoNests(drawable, this)) {
+            KRULog(1, "Grouped object of node <%s> is already placed; leaving it out.", name);
+            continue;
+        }
+        members.push_back(std::move(member));
     }
     m_blendMode = std::int32_t(kraxmlUnsignedLongNsPropDefault(node, KeyrackNamespace, "blend-mode", 0));
     m_opacity = float(kraxmlDoubleNsPropDefault(node, KeyrackNamespace, "opacity", 1.0));
@@ -1102,4 +1127,23 @@ void KRDGroupInfo::downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAV
         member.downgradePreprocessForArchiver(
             archiver, archiver.isMixedVersionDocument() ? archiver.versionForClass(member.objectClass()) : version);
     });
+}
+
+void KRDGroupInfo::applyArchivedContainerGeometry()
+{
+    Ref<KRDAffineGeometry> before = relativeGeometry();
+    KRDDrawableInfo::applyArchivedContainerGeometry();
+    Ref<KRDAffineGeometry> after = relativeGeometry();
+    if (before == after || (before && before->isEqual(after.get())))
+        return;
+    // The members' absolute geometries were computed under the old place.
+    Ref<Set> everything = KRDAffineGeometry::properties();
+    p_beginSyncingDrawableGeometries();
+    p_forEachMember([&everything](KRDDrawableInfo& member) { member.geometricContainerPropertiesChanged(*everything); });
+    p_endSyncingDrawableGeometries();
+}
+
+const Class& KRDGroupInfo::preferredRepClass() const
+{
+    return KRDGroupRep::staticClass();
 }

@@ -38,6 +38,8 @@ public:
     static Ref<KRDGroupInfo> create(const KRDAffineGeometry* geometry = nullptr, KRSStyle* style = nullptr);
 
     bool acceptsNilStyles() const override { return true; }
+    /// `KRDGroupRep`.
+    const Class& preferredRepClass() const override;
 
     // Members.
     Array* drawables() const override { return m_drawables.get(); }
@@ -157,6 +159,8 @@ public:
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
     void downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version) override;
+    /// After the base, members follow a group that moved back to its archived place.
+    void applyArchivedContainerGeometry() override;
 
 protected:
     KRDGroupInfo() = default;

@@ -9,6 +9,7 @@
 #include "KRDPointPathSource.h"
 #include "KRDRealignablePathSource.h"
 #include "KRDScalarPathSource.h"
+#include "KRDShapeRep.h"
 #include "KRDStarController.h"
 
 #include "KRRBezierPath.h"
@@ -20,6 +21,7 @@
 #include "KRRStroke.h"
 #include "KRRStrokePattern.h"
 #include "KRRUtility.h"
+#include "KRRWrapPolygon.h"
 #include "KRSStyleChangeInfo.h"
 #include "KRSStylesheet.h"
 #include "KRWPExternalTextWrap.h"
@@ -257,21 +259,25 @@ Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSourc
     return shape;
 }
 
-Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
-                                                        KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle)
+Ref<KRWPFrame> KRDShapeInfo::p_textFrameForStyles(KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle)
 {
     KRSStylesheet* stylesheet = style ? style->stylesheet() : nullptr;
     auto* layout = objectCast<KRWPLayoutStyle>(layoutStyle);
     const bool bothGiven = layout && layout->stylesheet() == stylesheet && objectCast<KRWPParagraphStyle>(paragraphStyle)
         && paragraphStyle->stylesheet() == stylesheet;
-    Ref<KRWPFrame> frame;
     if (bothGiven)
-        frame = KRWPFrame::create(layout, paragraphStyle, KRWPStorageKindTextBox);
-    else if (!layoutStyle && !paragraphStyle)
-        frame = KRWPFrame::createWithStylesheet(stylesheet);
-    else
-        KRU_CFAIL("Invalid layout style and/or paragraph style.");
-    return shapeInfoWithPathSource(pathSource, geometry, style, std::move(frame));
+        return KRWPFrame::create(layout, paragraphStyle, KRWPStorageKindTextBox);
+    if (!layoutStyle && !paragraphStyle)
+        return KRWPFrame::createWithStylesheet(stylesheet);
+    KRU_CFAIL("Invalid layout style and/or paragraph style.");
+    return nullptr;
+}
+
+Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
+                                                        KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle)
+{
+    // Without a frame the designated creation reports the shape and makes none.
+    return shapeInfoWithPathSource(pathSource, geometry, style, p_textFrameForStyles(style, layoutStyle, paragraphStyle));
 }
 
 Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
@@ -789,6 +795,11 @@ void KRDShapeInfo::setRelativeGeometry(const KRDAffineGeometry& geometry, bool r
 void KRDShapeInfo::setSize(Size size)
 {
     KRDDrawableInfo::setSize(size);
+    // A text box resized by hand keeps its new height as the least it shrinks to while edited.
+    if (m_canAutoSizeVerticallyWhileEditing && !m_dynamicallyTransforming && !m_editing) {
+        setMinimumTextBoxHeight(computedMinimumTextBoxHeight());
+        updateMinimumEditingSize();
+    }
 }
 
 Size KRDShapeInfo::minimumSize() const
@@ -1050,4 +1061,9 @@ QString KRDShapeInfo::description() const
     if (text.isEmpty())
         return added;
     return text.left(text.size() - 1) + added + text.right(1);
+}
+
+const Class& KRDShapeInfo::preferredRepClass() const
+{
+    return KRDShapeRep::staticClass();
 }

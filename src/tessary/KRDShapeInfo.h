@@ -2,6 +2,8 @@
 
 #include "KRDDrawableInfo.h"
 
+#include "KRWPFrameDelegate.h"
+
 #include "AffineTransform.h"
 #include "Class.h"
 #include "Geometry.h"
@@ -15,9 +17,11 @@ class BezierPath;
 class KRDGraphicStyle;
 class KRDObsoleteLineInfo;
 class KRDPathSource;
+class KRUPair;
 class KRRLineEnd;
 class KRRWrapPolygon;
 class KRSStylesheet;
+class KRWPController;
 class KRWPFrame;
 class KRWPLayoutStyle;
 class KRWPParagraphStyle;
@@ -64,7 +68,7 @@ float KRDLineEndScale(float strokeWidth) noexcept;
 ///
 /// The geometry's sizes are always locked and the path source's natural size follows the
 /// geometry's size (unless the sync is switched off around a change that sets both).
-class KRDShapeInfo : public KRDDrawableInfo {
+class KRDShapeInfo : public KRDDrawableInfo, public KRWPFrameDelegate {
     TV_OBJECT(KRDShapeInfo)
 public:
     // Creation.
@@ -108,17 +112,17 @@ public:
     void setHasHorizontalFlip(bool flip);
     void setHasVerticalFlip(bool flip);
     bool isPathEditable() const;
-    bool canMakePathEditable() const;
+    virtual bool canMakePathEditable() const;
     void makePathEditable();
     bool canSmoothAllNodes() const;
     bool canSharpenAllNodes() const;
     void smoothAllNodes();
     void sharpenAllNodes();
-    bool canResetBoundingBox() const;
+    virtual bool canResetBoundingBox() const;
     /// Bakes rotation, shear and flips into the path: the geometry becomes upright with the same
     /// look.
     void resetBoundingBox();
-    bool canMask() const;
+    virtual bool canMask() const;
 
     // Properties.
 
@@ -190,6 +194,8 @@ public:
 
     bool isEqual(const Object* other) const override;
     QString description() const override;
+    /// `KRDShapeRep`.
+    const Class& preferredRepClass() const override;
 
     /// Sent last when a shape is made or read; subclasses configure themselves here.
     virtual void postInitConfigurationHook() {}
@@ -228,6 +234,71 @@ public:
     void updateTextFrameSizeAndTransform();
     bool isLineUpgrade() const noexcept { return m_isLineUpgrade; }
     void setIsLineUpgrade(bool upgrade) noexcept { m_isLineUpgrade = upgrade; }
+
+    /// The frame's editing controller.
+    KRWPController* wpController() const;
+    /// The text frame, unless the shape sits in text that allows no more nested text.
+    Ref<Array> textsToInspect() const;
+    void addTextStoragesToArray(MutableArray& array) const override;
+    /// Services enable the frame's layout and lay the text out; none disable it.
+    void setTextServices(KRUTextServices* services) override;
+    void setDisableLayout(bool disable);
+    /// Lays the text out unless a layout pass is running already.
+    void layoutTextForRewrap();
+    /// The inset c of the text frame in a rectangular shape: half the stroke width, rounded up.
+    float textFrameInset() const;
+    /// The frame size for a shape size, and back: a rectangular shape's frame is 2c smaller (never
+    /// negative); any other shape's frame has the shape's size.
+    Size textFrameSizeForShapeSize(Size size) const;
+    Size shapeSizeForTextFrameSize(Size size) const;
+    /// A copy of the geometry at the size that keeps the point the alignments anchor (left, right
+    /// or centre; top, middle or bottom) where it is on the page.
+    Ref<KRDAffineGeometry> geometryFixingPointFromGeometry(const KRDAffineGeometry& geometry, Size size,
+                                                           int horizontalAlignment, int verticalAlignment) const;
+    /// The vertical alignment of the frame's layout style: 0 top, 1 middle, 2 bottom.
+    int textVerticalAlignment() const;
+
+    // Search, change tracking and fields of the text.
+    bool hasSearchPosition() const override;
+    Ref<Object> searchPosition() const override;
+    void addSearchPositionsToArray(MutableArray& array) const override;
+    bool changeTrackingHasChanges() const override;
+    Ref<Object> allChangesIncludingAttachments(bool includingAttachments) const override;
+    void acceptAllContainedChanges() override;
+    void rejectAllContainedChanges() override;
+    void startTrackingChanges();
+    bool syncChangeTrackingSessionsWithSessionManager(Object* manager) override;
+    void updateSmartFieldsAndChangesWithPageIndex(std::uint32_t pageIndex) override;
+    void isOrContainsChart(bool* chart, bool* table) const override;
+    /// 1 for style 0; otherwise the paragraphs holding more than a bare break, at least 1.
+    std::uint32_t numberOfAnimationChunksWithChunkingStyle(std::int32_t chunkingStyle) const override;
+
+    // Document membership and editing brackets reach the text too.
+    void willBeAddedToDocument(Object* document, Object* context) override;
+    void wasAddedToDocument(Object* document, Object* context) override;
+    void willBeRemovedFromDocument(Object* document) override;
+    void wasRemovedFromDocument(Object* document) override;
+    void beginEditing() override;
+    void endEditing() override;
+
+    // What the text frame asks and tells its shape.
+    Size frameWillResize(KRWPFrame& frame, Size size, int alignment) override;
+    void frameDidResize(KRWPFrame& frame, Size size, int alignment) override;
+    void frameNeedsDisplayInRect(KRWPFrame& frame, Rect rect, KRWPContainer* container) override;
+    void frameWillLayoutText(KRWPFrame& frame) override;
+    void frameDidLayoutText(KRWPFrame& frame) override;
+    bool frameSupportsMultipleColumns(KRWPFrame& frame) override;
+    std::optional<bool> frameIsEditable(KRWPFrame& frame) override { return isUserModifiable(); }
+    std::optional<float> angleOfFrame(KRWPFrame& frame) override { return angleInDegrees(); }
+    void layoutStyleChangedForFrame(KRWPFrame& frame) override { invalidateInteriorWrapPath(); }
+    /// The shape's views start editing its text, top to bottom and left to right.
+    void frameDidActivate() override;
+    void frameDidDeactivate() override;
+    void frameRepDidBeginEditingOnFrame(KRWPFrame& frame) override;
+    void frameRepDidEndEditingOnFrame(KRWPFrame& frame) override;
+    std::optional<bool> shouldSuppressHighlightInFrame(KRWPFrame& frame) override { return repDrawsDropHighlight(); }
+    /// The computed minimum height of a growing text box: the frame height for the current size.
+    std::uint32_t computedMinimumTextBoxHeight() const;
 
     // Lines (KRDShapeInfoLineAdditions.cpp).
 
@@ -282,11 +353,47 @@ public:
     /// Installs the frame (none for subclasses without text) and configures it.
     void p_setTextFrame(Ref<KRWPFrame> textFrame);
     void p_configureTextFrame();
+    /// The frame's auto-size flags from the shape's: 3 vertical, 12 horizontal.
+    void p_updateTextFrameAutoSizeFlags();
     /// The path the interior wrap is built from; subclasses may answer another.
     virtual Ref<BezierPath> p_basePathForInteriorWrap() const;
     void p_undoableDisablePathSourceNaturalSizeSync();
     void p_undoableEnablePathSourceNaturalSizeSync();
     bool pathSourceNaturalSizeSyncDisabled() const noexcept { return m_disablePathSourceNaturalSizeSync; }
+
+    // The archive (KRDShapeInfoPersistenceAdditions.cpp).
+
+    /// The drawable part, the path source under "path", the text frame under "text" and the
+    /// auto-size attributes, each only when not at its default.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    /// Reads every generation of shapes, repairing what older ones lacked (unlocked sizes, arrow
+    /// heads drawn past the path); none, after a log, without a readable path source.
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    bool isDegenerate() const override;
+    /// The text's own strings to localise.
+    void addNonWPStorageLocalizableStringsToDictionary(Object& dictionary) const override;
+    /// Whether reading a shape without a text frame makes it one; a shape without one is dropped.
+    virtual bool createNewTextFrameOnUnarchive() const { return true; }
+    /// Prepares the shape for an older reader: a straight line goes out as the obsolete line
+    /// drawable, a path source the reader lacks as a bezier path source, unsupported looks as images.
+    void downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version) override;
+    /// The downgraded geometry that goes with a downgraded path source, else the drawable's.
+    Ref<KRDAffineGeometry> archivedGeometryForArchiver(KRAXMLArchiver& archiver, KRAVersion version) const override;
+    /// The path on the page.
+    Ref<BezierPath> pathForGraphicFrameDowngrade() const override;
+    void initCopyForDowngradeFromOriginal(const KRDDrawableInfo& original) override;
+    /// Lengthens the path at each end with a line end by the line end's reach, as documents that
+    /// drew arrow heads past the path's ends expect.
+    void p_upgradePathForArrows();
+    /// The path an older reader draws the arrows of: the path shortened under the old-style line
+    /// ends; none without line ends.
+    Ref<BezierPath> p_downgradePathForArrows() const;
+    /// The outline of a newer callout; none for any other path source.
+    Ref<BezierPath> p_downgradePathForCallout2() const;
+    /// The path source and relative geometry written in place of the shape's own for the
+    /// target, computed once per archiving run; none when the reader takes the shape's own.
+    Ref<KRUPair> p_downgradeBezierPathSourceAndRelativeGeometryForArchiver(KRAXMLArchiver& archiver,
+                                                                            KRAVersion version) const;
 
 protected:
     KRDShapeInfo();
@@ -294,6 +401,10 @@ protected:
     /// Fills a new shape; false, after a report, when a check fails.
     bool initWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry, KRSStyle* style,
                             Ref<KRWPFrame> textFrame);
+    /// The frame of a new shape's text: of the layout and paragraph styles when both are given in
+    /// the graphic style's stylesheet, of that stylesheet's defaults when neither is; none, after
+    /// a report, otherwise.
+    static Ref<KRWPFrame> p_textFrameForStyles(KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle);
     /// Replaces a picture-frame stroke the shape cannot take by the default line style's stroke
     /// (or a plain one).
     void enforceStrokeType();

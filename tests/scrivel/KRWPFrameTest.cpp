@@ -1,5 +1,6 @@
 #include "KRWPFrame.h"
 
+#include "ScrivelArchiveSupport.h"
 #include "ScrivelTestSupport.h"
 
 #include "KRWPChange.h"
@@ -16,6 +17,8 @@
 #include "KRYSession.h"
 
 #include "CalendarDate.h"
+
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -154,4 +157,40 @@ TEST(KRWPFrameTest, PageMarksGoOnlyToTheChangesInTheRange)
     frame->layoutManager()->updateSmartFieldsAndChangesForRange({0, 4}, 3, 0);
     EXPECT_EQ(first->pageIndex(), 3u);
     EXPECT_EQ(second->pageIndex(), std::uint32_t(Range::NotFound));
+}
+
+TEST(KRWPFrameTest, AFrameWritesItsLayoutStyleAndTextIntoItsOwnersElement)
+{
+    scriveltest::ensureTextArchiving();
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPFrame> frame = frameTestFrame(sheet.get());
+    frame->storage()->insertString(QStringLiteral("one\ntwo"), 0);
+
+    scriveltest::ValueDocument document;
+    const QByteArray written = document.write(frame.get());
+    EXPECT_TRUE(written.contains("kr:layoutstyle=\"" + KRWPLayoutStyle::defaultStyleIdentifier().toUtf8() + "\""))
+        << written.constData();
+    EXPECT_TRUE(written.contains("<kr:text-storage"));
+
+    Ref<KRWPFrame> read = objectCast<KRWPFrame>(document.read(written, KRWPFrame::staticClass()));
+    ASSERT_TRUE(read) << written.constData();
+    ASSERT_TRUE(read->storage());
+    EXPECT_EQ(read->storage()->stringWithoutNullTerminator(), QStringLiteral("one\ntwo"));
+    EXPECT_TRUE(read->controller());
+    EXPECT_EQ(read->layoutManager()->containers().size(), 1u);
+    ASSERT_TRUE(read->layoutStyle());
+    EXPECT_EQ(read->layoutStyle()->identifier(), KRWPLayoutStyle::defaultStyleIdentifier());
+
+    // A style the stylesheet does not know is replaced by its default, with two log lines.
+    QByteArray unknown = written;
+    unknown.replace("kr:layoutstyle=\"" + KRWPLayoutStyle::defaultStyleIdentifier().toUtf8() + "\"",
+                    "kr:layoutstyle=\"no-such-style\"");
+    scriveltest::ValueDocument other;
+    testsupport::CapturedLog log;
+    Ref<KRWPFrame> defaulted = objectCast<KRWPFrame>(other.read(unknown, KRWPFrame::staticClass()));
+    ASSERT_TRUE(defaulted);
+    EXPECT_TRUE(defaulted->layoutStyle());
+    EXPECT_TRUE(log.messages().join('\n').contains(QStringLiteral("Unable to find layout style \"no-such-style\"")))
+        << log.messages().join('\n').toStdString();
+
 }
