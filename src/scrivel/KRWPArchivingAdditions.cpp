@@ -216,6 +216,13 @@ void KRWPInitArchivingClassToElementNameMappings()
     if (registered)
         return;
 
+    // The style classes make their instances through their factories, which an archive's styles
+    // and a stylesheet's anonymous children need before any default style has been asked for.
+    KRWPCharacterStyle::registerClass();
+    KRWPLayoutStyle::registerClass();
+    KRWPListStyle::registerClass();
+    KRWPParagraphStyle::registerClass();
+    KRWPSectionStyle::registerClass();
     kraxmlRegisterClassNamePair(KRWPCharacterStyle::staticClass(), "characterstyle");
     kraxmlRegisterClassNamePair(KRWPLayoutStyle::staticClass(), "layoutstyle");
     kraxmlRegisterClassNamePair(KRWPListStyle::staticClass(), "liststyle");
