@@ -731,7 +731,10 @@ std::uint32_t KRWPTypeweaveTypesetter::layoutLine(KRWPLayoutState* state, KRWPLi
     }
 
     std::uint32_t lineFlags = 0;
-    if (state->mOutlineMode && state->mParLineCount == 0 && !state->mParagraphIsTOCForOutline)
+    // The loop says which line opens the paragraph: a paragraph set up again to resume inside it
+    // starts counting its lines afresh.
+    const bool firstLine = state->mFirstLineOfParagraph;
+    if (state->mOutlineMode && firstLine && !state->mParagraphIsTOCForOutline)
         lineFlags |= KRWPLineFragment::OutlineAdornment;
 
     const Rect frame = state->mContainer ? state->mContainer->frameBounds() : paramBlock->mContainerBounds;
@@ -739,7 +742,6 @@ std::uint32_t KRWPTypeweaveTypesetter::layoutLine(KRWPLayoutState* state, KRWPLi
     const bool growsInWidth = (autoSize & 0x04) && !(autoSize & 0x10);
     const bool fullWidth = paramBlock->mFullWidth;
 
-    const bool firstLine = state->mParLineCount == 0;
     const bool labelled = state->mHasLabel && state->mListStyle;
     const float u = firstLine && !labelled && !state->mIgnoreFirstLineIndent ? state->mFirstLineIndent : state->mLeftIndent;
     float r = frame.size.width - state->mRightIndent;
@@ -1804,7 +1806,7 @@ void KRWPTypeweaveTypesetter::pAddListLabelToErasableBounds(KRWPLineFragment* li
                                                             const Rect& bounds, Rect* erasable) const
 {
     KRWPListLabel* label = line->listLabel();
-    if (!label || state->mParLineCount != 0)
+    if (!label || !state->mFirstLineOfParagraph)
         return;
     const KRWPHeightInfo& h = mMaxFontHeightInfo;
     const float baseline = bounds.origin.y + h.mSpaceBefore + h.mLeadingAbove + std::max(h.mAttachmentHeight, h.mAscent);

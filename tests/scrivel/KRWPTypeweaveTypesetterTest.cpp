@@ -761,6 +761,7 @@ TEST_F(KRWPTypeweaveTypesetterTest, AnOutlineShowingOneLineEndsTheParagraphAtIts
     block.mFullWidth = true;
     block.mLineFragment = line.get();
     state.mLineFragmentRect = Rect::makeXYWH(0, 0, 100, 10);
+    state.mFirstLineOfParagraph = true;
     const std::uint32_t next = typesetter->layoutLine(&state, &block);
     EXPECT_EQ(next, storage->length()) << "the paragraph ends with its first line";
     EXPECT_TRUE(line->flags() & KRWPLineFragment::TruncatedOutline);
@@ -802,7 +803,18 @@ TEST_F(KRWPTypeweaveTypesetterTest, TheFirstLineOfAListParagraphShowsItsLabelBef
     block.mHeightInfo.mLeadingAbove = -std::numeric_limits<float>::max();
     block.mLineFragment = line.get();
     state.mLineFragmentRect = Rect::makeXYWH(0, 0, 120, 10);
+    state.mFirstLineOfParagraph = true;
     typesetter->layoutLine(&state, &block);
+    ASSERT_TRUE(line->listLabel());
+    // A later line of the paragraph has none.
+    const Ref<KRWPLineFragment> later = KRWPLineFragment::create();
+    block.mLineFragment = later.get();
+    state.mFirstLineOfParagraph = false;
+    state.mCharIndex = line->startCharIndex() + line->length();
+    state.mLineFragmentRect = Rect::makeXYWH(0, 20, 120, 10);
+    typesetter->layoutLine(&state, &block);
+    EXPECT_FALSE(later->listLabel());
+    EXPECT_FLOAT_EQ(later->glyphVector().front().x, 36) << "later lines start at the left indent";
     KRWPListLabel* label = line->listLabel();
     ASSERT_TRUE(label);
     EXPECT_EQ(label->string(), QStringLiteral("1."));
