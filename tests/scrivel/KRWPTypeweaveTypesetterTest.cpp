@@ -6,6 +6,7 @@
 #include "KRWPDrawableAttachment.h"
 #include "KRWPController.h"
 #include "KRWPFootnoteReferenceAttachment.h"
+#include "KRWPGlyphSelector.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLayoutState.h"
 #include "KRWPLineFragment.h"
@@ -23,6 +24,8 @@
 #include "KRSStylesheet.h"
 #include "KRSStylesheetHost.h"
 
+#include "KRRShadow.h"
+
 #include "KRUTextServices.h"
 #include "KRUUndoManager.h"
 
@@ -31,6 +34,7 @@
 #include "CalendarDate.h"
 
 #include "ScrivelListSupport.h"
+#include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
 #include "AttributedString.h"
@@ -96,6 +100,7 @@ public:
         return picture;
     }
     Size attachmentSize() const override { return size; }
+    bool isPartitioned() const override { return partitioned; }
     void scaleToAlmostMaximumSize(Size maximum, KRWPContainer*, const Font*) override
     {
         size.width = std::min(size.width, maximum.width);
@@ -104,6 +109,7 @@ public:
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return nullptr; }
 
     Size size;
+    bool partitioned = false;
 
 protected:
     TypeweaveTestPicture() = default;
@@ -821,4 +827,73 @@ TEST_F(KRWPTypeweaveTypesetterTest, TheFirstLineOfAListParagraphShowsItsLabelBef
     EXPECT_FLOAT_EQ(label->labelIndent(), 0);
     EXPECT_FLOAT_EQ(line->glyphVector().front().x, std::max(0.0f, label->width())) << "the text starts after the label";
     EXPECT_GE(line->erasableBounds().size.width, line->boundsRect().size.width);
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, AGlyphVariantAppliesOnlyInTheFontItWasChosenFor)
+{
+    const std::uint16_t alternate = 42;
+    struct Case {
+        const char* font;
+        bool applies;
+    } cases[] = {{"DejaVuSans", true}, {"LiberationSans", false}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.font);
+        setUp(QStringLiteral("abc"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+        storage->addGlyphVariantData(KRWPGlyphSelector::create(0, alternate, QString::fromLatin1(test.font)).get(), {1, 1});
+        layOut();
+        const std::vector<KRWPStyleRun>& runs = typesetter->styleRuns();
+        ASSERT_EQ(runs.size(), 3u) << "the variant's characters make a run of their own";
+        EXPECT_EQ(bool(runs[1].mFlags & kKRWPRunGlyphVariant), test.applies);
+        EXPECT_EQ(runs[1].mTweaveStyle->hasGlyphVariant(), test.applies);
+        EXPECT_FALSE(runs[0].mTweaveStyle->hasGlyphVariant()) << "the shared style is not changed";
+        EXPECT_EQ(lines[0]->glyphVector()[1].glyph == alternate, test.applies);
+    }
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ATableTakesAWideRunAndALineOfItsOwn)
+{
+    setUp(QStringLiteral("ab"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+    Ref<TypeweaveTestPicture> table = TypeweaveTestPicture::make(Size{150, 80});
+    table->partitioned = true;
+    storage->insertAttachmentOrFootnote(table.get(), 1);
+    state.mParagraphRange = Range{0, storage->length()};
+    typesetter->beginLayout(false);
+    typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, nullptr, 0);
+    const std::vector<KRWPStyleRun>& runs = typesetter->styleRuns();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].mTweaveStyle->imposedWidth(), TextLayoutStyle::fixedFromFloat(16000));
+    EXPECT_TRUE(state.mParHasAttachments);
+
+    // The table's line ends after it; the text before it is a line of its own.
+    typesetter->addLineForTable(1);
+    typesetter->addLineForTable(2);
+    EXPECT_EQ(typesetter->textLayout()->softLineBreaks(), (std::vector<std::uint32_t>{1, 2}));
+    typesetter->backUpToTypesetterCharIndex(1);
+    EXPECT_EQ(typesetter->textLayout()->softLineBreaks(), (std::vector<std::uint32_t>{1}));
+
+    typesetter->endParagraphLayout();
+    EXPECT_FALSE(typesetter->paragraphSetUp());
+    EXPECT_FALSE(typesetter->textLayout());
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    typesetter->addLineForTable(1);
+    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Bad call to addLineForTable")));
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ATextShadowWidensTheErasableBounds)
+{
+    setUp(QStringLiteral("abc"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+    layOut();
+    const Rect plain = lines[0]->erasableBounds();
+    EXPECT_FALSE(lines[0]->flags() & KRWPLineFragment::TextShadow);
+
+    KRWPParagraphStyle* shadowed = paragraphStyle(
+        QStringLiteral("DejaVuSans"), 12, {{KRWPShadowProperty(), KRRShadow::create(-45, 20, 4, 1, nullptr, true)}});
+    setUp(QStringLiteral("abc"), shadowed, 200);
+    layOut();
+    EXPECT_TRUE(lines[0]->flags() & KRWPLineFragment::TextShadow);
+    EXPECT_EQ(typesetter->styleRuns()[0].mFlags & kKRWPRunTextShadow, kKRWPRunTextShadow);
+    const Rect shadow = lines[0]->erasableBounds();
+    EXPECT_GT(shadow.size.width, plain.size.width);
+    EXPECT_GT(shadow.size.height, plain.size.height);
 }
