@@ -7,6 +7,7 @@
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPDrawableAttachment.h"
+#include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPGlyphSelector.h"
 #include "KRWPHyphenationExceptions.h"
 #include "KRWPHyphenationLanguage.h"
@@ -395,10 +396,13 @@ std::uint32_t KRWPTypeweaveTypesetter::pAddRunAt(std::uint32_t i, KRWPLayoutStat
                 state->mParHasAttachments = true;
             float width = 0;
             if (i >= state->mCharIndex && attachment) {
-                if (footnote && state->mFootnoteAutoNumber != 0)
+                if (footnote && state->mFootnoteAutoNumber != 0) {
+                    if (auto* note = dynamic_cast<KRWPFootnoteReferenceAttachment*>(attachment))
+                        note->setAutoNumber(state->mFootnoteAutoNumber + *footnotesNumbered);
                     ++*footnotesNumbered;
-                else if (!footnote && (layoutFlags & 0x04))
+                } else if (!footnote && (layoutFlags & 0x04)) {
                     attachment->layOutOwnText();
+                }
                 auto* drawable = dynamic_cast<KRWPDrawableAttachment*>(attachment);
                 if (footnote || attachment->attachmentType() == 1) {
                     width = attachment->sizeWithFont(font, state->mContainer, i).width;

@@ -408,6 +408,17 @@ TEST_F(KRWPTypeweaveTypesetterTest, FootnoteMarksStandInAsLettersAndMarksSideByS
     const std::vector<KRWPGlyphRecord>& vector = lines[0]->glyphVector();
     EXPECT_TRUE(vector[1].flags & KRWPGlyphRecord::Placeholder);
     EXPECT_FALSE(vector[4].flags & KRWPGlyphRecord::Placeholder);
+
+    // Numbered on from a start, the marks take the numbers the layout gives them.
+    state.mFootnoteAutoNumber = 8;
+    state.mCharIndex = 0;
+    state.mParLineCount = 0;
+    layOut();
+    for (std::uint32_t at : {1u, 2u, 3u}) {
+        const auto* note = dynamic_cast<const KRWPFootnoteReferenceAttachment*>(storage->footnoteAtCharIndex(at));
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->markString(), QString::number(7 + at));
+    }
 }
 
 TEST_F(KRWPTypeweaveTypesetterTest, AWordInTheHyphenationZoneMovesDownWholeAndIsNotAskedForTwice)
