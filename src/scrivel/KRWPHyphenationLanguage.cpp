@@ -1,6 +1,6 @@
 #include "KRWPHyphenationLanguage.h"
 
-#include <QLocale>
+#include "Locale.h"
 
 #include <unicode/locid.h>
 
@@ -9,7 +9,7 @@ QString KRWPMapHyphenationLanguage(const QString& languageCode, KRUTextServices*
     Q_UNUSED(services);
     QString code = languageCode.trimmed();
     if (code.isEmpty() || code == QLatin1String("__multilingual"))
-        code = QLocale().name();
+        code = Locale::current()->identifier();
     code.replace(u'-', u'_');
     icu::Locale locale(code.toUtf8().constData());
     if (code.contains(u'_') && locale.getCountry()[0] != '\0')

@@ -23,6 +23,18 @@ QString hyphenatorNormalizedLanguage(const QString& language)
     return normalized.left(split).toLower() + normalized.mid(split).toUpper();
 }
 
+// A language names a dictionary file, so it may hold only letters, digits and underscores: a
+// document's language property must not reach files outside the dictionary folders (a "/" or
+// "..") or turn into a wildcard of the folder listing ("*", "?", "[").
+bool hyphenatorIsSafeLanguage(const QString& language)
+{
+    if (language.isEmpty() || language.size() > 32 || !language.front().isLetter())
+        return false;
+    return std::all_of(language.begin(), language.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    });
+}
+
 bool hyphenatorIsWordCharacter(QChar c)
 {
     return c.isLetter() || c.isMark();
@@ -67,7 +79,7 @@ struct KRHyphenator::Private {
     HyphenDict* dictionary(const QString& language)
     {
         const QString normalized = hyphenatorNormalizedLanguage(language);
-        if (normalized.isEmpty())
+        if (!hyphenatorIsSafeLanguage(normalized))
             return nullptr;
         auto found = dictionaries.find(normalized);
         if (found != dictionaries.end())
