@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-class BezierPath;
 class KRWPAttachment;
 class KRWPContainer;
 class KRWPListLabel;
@@ -181,12 +180,12 @@ public:
     /// The lowest of those baselines over the range's character-style runs; never above `baseline`.
     float lowestBaselineInRange(Range range, const KRWPContainer* container) const;
 
-    // List label and outline control.
+    // List label.
     /// The zero rectangle without a text or image label.
     Rect labelRect(const KRWPContainer* container) const;
+    /// A text label's glyphs within `labelRect`, on the label's baseline; other labels answer
+    /// `labelRect`.
     Rect labelGlyphRect(const KRWPContainer* container) const;
-    Rect outlineAdornmentRect(const KRWPContainer* container) const;
-    Ref<BezierPath> outlineAdornmentPath(const KRWPContainer* container) const;
 
     // Drawing. A container draws its lines one after the other with one drawing state.
     enum DrawFlag : std::uint32_t {
@@ -207,6 +206,8 @@ public:
     /// The line's backgrounds, label, glyphs, adornments, marks and invisible characters, as the
     /// flags ask, in the drawing state's context (y growing downwards).
     void drawInRect(const Rect& rect, KRWPDrawingState* state, std::uint32_t flags);
+    /// A line that shows a piece of a partitioned attachment: places the piece and lets it draw.
+    void drawPartitionedAttachmentInRect(const Rect& rect, KRWPDrawingState* state, std::uint32_t flags);
     /// Whether the line must be clipped to the container, and to what.
     bool shouldClip(const KRWPDrawingState* state, std::uint32_t flags, Rect* rect) const;
     /// The underline states of the line's underlined runs into the drawing state, neighbours of

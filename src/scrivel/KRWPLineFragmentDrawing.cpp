@@ -5,6 +5,7 @@
 
 #include "KRWPLineFragment.h"
 
+#include "KRWPAttachment.h"
 #include "KRWPBaseSelection.h"
 #include "KRWPBundle.h"
 #include "KRWPCharacterStyle.h"
@@ -12,9 +13,12 @@
 #include "KRWPController.h"
 #include "KRWPDrawingState.h"
 #include "KRWPFontResolution.h"
+#include "KRWPLayoutManager.h"
 #include "KRWPListLabel.h"
+#include "KRWPParagraphStyle.h"
 #include "KRWPPropertyResolution.h"
 #include "KRWPSelection.h"
+#include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPTab.h"
 #include "KRWPTabs.h"
@@ -104,6 +108,7 @@ Range intersection(Range a, Range b)
 /// One run of the line being drawn.
 struct RunState {
     Range range;
+    KRWPAttachment* attachment = nullptr;
     const KRSStyle* styles[3] = {nullptr, nullptr, nullptr};
     unsigned styleCount = 0;
     Ref<Color> textColor;
@@ -404,11 +409,13 @@ public:
     void drawEndCharacter();
     void drawInvisibles(bool onlyIfSelected);
     void drawHiddenDeletedText();
+    void drawAttachmentDecorations(std::uint32_t flags);
 
 private:
+    void drawAttachment(const RunState& run);
     Range limitedRange(Range range) const;
     float containerX() const { return m_state->mContainerRect.origin.x; }
-    void setUpRun(RunState& run, Object* characterStyle) const;
+    void setUpRun(RunState& run, Object* characterStyle, const KRWPSmartField* field) const;
     void drawGlyphs(const RunState& run);
     void drawTabFill(const RunState& run, std::size_t record, const QString& leader);
     void drawAdornments(const RunState& run);
@@ -504,7 +511,7 @@ void LineDrawer::drawLabel(std::uint32_t flags)
     if (m_state->mInteractionFlag40 && !(flags & KRWPLineFragment::DrawLabelsOnEmptyParagraphs) && onlyBreak)
         return;
     const Ref<KRWPCharacterStyle> labelStyle = label->characterStyle();
-    const KRSStyle* styles[] = {reinterpret_cast<const KRSStyle*>(labelStyle.get()), m_paragraphStyle};
+    const KRSStyle* styles[] = {static_cast<const KRSStyle*>(labelStyle.get()), m_paragraphStyle};
     if (label->labelType() != KRWPListLabel::Text || label->isNumeric()) {
         label->drawAtPoint(Point::make(m_line.boundsRect().origin.x, m_line.baseline()), m_state->mContainer, &m_line,
                            m_state->mBlackAndWhite, styles, 2, m_state->mCanvas);
@@ -514,18 +521,21 @@ void LineDrawer::drawLabel(std::uint32_t flags)
     }
 }
 
-void LineDrawer::setUpRun(RunState& run, Object* characterStyle) const
+void LineDrawer::setUpRun(RunState& run, Object* characterStyle, const KRWPSmartField* field) const
 {
     const KRSStyle* character = m_state->mOverrideStyle ? nullptr : dynamic_cast<const KRSStyle*>(characterStyle);
-    run.styles[0] = character;
-    run.styles[1] = m_paragraphStyle;
-    run.styleCount = 2;
+    const KRSStyle* render = field ? field->renderCharacterStyle() : nullptr;
+    run.styleCount = 0;
+    if (render)
+        run.styles[run.styleCount++] = render;
+    run.styles[run.styleCount++] = character;
+    run.styles[run.styleCount++] = m_paragraphStyle;
     if (!m_state->mBlackAndWhite)
         run.textColor = colorProperty(run.styles, run.styleCount, KRWPFontColorProperty());
     if (!run.textColor)
         run.textColor = Color::black();
     run.font = KRWPFastFindFontForStyle(character, m_paragraphStyle, m_state->mScalePercent);
-    if (!m_state->mUnderlineStates.empty())
+    if (!m_state->mUnderlineStates.empty() || field)
         run.underlineCount =
             std::uint32_t(std::max(intProperty(run.styles, run.styleCount, KRWPUnderlineProperty()), 0));
     if (!m_state->mBlackAndWhite) {
@@ -706,13 +716,24 @@ void LineDrawer::drawRuns()
         c = next;
         if (!run.length)
             continue;
+        Range fieldRange;
+        const KRWPSmartField* field = m_storage.smartFieldAtCharIndex(run.location, kSmartFieldTable, &fieldRange);
         RunState state;
         state.range = run;
-        setUpRun(state, characterStyle);
+        setUpRun(state, characterStyle, field);
         m_lastRunFont = state.font;
         m_lastRunBaseline = state.baseline;
-        if (m_storage.characterAtIndex(run.location) == 0xFFFC)
-            continue; // inline drawables draw themselves
+        const char16_t first = m_storage.characterAtIndex(run.location);
+        if (first == 0xFFFC || first == 0x0E) {
+            state.attachment = dynamic_cast<KRWPAttachment*>(m_storage.attachmentOrFootnoteAtCharIndex(run.location));
+            if (state.attachment) {
+                if (run.length != 1)
+                    KRU_CASSERT(false, "Bad attachment range");
+                if (!state.attachment->isAnchored())
+                    drawAttachment(state);
+                continue;
+            }
+        }
         const bool layered = state.shadowEnabled && state.underlineCount != 0;
         if (state.shadowEnabled) {
             m_context.saveGState();
@@ -728,6 +749,71 @@ void LineDrawer::drawRuns()
                 m_context.endTransparencyLayer();
             m_context.restoreGState();
         }
+    }
+}
+
+void LineDrawer::drawAttachment(const RunState& run)
+{
+    KRWPAttachment* attachment = run.attachment;
+    const Rect dirty = m_state->mClip ? m_state->mClipRect : m_context.clipBoundingBox();
+    if (attachment->attachmentType() == 1) {
+        // Page numbers, footnote marks and the like show text of their own in the run's type.
+        const QString text = attachment->stringWithContainer(m_state->mContainer, run.range.location);
+        const float x = m_line.pixelsForCharIndex(run.range.location, m_state->mContainer);
+        const bool layered = run.shadowEnabled && run.underlineCount != 0;
+        m_context.saveGState();
+        m_context.setShouldAntialias(true);
+        if (run.shadowEnabled) {
+            KRWPSetupShadow(run.shadow.get(), m_state->mBlackAndWhite, m_state->mViewScale);
+            if (layered)
+                m_context.beginTransparencyLayer();
+        }
+        KRWPDrawStringWithFontSubstitution(text, x, run.baseline, run.font.get(), run.textColor.get());
+        drawAdornments(run);
+        if (layered)
+            m_context.endTransparencyLayer();
+        m_context.restoreGState();
+        if (m_state->mNotToScreen) {
+            const float end = m_line.pixelsForCharIndex(run.range.location + run.range.length, m_state->mContainer);
+            const Rect& bounds = m_line.boundsRect();
+            attachment->drawPDFLinksInRect(Rect::makeXYWH(x, bounds.origin.y, end - x, bounds.size.height));
+        }
+        return;
+    }
+    attachment->drawInContainer(m_state->mContainer, 0, m_state->mCanvas, dirty);
+    if (attachment->drawsUnclippedContent()) {
+        if (m_state->mClip)
+            m_context.restoreGState();
+        attachment->drawUnclippedContentInContainer(m_state->mContainer, 0, m_state->mCanvas, dirty);
+        if (m_state->mClip) {
+            m_context.saveGState();
+            m_context.clipToRect(m_state->mClipRect);
+        }
+    }
+    drawAdornments(run);
+}
+
+void LineDrawer::drawAttachmentDecorations(std::uint32_t flags)
+{
+    KRWPBaseSelection* selection = controllerSelection(m_state);
+    if (!selection)
+        return;
+    const Rect dirty = m_context.clipBoundingBox();
+    const std::uint32_t end = std::min(m_line.startCharIndex() + m_line.length(), m_storage.characterCount());
+    for (std::uint32_t c = m_line.startCharIndex(); c < end; ++c) {
+        if (m_storage.characterAtIndex(c) != 0xFFFC)
+            continue;
+        auto* attachment = dynamic_cast<KRWPAttachment*>(m_storage.attachmentAtCharIndex(c));
+        if (!attachment || attachment->isAnchored() || attachment->attachmentType() == 1)
+            continue;
+        if (!selectionContains(c) || !selection->containsCharacterAtIndex(c))
+            continue;
+        if (m_storage.paragraphHiddenAtCharIndex(c))
+            continue;
+        if (flags & KRWPLineFragment::DrawAttachmentHighlights)
+            attachment->drawHighlightInContainer(m_state->mContainer, 0, m_state->mCanvas, dirty);
+        if (flags & KRWPLineFragment::DrawAttachmentHandles)
+            attachment->drawHandlesInContainer(m_state->mContainer, 0, m_state->mCanvas, dirty);
     }
 }
 
@@ -798,7 +884,10 @@ void LineDrawer::drawInvisibles(bool onlyIfSelected)
         const std::uint32_t index = m_line.startCharIndex() + record.offset;
         const char16_t c = m_storage.characterAtIndex(index);
         Symbol symbol;
-        if (!symbolFor(c, &symbol))
+        const auto* anchored = c == 0xFFFC ? dynamic_cast<KRWPAttachment*>(m_storage.attachmentAtCharIndex(index)) : nullptr;
+        if (anchored && !anchored->isAnchored())
+            anchored = nullptr;
+        if (!anchored && !symbolFor(c, &symbol))
             continue;
         if (onlyIfSelected) {
             KRWPBaseSelection* selection = controllerSelection(m_state);
@@ -811,6 +900,16 @@ void LineDrawer::drawInvisibles(bool onlyIfSelected)
             m_context.saveGState();
             m_context.setFillColor(m_state->mInvisiblesColor ? *m_state->mInvisiblesColor : *Color::black());
             setUp = true;
+        }
+        if (anchored) {
+            // An anchor: a hairline through the line's full height with a dot at its top.
+            const float x = std::floor(containerX() + record.x) + 0.5f;
+            const float top = m_line.baseline() - info.mAscent - info.mLeadingAbove;
+            const float bottom = m_line.baseline() + info.mDescent + info.mLeadingBelow + info.mSpaceAfter;
+            m_context.fillRect(Rect::makeXYWH(x - 0.5f, top, 1, bottom - top));
+            constexpr float kAnchorDot = 4.8f;
+            m_context.fillEllipseInRect(Rect::makeXYWH(x - kAnchorDot / 2, top - kAnchorDot / 2, kAnchorDot, kAnchorDot));
+            continue;
         }
         std::uint16_t glyph = 0;
         KRWPFontGetGlyphsForUnichars(symbolFont, &symbol.character, &glyph, 1);
@@ -855,7 +954,7 @@ void LineDrawer::drawHiddenDeletedText()
 
 } // namespace
 
-void KRWPLineFragment::drawInRect(const Rect&, KRWPDrawingState* state, std::uint32_t flags)
+void KRWPLineFragment::drawInRect(const Rect& rect, KRWPDrawingState* state, std::uint32_t flags)
 {
     if (!state || !state->mStorage) {
         KRU_ASSERT(false, "[KRWPLineFragment drawInRect:drawingState:flags:] - drawingState->mStorage is nil");
@@ -863,12 +962,16 @@ void KRWPLineFragment::drawInRect(const Rect&, KRWPDrawingState* state, std::uin
     }
     if (!state->mContext)
         return;
-    // Pieces of partitioned attachments are drawn by their attachments.
-    if (containsPartitionedAttachment())
-        return;
     const bool flipped = GraphicsContext::current() == state->mContext ? GraphicsContext::currentIsFlipped() : true;
     CurrentGraphicsContextScope current(state->mContext, flipped);
-    const KRSStyle* paragraphStyle = state->mStorage->paragraphStyleAtCharIndex(mStartCharIndex);
+    if (containsPartitionedAttachment()) {
+        drawPartitionedAttachmentInRect(rect, state, flags);
+        return;
+    }
+    const KRSStyle* paragraphStyle = state->mLayoutManager
+                                         ? static_cast<const KRSStyle*>(
+                                               state->mLayoutManager->getParagraphStyleAtCharIndex(mStartCharIndex))
+                                         : state->mStorage->paragraphStyleAtCharIndex(mStartCharIndex);
     state->mBaseline = baseline();
     Rect clip;
     state->mClip = shouldClip(state, flags, &clip);
@@ -903,5 +1006,40 @@ void KRWPLineFragment::drawInRect(const Rect&, KRWPDrawingState* state, std::uin
         state->mContext->restoreGState();
         state->mClip = false;
     }
+    if ((mFlags & InlineAttachments) && (flags & (DrawAttachmentHandles | DrawAttachmentHighlights)))
+        drawer.drawAttachmentDecorations(flags);
     state->mUnderlineStates.clear();
+}
+
+void KRWPLineFragment::drawPartitionedAttachmentInRect(const Rect&, KRWPDrawingState* state, std::uint32_t flags)
+{
+    KRWPAttachment* attachment = mPartitionedAttachment;
+    if (!attachment || mGlyphVector.empty())
+        return;
+    if (state->mLimitingSelection && !state->mLimitingSelection->containsCharacterAtIndex(mStartCharIndex))
+        return;
+    GraphicsContext* context = state->mContext;
+    const Point position = Point::make(std::rint(mBoundsRect.origin.x + mGlyphVector.front().x),
+                                       std::rint(mBoundsRect.origin.y + mHeightInfo.mSpaceBefore));
+    attachment->setPosition(position, state->mContainer, mPartitionIndex);
+    const Rect dirty = context->clipBoundingBox();
+    if (flags & DrawText) {
+        Rect clip;
+        const bool clipped = shouldClip(state, flags, &clip);
+        if (clipped) {
+            context->saveGState();
+            context->clipToRect(clip);
+        }
+        attachment->drawInContainer(state->mContainer, mPartitionIndex, state->mCanvas, dirty);
+        if (clipped)
+            context->restoreGState();
+        if (attachment->drawsUnclippedContent())
+            attachment->drawUnclippedContentInContainer(state->mContainer, mPartitionIndex, state->mCanvas, dirty);
+        if (state->mStorage->hasDeletedTextInRange({mStartCharIndex, 1}))
+            attachment->drawDeletedSymbolInContainer(state->mContainer, state->mCanvas, context);
+    }
+    if (flags & DrawAttachmentHighlights)
+        attachment->drawHighlightInContainer(state->mContainer, mPartitionIndex, state->mCanvas, dirty);
+    if (flags & DrawAttachmentHandles)
+        attachment->drawHandlesInContainer(state->mContainer, mPartitionIndex, state->mCanvas, dirty);
 }

@@ -1,5 +1,6 @@
 #include "KRWPLineFragment.h"
 
+#include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPCharacterStyle.h"
@@ -7,10 +8,13 @@
 #include "KRWPController.h"
 #include "KRWPDrawingState.h"
 #include "KRWPLayoutManager.h"
+#include "KRWPListLabel.h"
 #include "KRWPParagraphStyle.h"
+#include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPTab.h"
 #include "KRWPTabs.h"
+#include "KRWPTextLabelFormat.h"
 #include "KRWPTextConstants.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPTypesetterFunctions.h"
@@ -115,6 +119,83 @@ private:
     Ref<BitmapContext> m_context;
 };
 
+/// Writes what it is asked to draw into its log.
+class DrawnAttachment : public KRWPAttachment {
+    TV_OBJECT(DrawnAttachment)
+public:
+    static Ref<DrawnAttachment> make(int type = 0, bool unclipped = false, bool anchored = false)
+    {
+        auto attachment = Ref<DrawnAttachment>::adopt(new DrawnAttachment);
+        attachment->m_type = type;
+        attachment->m_unclipped = unclipped;
+        attachment->m_anchored = anchored;
+        return attachment;
+    }
+    int attachmentType() const override { return m_type; }
+    bool isAnchored() const override { return m_anchored; }
+    QString stringEquivalent() const override { return QStringLiteral("12"); }
+    void drawInContainer(KRWPContainer*, std::uint32_t partition, KRRCanvas*, const Rect&) override
+    {
+        log << QStringLiteral("draw %1").arg(partition);
+        // A block over the attachment's cell, reaching below the line's clip.
+        GraphicsContext::current()->fillRect(Rect::makeXYWH(position.x, 20, 10, 50));
+    }
+    bool drawsUnclippedContent() const override { return m_unclipped; }
+    void drawUnclippedContentInContainer(KRWPContainer*, std::uint32_t partition, KRRCanvas*, const Rect&) override
+    {
+        log << QStringLiteral("unclipped %1").arg(partition);
+    }
+    void drawHighlightInContainer(KRWPContainer*, std::uint32_t partition, KRRCanvas*, const Rect&) override
+    {
+        log << QStringLiteral("highlight %1").arg(partition);
+    }
+    void drawHandlesInContainer(KRWPContainer*, std::uint32_t partition, KRRCanvas*, const Rect&) override
+    {
+        log << QStringLiteral("handles %1").arg(partition);
+    }
+    void setPosition(const Point& point, KRWPContainer*, std::uint32_t partition) override
+    {
+        position = point;
+        log << QStringLiteral("at %1,%2 %3").arg(point.x).arg(point.y).arg(partition);
+    }
+
+    QStringList log;
+    Point position;
+
+protected:
+    DrawnAttachment() = default;
+    ~DrawnAttachment() override = default;
+
+private:
+    int m_type = 0;
+    bool m_unclipped = false;
+    bool m_anchored = false;
+};
+
+/// A field drawn underlined, whatever its text's style.
+class UnderlinedField : public KRWPSmartField {
+    TV_OBJECT(UnderlinedField)
+public:
+    static Ref<UnderlinedField> make(KRSStyle* style)
+    {
+        auto field = Ref<UnderlinedField>::adopt(new UnderlinedField);
+        field->m_style = Ref<KRSStyle>::retain(style);
+        return field;
+    }
+    const KRSStyle* renderCharacterStyle() const override { return m_style.get(); }
+
+protected:
+    UnderlinedField() = default;
+    ~UnderlinedField() override = default;
+
+private:
+    Ref<KRSStyle> m_style;
+};
+
+TV_DEFINE_CLASS(UnderlinedField, KRWPSmartField)
+
+TV_DEFINE_CLASS(DrawnAttachment, KRWPAttachment)
+
 class KRWPLineFragmentDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -174,6 +255,7 @@ protected:
         state.mValid = true;
         state.mApplicationKind = kind;
         state.mStorage = storage.get();
+        state.mController = controller.get();
         state.mLayoutManager = manager.get();
         state.mContainer = container.get();
         state.mContainerRect = Rect::makeXYWH(0, 0, kWidth, kHeight);
@@ -314,6 +396,60 @@ TEST_F(KRWPLineFragmentDrawingTest, MarkSizesFromTheDefaultsMustBePositiveAndFin
     }
 }
 
+TEST_F(KRWPLineFragmentDrawingTest, GrammarErrorsThatAreNoMisspellingsGetGreenDots)
+{
+    makeLine(QStringLiteral("its is wrong"));
+    storage->addGrammarError(String::make(QStringLiteral("agreement")).get(), {0, 6});
+    storage->addGrammarError(String::make(QStringLiteral("spelled")).get(), {7, 5});
+    storage->addMisspelledWordToRange({7, 5});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state, KRWPLineFragment::DrawText | KRWPLineFragment::DrawGrammarErrors);
+    const std::vector<int> dots = canvas.inkRunsInRow(31, 0, kWidth);
+    ASSERT_EQ(dots.size(), 15u) << "60 points of dots under the error, none under the misspelled word";
+    EXPECT_EQ(dots.front(), 0);
+    EXPECT_LT(dots.back(), 60);
+    const QRgb green = canvas.image().pixel(1, 31);
+    EXPECT_GT(qGreen(green), qRed(green));
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, AFieldsRenderStyleUnderlinesItsText)
+{
+    makeLine(QStringLiteral("see link"));
+    KRSStyle* underlined = characterStyle({{KRWPUnderlineProperty(), Number::fromInt(1)}});
+    storage->addSmartField(UnderlinedField::make(underlined).get(), {4, 4});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state);
+    EXPECT_EQ(canvas.inkRunsInRow(31, 0, kWidth), (std::vector<int>{40}));
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, AnAnchoredAttachmentShowsAnAnchorAmongInvisibles)
+{
+    makeLine(QStringLiteral("a\uFFFCb"));
+    storage->insertAttachmentOrFootnote(DrawnAttachment::make(0, false, true).get(), 1);
+    line->setRange({0, 4});
+    std::vector<float> xs = {0, 10, 20, 30, 40};
+    std::vector<KRWPGlyphRecord> records;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        KRWPGlyphRecord record;
+        record.x = xs[i];
+        record.offset = std::uint32_t(i);
+        records.push_back(record);
+    }
+    line->setGlyphVector(records);
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    state.mShowInvisibles = true;
+    draw(canvas, state);
+    // The hairline at 10.5 from the line's top (18) to its bottom (34), the dot round its top.
+    EXPECT_EQ(canvas.alpha(10, 25), 255);
+    EXPECT_EQ(canvas.alpha(10, 33), 255);
+    EXPECT_EQ(canvas.alpha(10, 35), 0);
+    EXPECT_GT(canvas.alpha(12, 17), 0) << "the dot";
+    EXPECT_EQ(canvas.alpha(12, 25), 0);
+}
+
 TEST_F(KRWPLineFragmentDrawingTest, ATabLeaderEndsExactlyAtTheNextText)
 {
     // A font size at which "." advances exactly 3 points.
@@ -378,7 +514,6 @@ TEST_F(KRWPLineFragmentDrawingTest, ASelectedPageBreakShowsItsSymbolWithoutShowI
         controller->selectRange(selected ? Range{2, 1} : Range{0, 1});
         Canvas canvas;
         KRWPDrawingState state = stateFor(canvas);
-        state.mController = controller.get();
         state.mDrawSelection = true;
         draw(canvas, state);
         const std::vector<int> ink = canvas.inkColumnRuns(20, 120);
@@ -419,6 +554,200 @@ TEST_F(KRWPLineFragmentDrawingTest, ThinLinesSnapToDevicePixelsOnlyWhenTheyShow)
         const std::vector<int> rows = canvas.inkedRows(120);
         ASSERT_EQ(rows.size(), 1u) << "1.2 device pixels become exactly one";
         EXPECT_EQ(canvas.alpha(120, rows.front()), 255);
+    }
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, RunsOfOneBackgroundColourFillOneRectangle)
+{
+    makeLine(QStringLiteral("aabbccdd\n"));
+    const Ref<Color> yellow = Color::calibratedRGB(1, 1, 0);
+    storage->addObject(characterStyle({{KRWPTextBackgroundProperty(), yellow}}), kCharacterTable, {0, 2});
+    storage->addObject(characterStyle({{KRWPTextBackgroundProperty(), Color::calibratedRGB(1, 1, 0)},
+                                       {KRWPUnderlineProperty(), Number::fromInt(0)}}),
+                       kCharacterTable, {2, 2});
+    storage->addObject(characterStyle({{KRWPTextBackgroundProperty(), Color::calibratedRGB(0, 0, 1, 0)}}),
+                       kCharacterTable, {4, 2});
+    storage->addObject(characterStyle({{KRWPTextBackgroundProperty(), Color::calibratedRGB(0, 1, 0)}}),
+                       kCharacterTable, {6, 3});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state, KRWPLineFragment::DrawRunBackgrounds);
+    // From the line's top (18) to the baseline + descent of the container's last line (34).
+    EXPECT_EQ(canvas.inkRunsInRow(25, 0, kWidth), (std::vector<int>{0, 60})) << "yellow 0-40, none, green 60-80";
+    EXPECT_EQ(canvas.inkedRows(30).front(), 18);
+    EXPECT_EQ(canvas.inkedRows(30).back(), 33);
+    EXPECT_EQ(canvas.alpha(39, 25), 255);
+    EXPECT_EQ(canvas.alpha(40, 25), 0) << "a transparent background fills nothing";
+    EXPECT_EQ(canvas.alpha(80, 25), 0) << "the paragraph end has no background";
+    EXPECT_EQ(qGreen(canvas.image().pixel(70, 25)), 255);
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, ALinePastTheContainersBottomIsClippedToIt)
+{
+    makeLine(QStringLiteral("clipped"));
+    storage->addObject(characterStyle({{KRWPTextBackgroundProperty(), Color::calibratedRGB(1, 0, 0)}}), kCharacterTable,
+                       {0, 7});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    state.mContainerRect.size.height = 30;
+    Rect clip;
+    EXPECT_TRUE(line->shouldClip(&state, KRWPLineFragment::DrawText, &clip));
+    EXPECT_EQ(clip.origin.y + clip.size.height, 30.0f);
+    draw(canvas, state, KRWPLineFragment::DrawRunBackgrounds | KRWPLineFragment::DrawText);
+    EXPECT_EQ(canvas.inkedRows(30).front(), 18);
+    EXPECT_EQ(canvas.inkedRows(30).back(), 29);
+    EXPECT_FALSE(state.mClip) << "the clip is lifted after the line";
+
+    state.mContainerRect.size.height = 60;
+    EXPECT_FALSE(line->shouldClip(&state, KRWPLineFragment::DrawText, &clip));
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, GlyphsAreDrawnInTheRunColourAtTheContainersX)
+{
+    makeLine(QStringLiteral("ab"), {0, 20, 40});
+    storage->addObject(characterStyle({{KRWPFontColorProperty(), Color::calibratedRGB(0, 0, 1)},
+                                       {KRWPFontNameProperty(), String::make(QStringLiteral("DejaVuSans"))},
+                                       {KRWPFontSizeProperty(), Number::fromFloat(20)}}),
+                       kCharacterTable, {0, 2});
+    const Ref<Font> font = Font::make(QStringLiteral("DejaVuSans"), 20);
+    std::vector<KRWPGlyphRecord> records = line->glyphVector();
+    KRWPFontGetGlyphsForUnichars(font.get(), u"ab", &records[0].glyph, 1);
+    KRWPFontGetGlyphsForUnichars(font.get(), u"b", &records[1].glyph, 1);
+    line->setGlyphVector(records);
+    for (float containerX : {0.0f, 100.0f}) {
+        SCOPED_TRACE(containerX);
+        Canvas canvas;
+        KRWPDrawingState state = stateFor(canvas);
+        state.mContainerRect.origin.x = containerX;
+        draw(canvas, state);
+        const std::vector<int> glyphs = canvas.inkColumnRuns(0, kWidth);
+        ASSERT_EQ(glyphs.size(), 2u);
+        EXPECT_GE(glyphs[0], int(containerX));
+        EXPECT_LT(glyphs[0], int(containerX) + 10);
+        EXPECT_GE(glyphs[1], int(containerX) + 20);
+        const QImage picture = canvas.image();
+        bool blue = false;
+        for (int y = 0; y < kHeight && !blue; ++y)
+            for (int x = 0; x < kWidth && !blue; ++x)
+                blue = qAlpha(picture.pixel(x, y)) == 255 && qBlue(picture.pixel(x, y)) == 255 &&
+                       qRed(picture.pixel(x, y)) == 0;
+        EXPECT_TRUE(blue);
+        EXPECT_TRUE(canvas.inkedRows(glyphs[0] + 2).back() <= 30) << "letters stand on the baseline";
+    }
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, AHyphenatedLineEndsInAHyphen)
+{
+    makeLine(QStringLiteral("hyphen"));
+    for (bool hyphenated : {false, true}) {
+        SCOPED_TRACE(hyphenated);
+        line->setHyphenated(hyphenated);
+        Canvas canvas;
+        KRWPDrawingState state = stateFor(canvas);
+        draw(canvas, state);
+        const std::vector<int> ink = canvas.inkColumnRuns(0, kWidth);
+        if (!hyphenated) {
+            EXPECT_TRUE(ink.empty());
+            continue;
+        }
+        ASSERT_EQ(ink.size(), 1u);
+        EXPECT_GE(ink.front(), 60) << "after the last character";
+        EXPECT_LT(ink.front(), 64);
+    }
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, InlineAttachmentsDrawThemselvesAndTheirSelectionMarks)
+{
+    makeLine(QStringLiteral("a\uFFFCb"));
+    const Ref<DrawnAttachment> attachment = DrawnAttachment::make(0, true);
+    storage->insertAttachmentOrFootnote(attachment.get(), 1);
+    ASSERT_EQ(storage->characterCount(), 4u);
+    line->setRange({0, 4});
+    line->setFlags(KRWPLineFragment::InlineAttachments);
+    controller->selectRange({0, 4});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state,
+         KRWPLineFragment::DrawText | KRWPLineFragment::DrawAttachmentHighlights | KRWPLineFragment::DrawAttachmentHandles);
+    EXPECT_EQ(attachment->log, (QStringList{QStringLiteral("draw 0"), QStringLiteral("unclipped 0"),
+                                            QStringLiteral("highlight 0"), QStringLiteral("handles 0")}));
+
+    attachment->log.clear();
+    controller->selectRange({3, 1});
+    Canvas unselected;
+    KRWPDrawingState other = stateFor(unselected);
+    draw(unselected, other,
+         KRWPLineFragment::DrawText | KRWPLineFragment::DrawAttachmentHighlights | KRWPLineFragment::DrawAttachmentHandles);
+    EXPECT_EQ(attachment->log, (QStringList{QStringLiteral("draw 0"), QStringLiteral("unclipped 0")}))
+        << "no selection marks outside the selection";
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, TextualAttachmentsDrawTheirTextInTheRunsType)
+{
+    makeLine(QStringLiteral("\uFFFC"), {0, 30});
+    const Ref<DrawnAttachment> number = DrawnAttachment::make(1);
+    storage->insertAttachmentOrFootnote(number.get(), 0);
+    line->setRange({0, 2});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state);
+    EXPECT_TRUE(number->log.isEmpty()) << "its text is drawn for it";
+    EXPECT_EQ(canvas.inkColumnRuns(0, kWidth).size(), 2u) << "the two digits of \"12\"";
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, APieceOfAPartitionedAttachmentIsPlacedByItsLine)
+{
+    makeLine(QStringLiteral("\uFFFC"));
+    const Ref<DrawnAttachment> table = DrawnAttachment::make();
+    line->setPartitionedAttachment(table.get(), 2);
+    line->setContainsPartitionedAttachment(true);
+    line->createGlyphVectorForPartionedAttachmentAtPosition(7.4f, 50);
+    line->setBoundsRect(Rect::makeXYWH(3, 10.6f, 100, 20));
+    KRWPHeightInfo heights = line->heightInfo();
+    heights.mSpaceBefore = 4;
+    line->setHeightInfo(heights);
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state, KRWPLineFragment::DrawText | KRWPLineFragment::DrawAttachmentHandles);
+    EXPECT_EQ(table->log, (QStringList{QStringLiteral("at 10,15 2"), QStringLiteral("draw 2"), QStringLiteral("handles 2")}));
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, ACentredLabelWiderThanItsAreaStaysAtTheLabelIndent)
+{
+    makeLine(QStringLiteral("item\n"));
+    struct Case {
+        int alignment;
+        float textIndent;
+        int left;
+        int right;
+    } cases[] = {
+        {KRWPListLabel::Left, 100, 20, 30},
+        {KRWPListLabel::Center, 100, 45, 80},
+        {KRWPListLabel::Center, 5, 20, 30},
+        {KRWPListLabel::Right, 5, 20, 30},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "alignment " << test.alignment << " area " << test.textIndent);
+        KRWPListStyle* style = scriveltest::makeListStyle(
+            sheet.get(), QStringLiteral("list-%1").arg(++count),
+            {{KRWPTextLabelFormat::make(QStringLiteral("%L."), 1, 1), 20, test.textIndent, test.alignment}});
+        Ref<MutableDictionary> map = MutableDictionary::make();
+        map->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
+        map->setObject(Number::fromFloat(20), KRWPFontSizeProperty());
+        Ref<KRSStyle> paragraph = sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("L%1").arg(count),
+                                                            QStringLiteral("para-%1").arg(count), QString(), map.get(), false);
+        storage->attributeTable(kParagraphTable)->ReplaceObjectAtIndex(0, paragraph.get());
+        const KRSStyle* styles[] = {nullptr, paragraph.get()};
+        line->setListLabel(
+            KRWPListLabel::createWithLevel(0, nullptr, style, styles, 2, nullptr, false, 100).get());
+        ASSERT_GT(line->listLabel()->width(), 10.0f);
+        Canvas canvas;
+        KRWPDrawingState state = stateFor(canvas);
+        draw(canvas, state);
+        const std::vector<int> ink = canvas.inkColumnRuns(0, kWidth);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_GE(ink.front(), test.left);
+        EXPECT_LT(ink.front(), test.right);
     }
 }
 

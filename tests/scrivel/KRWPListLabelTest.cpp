@@ -1,14 +1,19 @@
 #include "KRWPListLabel.h"
 
 #include "KRWPCharacterStyle.h"
+#include "KRWPFontResolution.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPListStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPTextLabelFormat.h"
 #include "KRWPTextStyleProperties.h"
+#include "KRWPStringAdditions.h"
 #include "KRWPTopicNumbers.h"
+#include "KRWPTypesetterFunctions.h"
 
 #include "ScrivelListSupport.h"
+
+#include "KRRImageBinary.h"
 
 #include "KRSStylesheet.h"
 
@@ -21,6 +26,9 @@
 #include "Number.h"
 #include "String.h"
 #include "UserDefaults.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +199,129 @@ TEST_F(KRWPListLabelTest, EqualLabelsShowTheSameNumberOfTheSameList)
     const Ref<KRWPListLabel> sized = KRWPListLabel::createWithLevel(0, 3, style, QString());
     sized->setSize(Size::make(5, 5));
     EXPECT_FALSE(a->isEqual(sized.get()));
+}
+
+} // namespace
+
+namespace {
+
+/// Labels measured in real fonts.
+class KRWPListLabelFontTest : public KRWPListLabelTest {
+protected:
+    KRSStyle* characterStyle(std::initializer_list<std::pair<QString, Ref<Object>>> entries)
+    {
+        Ref<MutableDictionary> map = MutableDictionary::make();
+        for (const auto& [key, value] : entries)
+            map->setObject(value, key);
+        return sheet->createStyleOfClass(KRWPCharacterStyle::staticClass(), QString(),
+                                         QStringLiteral("char-%1").arg(++count), QString(), map.get(), false)
+            .get();
+    }
+    KRSStyle* paragraph(const char* font, float size)
+    {
+        Ref<MutableDictionary> map = MutableDictionary::make();
+        map->setObject(Number::fromInt(1), KRWPListFirstTopicNumberProperty());
+        map->setObject(String::make(QString::fromUtf8(font)), KRWPFontNameProperty());
+        map->setObject(Number::fromFloat(size), KRWPFontSizeProperty());
+        return sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("P%1").arg(++count),
+                                         QStringLiteral("para-%1").arg(count), QString(), map.get(), false)
+            .get();
+    }
+    Ref<KRWPListLabel> label(KRWPListStyle* style, const KRSStyle* own, const KRSStyle* par,
+                             const KRSStyle* textBody, int percent = 100)
+    {
+        const KRSStyle* styles[] = {own, par};
+        return KRWPListLabel::createWithLevel(0, numbers.get(), style, styles, 2, textBody, false, percent);
+    }
+    static Ref<KRRImageBinary> picture(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return KRRImageBinary::unsharedImageBinaryWithData(bytes, QStringLiteral("bullet.png"), 0, nullptr);
+    }
+};
+
+TEST_F(KRWPListLabelFontTest, TextLabelsScaleWithTheTextTheyStandBefore)
+{
+    KRWPListStyle* style = styleWithFormats({{"%L.", 1}});
+    KRSStyle* par = paragraph("DejaVuSans", 20);
+    struct Case {
+        const char* name;
+        KRSStyle* own;
+        KRSStyle* textBody;
+        int percent;
+        float size;
+    } cases[] = {
+        {"the paragraph's size", nullptr, nullptr, 100, 20},
+        {"shrunk text", nullptr, nullptr, 50, 10},
+        {"the text body's size", nullptr, characterStyle({{KRWPFontSizeProperty(), Number::fromFloat(30)}}), 100, 30},
+        {"a number with its own size", characterStyle({{KRWPFontSizeProperty(), Number::fromFloat(8)}}), nullptr, 100, 8},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Ref<KRWPListLabel> made = label(style, test.own, par, test.textBody, test.percent);
+        ASSERT_TRUE(made->displayFont());
+        EXPECT_EQ(made->displayFont()->pointSize(), test.size);
+        EXPECT_EQ(made->displayFont()->fontName(), QStringLiteral("DejaVuSans"));
+        EXPECT_EQ(made->width(), KRWPStringSizeWithFontSubstitution(made->string(), made->displayFont()).width);
+        const KRWPHeightInfo font = KRWPFontHeightInfoForFont(made->displayFont());
+        EXPECT_EQ(made->size().height, font.mAscent + font.mDescent + font.mLeadingAbove);
+        EXPECT_EQ(made->fontHeightInfo().mAscent, font.mAscent);
+    }
+}
+
+TEST_F(KRWPListLabelFontTest, TheBaselineOffsetMovesTheHeights)
+{
+    KRWPListStyle* style = scriveltest::makeListStyle(
+        sheet.get(), QStringLiteral("list-raised"),
+        {{KRWPTextLabelFormat::make(QStringLiteral("%L"), 1, 1), 0, 36, 0, nullptr, 1, 3}});
+    const Ref<KRWPListLabel> raised = label(style, nullptr, paragraph("DejaVuSans", 12), nullptr);
+    const KRWPHeightInfo font = KRWPFontHeightInfoForFont(raised->displayFont());
+    EXPECT_EQ(raised->baselineOffset(), 3.0f);
+    EXPECT_EQ(raised->fontHeightInfo().mAscent, font.mAscent + 3);
+    EXPECT_EQ(raised->fontHeightInfo().mDescent, font.mDescent - 3);
+}
+
+TEST_F(KRWPListLabelFontTest, ABulletTheFontLacksIsSetInAFontThatHasIt)
+{
+    KRWPListStyle* style = styleWithFormats({{"\u2603", 0}});
+    const Ref<KRWPListLabel> snowman = label(style, nullptr, paragraph("LiberationSans", 12), nullptr);
+    ASSERT_TRUE(snowman->displayFont());
+    EXPECT_EQ(snowman->string(), QStringLiteral("\u2603"));
+    EXPECT_NE(snowman->displayFont()->fontName(), QStringLiteral("LiberationSans"));
+    EXPECT_TRUE(KRWPFontCoversAllCharactersInString(*snowman->displayFont(), snowman->string()));
+    EXPECT_FALSE(snowman->glyphRect().size.width <= 0) << "the substitute's glyph has ink";
+}
+
+TEST_F(KRWPListLabelFontTest, PictureBulletsNextToSuperscriptAreSizedFromTheLargerFont)
+{
+    KRWPListStyle* style = scriveltest::makeListStyle(sheet.get(), QStringLiteral("list-pictures"),
+                                                      {{nullptr, 0, 36, 0, picture(20, 10), 1, 0}});
+    KRSStyle* par = paragraph("DejaVuSans", 12);
+    KRSStyle* plain = characterStyle({{KRWPFontSizeProperty(), Number::fromFloat(18)}});
+    KRSStyle* raised = characterStyle({{KRWPFontSizeProperty(), Number::fromFloat(18)},
+                                       {KRWPSuperscriptProperty(), Number::fromInt(1)}});
+    const Ref<KRWPListLabel> beside = label(style, nullptr, par, plain);
+    const Ref<KRWPListLabel> besideRaised = label(style, nullptr, par, raised);
+    EXPECT_EQ(beside->labelType(), KRWPListLabel::Image);
+    const KRWPHeightInfo font = KRWPFontHeightInfoForFont(Font::make(QStringLiteral("DejaVuSans"), 18).get());
+    EXPECT_FLOAT_EQ(beside->size().height, font.mAscent + font.mDescent);
+    EXPECT_FLOAT_EQ(beside->size().width, beside->size().height * 2) << "the picture keeps its proportions";
+    EXPECT_FLOAT_EQ(besideRaised->size().height, beside->size().height)
+        << "superscript type is set at two thirds, the picture is sized as for 1.5 times that";
+}
+
+TEST_F(KRWPListLabelFontTest, PicturesWithoutTextScaleByTheLevel)
+{
+    KRWPListStyle* style = scriveltest::makeListStyle(sheet.get(), QStringLiteral("list-pictures"),
+                                                      {{nullptr, 0, 36, 0, picture(20, 10), 2, 0}});
+    const Ref<KRWPListLabel> alone = KRWPListLabel::createWithTopicNumber(1, style, nullptr, 0);
+    EXPECT_EQ(alone->size(), Size::make(40, 20));
+    EXPECT_EQ(alone->glyphRect(), Rect()) << "pictures have no glyphs";
 }
 
 } // namespace

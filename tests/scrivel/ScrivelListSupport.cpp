@@ -9,6 +9,8 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPTextLabelFormat.h"
 
+#include "KRRImageBinary.h"
+
 #include "Array.h"
 #include "MutableDictionary.h"
 #include "Number.h"
@@ -33,10 +35,13 @@ KRWPListStyle* makeListStyle(KRSStylesheet* sheet, const QString& identifier, co
         const ListLevelSpec spec = level < levels.size() ? levels[level] : ListLevelSpec{};
         textIndents.push_back(Number::fromFloat(spec.textIndent));
         labelIndents.push_back(Number::fromFloat(spec.labelIndent));
-        types.push_back(spec.format
-                            ? KRWPListLabelTypeInfo::make(KRWPListLabelTypeInfo::Text, nullptr, spec.format.get())
-                            : KRWPListLabelTypeInfo::make(KRWPListLabelTypeInfo::None, nullptr, nullptr));
-        geometries.push_back(KRWPListLabelGeometry::make(1.0f, true, 0, spec.alignment));
+        if (spec.image)
+            types.push_back(KRWPListLabelTypeInfo::make(KRWPListLabelTypeInfo::Image, spec.image.get(), nullptr));
+        else if (spec.format)
+            types.push_back(KRWPListLabelTypeInfo::make(KRWPListLabelTypeInfo::Text, nullptr, spec.format.get()));
+        else
+            types.push_back(KRWPListLabelTypeInfo::make(KRWPListLabelTypeInfo::None, nullptr, nullptr));
+        geometries.push_back(KRWPListLabelGeometry::make(spec.scale, true, spec.baselineOffset, spec.alignment));
     }
     Ref<MutableDictionary> map = MutableDictionary::make();
     map->setObject(Array::make(std::move(textIndents)), KRWPListTextIndentsProperty());

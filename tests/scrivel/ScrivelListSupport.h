@@ -5,6 +5,8 @@
 
 #include "KRWPListStyle.h"
 
+#include "KRRImageBinary.h"
+
 #include "KRSStylesheet.h"
 
 #include "Object.h"
@@ -12,6 +14,7 @@
 #include <QString>
 
 #include <vector>
+
 
 class KRWPTextLabelFormat;
 
@@ -24,6 +27,10 @@ struct ListLevelSpec {
     /// Measured from the label.
     float textIndent = 36;
     int alignment = 0;
+    /// A picture label instead of a text one.
+    Ref<KRRImageBinary> image;
+    float scale = 1;
+    float baselineOffset = 0;
 };
 
 /// A stylesheet with the character, paragraph and list styles' defaults.
