@@ -9,6 +9,7 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
+#include "KRWPTypesetter.h"
 
 #include "KRUAssert.h"
 
@@ -32,8 +33,15 @@ KRWPLayoutManager::KRWPLayoutManager() = default;
 
 KRWPLayoutManager::~KRWPLayoutManager()
 {
+    // Every run gives its typesetter back at its end.
     KRU_ASSERT(!mTypesetter, "Typesetter should have been released by now");
+    mTypesetter = nullptr;
     cleanup();
+}
+
+void KRWPLayoutManager::setTypesetter(KRWPTypesetter* typesetter)
+{
+    mTypesetter = Ref<KRWPTypesetter>::retain(typesetter);
 }
 
 Ref<KRWPLayoutManager> KRWPLayoutManager::create(KRWPController* controller)

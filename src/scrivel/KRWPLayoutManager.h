@@ -94,7 +94,10 @@ public:
     /// Not retained. Taking the owner away while the controller is active here moves the focus
     /// off the controller first.
     void setOwner(KRWPLayoutManagerOwner* owner);
-    KRWPTypesetter* typesetter() const { return mTypesetter; }
+    /// The typesetter of the run under way; none between runs.
+    KRWPTypesetter* typesetter() const { return mTypesetter.get(); }
+    /// A run keeps its typesetter here from its start to its end.
+    void setTypesetter(KRWPTypesetter* typesetter);
     KRWPLayoutState* layoutState() { return &mState; }
     const KRWPLayoutState* layoutState() const { return &mState; }
     std::uint32_t layoutConfigFlags() const { return mLayoutConfigFlags; }
@@ -240,8 +243,7 @@ private:
     bool mDoingLayout = false;
     bool mLazyLayout = false;
     bool mInSetUpWithContainerHints = false;
-    /// Owned during a run; the run (with its typesetter) is not built here yet.
-    KRWPTypesetter* mTypesetter = nullptr;
+    Ref<KRWPTypesetter> mTypesetter;
     Range mDirtyRange = Range::notFound();
     std::int32_t mDelta = 0;
     KRWPLayoutState mState;

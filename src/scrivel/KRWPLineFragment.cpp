@@ -9,7 +9,6 @@
 #include "KRWPPropertyResolution.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
-#include "KRWPTypesetter.h"
 #include "KRWPTypesetterFunctions.h"
 
 #include "KRSStyle.h"

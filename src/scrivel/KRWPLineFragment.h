@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-class BezierPath;
 class KRWPAttachment;
 class KRWPContainer;
 class KRWPListLabel;
@@ -181,12 +180,12 @@ public:
     /// The lowest of those baselines over the range's character-style runs; never above `baseline`.
     float lowestBaselineInRange(Range range, const KRWPContainer* container) const;
 
-    // List label and outline control.
+    // List label.
     /// The zero rectangle without a text or image label.
     Rect labelRect(const KRWPContainer* container) const;
+    /// A text label's glyphs within `labelRect`, on the label's baseline; other labels answer
+    /// `labelRect`.
     Rect labelGlyphRect(const KRWPContainer* container) const;
-    Rect outlineAdornmentRect(const KRWPContainer* container) const;
-    Ref<BezierPath> outlineAdornmentPath(const KRWPContainer* container) const;
 
     // Drawing. A container draws its lines one after the other with one drawing state.
     enum DrawFlag : std::uint32_t {

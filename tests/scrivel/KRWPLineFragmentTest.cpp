@@ -1,10 +1,27 @@
 #include "KRWPLineFragment.h"
 
+#include "KRWPAttributeTableTypes.h"
+#include "KRWPCharacterStyle.h"
 #include "KRWPContainer.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLineSpacing.h"
+#include "KRWPListLabel.h"
+#include "KRWPTextLabelFormat.h"
+#include "KRWPParagraphStyle.h"
+#include "KRWPStorage.h"
+#include "KRWPTextStyleProperties.h"
+#include "KRWPTypesetterFunctions.h"
+
+#include "ScrivelListSupport.h"
+#include "ScrivelTestSupport.h"
+
+#include "KRSStylesheet.h"
 
 #include "TestSupport.h"
+
+#include "GlyphDrawing.h"
+#include "Number.h"
+#include "String.h"
 
 #include <gtest/gtest.h>
 
@@ -295,4 +312,189 @@ TEST(KRWPLineFragmentTest, BreakLinesAndTablePiecesHaveTheirOwnShapes)
     testsupport::CapturedLog log;
     plain->rectForLineRange({11, 5}, container.get(), true);
     EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Bad range")));
+}
+
+namespace {
+
+/// "one two three" in a text box, with the style of each test over "two" (4-6), laid out by a
+/// manager whose one container starts 100 points right.
+class KRWPLineFragmentStyledTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sheet = scriveltest::makeStylesheet();
+        storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("one two three"));
+        controller = scriveltest::TestController::make();
+        storage->setController(controller.get());
+        manager = KRWPLayoutManager::create(controller.get());
+        container = KRWPContainer::create(Rect::makeXYWH(100, 0, 300, 100), manager.get(), 0);
+        manager->addContainer(container.get());
+        Ref<KRSStyle> body = objectCast<KRSStyle>(sheet->createStyleOfClass(
+            KRWPParagraphStyle::staticClass(), QStringLiteral("body"), QStringLiteral("body"), QString(), nullptr, false));
+        body->setValue(Number::fromFloat(12), KRWPFontSizeProperty());
+        body->setValue(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
+        storage->setVisibleParagraphStyle(body.get(), {0, 1});
+        line = KRWPLineFragment::create();
+        line->setRange({0, 13});
+        line->setBaseline(20);
+        std::vector<KRWPGlyphRecord> records;
+        for (std::uint32_t i = 0; i <= 13; ++i) {
+            KRWPGlyphRecord record;
+            record.glyph = i < 13 ? std::uint16_t(20 + i) : KRWPGlyphRecord::NoGlyph;
+            record.flags = i < 13 ? 0 : KRWPGlyphRecord::Marker;
+            record.x = 6.0f * float(i);
+            record.offset = i;
+            records.push_back(record);
+        }
+        line->setGlyphVector(std::move(records));
+    }
+
+    void TearDown() override
+    {
+        manager->cleanup();
+        storage->setController(nullptr);
+    }
+
+    void styleTwo(const QString& key, Ref<Object> value)
+    {
+        const QString identifier = key + QString::number(++styleCount);
+        Ref<KRWPCharacterStyle> style = objectCast<KRWPCharacterStyle>(sheet->createStyleOfClass(
+            KRWPCharacterStyle::staticClass(), identifier, identifier, QString(), nullptr, false));
+        style->setValue(std::move(value), key);
+        storage->addObject(style.get(), kCharacterTable, {4, 3});
+    }
+
+    /// The heights of the font of the character, scaled by the factor.
+    KRWPHeightInfo heightsAt(std::uint32_t index, float factor) const
+    {
+        const Ref<Font> font = storage->fontAtCharIndex(index, 100, nullptr);
+        const Ref<Font> sized = Font::make(font->fontName(), font->pointSize() * factor, font->featureSettings());
+        return KRWPFontHeightInfoForFont(sized.get());
+    }
+
+    Ref<KRSStylesheet> sheet;
+    Ref<KRWPStorage> storage;
+    Ref<scriveltest::TestController> controller;
+    Ref<KRWPLayoutManager> manager;
+    Ref<KRWPContainer> container;
+    Ref<KRWPLineFragment> line;
+    int styleCount = 0;
+};
+
+} // namespace
+
+TEST_F(KRWPLineFragmentStyledTest, SubscriptAndSuperscriptMoveTheBaselineByTheLargerFontsMetrics)
+{
+    // A raised or lowered run is set smaller; the baseline moves by what a font half as large
+    // again as the run's has more.
+    styleTwo(KRWPSuperscriptProperty(), Number::fromInt(-1));
+    KRWPHeightInfo small = heightsAt(5, 1);
+    KRWPHeightInfo big = heightsAt(5, 1.5f);
+    ASSERT_GT(big.mDescent, small.mDescent);
+    const float lowered = 20 + big.mDescent - small.mDescent;
+    EXPECT_FLOAT_EQ(line->baselineAtCharIndex(5, container.get(), false), lowered);
+    EXPECT_EQ(line->baselineAtCharIndex(1, container.get(), false), 20);
+    EXPECT_FLOAT_EQ(line->lowestBaselineInRange({0, 13}, container.get()), lowered);
+    EXPECT_EQ(line->lowestBaselineInRange({0, 3}, container.get()), 20);
+
+    styleTwo(KRWPSuperscriptProperty(), Number::fromInt(1));
+    small = heightsAt(5, 1);
+    big = heightsAt(5, 1.5f);
+    EXPECT_FLOAT_EQ(line->baselineAtCharIndex(5, container.get(), false), 20 - big.mAscent + small.mAscent);
+    EXPECT_EQ(line->lowestBaselineInRange({0, 13}, container.get()), 20) << "never above the line's baseline";
+
+    styleTwo(KRWPBaselineShiftProperty(), Number::fromFloat(3));
+    EXPECT_FLOAT_EQ(line->baselineAtCharIndex(4, container.get(), false), 17);
+}
+
+TEST_F(KRWPLineFragmentStyledTest, TheEndOfAHyphenatedLineLiesPastTheHyphen)
+{
+    const float plain = line->pixelsForCharIndex(13, container.get());
+    EXPECT_EQ(plain, 100 + 78);
+    line->setHyphenated(true);
+    const float bumped = line->pixelsForCharIndex(13, container.get());
+    EXPECT_GT(bumped, plain);
+    EXPECT_LT(bumped, plain + 12) << "one hyphen's advance in a 12-point font";
+    EXPECT_EQ(line->pixelsForCharIndex(13, container.get(), false, true), plain);
+    EXPECT_EQ(line->pixelsForCharIndex(12, container.get()), 100 + 72) << "only the end index is bumped";
+}
+
+TEST_F(KRWPLineFragmentStyledTest, InkBoundsCoverTheGlyphsAndMarkInklessOnes)
+{
+    const Ref<Font> font = storage->fontAtCharIndex(0, 100, nullptr);
+    const QString text = storage->stringWithoutNullTerminator();
+    std::vector<std::uint16_t> glyphs(std::size_t(text.size()));
+    glyphsForCharacters(*font, reinterpret_cast<const char16_t*>(text.utf16()), glyphs.data(), glyphs.size());
+    ASSERT_NE(glyphs[0], 0) << "DejaVu Sans has an \"o\"";
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        line->glyphVector()[i].glyph = glyphs[i];
+
+    // "one" stands on the baseline at 20 and rises well above it.
+    const Rect one = line->glyphRectForLineRange({0, 3}, container.get());
+    EXPECT_LT(one.minY(), 20 - 5);
+    EXPECT_GE(one.maxY(), 20);
+    EXPECT_LT(one.maxY(), 20 + 2);
+    EXPECT_LT(one.minX(), 100 + 1);
+    EXPECT_GT(one.maxX(), 100 + 12);
+
+    // A space has no ink: it counts as a point-sized box at its place, widened by 1.
+    EXPECT_EQ(line->glyphRectForLineRange({3, 1}, container.get()), Rect::makeXYWH(100 + 18 - 1, 19, 3, 3));
+
+    // Placeholders of attachments have no glyph of the font.
+    line->glyphVector()[3].flags = KRWPGlyphRecord::Placeholder;
+    EXPECT_EQ(line->glyphRectForLineRange({3, 1}, container.get()), Rect::zero());
+}
+
+TEST(KRWPLineFragmentTest, ATextLabelSitsOnTheLineCentredInItsHeights)
+{
+    Ref<KRSStylesheet> sheet = scriveltest::makeListStylesheet();
+    KRWPListStyle* list = scriveltest::makeListStyle(
+        sheet.get(), QStringLiteral("list-label-rect"), {{KRWPTextLabelFormat::make(QStringLiteral("%L."), 1, 1), 10, 36, 0}});
+    Ref<KRWPListLabel> label = KRWPListLabel::createWithLevel(0, 3, list, QStringLiteral("3."));
+    const Ref<Font> font = Font::make(QStringLiteral("DejaVuSans"), 12);
+    label->setDisplayFont(font.get());
+    label->setLabelIndent(10);
+    label->setTextIndent(36);
+    ASSERT_EQ(label->labelType(), KRWPListLabel::Text);
+    ASSERT_GT(label->size().height, 0);
+    ASSERT_LT(label->width(), 31);
+
+    Ref<KRWPLineFragment> line = KRWPLineFragment::create();
+    line->setBoundsRect(Rect::makeXYWH(0, 0, 200, 20));
+    line->setBaseline(16);
+    line->setHeightInfo({0, 0, 11, 3, 1, 2, 0});
+    EXPECT_EQ(line->labelRect(nullptr), Rect::zero()) << "no label, no rectangle";
+    line->setListLabel(label.get());
+
+    // The label area runs from the label indent to where the text starts (10 + 36).
+    const float height = label->size().height;
+    const Rect rect = line->labelRect(nullptr);
+    EXPECT_EQ(rect.minX(), 10);
+    EXPECT_EQ(rect.width(), 36);
+    EXPECT_EQ(rect.height(), height);
+    EXPECT_FLOAT_EQ(rect.minY(), (15 - height) * 0.5f + 16 - 12 - label->baselineOffset());
+
+    // The glyphs lie inside it, on the label's own baseline.
+    const Rect glyphs = line->labelGlyphRect(nullptr);
+    EXPECT_FALSE(glyphs.isEmpty());
+    EXPECT_GE(glyphs.minX(), rect.minX());
+    EXPECT_LE(glyphs.maxY(), rect.maxY());
+    EXPECT_GE(glyphs.minY(), rect.minY() - 1);
+
+    // Comparing lines compares their labels.
+    Ref<KRWPLineFragment> same = KRWPLineFragment::create();
+    same->setBoundsRect(line->boundsRect());
+    same->setHeightInfo(line->heightInfo());
+    EXPECT_TRUE(line->isDifferentFromLineFragment(same.get(), 0)) << "only one of them has a label";
+    same->setListLabel(KRWPListLabel::createWithLevel(0, 3, list, QStringLiteral("3.")).get());
+    same->listLabel()->setDisplayFont(font.get());
+    same->listLabel()->setLabelIndent(10);
+    same->listLabel()->setTextIndent(36);
+    EXPECT_FALSE(line->isDifferentFromLineFragment(same.get(), 0));
+    same->setListLabel(KRWPListLabel::createWithLevel(0, 4, list, QStringLiteral("4.")).get());
+    EXPECT_TRUE(line->isDifferentFromLineFragment(same.get(), 0)) << "another number";
+
+    // A centred label moves into the middle of its area.
+    label->setAlignment(KRWPListLabel::Center);
+    EXPECT_FLOAT_EQ(line->labelRect(nullptr).minX(), 10 + (36 - label->width()) * 0.5f);
 }
