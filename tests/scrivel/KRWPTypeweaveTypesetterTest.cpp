@@ -908,3 +908,41 @@ TEST_F(KRWPTypeweaveTypesetterTest, ATextShadowWidensTheErasableBounds)
     EXPECT_GT(shadow.size.width, plain.size.width);
     EXPECT_GT(shadow.size.height, plain.size.height);
 }
+
+TEST_F(KRWPTypeweaveTypesetterTest, LinesTileEveryParagraphAndEveryVectorEndsAtItsLinesLength)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral(" "),
+        QStringLiteral("\t\t\t"),
+        QStringLiteral("Supercalifragilisticexpialidocious"),
+        QStringLiteral("a\u2028\u2028b\u2028"),
+        QStringLiteral("tab\tand\tmore\ttabs that wrap around\n"),
+        QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD and Latin mixed"),
+        QStringLiteral("\U0001F600 emoji \U0001F600\U0001F600 and \u2603 snowmen"),
+        QStringLiteral("\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u306F\u5358\u8A9E\u306E\u9593\u306B\u7A7A\u767D\u304C\u306A\u3044"),
+        QStringLiteral("x\u00AD y\u00A0z-w/v \u0005"),
+    };
+    for (const QString& text : texts) {
+        for (float width : {3.0f, 40.0f, 300.0f}) {
+            for (unsigned alignment : {0u, 1u, 2u, 3u}) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2, alignment %3").arg(text).arg(width).arg(alignment).toStdString());
+                setUp(text, paragraphStyle(QStringLiteral("DejaVuSans")), width, alignment);
+                layOut();
+                ASSERT_FALSE(lines.empty());
+                std::uint32_t next = 0;
+                for (const Ref<KRWPLineFragment>& line : lines) {
+                    EXPECT_EQ(line->startCharIndex(), next);
+                    next = line->startCharIndex() + line->length();
+                    ASSERT_GE(line->glyphCount(), 1u);
+                    if (line->length())
+                        EXPECT_EQ(line->glyphVector().back().offset, line->length());
+                    EXPECT_GT(line->boundsRect().size.height, 0);
+                    for (std::size_t g = 1; g < line->glyphVector().size(); ++g)
+                        EXPECT_LE(line->glyphVector()[g].offset, line->length());
+                }
+                EXPECT_EQ(next, storage->length()) << "the lines hold the whole paragraph";
+            }
+        }
+    }
+}
