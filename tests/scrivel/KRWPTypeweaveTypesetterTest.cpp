@@ -16,6 +16,8 @@
 #include "KRWPListStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTab.h"
+#include "KRWPTabs.h"
 #include "KRWPTextBreaks.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPTopicNumbers.h"
@@ -944,5 +946,36 @@ TEST_F(KRWPTypeweaveTypesetterTest, LinesTileEveryParagraphAndEveryVectorEndsAtI
                 EXPECT_EQ(next, storage->length()) << "the lines hold the whole paragraph";
             }
         }
+    }
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, TabStopsLeftOfTheLineStartDoNotCostTheOthers)
+{
+    // The line starts at 20, after a stop at 10: the stop at 60 still holds, measured from the
+    // container's edge; a hanging indent adds its own stop.
+    const Ref<KRWPTabs> tabs = KRWPTabs::tabs();
+    tabs->insertTab(KRWPTab::make(10, KRWPTab::Left).get());
+    tabs->insertTab(KRWPTab::make(60, KRWPTab::Left).get());
+    struct Case {
+        const char* name;
+        float firstLineIndent;
+        float leftIndent;
+        float b;
+    } cases[] = {
+        {"first-line indent past a stop", 20, 20, 60},
+        {"hanging indent", 0, 40, 40},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        setUp(QStringLiteral("a\tb"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+        state.mTabs = tabs.get();
+        state.mFirstLineIndent = test.firstLineIndent;
+        state.mLeftIndent = test.leftIndent;
+        if (test.firstLineIndent == 0)
+            tabs->tabAtIndex(0)->setPosition(50);
+        layOut();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_FLOAT_EQ(lines[0]->glyphVector().front().x, test.firstLineIndent);
+        EXPECT_FLOAT_EQ(xOf(*lines[0], 2), test.b);
     }
 }
