@@ -979,3 +979,28 @@ TEST_F(KRWPTypeweaveTypesetterTest, TabStopsLeftOfTheLineStartDoNotCostTheOthers
         EXPECT_FLOAT_EQ(xOf(*lines[0], 2), test.b);
     }
 }
+
+TEST_F(KRWPTypeweaveTypesetterTest, HiddenTextOnALaterLineMapsBackThere)
+{
+    // "XYZ" is hidden at the start of the second line, "QQ" inside the third.
+    setUp(QStringLiteral("The quick brown XYZfox jumps over the lQQazy dog"), paragraphStyle(QStringLiteral("DejaVuSans")), 100);
+    for (Range hidden : {Range{16, 3}, Range{39, 2}}) {
+        Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, storage.get(), 0, true);
+        storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, hidden);
+    }
+    layOut();
+    EXPECT_EQ(lineStarts(), (std::vector<std::uint32_t>{0, 16, 34})) << "the fox sentence's breaks, hidden text aside";
+    ASSERT_EQ(lines.size(), 3u);
+    const std::vector<KRWPGlyphRecord>& second = lines[1]->glyphVector();
+    EXPECT_TRUE(second[0].flags & KRWPGlyphRecord::Hidden);
+    EXPECT_EQ(second[1].offset, 3u) << "\"f\" after the hidden text";
+    EXPECT_FALSE(second[1].flags & KRWPGlyphRecord::Hidden);
+    const std::vector<KRWPGlyphRecord>& third = lines[2]->glyphVector();
+    ASSERT_GE(third.size(), 8u);
+    EXPECT_EQ(third[4].offset, 4u) << "\"l\"";
+    EXPECT_TRUE(third[5].flags & KRWPGlyphRecord::Hidden);
+    EXPECT_EQ(third[5].offset, 5u);
+    EXPECT_EQ(third[6].offset, 7u) << "\"a\" after \"QQ\"";
+    EXPECT_EQ(third.back().offset, lines[2]->length());
+    EXPECT_EQ(state.mHiddenRangeIndex, 2u);
+}
