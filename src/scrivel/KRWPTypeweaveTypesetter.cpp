@@ -1398,6 +1398,20 @@ void KRWPTypeweaveTypesetter::pAdjustGlyphVectorForLineFragment(KRWPLineFragment
                 vector[g].flags |= KRWPGlyphRecord::Placeholder;
         }
     }
+    // An attachment is told where its placeholder stands until the line gets its baseline.
+    auto placeAttachment = [&](const KRWPGlyphRecord& entry) {
+        const std::uint64_t local = localLineRange.location + std::uint64_t(entry.offset);
+        if (!(entry.flags & KRWPGlyphRecord::Placeholder) || local >= mTextBuffer.size()
+            || mTextBuffer[local] != kAttachmentCharacter)
+            return;
+        if (auto* attachment = dynamic_cast<KRWPAttachment*>(mWPStorage->attachmentAtCharIndex(
+                mParagraphRange.location + std::uint32_t(local))))
+            attachment->setPosition(Point::make(entry.x, 0), state->mContainer, 0);
+    };
+    if (state->mParHasAttachments) {
+        for (std::size_t g = 0; g < last; ++g)
+            placeAttachment(vector[g]);
+    }
 
     // Runs the line meets: tracked changes mark the line; reduced small caps draw in their font.
     for (std::size_t r = 0; r < mStyleRunArray.size(); ++r) {
@@ -1479,8 +1493,11 @@ void KRWPTypeweaveTypesetter::pAdjustGlyphVectorForLineFragment(KRWPLineFragment
         shift *= 0.5f;
     if (shift == 0)
         return;
-    for (std::size_t g = 0; g < firstTrailing; ++g)
+    for (std::size_t g = 0; g < firstTrailing; ++g) {
         vector[g].x += shift;
+        if (state->mParHasAttachments)
+            placeAttachment(vector[g]);
+    }
     for (std::size_t g = firstTrailing; g < vector.size(); ++g) {
         const float width = g + 1 < vector.size() ? vector[g + 1].x - vector[g].x : 0;
         vector[g].x = std::min(visibleEnd + shift, end);

@@ -103,6 +103,7 @@ public:
     }
     Size attachmentSize() const override { return size; }
     bool isPartitioned() const override { return partitioned; }
+    void setPosition(const Point& at, KRWPContainer*, std::uint32_t) override { position = at; }
     void scaleToAlmostMaximumSize(Size maximum, KRWPContainer*, const Font*) override
     {
         size.width = std::min(size.width, maximum.width);
@@ -112,6 +113,7 @@ public:
 
     Size size;
     bool partitioned = false;
+    Point position = Point::make(-1, -1);
 
 protected:
     TypeweaveTestPicture() = default;
@@ -553,7 +555,8 @@ TEST_F(KRWPTypeweaveTypesetterTest, InlinePicturesRaiseTheLineAndALineOfOnlyAPic
     KRWPParagraphStyle* shifted = paragraphStyle(QStringLiteral("DejaVuSans"), 12,
                                                  {{KRWPBaselineShiftProperty(), Number::fromFloat(5)}});
     setUp(QStringLiteral("ab"), shifted, 200);
-    storage->insertAttachmentOrFootnote(TypeweaveTestPicture::make(Size{30, 40}).get(), 1);
+    const Ref<TypeweaveTestPicture> picture = TypeweaveTestPicture::make(Size{30, 40});
+    storage->insertAttachmentOrFootnote(picture.get(), 1);
     state.mParagraphRange = Range{0, storage->length()};
     layOut();
     ASSERT_EQ(lines.size(), 1u);
@@ -567,6 +570,15 @@ TEST_F(KRWPTypeweaveTypesetterTest, InlinePicturesRaiseTheLineAndALineOfOnlyAPic
     attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
     const float a = KRWPTypeweaveTypesetter::measureWordsInString(QStringLiteral("a"), attributes.get(), nullptr);
     EXPECT_NEAR(xOf(line, 2), a + 30, 1e-3) << "the picture's width after the letter";
+    EXPECT_EQ(picture->position, Point::make(xOf(line, 1), 0)) << "told where it stands for now";
+
+    // Right-aligned, the picture moves with the text.
+    state.mAlignment = 1;
+    state.mCharIndex = 0;
+    state.mParLineCount = 0;
+    layOut();
+    EXPECT_GT(xOf(*lines[0], 1), 100);
+    EXPECT_EQ(picture->position, Point::make(xOf(*lines[0], 1), 0));
 
     setUp(QStringLiteral(""), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
     storage->insertAttachmentOrFootnote(TypeweaveTestPicture::make(Size{30, 40}).get(), 0);
