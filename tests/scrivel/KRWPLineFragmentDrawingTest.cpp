@@ -3,6 +3,8 @@
 #include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableTypes.h"
+#include "KRWPChange.h"
+#include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
@@ -23,7 +25,10 @@
 
 #include "KRSStylesheet.h"
 
+#include "KRYSession.h"
+
 #include "BitmapContext.h"
+#include "CalendarDate.h"
 #include "Font.h"
 #include "GlyphDrawing.h"
 #include "MutableDictionary.h"
@@ -193,6 +198,32 @@ private:
 };
 
 TV_DEFINE_CLASS(UnderlinedField, KRWPSmartField)
+
+/// An insertion shown in a colour of its own, underlined.
+class MarkedInsertion : public KRWPChange {
+    TV_OBJECT(MarkedInsertion)
+public:
+    static Ref<MarkedInsertion> make(KRWPStorage* storage)
+    {
+        auto change = Ref<MarkedInsertion>::adopt(new MarkedInsertion);
+        change->initializeChange(5, 0, storage, 0);
+        return change;
+    }
+    Ref<Object> valueForProperty(const QString& key) const override
+    {
+        if (key == KRWPFontColorProperty())
+            return Color::calibratedRGB(1, 0, 0);
+        if (key == KRWPUnderlineProperty())
+            return Number::fromInt(1);
+        return nullptr;
+    }
+
+protected:
+    MarkedInsertion() : KRWPChange(nullptr, nullptr) {}
+    ~MarkedInsertion() override = default;
+};
+
+TV_DEFINE_CLASS(MarkedInsertion, KRWPChange)
 
 TV_DEFINE_CLASS(DrawnAttachment, KRWPAttachment)
 
@@ -422,6 +453,50 @@ TEST_F(KRWPLineFragmentDrawingTest, AFieldsRenderStyleUnderlinesItsText)
     KRWPDrawingState state = stateFor(canvas);
     draw(canvas, state);
     EXPECT_EQ(canvas.inkRunsInRow(31, 0, kWidth), (std::vector<int>{40}));
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, TrackedChangesShowTheirMarksAndHiddenOnesNothing)
+{
+    makeLine(QStringLiteral("abcdef"), {0, 20, 40, 60, 80, 100, 120});
+    const Ref<Font> font = Font::make(QStringLiteral("DejaVuSans"), 20);
+    std::vector<KRWPGlyphRecord> records = line->glyphVector();
+    for (int i = 0; i < 6; ++i)
+        KRWPFontGetGlyphsForUnichars(font.get(), u"abcdef" + i, &records[std::size_t(i)].glyph, 1);
+    line->setGlyphVector(records);
+    Ref<MutableDictionary> map = MutableDictionary::make();
+    map->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
+    map->setObject(Number::fromFloat(20), KRWPFontSizeProperty());
+    map->setObject(Color::calibratedRGB(0, 0, 1), KRWPFontColorProperty());
+    Ref<KRSStyle> paragraph = sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("Tracked"),
+                                                        QStringLiteral("para-tracked"), QString(), map.get(), false);
+    storage->attributeTable(kParagraphTable)->ReplaceObjectAtIndex(0, paragraph.get());
+    const Ref<KRWPChangeDeletion> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, storage.get(), 0, true);
+    storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {2, 2});
+    const Ref<MarkedInsertion> insertion = MarkedInsertion::make(storage.get());
+    storage->addObjectByClass(insertion.get(), kCTInsertionsTableClass, {4, 2});
+
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state);
+    EXPECT_FALSE(canvas.inkColumnRuns(0, 40).empty()) << "text outside changes";
+    EXPECT_TRUE(canvas.inkColumnRuns(40, 80).empty()) << "hidden deleted text";
+    const QImage picture = canvas.image();
+    const auto hasColour = [&](int from, int to, bool red) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = from; x < to; ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                if (qAlpha(pixel) == 255 && (red ? qRed(pixel) == 255 && qBlue(pixel) == 0
+                                                 : qBlue(pixel) == 255 && qRed(pixel) == 0))
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(hasColour(0, 40, false)) << "the text's own colour";
+    EXPECT_TRUE(hasColour(80, 120, true)) << "the insertion's colour";
+    EXPECT_FALSE(hasColour(80, 120, false));
+    EXPECT_EQ(canvas.inkRunsInRow(31, 0, kWidth), (std::vector<int>{80})) << "the insertion's underline";
+    EXPECT_EQ(canvas.alpha(119, 31), 255);
+    EXPECT_EQ(canvas.alpha(120, 31), 0);
 }
 
 TEST_F(KRWPLineFragmentDrawingTest, AnAnchoredAttachmentShowsAnAnchorAmongInvisibles)
