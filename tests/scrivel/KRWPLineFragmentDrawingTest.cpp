@@ -2,6 +2,7 @@
 
 #include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
+#include "KRWPBaseSelection.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
@@ -23,6 +24,8 @@
 
 #include "ScrivelListSupport.h"
 
+#include "KRRImageBinary.h"
+
 #include "KRSStylesheet.h"
 
 #include "KRYSession.h"
@@ -36,6 +39,7 @@
 #include "String.h"
 #include "UserDefaults.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -785,6 +789,42 @@ TEST_F(KRWPLineFragmentDrawingTest, APieceOfAPartitionedAttachmentIsPlacedByItsL
     KRWPDrawingState state = stateFor(canvas);
     draw(canvas, state, KRWPLineFragment::DrawText | KRWPLineFragment::DrawAttachmentHandles);
     EXPECT_EQ(table->log, (QStringList{QStringLiteral("at 10,15 2"), QStringLiteral("draw 2"), QStringLiteral("handles 2")}));
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, LabelsDrawOnTheirParagraphsFirstLine)
+{
+    makeLine(QStringLiteral("item\n"));
+    QImage image(20, 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    scriveltest::ListLevelSpec pictured;
+    pictured.image = KRRImageBinary::unsharedImageBinaryWithData(bytes, QStringLiteral("bullet.png"), 0, nullptr);
+    pictured.labelIndent = 30;
+    KRWPListStyle* pictures = scriveltest::makeListStyle(sheet.get(), QStringLiteral("list-pictured"), {pictured});
+    const Ref<KRWPListLabel> picture = KRWPListLabel::createWithTopicNumber(1, pictures, nullptr, 0);
+    ASSERT_EQ(picture->size(), Size::make(20, 10));
+    picture->setVOffset(10);
+    line->setListLabel(picture.get());
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state);
+    // Lifted by its offset, the picture stands on the baseline.
+    EXPECT_EQ(canvas.inkColumnRuns(0, kWidth), (std::vector<int>{30}));
+    EXPECT_EQ(canvas.inkedRows(35).front(), 20);
+    EXPECT_EQ(canvas.inkedRows(35).back(), 29);
+    EXPECT_EQ(canvas.alpha(49, 25), 255);
+    EXPECT_EQ(canvas.alpha(50, 25), 0);
+
+    // The label of a paragraph that starts outside the part drawn is left out.
+    Canvas limited;
+    KRWPDrawingState partial = stateFor(limited);
+    const Ref<KRWPBaseSelection> part = KRWPBaseSelection::make({2, 2});
+    partial.mLimitingSelection = part.get();
+    draw(limited, partial);
+    EXPECT_TRUE(limited.isBlank());
 }
 
 TEST_F(KRWPLineFragmentDrawingTest, ACentredLabelWiderThanItsAreaStaysAtTheLabelIndent)
