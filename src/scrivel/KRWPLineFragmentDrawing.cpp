@@ -618,12 +618,29 @@ void LineDrawer::drawGlyphs(const RunState& run)
     const Ref<Object> tabsValue = KRWPResolvePropertyForStyles(&m_paragraphStyle, 1, KRWPTabsProperty());
     const auto* tabs = dynamic_cast<const KRWPTabs*>(tabsValue.get());
     const bool flipped = GraphicsContext::currentIsFlipped();
+    // Outlined text: a positive width strokes only, a negative one fills and strokes.
+    const float outline = floatProperty(run.styles, run.styleCount, KRWPOutlineProperty(), 0);
+    if (outline != 0) {
+        Ref<Color> stroke;
+        if (!m_state->mBlackAndWhite)
+            stroke = colorProperty(run.styles, run.styleCount, KRWPOutlineColorProperty());
+        if (!stroke)
+            stroke = m_state->mBlackAndWhite ? Color::black() : run.textColor;
+        m_context.setStrokeColor(*stroke);
+        m_context.setLineWidth(run.font->pointSize() * 0.01f * std::abs(outline));
+    }
+    const bool fill = outline <= 0;
     const Font* groupFont = nullptr;
     std::vector<std::uint16_t> groupGlyphs;
     std::vector<Point> groupPoints;
     auto flush = [&] {
-        if (groupFont && !groupGlyphs.empty())
-            ::drawGlyphs(m_context, *groupFont, groupGlyphs.data(), groupPoints.data(), groupGlyphs.size(), flipped);
+        if (groupFont && !groupGlyphs.empty()) {
+            if (fill)
+                ::drawGlyphs(m_context, *groupFont, groupGlyphs.data(), groupPoints.data(), groupGlyphs.size(), flipped);
+            if (outline != 0)
+                KRWPStrokeGlyphs(m_context, *groupFont, groupGlyphs.data(), groupPoints.data(), groupGlyphs.size(),
+                                 flipped);
+        }
         groupGlyphs.clear();
         groupPoints.clear();
     };

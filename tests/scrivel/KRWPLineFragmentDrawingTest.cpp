@@ -715,6 +715,47 @@ TEST_F(KRWPLineFragmentDrawingTest, GlyphsAreDrawnInTheRunColourAtTheContainersX
     }
 }
 
+TEST_F(KRWPLineFragmentDrawingTest, OutlinedTextIsStrokedAndFilledAsItsWidthSays)
+{
+    makeLine(QStringLiteral("I"), {0, 40});
+    const Ref<Font> font = Font::make(QStringLiteral("DejaVuSans"), 40);
+    std::vector<KRWPGlyphRecord> records = line->glyphVector();
+    KRWPFontGetGlyphsForUnichars(font.get(), u"I", &records[0].glyph, 1);
+    line->setGlyphVector(records);
+    struct Case {
+        float outline;
+        bool stemFilled;
+        bool edgeStroked;
+    } cases[] = {{0, true, false}, {4, false, true}, {-4, true, true}};
+    int stem = -1;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.outline);
+        storage->addObject(characterStyle({{KRWPFontNameProperty(), String::make(QStringLiteral("DejaVuSans"))},
+                                           {KRWPFontSizeProperty(), Number::fromFloat(40)},
+                                           {KRWPOutlineProperty(), Number::fromFloat(test.outline)},
+                                           {KRWPOutlineColorProperty(), Color::calibratedRGB(1, 0, 0)}}),
+                           kCharacterTable, {0, 1});
+        Canvas canvas;
+        KRWPDrawingState state = stateFor(canvas);
+        draw(canvas, state);
+        const std::vector<int> columns = canvas.inkColumnRuns(0, kWidth);
+        ASSERT_EQ(columns.size(), 1u);
+        if (stem < 0) {
+            // The middle of the filled stem.
+            int right = columns.front();
+            while (canvas.alpha(right, 20) > 0)
+                ++right;
+            stem = (columns.front() + right) / 2;
+        }
+        EXPECT_EQ(canvas.alpha(stem, 20) == 255, test.stemFilled);
+        const QImage picture = canvas.image();
+        bool red = false;
+        for (int x = 0; x < kWidth && !red; ++x)
+            red = qRed(picture.pixel(x, 20)) > 0;
+        EXPECT_EQ(red, test.edgeStroked) << "the outline colour";
+    }
+}
+
 TEST_F(KRWPLineFragmentDrawingTest, AHyphenatedLineEndsInAHyphen)
 {
     makeLine(QStringLiteral("hyphen"));
