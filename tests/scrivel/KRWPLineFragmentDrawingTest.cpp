@@ -756,6 +756,43 @@ TEST_F(KRWPLineFragmentDrawingTest, OutlinedTextIsStrokedAndFilledAsItsWidthSays
     }
 }
 
+TEST_F(KRWPLineFragmentDrawingTest, RaisedAndLoweredTextMovesOffTheBaseline)
+{
+    makeLine(QStringLiteral("xxx"), {0, 40, 80, 120});
+    const Ref<Font> font = Font::make(QStringLiteral("DejaVuSans"), 24);
+    std::vector<KRWPGlyphRecord> records = line->glyphVector();
+    for (int i = 0; i < 3; ++i)
+        KRWPFontGetGlyphsForUnichars(font.get(), u"x", &records[std::size_t(i)].glyph, 1);
+    line->setGlyphVector(records);
+    const auto scripted = [&](int superscript, float shift) {
+        return characterStyle({{KRWPFontNameProperty(), String::make(QStringLiteral("DejaVuSans"))},
+                               {KRWPFontSizeProperty(), Number::fromFloat(24)},
+                               {KRWPSuperscriptProperty(), Number::fromInt(superscript)},
+                               {KRWPBaselineShiftProperty(), Number::fromFloat(shift)}});
+    };
+    storage->addObject(scripted(0, 0), kCharacterTable, {0, 1});
+    storage->addObject(scripted(1, 0), kCharacterTable, {1, 1});
+    storage->addObject(scripted(-1, 1), kCharacterTable, {2, 1});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state);
+    const auto bottomOfInk = [&](int from, int to) {
+        int bottom = -1;
+        for (int x = from; x < to; ++x) {
+            const std::vector<int> rows = canvas.inkedRows(x);
+            if (!rows.empty())
+                bottom = std::max(bottom, rows.back());
+        }
+        return bottom;
+    };
+    const int plain = bottomOfInk(0, 40);
+    EXPECT_EQ(plain, 29) << "on the baseline";
+    EXPECT_LT(bottomOfInk(40, 80), plain - 4) << "superscript stands higher";
+    const int lowered = bottomOfInk(80, 120);
+    EXPECT_GT(lowered, plain) << "subscript sinks below the baseline";
+    EXPECT_LT(lowered, plain + 2) << "less the baseline shift";
+}
+
 TEST_F(KRWPLineFragmentDrawingTest, AHyphenatedLineEndsInAHyphen)
 {
     makeLine(QStringLiteral("hyphen"));
