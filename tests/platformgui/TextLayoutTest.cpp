@@ -226,6 +226,7 @@ TEST_F(TextLayoutTest, TabsStopByTheirKind)
         {"past the last stop", u"a\tb\tc", {{fixed(10), Kind::Left}}, 4, 36, false},
         {"left", u"a\tb", {{at50, Kind::Left}}, 2, 50, false},
         {"right", u"a\tbcd", {{at50, Kind::Right}}, 0, 50, true},
+        {"right, trailing spaces hanging", u"a\tbcd  ", {{at50, Kind::Right}}, 5, 50, false},
         {"decimal", u"a\t12.5", {{at50, Kind::Decimal}}, 4, 50, false},
     };
     for (const Case& c : cases) {
@@ -383,4 +384,32 @@ TEST_F(TextLayoutTest, DrawsTheLineThroughTheDrawingContext)
             EXPECT_LE(y, height - 10);
         }
     EXPECT_GT(inked, 100);
+}
+
+TEST_F(TextLayoutTest, TheFlushFactorAndTheDecimalCharacterAreLayoutControls)
+{
+    Ref<TextLayout> layout = layoutOf(u"a\t3,25 ");
+    const Fixed width = fixed(200);
+    ASSERT_EQ(layout->setLineControl(0, TextLayout::LineControl::Width, sizeof width, &width), TextLayout::NoError);
+    ASSERT_EQ(layout->setTabs({{fixed(100), TextLayout::TabKind::Decimal}}), TextLayout::NoError);
+    // A stop aligns on "." unless told otherwise; text without one ends at the stop, its
+    // trailing space hanging after it.
+    EXPECT_NEAR(pointsOf(recordsOf(*layout)[6].x), 100, 1e-3);
+    const char16_t comma = u',';
+    const Fixed centred = fixed(0.5);
+    const TextLayout::LayoutControl tags[] = {TextLayout::LayoutControl::DecimalTabCharacter,
+                                              TextLayout::LayoutControl::FlushFactor};
+    const std::size_t sizes[] = {sizeof comma, sizeof centred};
+    const void* values[] = {&comma, &centred};
+    ASSERT_EQ(layout->setLayoutControls(2, tags, sizes, values), TextLayout::NoError);
+    const std::vector<TextLayout::GlyphRecord> records = recordsOf(*layout);
+    // The visible text (without its trailing space) ends at 100 + "25"; centring shifts it all
+    // by half of what is left of 200.
+    const double visibleEnd = pointsOf(records[6].x);
+    const double shift = pointsOf(records[0].x);
+    EXPECT_GT(shift, 0);
+    EXPECT_NEAR(xOfCharacter(records, 3) - shift, 100, 1e-3) << "the comma stands on the stop";
+    EXPECT_NEAR(shift, (200 - (visibleEnd - shift)) / 2, 1e-3);
+    layout->clearLineControls(0);
+    EXPECT_EQ(pointsOf(recordsOf(*layout)[0].x), 0) << "no width, nothing to centre in";
 }

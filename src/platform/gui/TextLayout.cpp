@@ -532,12 +532,19 @@ std::vector<TextLayout::GlyphRecord> TextLayout::setLine(std::uint32_t start, st
     for (std::size_t k = 0; k < shaped.size(); ++k) {
         Shaped& g = shaped[k];
         if (g.character == 0x09) {
+            // Whitespace that ends the text after the tab hangs and is not aligned.
             double following = 0;
             double beforeDecimal = -1;
+            double pending = 0;
             for (std::size_t n = k + 1; n < shaped.size() && shaped[n].character != 0x09; ++n) {
                 if (beforeDecimal < 0 && shaped[n].character == char32_t(m_decimalTab))
-                    beforeDecimal = following;
-                following += shaped[n].advance;
+                    beforeDecimal = following + pending;
+                if (shaped[n].flags & WhitespaceGlyph) {
+                    pending += shaped[n].advance;
+                    continue;
+                }
+                following += pending + shaped[n].advance;
+                pending = 0;
             }
             if (beforeDecimal < 0)
                 beforeDecimal = following;
