@@ -37,7 +37,12 @@ KRWPStorage* storageOf(const KRWPContainer* container)
 
 } // namespace
 
-KRWPLineFragment::KRWPLineFragment() = default;
+KRWPLineFragment::KRWPLineFragment()
+{
+    // The first line of the process fixes the misspelling marks' sizes from the user defaults,
+    // so that a default changed later in the run cannot make lines drawn side by side differ.
+    misspellingMarkSizes();
+}
 KRWPLineFragment::~KRWPLineFragment() = default;
 
 Ref<KRWPLineFragment> KRWPLineFragment::create()
@@ -250,13 +255,12 @@ float KRWPLineFragment::pixelsForCharIndex(std::uint32_t index, const KRWPContai
 {
     float x = frameX(container);
     if (!mGlyphVector.empty()) {
-        const std::uint32_t local = index - mStartCharIndex;
+        // An index before the line stands at its start rather than wrapping past its end.
+        const std::uint32_t local = index >= mStartCharIndex ? index - mStartCharIndex : 0;
         std::size_t i = 0;
         const std::size_t last = mGlyphVector.size() - 1;
-        while (i < last && index >= mStartCharIndex && mGlyphVector[i].offset < local)
+        while (i < last && mGlyphVector[i].offset < local)
             ++i;
-        if (index < mStartCharIndex)
-            i = 0;
         x += mGlyphVector[i].x;
     }
     if (bumpPastHyphen && isHyphenated() && index == mStartCharIndex + mLength)

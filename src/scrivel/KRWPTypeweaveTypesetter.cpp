@@ -7,6 +7,7 @@
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPDrawableAttachment.h"
+#include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPGlyphSelector.h"
 #include "KRWPHyphenationExceptions.h"
 #include "KRWPHyphenationLanguage.h"
@@ -395,10 +396,13 @@ std::uint32_t KRWPTypeweaveTypesetter::pAddRunAt(std::uint32_t i, KRWPLayoutStat
                 state->mParHasAttachments = true;
             float width = 0;
             if (i >= state->mCharIndex && attachment) {
-                if (footnote && state->mFootnoteAutoNumber != 0)
+                if (footnote && state->mFootnoteAutoNumber != 0) {
+                    if (auto* note = dynamic_cast<KRWPFootnoteReferenceAttachment*>(attachment))
+                        note->setAutoNumber(state->mFootnoteAutoNumber + *footnotesNumbered);
                     ++*footnotesNumbered;
-                else if (!footnote && (layoutFlags & 0x04))
+                } else if (!footnote && (layoutFlags & 0x04)) {
                     attachment->layOutOwnText();
+                }
                 auto* drawable = dynamic_cast<KRWPDrawableAttachment*>(attachment);
                 if (footnote || attachment->attachmentType() == 1) {
                     width = attachment->sizeWithFont(font, state->mContainer, i).width;
@@ -731,7 +735,10 @@ std::uint32_t KRWPTypeweaveTypesetter::layoutLine(KRWPLayoutState* state, KRWPLi
     }
 
     std::uint32_t lineFlags = 0;
-    if (state->mOutlineMode && state->mParLineCount == 0 && !state->mParagraphIsTOCForOutline)
+    // The loop says which line opens the paragraph: a paragraph set up again to resume inside it
+    // starts counting its lines afresh.
+    const bool firstLine = state->mFirstLineOfParagraph;
+    if (state->mOutlineMode && firstLine && !state->mParagraphIsTOCForOutline)
         lineFlags |= KRWPLineFragment::OutlineAdornment;
 
     const Rect frame = state->mContainer ? state->mContainer->frameBounds() : paramBlock->mContainerBounds;
@@ -739,7 +746,6 @@ std::uint32_t KRWPTypeweaveTypesetter::layoutLine(KRWPLayoutState* state, KRWPLi
     const bool growsInWidth = (autoSize & 0x04) && !(autoSize & 0x10);
     const bool fullWidth = paramBlock->mFullWidth;
 
-    const bool firstLine = state->mParLineCount == 0;
     const bool labelled = state->mHasLabel && state->mListStyle;
     const float u = firstLine && !labelled && !state->mIgnoreFirstLineIndent ? state->mFirstLineIndent : state->mLeftIndent;
     float r = frame.size.width - state->mRightIndent;
@@ -1804,7 +1810,7 @@ void KRWPTypeweaveTypesetter::pAddListLabelToErasableBounds(KRWPLineFragment* li
                                                             const Rect& bounds, Rect* erasable) const
 {
     KRWPListLabel* label = line->listLabel();
-    if (!label || state->mParLineCount != 0)
+    if (!label || !state->mFirstLineOfParagraph)
         return;
     const KRWPHeightInfo& h = mMaxFontHeightInfo;
     const float baseline = bounds.origin.y + h.mSpaceBefore + h.mLeadingAbove + std::max(h.mAttachmentHeight, h.mAscent);

@@ -148,7 +148,7 @@ TEST(KRWPLineFragmentTest, PixelsAndCharactersMapBothWays)
     const struct {
         std::uint32_t index;
         float x;
-    } positions[] = {{10, 100}, {11, 110}, {12, 120}, {13, 130}};
+    } positions[] = {{10, 100}, {11, 110}, {12, 120}, {13, 130}, {5, 100} /* before the line: its start */};
     for (const auto& row : positions) {
         SCOPED_TRACE(row.index);
         EXPECT_EQ(line->pixelsForCharIndex(row.index, container.get()), row.x);

@@ -6,6 +6,7 @@
 #include "KRWPDrawableAttachment.h"
 #include "KRWPController.h"
 #include "KRWPFootnoteReferenceAttachment.h"
+#include "KRWPGlyphSelector.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLayoutState.h"
 #include "KRWPLineFragment.h"
@@ -23,6 +24,8 @@
 #include "KRSStylesheet.h"
 #include "KRSStylesheetHost.h"
 
+#include "KRRShadow.h"
+
 #include "KRUTextServices.h"
 #include "KRUUndoManager.h"
 
@@ -31,6 +34,7 @@
 #include "CalendarDate.h"
 
 #include "ScrivelListSupport.h"
+#include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
 #include "AttributedString.h"
@@ -96,6 +100,7 @@ public:
         return picture;
     }
     Size attachmentSize() const override { return size; }
+    bool isPartitioned() const override { return partitioned; }
     void scaleToAlmostMaximumSize(Size maximum, KRWPContainer*, const Font*) override
     {
         size.width = std::min(size.width, maximum.width);
@@ -104,6 +109,7 @@ public:
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return nullptr; }
 
     Size size;
+    bool partitioned = false;
 
 protected:
     TypeweaveTestPicture() = default;
@@ -402,6 +408,17 @@ TEST_F(KRWPTypeweaveTypesetterTest, FootnoteMarksStandInAsLettersAndMarksSideByS
     const std::vector<KRWPGlyphRecord>& vector = lines[0]->glyphVector();
     EXPECT_TRUE(vector[1].flags & KRWPGlyphRecord::Placeholder);
     EXPECT_FALSE(vector[4].flags & KRWPGlyphRecord::Placeholder);
+
+    // Numbered on from a start, the marks take the numbers the layout gives them.
+    state.mFootnoteAutoNumber = 8;
+    state.mCharIndex = 0;
+    state.mParLineCount = 0;
+    layOut();
+    for (std::uint32_t at : {1u, 2u, 3u}) {
+        const auto* note = dynamic_cast<const KRWPFootnoteReferenceAttachment*>(storage->footnoteAtCharIndex(at));
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->markString(), QString::number(7 + at));
+    }
 }
 
 TEST_F(KRWPTypeweaveTypesetterTest, AWordInTheHyphenationZoneMovesDownWholeAndIsNotAskedForTwice)
@@ -761,6 +778,7 @@ TEST_F(KRWPTypeweaveTypesetterTest, AnOutlineShowingOneLineEndsTheParagraphAtIts
     block.mFullWidth = true;
     block.mLineFragment = line.get();
     state.mLineFragmentRect = Rect::makeXYWH(0, 0, 100, 10);
+    state.mFirstLineOfParagraph = true;
     const std::uint32_t next = typesetter->layoutLine(&state, &block);
     EXPECT_EQ(next, storage->length()) << "the paragraph ends with its first line";
     EXPECT_TRUE(line->flags() & KRWPLineFragment::TruncatedOutline);
@@ -802,11 +820,129 @@ TEST_F(KRWPTypeweaveTypesetterTest, TheFirstLineOfAListParagraphShowsItsLabelBef
     block.mHeightInfo.mLeadingAbove = -std::numeric_limits<float>::max();
     block.mLineFragment = line.get();
     state.mLineFragmentRect = Rect::makeXYWH(0, 0, 120, 10);
+    state.mFirstLineOfParagraph = true;
     typesetter->layoutLine(&state, &block);
+    ASSERT_TRUE(line->listLabel());
+    // A later line of the paragraph has none.
+    const Ref<KRWPLineFragment> later = KRWPLineFragment::create();
+    block.mLineFragment = later.get();
+    state.mFirstLineOfParagraph = false;
+    state.mCharIndex = line->startCharIndex() + line->length();
+    state.mLineFragmentRect = Rect::makeXYWH(0, 20, 120, 10);
+    typesetter->layoutLine(&state, &block);
+    EXPECT_FALSE(later->listLabel());
+    EXPECT_FLOAT_EQ(later->glyphVector().front().x, 36) << "later lines start at the left indent";
     KRWPListLabel* label = line->listLabel();
     ASSERT_TRUE(label);
     EXPECT_EQ(label->string(), QStringLiteral("1."));
     EXPECT_FLOAT_EQ(label->labelIndent(), 0);
     EXPECT_FLOAT_EQ(line->glyphVector().front().x, std::max(0.0f, label->width())) << "the text starts after the label";
     EXPECT_GE(line->erasableBounds().size.width, line->boundsRect().size.width);
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, AGlyphVariantAppliesOnlyInTheFontItWasChosenFor)
+{
+    const std::uint16_t alternate = 42;
+    struct Case {
+        const char* font;
+        bool applies;
+    } cases[] = {{"DejaVuSans", true}, {"LiberationSans", false}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.font);
+        setUp(QStringLiteral("abc"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+        storage->addGlyphVariantData(KRWPGlyphSelector::create(0, alternate, QString::fromLatin1(test.font)).get(), {1, 1});
+        layOut();
+        const std::vector<KRWPStyleRun>& runs = typesetter->styleRuns();
+        ASSERT_EQ(runs.size(), 3u) << "the variant's characters make a run of their own";
+        EXPECT_EQ(bool(runs[1].mFlags & kKRWPRunGlyphVariant), test.applies);
+        EXPECT_EQ(runs[1].mTweaveStyle->hasGlyphVariant(), test.applies);
+        EXPECT_FALSE(runs[0].mTweaveStyle->hasGlyphVariant()) << "the shared style is not changed";
+        EXPECT_EQ(lines[0]->glyphVector()[1].glyph == alternate, test.applies);
+    }
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ATableTakesAWideRunAndALineOfItsOwn)
+{
+    setUp(QStringLiteral("ab"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+    Ref<TypeweaveTestPicture> table = TypeweaveTestPicture::make(Size{150, 80});
+    table->partitioned = true;
+    storage->insertAttachmentOrFootnote(table.get(), 1);
+    state.mParagraphRange = Range{0, storage->length()};
+    typesetter->beginLayout(false);
+    typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, nullptr, 0);
+    const std::vector<KRWPStyleRun>& runs = typesetter->styleRuns();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].mTweaveStyle->imposedWidth(), TextLayoutStyle::fixedFromFloat(16000));
+    EXPECT_TRUE(state.mParHasAttachments);
+
+    // The table's line ends after it; the text before it is a line of its own.
+    typesetter->addLineForTable(1);
+    typesetter->addLineForTable(2);
+    EXPECT_EQ(typesetter->textLayout()->softLineBreaks(), (std::vector<std::uint32_t>{1, 2}));
+    typesetter->backUpToTypesetterCharIndex(1);
+    EXPECT_EQ(typesetter->textLayout()->softLineBreaks(), (std::vector<std::uint32_t>{1}));
+
+    typesetter->endParagraphLayout();
+    EXPECT_FALSE(typesetter->paragraphSetUp());
+    EXPECT_FALSE(typesetter->textLayout());
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    typesetter->addLineForTable(1);
+    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Bad call to addLineForTable")));
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ATextShadowWidensTheErasableBounds)
+{
+    setUp(QStringLiteral("abc"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+    layOut();
+    const Rect plain = lines[0]->erasableBounds();
+    EXPECT_FALSE(lines[0]->flags() & KRWPLineFragment::TextShadow);
+
+    KRWPParagraphStyle* shadowed = paragraphStyle(
+        QStringLiteral("DejaVuSans"), 12, {{KRWPShadowProperty(), KRRShadow::create(-45, 20, 4, 1, nullptr, true)}});
+    setUp(QStringLiteral("abc"), shadowed, 200);
+    layOut();
+    EXPECT_TRUE(lines[0]->flags() & KRWPLineFragment::TextShadow);
+    EXPECT_EQ(typesetter->styleRuns()[0].mFlags & kKRWPRunTextShadow, kKRWPRunTextShadow);
+    const Rect shadow = lines[0]->erasableBounds();
+    EXPECT_GT(shadow.size.width, plain.size.width);
+    EXPECT_GT(shadow.size.height, plain.size.height);
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, LinesTileEveryParagraphAndEveryVectorEndsAtItsLinesLength)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral(" "),
+        QStringLiteral("\t\t\t"),
+        QStringLiteral("Supercalifragilisticexpialidocious"),
+        QStringLiteral("a\u2028\u2028b\u2028"),
+        QStringLiteral("tab\tand\tmore\ttabs that wrap around\n"),
+        QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD and Latin mixed"),
+        QStringLiteral("\U0001F600 emoji \U0001F600\U0001F600 and \u2603 snowmen"),
+        QStringLiteral("\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u306F\u5358\u8A9E\u306E\u9593\u306B\u7A7A\u767D\u304C\u306A\u3044"),
+        QStringLiteral("x\u00AD y\u00A0z-w/v \u0005"),
+    };
+    for (const QString& text : texts) {
+        for (float width : {3.0f, 40.0f, 300.0f}) {
+            for (unsigned alignment : {0u, 1u, 2u, 3u}) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2, alignment %3").arg(text).arg(width).arg(alignment).toStdString());
+                setUp(text, paragraphStyle(QStringLiteral("DejaVuSans")), width, alignment);
+                layOut();
+                ASSERT_FALSE(lines.empty());
+                std::uint32_t next = 0;
+                for (const Ref<KRWPLineFragment>& line : lines) {
+                    EXPECT_EQ(line->startCharIndex(), next);
+                    next = line->startCharIndex() + line->length();
+                    ASSERT_GE(line->glyphCount(), 1u);
+                    if (line->length())
+                        EXPECT_EQ(line->glyphVector().back().offset, line->length());
+                    EXPECT_GT(line->boundsRect().size.height, 0);
+                    for (std::size_t g = 1; g < line->glyphVector().size(); ++g)
+                        EXPECT_LE(line->glyphVector()[g].offset, line->length());
+                }
+                EXPECT_EQ(next, storage->length()) << "the lines hold the whole paragraph";
+            }
+        }
+    }
 }
