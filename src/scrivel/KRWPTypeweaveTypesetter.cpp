@@ -1073,7 +1073,9 @@ int KRWPTypeweaveTypesetter::pHyphenateWordAtRange(Range word, KRWPLayoutState* 
                     continue;
                 const std::uint32_t at = word.location + *p;
                 const char16_t before = mTextBuffer[at - 1];
-                if (before == u'-' || before == u'/' || before == 209) {
+                // After a dash or a slash the word breaks as it stands. (209 is the em dash in the
+                // old Mac character set; as a Unicode value it would be an Ñ, which takes a hyphen.)
+                if (before == u'-' || before == u'/' || before == 0x2014) {
                     position = at;
                     result = 1;
                     break;
