@@ -316,6 +316,7 @@ TEST_F(KRWPTypeweaveTypesetterTest, JustifiesEveryLineButTheLastAndThoseEndingIn
     while (lastLetter > 0 && text.at(qsizetype(first.startCharIndex() + lastLetter)) == u' ')
         --lastLetter;
     EXPECT_GT(xOf(first, lastLetter), xOf(*left[0], lastLetter));
+    EXPECT_FLOAT_EQ(xOf(first, lastLetter + 1), 100) << "the trailing space sits at the line end";
     // The last line keeps its natural spacing.
     const KRWPLineFragment& last = *lines.back();
     for (std::size_t g = 0; g < last.glyphVector().size(); ++g)
@@ -1015,4 +1016,18 @@ TEST_F(KRWPTypeweaveTypesetterTest, HiddenTextOnALaterLineMapsBackThere)
     EXPECT_EQ(third[6].offset, 7u) << "\"a\" after \"QQ\"";
     EXPECT_EQ(third.back().offset, lines[2]->length());
     EXPECT_EQ(state.mHiddenRangeIndex, 2u);
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ABorderBelowTheParagraphIsInItsLastLinesErasableBounds)
+{
+    setUp(QStringLiteral("x"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+    state.mParBorderType = 2;
+    state.mParSpaceAfter = 10;
+    state.mParStrokeWidth = 2;
+    layOut();
+    ASSERT_EQ(lines.size(), 1u);
+    const KRWPHeightInfo& h = lines[0]->heightInfo();
+    // Down to the middle of the space after and of the stroke, from the offered 10 points.
+    const float bottom = 10 + 5 + 1 + (h.mDescent < 3 ? 3 - h.mDescent : 0) + 0.6f * h.mAscent;
+    EXPECT_FLOAT_EQ(lines[0]->erasableBounds().maxY(), bottom);
 }
