@@ -197,8 +197,10 @@ protected:
         // The loop offers a rectangle of the height it guesses for the line.
         state.mLineFragmentRect = Rect::makeXYWH(0, top, lineRectWidth ? lineRectWidth : containerWidth, 10);
         state.mFirstLineOfParagraph = state.mParLineCount == 0;
-        const std::uint32_t next = typesetter->layoutLine(&state, &block);
-        EXPECT_EQ(next, line->startCharIndex() + line->length());
+        lastNext = typesetter->layoutLine(&state, &block);
+        // A truncated outline line ends its paragraph.
+        if (!(line->flags() & KRWPLineFragment::TruncatedOutline))
+            EXPECT_EQ(lastNext, line->startCharIndex() + line->length());
         return line;
     }
 
@@ -229,6 +231,7 @@ protected:
     std::vector<Ref<KRWPLineFragment>> lines;
     float containerWidth = 100;
     float lineRectWidth = 0;
+    std::uint32_t lastNext = 0;
     bool fullWidth = true;
     int made = 0;
 };
@@ -780,33 +783,66 @@ TEST_F(KRWPTypeweaveTypesetterTest, ACentredLineDoesNotCountTheSpacingAfterItsLa
 
 TEST_F(KRWPTypeweaveTypesetterTest, AnOutlineShowingOneLineEndsTheParagraphAtItsEllipsis)
 {
-    setUp(QStringLiteral("The quick brown fox\tjumps over the lazy dog"), paragraphStyle(QStringLiteral("DejaVuSans")), 100);
-    state.mOutlineMode = true;
-    state.mOutlineLineTruncationCount = 1;
-    typesetter->beginLayout(false);
-    typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, nullptr, 0);
-    EXPECT_EQ(typesetter->typesetterText()[19], u' ') << "tabs are spaces in an outline";
-    KRWPLineParamBlock block;
-    const Ref<KRWPLineFragment> line = KRWPLineFragment::create();
-    block.mContainerBounds = Rect::makeXYWH(0, 0, 100, 1000);
-    block.mMaxAttachmentSize = Size{100, 1000};
-    block.mFullWidth = true;
-    block.mLineFragment = line.get();
-    state.mLineFragmentRect = Rect::makeXYWH(0, 0, 100, 10);
-    state.mFirstLineOfParagraph = true;
-    const std::uint32_t next = typesetter->layoutLine(&state, &block);
-    EXPECT_EQ(next, storage->length()) << "the paragraph ends with its first line";
-    EXPECT_TRUE(line->flags() & KRWPLineFragment::TruncatedOutline);
-    EXPECT_TRUE(line->flags() & KRWPLineFragment::OutlineAdornment);
-    const std::uint32_t end = line->startCharIndex() + line->length();
-    EXPECT_LE(end, 16u);
-    EXPECT_EQ(line->truncatedRange(), (Range{end, storage->length() - end}));
-    EXPECT_EQ(state.mTruncatedRange, line->truncatedRange());
-    Ref<MutableDictionary> attributes = MutableDictionary::make();
-    attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
-    EXPECT_LE(line->glyphVector().back().x + KRWPMeasureWordsInString(QStringLiteral("\u2026"), attributes.get(), noWords),
-              100.0f)
-        << "the ellipsis fits after the line";
+    enum Where { NoController, CaretBefore, CaretInRest, SelectionIntoRest, SelectionBefore };
+    struct Case {
+        const char* name;
+        Where where;
+        bool truncated;
+    } cases[] = {
+        {"no controller", NoController, true},
+        {"caret before the rest", CaretBefore, true},
+        {"caret in the rest", CaretInRest, false},
+        {"selection ending in the rest", SelectionIntoRest, false},
+        {"selection before the rest", SelectionBefore, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        setUp(QStringLiteral("The quick brown fox\tjumps over the lazy dog"), paragraphStyle(QStringLiteral("DejaVuSans")),
+              100);
+        const Ref<KRWPController> controller = KRWPController::create(storage.get());
+        const Ref<KRWPLayoutManager> manager = KRWPLayoutManager::create(controller.get());
+        if (test.where != NoController)
+            typesetter = KRWPTypeweaveTypesetter::create(storage.get(), &document->services, manager.get(), 0);
+        switch (test.where) {
+        case CaretBefore:
+            controller->pSetInsertionCharIndex(2);
+            break;
+        case CaretInRest:
+            controller->pSetInsertionCharIndex(30);
+            break;
+        case SelectionIntoRest:
+            controller->selectRange({4, 20});
+            break;
+        case SelectionBefore:
+            controller->selectRange({0, 3});
+            break;
+        case NoController:
+            break;
+        }
+        state.mOutlineMode = true;
+        state.mOutlineLineTruncationCount = 1;
+        typesetter->beginLayout(false);
+        typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, nullptr, 0);
+        EXPECT_EQ(typesetter->typesetterText()[19], u' ') << "tabs are spaces in an outline";
+        const Ref<KRWPLineFragment> line = layOutLine(0);
+        EXPECT_TRUE(line->flags() & KRWPLineFragment::OutlineAdornment);
+        EXPECT_EQ(bool(line->flags() & KRWPLineFragment::TruncatedOutline), test.truncated);
+        const std::uint32_t end = line->startCharIndex() + line->length();
+        EXPECT_LE(end, 16u);
+        if (!test.truncated) {
+            EXPECT_EQ(line->truncatedRange(), Range::notFound());
+            continue;
+        }
+        EXPECT_EQ(lastNext, storage->length()) << "the paragraph ends with its first line";
+        EXPECT_EQ(line->truncatedRange(), (Range{end, storage->length() - end}));
+        EXPECT_EQ(state.mTruncatedRange, line->truncatedRange());
+        Ref<MutableDictionary> attributes = MutableDictionary::make();
+        attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
+        EXPECT_LE(line->glyphVector().back().x
+                      + KRWPMeasureWordsInString(QStringLiteral("\u2026"), attributes.get(), noWords),
+                  100.0f)
+            << "the ellipsis fits after the line";
+    }
 }
 
 TEST_F(KRWPTypeweaveTypesetterTest, TheFirstLineOfAListParagraphShowsItsLabelBeforeTheText)
