@@ -872,8 +872,12 @@ TEST_F(KRWPLineFragmentDrawingTest, APieceOfAPartitionedAttachmentIsPlacedByItsL
 TEST_F(KRWPLineFragmentDrawingTest, LabelsDrawOnTheirParagraphsFirstLine)
 {
     makeLine(QStringLiteral("item\n"));
+    // Red above, blue below, so that the picture shows which way up it stands.
     QImage image(20, 10, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::red);
+    image.fill(Qt::blue);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 20; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -895,6 +899,8 @@ TEST_F(KRWPLineFragmentDrawingTest, LabelsDrawOnTheirParagraphsFirstLine)
     EXPECT_EQ(canvas.inkedRows(35).back(), 29);
     EXPECT_EQ(canvas.alpha(49, 25), 255);
     EXPECT_EQ(canvas.alpha(50, 25), 0);
+    EXPECT_EQ(qRed(canvas.image().pixel(40, 21)), 255) << "upright";
+    EXPECT_EQ(qBlue(canvas.image().pixel(40, 28)), 255);
 
     // The label of a paragraph that starts outside the part drawn is left out.
     Canvas limited;
