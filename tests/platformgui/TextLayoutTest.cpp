@@ -413,3 +413,28 @@ TEST_F(TextLayoutTest, TheFlushFactorAndTheDecimalCharacterAreLayoutControls)
     layout->clearLineControls(0);
     EXPECT_EQ(pointsOf(recordsOf(*layout)[0].x), 0) << "no width, nothing to centre in";
 }
+
+TEST_F(TextLayoutTest, ALineLongerThanTheSettingWindowBreaksWhereTheWholeParagraphWould)
+{
+    std::u16string text;
+    for (int i = 0; i < 300; ++i)
+        text += i % 7 == 0 ? u"Wavy " : u"abcd ";
+    Ref<TextLayout> layout = layoutOf(text);
+    // Positions of the whole paragraph set as one line.
+    const std::vector<TextLayout::GlyphRecord> whole = recordsOf(*layout);
+    for (double width : {1500.0, 2500.0, 6000.0}) {
+        SCOPED_TRACE(width);
+        std::uint32_t expected = 0;
+        for (const TextLayout::GlyphRecord& record : whole) {
+            const std::uint32_t index = record.byteOffset / 2;
+            if (index % 5 == 0)
+                expected = index; // a word starts here
+            if (!(record.flags & TextLayout::WhitespaceGlyph) && pointsOf(record.x + record.advance) > width)
+                break;
+        }
+        std::uint32_t end = 0;
+        ASSERT_EQ(layout->breakLine(0, fixed(width), false, &end), TextLayout::NoError);
+        EXPECT_EQ(end, expected);
+        EXPECT_GT(end, 200u) << "past the first window";
+    }
+}

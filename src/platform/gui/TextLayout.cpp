@@ -10,7 +10,6 @@
 
 #include <QChar>
 #include <QFile>
-#include <QHash>
 
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
@@ -18,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -657,18 +657,28 @@ TextLayout::Status TextLayout::breakLine(std::uint32_t lineStart, Fixed width, b
             break;
         }
 
-    const std::vector<GlyphRecord> records = setLine(lineStart, hardEnd, true);
     // The first character (in the text's order) whose glyphs reach past the width; whitespace
-    // hangs and never counts.
+    // hangs and never counts. Only as much of the paragraph is set as it takes to find it: a
+    // window that grows until the character lies well inside it (shaping sees the text around the
+    // window, so only a ligature or kerning pair across its very end could differ).
+    constexpr std::uint32_t kWindowMargin = 16;
+    std::uint32_t window = 256;
     std::uint32_t overflow = hardEnd;
-    for (std::size_t k = 0; k + 1 < records.size(); ++k) {
-        const GlyphRecord& record = records[k];
-        if (record.flags & WhitespaceGlyph)
-            continue;
-        const double right = textLayoutPoints(record.x) + textLayoutPoints(record.advance);
-        if (right > limit) {
-            overflow = std::min(overflow, lineStart + record.byteOffset / 2);
+    for (;;) {
+        const std::uint32_t end = hardEnd - lineStart <= window ? hardEnd : lineStart + window;
+        const std::vector<GlyphRecord> records = setLine(lineStart, end, true);
+        overflow = hardEnd;
+        for (std::size_t k = 0; k + 1 < records.size(); ++k) {
+            const GlyphRecord& record = records[k];
+            if (record.flags & WhitespaceGlyph)
+                continue;
+            const double right = textLayoutPoints(record.x) + textLayoutPoints(record.advance);
+            if (right > limit)
+                overflow = std::min(overflow, lineStart + record.byteOffset / 2);
         }
+        if (end == hardEnd || (overflow < hardEnd && overflow + kWindowMargin <= end))
+            break;
+        window *= 4;
     }
 
     Status status = NoError;

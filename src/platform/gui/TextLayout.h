@@ -133,6 +133,7 @@ public:
     /// The fontconfig file (an XML configuration) whose fonts substitute for missing characters in
     /// every layout of the process from now on; an empty path goes back to the system's
     /// configuration. False, and the configuration unchanged, when fontconfig cannot load it.
+    /// Substitutes are set through the font manager, so the file should list installed faces.
     static bool setFontConfigurationFile(const QString& path);
     /// The font of the size that the configuration gives for "sans-serif": the user's font, and
     /// the one that stands in last.
