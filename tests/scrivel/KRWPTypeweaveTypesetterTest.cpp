@@ -16,6 +16,8 @@
 #include "KRWPListStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTab.h"
+#include "KRWPTabs.h"
 #include "KRWPTextBreaks.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPTopicNumbers.h"
@@ -101,6 +103,7 @@ public:
     }
     Size attachmentSize() const override { return size; }
     bool isPartitioned() const override { return partitioned; }
+    void setPosition(const Point& at, KRWPContainer*, std::uint32_t) override { position = at; }
     void scaleToAlmostMaximumSize(Size maximum, KRWPContainer*, const Font*) override
     {
         size.width = std::min(size.width, maximum.width);
@@ -110,6 +113,7 @@ public:
 
     Size size;
     bool partitioned = false;
+    Point position = Point::make(-1, -1);
 
 protected:
     TypeweaveTestPicture() = default;
@@ -312,6 +316,7 @@ TEST_F(KRWPTypeweaveTypesetterTest, JustifiesEveryLineButTheLastAndThoseEndingIn
     while (lastLetter > 0 && text.at(qsizetype(first.startCharIndex() + lastLetter)) == u' ')
         --lastLetter;
     EXPECT_GT(xOf(first, lastLetter), xOf(*left[0], lastLetter));
+    EXPECT_FLOAT_EQ(xOf(first, lastLetter + 1), 100) << "the trailing space sits at the line end";
     // The last line keeps its natural spacing.
     const KRWPLineFragment& last = *lines.back();
     for (std::size_t g = 0; g < last.glyphVector().size(); ++g)
@@ -551,7 +556,8 @@ TEST_F(KRWPTypeweaveTypesetterTest, InlinePicturesRaiseTheLineAndALineOfOnlyAPic
     KRWPParagraphStyle* shifted = paragraphStyle(QStringLiteral("DejaVuSans"), 12,
                                                  {{KRWPBaselineShiftProperty(), Number::fromFloat(5)}});
     setUp(QStringLiteral("ab"), shifted, 200);
-    storage->insertAttachmentOrFootnote(TypeweaveTestPicture::make(Size{30, 40}).get(), 1);
+    const Ref<TypeweaveTestPicture> picture = TypeweaveTestPicture::make(Size{30, 40});
+    storage->insertAttachmentOrFootnote(picture.get(), 1);
     state.mParagraphRange = Range{0, storage->length()};
     layOut();
     ASSERT_EQ(lines.size(), 1u);
@@ -565,6 +571,15 @@ TEST_F(KRWPTypeweaveTypesetterTest, InlinePicturesRaiseTheLineAndALineOfOnlyAPic
     attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
     const float a = KRWPTypeweaveTypesetter::measureWordsInString(QStringLiteral("a"), attributes.get(), nullptr);
     EXPECT_NEAR(xOf(line, 2), a + 30, 1e-3) << "the picture's width after the letter";
+    EXPECT_EQ(picture->position, Point::make(xOf(line, 1), 0)) << "told where it stands for now";
+
+    // Right-aligned, the picture moves with the text.
+    state.mAlignment = 1;
+    state.mCharIndex = 0;
+    state.mParLineCount = 0;
+    layOut();
+    EXPECT_GT(xOf(*lines[0], 1), 100);
+    EXPECT_EQ(picture->position, Point::make(xOf(*lines[0], 1), 0));
 
     setUp(QStringLiteral(""), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
     storage->insertAttachmentOrFootnote(TypeweaveTestPicture::make(Size{30, 40}).get(), 0);
@@ -945,4 +960,74 @@ TEST_F(KRWPTypeweaveTypesetterTest, LinesTileEveryParagraphAndEveryVectorEndsAtI
             }
         }
     }
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, TabStopsLeftOfTheLineStartDoNotCostTheOthers)
+{
+    // The line starts at 20, after a stop at 10: the stop at 60 still holds, measured from the
+    // container's edge; a hanging indent adds its own stop.
+    const Ref<KRWPTabs> tabs = KRWPTabs::tabs();
+    tabs->insertTab(KRWPTab::make(10, KRWPTab::Left).get());
+    tabs->insertTab(KRWPTab::make(60, KRWPTab::Left).get());
+    struct Case {
+        const char* name;
+        float firstLineIndent;
+        float leftIndent;
+        float b;
+    } cases[] = {
+        {"first-line indent past a stop", 20, 20, 60},
+        {"hanging indent", 0, 40, 40},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        setUp(QStringLiteral("a\tb"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+        state.mTabs = tabs.get();
+        state.mFirstLineIndent = test.firstLineIndent;
+        state.mLeftIndent = test.leftIndent;
+        if (test.firstLineIndent == 0)
+            tabs->tabAtIndex(0)->setPosition(50);
+        layOut();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_FLOAT_EQ(lines[0]->glyphVector().front().x, test.firstLineIndent);
+        EXPECT_FLOAT_EQ(xOf(*lines[0], 2), test.b);
+    }
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, HiddenTextOnALaterLineMapsBackThere)
+{
+    // "XYZ" is hidden at the start of the second line, "QQ" inside the third.
+    setUp(QStringLiteral("The quick brown XYZfox jumps over the lQQazy dog"), paragraphStyle(QStringLiteral("DejaVuSans")), 100);
+    for (Range hidden : {Range{16, 3}, Range{39, 2}}) {
+        Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, storage.get(), 0, true);
+        storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, hidden);
+    }
+    layOut();
+    EXPECT_EQ(lineStarts(), (std::vector<std::uint32_t>{0, 16, 34})) << "the fox sentence's breaks, hidden text aside";
+    ASSERT_EQ(lines.size(), 3u);
+    const std::vector<KRWPGlyphRecord>& second = lines[1]->glyphVector();
+    EXPECT_TRUE(second[0].flags & KRWPGlyphRecord::Hidden);
+    EXPECT_EQ(second[1].offset, 3u) << "\"f\" after the hidden text";
+    EXPECT_FALSE(second[1].flags & KRWPGlyphRecord::Hidden);
+    const std::vector<KRWPGlyphRecord>& third = lines[2]->glyphVector();
+    ASSERT_GE(third.size(), 8u);
+    EXPECT_EQ(third[4].offset, 4u) << "\"l\"";
+    EXPECT_TRUE(third[5].flags & KRWPGlyphRecord::Hidden);
+    EXPECT_EQ(third[5].offset, 5u);
+    EXPECT_EQ(third[6].offset, 7u) << "\"a\" after \"QQ\"";
+    EXPECT_EQ(third.back().offset, lines[2]->length());
+    EXPECT_EQ(state.mHiddenRangeIndex, 2u);
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ABorderBelowTheParagraphIsInItsLastLinesErasableBounds)
+{
+    setUp(QStringLiteral("x"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+    state.mParBorderType = 2;
+    state.mParSpaceAfter = 10;
+    state.mParStrokeWidth = 2;
+    layOut();
+    ASSERT_EQ(lines.size(), 1u);
+    const KRWPHeightInfo& h = lines[0]->heightInfo();
+    // Down to the middle of the space after and of the stroke, from the offered 10 points.
+    const float bottom = 10 + 5 + 1 + (h.mDescent < 3 ? 3 - h.mDescent : 0) + 0.6f * h.mAscent;
+    EXPECT_FLOAT_EQ(lines[0]->erasableBounds().maxY(), bottom);
 }
