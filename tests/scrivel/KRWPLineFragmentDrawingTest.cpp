@@ -883,7 +883,7 @@ TEST_F(KRWPLineFragmentDrawingTest, LabelsDrawOnTheirParagraphsFirstLine)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    scriveltest::ListLevelSpec pictured;
+    scriveltest::ListLevelSetup pictured;
     pictured.image = KRRImageBinary::unsharedImageBinaryWithData(bytes, QStringLiteral("bullet.png"), 0, nullptr);
     pictured.labelIndent = 30;
     KRWPListStyle* pictures = scriveltest::makeListStyle(sheet.get(), QStringLiteral("list-pictured"), {pictured});
