@@ -8,6 +8,8 @@ TV_DEFINE_CLASS(KRWPFootnoteReferenceAttachment, KRWPAttachment)
 
 QString KRWPFootnoteReferenceAttachment::markString() const
 {
+    if (mAutoNumber)
+        return QString::number(mAutoNumber);
     KRWPStorage* storage = parentStorage();
     if (!storage)
         return QString();

@@ -7,6 +7,7 @@
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPDrawableAttachment.h"
+#include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPGlyphSelector.h"
 #include "KRWPHyphenationExceptions.h"
 #include "KRWPHyphenationLanguage.h"
@@ -395,10 +396,13 @@ std::uint32_t KRWPTypeweaveTypesetter::pAddRunAt(std::uint32_t i, KRWPLayoutStat
                 state->mParHasAttachments = true;
             float width = 0;
             if (i >= state->mCharIndex && attachment) {
-                if (footnote && state->mFootnoteAutoNumber != 0)
+                if (footnote && state->mFootnoteAutoNumber != 0) {
+                    if (auto* note = dynamic_cast<KRWPFootnoteReferenceAttachment*>(attachment))
+                        note->setAutoNumber(state->mFootnoteAutoNumber + *footnotesNumbered);
                     ++*footnotesNumbered;
-                else if (!footnote && (layoutFlags & 0x04))
+                } else if (!footnote && (layoutFlags & 0x04)) {
                     attachment->layOutOwnText();
+                }
                 auto* drawable = dynamic_cast<KRWPDrawableAttachment*>(attachment);
                 if (footnote || attachment->attachmentType() == 1) {
                     width = attachment->sizeWithFont(font, state->mContainer, i).width;
@@ -731,7 +735,10 @@ std::uint32_t KRWPTypeweaveTypesetter::layoutLine(KRWPLayoutState* state, KRWPLi
     }
 
     std::uint32_t lineFlags = 0;
-    if (state->mOutlineMode && state->mParLineCount == 0 && !state->mParagraphIsTOCForOutline)
+    // The loop says which line opens the paragraph: a paragraph set up again to resume inside it
+    // starts counting its lines afresh.
+    const bool firstLine = state->mFirstLineOfParagraph;
+    if (state->mOutlineMode && firstLine && !state->mParagraphIsTOCForOutline)
         lineFlags |= KRWPLineFragment::OutlineAdornment;
 
     const Rect frame = state->mContainer ? state->mContainer->frameBounds() : paramBlock->mContainerBounds;
@@ -739,7 +746,6 @@ std::uint32_t KRWPTypeweaveTypesetter::layoutLine(KRWPLayoutState* state, KRWPLi
     const bool growsInWidth = (autoSize & 0x04) && !(autoSize & 0x10);
     const bool fullWidth = paramBlock->mFullWidth;
 
-    const bool firstLine = state->mParLineCount == 0;
     const bool labelled = state->mHasLabel && state->mListStyle;
     const float u = firstLine && !labelled && !state->mIgnoreFirstLineIndent ? state->mFirstLineIndent : state->mLeftIndent;
     float r = frame.size.width - state->mRightIndent;
@@ -1067,7 +1073,9 @@ int KRWPTypeweaveTypesetter::pHyphenateWordAtRange(Range word, KRWPLayoutState* 
                     continue;
                 const std::uint32_t at = word.location + *p;
                 const char16_t before = mTextBuffer[at - 1];
-                if (before == u'-' || before == u'/' || before == 209) {
+                // After a dash or a slash the word breaks as it stands. (209 is the em dash in the
+                // old Mac character set; as a Unicode value it would be an Ñ, which takes a hyphen.)
+                if (before == u'-' || before == u'/' || before == 0x2014) {
                     position = at;
                     result = 1;
                     break;
@@ -1392,6 +1400,20 @@ void KRWPTypeweaveTypesetter::pAdjustGlyphVectorForLineFragment(KRWPLineFragment
                 vector[g].flags |= KRWPGlyphRecord::Placeholder;
         }
     }
+    // An attachment is told where its placeholder stands until the line gets its baseline.
+    auto placeAttachment = [&](const KRWPGlyphRecord& entry) {
+        const std::uint64_t local = localLineRange.location + std::uint64_t(entry.offset);
+        if (!(entry.flags & KRWPGlyphRecord::Placeholder) || local >= mTextBuffer.size()
+            || mTextBuffer[local] != kAttachmentCharacter)
+            return;
+        if (auto* attachment = dynamic_cast<KRWPAttachment*>(mWPStorage->attachmentAtCharIndex(
+                mParagraphRange.location + std::uint32_t(local))))
+            attachment->setPosition(Point::make(entry.x, 0), state->mContainer, 0);
+    };
+    if (state->mParHasAttachments) {
+        for (std::size_t g = 0; g < last; ++g)
+            placeAttachment(vector[g]);
+    }
 
     // Runs the line meets: tracked changes mark the line; reduced small caps draw in their font.
     for (std::size_t r = 0; r < mStyleRunArray.size(); ++r) {
@@ -1473,8 +1495,11 @@ void KRWPTypeweaveTypesetter::pAdjustGlyphVectorForLineFragment(KRWPLineFragment
         shift *= 0.5f;
     if (shift == 0)
         return;
-    for (std::size_t g = 0; g < firstTrailing; ++g)
+    for (std::size_t g = 0; g < firstTrailing; ++g) {
         vector[g].x += shift;
+        if (state->mParHasAttachments)
+            placeAttachment(vector[g]);
+    }
     for (std::size_t g = firstTrailing; g < vector.size(); ++g) {
         const float width = g + 1 < vector.size() ? vector[g + 1].x - vector[g].x : 0;
         vector[g].x = std::min(visibleEnd + shift, end);
@@ -1804,7 +1829,7 @@ void KRWPTypeweaveTypesetter::pAddListLabelToErasableBounds(KRWPLineFragment* li
                                                             const Rect& bounds, Rect* erasable) const
 {
     KRWPListLabel* label = line->listLabel();
-    if (!label || state->mParLineCount != 0)
+    if (!label || !state->mFirstLineOfParagraph)
         return;
     const KRWPHeightInfo& h = mMaxFontHeightInfo;
     const float baseline = bounds.origin.y + h.mSpaceBefore + h.mLeadingAbove + std::max(h.mAttachmentHeight, h.mAscent);

@@ -6,6 +6,7 @@
 #include "KRWPDrawableAttachment.h"
 #include "KRWPController.h"
 #include "KRWPFootnoteReferenceAttachment.h"
+#include "KRWPGlyphSelector.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLayoutState.h"
 #include "KRWPLineFragment.h"
@@ -15,6 +16,8 @@
 #include "KRWPListStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTab.h"
+#include "KRWPTabs.h"
 #include "KRWPTextBreaks.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPTopicNumbers.h"
@@ -22,6 +25,8 @@
 
 #include "KRSStylesheet.h"
 #include "KRSStylesheetHost.h"
+
+#include "KRRShadow.h"
 
 #include "KRUTextServices.h"
 #include "KRUUndoManager.h"
@@ -31,6 +36,7 @@
 #include "CalendarDate.h"
 
 #include "ScrivelListSupport.h"
+#include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
 #include "AttributedString.h"
@@ -96,6 +102,8 @@ public:
         return picture;
     }
     Size attachmentSize() const override { return size; }
+    bool isPartitioned() const override { return partitioned; }
+    void setPosition(const Point& at, KRWPContainer*, std::uint32_t) override { position = at; }
     void scaleToAlmostMaximumSize(Size maximum, KRWPContainer*, const Font*) override
     {
         size.width = std::min(size.width, maximum.width);
@@ -104,6 +112,8 @@ public:
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return nullptr; }
 
     Size size;
+    bool partitioned = false;
+    Point position = Point::make(-1, -1);
 
 protected:
     TypeweaveTestPicture() = default;
@@ -187,8 +197,10 @@ protected:
         // The loop offers a rectangle of the height it guesses for the line.
         state.mLineFragmentRect = Rect::makeXYWH(0, top, lineRectWidth ? lineRectWidth : containerWidth, 10);
         state.mFirstLineOfParagraph = state.mParLineCount == 0;
-        const std::uint32_t next = typesetter->layoutLine(&state, &block);
-        EXPECT_EQ(next, line->startCharIndex() + line->length());
+        lastNext = typesetter->layoutLine(&state, &block);
+        // A truncated outline line ends its paragraph.
+        if (!(line->flags() & KRWPLineFragment::TruncatedOutline))
+            EXPECT_EQ(lastNext, line->startCharIndex() + line->length());
         return line;
     }
 
@@ -219,6 +231,7 @@ protected:
     std::vector<Ref<KRWPLineFragment>> lines;
     float containerWidth = 100;
     float lineRectWidth = 0;
+    std::uint32_t lastNext = 0;
     bool fullWidth = true;
     int made = 0;
 };
@@ -306,6 +319,7 @@ TEST_F(KRWPTypeweaveTypesetterTest, JustifiesEveryLineButTheLastAndThoseEndingIn
     while (lastLetter > 0 && text.at(qsizetype(first.startCharIndex() + lastLetter)) == u' ')
         --lastLetter;
     EXPECT_GT(xOf(first, lastLetter), xOf(*left[0], lastLetter));
+    EXPECT_FLOAT_EQ(xOf(first, lastLetter + 1), 100) << "the trailing space sits at the line end";
     // The last line keeps its natural spacing.
     const KRWPLineFragment& last = *lines.back();
     for (std::size_t g = 0; g < last.glyphVector().size(); ++g)
@@ -402,6 +416,17 @@ TEST_F(KRWPTypeweaveTypesetterTest, FootnoteMarksStandInAsLettersAndMarksSideByS
     const std::vector<KRWPGlyphRecord>& vector = lines[0]->glyphVector();
     EXPECT_TRUE(vector[1].flags & KRWPGlyphRecord::Placeholder);
     EXPECT_FALSE(vector[4].flags & KRWPGlyphRecord::Placeholder);
+
+    // Numbered on from a start, the marks take the numbers the layout gives them.
+    state.mFootnoteAutoNumber = 8;
+    state.mCharIndex = 0;
+    state.mParLineCount = 0;
+    layOut();
+    for (std::uint32_t at : {1u, 2u, 3u}) {
+        const auto* note = dynamic_cast<const KRWPFootnoteReferenceAttachment*>(storage->footnoteAtCharIndex(at));
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->markString(), QString::number(7 + at));
+    }
 }
 
 TEST_F(KRWPTypeweaveTypesetterTest, AWordInTheHyphenationZoneMovesDownWholeAndIsNotAskedForTwice)
@@ -534,7 +559,8 @@ TEST_F(KRWPTypeweaveTypesetterTest, InlinePicturesRaiseTheLineAndALineOfOnlyAPic
     KRWPParagraphStyle* shifted = paragraphStyle(QStringLiteral("DejaVuSans"), 12,
                                                  {{KRWPBaselineShiftProperty(), Number::fromFloat(5)}});
     setUp(QStringLiteral("ab"), shifted, 200);
-    storage->insertAttachmentOrFootnote(TypeweaveTestPicture::make(Size{30, 40}).get(), 1);
+    const Ref<TypeweaveTestPicture> picture = TypeweaveTestPicture::make(Size{30, 40});
+    storage->insertAttachmentOrFootnote(picture.get(), 1);
     state.mParagraphRange = Range{0, storage->length()};
     layOut();
     ASSERT_EQ(lines.size(), 1u);
@@ -548,6 +574,15 @@ TEST_F(KRWPTypeweaveTypesetterTest, InlinePicturesRaiseTheLineAndALineOfOnlyAPic
     attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
     const float a = KRWPTypeweaveTypesetter::measureWordsInString(QStringLiteral("a"), attributes.get(), nullptr);
     EXPECT_NEAR(xOf(line, 2), a + 30, 1e-3) << "the picture's width after the letter";
+    EXPECT_EQ(picture->position, Point::make(xOf(line, 1), 0)) << "told where it stands for now";
+
+    // Right-aligned, the picture moves with the text.
+    state.mAlignment = 1;
+    state.mCharIndex = 0;
+    state.mParLineCount = 0;
+    layOut();
+    EXPECT_GT(xOf(*lines[0], 1), 100);
+    EXPECT_EQ(picture->position, Point::make(xOf(*lines[0], 1), 0));
 
     setUp(QStringLiteral(""), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
     storage->insertAttachmentOrFootnote(TypeweaveTestPicture::make(Size{30, 40}).get(), 0);
@@ -748,32 +783,66 @@ TEST_F(KRWPTypeweaveTypesetterTest, ACentredLineDoesNotCountTheSpacingAfterItsLa
 
 TEST_F(KRWPTypeweaveTypesetterTest, AnOutlineShowingOneLineEndsTheParagraphAtItsEllipsis)
 {
-    setUp(QStringLiteral("The quick brown fox\tjumps over the lazy dog"), paragraphStyle(QStringLiteral("DejaVuSans")), 100);
-    state.mOutlineMode = true;
-    state.mOutlineLineTruncationCount = 1;
-    typesetter->beginLayout(false);
-    typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, nullptr, 0);
-    EXPECT_EQ(typesetter->typesetterText()[19], u' ') << "tabs are spaces in an outline";
-    KRWPLineParamBlock block;
-    const Ref<KRWPLineFragment> line = KRWPLineFragment::create();
-    block.mContainerBounds = Rect::makeXYWH(0, 0, 100, 1000);
-    block.mMaxAttachmentSize = Size{100, 1000};
-    block.mFullWidth = true;
-    block.mLineFragment = line.get();
-    state.mLineFragmentRect = Rect::makeXYWH(0, 0, 100, 10);
-    const std::uint32_t next = typesetter->layoutLine(&state, &block);
-    EXPECT_EQ(next, storage->length()) << "the paragraph ends with its first line";
-    EXPECT_TRUE(line->flags() & KRWPLineFragment::TruncatedOutline);
-    EXPECT_TRUE(line->flags() & KRWPLineFragment::OutlineAdornment);
-    const std::uint32_t end = line->startCharIndex() + line->length();
-    EXPECT_LE(end, 16u);
-    EXPECT_EQ(line->truncatedRange(), (Range{end, storage->length() - end}));
-    EXPECT_EQ(state.mTruncatedRange, line->truncatedRange());
-    Ref<MutableDictionary> attributes = MutableDictionary::make();
-    attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
-    EXPECT_LE(line->glyphVector().back().x + KRWPMeasureWordsInString(QStringLiteral("\u2026"), attributes.get(), noWords),
-              100.0f)
-        << "the ellipsis fits after the line";
+    enum Where { NoController, CaretBefore, CaretInRest, SelectionIntoRest, SelectionBefore };
+    struct Case {
+        const char* name;
+        Where where;
+        bool truncated;
+    } cases[] = {
+        {"no controller", NoController, true},
+        {"caret before the rest", CaretBefore, true},
+        {"caret in the rest", CaretInRest, false},
+        {"selection ending in the rest", SelectionIntoRest, false},
+        {"selection before the rest", SelectionBefore, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        setUp(QStringLiteral("The quick brown fox\tjumps over the lazy dog"), paragraphStyle(QStringLiteral("DejaVuSans")),
+              100);
+        const Ref<KRWPController> controller = KRWPController::create(storage.get());
+        const Ref<KRWPLayoutManager> manager = KRWPLayoutManager::create(controller.get());
+        if (test.where != NoController)
+            typesetter = KRWPTypeweaveTypesetter::create(storage.get(), &document->services, manager.get(), 0);
+        switch (test.where) {
+        case CaretBefore:
+            controller->pSetInsertionCharIndex(2);
+            break;
+        case CaretInRest:
+            controller->pSetInsertionCharIndex(30);
+            break;
+        case SelectionIntoRest:
+            controller->selectRange({4, 20});
+            break;
+        case SelectionBefore:
+            controller->selectRange({0, 3});
+            break;
+        case NoController:
+            break;
+        }
+        state.mOutlineMode = true;
+        state.mOutlineLineTruncationCount = 1;
+        typesetter->beginLayout(false);
+        typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, nullptr, 0);
+        EXPECT_EQ(typesetter->typesetterText()[19], u' ') << "tabs are spaces in an outline";
+        const Ref<KRWPLineFragment> line = layOutLine(0);
+        EXPECT_TRUE(line->flags() & KRWPLineFragment::OutlineAdornment);
+        EXPECT_EQ(bool(line->flags() & KRWPLineFragment::TruncatedOutline), test.truncated);
+        const std::uint32_t end = line->startCharIndex() + line->length();
+        EXPECT_LE(end, 16u);
+        if (!test.truncated) {
+            EXPECT_EQ(line->truncatedRange(), Range::notFound());
+            continue;
+        }
+        EXPECT_EQ(lastNext, storage->length()) << "the paragraph ends with its first line";
+        EXPECT_EQ(line->truncatedRange(), (Range{end, storage->length() - end}));
+        EXPECT_EQ(state.mTruncatedRange, line->truncatedRange());
+        Ref<MutableDictionary> attributes = MutableDictionary::make();
+        attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
+        EXPECT_LE(line->glyphVector().back().x
+                      + KRWPMeasureWordsInString(QStringLiteral("\u2026"), attributes.get(), noWords),
+                  100.0f)
+            << "the ellipsis fits after the line";
+    }
 }
 
 TEST_F(KRWPTypeweaveTypesetterTest, TheFirstLineOfAListParagraphShowsItsLabelBeforeTheText)
@@ -802,11 +871,199 @@ TEST_F(KRWPTypeweaveTypesetterTest, TheFirstLineOfAListParagraphShowsItsLabelBef
     block.mHeightInfo.mLeadingAbove = -std::numeric_limits<float>::max();
     block.mLineFragment = line.get();
     state.mLineFragmentRect = Rect::makeXYWH(0, 0, 120, 10);
+    state.mFirstLineOfParagraph = true;
     typesetter->layoutLine(&state, &block);
+    ASSERT_TRUE(line->listLabel());
+    // A later line of the paragraph has none.
+    const Ref<KRWPLineFragment> later = KRWPLineFragment::create();
+    block.mLineFragment = later.get();
+    state.mFirstLineOfParagraph = false;
+    state.mCharIndex = line->startCharIndex() + line->length();
+    state.mLineFragmentRect = Rect::makeXYWH(0, 20, 120, 10);
+    typesetter->layoutLine(&state, &block);
+    EXPECT_FALSE(later->listLabel());
+    EXPECT_FLOAT_EQ(later->glyphVector().front().x, 36) << "later lines start at the left indent";
     KRWPListLabel* label = line->listLabel();
     ASSERT_TRUE(label);
     EXPECT_EQ(label->string(), QStringLiteral("1."));
     EXPECT_FLOAT_EQ(label->labelIndent(), 0);
     EXPECT_FLOAT_EQ(line->glyphVector().front().x, std::max(0.0f, label->width())) << "the text starts after the label";
     EXPECT_GE(line->erasableBounds().size.width, line->boundsRect().size.width);
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, AGlyphVariantAppliesOnlyInTheFontItWasChosenFor)
+{
+    const std::uint16_t alternate = 42;
+    struct Case {
+        const char* font;
+        bool applies;
+    } cases[] = {{"DejaVuSans", true}, {"LiberationSans", false}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.font);
+        setUp(QStringLiteral("abc"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+        storage->addGlyphVariantData(KRWPGlyphSelector::create(0, alternate, QString::fromLatin1(test.font)).get(), {1, 1});
+        layOut();
+        const std::vector<KRWPStyleRun>& runs = typesetter->styleRuns();
+        ASSERT_EQ(runs.size(), 3u) << "the variant's characters make a run of their own";
+        EXPECT_EQ(bool(runs[1].mFlags & kKRWPRunGlyphVariant), test.applies);
+        EXPECT_EQ(runs[1].mTweaveStyle->hasGlyphVariant(), test.applies);
+        EXPECT_FALSE(runs[0].mTweaveStyle->hasGlyphVariant()) << "the shared style is not changed";
+        EXPECT_EQ(lines[0]->glyphVector()[1].glyph == alternate, test.applies);
+    }
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ATableTakesAWideRunAndALineOfItsOwn)
+{
+    setUp(QStringLiteral("ab"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+    Ref<TypeweaveTestPicture> table = TypeweaveTestPicture::make(Size{150, 80});
+    table->partitioned = true;
+    storage->insertAttachmentOrFootnote(table.get(), 1);
+    state.mParagraphRange = Range{0, storage->length()};
+    typesetter->beginLayout(false);
+    typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, nullptr, 0);
+    const std::vector<KRWPStyleRun>& runs = typesetter->styleRuns();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].mTweaveStyle->imposedWidth(), TextLayoutStyle::fixedFromFloat(16000));
+    EXPECT_TRUE(state.mParHasAttachments);
+
+    // The table's line ends after it; the text before it is a line of its own.
+    typesetter->addLineForTable(1);
+    typesetter->addLineForTable(2);
+    EXPECT_EQ(typesetter->textLayout()->softLineBreaks(), (std::vector<std::uint32_t>{1, 2}));
+    typesetter->backUpToTypesetterCharIndex(1);
+    EXPECT_EQ(typesetter->textLayout()->softLineBreaks(), (std::vector<std::uint32_t>{1}));
+
+    typesetter->endParagraphLayout();
+    EXPECT_FALSE(typesetter->paragraphSetUp());
+    EXPECT_FALSE(typesetter->textLayout());
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    typesetter->addLineForTable(1);
+    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Bad call to addLineForTable")));
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ATextShadowWidensTheErasableBounds)
+{
+    setUp(QStringLiteral("abc"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+    layOut();
+    const Rect plain = lines[0]->erasableBounds();
+    EXPECT_FALSE(lines[0]->flags() & KRWPLineFragment::TextShadow);
+
+    KRWPParagraphStyle* shadowed = paragraphStyle(
+        QStringLiteral("DejaVuSans"), 12, {{KRWPShadowProperty(), KRRShadow::create(-45, 20, 4, 1, nullptr, true)}});
+    setUp(QStringLiteral("abc"), shadowed, 200);
+    layOut();
+    EXPECT_TRUE(lines[0]->flags() & KRWPLineFragment::TextShadow);
+    EXPECT_EQ(typesetter->styleRuns()[0].mFlags & kKRWPRunTextShadow, kKRWPRunTextShadow);
+    const Rect shadow = lines[0]->erasableBounds();
+    EXPECT_GT(shadow.size.width, plain.size.width);
+    EXPECT_GT(shadow.size.height, plain.size.height);
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, LinesTileEveryParagraphAndEveryVectorEndsAtItsLinesLength)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral(" "),
+        QStringLiteral("\t\t\t"),
+        QStringLiteral("Supercalifragilisticexpialidocious"),
+        QStringLiteral("a\u2028\u2028b\u2028"),
+        QStringLiteral("tab\tand\tmore\ttabs that wrap around\n"),
+        QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD and Latin mixed"),
+        QStringLiteral("\U0001F600 emoji \U0001F600\U0001F600 and \u2603 snowmen"),
+        QStringLiteral("\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u306F\u5358\u8A9E\u306E\u9593\u306B\u7A7A\u767D\u304C\u306A\u3044"),
+        QStringLiteral("x\u00AD y\u00A0z-w/v \u0005"),
+    };
+    for (const QString& text : texts) {
+        for (float width : {3.0f, 40.0f, 300.0f}) {
+            for (unsigned alignment : {0u, 1u, 2u, 3u}) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2, alignment %3").arg(text).arg(width).arg(alignment).toStdString());
+                setUp(text, paragraphStyle(QStringLiteral("DejaVuSans")), width, alignment);
+                layOut();
+                ASSERT_FALSE(lines.empty());
+                std::uint32_t next = 0;
+                for (const Ref<KRWPLineFragment>& line : lines) {
+                    EXPECT_EQ(line->startCharIndex(), next);
+                    next = line->startCharIndex() + line->length();
+                    ASSERT_GE(line->glyphCount(), 1u);
+                    if (line->length())
+                        EXPECT_EQ(line->glyphVector().back().offset, line->length());
+                    EXPECT_GT(line->boundsRect().size.height, 0);
+                    for (std::size_t g = 1; g < line->glyphVector().size(); ++g)
+                        EXPECT_LE(line->glyphVector()[g].offset, line->length());
+                }
+                EXPECT_EQ(next, storage->length()) << "the lines hold the whole paragraph";
+            }
+        }
+    }
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, TabStopsLeftOfTheLineStartDoNotCostTheOthers)
+{
+    // The line starts at 20, after a stop at 10: the stop at 60 still holds, measured from the
+    // container's edge; a hanging indent adds its own stop.
+    const Ref<KRWPTabs> tabs = KRWPTabs::tabs();
+    tabs->insertTab(KRWPTab::make(10, KRWPTab::Left).get());
+    tabs->insertTab(KRWPTab::make(60, KRWPTab::Left).get());
+    struct Case {
+        const char* name;
+        float firstLineIndent;
+        float leftIndent;
+        float b;
+    } cases[] = {
+        {"first-line indent past a stop", 20, 20, 60},
+        {"hanging indent", 0, 40, 40},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        setUp(QStringLiteral("a\tb"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+        state.mTabs = tabs.get();
+        state.mFirstLineIndent = test.firstLineIndent;
+        state.mLeftIndent = test.leftIndent;
+        if (test.firstLineIndent == 0)
+            tabs->tabAtIndex(0)->setPosition(50);
+        layOut();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_FLOAT_EQ(lines[0]->glyphVector().front().x, test.firstLineIndent);
+        EXPECT_FLOAT_EQ(xOf(*lines[0], 2), test.b);
+    }
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, HiddenTextOnALaterLineMapsBackThere)
+{
+    // "XYZ" is hidden at the start of the second line, "QQ" inside the third.
+    setUp(QStringLiteral("The quick brown XYZfox jumps over the lQQazy dog"), paragraphStyle(QStringLiteral("DejaVuSans")), 100);
+    for (Range hidden : {Range{16, 3}, Range{39, 2}}) {
+        Ref<KRWPChange> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, storage.get(), 0, true);
+        storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, hidden);
+    }
+    layOut();
+    EXPECT_EQ(lineStarts(), (std::vector<std::uint32_t>{0, 16, 34})) << "the fox sentence's breaks, hidden text aside";
+    ASSERT_EQ(lines.size(), 3u);
+    const std::vector<KRWPGlyphRecord>& second = lines[1]->glyphVector();
+    EXPECT_TRUE(second[0].flags & KRWPGlyphRecord::Hidden);
+    EXPECT_EQ(second[1].offset, 3u) << "\"f\" after the hidden text";
+    EXPECT_FALSE(second[1].flags & KRWPGlyphRecord::Hidden);
+    const std::vector<KRWPGlyphRecord>& third = lines[2]->glyphVector();
+    ASSERT_GE(third.size(), 8u);
+    EXPECT_EQ(third[4].offset, 4u) << "\"l\"";
+    EXPECT_TRUE(third[5].flags & KRWPGlyphRecord::Hidden);
+    EXPECT_EQ(third[5].offset, 5u);
+    EXPECT_EQ(third[6].offset, 7u) << "\"a\" after \"QQ\"";
+    EXPECT_EQ(third.back().offset, lines[2]->length());
+    EXPECT_EQ(state.mHiddenRangeIndex, 2u);
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ABorderBelowTheParagraphIsInItsLastLinesErasableBounds)
+{
+    setUp(QStringLiteral("x"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+    state.mParBorderType = 2;
+    state.mParSpaceAfter = 10;
+    state.mParStrokeWidth = 2;
+    layOut();
+    ASSERT_EQ(lines.size(), 1u);
+    const KRWPHeightInfo& h = lines[0]->heightInfo();
+    // Down to the middle of the space after and of the stroke, from the offered 10 points.
+    const float bottom = 10 + 5 + 1 + (h.mDescent < 3 ? 3 - h.mDescent : 0) + 0.6f * h.mAscent;
+    EXPECT_FLOAT_EQ(lines[0]->erasableBounds().maxY(), bottom);
 }
