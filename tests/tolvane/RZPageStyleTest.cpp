@@ -1,9 +1,17 @@
 #include "RZPageStyle.h"
 
 #include "RZPageTaggedDrawableAttributes.h"
+#include "RZDomain.h"
 #include "RZTaggedDrawables.h"
+#include "RZThemeDocument.h"
 
 #include "KRDAffineGeometry.h"
+#include "KRDTexturedImageFill.h"
+
+#include "KRRFilteredImage.h"
+#include "KRRImageBinary.h"
+
+#include "KREData.h"
 
 #include "Color.h"
 #include "Dictionary.h"
@@ -227,4 +235,48 @@ TEST(RZPageStyleTest, NullStyleHasNoProperties)
     EXPECT_EQ(style->identifier(), QStringLiteral("rz-page-style-null"));
     EXPECT_EQ(style->name(), QStringLiteral("[Null]"));
     EXPECT_FALSE(style->overridePropertyMap());
+}
+
+namespace {
+
+Ref<KRDTexturedImageFill> pictureFillWithBytes(const QByteArray& bytes)
+{
+    const Ref<KREData> data = KREData::createWithNSData(bytes, QStringLiteral("page.png"), 0);
+    const Ref<KRRImageBinary> binary = KRRImageBinary::imageBinaryWithData(data.get());
+    const Ref<KRRFilteredImage> image = KRRFilteredImage::create(binary.get(), nullptr);
+    return KRDTexturedImageFill::imageFillWithFilteredImage(image.get(), 0);
+}
+
+Ref<RZPageStyle> pageStyleWithFill(Ref<Object> fill)
+{
+    Ref<MutableDictionary> map = MutableDictionary::make();
+    map->setObject(std::move(fill), RZPageStyleFillProperty);
+    return KRSStyle::createAs<RZPageStyle>(QString(), QStringLiteral("fill-test"), QString(), map.get());
+}
+
+} // namespace
+
+TEST(RZPageStyleTest, ThemeDocumentDropsAPictureFillWithoutBytes)
+{
+    RZPageStyle::registerClass();
+    const Ref<RZThemeDocument> theme = RZThemeDocument::create();
+    const Ref<RZDomain> site = RZDomain::create();
+
+    const Ref<RZPageStyle> emptyInTheme = pageStyleWithFill(pictureFillWithBytes(QByteArray()));
+    ASSERT_TRUE(objectCast<KRDTexturedImageFill>(emptyInTheme->valueForProperty(RZPageStyleFillProperty)));
+    emptyInTheme->wasAddedToDocument(theme.get(), nullptr);
+    EXPECT_TRUE(emptyInTheme->overridesProperty(RZPageStyleFillProperty));
+    EXPECT_FALSE(emptyInTheme->valueForProperty(RZPageStyleFillProperty));
+
+    const Ref<RZPageStyle> emptyInSite = pageStyleWithFill(pictureFillWithBytes(QByteArray()));
+    emptyInSite->wasAddedToDocument(site.get(), nullptr);
+    EXPECT_TRUE(objectCast<KRDTexturedImageFill>(emptyInSite->valueForProperty(RZPageStyleFillProperty)));
+
+    const Ref<RZPageStyle> fullInTheme = pageStyleWithFill(pictureFillWithBytes(QByteArray("\x89PNG", 4)));
+    fullInTheme->wasAddedToDocument(theme.get(), nullptr);
+    EXPECT_TRUE(objectCast<KRDTexturedImageFill>(fullInTheme->valueForProperty(RZPageStyleFillProperty)));
+
+    const Ref<RZPageStyle> colourInTheme = pageStyleWithFill(Color::white());
+    colourInTheme->wasAddedToDocument(theme.get(), nullptr);
+    EXPECT_TRUE(objectCast<Color>(colourInTheme->valueForProperty(RZPageStyleFillProperty)));
 }
