@@ -228,7 +228,8 @@ protected:
         map->setObject(Number::fromInt(1), KRWPListFirstTopicNumberProperty());
         map->setObject(String::make(QString::fromUtf8(font)), KRWPFontNameProperty());
         map->setObject(Number::fromFloat(size), KRWPFontSizeProperty());
-        return sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("P%1").arg(++count),
+        ++count;
+        return sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("P%1").arg(count),
                                          QStringLiteral("para-%1").arg(count), QString(), map.get(), false)
             .get();
     }
