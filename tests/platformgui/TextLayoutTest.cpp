@@ -197,6 +197,17 @@ TEST_F(TextLayoutTest, AChosenGlyphTakesItsOwnWidthAndOnlyInItsOwnFace)
     EXPECT_EQ(records[1].advance, m[0].advance);
     EXPECT_EQ(records[2].x - records[1].x, m[0].advance);
 
+    // A glyph the face does not have leaves the shaped one in place.
+    const TextLayoutStyle::GlyphVariant missing{0, 0xFFFE};
+    ASSERT_EQ(variant->setAttribute(TextLayoutStyle::Attribute::GlyphVariant, sizeof missing, &missing), TextLayoutStyle::NoError);
+    Ref<TextLayout> missingLayout = TextLayout::create(text.data(), 3, {1, 1, 1}, {plain, variant, plain});
+    ASSERT_TRUE(missingLayout);
+    setOptions(*missingLayout, TextLayout::NoKerning | TextLayout::NoDevicePixelAdjustment);
+    const std::vector<TextLayout::GlyphRecord> unchanged = recordsOf(*missingLayout);
+    ASSERT_EQ(unchanged.size(), 4u);
+    EXPECT_EQ(unchanged[1].glyph, i[0].glyph);
+    EXPECT_EQ(unchanged[1].advance, i[0].advance);
+
     // A character the face lacks is set in a substitute, whose glyph the choice does not replace.
     Ref<TextLayoutStyle> liberation = styleFor(QStringLiteral("LiberationSans"), 12);
     Ref<TextLayoutStyle> liberationVariant = liberation->makeCopy();
