@@ -641,9 +641,7 @@ KRDDrawableInfo* KRDDrawableInfo::topmostContainingInfo()
 KRDGroupInfo* KRDDrawableInfo::topLevelGroup() const
 {
     KRDGroupInfo* group = containingGroup();
-    while (group && group->containingGroup())
-        group = group->containingGroup();
-    return group;
+    return group ? group->topLevelGroup() : nullptr;
 }
 
 KRDDrawableAttachment* KRDDrawableInfo::owningAttachment() const

@@ -210,8 +210,9 @@ public:
     KRDGroupInfo* containingGroup() const;
     /// The outermost drawable up the container chain; the drawable itself when it has none.
     KRDDrawableInfo* topmostContainingInfo();
-    /// The group at the top of the containing group's chain; none outside a group.
-    KRDGroupInfo* topLevelGroup() const;
+    /// The containing group's top-level group; none outside a group. A group answers itself
+    /// when it is in no group.
+    virtual KRDGroupInfo* topLevelGroup() const;
     /// The container when it is the attachment placing the drawable in text.
     KRDDrawableAttachment* owningAttachment() const;
     /// Places the drawable in text (or takes it out) without telling anyone: the attachment sets
