@@ -488,6 +488,10 @@ protected:
     void initWithGeometry(const KRDAffineGeometry* geometry, KRSStyle* style);
     /// Replaces the relative geometry as reading does: no undo, no notification.
     void p_setRelativeGeometryWhileReading(const KRDAffineGeometry& geometry);
+    /// Sets a key the drawable or its style handles without checking that the key may change
+    /// or that the value is valid: for subclasses that report those and go on. A geometry key
+    /// given no number changes nothing; an unknown key still raises.
+    void p_setValueUnchecked(Ref<Object> value, const QString& key);
     /// No geometry and no style; while a scripting command is handled every field stays empty (the
     /// command fills the drawable in), not even visible.
     void init();
