@@ -1,6 +1,7 @@
 #include "KRDStarController.h"
 
 #include "KRDAffineGeometry.h"
+#include "KRDDrawableAttachment.h"
 #include "KRDDrawableRep.h"
 #include "KRDPointPathSource.h"
 #include "KRDShapeInfo.h"
@@ -34,6 +35,7 @@ struct StarFixture {
     float fraction() const { return objectCast<KRDPointPathSource>(shape->pathSource())->point().y; }
 
     Ref<KRDShapeInfo> shape;
+    Ref<KRDDrawableAttachment> attachment;
     Ref<KRDDrawableRep> rep;
     Ref<KRDAdjustablePathController> controller;
 };
@@ -87,6 +89,7 @@ TEST(KRDStarControllerTest, TheKnobSnapsToTheOptimalRadiusNearItAndIsClampedElse
         Point knob;
         bool command;
         float fraction;
+        bool inText = false;
     } const cases[] = {
         {"within 5 points of the optimal radius", Size::make(100, 100), Point::make(70, 50), false, optimal},
         {"just beyond 5 points", Size::make(100, 100), Point::make(50 + 50 * optimal + 5.5f, 50), false,
@@ -97,11 +100,21 @@ TEST(KRDStarControllerTest, TheKnobSnapsToTheOptimalRadiusNearItAndIsClampedElse
         {"Command held", Size::make(100, 100), Point::make(70, 50), true, 0.4f},
         {"squashed: distances in y count double", Size::make(100, 50), Point::make(50, 25 + 0.4f * 25), false, optimal},
         {"squashed, far", Size::make(100, 50), Point::make(50, 25 + 0.7f * 25), false, 0.7f},
+        // In text the knob's projection on the squashed inner vertex's direction counts.
+        {"squashed in text", Size::make(100, 50), Point::make(80, 25), false,
+            float(30 * 50 * std::cos(M_PI / 5 - M_PI / 2)
+                / (std::pow(50 * std::cos(M_PI / 5 - M_PI / 2), 2) + std::pow(25 * std::sin(M_PI / 5 - M_PI / 2), 2))),
+            true},
+        {"the same knob outside text", Size::make(100, 50), Point::make(80, 25), false, 0.6f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StarFixture fixture(c.size);
         ASSERT_TRUE(fixture.controller);
+        if (c.inText) {
+            fixture.attachment = KRDDrawableAttachment::create(fixture.shape.get());
+            ASSERT_TRUE(fixture.shape->isAttached());
+        }
         if (c.command) {
             CommandKeyHeld command;
             fixture.controller->moveControlKnob(11, c.knob);
