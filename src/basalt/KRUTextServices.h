@@ -12,6 +12,7 @@ class Array;
 class KRUSearchPosition;
 class Pasteboard;
 class KRUUndoManager;
+class KRYChangeTrackingSessionManager;
 
 /// What a document's text-services object answers the text library and the searches over its
 /// texts: document-wide text properties, the document itself, the undo manager with which text
@@ -29,6 +30,8 @@ public:
     virtual std::uint32_t applicationKind() const { return 0; }
     /// The document's undo manager, or none.
     virtual KRUUndoManager* undoManager() const { return nullptr; }
+    /// The keeper of the document's change-tracking sessions, or none.
+    virtual KRYChangeTrackingSessionManager* changeTrackingSessionManager() const { return nullptr; }
     /// The top-level texts in document order.
     virtual std::vector<Ref<KRUSearchPosition>> allSearchPositionsForFlags(std::int32_t flags);
     /// The position of the current selection; none when there is none.

@@ -63,6 +63,12 @@ Ref<KRYChange> KRYChange::create(Ref<KRYSession> session, Ref<CalendarDate> date
     return Ref<KRYChange>::adopt(new KRYChange(std::move(session), std::move(date)));
 }
 
+void KRYChange::setDate(Ref<CalendarDate> date)
+{
+    if (date)
+        mDate = std::move(date);
+}
+
 void KRYChange::setSession(Ref<KRYSession> session)
 {
     if (session.get() == mSession.get())

@@ -38,6 +38,8 @@ public:
     Ref<Object> colorSet() const;
 
     CalendarDate* date() const { return mDate.get(); }
+    /// Puts back the date the change was made, as a reader found it; null keeps the date.
+    void setDate(Ref<CalendarDate> date);
     /// Makes the date now.
     void touch();
     ComparisonResult dateCompare(const KRYChange& other) const;

@@ -1,6 +1,9 @@
 #include "KRWPArchiveNames.h"
 
+#include "KRUAssert.h"
+
 #include <cstring>
+#include <mutex>
 
 const char* const sWPKindNames[7] = {"body", "header", "footnote", "textbox", "note", "cell", "unclassified"};
 
@@ -23,11 +26,7 @@ const char* const kAttrName_openInNewWindow = "new-window";
 
 namespace {
 
-struct ElementKindCode {
-    char code;
-    std::uint32_t mask;
-    KRAVersion lowestVersion;
-};
+using ElementKindCode = KRWPElementKindEntry;
 
 // Composite codes come first, so a set that holds one is written short; "@" is shadowed by "G".
 const ElementKindCode sWPElementKindTable[] = {
@@ -57,6 +56,34 @@ const ElementKindCode sWPElementKindTable[] = {
 };
 
 } // namespace
+
+bool KRWPCheckElementKindTable(const KRWPElementKindEntry* entries, std::size_t count)
+{
+    bool unique = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t j = i + 1; j < count; ++j) {
+            if (entries[i].code == entries[j].code) {
+                KRU_CFAIL("Duplicate element kind charaacter '%c' in entries %d and %d", entries[i].code, int(i),
+                          int(j));
+                unique = false;
+            }
+            if (entries[i].mask == entries[j].mask) {
+                KRU_CFAIL("Duplicate element kind mask '0x%06x' in entries %d and %d", entries[i].mask, int(i),
+                          int(j));
+                unique = false;
+            }
+        }
+    }
+    return unique;
+}
+
+void KRWPCheckElementKindTableOnce()
+{
+    static std::once_flag checked;
+    std::call_once(checked, [] {
+        KRWPCheckElementKindTable(sWPElementKindTable, sizeof sWPElementKindTable / sizeof sWPElementKindTable[0]);
+    });
+}
 
 QByteArray KRWPElementKindCodes(std::uint32_t kinds, KRAVersion version, std::uint32_t* remaining)
 {

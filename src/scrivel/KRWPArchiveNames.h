@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <cstdint>
 
 /// Storage kinds 0 to 6: "body", "header", "footnote", "textbox", "note", "cell", "unclassified".
@@ -36,6 +37,20 @@ inline constexpr KRAVersion kKRWPDocVersionOutlineHiddenArchived = 92008032800UL
 inline constexpr KRAVersion kKRWPDocVersionReplacementChangeTypesArchived = KRA09MinimumDocumentVersion;
 inline constexpr KRAVersion kKRWPDocVersionMoreFieldChangeSubTypesArchived = KRA09MinimumDocumentVersion;
 inline constexpr KRAVersion kKRWPDocVersionMergeFieldTableFieldArchived = KRA09MinimumDocumentVersion;
+
+/// One row of the element-kind table: the code character written in "excl", the kinds it stands
+/// for and the first document version that knows it.
+struct KRWPElementKindEntry {
+    char code;
+    std::uint32_t mask;
+    KRAVersion lowestVersion;
+};
+/// Reports every repeated code character and every repeated mask of the rows as a programming
+/// error, since either would make "excl" read back as other kinds than were written; answers
+/// whether the rows are free of repeats.
+bool KRWPCheckElementKindTable(const KRWPElementKindEntry* entries, std::size_t count);
+/// Checks the element-kind table of the archive, the first time only.
+void KRWPCheckElementKindTableOnce();
 
 /// The "excl" codes for a set of refused element kinds in a document of the version; the bits no
 /// code of that version expresses are left in `remaining`.

@@ -15,6 +15,7 @@ class KRSStyle;
 class KRUSearchPosition;
 class KRUTextServices;
 class KRWPStorage;
+class KRYChangeTrackingSessionManager;
 class KRWPStorageArchiver;
 class MutableDictionary;
 
@@ -92,6 +93,9 @@ public:
     virtual void addNonWPStorageLocalizableStringsToDictionary(MutableDictionary& dictionary) {}
     /// Told after reading that the attachment lies in tracked-changed text.
     virtual void postUnarchiveSetIsRedlined() {}
+    /// Attachments holding tracked text take the manager's sessions for theirs; whether all of
+    /// them exist there. An attachment without such text has nothing to sync.
+    virtual bool syncChangeTrackingSessionsWithSessionManager(KRYChangeTrackingSessionManager& manager) { return true; }
     /// The form the storage archiver calls; attachments that need nothing of it write as any
     /// object.
     virtual void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version,

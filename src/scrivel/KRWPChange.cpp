@@ -6,11 +6,18 @@
 #include "KRWPStorage.h"
 
 #include "KRUAssert.h"
+#include "KRULog.h"
 #include "KRYSession.h"
 
 #include "CalendarDate.h"
 
 #include "KRACommon.h"
+#include "KRADateAdditions.h"
+#include "KRAUIDManager.h"
+#include "KRAXMLArchiver.h"
+#include "KRAXMLUnarchiver.h"
+
+#include <libxml/tree.h>
 
 #include <atomic>
 
@@ -104,6 +111,14 @@ void KRWPChange::postUnarchiveDissociate()
     }
 }
 
+void KRWPChange::postUnarchiveFixupHiddenBreaksWithRange(Range range)
+{
+    if (!hidden())
+        return;
+    if (Ref<KRWPStorage> storage = parentStorage())
+        storage->replaceBreaksInRange(range);
+}
+
 QString KRWPChange::shortDescription() const
 {
     const char* kind = mChangeKind >= 0 && mChangeKind < 20 ? sKRWPChangeKindNames[mChangeKind] : "?";
@@ -130,8 +145,17 @@ Ref<KRWPChange> KRWPChange::createForReading()
 
 void KRWPChange::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
 {
-    Q_UNUSED(archiver);
-    Q_UNUSED(version);
+    // The session is written by its owner; the change names it by the archive's reference.
+    if (KRYSession* changeSession = session()) {
+        if (const char* name = archiver.nameOfReferenceToEncodedObject(changeSession))
+            SetValueOfNSAttributeOrRaise(node, KeyrackNamespace, "session", name);
+        else
+            KRULog(1, "No UID assigned to text change version session %@", changeSession->description());
+    }
+    if (CalendarDate* changeDate = date()) {
+        encodeReferenceTimeWithAttributeName(*changeDate, "time-ref", archiver, node, version);
+        encodeWithAttributeName(*changeDate, "date", archiver, node, version);
+    }
     const int kind = mChangeKind >= 0 && mChangeKind < 20 ? mChangeKind : 0;
     SetValueOfNSAttributeOrRaise(node, KeyrackNamespace, "kind", sKRWPChangeKindNames[kind]);
     if (mSubType != 0)
@@ -142,8 +166,21 @@ void KRWPChange::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node
 
 Ref<Object> KRWPChange::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
 {
-    Q_UNUSED(unarchiver);
-    Q_UNUSED(version);
+    const QString sessionName = StringValueOfAttribute(node, KeyrackNamespace, "session", QString());
+    if (sessionName.isNull()) {
+        KRULog(1, "No session archived in change element: %@",
+               QString::fromUtf8(node && node->name ? reinterpret_cast<const char*>(node->name) : ""));
+    } else {
+        // Only a session is taken: a damaged file naming another object leaves the change without one.
+        Object* object = KRAUIDManager::objectForNamespace(unarchiver.uidNamespace(), sessionName);
+        if (!object)
+            KRULog(1, "Unable to find session \"%@\"", sessionName);
+        else if (!object->isKindOfClass(KRYSession::staticClass()))
+            KRULog(1, "Invalid class for session \"%@\": %@", sessionName, object->className());
+        else
+            setSession(Ref<KRYSession>::retain(static_cast<KRYSession*>(object)));
+    }
+    setDate(calendarDateWithXMLUnarchiverAttributesOfNode(unarchiver, node, version));
     const int kind = IndexOfNSAttributeValue(20, sKRWPChangeKindNames, node, KeyrackNamespace, "kind");
     mChangeKind = kind >= 0 ? kind : 0;
     mSubType = IntValueOfAttribute(node, KeyrackNamespace, "subtype", 0);

@@ -73,10 +73,10 @@ public:
     /// changes that are not placed in a table.
     void setLengthDuringUnarchiving(std::uint32_t length) { mLengthDuringUnarchiving = length; }
     std::uint32_t lengthDuringUnarchiving() const { return mLengthDuringUnarchiving; }
-    /// Once the text is read, told the range of its runs. Kinds that hide paragraph breaks
-    /// put their placeholders in here; the base changes nothing (cell text's hidden breaks are
-    /// fixed by its reader).
-    virtual void postUnarchiveFixupHiddenBreaksWithRange(Range range) {}
+    /// Once the text is read, told the range of its runs: a hidden change in a storage puts the
+    /// placeholders of hidden breaks in place of the breaks inside it, as hiding them while
+    /// editing did (cell text's hidden breaks are fixed by its reader).
+    virtual void postUnarchiveFixupHiddenBreaksWithRange(Range range);
     /// The kind's archive name and the association, for log lines.
     QString shortDescription() const;
 

@@ -1,7 +1,9 @@
 #include "KRWPController.h"
 
+#include "KRWPAttributeTable.h"
+#include "KRWPAttributeTableContainer.h"
+#include "KRWPBaseSelection.h"
 #include "KRWPControllerDelegate.h"
-
 #include "KRWPDisplayState.h"
 #include "KRWPFontResolution.h"
 #include "KRWPInsertionController.h"
@@ -22,6 +24,8 @@
 #include "MutableDictionary.h"
 #include "Number.h"
 #include "String.h"
+
+#include <vector>
 
 TV_DEFINE_CLASS(KRWPController, Object)
 
@@ -234,4 +238,32 @@ Ref<Dictionary> KRWPController::convertSpecialCharacterProperties(const Dictiona
         }
     }
     return converted;
+}
+
+void KRWPController::startTrackingChanges()
+{
+    if (m_storage)
+        m_storage->setTrackingChangesEnabled(true);
+}
+
+void KRWPController::acceptAllChanges()
+{
+    KRWPStorage* storage = m_storage;
+    if (!storage)
+        return;
+    const bool wasTracking = storage->setTrackingChangesEnabled(false);
+    // From the last range to the first, so that the ranges before stay where they are.
+    if (Ref<KRWPBaseSelection> deleted = storage->deletedRangesInRange({0, storage->length()})) {
+        for (std::uint32_t k = deleted->rangeCount(); k-- > 0;)
+            storage->deleteTextInRange(deleted->rangeAtIndex(k));
+    }
+    KRWPAttributeTableContainer* tables = storage->attributeTableContainer();
+    std::uint32_t count = 0;
+    const std::uint32_t* indexes = tables->TableIndexesForChanges(&count);
+    const std::vector<std::uint32_t> changeTables(indexes, indexes + count);
+    for (std::uint32_t index : changeTables) {
+        if (KRWPAttributeTable* table = tables->TableAtIndex(index))
+            table->RemoveObjectsForRange({0, storage->length()});
+    }
+    storage->setTrackingChangesEnabled(wasTracking);
 }

@@ -105,6 +105,12 @@ public:
     bool isOutlinerOn() const { return m_outlinerOn; }
     void setOutlinerOn(bool on) { m_outlinerOn = on; }
     bool isTrackingChanges() const;
+    /// Records the storage's edits as tracked changes from now on.
+    void startTrackingChanges();
+    /// Accepts every tracked change of the storage: deleted text goes, inserted text and changed
+    /// attributes stay as they are, and the storage holds no change any more. Accepting is not
+    /// itself tracked.
+    void acceptAllChanges();
     /// The attachment whose text the controller edits; none in a plain text.
     virtual Object* editingAttachment() const { return nullptr; }
     virtual Object* parentAttachment() const { return nullptr; }

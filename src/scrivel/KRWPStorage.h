@@ -437,6 +437,13 @@ public:
     std::uint32_t findTableIndexContainingChange(const class KRWPChange* change, Range* range) const;
     /// The change's run within the text; (not-found, 0) when no table holds it.
     Range findRangeOfChange(const class KRWPChange* change) const;
+    /// After a read: a change of paragraph, layout or section granularity whose run covers only
+    /// part of a block of its kind is stretched over the whole blocks it touches.
+    void fixupUndersizedGranularChanges();
+    /// Replaces each break inside the range by the placeholder of a hidden break (U+000F for a
+    /// paragraph break, U+0010 for a layout break, U+0011 for a section break); the records the
+    /// break began move to the backup tables, which keep the real break. Not tracked.
+    void replaceBreaksInRange(Range range);
     /// The other half of a replacement: the change of the opposite table (deletions for an
     /// insertion, insertions otherwise) with the same association just before or just after the
     /// change's run, which first takes in the composing input it touches. None, with the range

@@ -1,9 +1,12 @@
 #include "KRWPStorageArchiver.h"
 
+#include "KRWPContentsArchiving.h"
+
 #include "KRWPArchiveNames.h"
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPChange.h"
+#include "KRWPContentsArchiving.h"
 #include "KRWPGlyphSelector.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPRangeVector.h"
@@ -649,8 +652,69 @@ void KRWPStorageArchiver::writeLayoutsInRanges(KRWPRangeVector& ranges, xmlNodeP
         writeWayPointAt(p.location, b, element);
         xmlNodePtr layoutElement = createLayoutElement(style, element, continuation);
         KRWPRangeVector inner = ranges.intersection(b);
-        writeParagraphsInRanges(inner, layoutElement);
+        writeTOCFieldsInRanges(inner, layoutElement);
         ranges.removeRange(b);
+    }
+}
+
+void KRWPStorageArchiver::writeTOCFieldsInRanges(KRWPRangeVector& ranges, xmlNodePtr element)
+{
+    KRWPAttributeTable* contents = table(kTOCTable);
+    if (!contents || contents->Count() == 0 || (contents->Count() == 1 && !contents->ObjectAtIndex(0))) {
+        writeParagraphsInRanges(ranges, element);
+        return;
+    }
+    const Range super = ranges.superRange();
+    struct Kept {
+        Range range;
+        Object* object;
+    };
+    // Runs whose objects do not write their own contents merge with each other, so that a text
+    // without such objects is written in one piece, as without the table.
+    std::vector<Kept> kept;
+    for (std::uint32_t i = 0; i < contents->Count(); ++i) {
+        const Range run = contents->IndexToCharacterRange(i);
+        if (run.length == 0 || !ranges.intersectsRange(run))
+            continue;
+        Object* object = contents->ObjectAtIndex(i);
+        if (!dynamic_cast<KRWPContentsArchiving*>(object))
+            object = nullptr;
+        if (!kept.empty() && kept.back().object == object)
+            kept.back().range = {kept.back().range.location, run.max() - kept.back().range.location};
+        else
+            kept.push_back({run, object});
+    }
+    const std::uint32_t end = super.max();
+    std::uint32_t position = super.location;
+    std::size_t next = 0;
+    while (position < end) {
+        while (next < kept.size() && kept[next].range.end() <= position)
+            ++next;
+        Range run{position, end - position};
+        Object* object = nullptr;
+        if (next < kept.size()) {
+            if (kept[next].range.location > position) {
+                run = {position, kept[next].range.location - position};
+            } else {
+                run = kept[next].range;
+                object = kept[next].object;
+            }
+        }
+        // An object is trusted with its run only when all of it is being written.
+        if (object && (run.location < mArchiveRange.location || run.end() > mArchiveRange.end()))
+            object = nullptr;
+        const Range span = PinRange(run, {position, end - position});
+        writeWayPointAt(span.location, span, element);
+        if (object) {
+            xmlNodePtr node = CreateElementForClassOrRaise(kraClassForCoder(*object), element);
+            if (KRAXMLCodingRef coding{object})
+                coding->encodeWithXMLArchiver(mArchiver, node, mDocumentVersion);
+            dynamic_cast<KRWPContentsArchiving*>(object)->archiveContentsInRange(span, node, *this);
+        } else {
+            KRWPRangeVector inner = ranges.intersection(span);
+            writeParagraphsInRanges(inner, element);
+        }
+        position = std::max(span.max(), position + 1);
     }
 }
 

@@ -107,6 +107,9 @@ private:
     void writeSectionsInRanges(KRWPRangeVector& ranges, xmlNodePtr element);
     void writeLayoutsInRanges(KRWPRangeVector& ranges, xmlNodePtr element);
     void writeParagraphsInRanges(KRWPRangeVector& ranges, xmlNodePtr element);
+    /// The contents of a layout: objects of the table-of-contents table that write their own
+    /// contents do so over their runs; everything else is written as paragraphs.
+    void writeTOCFieldsInRanges(KRWPRangeVector& ranges, xmlNodePtr element);
     xmlNodePtr createSectionElement(Object* section, xmlNodePtr parent, bool continuation);
     xmlNodePtr createLayoutElement(Object* style, xmlNodePtr parent, bool continuation);
     xmlNodePtr createParagraphElement(KRWPAttributeTable* table, std::uint32_t index, xmlNodePtr parent,

@@ -130,6 +130,7 @@ void KRWPStorage::encodeArchivedStorageAttributes(xmlNodePtr node, KRAVersion ve
     const int kind = mWPKind >= 0 && mWPKind < 7 ? mWPKind : KRWPStorageKindUnclassified;
     SetValueOfNSAttributeOrRaise(node, KeyrackNamespace, "kind", sWPKindNames[kind]);
 
+    KRWPCheckElementKindTableOnce();
     unsigned kinds = mDisallowElementKinds;
     if (version >= kKRWPDocVersionElementKindCodesArchived) {
         std::uint32_t remaining = kinds;

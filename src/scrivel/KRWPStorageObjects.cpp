@@ -1049,6 +1049,68 @@ Range KRWPStorage::findRangeOfChange(const KRWPChange* change) const
     return intersectionRange(run, range());
 }
 
+void KRWPStorage::fixupUndersizedGranularChanges()
+{
+    struct Stretch {
+        KRWPAttributeTable* table;
+        Ref<KRWPChange> change;
+        Range range;
+    };
+    std::vector<Stretch> stretches;
+    std::uint32_t count = 0;
+    const std::uint32_t* indexes = mAttributeTableContainer->TableIndexesForChanges(&count);
+    const std::uint32_t textLength = length();
+    for (std::uint32_t k = 0; k < count; ++k) {
+        KRWPAttributeTable* changes = mAttributeTableContainer->TableAtIndex(indexes[k]);
+        if (!changes)
+            continue;
+        for (std::uint32_t i = 0; i < changes->Count(); ++i) {
+            auto* change = dynamic_cast<KRWPChange*>(changes->ObjectAtIndex(i));
+            if (!change)
+                continue;
+            std::uint32_t blockType = kNotFoundIndex;
+            if (change->hasParagraphGranularity())
+                blockType = kParagraphTable;
+            else if (change->hasLayoutGranularity())
+                blockType = kLayoutStyleTable;
+            else if (change->hasSectionGranularity())
+                blockType = kSectionTable;
+            KRWPAttributeTable* blocks = blockType == kNotFoundIndex ? nullptr : attributeTable(blockType);
+            const Range run = intersectionRange(changes->IndexToCharacterRange(i), {0, textLength});
+            if (!blocks || blocks->Count() == 0 || run.length == 0)
+                continue;
+            Range first;
+            Range last;
+            blocks->ObjectAtCharacterIndex(run.location, &first);
+            blocks->ObjectAtCharacterIndex(run.max() - 1, &last);
+            const std::uint32_t start = std::min(first.location, run.location);
+            const std::uint32_t end = std::min(std::max(last.max(), run.max()), textLength);
+            if (start < run.location || end > run.max())
+                stretches.push_back({changes, Ref<KRWPChange>::retain(change), {start, end - start}});
+        }
+    }
+    for (const Stretch& stretch : stretches)
+        stretch.table->SetEffectiveObjectForRange(stretch.change.get(), stretch.range);
+}
+
+void KRWPStorage::replaceBreaksInRange(Range range)
+{
+    const std::uint32_t end = std::min(range.max(), length());
+    const bool wasTracking = setTrackingChangesEnabled(false);
+    for (std::uint32_t c = range.location; c < end; ++c) {
+        const char16_t unit = characterAtIndex(c);
+        if (!KRWPIsBreakCharacter(unit))
+            continue;
+        const char16_t placeholder = unit == 0x0004 ? 0x0011 : unit == 0x0007 ? 0x0010 : 0x000F;
+        // In backup mode the tables that follow breaks hand the records the break began to their
+        // backup tables instead of dropping them.
+        mAttributeTableContainer->SetBackupBreakMode(true);
+        replaceCharactersInRange({c, 1}, QString(QChar(placeholder)));
+        mAttributeTableContainer->SetBackupBreakMode(false);
+    }
+    setTrackingChangesEnabled(wasTracking);
+}
+
 namespace {
 
 /// The table of the halves that pair with the change's kind.

@@ -1076,6 +1076,25 @@ void KRWPStorageUnarchiver::appendAttachment(Object* object)
         table->InsertObjectAndOffsetAtIndex(object, at, count);
     }
     table->InsertObjectAndOffsetAtIndex(table->NullValue(), at + 1, table->Count());
+
+    // A style run left open before the marker must not run on over it: it ends at the marker,
+    // and a run being read around the attachment sets its style over its own text afterwards.
+    // Tables that follow breaks are left alone, since a paragraph, section or layout ends only at
+    // a break, and so are change tables, whose runs their reader places, continues and stretches.
+    for (std::uint32_t t = 0; t < mStorageTables->SlotCount(); ++t) {
+        KRWPAttributeTable* other = mStorageTables->TableAtIndex(t);
+        if (!other || other == table || !other->TracksStyles() || other->TracksBreaks())
+            continue;
+        const std::uint32_t tableClass = other->TableClass();
+        if (tableClass >= kChangeTrackTableClass && tableClass <= kCTInsertionsTableClass)
+            continue;
+        const std::uint32_t last = other->Count();
+        if (last == 0 || !other->ObjectAtIndex(last - 1) || other->OffsetAtIndex(last - 1) >= at)
+            continue;
+        if (!mWPStorage)
+            other->SetCharacterCount(length());
+        other->InsertObjectAndOffsetAtIndex(other->NullValue(), at, last);
+    }
 }
 
 void KRWPStorageUnarchiver::insertGlyphVariantFromElement(xmlNodePtr element)
@@ -1348,6 +1367,7 @@ void KRWPStorageUnarchiver::discardDelayedAssociations(const std::vector<std::ve
 void KRWPStorageUnarchiver::fixupHiddenChanges()
 {
     if (mWPStorage) {
+        mWPStorage->fixupUndersizedGranularChanges();
         for (KRWPChangeEnumerator changes(mWPStorage); changes.change(); changes.next())
             changes.change()->postUnarchiveFixupHiddenBreaksWithRange(changes.range());
         return;

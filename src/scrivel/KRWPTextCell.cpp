@@ -13,12 +13,18 @@
 #include "KRWPFrame.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
+#include "KRWPListLevel.h"
+#include "KRWPListLevelProperties.h"
+#include "KRWPListStyle.h"
 #include "KRWPTextStyleProperties.h"
+#include "KRWPStyles.h"
+#include "KRWPTab.h"
 #include "KRWPStorageUnarchiver.h"
 #include "KRWPStorageArchiver.h"
 #include "KRAXMLArchiver.h"
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPTextBreaks.h"
+#include "KRWPURLifier.h"
 
 #include "KRACommon.h"
 #include "KRAXMLUnarchiver.h"
@@ -28,23 +34,33 @@
 #include "KRSStyle.h"
 #include "KRSStylesheet.h"
 
+#include "KRUAddedToDocumentContext.h"
 #include "KRUAssert.h"
 #include "KRUCountedDocumentObject.h"
 #include "KRUPointerKeyDictionary.h"
+#include "KRUTextServices.h"
+#include "KRYChangeTrackingSessionManager.h"
 #include "KRULog.h"
 
 #include "Array.h"
 #include "CalendarDate.h"
 #include "String.h"
+#include "URL.h"
 #include "Font.h"
 #include "MutableDictionary.h"
 #include "MutableSet.h"
 #include "KRUMutableSetAdditions.h"
 #include "Exception.h"
+#include "KRRStroke.h"
+#include "Color.h"
+#include "Null.h"
+#include "Number.h"
+#include "Set.h"
 
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 TV_DEFINE_CLASS(KRWPTextCell, Object)
@@ -578,6 +594,58 @@ void KRWPTextCell::stripChanges()
     }
 }
 
+bool KRWPTextCell::syncChangeTrackingSessionsWithSessionManager(KRYChangeTrackingSessionManager& manager)
+{
+    bool synced = true;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        if (IsChangeKind(record.kind)) {
+            if (auto* change = dynamic_cast<KRWPChange*>(record.object))
+                synced = change->syncChangeTrackingSessionsWithSessionManager(manager) && synced;
+        } else if (record.kind == kAttachmentTable) {
+            if (auto* attachment = dynamic_cast<KRWPAttachment*>(record.object))
+                attachment->syncChangeTrackingSessionsWithSessionManager(manager);
+        }
+    }
+    // Changes whose sessions the document does not know would show an author it has not got.
+    if (!synced)
+        stripChanges();
+    return synced;
+}
+
+void KRWPTextCell::pSyncChangeTrackingSessionsWithDocument(Object* document)
+{
+    KRYChangeTrackingSessionManager* manager = nullptr;
+    bool looked = false;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        auto* change = IsChangeKind(record.kind) ? dynamic_cast<KRWPChange*>(record.object) : nullptr;
+        if (!change)
+            continue;
+        if (!looked) {
+            looked = true;
+            KRUTextServices* services = KRUTextServices::ofDocument(document);
+            manager = services ? services->changeTrackingSessionManager() : nullptr;
+        }
+        if (!manager || !change->syncChangeTrackingSessionsWithSessionManager(*manager)) {
+            stripChanges();
+            return;
+        }
+    }
+}
+
+void KRWPTextCell::makeAttachmentsPerformSelector(const std::function<void(KRWPAttachment&, Object*)>& selector,
+                                                  Object* argument) const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (attributes()[i].kind != kAttachmentTable)
+            continue;
+        // The operation may change the attachment, never the cell's records.
+        if (auto* attachment = dynamic_cast<KRWPAttachment*>(attributes()[i].object))
+            selector(*attachment, argument);
+    }
+}
+
 bool KRWPTextCell::hasDeletedTextSomeHidden(bool* someHidden) const
 {
     bool found = false;
@@ -928,6 +996,63 @@ void appendStorage(KRWPStorage& destination, KRWPStorage& source)
 
 } // namespace
 
+Ref<KRWPTextCell> KRWPTextCell::createWithString(const QString& string, KRSStyle* paragraphStyle, bool urlify)
+{
+    Ref<KRWPTextCell> cell = createWithString(string, paragraphStyle);
+    KRSStylesheet* stylesheet = paragraphStyle ? paragraphStyle->stylesheet() : nullptr;
+    if (!urlify || cell->characterCount() == 0 || !stylesheet)
+        return cell;
+    const QString text = QString::fromUtf16(cell->textPtr(), qsizetype(cell->characterCount()));
+    const std::vector<KRWPURLifier::Match> matches =
+        KRWPURLifier::urlMatchesForString(text, {0, cell->characterCount()}, false);
+    if (matches.empty())
+        return cell;
+    Ref<KRWPStorage> temporary = KRWPStorage::create(stylesheet, KRWPStorageKindCell);
+    Ref<KRSStyle> linkStyle = KRWPHyperlinkField::hyperlinkStyleFromStorage(temporary.get());
+    cell->inflateIntoWPStorage(temporary.get(), paragraphStyle);
+    for (const KRWPURLifier::Match& match : matches) {
+        if (!match.url)
+            continue;
+        Ref<KRWPHyperlinkField> link = KRWPHyperlinkField::createWithURLReference(
+            match.url->url().toString(), text.mid(qsizetype(match.range.location), qsizetype(match.range.length)),
+            linkStyle.get());
+        if (!link)
+            continue;
+        link->setParentStorage(temporary.get());
+        temporary->addSmartField(link.get(), match.range);
+    }
+    temporary->deflateToWPTextCell(cell.get());
+    return cell;
+}
+
+namespace {
+
+/// Accepts the storage's changes through a controller of its own, which the storage lets go
+/// again: the storage's own controller, if it had one, is put back.
+void acceptAllChangesOf(KRWPStorage& storage, KRUTextServices* services)
+{
+    Ref<KRWPController> previous = Ref<KRWPController>::retain(storage.controller());
+    Ref<KRWPController> controller = KRWPController::create(&storage);
+    controller->setServices(services);
+    controller->startTrackingChanges();
+    controller->acceptAllChanges();
+    storage.setController(previous.get());
+}
+
+} // namespace
+
+void KRWPTextCell::forceAcceptAllChangesWithParagraphStyle(KRSStyle* paragraphStyle, KRUTextServices* services)
+{
+    if (!hasChanges())
+        return;
+    Ref<KRWPStorage> temporary = temporaryStorageOf(*this, paragraphStyle);
+    if (!temporary)
+        return;
+    acceptAllChangesOf(*temporary, services);
+    temporary->stopTrackingChanges();
+    temporary->deflateToWPTextCell(this);
+}
+
 Ref<KRWPStorage> KRWPTextCell::createStorageFromCellContents(KRSStyle* paragraphStyle, KRUTextServices* services)
 {
     Ref<KRWPStorage> temporary = temporaryStorageOf(*this, paragraphStyle);
@@ -936,6 +1061,8 @@ Ref<KRWPStorage> KRWPTextCell::createStorageFromCellContents(KRSStyle* paragraph
     Ref<KRWPStorage> copy =
         temporary->copyWithStylesheet(paragraphStyle->stylesheet(), nullptr, services, services);
     discardedInflationFromWPStorage(temporary.get());
+    if (copy && copy->changeTrackingHasChanges())
+        acceptAllChangesOf(*copy, services);
     if (copy)
         copy->stopTrackingChanges();
     return copy;
@@ -1086,6 +1213,370 @@ void KRWPTextCell::fontsWithParagraphStyle(KRWPParagraphStyle* paragraphStyle, M
             set.addObject(font);
 }
 
+// ---- property values -----------------------------------------------------------------------------
+
+namespace {
+
+Ref<Object> valueOf(const Object* style, const QString& key)
+{
+    const auto* styled = dynamic_cast<const KRSStyle*>(style);
+    return styled ? styled->valueForProperty(key) : nullptr;
+}
+
+KRWPListStyle* listStyleOf(const Object* paragraphStyle)
+{
+    Ref<Object> list = valueOf(paragraphStyle, KRWPListStyleProperty());
+    // The style keeps the list style, so a plain pointer outlives this call.
+    return dynamic_cast<KRWPListStyle*>(list.get());
+}
+
+bool isListStyleKey(const QString& key, const KRWPListStyle* listStyle)
+{
+    if (!listStyle)
+        return false;
+    Ref<Set> keys = listStyle->properties();
+    return keys && keys->containsObject(String::make(key).get());
+}
+
+bool isListPseudoKey(const QString& key)
+{
+    return KRWPListStyle::pseudoPropertyKeys().contains(key);
+}
+
+Ref<Object> listLevelValue(const KRWPListStyle* listStyle, const QString& key, std::uint32_t level)
+{
+    if (!listStyle)
+        return nullptr;
+    Ref<KRWPListLevel> listLevel = listStyle->listLevelForLevel(level);
+    return listLevel ? listLevel->valueForProperty(key) : nullptr;
+}
+
+} // namespace
+
+Ref<Object> KRWPTextCell::valueForProperty(const QString& key, KRSStyle* cellParagraphStyle) const
+{
+    Object* characterStyle = characterStyleAtCharIndex(0);
+    if (characterStyle && KRWPCharacterStyle::characterPropertyKeys().contains(key)) {
+        if (Ref<Object> value = valueOf(characterStyle, key))
+            return value;
+    }
+    if (KRWPCharacterStyle::characterPropertyKeys().contains(key) || KRWPParagraphStyle::paragraphPropertyKeys().contains(key))
+        return valueOf(cellParagraphStyle, key);
+    if (key == KRWPParagraphStyleProperty())
+        return Ref<Object>::retain(cellParagraphStyle);
+    if (key == KRWPCharacterStyleProperty())
+        return Ref<Object>::retain(characterStyle);
+    KRWPListStyle* listStyle = listStyleOf(cellParagraphStyle);
+    if (key == KRWPListStyleProperty())
+        return Ref<Object>::retain(listStyle);
+    if (isListStyleKey(key, listStyle))
+        return valueOf(listStyle, key);
+    const bool firstIsParagraph = hasParagraphAttribute();
+    const std::uint32_t level = firstIsParagraph ? attributes()[0].level() : 0;
+    if (isListPseudoKey(key))
+        return listLevelValue(listStyle, key, level);
+    if (key == KRWPListLevelProperty())
+        return Number::fromUnsignedInt(level + 1);
+    if (key == KRWPListIsContinuousProperty())
+        return Number::fromBool(!(firstIsParagraph && (attributes()[0].flags() & 1)));
+    if (key == KRWPParagraphStrokeColor() || key == KRWPParagraphStrokeThickness()) {
+        Ref<Object> value = valueOf(cellParagraphStyle, KRWPStrokeProperty());
+        auto* stroke = dynamic_cast<KRRStroke*>(value.get());
+        if (!stroke)
+            return nullptr;
+        if (key == KRWPParagraphStrokeColor())
+            return stroke->color();
+        return Number::fromFloat(stroke->width());
+    }
+    KRU_FAIL("Unhandled property: %@", key);
+    return nullptr;
+}
+
+void KRWPTextCell::valuesForProperty(const QString& key, MutableSet& set, KRSStyle* cellParagraphStyle) const
+{
+    auto add = [&set](const Ref<Object>& value) {
+        if (value)
+            set.addObject(value);
+    };
+    if (m_attributeCount == 0) {
+        add(valueForProperty(key, cellParagraphStyle));
+        return;
+    }
+    const KRWPTextCellAttribute* records = attributes();
+    const bool paragraphRecords = hasParagraphAttribute();
+    auto forEachParagraphRecord = [&](const std::function<void(const KRWPTextCellAttribute&)>& body) {
+        for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+            if (records[i].kind == kParagraphKind)
+                body(records[i]);
+        }
+    };
+    if (key == KRWPParagraphStyleProperty()) {
+        add(paragraphRecords ? Ref<Object>(Null::ref()) : Ref<Object>::retain(cellParagraphStyle));
+        return;
+    }
+    if (key == KRWPCharacterStyleProperty()) {
+        for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+            if (records[i].kind == kCharacterStyleKind)
+                add(Ref<Object>::retain(records[i].object));
+        }
+        return;
+    }
+    if (key == KRWPListLevelProperty()) {
+        if (!paragraphRecords)
+            add(valueForProperty(key, cellParagraphStyle));
+        else
+            forEachParagraphRecord([&](const KRWPTextCellAttribute& r) { add(Number::fromUnsignedInt(r.level() + 1)); });
+        return;
+    }
+    if (key == KRWPListStyleProperty() || isListPseudoKey(key) || isListStyleKey(key, listStyleOf(cellParagraphStyle))) {
+        if (!paragraphRecords) {
+            add(valueForProperty(key, cellParagraphStyle));
+            return;
+        }
+        forEachParagraphRecord([&](const KRWPTextCellAttribute& r) {
+            KRWPListStyle* listStyle = listStyleOf(r.object);
+            if (key == KRWPListStyleProperty())
+                add(Ref<Object>::retain(listStyle));
+            else if (isListPseudoKey(key))
+                add(listLevelValue(listStyle, key, r.level()));
+            else
+                add(valueOf(listStyle, key));
+        });
+        return;
+    }
+    if (key == KRWPListIsContinuousProperty()) {
+        add(valueForProperty(key, cellParagraphStyle));
+        return;
+    }
+    bool sawCharacterStyle = false;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        if (records[i].kind != kCharacterStyleKind)
+            continue;
+        sawCharacterStyle = true;
+        if (Ref<Object> value = valueOf(records[i].object, key)) {
+            add(value);
+            continue;
+        }
+        // Without a value of its own the run shows its paragraphs' values.
+        const std::uint32_t end = i + 1 < m_attributeCount && records[i + 1].kind == kCharacterStyleKind
+            ? records[i + 1].offset
+            : m_characterCount;
+        std::uint32_t c = records[i].offset;
+        do {
+            Range run;
+            add(valueOf(paragraphStyleAtCharIndex(c, &run, cellParagraphStyle), key));
+            if (run.max() <= c)
+                break;
+            c = run.max();
+        } while (c < end);
+    }
+    if (sawCharacterStyle)
+        return;
+    if (!paragraphRecords) {
+        add(valueForProperty(key, cellParagraphStyle));
+        return;
+    }
+    forEachParagraphRecord([&](const KRWPTextCellAttribute& r) { add(valueOf(r.object, key)); });
+}
+
+namespace {
+
+const Dictionary* givenMap(const Dictionary* map)
+{
+    return map && map->count() > 0 ? map : nullptr;
+}
+
+/// The number as an integer; `fallback` for anything else.
+int intOf(const Ref<Object>& value, int fallback)
+{
+    auto* number = dynamic_cast<Number*>(value.get());
+    return number ? number->intValue() : fallback;
+}
+
+} // namespace
+
+Ref<KRSStyle> KRWPTextCell::setValuesForParProperties(const Dictionary* paragraphProperties,
+                                                      const Dictionary* characterProperties,
+                                                      const Dictionary* listProperties,
+                                                      const Dictionary* pseudoProperties, KRSStyle* cellParagraphStyle)
+{
+    const Dictionary* par = givenMap(paragraphProperties);
+    const Dictionary* chars = givenMap(characterProperties);
+    const Dictionary* list = givenMap(listProperties);
+    const Dictionary* pseudo = givenMap(pseudoProperties);
+    if (!par && !chars && !list && !pseudo)
+        return nullptr;
+    Ref<Object> firstBefore = Ref<Object>::retain(paragraphStyleAtCharIndex(0, nullptr, cellParagraphStyle));
+
+    Ref<Object> levelDelta, level, continuous, tabAdd, tabRemove, newParagraphStyle, strokeColor, strokeThickness;
+    if (pseudo) {
+        Ref<Object> characterStyle = pseudo->objectForKey(KRWPCharacterStyleProperty());
+        if (characterStyle && m_characterCount > 0) {
+            if (Ref<KRWPStorage> temporary = temporaryStorageOf(*this, cellParagraphStyle)) {
+                const Range all{0, temporary->length()};
+                if (characterStyle.get() == Null::null())
+                    temporary->removeObject(kCharacterTable, all);
+                else if (auto* style = dynamic_cast<KRSStyle*>(characterStyle.get()))
+                    temporary->addObject(style, kCharacterTable, all);
+                temporary->deflateToWPTextCell(this);
+            }
+        }
+        levelDelta = pseudo->objectForKey(KRWPListLevelDeltaProperty());
+        level = pseudo->objectForKey(KRWPListLevelProperty());
+        continuous = pseudo->objectForKey(KRWPListIsContinuousProperty());
+        tabAdd = pseudo->objectForKey(KRWPTabAddProperty());
+        tabRemove = pseudo->objectForKey(KRWPTabRemoveProperty());
+        newParagraphStyle = pseudo->objectForKey(KRWPParagraphStyleProperty());
+        strokeColor = pseudo->objectForKey(KRWPParagraphStrokeColor());
+        strokeThickness = pseudo->objectForKey(KRWPParagraphStrokeThickness());
+    }
+    const bool levelChange = levelDelta || level;
+
+    // Values that differ by paragraph need a paragraph record to hold them.
+    if ((pseudo || levelChange) && !hasParagraphAttribute() && cellParagraphStyle) {
+        std::vector<KRWPTextCellAttribute> records;
+        records.push_back({0, std::uint8_t(kParagraphKind), 0, 0, cellParagraphStyle});
+        records.insert(records.end(), attributes(), attributes() + m_attributeCount);
+        for (const KRWPTextCellAttribute& record : records) {
+            if (!record.object)
+                continue;
+            record.object->retain();
+            if (holdsUse(record))
+                adjustUse(record.object, +1);
+        }
+        const std::vector<char16_t> characters(textPtr(), textPtr() + m_characterCount);
+        const std::uint32_t flags = m_flags;
+        setContents(characters.data(), std::uint32_t(characters.size()), records);
+        m_flags = flags;
+    }
+
+    KRSStylesheet* stylesheet = cellParagraphStyle ? cellParagraphStyle->stylesheet() : nullptr;
+    KRWPTextCellAttribute* records = mutableAttributes();
+    bool firstParagraph = true;
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        KRWPTextCellAttribute& record = records[i];
+        if (record.kind != kParagraphKind)
+            continue;
+        const bool first = firstParagraph;
+        firstParagraph = false;
+        auto* style = dynamic_cast<KRSStyle*>(record.object);
+        Ref<KRSStyle> replacement = Ref<KRSStyle>::retain(style);
+        Ref<MutableDictionary> variation = MutableDictionary::make();
+
+        const std::uint32_t oldLevel = record.level();
+        std::uint32_t newLevel = oldLevel;
+        if (levelDelta)
+            newLevel = std::uint32_t(std::clamp(int(oldLevel) + intOf(levelDelta, 0), 0, 8));
+        else if (level)
+            newLevel = std::uint32_t(std::clamp(intOf(level, 1) - 1, 0, 8));
+        std::uint32_t flags = record.flags();
+        if (levelChange) {
+            if (KRWPListStyle* listStyle = listStyleOf(style)) {
+                if (Ref<KRSStyle> varied = listStyle->createVariationForNewLevel(newLevel, oldLevel))
+                    variation->setObject(Ref<Object>(varied), KRWPListStyleProperty());
+            }
+        }
+        if (pseudo && continuous) {
+            if (intOf(continuous, 1) != 0)
+                flags &= ~1u;
+            else if (first)
+                flags |= 1u;
+        }
+        record.levelAndFlags = KRWPTextCellAttribute::packLevelAndFlags(newLevel, flags);
+
+        if (auto* given = dynamic_cast<KRSStyle*>(newParagraphStyle.get()))
+            replacement = Ref<KRSStyle>::retain(given);
+        if (replacement && (strokeColor || strokeThickness)) {
+            Ref<Object> current = replacement->valueForProperty(KRWPStrokeProperty());
+            if (auto* stroke = dynamic_cast<KRRStroke*>(current.get())) {
+                Ref<KRRStroke> changed = objectCast<KRRStroke>(stroke->copy());
+                if (changed) {
+                    if (auto* color = dynamic_cast<Color*>(strokeColor.get()))
+                        changed->setColor(color);
+                    if (strokeThickness)
+                        changed->setWidth(float(dynamic_cast<Number*>(strokeThickness.get())
+                                                    ? static_cast<Number*>(strokeThickness.get())->doubleValue()
+                                                    : changed->width()));
+                    variation->setObject(Ref<Object>(changed), KRWPStrokeProperty());
+                }
+            }
+        }
+        if (replacement && par) {
+            const KRSStyle* const styles[] = {replacement.get()};
+            Ref<Dictionary> converted = KRWPController::convertSpecialCharacterProperties(*par, styles, 1, false);
+            Ref<Array> keys = converted->allKeys();
+            for (std::uint32_t k = 0; keys && k < keys->count(); ++k) {
+                Ref<Object> key = keys->objectAtIndex(k);
+                variation->setObject(converted->objectForKey(key.get()), key);
+            }
+        }
+        if (replacement && list && stylesheet) {
+            if (KRWPListStyle* listStyle = listStyleOf(replacement.get())) {
+                if (Ref<KRSStyle> varied = listStyle->variationWithProperties(*list, newLevel, replacement.get(), stylesheet))
+                    variation->setObject(Ref<Object>(varied), KRWPListStyleProperty());
+            }
+        }
+        if (replacement && stylesheet && variation->count() > 0) {
+            if (Ref<KRSStyle> varied = stylesheet->variationOfStyle(replacement.get(), variation.get(), false))
+                replacement = varied;
+        }
+        if (auto* paragraphStyle = dynamic_cast<KRWPParagraphStyle*>(replacement.get())) {
+            if (auto* tab = dynamic_cast<KRWPTab*>(tabAdd.get())) {
+                if (Ref<KRSStyle> withTab = paragraphStyle->addTab(tab, false))
+                    replacement = withTab;
+            }
+        }
+        if (auto* paragraphStyle = dynamic_cast<KRWPParagraphStyle*>(replacement.get())) {
+            float location = -1;
+            if (auto* tab = dynamic_cast<KRWPTab*>(tabRemove.get()))
+                location = tab->position();
+            else if (auto* number = dynamic_cast<Number*>(tabRemove.get()))
+                location = float(number->doubleValue());
+            if (location >= 0) {
+                if (Ref<KRSStyle> withoutTab = paragraphStyle->removeTabAtLocation(location, false))
+                    replacement = withoutTab;
+            }
+        }
+        if (replacement && replacement.get() != record.object) {
+            Object* old = record.object;
+            replacement->retain();
+            adjustUse(replacement.get(), +1);
+            record.object = replacement.get();
+            if (old) {
+                adjustUse(old, -1);
+                old->release();
+            }
+        }
+    }
+
+    if (chars && stylesheet) {
+        for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+            KRWPTextCellAttribute& record = records[i];
+            if (record.kind != kCharacterStyleKind)
+                continue;
+            auto* characterStyle = dynamic_cast<KRSStyle*>(record.object);
+            auto* paragraphStyle = dynamic_cast<KRSStyle*>(paragraphStyleAtCharIndex(record.offset, nullptr, cellParagraphStyle));
+            if (!paragraphStyle)
+                continue;
+            const KRSStyle* const styles[] = {characterStyle, paragraphStyle};
+            Ref<Dictionary> converted = KRWPController::convertSpecialCharacterProperties(
+                *chars, characterStyle ? styles : styles + 1, characterStyle ? 2 : 1, false);
+            Ref<KRSStyle> varied =
+                KRWPVariationOfCharacterStyle(*stylesheet, characterStyle, paragraphStyle, converted.get(), false);
+            if (!varied || varied.get() == record.object)
+                continue;
+            Object* old = record.object;
+            varied->retain();
+            record.object = varied.get();
+            if (old)
+                old->release();
+        }
+    }
+
+    Object* firstAfter = paragraphStyleAtCharIndex(0, nullptr, cellParagraphStyle);
+    return firstAfter != firstBefore.get() ? Ref<KRSStyle>::retain(dynamic_cast<KRSStyle*>(firstAfter)) : nullptr;
+}
+
 // ---- document membership and stylesheets --------------------------------------------------------
 
 namespace {
@@ -1111,6 +1602,8 @@ void forEachDocumentObject(const KRWPTextCell& cell, Visit visit)
 
 void KRWPTextCell::willBeAddedToDocument(Object* document, Object* context)
 {
+    if (auto* added = dynamic_cast<KRUAddedToDocumentContext*>(context); added && added->syncChanges())
+        pSyncChangeTrackingSessionsWithDocument(document);
     forEachDocumentObject(*this, [&](KRUDocumentObject& o) { o.willBeAddedToDocument(document, context); });
 }
 
@@ -1178,12 +1671,54 @@ void KRWPTextCell::adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDicti
     }
 }
 
+bool KRWPTextCell::needsFullCopy(KRSStylesheet* stylesheet, bool acceptChanges) const
+{
+    for (std::uint32_t i = 0; i < m_attributeCount; ++i) {
+        const KRWPTextCellAttribute& record = attributes()[i];
+        const std::uint32_t kind = record.kind;
+        if (!record.object || kind == 9 || kind == 10)
+            continue;
+        if (kind == kParagraphKind || kind == kCharacterStyleKind || kind == kParagraphBackupKind) {
+            const auto* style = dynamic_cast<const KRSStyle*>(record.object);
+            if (style && style->stylesheet() != stylesheet)
+                return true;
+            continue;
+        }
+        if (acceptChanges && IsChangeKind(kind))
+            return true;
+        if (!dynamic_cast<const KRWPSmartField*>(record.object) && !dynamic_cast<const KRWPChange*>(record.object))
+            return true;
+    }
+    return false;
+}
+
 Ref<KRWPTextCell> KRWPTextCell::copyWithStylesheet(KRSStylesheet* stylesheet, KRSStyle* paragraphStyle,
-                                                   bool clearCharacterStyles) const
+                                                   bool clearCharacterStyles, KRUTextServices* sourceServices,
+                                                   KRUTextServices* targetServices, bool acceptChanges) const
 {
     if (!paragraphStyle || stylesheet != paragraphStyle->stylesheet()) {
         KRU_FAIL("copyWithStylesheet only supported in the same stylesheet for now.");
         return {};
+    }
+    if (needsFullCopy(stylesheet, acceptChanges)) {
+        Ref<KRWPTextCell> copy = create();
+        auto* self = const_cast<KRWPTextCell*>(this);
+        // The temporary text stands in the cell's own stylesheet, so that the storage copy maps
+        // styles of another stylesheet into the target one.
+        auto* own = dynamic_cast<KRSStylesheet*>(pStylesheet());
+        Ref<KRWPStorage> temporary = KRWPStorage::create(own ? own : stylesheet, KRWPStorageKindCell);
+        self->inflateIntoWPStorage(temporary.get(), paragraphStyle);
+        Ref<KRWPStorage> full = temporary->copyWithStylesheet(stylesheet, nullptr, sourceServices, targetServices);
+        self->discardedInflationFromWPStorage(temporary.get());
+        if (!full)
+            return {};
+        // Changes are accepted only when asked: the other copies keep them.
+        if (acceptChanges && full->changeTrackingHasChanges())
+            acceptAllChangesOf(*full, targetServices);
+        if (clearCharacterStyles)
+            full->removeObject(kCharacterTable, {0, full->length()});
+        full->deflateToWPTextCell(copy.get());
+        return copy;
     }
     Ref<KRWPTextCell> copy = create();
     std::vector<KRWPTextCellAttribute> records(attributes(), attributes() + m_attributeCount);
@@ -1197,6 +1732,15 @@ Ref<KRWPTextCell> KRWPTextCell::copyWithStylesheet(KRSStylesheet* stylesheet, KR
                 Ref<KRWPSmartField> fieldCopy = field->copyWithStylesheet(stylesheet, nullptr);
                 if (fieldCopy) {
                     record.object = fieldCopy.get();
+                    record.object->retain();
+                    continue;
+                }
+            }
+            // A change belongs to one text: the copy gets its own, with the copy as its parent.
+            if (auto* change = dynamic_cast<KRWPChange*>(record.object)) {
+                Ref<KRWPChange> changeCopy = change->copyWithStylesheet(stylesheet, nullptr);
+                if (changeCopy) {
+                    record.object = changeCopy.get();
                     record.object->retain();
                     continue;
                 }

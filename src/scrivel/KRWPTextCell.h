@@ -9,11 +9,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 class Array;
+class Dictionary;
 class KRSStyle;
+class KRWPAttachment;
 class KRWPStorage;
+class KRYChangeTrackingSessionManager;
 class KRWPTextCellAttributeIterator;
 class KRSStylesheet;
 class KRUPointerKeyDictionary;
@@ -70,6 +74,9 @@ public:
     /// Breaks become U+000A, with one paragraph record holding the style per paragraph; other
     /// characters below U+0020 but tab, U+FFFC and U+007F become "?". A null string is empty.
     static Ref<KRWPTextCell> createWithString(const QString& string, KRSStyle* paragraphStyle);
+    /// The same; with `urlify`, every address with a scheme in the text becomes a link field
+    /// over it, in the link character style of the paragraph style's stylesheet.
+    static Ref<KRWPTextCell> createWithString(const QString& string, KRSStyle* paragraphStyle, bool urlify);
 
     // The block.
     std::uint32_t flags() const { return m_flags; }
@@ -141,6 +148,10 @@ public:
     bool hasAttachment() const;
     Object* attachmentAtCharIndex(std::uint32_t c) const;
     Object* attachmentOrFootnoteAtCharIndex(std::uint32_t c) const;
+    /// Has every attachment of the cell perform the operation with the argument; an operation
+    /// checks itself whether the attachment answers it.
+    void makeAttachmentsPerformSelector(const std::function<void(KRWPAttachment&, Object*)>& selector,
+                                        Object* argument) const;
 
     // Changes.
     bool hasChanges() const;
@@ -154,6 +165,15 @@ public:
     Object* nextNewerChangeAfter(const Object* change, std::uint32_t tableIndex, Range range) const;
     /// Every change record loses its object (its use lowered).
     void stripChanges();
+    /// Changes and attachments take the manager's sessions for theirs. Whether every change
+    /// found its session; when one did not, the cell strips its changes.
+    bool syncChangeTrackingSessionsWithSessionManager(KRYChangeTrackingSessionManager& manager);
+    /// The same with the manager of the document's text services, looked up at the first change;
+    /// without a document, services or manager the changes are stripped as well.
+    void pSyncChangeTrackingSessionsWithDocument(Object* document);
+    /// Accepts every tracked change through a temporary storage over the paragraph style's
+    /// stylesheet: deleted text goes, and the cell holds no change afterwards.
+    void forceAcceptAllChangesWithParagraphStyle(KRSStyle* paragraphStyle, KRUTextServices* services);
     bool hasDeletedTextSomeHidden(bool* someHidden) const;
     bool hasAccessibleChanges() const;
     /// Shows or hides every change; a cell cannot hold breaks back, so paragraph records are
@@ -176,10 +196,21 @@ public:
     /// Moves the cell to another stylesheet: its styles are taken from the map (required), the
     /// other objects are told.
     void adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap);
-    /// A cell of the same stylesheet: styles shared, fields copied, character styles dropped on
-    /// request. Another stylesheet than the paragraph style's is a programming error (none).
+    /// A cell of the same stylesheet: styles shared, fields and changes copied, character styles
+    /// dropped on request; changes kept. Another stylesheet than the paragraph style's is a
+    /// programming error (none).
     Ref<KRWPTextCell> copyWithStylesheet(KRSStylesheet* stylesheet, KRSStyle* paragraphStyle,
-                                         bool clearCharacterStyles) const;
+                                         bool clearCharacterStyles) const
+    {
+        return copyWithStylesheet(stylesheet, paragraphStyle, clearCharacterStyles, nullptr, nullptr, false);
+    }
+    /// The same, with changes accepted on request. A cell whose styles belong to another
+    /// stylesheet, whose changes are to be accepted or whose objects cannot copy themselves is
+    /// copied through a temporary storage (with the services); any other is copied record by
+    /// record.
+    Ref<KRWPTextCell> copyWithStylesheet(KRSStylesheet* stylesheet, KRSStyle* paragraphStyle,
+                                         bool clearCharacterStyles, KRUTextServices* sourceServices,
+                                         KRUTextServices* targetServices, bool acceptChanges) const;
 
     // Storages.
     /// Fills the storage from the cell (the storage edits the cell's content from now on).
@@ -212,6 +243,23 @@ public:
     /// Adds every font the text uses.
     void fontsWithParagraphStyle(KRWPParagraphStyle* paragraphStyle, MutableSet& set) const;
 
+    // Property values.
+    /// The property's value for the cell as a whole: the character style at 0 for character
+    /// properties it sets, the cell paragraph style, its list style and the list level of the
+    /// first paragraph record for the others. An unknown key is a programming error and none.
+    Ref<Object> valueForProperty(const QString& key, KRSStyle* cellParagraphStyle) const;
+    /// Adds every value the property takes in the cell; the null object stands for paragraph
+    /// styles that vary.
+    void valuesForProperty(const QString& key, MutableSet& set, KRSStyle* cellParagraphStyle) const;
+    /// Applies an inspector's values to the whole cell: the pseudo-properties (character style,
+    /// list level or its change, continuity, a tab to add or remove, paragraph style, paragraph
+    /// stroke colour and thickness) and the paragraph and list properties to every paragraph, the
+    /// character properties to every character style. Empty maps count as none. Answers the
+    /// first paragraph's new style when it changed, else none.
+    Ref<KRSStyle> setValuesForParProperties(const Dictionary* paragraphProperties, const Dictionary* characterProperties,
+                                            const Dictionary* listProperties, const Dictionary* pseudoProperties,
+                                            KRSStyle* cellParagraphStyle);
+
     bool isEqualToTextCell(const KRWPTextCell* other) const;
     bool isEqual(const Object* other) const override;
 
@@ -233,6 +281,8 @@ private:
     /// The end of record i's run: the next record of the same kind and identifier, or the text's end.
     std::uint32_t runEnd(std::uint32_t i) const;
     std::uint32_t removeRecordsOfKind(std::uint32_t kind);
+    /// Whether copying into the stylesheet needs a temporary storage.
+    bool needsFullCopy(KRSStylesheet* stylesheet, bool acceptChanges) const;
     void initWithPlainUTF8(const QByteArray& utf8);
     /// Takes a duplicate of the other cell's block, with its own references and uses.
     void setContentsCopiedFrom(const KRWPTextCell& other);

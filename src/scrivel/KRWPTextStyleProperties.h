@@ -105,6 +105,15 @@ inline QString KRWPParagraphRuleOffsetProperty() { return QStringLiteral("paragr
 /// 0 an ordinary style, 1 the outline's body style, 2 an outline heading.
 inline QString KRWPOutlineStyleTypeProperty() { return QStringLiteral("outlineStyleType"); }
 inline QString KRWPListStyleProperty() { return QStringLiteral("listStyle"); }
+// Keys under which a text's inspectors read and set its paragraph as a whole.
+inline QString KRWPParagraphStyleProperty() { return QStringLiteral("paragraphStyle"); }
+inline QString KRWPListLevelProperty() { return QStringLiteral("listLevel"); }
+inline QString KRWPListLevelDeltaProperty() { return QStringLiteral("listLevelDelta"); }
+inline QString KRWPTabAddProperty() { return QStringLiteral("tabAdd"); }
+inline QString KRWPTabRemoveProperty() { return QStringLiteral("tabRemove"); }
+inline QString KRWPListIsContinuousProperty() { return QStringLiteral("isContinuous"); }
+inline QString KRWPParagraphStrokeColor() { return QStringLiteral("parStrokeColor"); }
+inline QString KRWPParagraphStrokeThickness() { return QStringLiteral("parStrokeThickness"); }
 inline QString KRWPListFirstTopicNumberProperty() { return QStringLiteral("firstTopicNumber"); }
 /// The separator that decimal tabs align on.
 inline QString KRWPDecimalTabProperty() { return QStringLiteral("decimalTab"); }

@@ -9,6 +9,8 @@
 
 #include "Data.h"
 
+#include "TestSupport.h"
+
 #include <libxml/tree.h>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,23 @@ TEST_F(KRWPArchivingAdditionsTest, WritesElementKindCodesForTheVersion)
         EXPECT_EQ(remaining, c.remaining);
     }
     EXPECT_EQ(KRWPElementKindsFromCodes("Gx"), 0x7Fu);
+}
+
+TEST_F(KRWPArchivingAdditionsTest, RepeatedElementKindCodesOrMasksAreProgrammingErrors)
+{
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    // The archive's own table has no repeat; a write goes through the check without a report.
+    KRWPCheckElementKindTableOnce();
+    EXPECT_FALSE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Duplicate element kind")));
+
+    const KRWPElementKindEntry sound[] = {{'G', 0x5F, 0}, {'m', 0x1, 0}, {'s', 0x2, 0}};
+    EXPECT_TRUE(KRWPCheckElementKindTable(sound, 3));
+    const KRWPElementKindEntry repeated[] = {{'m', 0x1, 0}, {'s', 0x2, 0}, {'m', 0x4, 0}, {'t', 0x2, 0}};
+    EXPECT_FALSE(KRWPCheckElementKindTable(repeated, 4));
+    const QString messages = log.messages().join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Duplicate element kind charaacter 'm' in entries 0 and 2")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Duplicate element kind mask '0x000002' in entries 1 and 3")));
 }
 
 TEST_F(KRWPArchivingAdditionsTest, RegistersTheTextClassesOnce)

@@ -14,6 +14,8 @@
 
 #include "TestSupport.h"
 
+#include "CalendarDate.h"
+
 #include <gtest/gtest.h>
 
 using namespace scriveltest;
@@ -62,6 +64,14 @@ TEST(KRWPChangeArchivingTest, ChangesKeepKindSubTypeHiddenAndTableThroughTheArch
     EXPECT_EQ(change->changeKind(), 5);
     EXPECT_EQ(change->subType(), 2);
     EXPECT_TRUE(change->hidden());
+
+    // The moment a change was made survives the archive, to the second's fraction it stores.
+    Ref<KRWPChange> dated = KRWPChange::create(nullptr, CalendarDate::make(250000000.5), 6, 0, nullptr, 0);
+    auto* readDated = dynamic_cast<KRWPChange*>(document.read(document.write(dated.get()),
+                                                              KRWPChangeFactory::staticClass()).get());
+    ASSERT_TRUE(readDated);
+    ASSERT_TRUE(readDated->date());
+    EXPECT_EQ(readDated->date()->timeIntervalSinceReferenceDate(), 250000000.5);
 
     Ref<KRWPChangeOfAttrs> attrs = KRWPChangeOfAttrs::create(nullptr, nullptr, 10, kLayoutStyleTable, nullptr, 0);
     auto* readAttrs = dynamic_cast<KRWPChangeOfAttrs*>(document.roundTrip(attrs.get()).get());

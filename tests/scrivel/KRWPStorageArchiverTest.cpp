@@ -8,6 +8,7 @@
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPChange.h"
 #include "KRWPChangeDeletion.h"
+#include "KRWPContentsArchiving.h"
 #include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
@@ -91,10 +92,34 @@ protected:
     ~SmallAttachment() override = default;
 };
 
+/// A table-of-contents entry that writes the text it covers itself, as fields of other
+/// programs on the text library do.
+class ContentsEntry : public KRWPSmartField, public KRWPContentsArchiving {
+    TV_OBJECT(ContentsEntry)
+public:
+    static Ref<ContentsEntry> make() { return Ref<ContentsEntry>::adopt(new ContentsEntry); }
+    std::uint32_t attributeTableType() const override { return 14; }
+    void encodeWithXMLArchiver(KRAXMLArchiver&, xmlNodePtr node, KRAVersion) override
+    {
+        SetStringValueOfAttributeOrRaise(node, "level", QStringLiteral("1"));
+    }
+    void archiveContentsInRange(Range range, xmlNodePtr node, KRWPStorageArchiver& archiver) override
+    {
+        ranges.push_back(range);
+        archiver.writeParagraphsInRange(range, node);
+    }
+    std::vector<Range> ranges;
+
+protected:
+    ContentsEntry() = default;
+    ~ContentsEntry() override = default;
+};
+
 } // namespace
 
 TV_DEFINE_CLASS(ArchivedField, KRWPSmartField)
 TV_DEFINE_CLASS(SmallAttachment, KRWPAttachment)
+TV_DEFINE_CLASS(ContentsEntry, KRWPSmartField)
 
 namespace {
 
@@ -104,6 +129,7 @@ void registerTestClasses()
         ensureTextArchiving();
         kraxmlRegisterClassNamePair(ArchivedField::staticClass(), "test-field");
         kraxmlRegisterClassNamePair(SmallAttachment::staticClass(), "small-attachment");
+        kraxmlRegisterClassNamePair(ContentsEntry::staticClass(), "test-contents");
         return true;
     }();
     (void)done;
@@ -191,6 +217,46 @@ TEST(KRWPStorageArchiverTest, AnEmptyBodyHoldsItsParagraphInOneSectionAndOneLayo
     EXPECT_FALSE(NextElementNamed(layout, KeyrackNamespace, "layout"));
     EXPECT_EQ(StringValueOfAttribute(layout, KeyrackNamespace, "style"), QStringLiteral("layout-style-default"));
     EXPECT_EQ(content(layout), QStringLiteral("<p style=\"paragraph-style-default\"/>"));
+}
+
+TEST(KRWPStorageArchiverTest, ContentsEntriesWriteTheTextTheyCoverAndOtherEntriesChangeNothing)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    auto layoutOf = [](KRWPStorage& body, const std::vector<Range>& ranges) {
+        Archive archive;
+        KRWPStorageArchiver archiver(body, *archive.archiver, archive.element);
+        EXPECT_TRUE(ranges.empty() ? archiver.writeAll() : archiver.writeRanges(ranges));
+        xmlNodePtr textBody = FirstElementNamed(archive.element, KeyrackNamespace, "text-body");
+        xmlNodePtr section = textBody ? FirstElementNamed(textBody, KeyrackNamespace, "section") : nullptr;
+        xmlNodePtr layout = section ? FirstElementNamed(section, KeyrackNamespace, "layout") : nullptr;
+        return layout ? content(layout).toStdString() : std::string();
+    };
+    Ref<KRWPStorage> body = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("ab\ncd\nef"));
+    const std::string plain = layoutOf(*body, {});
+    ASSERT_FALSE(plain.empty());
+
+    const QString p = QStringLiteral("<p style=\"paragraph-style-default\">");
+    // An entry that does not write its contents is an inline field of whole paragraphs, which
+    // are neither split nor continued.
+    Ref<ArchivedField> other = ArchivedField::make(QStringLiteral("x"));
+    body->createAttributeTable(kTOCTable)->AddObjectForRange(other.get(), {3, 3});
+    EXPECT_EQ(layoutOf(*body, {}),
+              (p + "ab<br/></p>" + p + "<test-field label=\"x\">cd<br/></test-field></p>" + p + "ef</p>").toStdString());
+
+    // One that does holds the paragraphs it writes, in which it stands as a field as well.
+    Ref<ContentsEntry> entry = ContentsEntry::make();
+    body->attributeTable(kTOCTable)->SetEffectiveObjectForRange(entry.get(), {3, 3});
+    EXPECT_EQ(layoutOf(*body, {}), (p + "ab<br/></p><test-contents level=\"1\">" + p
+                                    + "<test-contents level=\"1\">cd<br/></test-contents></p></test-contents>" + p
+                                    + "ef</p>")
+                                       .toStdString());
+    ASSERT_EQ(entry->ranges.size(), 1u);
+    EXPECT_EQ(entry->ranges[0], (Range{3, 3}));
+
+    // Written only in part, the entry's text is plain paragraphs.
+    entry->ranges.clear();
+    EXPECT_EQ(layoutOf(*body, {{0, 4}}).find("<test-contents level=\"1\"><p"), std::string::npos);
+    EXPECT_TRUE(entry->ranges.empty());
 }
 
 TEST(KRWPStorageArchiverTest, ParagraphsEndWithTheirBreakAndATrailingBreakAddsAnEmptyParagraph)

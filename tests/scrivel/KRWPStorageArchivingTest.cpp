@@ -498,6 +498,16 @@ TEST_F(KRWPStorageArchivingTest, OlderPlaceholdersReadAsTheirText)
     ASSERT_TRUE(read) << older.constData();
     EXPECT_EQ(read->string().left(int(read->length())), QStringLiteral("ab12"));
     EXPECT_EQ(read->attachmentCount(), 0u) << "no placeholder object stays";
+
+    // An older table of contents reads as the paragraphs it held, without a field.
+    QByteArray contents = written;
+    contents.insert(at + int(strlen(">ab</kr:p>")), "<kr:toc-compat><kr:p>c<kr:br/></kr:p><kr:p>d</kr:p></kr:toc-compat>");
+    read = dynamic_cast<KRWPStorage*>(document.read(contents, KRWPStorage::staticClass()).get());
+    ASSERT_TRUE(read) << contents.constData();
+    EXPECT_EQ(read->string().left(int(read->length())), QStringLiteral("ab\nc\nd"));
+    EXPECT_EQ(read->paragraphCount(), 3u);
+    KRWPAttributeTable* fields = read->attributeTable(kTOCTable);
+    EXPECT_TRUE(!fields || !fields->ObjectAtCharacterIndex(3, nullptr));
 }
 
 } // namespace

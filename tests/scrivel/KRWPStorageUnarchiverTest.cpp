@@ -9,6 +9,7 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPAttachment.h"
 #include "KRWPChange.h"
+#include "KRWPChangeDeletion.h"
 #include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPSection.h"
 #include "KRWPSmartField.h"
@@ -29,6 +30,7 @@
 
 #include "KRULog.h"
 #include "KRUPointerKeyDictionary.h"
+#include "CalendarDate.h"
 #include "Number.h"
 #include "Exception.h"
 #include "String.h"
@@ -419,6 +421,36 @@ TEST(KRWPStorageUnarchiverTest, AttachmentsGetTheirMarkerAndUnknownClassesNone)
     EXPECT_TRUE(r.log().contains(QStringLiteral("Unable to create attachment with no kind or class attribute")));
 }
 
+TEST(KRWPStorageUnarchiverTest, AnAttachmentEndsAnOpenStyleRunButNotItsParagraphOrChange)
+{
+    StorageReading r(QByteArray(), false);
+    Ref<KRWPParagraphStyle> paragraphStyle =
+        KRSStyle::createAs<KRWPParagraphStyle>(QStringLiteral("body"), QStringLiteral("ps-body"), QString(), nullptr);
+    Ref<ReaderTestChange> change = ReaderTestChange::make();
+    r.reader->appendPlainTextString(QStringLiteral("ab"));
+    // Runs still open at the end of the text read so far, as a reader leaves them mid-element.
+    KRWPAttributeTable* characters = r.storage->createAttributeTable(kCharacterTable);
+    characters->InsertObjectAndOffsetAtIndex(r.sheet->styleWithIdentifier(QStringLiteral("cs-bold")), 0, 0);
+    KRWPAttributeTable* paragraphs = r.table(kParagraphTable);
+    ASSERT_TRUE(paragraphs);
+    paragraphs->SetEffectiveObjectForRange(paragraphStyle.get(), {0, 2});
+    KRWPAttributeTable* changes = 
+        r.storage->attributeTableContainer()->TableWithAvailableRangeByClass({0, 2}, kChangeTrackTableClass, r.storage.get());
+    ASSERT_TRUE(changes);
+    changes->InsertObjectAndOffsetAtIndex(change.get(), 1, changes->Count());
+
+    Ref<ReaderTestAttachment> attachment = ReaderTestAttachment::make();
+    r.reader->appendAttachment(attachment.get());
+    r.reader->appendPlainTextString(QStringLiteral("c"));
+    EXPECT_EQ(r.text(), QStringLiteral("ab\xFFFC""c"));
+    EXPECT_EQ(r.storage->attachmentAtCharIndex(2), attachment.get());
+    EXPECT_TRUE(characters->ObjectAtCharacterIndex(1, nullptr));
+    EXPECT_FALSE(characters->ObjectAtCharacterIndex(2, nullptr)) << "the bold run ends at the marker";
+    EXPECT_FALSE(characters->ObjectAtCharacterIndex(3, nullptr));
+    EXPECT_EQ(paragraphs->ObjectAtCharacterIndex(3, nullptr), paragraphStyle.get()) << "the paragraph goes on past it";
+    EXPECT_EQ(changes->ObjectAtCharacterIndex(2, nullptr), change.get()) << "the change goes on past it";
+}
+
 TEST(KRWPStorageUnarchiverTest, AnAttachmentReferenceToAnotherKindOfObjectIsNotTaken)
 {
     StorageReading r("<kr:string kra:ID=\"str-1\" kra:string=\"x\"/><kr:text-body><kr:p>a"
@@ -475,6 +507,28 @@ TEST(KRWPStorageUnarchiverTest, ChangeRunsArePlacedByReferenceAndGroupsPairedWhe
     EXPECT_FALSE(changeAt(r.storage.get(), 0, nullptr));
 }
 
+TEST(KRWPStorageUnarchiverTest, AChangeKeepsItsDateAndTakesOnlyASessionAsItsSession)
+{
+    StorageReading r("<kr:reader-test-attachment kra:ID=\"att-1\"/><kr:text-changes>"
+                     "<kr:changed kra:ID=\"d-1\" kr:kind=\"deletion\" kr:session=\"att-1\" kr:time-ref=\"100\"/>"
+                     "<kr:changed kra:ID=\"d-2\" kr:kind=\"deletion\" kr:session=\"nowhere\"/>"
+                     "<kr:changed kra:ID=\"d-3\" kr:kind=\"deletion\"/></kr:text-changes><kr:text-body><kr:p>a"
+                     "<kr:changed-ref kra:IDREF=\"d-1\">b</kr:changed-ref></kr:p></kr:text-body>",
+                     false);
+    xmlNodePtr attachment = xmlDocGetRootElement(r.doc)->children;
+    ASSERT_TRUE(r.unarchiver->createObjectFromNode(attachment));
+    r.read();
+    const auto& changes = r.reader->changeObjects();
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_FALSE(changes[0]->session()) << "an attachment is no session";
+    ASSERT_TRUE(changes[0]->date());
+    EXPECT_EQ(changes[0]->date()->timeIntervalSinceReferenceDate(), 100.0);
+    EXPECT_FALSE(changes[1]->session());
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Invalid class for session \"att-1\": ReaderTestAttachment")));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("Unable to find session \"nowhere\"")));
+    EXPECT_TRUE(r.log().contains(QStringLiteral("No session archived in change element: changed")));
+}
+
 TEST(KRWPStorageUnarchiverTest, ChangeElementsWithoutAUsableReferenceKeepTheirText)
 {
     StorageReading r(kChangeList + "<kr:string kra:ID=\"str-1\" kra:string=\"x\"/><kr:text-body><kr:p>"
@@ -527,6 +581,40 @@ TEST(KRWPStorageUnarchiverTest, AHiddenDeletionInCellTextTurnsTheBreaksItSpansIn
     EXPECT_FALSE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Assertion failure")));
 }
 
+TEST(KRWPStorageUnarchiverTest, HiddenChangesOfAStorageHideTheirBreaksAndParagraphChangesCoverWholeParagraphs)
+{
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "visible");
+        StorageReading r(QByteArray("<kr:text-changes><kr:reader-test-change kra:ID=\"c-1\"")
+                         + (hidden ? " kr:hidden=\"true\"" : "")
+                         + "/></kr:text-changes><kr:text-body><kr:p>a<kr:reader-test-change-ref kra:IDREF=\"c-1\">b"
+                           "<kr:br/></kr:reader-test-change-ref></kr:p><kr:p>"
+                           "<kr:reader-test-change-ref kra:IDREF=\"c-1\">c</kr:reader-test-change-ref>d</kr:p>"
+                           "</kr:text-body>");
+        EXPECT_EQ(r.text(), hidden ? QStringLiteral("ab\x000F""cd") : QStringLiteral("ab\ncd"));
+        EXPECT_EQ(r.storage->paragraphCount(), hidden ? 1u : 2u);
+        if (hidden) {
+            // The real break waits in the paragraph backup, from which it is written again.
+            KRWPAttributeTable* backup = r.table(kParagraphBackupTable);
+            ASSERT_TRUE(backup);
+            ASSERT_GT(backup->Count(), 0u);
+            EXPECT_EQ(backup->BackupBreakAtIndex(backup->CharacterIndexToEffectiveIndex(2)), 0x000Au);
+        }
+    }
+
+    // A change of paragraph attributes read over part of a paragraph covers all of it.
+    StorageReading r("<kr:text-changes><kr:changes kra:ID=\"p-1\" kr:kind=\"format\" kr:table=\"para\"/>"
+                     "<kr:changes kra:ID=\"s-1\" kr:kind=\"format\" kr:table=\"char\"/></kr:text-changes>"
+                     "<kr:text-body><kr:p>a<kr:changes-ref kra:IDREF=\"p-1\">b</kr:changes-ref>c<kr:br/></kr:p>"
+                     "<kr:p>d<kr:changes-ref kra:IDREF=\"s-1\">e</kr:changes-ref>f</kr:p></kr:text-body>");
+    ASSERT_EQ(r.text(), QStringLiteral("abc\ndef"));
+    Range range;
+    ASSERT_TRUE(changeAt(r.storage.get(), 1, &range));
+    EXPECT_EQ(range, (Range{0, 4}));
+    ASSERT_TRUE(changeAt(r.storage.get(), 5, &range));
+    EXPECT_EQ(range, (Range{5, 1})) << "a change of character attributes keeps its run";
+}
+
 /// Writes the storage's ranges as the "text-storage" element of a document and answers the
 /// document's text.
 QByteArray writeStorage(KRWPStorage& storage, const std::vector<Range>& ranges)
@@ -566,6 +654,28 @@ Ref<KRWPStorage> readStorage(const QByteArray& document, KRSStylesheet* sheet, i
     xmlFreeDoc(doc);
     *log = captured.messages().join(QLatin1Char('\n'));
     return storage;
+}
+
+TEST(KRWPStorageUnarchiverTest, AHiddenDeletionOverABreakReadsBackHiddenAndWritesAgainTheSame)
+{
+    ensureTextArchiving();
+    testsupport::AssertionsAsInProgram inProgram;
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("ab\ncd"));
+    Ref<KRWPChangeDeletion> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, nullptr, 0, false);
+    deletion->setHidden(true);
+    storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {1, 3});
+    storage->replaceBreaksInRange({1, 3});
+    ASSERT_EQ(storage->stringWithoutNullTerminator(), QStringLiteral("ab\x000F""cd"));
+
+    const QByteArray written = writeStorage(*storage, {});
+    ASSERT_TRUE(written.contains("<kr:br/>")) << written.constData();
+    QString log;
+    Ref<KRWPStorage> read = readStorage(written, sheet.get(), KRWPStorageKindTextBox, &log);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->stringWithoutNullTerminator(), storage->stringWithoutNullTerminator()) << log.toStdString();
+    EXPECT_EQ(read->paragraphCount(), 1u);
+    EXPECT_EQ(writeStorage(*read, {}), written);
 }
 
 TEST(KRWPStorageUnarchiverTest, WhatTheWriterWritesReadsBackAndWritesAgainTheSame)

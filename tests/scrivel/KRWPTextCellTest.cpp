@@ -32,6 +32,7 @@
 #include "String.h"
 #include "MutableDictionary.h"
 #include "MutableSet.h"
+#include "Null.h"
 #include "Number.h"
 #include "Font.h"
 
@@ -40,6 +41,15 @@
 #include "KRUTextServices.h"
 #include "KRUPointerKeyDictionary.h"
 #include "KRUUndoManager.h"
+#include "KRWPHyperlinkField.h"
+#include "KRWPTabs.h"
+#include "KRWPTab.h"
+#include "KRRStroke.h"
+#include "KRWPListLevelProperties.h"
+#include "KRUAddedToDocumentContext.h"
+#include "KRYChangeAuthorProtocol.h"
+#include "KRYChangeTrackingSessionManager.h"
+#include "KRYSession.h"
 #include "KRWPTextStyleProperties.h"
 
 #include <gtest/gtest.h>
@@ -746,4 +756,353 @@ TEST(KRWPTextCellChanges, TheNextNewerAttributeChangeIsTheEarliestLaterOne)
     EXPECT_EQ(cell.nextNewerChangeAfter(next.get(), kCharacterTable, {1, 2}), latest.get());
     EXPECT_EQ(cell.nextNewerChangeAfter(latest.get(), kCharacterTable, {1, 2}), nullptr);
     EXPECT_EQ(cell.nextNewerChangeAfter(oldest.get(), kParagraphTable, {1, 2}), nullptr) << "another table";
+}
+
+namespace {
+
+/// The sessions of a document: a session read elsewhere matches the document's one of its number.
+class SessionKeeper : public KRYChangeTrackingSessionManager {
+public:
+    Ref<KRYSession> changeTrackingSessionMatchingSession(const KRYSession* session) override
+    {
+        for (const Ref<KRYSession>& own : sessions) {
+            if (session && own->sessionValue() == session->sessionValue())
+                return own;
+        }
+        return nullptr;
+    }
+    std::vector<Ref<KRYSession>> sessions;
+};
+
+class SessionServices : public KRUTextServices {
+public:
+    KRYChangeTrackingSessionManager* changeTrackingSessionManager() const override { return keeper; }
+    SessionKeeper* keeper = nullptr;
+};
+
+class SessionDocument : public Object, public KRUTextServicesHolder {
+    TV_OBJECT(SessionDocument)
+public:
+    static Ref<SessionDocument> make(SessionKeeper* keeper)
+    {
+        auto document = Ref<SessionDocument>::adopt(new SessionDocument);
+        document->services.keeper = keeper;
+        return document;
+    }
+    KRUTextServices* textServices() const override { return const_cast<SessionServices*>(&services); }
+    SessionServices services;
+
+protected:
+    SessionDocument() = default;
+    ~SessionDocument() override = default;
+};
+
+TV_DEFINE_CLASS(SessionDocument, Object)
+
+} // namespace
+
+TEST(KRWPTextCellChanges, ChangesTakeTheDocumentsSessionsOrGoWhenItHasNone)
+{
+    SessionKeeper keeper;
+    keeper.sessions.push_back(KRYSession::create(1, nullptr, nullptr));
+    auto cellWithChangeOfSession = [](std::uint32_t session, Ref<TestAttachment>* attachment) {
+        auto text = std::make_unique<CellText>(QStringLiteral("abcdef"));
+        text->storage->addObjectByClass(
+            KRWPChangeDeletion::create(KRYSession::create(session, nullptr, nullptr), nullptr, 6, 0, nullptr, 0, false)
+                .get(),
+            kCTDeletionsTableClass, {2, 2});
+        *attachment = TestAttachment::make();
+        text->storage->insertAttachmentOrFootnote(attachment->get(), 5);
+        text->deflate();
+        return text;
+    };
+    auto sessionOf = [](const KRWPTextCell& cell) {
+        Ref<Array> changes = cell.allChanges();
+        return changes && changes->count() ? static_cast<KRWPChange*>(changes->objectAtIndex(0).get())->session()
+                                           : nullptr;
+    };
+
+    Ref<TestAttachment> attachment;
+    auto known = cellWithChangeOfSession(1, &attachment);
+    EXPECT_TRUE(known->cell->syncChangeTrackingSessionsWithSessionManager(keeper))
+        << "an attachment's answer does not count";
+    EXPECT_EQ(sessionOf(*known->cell), keeper.sessions[0].get());
+    EXPECT_TRUE(attachment->log.contains(QStringLiteral("sync")));
+
+    auto unknown = cellWithChangeOfSession(2, &attachment);
+    const std::uint32_t records = unknown->cell->attributeCount();
+    EXPECT_FALSE(unknown->cell->syncChangeTrackingSessionsWithSessionManager(keeper));
+    EXPECT_FALSE(unknown->cell->hasChanges());
+    EXPECT_EQ(unknown->cell->attributeCount(), records);
+
+    // Through the document: joining it by a paste syncs; a document without a manager strips.
+    Ref<SessionDocument> document = SessionDocument::make(&keeper);
+    auto pasted = cellWithChangeOfSession(1, &attachment);
+    pasted->cell->willBeAddedToDocument(document.get(), KRUAddedToDocumentContext::pastingContext().get());
+    EXPECT_EQ(sessionOf(*pasted->cell), keeper.sessions[0].get());
+    Ref<SessionDocument> withoutSessions = SessionDocument::make(nullptr);
+    auto orphaned = cellWithChangeOfSession(1, &attachment);
+    orphaned->cell->willBeAddedToDocument(withoutSessions.get(), KRUAddedToDocumentContext::unarchivingContext().get());
+    EXPECT_TRUE(orphaned->cell->hasChanges()) << "reading a document does not sync";
+    orphaned->cell->pSyncChangeTrackingSessionsWithDocument(withoutSessions.get());
+    EXPECT_FALSE(orphaned->cell->hasChanges());
+}
+
+TEST(KRWPTextCellAttachments, EveryAttachmentPerformsTheOperation)
+{
+    CellText text(QStringLiteral("ab"));
+    Ref<TestAttachment> first = TestAttachment::make();
+    Ref<TestAttachment> second = TestAttachment::make();
+    text.storage->insertAttachmentOrFootnote(first.get(), 0);
+    text.storage->insertAttachmentOrFootnote(second.get(), 2);
+    text.storage->addSmartField(TestField::make().get(), {1, 1});
+    Ref<Object> argument = str(QStringLiteral("go"));
+    std::vector<Object*> performed;
+    text.deflate().makeAttachmentsPerformSelector(
+        [&](KRWPAttachment& attachment, Object* given) {
+            EXPECT_EQ(given, argument.get());
+            performed.push_back(&attachment);
+        },
+        argument.get());
+    EXPECT_EQ(performed, (std::vector<Object*>{first.get(), second.get()}));
+}
+
+TEST(KRWPTextCellString, AddressesBecomeLinksWhenAsked)
+{
+    CellText text{QString()};
+    const QString string = QStringLiteral("see http://example.com/a and mail");
+    Ref<KRWPTextCell> linked = KRWPTextCell::createWithString(string, text.paragraph.get(), true);
+    EXPECT_EQ(textOf(*linked), string);
+    ASSERT_TRUE(linked->hasHyperlink());
+    Range range;
+    auto* link = dynamic_cast<KRWPHyperlinkField*>(linked->smartFieldAtCharIndex(10, 3, &range));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->URL(), QUrl(QStringLiteral("http://example.com/a")));
+    EXPECT_EQ(range, (Range{4, 20}));
+    EXPECT_FALSE(linked->smartFieldAtCharIndex(2, 3, nullptr));
+    EXPECT_FALSE(linked->smartFieldAtCharIndex(26, 3, nullptr));
+
+    EXPECT_EQ(KRWPTextCell::createWithString(string, text.paragraph.get(), false)->attributeCount(), 0u);
+    EXPECT_EQ(KRWPTextCell::createWithString(QStringLiteral("no address here"), text.paragraph.get(), true)
+                  ->attributeCount(),
+              0u);
+}
+
+TEST(KRWPTextCellStyles, PropertyValuesComeFromTheRecordsOrTheCellParagraphStyle)
+{
+    testsupport::AssertionsAsInProgram inProgram;
+    CellText text(QStringLiteral("ab\ncd"));
+    auto sized = [&text](const Class& cls, const char* name, float size) {
+        Ref<MutableDictionary> map = MutableDictionary::make();
+        map->setObject(Number::fromFloat(size), KRWPFontSizeProperty());
+        const QString n = QString::fromLatin1(name);
+        return text.sheet->createStyleOfClass(cls, n, QStringLiteral("id-") + n, QString(), map.get(), false);
+    };
+    Ref<KRSStyle> cellStyle = sized(KRWPParagraphStyle::staticClass(), "Cell", 10);
+    Ref<KRSStyle> large = sized(KRWPCharacterStyle::staticClass(), "Large", 30);
+    auto number = [](const Ref<Object>& value) {
+        auto* n = dynamic_cast<Number*>(value.get());
+        return n ? n->doubleValue() : -1.0;
+    };
+
+    // A plain cell answers from the cell paragraph style.
+    Ref<KRWPTextCell> plain = KRWPTextCell::createWithString(QStringLiteral("x"), nullptr);
+    EXPECT_EQ(number(plain->valueForProperty(KRWPFontSizeProperty(), cellStyle.get())), 10.0);
+    EXPECT_EQ(number(plain->valueForProperty(KRWPListLevelProperty(), cellStyle.get())), 1.0);
+    EXPECT_EQ(plain->valueForProperty(KRWPParagraphStyleProperty(), cellStyle.get()).get(), cellStyle.get());
+    {
+        testsupport::CapturedLog log;
+        EXPECT_FALSE(plain->valueForProperty(QStringLiteral("noSuchKey"), cellStyle.get()));
+        EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Unhandled property: noSuchKey")));
+    }
+
+    // Records: a level-2 first paragraph that restarts its list, a character style over "ab".
+    text.storage->setParagraphLevelAtParIndex(2, 0);
+    text.storage->setParagraphFlagsAtParIndex(1, 0);
+    text.storage->createAttributeTable(kCharacterTable)->AddObjectForRange(large.get(), {0, 2});
+    KRWPTextCell& cell = text.deflate();
+    EXPECT_EQ(number(cell.valueForProperty(KRWPListLevelProperty(), cellStyle.get())), 3.0);
+    EXPECT_EQ(number(cell.valueForProperty(KRWPListIsContinuousProperty(), cellStyle.get())), 0.0);
+    EXPECT_EQ(number(plain->valueForProperty(KRWPListIsContinuousProperty(), cellStyle.get())), 1.0);
+    EXPECT_EQ(number(cell.valueForProperty(KRWPFontSizeProperty(), cellStyle.get())), 30.0)
+        << "the character style at the start sets it";
+    EXPECT_EQ(cell.valueForProperty(KRWPCharacterStyleProperty(), cellStyle.get()).get(), large.get());
+
+    Ref<MutableSet> values = MutableSet::make();
+    cell.valuesForProperty(KRWPParagraphStyleProperty(), *values, cellStyle.get());
+    EXPECT_TRUE(values->containsObject(Null::null())) << "paragraph styles vary";
+    values = MutableSet::make();
+    cell.valuesForProperty(KRWPListLevelProperty(), *values, cellStyle.get());
+    EXPECT_TRUE(values->containsObject(Number::fromUnsignedInt(3).get()));
+    EXPECT_TRUE(values->containsObject(Number::fromUnsignedInt(1).get()));
+    EXPECT_EQ(values->count(), 2u);
+    values = MutableSet::make();
+    cell.valuesForProperty(KRWPCharacterStyleProperty(), *values, cellStyle.get());
+    EXPECT_TRUE(values->containsObject(large.get()));
+}
+
+TEST(KRWPTextCellChanges, AcceptingAllCutsDeletedTextAndKeepsInsertedText)
+{
+    auto trackedCell = [](CellText& text) {
+        text.storage->addObjectByClass(deletion().get(), kCTDeletionsTableClass, {2, 2});
+        text.storage->addObjectByClass(KRWPChange::create(nullptr, nullptr, 5, 0, nullptr, 0).get(),
+                                       kCTInsertionsTableClass, {4, 1});
+        return &text.deflate();
+    };
+    CellText accepted(QStringLiteral("abcdef"));
+    KRWPTextCell* cell = trackedCell(accepted);
+    ASSERT_TRUE(cell->hasChanges());
+    cell->forceAcceptAllChangesWithParagraphStyle(accepted.paragraph.get(), nullptr);
+    EXPECT_EQ(textOf(*cell), QStringLiteral("abef"));
+    EXPECT_FALSE(cell->hasChanges());
+    EXPECT_FALSE(cell->isInflated());
+
+    // A full storage made of tracked cell text holds the text as accepted.
+    CellText copied(QStringLiteral("abcdef"));
+    cell = trackedCell(copied);
+    Ref<KRWPStorage> storage = cell->createStorageFromCellContents(copied.paragraph.get(), nullptr);
+    ASSERT_TRUE(storage);
+    EXPECT_EQ(storage->stringWithoutNullTerminator(), QStringLiteral("abef"));
+    EXPECT_FALSE(storage->changeTrackingHasChanges());
+    EXPECT_FALSE(storage->isTrackingChanges());
+    EXPECT_EQ(textOf(*cell), QStringLiteral("abcdef")) << "the cell itself keeps its changes";
+    EXPECT_TRUE(cell->hasChanges());
+}
+
+TEST(KRWPTextCellCopy, ChangesAreCopiedOrAcceptedAndOtherStylesheetsGoThroughAStorage)
+{
+    CellText text(QStringLiteral("abcdef"));
+    Ref<KRWPChange> change = deletion();
+    text.storage->addObjectByClass(change.get(), kCTDeletionsTableClass, {2, 2});
+    KRWPTextCell& cell = text.deflate();
+
+    Ref<KRWPTextCell> kept = cell.copyWithStylesheet(text.sheet.get(), text.paragraph.get(), false);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(textOf(*kept), QStringLiteral("abcdef"));
+    Ref<Array> changes = kept->allChanges();
+    ASSERT_TRUE(changes);
+    ASSERT_EQ(changes->count(), 1u);
+    EXPECT_NE(changes->objectAtIndex(0).get(), change.get()) << "a change belongs to one text";
+    EXPECT_EQ(kept->stringWithChangesAccepted(), QStringLiteral("abef"));
+
+    Ref<KRWPTextCell> accepted =
+        cell.copyWithStylesheet(text.sheet.get(), text.paragraph.get(), false, nullptr, nullptr, true);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(textOf(*accepted), QStringLiteral("abef"));
+    EXPECT_FALSE(accepted->hasChanges());
+    EXPECT_EQ(textOf(cell), QStringLiteral("abcdef")) << "the source keeps its changes";
+    EXPECT_TRUE(cell.hasChanges());
+    EXPECT_FALSE(cell.isInflated());
+
+    // Styles of another stylesheet are mapped into the target one by a storage copy.
+    Ref<KRSStylesheet> other = makeStylesheet();
+    Ref<KRSStyle> theirs = namedStyle(*other, KRWPParagraphStyle::staticClass(), QStringLiteral("Theirs"));
+    Ref<KRWPTextCell> foreign = KRWPTextCell::createWithString(QStringLiteral("x\ny"), theirs.get());
+    Ref<KRWPTextCell> mapped = foreign->copyWithStylesheet(text.sheet.get(), text.paragraph.get(), false);
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(textOf(*mapped), QStringLiteral("x\ny"));
+    auto* style = dynamic_cast<KRSStyle*>(mapped->actualParagraphStyleAtCharIndex(2));
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->stylesheet(), text.sheet.get());
+}
+
+TEST(KRWPTextCellStyles, InspectorValuesApplyToEveryParagraphAndCharacterStyle)
+{
+    CellText text(QStringLiteral("ab"));
+    Ref<KRSStyle> cellStyle = text.paragraph;
+    Ref<KRSStyle> other = namedStyle(*text.sheet, KRWPParagraphStyle::staticClass(), QStringLiteral("Other"));
+    Ref<KRSStyle> bold = namedStyle(*text.sheet, KRWPCharacterStyle::staticClass(), QStringLiteral("Bold"));
+    auto map = [](std::initializer_list<std::pair<QString, Ref<Object>>> entries) {
+        Ref<MutableDictionary> dictionary = MutableDictionary::make();
+        for (const auto& [key, value] : entries)
+            dictionary->setObject(value, key);
+        return dictionary;
+    };
+    auto number = [](const Ref<Object>& value) {
+        auto* n = dynamic_cast<Number*>(value.get());
+        return n ? n->doubleValue() : -1.0;
+    };
+    Ref<KRWPTextCell> cell = KRWPTextCell::createWithString(QStringLiteral("ab"), nullptr);
+    Ref<MutableDictionary> empty = MutableDictionary::make();
+    EXPECT_FALSE(cell->setValuesForParProperties(empty.get(), nullptr, empty.get(), nullptr, cellStyle.get()));
+    EXPECT_EQ(cell->attributeCount(), 0u) << "nothing given changes nothing";
+
+    // A level puts a paragraph record in front; a change of it is limited to the nine levels.
+    cell->setValuesForParProperties(nullptr, nullptr, nullptr,
+                                    map({{KRWPListLevelProperty(), Number::fromInt(3)}}).get(), cellStyle.get());
+    ASSERT_TRUE(cell->hasParagraphAttribute());
+    EXPECT_EQ(cell->actualParagraphLevelAtCharIndex(0), 2u);
+    EXPECT_EQ(cell->actualParagraphStyleAtCharIndex(0), cellStyle.get());
+    cell->setValuesForParProperties(nullptr, nullptr, nullptr,
+                                    map({{KRWPListLevelDeltaProperty(), Number::fromInt(10)}}).get(), cellStyle.get());
+    EXPECT_EQ(cell->actualParagraphLevelAtCharIndex(0), 8u);
+    cell->setValuesForParProperties(nullptr, nullptr, nullptr,
+                                    map({{KRWPListIsContinuousProperty(), Number::fromBool(false)}}).get(),
+                                    cellStyle.get());
+    EXPECT_EQ(number(cell->valueForProperty(KRWPListIsContinuousProperty(), cellStyle.get())), 0.0);
+
+    // A paragraph style replaces the paragraphs' one; paragraph properties vary it.
+    EXPECT_EQ(cell->setValuesForParProperties(nullptr, nullptr, nullptr,
+                                              map({{KRWPParagraphStyleProperty(), Ref<Object>(other)}}).get(),
+                                              cellStyle.get())
+                  .get(),
+              other.get());
+    Ref<KRSStyle> larger = cell->setValuesForParProperties(
+        map({{KRWPFontSizeProperty(), Number::fromFloat(20)}}).get(), nullptr, nullptr, nullptr, cellStyle.get());
+    ASSERT_TRUE(larger);
+    EXPECT_EQ(number(larger->valueForProperty(KRWPFontSizeProperty())), 20.0);
+    EXPECT_EQ(cell->actualParagraphStyleAtCharIndex(1), larger.get());
+    EXPECT_EQ(cell->actualParagraphLevelAtCharIndex(0), 8u) << "the level stays";
+
+    // A character style goes over the whole text, and the null object takes it away.
+    cell->setValuesForParProperties(nullptr, nullptr, nullptr,
+                                    map({{KRWPCharacterStyleProperty(), Ref<Object>(bold)}}).get(), cellStyle.get());
+    EXPECT_EQ(cell->characterStyleAtCharIndex(1), bold.get());
+    cell->setValuesForParProperties(nullptr, map({{KRWPFontSizeProperty(), Number::fromFloat(30)}}).get(), nullptr,
+                                    nullptr, cellStyle.get());
+    auto* sized = dynamic_cast<KRSStyle*>(cell->characterStyleAtCharIndex(0));
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(number(sized->valueForProperty(KRWPFontSizeProperty())), 30.0);
+    cell->setValuesForParProperties(nullptr, nullptr, nullptr,
+                                    map({{KRWPCharacterStyleProperty(), Null::ref()}}).get(), cellStyle.get());
+    EXPECT_FALSE(cell->characterStyleAtCharIndex(0));
+    EXPECT_EQ(textOf(*cell), QStringLiteral("ab"));
+}
+
+TEST(KRWPTextCellStyles, InspectorTabsAndStrokeVaryTheParagraphStyle)
+{
+    CellText text(QStringLiteral("a"));
+    Ref<MutableDictionary> strokeMap = MutableDictionary::make();
+    strokeMap->setObject(Ref<Object>(KRRStroke::make()), KRWPStrokeProperty());
+    Ref<KRSStyle> stroked = text.sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("Ruled"),
+                                                           QStringLiteral("id-Ruled"), QString(), strokeMap.get(), false);
+    Ref<KRWPTextCell> cell = KRWPTextCell::createWithString(QStringLiteral("a"), nullptr);
+    auto pseudo = [](const QString& key, Ref<Object> value) {
+        Ref<MutableDictionary> dictionary = MutableDictionary::make();
+        dictionary->setObject(std::move(value), key);
+        return dictionary;
+    };
+    auto tabCount = [](KRSStyle* style) {
+        auto* tabs = style ? dynamic_cast<KRWPTabs*>(style->valueForProperty(KRWPTabsProperty()).get()) : nullptr;
+        return tabs ? tabs->count() : std::size_t(0);
+    };
+
+    Ref<KRSStyle> thick = cell->setValuesForParProperties(
+        nullptr, nullptr, nullptr, pseudo(KRWPParagraphStrokeThickness(), Number::fromFloat(3)).get(), stroked.get());
+    ASSERT_TRUE(thick);
+    auto* stroke = dynamic_cast<KRRStroke*>(thick->valueForProperty(KRWPStrokeProperty()).get());
+    ASSERT_TRUE(stroke);
+    EXPECT_EQ(stroke->width(), 3.0f);
+    EXPECT_NE(stroke, dynamic_cast<KRRStroke*>(stroked->valueForProperty(KRWPStrokeProperty()).get()))
+        << "the style's own stroke is left as it was";
+
+    Ref<KRSStyle> tabbed = cell->setValuesForParProperties(
+        nullptr, nullptr, nullptr, pseudo(KRWPTabAddProperty(), Ref<Object>(KRWPTab::make(36, 0))).get(),
+        stroked.get());
+    ASSERT_TRUE(tabbed);
+    EXPECT_EQ(tabCount(tabbed.get()), tabCount(thick.get()) + 1);
+    Ref<KRSStyle> untabbed = cell->setValuesForParProperties(
+        nullptr, nullptr, nullptr, pseudo(KRWPTabRemoveProperty(), Number::fromFloat(36)).get(), stroked.get());
+    ASSERT_TRUE(untabbed);
+    EXPECT_EQ(tabCount(untabbed.get()), tabCount(thick.get()));
 }

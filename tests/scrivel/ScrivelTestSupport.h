@@ -103,6 +103,12 @@ public:
     void wasAddedToDocument(Object*, Object*) override { log << QStringLiteral("wasAdd"); }
     void wasRemovedFromDocument(Object*) override { log << QStringLiteral("wasRemove"); }
 
+    bool syncChangeTrackingSessionsWithSessionManager(KRYChangeTrackingSessionManager&) override
+    {
+        log << QStringLiteral("sync");
+        return false;
+    }
+
     QStringList log;
 
 protected:
