@@ -37,7 +37,8 @@ set(TOLVANE_GUARDED_HEADERS
   "^qpdf/=PkgConfig::QPDF"
   "^xkbcommon/=PkgConfig::XkbCommon"
   "^clipper\\.hpp$|^polyclipping/=PkgConfig::PolyClipping"
-  "^hb\\.h$|^hb-ot\\.h$|^harfbuzz/=PkgConfig::HarfBuzz")
+  "^hb\\.h$|^hb-ot\\.h$|^harfbuzz/=PkgConfig::HarfBuzz"
+  "^hyphen\\.h$=Hyphen::Hyphen")
 
 # Every target a target links, directly or through the PUBLIC links of what it links.
 function(_tolvane_link_closure out)

@@ -5,6 +5,9 @@
 #include "KRWPTextBreaks.h"
 
 #include "AttributedStringDrawing.h"
+#include "FontMetrics.h"
+#include "TextLayout.h"
+#include "TextLayoutStyle.h"
 
 #include "KRUAssert.h"
 #include "KRULog.h"
@@ -293,7 +296,42 @@ std::uint32_t replaceOccurrencesOfCharactersInSet(QString& string, const Charact
 
 Size KRWPStringSizeWithFontSubstitution(const QString& string, const Font* font)
 {
-    return sizeOfStringInFont(string, font);
+    // Set on one line by the text-layout service, as the typesetter sets text; a font whose face
+    // is not installed (or none) measures as the user's font of its size (12 for none).
+    const float size = font ? font->pointSize() : 12;
+    std::uint32_t face = font ? TextLayoutStyle::fontIdentifierForFont(*font) : 0;
+    Ref<Font> used = font ? Ref<Font>::retain(const_cast<Font*>(font)) : Ref<Font>();
+    if (face == 0) {
+        used = TextLayout::userFont(size);
+        face = used ? TextLayoutStyle::fontIdentifierForFont(*used) : 0;
+    }
+    if (face == 0)
+        return sizeOfStringInFont(string, font);
+    Ref<TextLayoutStyle> style = TextLayoutStyle::make();
+    style->setFontIdentifier(face);
+    style->setSize(TextLayoutStyle::fixedFromFloat(size));
+    const std::u16string units(reinterpret_cast<const char16_t*>(string.utf16()), std::size_t(string.size()));
+    Ref<TextLayout> layout = TextLayout::create(units.data(), std::uint32_t(units.size()), {std::uint32_t(units.size())}, {style});
+    std::vector<TextLayout::GlyphRecord> records;
+    if (!layout)
+        return sizeOfStringInFont(string, font);
+    layout->setAutomaticFontSubstitution(true);
+    const std::uint32_t options = TextLayout::NoDevicePixelAdjustment;
+    const TextLayout::LayoutControl tag = TextLayout::LayoutControl::LineOptions;
+    const std::size_t optionsSize = sizeof options;
+    const void* value = &options;
+    layout->setLayoutControls(1, &tag, &optionsSize, &value);
+    if (layout->getGlyphRecords(0, &records) != TextLayout::NoError || records.empty())
+        return sizeOfStringInFont(string, font);
+    // The line is as tall as the tallest face it uses.
+    float height = FontMetrics::defaultLineHeight(*Font::make(used->fontName(), size));
+    for (const TextLayout::GlyphRecord& record : records)
+        if (record.fontIdentifier != 0 && record.fontIdentifier != face) {
+            const QString name = TextLayoutStyle::fontNameForIdentifier(record.fontIdentifier);
+            if (!name.isNull())
+                height = std::max(height, FontMetrics::defaultLineHeight(*Font::make(name, size)));
+        }
+    return {float(TextLayoutStyle::floatFromFixed(records.back().x)), height};
 }
 
 ComparisonResult caseInsensitiveCompare(const QString& a, const QString& b)

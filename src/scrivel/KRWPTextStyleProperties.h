@@ -126,6 +126,10 @@ inline QString KRWPSeparatorLineProperty() { return QStringLiteral("separatorLin
 inline QString kKRWPHasBodyProperty() { return QStringLiteral("kKRWPHasBodyProperty"); }
 /// Whether the document lets text draw ligatures.
 inline QString kKRWPUseLigaturesProperty() { return QStringLiteral("kKRWPUseLigaturesProperty"); }
+/// Whether the document hyphenates its text.
+inline QString kKRWPAutoHyphenationProperty() { return QStringLiteral("kKRWPAutoHyphenationProperty"); }
+/// How far (points) before the line end a word must start to be hyphenated; 18 when absent.
+inline QString kKRWPHyphenationZoneProperty() { return QStringLiteral("kKRWPHyphenationZoneProperty"); }
 
 /// The key under which the newer typesetter's attributes carry the font of their style pair.
 inline QString KRWPNSFontProperty() { return QStringLiteral("krwp_nsFont"); }

@@ -8,6 +8,7 @@
 
 #include "AttributedString.h"
 #include "CharacterSet.h"
+#include "Font.h"
 #include "MutableDictionary.h"
 #include "MutableSet.h"
 #include "ParagraphStyle.h"
@@ -16,6 +17,8 @@
 #include "TextList.h"
 
 #include "TestSupport.h"
+
+#include "TextLayoutFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,19 @@ TEST(KRWPStringAdditionsTest, AttributedStringOperations)
                                                       Size{one.size.width * 1.5f, 0});
     EXPECT_GT(narrow.size.height, one.size.height) << "wrapped to the width";
     EXPECT_GT(sizeWithFont(QStringLiteral("ab"), nullptr).width, sizeWithFont(QStringLiteral("a"), nullptr).width);
+}
+
+TEST(KRWPStringAdditionsTest, ASubstituteWidensTheStringAndMayMakeItTaller)
+{
+    testsupport::pinTextLayoutFonts();
+    // At 48 points Liberation Sans's line is 43 + 10 + 2 = 55 points, DejaVu Sans's 45 + 11 = 56.
+    const Ref<Font> liberation = Font::make(QStringLiteral("LiberationSans"), 48);
+    const Size plain = KRWPStringSizeWithFontSubstitution(QStringLiteral("Snow "), liberation.get());
+    const Size snowman = KRWPStringSizeWithFontSubstitution(QStringLiteral("Snow \u2603"), liberation.get());
+    EXPECT_EQ(plain.height, 55);
+    EXPECT_EQ(snowman.height, 56);
+    EXPECT_GT(snowman.width, plain.width + 20) << "the snowman has DejaVu Sans's advance";
+    EXPECT_EQ(KRWPStringSizeWithFontSubstitution(QString(), liberation.get()).width, 0);
 }
 
 } // namespace

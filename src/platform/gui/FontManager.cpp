@@ -609,6 +609,19 @@ QByteArray FontManager::fontTable(const QString& postScriptName, const char* tag
     return fontManagerReadTable(file, index, tag);
 }
 
+bool FontManager::fontFile(const QString& postScriptName, QString* path, int* index) const
+{
+    std::lock_guard lock(d->mutex);
+    const FontManagerFace* face = d->face(postScriptName);
+    if (!face)
+        return false;
+    if (path)
+        *path = face->file;
+    if (index)
+        *index = face->index;
+    return true;
+}
+
 bool FontManager::coversCharacter(const Font& font, char32_t character) const
 {
     std::lock_guard lock(d->mutex);

@@ -118,6 +118,9 @@ public:
     /// The bytes of the table with that four-letter tag of the face, or an empty array when the
     /// face or the table is missing.
     QByteArray fontTable(const QString& postScriptName, const char* tag) const;
+    /// The file that holds the face of the PostScript name and the face's index in it; false for
+    /// an unknown face.
+    bool fontFile(const QString& postScriptName, QString* path, int* index) const;
     bool coversCharacter(const Font& font, char32_t character) const;
     /// A font like the given one (family, weight, slant preferred) that covers the character, in
     /// fontconfig's order of preference; null when no face does.
