@@ -4,7 +4,17 @@
 
 #include "KRUSearchPosition.h"
 
+#include "AttributedStringDrawing.h"
+
 TV_DEFINE_CLASS(KRWPAttachment, Object)
+
+Size KRWPAttachment::sizeWithFont(const Font* font, KRWPContainer* container, std::uint32_t charIndex) const
+{
+    Q_UNUSED(container);
+    Q_UNUSED(charIndex);
+    const QString text = stringEquivalent();
+    return text.isEmpty() ? Size{} : sizeOfStringInFont(text, font);
+}
 
 std::vector<Ref<KRWPStorage>> KRWPAttachment::textStorages() const
 {

@@ -4,6 +4,7 @@
 
 #include "KRAXMLCoding.h"
 
+#include "Geometry.h"
 #include "Object.h"
 
 #include <QString>
@@ -11,13 +12,20 @@
 #include <cstdint>
 #include <vector>
 
+class Font;
 class KRSStyle;
+class KRWPContainer;
 class KRUSearchPosition;
 class KRUTextServices;
 class KRWPStorage;
 class KRYChangeTrackingSessionManager;
 class KRWPStorageArchiver;
 class MutableDictionary;
+class GraphicsContext;
+class KRRCanvas;
+class KRWPContainer;
+struct Point;
+struct Rect;
 
 /// An object anchored on one U+FFFC (or, for footnotes, U+000E) character of a storage.
 class KRWPAttachment : public Object, public KRWPUsageCountedObject, public KRAXMLCoding {
@@ -47,6 +55,40 @@ public:
     /// Sets the flags (either may be absent) when the attachment is or holds a chart or a table;
     /// leaves them alone otherwise.
     virtual void isOrContainsChart(bool* chart, bool* table) const {}
+
+    // Drawing in a line of text. The line calls these in the current graphics context; the
+    // partition is the piece of an attachment split over containers (0 for others). Nothing is
+    // drawn by default.
+    virtual void drawInContainer(KRWPContainer* container, std::uint32_t partition, KRRCanvas* canvas,
+                                 const Rect& dirtyRect)
+    {
+    }
+    /// Whether part of the drawing reaches outside the line and is drawn without its clip.
+    virtual bool drawsUnclippedContent() const { return false; }
+    virtual void drawUnclippedContentInContainer(KRWPContainer* container, std::uint32_t partition, KRRCanvas* canvas,
+                                                 const Rect& dirtyRect)
+    {
+    }
+    virtual void drawHighlightInContainer(KRWPContainer* container, std::uint32_t partition, KRRCanvas* canvas,
+                                          const Rect& dirtyRect)
+    {
+    }
+    virtual void drawHandlesInContainer(KRWPContainer* container, std::uint32_t partition, KRRCanvas* canvas,
+                                        const Rect& dirtyRect)
+    {
+    }
+    /// The mark of an attachment that a tracked change deleted.
+    virtual void drawDeletedSymbolInContainer(KRWPContainer* container, KRRCanvas* canvas, GraphicsContext* context) {}
+    /// Where the piece of the partition stands in the container, as the line drawing it found.
+    virtual void setPosition(const Point& position, KRWPContainer* container, std::uint32_t partition) {}
+    /// The text a textual attachment (page numbers, footnote marks) shows at the character:
+    /// its text equivalent by default.
+    virtual QString stringWithContainer(KRWPContainer* container, std::uint32_t charIndex) const
+    {
+        return stringEquivalent();
+    }
+    /// Adds the attachment's links to the PDF being drawn, over the rectangle.
+    virtual void drawPDFLinksInRect(const Rect& rect) {}
     /// The storages of the texts inside the attachment, in order; empty when it holds none.
     virtual std::vector<Ref<KRWPStorage>> textStorages() const;
     /// Whether the attachment can take the comments out of what it holds, and doing so.
@@ -67,6 +109,14 @@ public:
     virtual void cleanup(KRWPStorage* storage) {}
     /// Whether the storage marks the attachment and sends it document messages.
     virtual bool doSendDocumentObjectLifeCycleMessages() const { return false; }
+
+    // Layout in a line of text.
+    /// The room the attachment takes in a line set in the font at the character, in the
+    /// container (which may be none): by default its text equivalent's size in the font.
+    virtual Size sizeWithFont(const Font* font, KRWPContainer* container, std::uint32_t charIndex) const;
+    /// Asked before a line is set when layout wants attachments that hold text to lay it out
+    /// first; nothing by default.
+    virtual void layOutOwnText() {}
 
 
     // Archiving. An attachment writes its own element; the storage archiver places it on the

@@ -1,10 +1,153 @@
 #include "KRWPContainer.h"
 
+#include "KRWPController.h"
+#include "KRWPLayoutManager.h"
+#include "KRWPLineFragment.h"
+#include "KRWPStorage.h"
+
+#include "KRUAssert.h"
+
+#include <cmath>
+
 TV_DEFINE_CLASS(KRWPContainer, Object)
+
+KRWPContainer::KRWPContainer() = default;
+KRWPContainer::~KRWPContainer() = default;
 
 Ref<KRWPContainer> KRWPContainer::make(KRWPFrame* frame)
 {
     Ref<KRWPContainer> container = Ref<KRWPContainer>::adopt(new KRWPContainer);
     container->m_frame = frame;
     return container;
+}
+
+Ref<KRWPContainer> KRWPContainer::create(const Rect& frame, KRWPLayoutManager* layoutManager,
+                                         std::uint32_t containerIndex)
+{
+    KRU_CASSERT(layoutManager, "Container has no layout manager");
+    KRU_CASSERT(!layoutManager || layoutManager->controller(), "Container has no controller");
+    Ref<KRWPContainer> container = Ref<KRWPContainer>::adopt(new KRWPContainer);
+    container->m_layoutManager = layoutManager;
+    container->m_containerIndex = containerIndex;
+    container->setFrameBounds(frame);
+    return container;
+}
+
+void KRWPContainer::setFrameBounds(const Rect& bounds)
+{
+    KRU_ASSERT(!(bounds.size.width < 0) && !(bounds.size.height < 0), "Negative container size");
+    m_frameBounds = bounds;
+    // Lines stack on whole points; a table cell keeps the height its row gives it.
+    const KRWPStorage* storage = m_layoutManager ? m_layoutManager->storage() : nullptr;
+    if (!storage || storage->wpKind() != KRWPStorageKindCell)
+        m_frameBounds.size.height = std::rint(bounds.size.height);
+}
+
+KRWPController* KRWPContainer::controller() const
+{
+    return m_layoutManager ? m_layoutManager->controller() : nullptr;
+}
+
+int KRWPContainer::scaleTextPercent() const
+{
+    return m_layoutManager ? m_layoutManager->scaleTextPercent() : 100;
+}
+
+void KRWPContainer::setSectionIndex(std::uint32_t sectionIndex, std::uint32_t layoutIndex, std::uint32_t columnIndex,
+                                    std::uint32_t pageIndex)
+{
+    m_sectionIndex = sectionIndex;
+    m_layoutIndex = layoutIndex;
+    m_columnIndex = columnIndex;
+    m_pageIndex = pageIndex;
+}
+
+void KRWPContainer::setTopicNumbersHint(Object* hint)
+{
+    m_topicNumbersHint = Ref<Object>::retain(hint);
+}
+
+void KRWPContainer::makeEmpty(std::uint32_t charIndex, std::uint32_t layoutResultFlags)
+{
+    m_range = {charIndex, 0};
+    m_anchoredRange = {charIndex, 0};
+    if (!m_lines.empty()) {
+        setNeedsDisplay();
+        m_lines.clear();
+    }
+    m_needsLayout = false;
+    m_layoutResultFlags = layoutResultFlags;
+}
+
+KRWPLineFragment* KRWPContainer::lineFragmentAtIndex(std::uint32_t index) const
+{
+    return index < m_lines.size() ? m_lines[index].get() : nullptr;
+}
+
+bool KRWPContainer::endsInBreakChar() const
+{
+    return !m_lines.empty() && m_lines.back()->endsInBreakChar();
+}
+
+Rect KRWPContainer::rectForRange(Range range, bool firstOnly) const
+{
+    Rect result = Rect::zero();
+    bool found = false;
+    for (const Ref<KRWPLineFragment>& line : m_lines) {
+        const Range lineRange = line->range();
+        const bool holds = range.isEmpty() ? range.location >= lineRange.location && range.location <= lineRange.max()
+                                           : intersectionRange(range, lineRange).length > 0;
+        if (!holds)
+            continue;
+        const Range part = range.isEmpty() ? range : intersectionRange(range, lineRange);
+        const Rect rect = line->rectForLineRange(part, this, true);
+        result = found ? unionRect(result, rect) : rect;
+        found = true;
+        if (firstOnly)
+            break;
+    }
+    return result;
+}
+
+void KRWPContainer::setNeedsDisplayForRange(Range range, bool fullContainerWidth, float verticalSlop)
+{
+    if (!m_delegate)
+        return;
+    Rect changed = Rect::zero();
+    bool found = false;
+    for (const Ref<KRWPLineFragment>& line : m_lines) {
+        const Range lineRange = line->range();
+        if (range.isEmpty() ? !lineRange.contains(range.location) && range.location != lineRange.max()
+                            : intersectionRange(range, lineRange).length == 0)
+            continue;
+        const Rect& bounds = line->erasableBounds().isEmpty() ? line->boundsRect() : line->erasableBounds();
+        changed = found ? unionRect(changed, bounds) : bounds;
+        found = true;
+    }
+    if (!found)
+        return;
+    if (fullContainerWidth) {
+        changed.origin.x = 0;
+        changed.size.width = m_frameBounds.size.width;
+    }
+    changed.origin.y -= verticalSlop;
+    changed.size.height += 2 * verticalSlop;
+    m_delegate->didInvalidateContainer(this, changed);
+}
+
+void KRWPContainer::setNeedsDisplay()
+{
+    if (m_delegate)
+        m_delegate->didInvalidateContainer(this, Rect::make({0, 0}, m_frameBounds.size));
+}
+
+void KRWPContainer::willBeRemoved()
+{
+    setNeedsDisplay();
+}
+
+void KRWPContainer::cleanup()
+{
+    m_layoutManager = nullptr;
+    m_delegate = nullptr;
 }

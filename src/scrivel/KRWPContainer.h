@@ -1,30 +1,171 @@
 #pragma once
 
+#include "Geometry.h"
 #include "Object.h"
 #include "Range.h"
 
-class KRWPFrame;
+#include <cstdint>
+#include <vector>
 
-/// One area that a layout manager fills with text: the run of characters laid into it and the
-/// text box it belongs to.
+class KRWPContainer;
+class KRWPController;
+class KRWPFrame;
+class KRWPLayoutManager;
+class KRWPLineFragment;
+
+/// What a container tells the object that shows it (a text frame). Every call has a default that
+/// does nothing, so a delegate answers only what it cares about.
+class KRWPContainerDelegate {
+public:
+    virtual void willLayoutContainer(KRWPContainer* container) {}
+    virtual void didLayoutContainer(KRWPContainer* container) {}
+    /// The size the container may take; the asked size by default.
+    virtual Size willResizeContainer(KRWPContainer* container, Size newSize, unsigned alignment) { return newSize; }
+    virtual void didResizeContainer(KRWPContainer* container, Size newSize, unsigned alignment) {}
+    /// The part of the container (in its coordinates) that must be drawn again.
+    virtual void didInvalidateContainer(KRWPContainer* container, const Rect& changedRect) {}
+    virtual Object* axParentForContainer(KRWPContainer* container) { return nullptr; }
+    /// Whether the delegate answers `angleForContainer`.
+    virtual bool respondsToAngleForContainer() const { return false; }
+    /// The container's rotation in degrees.
+    virtual float angleForContainer(KRWPContainer* container) { return 0; }
+
+protected:
+    ~KRWPContainerDelegate() = default;
+};
+
+/// One area that a layout manager fills with text: its frame rectangle, the run of characters
+/// laid into it, its place in the manager's chain and in the page's columns, and the lines the
+/// last layout left in it.
 class KRWPContainer : public Object {
     TV_OBJECT(KRWPContainer)
 public:
+    enum AutoSizeFlag : std::uint32_t {
+        GrowsInHeight = 0x01,
+        ShrinksInHeight = 0x02,
+        GrowsInWidth = 0x04,
+        ShrinksInWidth = 0x08,
+        WidthRelayoutRunning = 0x10,
+    };
+    /// Set by the layout loop in `layoutResultFlags`.
+    enum LayoutResultFlag : std::uint32_t {
+        Overfull = 0x01,
+        TextRemains = 0x02,
+        ShowsNumberedLabel = 0x04,
+        NeverReopened = 0x08,
+        LinesShortenedAroundGraphics = 0x40,
+    };
+
     /// The frame is not retained: it owns its container.
     static Ref<KRWPContainer> make(KRWPFrame* frame = nullptr);
+    /// A container at the index of the layout manager's chain (not retained; a missing one is
+    /// reported, and so is a manager without controller).
+    static Ref<KRWPContainer> create(const Rect& frame, KRWPLayoutManager* layoutManager, std::uint32_t containerIndex);
 
     /// The text box the container belongs to, or none.
     KRWPFrame* wpFrame() const { return m_frame; }
     void setWPFrame(KRWPFrame* frame) { m_frame = frame; }
+
+    // Place and chain.
+    const Rect& frameBounds() const { return m_frameBounds; }
+    void setFrameBounds(const Rect& bounds);
+    KRWPLayoutManager* layoutManager() const { return m_layoutManager; }
+    void setLayoutManager(KRWPLayoutManager* layoutManager) { m_layoutManager = layoutManager; }
+    /// The layout manager's controller; none without a manager.
+    KRWPController* controller() const;
+    /// The layout manager's text scale; 100 without a manager.
+    int scaleTextPercent() const;
+    KRWPContainerDelegate* delegate() const { return m_delegate; }
+    /// Not retained.
+    void setDelegate(KRWPContainerDelegate* delegate) { m_delegate = delegate; }
+    std::uint32_t containerIndex() const { return m_containerIndex; }
+    void setContainerIndex(std::uint32_t index) { m_containerIndex = index; }
+    std::uint32_t layoutIndex() const { return m_layoutIndex; }
+    void setLayoutIndex(std::uint32_t index) { m_layoutIndex = index; }
+    std::uint32_t columnIndex() const { return m_columnIndex; }
+    void setColumnIndex(std::uint32_t index) { m_columnIndex = index; }
+    std::uint32_t sectionIndex() const { return m_sectionIndex; }
+    std::uint32_t pageIndex() const { return m_pageIndex; }
+    void setSectionIndex(std::uint32_t sectionIndex, std::uint32_t layoutIndex, std::uint32_t columnIndex,
+                         std::uint32_t pageIndex);
+
+    // Characters.
+    std::uint32_t startCharIndex() const { return m_range.location; }
+    void setStartCharIndex(std::uint32_t index) { m_range.location = index; }
+    std::uint32_t charCount() const { return m_range.length; }
+    void setCharCount(std::uint32_t count) { m_range.length = count; }
     /// The characters laid into the container, as the last layout left them.
-    Range characterRange() const { return m_characterRange; }
-    void setCharacterRange(Range range) { m_characterRange = range; }
+    Range range() const { return m_range; }
+    Range characterRange() const { return m_range; }
+    void setCharacterRange(Range range) { m_range = range; }
+    /// The characters whose floating graphics the container places.
+    Range anchoredRange() const { return m_anchoredRange; }
+    void setAnchoredRange(Range range) { m_anchoredRange = range; }
+    /// Where inside a split attachment at the end the container stops.
+    float attachmentPosition() const { return m_attachmentPosition; }
+    void setAttachmentPosition(float position) { m_attachmentPosition = position; }
+
+    // Layout results.
+    std::uint32_t autoSizeFlags() const { return m_autoSizeFlags; }
+    void setAutoSizeFlags(std::uint32_t flags) { m_autoSizeFlags = flags; }
+    std::uint32_t layoutResultFlags() const { return m_layoutResultFlags; }
+    void setLayoutResultFlags(std::uint32_t flags) { m_layoutResultFlags = flags; }
+    float contentBottom() const { return m_contentBottom; }
+    void setContentBottom(float bottom) { m_contentBottom = bottom; }
+    bool needsLayout() const { return m_needsLayout; }
+    void setNeedsLayout(bool flag) { m_needsLayout = flag; }
+    /// The running list numbers at the container's start, kept to restart numbering there.
+    Object* topicNumbersHint() const { return m_topicNumbersHint.get(); }
+    void setTopicNumbersHint(Object* hint);
+    /// No characters from the index on, no lines (redrawn when it had some), no layout needed,
+    /// the result flags stored.
+    void makeEmpty(std::uint32_t charIndex, std::uint32_t layoutResultFlags);
+
+    // Lines.
+    /// The lines in order; the layout manager's loop adds to it.
+    std::vector<Ref<KRWPLineFragment>>& lineFragmentArray() { return m_lines; }
+    const std::vector<Ref<KRWPLineFragment>>& lineFragmentArray() const { return m_lines; }
+    /// None past the end.
+    KRWPLineFragment* lineFragmentAtIndex(std::uint32_t index) const;
+    std::uint32_t countLines() const { return std::uint32_t(m_lines.size()); }
+    /// Whether the last line holds its paragraph's break character.
+    bool endsInBreakChar() const;
+    /// The bounds of the range's text in the container; the zero rectangle when no line holds it.
+    Rect rectForRange(Range range, bool firstOnly) const;
+
+    // Display.
+    /// Tells the delegate which part to draw again: the lines holding the range, across the
+    /// whole container width when asked, grown vertically by the slop.
+    void setNeedsDisplayForRange(Range range, bool fullContainerWidth, float verticalSlop);
+    void setNeedsDisplay();
+
+    // Life cycle.
+    /// The layout manager is about to drop the container.
+    void willBeRemoved();
+    /// Lets go of the layout manager and the delegate.
+    void cleanup();
 
 protected:
-    KRWPContainer() = default;
-    ~KRWPContainer() override = default;
+    KRWPContainer();
+    ~KRWPContainer() override;
 
 private:
     KRWPFrame* m_frame = nullptr;
-    Range m_characterRange{0, 0};
+    Rect m_frameBounds;
+    KRWPLayoutManager* m_layoutManager = nullptr;
+    KRWPContainerDelegate* m_delegate = nullptr;
+    std::uint32_t m_containerIndex = 0;
+    std::uint32_t m_layoutIndex = 0;
+    std::uint32_t m_columnIndex = 0;
+    std::uint32_t m_sectionIndex = 0;
+    std::uint32_t m_pageIndex = Range::NotFound;
+    Range m_range{0, 0};
+    Range m_anchoredRange{0, 0};
+    float m_attachmentPosition = 0;
+    std::uint32_t m_autoSizeFlags = 0;
+    std::uint32_t m_layoutResultFlags = 0;
+    float m_contentBottom = 0;
+    bool m_needsLayout = false;
+    Ref<Object> m_topicNumbersHint;
+    std::vector<Ref<KRWPLineFragment>> m_lines;
 };

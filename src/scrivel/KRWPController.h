@@ -21,6 +21,7 @@ class KRWPSelection;
 class KRWPSmartField;
 class KRWPStorage;
 class KRWPUndoController;
+class Responder;
 
 /// The editing controller of one storage, as far as the storage and its undo ask it: the
 /// selection or insertion point, the typing style, marked (input-method) text and instructional
@@ -77,6 +78,10 @@ public:
     virtual KRWPLayoutManager* activeLayoutManager() const { return nullptr; }
     /// Whether the insertion point shows at the end of its line rather than the start of the next.
     virtual bool isCaretAtEndOfLine() const { return false; }
+    /// The responder that stands for the controller in its window's chain; none outside windows.
+    virtual Responder* responder() const { return nullptr; }
+    /// The interface around the text went away: the controller stops being active.
+    virtual void deactivateAfterUIChange() { setActive(false); }
 
     // Selection.
     KRWPSelection* selection() const { return m_selection.get(); }
@@ -138,6 +143,7 @@ public:
     int editingDepth() const { return m_editingDepth; }
     /// The outermost end lays out the edit range and forgets it.
     void endEditingWithFlags(std::uint32_t flags);
+    void endEditing() { endEditingWithFlags(0); }
     std::uint32_t lastLayoutFlags() const { return m_lastLayoutFlags; }
     Range editRange() const { return m_editRange; }
     std::int32_t editDelta() const { return m_editDelta; }

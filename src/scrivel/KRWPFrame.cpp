@@ -21,6 +21,7 @@ Ref<KRWPFrame> KRWPFrame::make(KRWPLayoutManager* layoutManager, KRWPLayoutStyle
 {
     Ref<KRWPFrame> frame = Ref<KRWPFrame>::adopt(new KRWPFrame);
     frame->m_container = KRWPContainer::make(frame.get());
+    frame->m_container->setLayoutManager(layoutManager);
     frame->m_layoutManager = layoutManager;
     frame->m_layoutStyle = Ref<KRWPLayoutStyle>::retain(layoutStyle);
     return frame;

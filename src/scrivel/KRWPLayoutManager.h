@@ -1,47 +1,251 @@
 #pragma once
 
+#include "KRWPLayoutState.h"
+
+#include "Geometry.h"
 #include "Object.h"
+#include "Range.h"
 
 #include <cstdint>
 #include <vector>
 
+class Event;
+class KRWPCharacterStyle;
 class KRWPContainer;
+class KRWPController;
+class KRWPLayoutManager;
 class KRWPLayoutStyle;
+class KRWPParagraphStyle;
 class KRWPStorage;
+class KRWPTypesetter;
+class Responder;
+class View;
+class Window;
 
-/// Lays a storage's text into an ordered chain of containers. What is answered here is where
-/// characters went in the last layout: each container keeps its run of characters.
+/// Told before and after every layout run, and asked for more containers.
+class KRWPLayoutManagerDelegate {
+public:
+    virtual void willLayoutText(KRWPLayoutManager* layoutManager) {}
+    virtual void didLayoutText(KRWPLayoutManager* layoutManager) {}
+    /// Whether the delegate answers `needsContainerForRange`.
+    virtual bool respondsToNeedsContainerForRange() const { return false; }
+    /// Adds containers for the text of the range that did not fit.
+    virtual void needsContainerForRange(KRWPLayoutManager* layoutManager, Range range) {}
+
+protected:
+    ~KRWPLayoutManagerDelegate() = default;
+};
+
+/// The object that shows a layout manager's containers: its window, views and the conversion
+/// between its coordinates and each container's.
+class KRWPLayoutManagerOwner {
+public:
+    virtual Window* window() = 0;
+    virtual View* viewForWPContainers() = 0;
+    virtual Object* canvasForWPContainers() = 0;
+    virtual View* dragView() = 0;
+    virtual KRWPContainer* findClosestContainerForEvent(Event* event, KRWPLayoutManager* layoutManager) = 0;
+    virtual Point convertPointToContainer(Point point, KRWPContainer* container) = 0;
+    virtual Point convertPointFromContainer(Point point, KRWPContainer* container) = 0;
+    virtual Rect convertRectToContainer(const Rect& rect, KRWPContainer* container) = 0;
+    virtual Rect convertRectFromContainer(const Rect& rect, KRWPContainer* container) = 0;
+    virtual Responder* nextResponderForController(KRWPController* controller) = 0;
+    /// Told when it becomes a layout manager's owner; nothing by default.
+    virtual void becameOwnerForLayoutMgr(KRWPLayoutManager* layoutManager) {}
+
+protected:
+    ~KRWPLayoutManagerOwner() = default;
+};
+
+/// Lays a storage's text into an ordered chain of containers and answers where characters went
+/// in the last layout: each container keeps its run of characters and its lines. Every
+/// container's `containerIndex` equals its position in the chain.
+///
+/// Main thread only.
 class KRWPLayoutManager : public Object {
     TV_OBJECT(KRWPLayoutManager)
 public:
-    /// The storage is not retained.
+    /// Configuration bits the owner of the text sets (`layoutConfigFlags`).
+    enum ConfigFlag : std::uint32_t {
+        ParagraphEndsContainer = 0x01,
+        InstructionalTextAsEmpty = 0x02,
+        MoreContainersFollow = 0x04,
+        LinesNeverMoveOn = 0x08,
+        NoWrapAroundGraphics = 0x10,
+        SpaceBeforeOnEveryLine = 0x20,
+        KeepLastSpaceAfter = 0x40,
+        OutlineMode = 0x80,
+    };
+
+    /// A manager of the controller's storage; the controller is not retained.
+    static Ref<KRWPLayoutManager> create(KRWPController* controller);
+    /// A manager of a storage without controller (the storage is not retained).
     static Ref<KRWPLayoutManager> make(KRWPStorage* storage = nullptr);
 
-    KRWPStorage* storage() const { return m_storage; }
-    void setStorage(KRWPStorage* storage) { m_storage = storage; }
+    // Plain accessors.
+    KRWPController* controller() const { return mController; }
+    /// The controller's storage, or the one given without controller.
+    KRWPStorage* storage() const;
+    void setStorage(KRWPStorage* storage) { mStorage = storage; }
+    KRWPLayoutManagerDelegate* delegate() const { return mDelegate; }
+    /// Not retained.
+    void setDelegate(KRWPLayoutManagerDelegate* delegate) { mDelegate = delegate; }
+    KRWPLayoutManagerOwner* owner() const { return mOwner; }
+    /// Not retained. Taking the owner away while the controller is active here moves the focus
+    /// off the controller first.
+    void setOwner(KRWPLayoutManagerOwner* owner);
+    /// The typesetter of the run under way; none between runs.
+    KRWPTypesetter* typesetter() const { return mTypesetter.get(); }
+    /// A run keeps its typesetter here from its start to its end.
+    void setTypesetter(KRWPTypesetter* typesetter);
+    KRWPLayoutState* layoutState() { return &mState; }
+    const KRWPLayoutState* layoutState() const { return &mState; }
+    std::uint32_t layoutConfigFlags() const { return mLayoutConfigFlags; }
+    void setLayoutConfigFlags(std::uint32_t flags) { mLayoutConfigFlags = flags; }
+    bool doingLayout() const { return mDoingLayout; }
+    void setDoingLayout(bool flag) { mDoingLayout = flag; }
+    int scaleTextPercent() const { return mScaleTextPercent; }
+    void setScaleTextPercent(int percent) { mScaleTextPercent = percent; }
+    bool inSetUpWithContainerHints() const { return mInSetUpWithContainerHints; }
+    bool delegateIsAddingContainer() const { return mState.mDelegateIsAddingContainers; }
+    /// Whether layout goes on in the background; the background tasks set it.
+    bool hasBackgroundLayoutTask() const { return mHasBackgroundLayoutTask; }
+    void setHasBackgroundLayoutTask(bool flag) { mHasBackgroundLayoutTask = flag; }
+    unsigned alignmentForNaturalAlignment() const { return mAlignmentForNaturalAlignment; }
+    void setAlignmentForNaturalAlignment(unsigned alignment) { mAlignmentForNaturalAlignment = alignment; }
+    KRWPLayoutManager* footnoteLayoutManager() const { return mFootnoteLayoutManager.get(); }
+    void setFootnoteLayoutManager(KRWPLayoutManager* manager);
+    float desiredCaretPos() const { return mDesiredCaretPos; }
+    void setDesiredCaretPos(float position) { mDesiredCaretPos = position; }
+    int caretState() const { return mCaretState; }
+    void setCaretState(int state) { mCaretState = state; }
+    Range dirtyRange() const { return mDirtyRange; }
+    std::int32_t delta() const { return mDelta; }
+
+    // Container list.
     /// In chain order.
-    const std::vector<Ref<KRWPContainer>>& containers() const { return m_containers; }
+    const std::vector<Ref<KRWPContainer>>& containers() const { return mContainerArray; }
+    /// Appends; the container's index must already be its new position ("Bad containerIndex").
     void addContainer(KRWPContainer* container);
-    void removeAllContainers() { m_containers.clear(); }
+    /// Inserts and renumbers the containers from the index on.
+    void insertContainer(KRWPContainer* container, std::uint32_t index);
+    /// Inserts at the other container's place, or after it when not `before`.
+    void insertContainer(KRWPContainer* container, KRWPContainer* atContainer, bool before);
+    /// Nothing for a container not in the chain; else the container is told, cleaned up,
+    /// dropped, and the followers renumbered.
+    void removeContainer(KRWPContainer* container);
+    void removeContainersInRange(Range range);
+    void removeContainersStartingAtIndex(std::uint32_t index);
+    void removeAllContainers();
+    std::uint32_t containerCount() const { return std::uint32_t(mContainerArray.size()); }
+    /// None past the end.
+    KRWPContainer* containerAtIndex(std::uint32_t index) const;
+    KRWPContainer* firstContainer() const;
+    KRWPContainer* lastContainer() const;
 
-    /// The container that shows the caret at the index: the one holding the character there, or
-    /// with the caret at the end of a line, the one holding the character before it. Past the
-    /// laid-out text the last container; none without containers.
-    KRWPContainer* containerForCaretAtCharIndex(std::uint32_t index, bool atEndOfLine) const;
-    /// The last container whose run holds the index (or ends at it, for the end of the text);
-    /// none when no container does.
-    KRWPContainer* lastContainerForCharIndex(std::uint32_t index) const;
+    // Character-to-container queries.
+    /// The first container whose run ends at or after the index (so a boundary index goes to the
+    /// earlier one); past the text the last one; count − 1 (0xFFFFFFFF) without containers.
+    /// While layout goes on in the background only the containers laid out so far count.
+    std::uint32_t containerIndexForCharIndex(std::uint32_t index);
+    KRWPContainer* containerForCharIndex(std::uint32_t index);
+    /// As `containerIndexForCharIndex`, but a boundary index goes to the later container.
+    std::uint32_t lastContainerIndexForCharIndex(std::uint32_t index);
+    KRWPContainer* lastContainerForCharIndex(std::uint32_t index);
+    std::uint32_t containerIndexForCharIndexWithNoValidation(std::uint32_t index) const;
+    KRWPContainer* containerForCharIndexWithNoValidation(std::uint32_t index) const;
+    KRWPContainer* containerForCharIndexWithNoValidation(std::uint32_t index, bool preferLast) const;
+    /// The first container whose anchored range holds the index, or none.
+    KRWPContainer* containerForAnchoredCharIndex(std::uint32_t index) const;
+    /// The container that shows the caret at the index, or none.
+    KRWPContainer* containerForCaretAtCharIndex(std::uint32_t index, bool atEndOfLine);
+    KRWPContainer* containerForCaretAtCharIndexWithNoValidation(std::uint32_t index, bool atEndOfLine) const;
+    /// The container indexes a text range spans: location first, length last − first. An empty
+    /// range gives the caret container with length 0 (not found without one).
+    Range containerRangeForTextRange(Range range);
+    Rect rectInFirstContainerForRange(Range range);
 
+    // Validation. Layout here is what the last run left; these are the points where a later
+    // run is asked to catch up first.
+    virtual void validateUpToCharIndex(std::uint32_t index) {}
+    virtual void validateContainer(KRWPContainer* container) {}
+
+    // Style look-ups.
+    KRWPParagraphStyle* getParagraphStyleAtParIndex(std::uint32_t parIndex, Range* parRange) const;
+    /// None without override.
+    KRWPParagraphStyle* getOverrideParagraphStyleAtParIndex(std::uint32_t parIndex, Range* parRange) const;
+    KRWPParagraphStyle* getParagraphStyleAtCharIndex(std::uint32_t index) const;
+    /// None while an override paragraph style is set.
+    KRWPCharacterStyle* getCharacterStyleAtCharIndex(std::uint32_t index) const;
+    KRWPLayoutStyle* getLayoutStyleAtLayoutIndex(std::uint32_t layoutIndex, Range* layoutRange) const;
+    /// The style's alignment, natural (4) replaced by `alignmentForNaturalAlignment`.
+    unsigned getAlignmentForParagraphStyle(const KRWPParagraphStyle* style) const;
+    KRWPParagraphStyle* overrideParagraphStyle() const { return mOverrideParagraphStyle.get(); }
+    /// A style without stylesheet is reported and set anyway.
+    void setOverrideParagraphStyle(KRWPParagraphStyle* style);
     /// A layout style that every frame of the chain uses instead of its own, or none.
-    KRWPLayoutStyle* overrideLayoutStyle() const { return m_overrideLayoutStyle.get(); }
+    KRWPLayoutStyle* overrideLayoutStyle() const { return mOverrideLayoutStyle.get(); }
     void setOverrideLayoutStyle(KRWPLayoutStyle* style);
+
+    // Drag and drop feedback.
+    Range dragRange() const { return mDragRange; }
+    /// Redraws the old and the new range when it changes.
+    void setDragRange(Range range);
+    std::uint32_t dropParagraphIndex() const { return mDropParagraphIndex; }
+    /// Opens the drop hole above the paragraph (the not-found index closes it): both the old and
+    /// the new paragraph are laid out again. An index past the paragraphs is reported and not
+    /// stored.
+    void setDropParagraphIndex(std::uint32_t index);
+    float dropHoleHeight() const { return mDropHoleHeight; }
+    void setDropHoleHeight(float height) { mDropHoleHeight = height; }
+    /// Asks every container holding a character of the range to draw it again.
+    void setNeedsDisplayWithRange(Range range);
+
+    // Owner forwarding. Without owner each reports "Layout mgr has no owner"; conversions then
+    // answer their input.
+    Window* window() const;
+    View* viewForWPContainers() const;
+    Object* canvasForWPContainers() const;
+    View* dragView() const;
+    KRWPContainer* findClosestContainerForEvent(Event* event);
+    Point convertPointToContainer(Point point, KRWPContainer* container) const;
+    Point convertPointFromContainer(Point point, KRWPContainer* container) const;
+    Rect convertRectToContainer(const Rect& rect, KRWPContainer* container) const;
+    Rect convertRectFromContainer(const Rect& rect, KRWPContainer* container) const;
+
+    /// Cleans every container up, drops the override styles, forgets controller and owner.
+    void cleanup();
 
 protected:
     KRWPLayoutManager();
     ~KRWPLayoutManager() override;
 
 private:
-    KRWPStorage* m_storage = nullptr;
-    std::vector<Ref<KRWPContainer>> m_containers;
-    Ref<KRWPLayoutStyle> m_overrideLayoutStyle;
+    void renumberContainersFrom(std::uint32_t index);
+    bool reportNoOwner() const;
+
+    KRWPController* mController = nullptr;
+    KRWPStorage* mStorage = nullptr;
+    std::vector<Ref<KRWPContainer>> mContainerArray;
+    bool mHasBackgroundLayoutTask = false;
+    Ref<KRWPLayoutManager> mFootnoteLayoutManager;
+    KRWPLayoutManagerDelegate* mDelegate = nullptr;
+    KRWPLayoutManagerOwner* mOwner = nullptr;
+    std::uint32_t mLayoutConfigFlags = 0;
+    Ref<KRWPParagraphStyle> mOverrideParagraphStyle;
+    Ref<KRWPLayoutStyle> mOverrideLayoutStyle;
+    unsigned mAlignmentForNaturalAlignment = 0;
+    Range mDragRange = Range::notFound();
+    std::uint32_t mDropParagraphIndex = Range::NotFound;
+    float mDropHoleHeight = 0;
+    float mDesiredCaretPos = 0;
+    int mCaretState = 0;
+    bool mDoingLayout = false;
+    bool mLazyLayout = false;
+    bool mInSetUpWithContainerHints = false;
+    Ref<KRWPTypesetter> mTypesetter;
+    Range mDirtyRange = Range::notFound();
+    std::int32_t mDelta = 0;
+    KRWPLayoutState mState;
+    int mScaleTextPercent = 100;
 };

@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <vector>
 
-class BezierPath;
 class KRWPAttachment;
 class KRWPContainer;
 class KRWPListLabel;
 class KRWPParagraphStyle;
+class KRSStyle;
+class UserDefaults;
+struct KRWPDrawingState;
 
 /// One glyph position of a line. The x is measured from the container's frame origin; the offset
 /// counts characters from the line's first one. A record "without glyph" has glyph 0xFFFF (or 0).
@@ -178,18 +180,64 @@ public:
     /// The lowest of those baselines over the range's character-style runs; never above `baseline`.
     float lowestBaselineInRange(Range range, const KRWPContainer* container) const;
 
-    // List label and outline control.
+    // List label.
     /// The zero rectangle without a text or image label.
     Rect labelRect(const KRWPContainer* container) const;
+    /// A text label's glyphs within `labelRect`, on the label's baseline; other labels answer
+    /// `labelRect`.
     Rect labelGlyphRect(const KRWPContainer* container) const;
-    Rect outlineAdornmentRect(const KRWPContainer* container) const;
-    Ref<BezierPath> outlineAdornmentPath(const KRWPContainer* container) const;
+
+    // Drawing. A container draws its lines one after the other with one drawing state.
+    enum DrawFlag : std::uint32_t {
+        DrawRunBackgrounds = 0x001,
+        DrawText = 0x002,
+        DrawAttachmentHandles = 0x004,
+        DrawMisspelledWords = 0x008,
+        DrawGrammarErrors = 0x010,
+        DrawAttachmentHighlights = 0x040,
+        DrawLabelsOnEmptyParagraphs = 0x100,
+    };
+    /// The sizes of the dotted line under a misspelled word, in points.
+    struct MisspellingMarkSizes {
+        float dotHeight = 1.8f;
+        float dotWidth = 2.5f;
+        float dotStride = 4.0f;
+    };
+    /// The line's backgrounds, label, glyphs, adornments, marks and invisible characters, as the
+    /// flags ask, in the drawing state's context (y growing downwards).
+    void drawInRect(const Rect& rect, KRWPDrawingState* state, std::uint32_t flags);
+    /// A line that shows a piece of a partitioned attachment: places the piece and lets it draw.
+    void drawPartitionedAttachmentInRect(const Rect& rect, KRWPDrawingState* state, std::uint32_t flags);
+    /// Whether the line must be clipped to the container, and to what.
+    bool shouldClip(const KRWPDrawingState* state, std::uint32_t flags, Rect* rect) const;
+    /// The underline states of the line's underlined runs into the drawing state, neighbours of
+    /// equal count and by-word setting merged.
+    void pCalculateUnderlineStates(KRWPDrawingState* state, const KRSStyle* paragraphStyle) const;
+    void drawMisspelledWordMarkings(KRWPDrawingState* state) const;
+    void drawGrammarErrorMarkings(KRWPDrawingState* state) const;
+    /// Draws count lines of the thickness from x over the length, each two thicknesses below the
+    /// one before, snapped to device pixels where the line is seen on screen.
+    void drawAdornmentLineStartingAt(Point start, float length, float thickness, std::uint32_t count,
+                                     const KRWPDrawingState* state) const;
+    /// The built-in sizes, each replaced by the default of the same name ("spellDotHeight",
+    /// "spellDotWidth", "spellDotStride") when that is a positive finite number; the stride is
+    /// never below the dot width.
+    static MisspellingMarkSizes misspellingMarkSizesFromDefaults(const UserDefaults& defaults);
+    /// The sizes from the standard defaults, read once per process.
+    static const MisspellingMarkSizes& misspellingMarkSizes();
+    /// The font of the invisible-character symbols, or none when the library has none.
+    static Font* invisibleFontRef();
+    /// "InvisibleFontSize", 10 when 0 or absent.
+    static float invisibleFontSize();
 
 protected:
     KRWPLineFragment();
     ~KRWPLineFragment() override;
 
 private:
+    /// The advance of "-" in the storage's font at the index, at the container's text scale.
+    float hyphenWidth(const KRWPContainer* container, std::uint32_t index) const;
+
     std::uint32_t mStartCharIndex = 0;
     std::uint32_t mLength = 0;
     std::uint32_t mFlags = 0;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class KRSStyle;
 class KRSStylesheet;
 class KRWPStorage;
 class KRWPStorageArchiver;
@@ -37,6 +38,9 @@ public:
     /// The element kinds the field stands for, which a storage may refuse; 0 for none.
     virtual unsigned elementKind() const { return 0; }
     virtual bool editable() const { return false; }
+    /// The style the field's text is drawn in over its character style (a link's colour and
+    /// underline); none by default.
+    virtual const KRSStyle* renderCharacterStyle() const { return nullptr; }
     /// Whether the field renews its text when the document asks (dates, page numbers).
     virtual bool autoUpdate() const { return false; }
     /// The field's new text for its range; null when it has nothing new.

@@ -1,5 +1,7 @@
 #include "KRWPTextBreaks.h"
 
+#include "KRWPTypeweaveTypesetter.h"
+
 #include "KRWPCharacterIterator.h"
 #include "KRWPTypesetter.h"
 
@@ -245,6 +247,12 @@ std::uint32_t nextWordEndInUnits(const char16_t* units, std::uint32_t length, st
         if (at >= length || !punctuation.contains(units[at - 1]))
             return at;
     }
+}
+
+float KRWPMeasureWordsInString(const QString& string, const Dictionary* attributes,
+                               std::vector<KRWPWordPosition>* words)
+{
+    return KRWPTypeweaveTypesetter::measureWordsInString(string, attributes, words);
 }
 
 float KRWPMeasureWordsInString(const QString& string, const Dictionary* attributes, const Array* words)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class Array;
 class Dictionary;
@@ -51,6 +52,10 @@ std::uint32_t nextWordEndInUnits(const char16_t* units, std::uint32_t length, st
 
 /// The width of the words drawn with the attributes, as the typesetter measures them.
 float KRWPMeasureWordsInString(const QString& string, const Dictionary* attributes, const Array* words);
+/// The width of the string set by the platform typesetter in the attributes' font; each word
+/// position (when given) gets where its range starts and ends.
+float KRWPMeasureWordsInString(const QString& string, const Dictionary* attributes,
+                               std::vector<struct KRWPWordPosition>* words);
 
 /// White space and new lines, punctuation, the paragraph-breaking characters and every character
 /// `isWordBoundaryCharacter` accepts.

@@ -5,6 +5,7 @@
 #include "KRWPFrame.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLayoutStyle.h"
+#include "KRWPLineFragment.h"
 #include "KRWPSelection.h"
 #include "KRWPStorage.h"
 
@@ -70,10 +71,20 @@ protected:
         manager = KRWPLayoutManager::make(storage.get());
         frames[0] = KRWPFrame::make(manager.get(), first.get());
         frames[1] = KRWPFrame::make(manager.get(), second.get());
-        frames[0]->container()->setCharacterRange({0, 5});
-        frames[1]->container()->setCharacterRange({5, 3});
-        manager->addContainer(frames[0]->container());
-        manager->addContainer(frames[1]->container());
+        const Range runs[] = {{0, 5}, {5, 3}};
+        for (std::uint32_t i = 0; i < 2; ++i) {
+            KRWPContainer* container = frames[i]->container();
+            container->setCharacterRange(runs[i]);
+            container->setContainerIndex(i);
+            // One line per box, without a paragraph break at its end.
+            Ref<KRWPLineFragment> line = KRWPLineFragment::create();
+            line->setRange(runs[i]);
+            KRWPGlyphRecord end;
+            end.offset = runs[i].length;
+            line->setGlyphVector({end});
+            container->lineFragmentArray().push_back(line);
+            manager->addContainer(container);
+        }
         controller = FramedController::make();
         storage->setController(controller.get());
         controller->frame = frames[0].get();

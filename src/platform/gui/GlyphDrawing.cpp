@@ -73,6 +73,15 @@ void drawGlyphs(GraphicsContext& context, const Font& font, const std::uint16_t*
     context.fillPath(*path, BezierPath::WindingRule::NonZero);
 }
 
+Rect boundingRectOfGlyph(const Font& font, std::uint16_t glyph)
+{
+    const QRawFont raw = glyphDrawingRawFont(font);
+    if (!raw.isValid())
+        return Rect::zero();
+    const QRectF box = raw.boundingRect(glyph);
+    return Rect::makeXYWH(float(box.x()), float(box.y()), float(box.width()), float(box.height()));
+}
+
 float advanceOfGlyph(const Font& font, std::uint16_t glyph)
 {
     const QRawFont raw = glyphDrawingRawFont(font);

@@ -18,6 +18,11 @@ class GraphicsContext;
 void drawGlyphs(GraphicsContext& context, const Font& font, const std::uint16_t* glyphs, const Point* positions,
                 std::size_t count, bool flipped);
 
+/// The ink bounds of the glyph at the font's size in points, from its baseline origin with y growing
+/// downwards (so the top of a letter standing on the baseline is negative); empty for an unknown
+/// face or a glyph without outline.
+Rect boundingRectOfGlyph(const Font& font, std::uint16_t glyph);
+
 /// The advance of each glyph of the font in points; 0 for an unknown face or glyph.
 float advanceOfGlyph(const Font& font, std::uint16_t glyph);
 

@@ -1,0 +1,55 @@
+#pragma once
+
+// Drawing helpers of the text's lines and labels: strings with fonts standing in for missing
+// characters, text shadows, straight lines, and the whole-number and axis tests that decide
+// when lines are snapped to device pixels. Everything draws into the current graphics context,
+// whose y is taken to grow downwards when it is flipped.
+
+#include "AffineTransform.h"
+#include "Geometry.h"
+#include "Object.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class Color;
+class Font;
+class GraphicsContext;
+class KRRShadow;
+
+/// Sets the text shadow on the current context at the view scale; in black and white its
+/// colour loses its saturation. Nothing without a shadow or context.
+void KRWPSetupShadow(const KRRShadow* shadow, bool blackAndWhite, float viewScale);
+
+/// One piece of a string set in one font: the glyphs and their x positions from the string's
+/// start.
+struct KRWPFontSubstitutedRun {
+    const Font* font = nullptr;
+    std::vector<std::uint16_t> glyphs;
+    std::vector<float> positions;
+};
+
+/// The string cut into runs of the font and of the fonts like it that have the characters it
+/// lacks; the width of the whole in `width`. A character no font has keeps the font (and its
+/// missing glyph). The runs refer to fonts held in `fonts`.
+std::vector<KRWPFontSubstitutedRun> KRWPSubstitutedRunsForString(const QString& string, const Font* font,
+                                                                 std::vector<Ref<Font>>* fonts, float* width);
+
+/// Draws the string with its baseline's start at (x, baseline), in the colour (black without
+/// one); characters the font lacks in a font like it that has them.
+void KRWPDrawStringWithFontSubstitution(const QString& string, float x, float baseline, const Font* font,
+                                        const Color* color);
+
+/// The union of the ink bounds of the string's glyphs, y growing downwards from the baseline;
+/// zero for an empty string, no font or glyphs without ink.
+Rect KRWPStringGlyphBounds(const QString& string, const Font* font);
+
+/// Strokes the straight line in the current context's stroke colour at the width.
+void StrokeLine(float x1, float y1, float x2, float y2, float width);
+
+/// The rectangle whose two corners are each moved to whole numbers.
+Rect KRWPIntegralRect(const Rect& rect);
+/// No rotation or shear.
+bool IsAxisAligned(const AffineTransform& transform);
