@@ -38,6 +38,10 @@ public:
     virtual bool isDeletion() const { return mChangeKind == 6 || mChangeKind == 7; }
     bool hidden() const override { return mHidden; }
     void setHidden(bool hidden) override { mHidden = hidden; }
+    /// How the change's mark shows the text it covers: its font colour ("fontColor"), underline
+    /// ("underline") and strikethrough ("strikethru"); none by default, so the text shows as it
+    /// stands.
+    virtual Ref<Object> valueForProperty(const QString& key) const { return nullptr; }
     /// The class of the change tables that hold changes of this kind: insertions 5, everything
     /// else here 2.
     virtual std::uint32_t tableClass() const;

@@ -8,6 +8,8 @@
 #include "KRWPAttachment.h"
 #include "KRWPBaseSelection.h"
 #include "KRWPBundle.h"
+#include "KRWPChange.h"
+#include "KRWPChangeRangeEnumerator.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
@@ -109,6 +111,7 @@ Range intersection(Range a, Range b)
 struct RunState {
     Range range;
     KRWPAttachment* attachment = nullptr;
+    KRWPChange* change = nullptr;
     const KRSStyle* styles[3] = {nullptr, nullptr, nullptr};
     unsigned styleCount = 0;
     Ref<Color> textColor;
@@ -413,6 +416,7 @@ public:
 
 private:
     void drawAttachment(const RunState& run);
+    void drawChangeMarks(const RunState& run);
     Range limitedRange(Range range) const;
     float containerX() const { return m_state->mContainerRect.origin.x; }
     void setUpRun(RunState& run, Object* characterStyle, const KRWPSmartField* field) const;
@@ -530,8 +534,13 @@ void LineDrawer::setUpRun(RunState& run, Object* characterStyle, const KRWPSmart
         run.styles[run.styleCount++] = render;
     run.styles[run.styleCount++] = character;
     run.styles[run.styleCount++] = m_paragraphStyle;
-    if (!m_state->mBlackAndWhite)
+    if (!m_state->mBlackAndWhite) {
         run.textColor = colorProperty(run.styles, run.styleCount, KRWPFontColorProperty());
+        if (run.change) {
+            if (Ref<Color> changed = objectCast<Color>(run.change->valueForProperty(KRWPFontColorProperty())))
+                run.textColor = changed;
+        }
+    }
     if (!run.textColor)
         run.textColor = Color::black();
     run.font = KRWPFastFindFontForStyle(character, m_paragraphStyle, m_state->mScalePercent);
@@ -609,12 +618,29 @@ void LineDrawer::drawGlyphs(const RunState& run)
     const Ref<Object> tabsValue = KRWPResolvePropertyForStyles(&m_paragraphStyle, 1, KRWPTabsProperty());
     const auto* tabs = dynamic_cast<const KRWPTabs*>(tabsValue.get());
     const bool flipped = GraphicsContext::currentIsFlipped();
+    // Outlined text: a positive width strokes only, a negative one fills and strokes.
+    const float outline = floatProperty(run.styles, run.styleCount, KRWPOutlineProperty(), 0);
+    if (outline != 0) {
+        Ref<Color> stroke;
+        if (!m_state->mBlackAndWhite)
+            stroke = colorProperty(run.styles, run.styleCount, KRWPOutlineColorProperty());
+        if (!stroke)
+            stroke = m_state->mBlackAndWhite ? Color::black() : run.textColor;
+        m_context.setStrokeColor(*stroke);
+        m_context.setLineWidth(run.font->pointSize() * 0.01f * std::abs(outline));
+    }
+    const bool fill = outline <= 0;
     const Font* groupFont = nullptr;
     std::vector<std::uint16_t> groupGlyphs;
     std::vector<Point> groupPoints;
     auto flush = [&] {
-        if (groupFont && !groupGlyphs.empty())
-            ::drawGlyphs(m_context, *groupFont, groupGlyphs.data(), groupPoints.data(), groupGlyphs.size(), flipped);
+        if (groupFont && !groupGlyphs.empty()) {
+            if (fill)
+                ::drawGlyphs(m_context, *groupFont, groupGlyphs.data(), groupPoints.data(), groupGlyphs.size(), flipped);
+            if (outline != 0)
+                KRWPStrokeGlyphs(m_context, *groupFont, groupGlyphs.data(), groupPoints.data(), groupGlyphs.size(),
+                                 flipped);
+        }
         groupGlyphs.clear();
         groupPoints.clear();
     };
@@ -699,11 +725,37 @@ void LineDrawer::drawAdornments(const RunState& run)
 void LineDrawer::drawRuns()
 {
     const std::uint32_t end = std::min(m_line.startCharIndex() + m_line.length(), m_storage.characterCount());
+    struct ChangeRun {
+        Range range;
+        KRWPChange* change;
+        bool hidden;
+    };
+    std::vector<ChangeRun> changes;
+    for (KRWPChangeRangeEnumerator walk(&m_storage, {m_line.startCharIndex(), end - m_line.startCharIndex()});
+         !walk.atEnd(); walk.next()) {
+        changes.push_back({walk.changeRange(), walk.change(),
+                           walk.changeVisualization() == KRWPChangeRangeEnumerator::kVisualizationHidden});
+    }
     std::uint32_t c = m_line.startCharIndex();
     while (c < end) {
         Range styleRange{c, end - c};
         Object* characterStyle = m_storage.characterStyleAtCharIndex(c, &styleRange);
         Range run = intersection(styleRange.length ? styleRange : Range{c, 1}, {c, end - c});
+        // Runs end where tracked changes start or end; hidden changes are not drawn.
+        const ChangeRun* change = nullptr;
+        for (const ChangeRun& each : changes) {
+            if (c >= each.range.location && c < each.range.location + each.range.length) {
+                change = &each;
+                run = intersection(run, each.range);
+                break;
+            }
+            if (each.range.location > c && each.range.location < run.location + run.length)
+                run.length = each.range.location - run.location;
+        }
+        if (change && change->hidden) {
+            c = std::max(run.location + run.length, c + 1);
+            continue;
+        }
         // Attachments, footnote marks and smart fields are runs of their own.
         for (std::uint32_t table : {2u, 15u, 3u}) {
             Range objectRange{c, end - c};
@@ -720,6 +772,7 @@ void LineDrawer::drawRuns()
         const KRWPSmartField* field = m_storage.smartFieldAtCharIndex(run.location, kSmartFieldTable, &fieldRange);
         RunState state;
         state.range = run;
+        state.change = change ? change->change : nullptr;
         setUpRun(state, characterStyle, field);
         m_lastRunFont = state.font;
         m_lastRunBaseline = state.baseline;
@@ -731,6 +784,7 @@ void LineDrawer::drawRuns()
                     KRU_CASSERT(false, "Bad attachment range");
                 if (!state.attachment->isAnchored())
                     drawAttachment(state);
+                drawChangeMarks(state);
                 continue;
             }
         }
@@ -749,7 +803,45 @@ void LineDrawer::drawRuns()
                 m_context.endTransparencyLayer();
             m_context.restoreGState();
         }
+        drawChangeMarks(state);
     }
+}
+
+void LineDrawer::drawChangeMarks(const RunState& run)
+{
+    KRWPChange* change = run.change;
+    if (!change)
+        return;
+    if (run.attachment && run.attachment->attachmentType() == 0 && !run.attachment->isAnchored() &&
+        (change->isInsertion() || change->isDeletion())) {
+        if (change->isDeletion())
+            run.attachment->drawDeletedSymbolInContainer(m_state->mContainer, m_state->mCanvas, &m_context);
+        return;
+    }
+    const auto asks = [&](const QString& key) {
+        const auto* number = dynamic_cast<const Number*>(change->valueForProperty(key).get());
+        return number && number->intValue() != 0;
+    };
+    const bool underline = asks(KRWPUnderlineProperty());
+    const bool strike = asks(KRWPStrikethruProperty());
+    if (!underline && !strike)
+        return;
+    const float startX = m_line.pixelsForCharIndex(run.range.location, m_state->mContainer);
+    const float endX = m_line.pixelsForCharIndex(run.range.location + run.range.length, m_state->mContainer);
+    if (endX <= startX)
+        return;
+    const KRWPAdornmentMetrics metrics = KRWPAdornmentMetricsForFont(run.font.get(), m_state->mApplicationKind);
+    m_context.saveGState();
+    m_context.setFillColor(*run.textColor);
+    if (underline)
+        m_line.drawAdornmentLineStartingAt(Point::make(startX, std::ceil(run.baseline) + metrics.mUnderlinePosition),
+                                           endX - startX, metrics.mUnderlineWidth, 1, m_state);
+    if (strike) {
+        const float xHeight = run.font ? FontMetrics::ofFont(*run.font).xHeight : 0;
+        m_line.drawAdornmentLineStartingAt(Point::make(startX, std::ceil(run.baseline) - 0.5f * xHeight),
+                                           endX - startX, metrics.mUnderlineWidth, 1, m_state);
+    }
+    m_context.restoreGState();
 }
 
 void LineDrawer::drawAttachment(const RunState& run)

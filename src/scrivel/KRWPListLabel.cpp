@@ -415,10 +415,11 @@ void KRWPListLabel::drawAtPoint(Point point, KRWPContainer*, KRWPLineFragment*, 
     if (labelType() == Image) {
         const Size natural = naturalImageSize();
         if (natural.width > 0 && natural.height > 0 && mSize.width > 0 && mSize.height > 0) {
+            // The picture's top left corner; the typesetter's vertical offset lifts it off the
+            // baseline.
             const float x = std::rint(point.x + mLabelIndent);
             const float y = std::rint(point.y - mVOffset);
-            // The picture stands on the baseline and reaches up by its height.
-            drawImage(*context, Rect::makeXYWH(x, y - mSize.height, mSize.width, mSize.height));
+            drawImage(*context, Rect::makeXYWH(x, y, mSize.width, mSize.height));
         }
     } else if (labelType() == Text) {
         float x = point.x + mLabelIndent;

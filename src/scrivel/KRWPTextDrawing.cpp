@@ -10,9 +10,13 @@
 #include "Font.h"
 #include "FontManager.h"
 #include "GlyphDrawing.h"
+#include "BezierPath.h"
+#include "DrawingQt.h"
 #include "GraphicsContext.h"
 
+#include <QPainterPath>
 #include <QRawFont>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +94,31 @@ void KRWPDrawStringWithFontSubstitution(const QString& string, float x, float ba
         drawGlyphs(*context, *run.font, run.glyphs.data(), points.data(), run.glyphs.size(), flipped);
     }
     context->restoreGState();
+}
+
+void KRWPStrokeGlyphs(GraphicsContext& context, const Font& font, const std::uint16_t* glyphs, const Point* positions,
+                      std::size_t count, bool flipped)
+{
+    QString path;
+    int index = 0;
+    if (count == 0 || !FontManager::shared().fontFile(font.fontName(), &path, &index))
+        return;
+    const QRawFont raw(path, font.pointSize(), QFont::PreferNoHinting);
+    if (!raw.isValid())
+        return;
+    QPainterPath outlines;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Glyph outlines run downwards from the baseline; a context whose y grows upwards takes
+        // them mirrored.
+        QTransform place;
+        place.translate(positions[i].x, positions[i].y);
+        if (!flipped)
+            place.scale(1, -1);
+        outlines.addPath(place.map(raw.pathForGlyph(glyphs[i])));
+    }
+    const Ref<BezierPath> bezier = fromQPainterPath(outlines);
+    if (bezier)
+        context.strokePath(*bezier);
 }
 
 Rect KRWPStringGlyphBounds(const QString& string, const Font* font)

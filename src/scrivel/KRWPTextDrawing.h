@@ -42,6 +42,12 @@ std::vector<KRWPFontSubstitutedRun> KRWPSubstitutedRunsForString(const QString& 
 void KRWPDrawStringWithFontSubstitution(const QString& string, float x, float baseline, const Font* font,
                                         const Color* color);
 
+/// Strokes the outlines of the glyphs (identifiers of the font's face) with their baselines'
+/// origins at the points, in the context's stroke colour and line width. `flipped` when the
+/// context's y grows downwards. Nothing for an unknown face.
+void KRWPStrokeGlyphs(GraphicsContext& context, const Font& font, const std::uint16_t* glyphs, const Point* positions,
+                      std::size_t count, bool flipped);
+
 /// The union of the ink bounds of the string's glyphs, y growing downwards from the baseline;
 /// zero for an empty string, no font or glyphs without ink.
 Rect KRWPStringGlyphBounds(const QString& string, const Font* font);

@@ -2,7 +2,10 @@
 
 #include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
+#include "KRWPBaseSelection.h"
 #include "KRWPAttributeTableTypes.h"
+#include "KRWPChange.h"
+#include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
@@ -21,9 +24,14 @@
 
 #include "ScrivelListSupport.h"
 
+#include "KRRImageBinary.h"
+
 #include "KRSStylesheet.h"
 
+#include "KRYSession.h"
+
 #include "BitmapContext.h"
+#include "CalendarDate.h"
 #include "Font.h"
 #include "GlyphDrawing.h"
 #include "MutableDictionary.h"
@@ -31,6 +39,7 @@
 #include "String.h"
 #include "UserDefaults.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -193,6 +202,32 @@ private:
 };
 
 TV_DEFINE_CLASS(UnderlinedField, KRWPSmartField)
+
+/// An insertion shown in a colour of its own, underlined.
+class MarkedInsertion : public KRWPChange {
+    TV_OBJECT(MarkedInsertion)
+public:
+    static Ref<MarkedInsertion> make(KRWPStorage* storage)
+    {
+        auto change = Ref<MarkedInsertion>::adopt(new MarkedInsertion);
+        change->initializeChange(5, 0, storage, 0);
+        return change;
+    }
+    Ref<Object> valueForProperty(const QString& key) const override
+    {
+        if (key == KRWPFontColorProperty())
+            return Color::calibratedRGB(1, 0, 0);
+        if (key == KRWPUnderlineProperty())
+            return Number::fromInt(1);
+        return nullptr;
+    }
+
+protected:
+    MarkedInsertion() : KRWPChange(nullptr, nullptr) {}
+    ~MarkedInsertion() override = default;
+};
+
+TV_DEFINE_CLASS(MarkedInsertion, KRWPChange)
 
 TV_DEFINE_CLASS(DrawnAttachment, KRWPAttachment)
 
@@ -424,6 +459,50 @@ TEST_F(KRWPLineFragmentDrawingTest, AFieldsRenderStyleUnderlinesItsText)
     EXPECT_EQ(canvas.inkRunsInRow(31, 0, kWidth), (std::vector<int>{40}));
 }
 
+TEST_F(KRWPLineFragmentDrawingTest, TrackedChangesShowTheirMarksAndHiddenOnesNothing)
+{
+    makeLine(QStringLiteral("abcdef"), {0, 20, 40, 60, 80, 100, 120});
+    const Ref<Font> font = Font::make(QStringLiteral("DejaVuSans"), 20);
+    std::vector<KRWPGlyphRecord> records = line->glyphVector();
+    for (int i = 0; i < 6; ++i)
+        KRWPFontGetGlyphsForUnichars(font.get(), u"abcdef" + i, &records[std::size_t(i)].glyph, 1);
+    line->setGlyphVector(records);
+    Ref<MutableDictionary> map = MutableDictionary::make();
+    map->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
+    map->setObject(Number::fromFloat(20), KRWPFontSizeProperty());
+    map->setObject(Color::calibratedRGB(0, 0, 1), KRWPFontColorProperty());
+    Ref<KRSStyle> paragraph = sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("Tracked"),
+                                                        QStringLiteral("para-tracked"), QString(), map.get(), false);
+    storage->attributeTable(kParagraphTable)->ReplaceObjectAtIndex(0, paragraph.get());
+    const Ref<KRWPChangeDeletion> deletion = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, storage.get(), 0, true);
+    storage->addObjectByClass(deletion.get(), kCTDeletionsTableClass, {2, 2});
+    const Ref<MarkedInsertion> insertion = MarkedInsertion::make(storage.get());
+    storage->addObjectByClass(insertion.get(), kCTInsertionsTableClass, {4, 2});
+
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state);
+    EXPECT_FALSE(canvas.inkColumnRuns(0, 40).empty()) << "text outside changes";
+    EXPECT_TRUE(canvas.inkColumnRuns(40, 80).empty()) << "hidden deleted text";
+    const QImage picture = canvas.image();
+    const auto hasColour = [&](int from, int to, bool red) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = from; x < to; ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                if (qAlpha(pixel) == 255 && (red ? qRed(pixel) == 255 && qBlue(pixel) == 0
+                                                 : qBlue(pixel) == 255 && qRed(pixel) == 0))
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(hasColour(0, 40, false)) << "the text's own colour";
+    EXPECT_TRUE(hasColour(80, 120, true)) << "the insertion's colour";
+    EXPECT_FALSE(hasColour(80, 120, false));
+    EXPECT_EQ(canvas.inkRunsInRow(31, 0, kWidth), (std::vector<int>{80})) << "the insertion's underline";
+    EXPECT_EQ(canvas.alpha(119, 31), 255);
+    EXPECT_EQ(canvas.alpha(120, 31), 0);
+}
+
 TEST_F(KRWPLineFragmentDrawingTest, AnAnchoredAttachmentShowsAnAnchorAmongInvisibles)
 {
     makeLine(QStringLiteral("a\uFFFCb"));
@@ -636,6 +715,84 @@ TEST_F(KRWPLineFragmentDrawingTest, GlyphsAreDrawnInTheRunColourAtTheContainersX
     }
 }
 
+TEST_F(KRWPLineFragmentDrawingTest, OutlinedTextIsStrokedAndFilledAsItsWidthSays)
+{
+    makeLine(QStringLiteral("I"), {0, 40});
+    const Ref<Font> font = Font::make(QStringLiteral("DejaVuSans"), 40);
+    std::vector<KRWPGlyphRecord> records = line->glyphVector();
+    KRWPFontGetGlyphsForUnichars(font.get(), u"I", &records[0].glyph, 1);
+    line->setGlyphVector(records);
+    struct Case {
+        float outline;
+        bool stemFilled;
+        bool edgeStroked;
+    } cases[] = {{0, true, false}, {4, false, true}, {-4, true, true}};
+    int stem = -1;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.outline);
+        storage->addObject(characterStyle({{KRWPFontNameProperty(), String::make(QStringLiteral("DejaVuSans"))},
+                                           {KRWPFontSizeProperty(), Number::fromFloat(40)},
+                                           {KRWPOutlineProperty(), Number::fromFloat(test.outline)},
+                                           {KRWPOutlineColorProperty(), Color::calibratedRGB(1, 0, 0)}}),
+                           kCharacterTable, {0, 1});
+        Canvas canvas;
+        KRWPDrawingState state = stateFor(canvas);
+        draw(canvas, state);
+        const std::vector<int> columns = canvas.inkColumnRuns(0, kWidth);
+        ASSERT_EQ(columns.size(), 1u);
+        if (stem < 0) {
+            // The middle of the filled stem.
+            int right = columns.front();
+            while (canvas.alpha(right, 20) > 0)
+                ++right;
+            stem = (columns.front() + right) / 2;
+        }
+        EXPECT_EQ(canvas.alpha(stem, 20) == 255, test.stemFilled);
+        const QImage picture = canvas.image();
+        bool red = false;
+        for (int x = 0; x < kWidth && !red; ++x)
+            red = qRed(picture.pixel(x, 20)) > 0;
+        EXPECT_EQ(red, test.edgeStroked) << "the outline colour";
+    }
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, RaisedAndLoweredTextMovesOffTheBaseline)
+{
+    makeLine(QStringLiteral("xxx"), {0, 40, 80, 120});
+    const Ref<Font> font = Font::make(QStringLiteral("DejaVuSans"), 24);
+    std::vector<KRWPGlyphRecord> records = line->glyphVector();
+    for (int i = 0; i < 3; ++i)
+        KRWPFontGetGlyphsForUnichars(font.get(), u"x", &records[std::size_t(i)].glyph, 1);
+    line->setGlyphVector(records);
+    const auto scripted = [&](int superscript, float shift) {
+        return characterStyle({{KRWPFontNameProperty(), String::make(QStringLiteral("DejaVuSans"))},
+                               {KRWPFontSizeProperty(), Number::fromFloat(24)},
+                               {KRWPSuperscriptProperty(), Number::fromInt(superscript)},
+                               {KRWPBaselineShiftProperty(), Number::fromFloat(shift)}});
+    };
+    storage->addObject(scripted(0, 0), kCharacterTable, {0, 1});
+    storage->addObject(scripted(1, 0), kCharacterTable, {1, 1});
+    storage->addObject(scripted(-1, 1), kCharacterTable, {2, 1});
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state);
+    const auto bottomOfInk = [&](int from, int to) {
+        int bottom = -1;
+        for (int x = from; x < to; ++x) {
+            const std::vector<int> rows = canvas.inkedRows(x);
+            if (!rows.empty())
+                bottom = std::max(bottom, rows.back());
+        }
+        return bottom;
+    };
+    const int plain = bottomOfInk(0, 40);
+    EXPECT_EQ(plain, 29) << "on the baseline";
+    EXPECT_LT(bottomOfInk(40, 80), plain - 4) << "superscript stands higher";
+    const int lowered = bottomOfInk(80, 120);
+    EXPECT_GT(lowered, plain) << "subscript sinks below the baseline";
+    EXPECT_LT(lowered, plain + 2) << "less the baseline shift";
+}
+
 TEST_F(KRWPLineFragmentDrawingTest, AHyphenatedLineEndsInAHyphen)
 {
     makeLine(QStringLiteral("hyphen"));
@@ -710,6 +867,42 @@ TEST_F(KRWPLineFragmentDrawingTest, APieceOfAPartitionedAttachmentIsPlacedByItsL
     KRWPDrawingState state = stateFor(canvas);
     draw(canvas, state, KRWPLineFragment::DrawText | KRWPLineFragment::DrawAttachmentHandles);
     EXPECT_EQ(table->log, (QStringList{QStringLiteral("at 10,15 2"), QStringLiteral("draw 2"), QStringLiteral("handles 2")}));
+}
+
+TEST_F(KRWPLineFragmentDrawingTest, LabelsDrawOnTheirParagraphsFirstLine)
+{
+    makeLine(QStringLiteral("item\n"));
+    QImage image(20, 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    scriveltest::ListLevelSpec pictured;
+    pictured.image = KRRImageBinary::unsharedImageBinaryWithData(bytes, QStringLiteral("bullet.png"), 0, nullptr);
+    pictured.labelIndent = 30;
+    KRWPListStyle* pictures = scriveltest::makeListStyle(sheet.get(), QStringLiteral("list-pictured"), {pictured});
+    const Ref<KRWPListLabel> picture = KRWPListLabel::createWithTopicNumber(1, pictures, nullptr, 0);
+    ASSERT_EQ(picture->size(), Size::make(20, 10));
+    picture->setVOffset(10);
+    line->setListLabel(picture.get());
+    Canvas canvas;
+    KRWPDrawingState state = stateFor(canvas);
+    draw(canvas, state);
+    // Lifted by its offset, the picture stands on the baseline.
+    EXPECT_EQ(canvas.inkColumnRuns(0, kWidth), (std::vector<int>{30}));
+    EXPECT_EQ(canvas.inkedRows(35).front(), 20);
+    EXPECT_EQ(canvas.inkedRows(35).back(), 29);
+    EXPECT_EQ(canvas.alpha(49, 25), 255);
+    EXPECT_EQ(canvas.alpha(50, 25), 0);
+
+    // The label of a paragraph that starts outside the part drawn is left out.
+    Canvas limited;
+    KRWPDrawingState partial = stateFor(limited);
+    const Ref<KRWPBaseSelection> part = KRWPBaseSelection::make({2, 2});
+    partial.mLimitingSelection = part.get();
+    draw(limited, partial);
+    EXPECT_TRUE(limited.isBlank());
 }
 
 TEST_F(KRWPLineFragmentDrawingTest, ACentredLabelWiderThanItsAreaStaysAtTheLabelIndent)
