@@ -18,6 +18,7 @@ class KRWPLayoutManager;
 class KRWPLayoutStyle;
 class KRWPSection;
 class KRWPSelection;
+class MutableDictionary;
 class KRWPSmartField;
 class KRWPStorage;
 class KRWPUndoController;
@@ -110,12 +111,18 @@ public:
     bool isOutlinerOn() const { return m_outlinerOn; }
     void setOutlinerOn(bool on) { m_outlinerOn = on; }
     bool isTrackingChanges() const;
-    /// Records the storage's edits as tracked changes from now on.
+    /// Turns tracking on in the storage.
     void startTrackingChanges();
-    /// Accepts every tracked change of the storage: deleted text goes, inserted text and changed
-    /// attributes stay as they are, and the storage holds no change any more. Accepting is not
-    /// itself tracked.
+    /// Makes every tracked change final: deleted text goes, inserted text stays, and no change
+    /// marks remain. One undo step.
     void acceptAllChanges();
+    /// Takes every tracked change back: inserted text goes, deleted text stays, and no change
+    /// marks remain. One undo step.
+    void rejectAllChanges();
+    /// Text-level settings that the owner of the text gives (`KRWPCanApplyHyperlinkProperty`
+    /// and the like); a null value removes the setting.
+    void setValue(Ref<Object> value, const QString& key);
+    Ref<Object> valueForProperty(const QString& key) const;
     /// The attachment whose text the controller edits; none in a plain text.
     virtual Object* editingAttachment() const { return nullptr; }
     virtual Object* parentAttachment() const { return nullptr; }
@@ -140,10 +147,12 @@ public:
 
     // Editing passes.
     void beginEditing() { ++m_editingDepth; }
+    /// Opens an editing pass for model edits; style changes are processed when it closes.
+    void beginEditingAndProcessStyleChanges() { beginEditing(); }
+    void endEditing() { endEditingWithFlags(0); }
     int editingDepth() const { return m_editingDepth; }
     /// The outermost end lays out the edit range and forgets it.
     void endEditingWithFlags(std::uint32_t flags);
-    void endEditing() { endEditingWithFlags(0); }
     std::uint32_t lastLayoutFlags() const { return m_lastLayoutFlags; }
     Range editRange() const { return m_editRange; }
     std::int32_t editDelta() const { return m_editDelta; }
@@ -178,4 +187,5 @@ private:
     std::uint32_t m_lastLayoutFlags = 0;
     Range m_editRange = Range::notFound();
     std::int32_t m_editDelta = 0;
+    Ref<MutableDictionary> m_settings;
 };

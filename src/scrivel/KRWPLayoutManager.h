@@ -215,6 +215,9 @@ public:
 
     /// Cleans every container up, drops the override styles, forgets controller and owner.
     void cleanup();
+    /// Marks the tracked changes that meet the range as shown on the page at the index, so that
+    /// their change bars and balloons are drawn there.
+    void updateSmartFieldsAndChangesForRange(Range range, std::uint32_t pageIndex, std::uint32_t flags);
 
 protected:
     KRWPLayoutManager();
