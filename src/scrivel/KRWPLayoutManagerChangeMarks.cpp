@@ -10,9 +10,10 @@
 void KRWPLayoutManager::updateSmartFieldsAndChangesForRange(Range range, std::uint32_t pageIndex, std::uint32_t flags)
 {
     (void)flags;
-    if (!m_storage)
+    KRWPStorage* text = storage();
+    if (!text)
         return;
-    Ref<Array> changes = m_storage->changeTrackingChangesIntersectingRange(range, false);
+    Ref<Array> changes = text->changeTrackingChangesIntersectingRange(range, false);
     if (!changes)
         return;
     for (const Ref<Object>& object : *changes) {
