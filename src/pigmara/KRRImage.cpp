@@ -1,5 +1,7 @@
 #include "KRRImage.h"
 
+#include "KRRImageRenderer.h"
+
 #include "GraphicsContext.h"
 
 TV_DEFINE_CLASS(KRRImage, KRRRenderable)
@@ -18,9 +20,40 @@ Ref<KRRImage> KRRImage::imageWithImageRef(const QImage& image)
     return Ref<KRRImage>::adopt(new KRRImage(image));
 }
 
+Ref<KRRImage> KRRImage::create()
+{
+    return Ref<KRRImage>::adopt(new KRRImage(QImage()));
+}
+
+void KRRImage::setRenderer(KRRImageRenderer* renderer)
+{
+    m_renderer = Ref<KRRImageRenderer>::retain(renderer);
+    if (renderer)
+        setNaturalSize(renderer->naturalSize());
+}
+
 void KRRImage::renderIntoContext(GraphicsContext& context)
 {
     const Size size = naturalSize();
+    if (m_renderer) {
+        context.saveGState();
+        context.concatCTM(transform()->transformStruct());
+        context.translateCTM(0, size.height);
+        context.scaleCTM(1, -1);
+        if (m_alwaysAntialias)
+            context.setShouldAntialias(true);
+        KRRImageRendererOwner* previous = m_renderer->owner();
+        m_renderer->setOwner(this);
+        {
+            CurrentGraphicsContextScope current(&context, false);
+            m_renderer->drawInRect(Rect::make(Point::zero(), size));
+        }
+        m_renderer->setOwner(previous);
+        context.restoreGState();
+        return;
+    }
+    if (m_image.isNull())
+        return;
     context.saveGState();
     context.concatCTM(transform()->transformStruct());
     // An image is drawn with its first row at the rectangle's maximum y; mirrored within the

@@ -508,7 +508,14 @@ void LineDrawer::drawLabel(std::uint32_t flags)
     if (!label)
         return;
     if (KRWPBaseSelection* selection = m_state->mLimitingSelection) {
-        if (!selection->containsCharacterAtIndex(m_line.startCharIndex()) && selection->left() != m_line.startCharIndex())
+        // Drawing part of the text shows a label only where a label or topic selection asks for it.
+        const auto* typed = dynamic_cast<const KRWPSelection*>(selection);
+        const int type = typed ? typed->selectionType() : KRWPSelection::CharacterSelection;
+        const std::uint32_t start = m_line.startCharIndex();
+        const bool topic = type == KRWPSelection::TopicSelection && selection->containsCharacterAtIndex(start);
+        const bool startsHere = (type == KRWPSelection::ListLabelSelection || type == KRWPSelection::TopicSelection) &&
+                                selection->left() == start;
+        if (!topic && !startsHere)
             return;
     }
     const bool onlyBreak = m_line.length() == 1 && isBreakCharacter(m_storage.characterAtIndex(m_line.startCharIndex()));

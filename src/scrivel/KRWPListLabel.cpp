@@ -12,6 +12,7 @@
 #include "KRWPTopicNumbers.h"
 #include "KRWPTypesetterFunctions.h"
 
+#include "KRRImage.h"
 #include "KRRImageBinary.h"
 #include "KRRImageRenderer.h"
 #include "KRRShadow.h"
@@ -21,6 +22,7 @@
 #include "KRUAssert.h"
 #include "KRULog.h"
 
+#include "AffineTransformObject.h"
 #include "Color.h"
 #include "Font.h"
 #include "FontManager.h"
@@ -382,25 +384,29 @@ void KRWPListLabel::drawText(GraphicsContext& context, float x, float baseline, 
     KRWPDrawStringWithFontSubstitution(mLabelString, x, baseline, mFont.get(), color.get());
 }
 
-void KRWPListLabel::drawImage(GraphicsContext& context, const Rect& rect) const
+void KRWPListLabel::drawImage(GraphicsContext& context, const Rect& rect, KRRCanvas* canvas) const
 {
-    KRRImageBinary* image = mListLevel ? mListLevel->bulletImage() : nullptr;
-    KRRImageRenderer* renderer = image ? image->imageRenderer() : nullptr;
+    KRRImageBinary* picture = mListLevel ? mListLevel->bulletImage() : nullptr;
+    KRRImageRenderer* renderer = picture ? picture->imageRenderer() : nullptr;
     if (!renderer)
         return;
-    context.saveGState();
-    context.setShouldAntialias(true);
-    // The renderer draws its first row at the rectangle's maximum y; the label's y grows down.
-    context.translateCTM(rect.origin.x, rect.origin.y + rect.size.height);
-    context.scaleCTM(1, -1);
-    GraphicsContext::pushCurrent(&context, false);
-    renderer->drawInRect(Rect::makeXYWH(0, 0, rect.size.width, rect.size.height));
-    GraphicsContext::popCurrent();
-    context.restoreGState();
+    const Size natural = renderer->naturalSize();
+    if (!(natural.width > 0 && natural.height > 0))
+        return;
+    const Ref<KRRImage> image = KRRImage::create();
+    image->setRenderer(renderer);
+    image->setCanvas(canvas);
+    image->setShouldAlwaysAntialias(true);
+    image->setAutoInvalidates(false);
+    const Ref<AffineTransformObject> transform = AffineTransformObject::make(
+        AffineTransform::translation(rect.origin.x, rect.origin.y));
+    transform->scaleXBy(rect.size.width / natural.width, rect.size.height / natural.height);
+    image->setTransform(transform.get());
+    image->renderLayeredIntoContext(context);
 }
 
 void KRWPListLabel::drawAtPoint(Point point, KRWPContainer*, KRWPLineFragment*, bool blackAndWhite,
-                                const KRSStyle* const* styles, unsigned styleCount, KRRCanvas*) const
+                                const KRSStyle* const* styles, unsigned styleCount, KRRCanvas* canvas) const
 {
     GraphicsContext* context = GraphicsContext::current();
     if (!context)
@@ -419,7 +425,7 @@ void KRWPListLabel::drawAtPoint(Point point, KRWPContainer*, KRWPLineFragment*, 
             // baseline.
             const float x = std::rint(point.x + mLabelIndent);
             const float y = std::rint(point.y - mVOffset);
-            drawImage(*context, Rect::makeXYWH(x, y, mSize.width, mSize.height));
+            drawImage(*context, Rect::makeXYWH(x, y, mSize.width, mSize.height), canvas);
         }
     } else if (labelType() == Text) {
         float x = point.x + mLabelIndent;
@@ -431,14 +437,14 @@ void KRWPListLabel::drawAtPoint(Point point, KRWPContainer*, KRWPLineFragment*, 
 }
 
 void KRWPListLabel::drawInRect(const Rect& rect, KRWPContainer*, KRWPLineFragment*, bool blackAndWhite,
-                               const KRSStyle* const* styles, unsigned styleCount, KRRCanvas*) const
+                               const KRSStyle* const* styles, unsigned styleCount, KRRCanvas* canvas) const
 {
     GraphicsContext* context = GraphicsContext::current();
     if (!context)
         return;
     context->saveGState();
     if (labelType() == Image) {
-        drawImage(*context, rect);
+        drawImage(*context, rect, canvas);
     } else if (labelType() == Text) {
         // The font's descender is negative: the baseline sits that far above the bottom.
         drawText(*context, rect.origin.x, rect.origin.y + rect.size.height - mFontHeightInfo.mDescent, blackAndWhite,

@@ -123,7 +123,7 @@ private:
     void computeString(KRWPTopicNumbers* topicNumbers);
     void drawText(GraphicsContext& context, float x, float baseline, bool blackAndWhite,
                   const KRSStyle* const* styles, unsigned styleCount) const;
-    void drawImage(GraphicsContext& context, const Rect& rect) const;
+    void drawImage(GraphicsContext& context, const Rect& rect, KRRCanvas* canvas) const;
 
     Ref<KRWPListStyle> mListStyle;
     Ref<KRWPListLevel> mListLevel;

@@ -1073,7 +1073,9 @@ int KRWPTypeweaveTypesetter::pHyphenateWordAtRange(Range word, KRWPLayoutState* 
                     continue;
                 const std::uint32_t at = word.location + *p;
                 const char16_t before = mTextBuffer[at - 1];
-                if (before == u'-' || before == u'/' || before == 209) {
+                // After a dash or a slash the word breaks as it stands. (209 is the em dash in the
+                // old Mac character set; as a Unicode value it would be an Ñ, which takes a hyphen.)
+                if (before == u'-' || before == u'/' || before == 0x2014) {
                     position = at;
                     result = 1;
                     break;
@@ -1398,6 +1400,20 @@ void KRWPTypeweaveTypesetter::pAdjustGlyphVectorForLineFragment(KRWPLineFragment
                 vector[g].flags |= KRWPGlyphRecord::Placeholder;
         }
     }
+    // An attachment is told where its placeholder stands until the line gets its baseline.
+    auto placeAttachment = [&](const KRWPGlyphRecord& entry) {
+        const std::uint64_t local = localLineRange.location + std::uint64_t(entry.offset);
+        if (!(entry.flags & KRWPGlyphRecord::Placeholder) || local >= mTextBuffer.size()
+            || mTextBuffer[local] != kAttachmentCharacter)
+            return;
+        if (auto* attachment = dynamic_cast<KRWPAttachment*>(mWPStorage->attachmentAtCharIndex(
+                mParagraphRange.location + std::uint32_t(local))))
+            attachment->setPosition(Point::make(entry.x, 0), state->mContainer, 0);
+    };
+    if (state->mParHasAttachments) {
+        for (std::size_t g = 0; g < last; ++g)
+            placeAttachment(vector[g]);
+    }
 
     // Runs the line meets: tracked changes mark the line; reduced small caps draw in their font.
     for (std::size_t r = 0; r < mStyleRunArray.size(); ++r) {
@@ -1479,8 +1495,11 @@ void KRWPTypeweaveTypesetter::pAdjustGlyphVectorForLineFragment(KRWPLineFragment
         shift *= 0.5f;
     if (shift == 0)
         return;
-    for (std::size_t g = 0; g < firstTrailing; ++g)
+    for (std::size_t g = 0; g < firstTrailing; ++g) {
         vector[g].x += shift;
+        if (state->mParHasAttachments)
+            placeAttachment(vector[g]);
+    }
     for (std::size_t g = firstTrailing; g < vector.size(); ++g) {
         const float width = g + 1 < vector.size() ? vector[g + 1].x - vector[g].x : 0;
         vector[g].x = std::min(visibleEnd + shift, end);

@@ -13,6 +13,7 @@
 #include "KRWPLayoutManager.h"
 #include "KRWPListLabel.h"
 #include "KRWPParagraphStyle.h"
+#include "KRWPSelection.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPTab.h"
@@ -872,13 +873,17 @@ TEST_F(KRWPLineFragmentDrawingTest, APieceOfAPartitionedAttachmentIsPlacedByItsL
 TEST_F(KRWPLineFragmentDrawingTest, LabelsDrawOnTheirParagraphsFirstLine)
 {
     makeLine(QStringLiteral("item\n"));
+    // Red above, blue below, so that the picture shows which way up it stands.
     QImage image(20, 10, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::red);
+    image.fill(Qt::blue);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 20; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    scriveltest::ListLevelSpec pictured;
+    scriveltest::ListLevelSetup pictured;
     pictured.image = KRRImageBinary::unsharedImageBinaryWithData(bytes, QStringLiteral("bullet.png"), 0, nullptr);
     pictured.labelIndent = 30;
     KRWPListStyle* pictures = scriveltest::makeListStyle(sheet.get(), QStringLiteral("list-pictured"), {pictured});
@@ -895,14 +900,31 @@ TEST_F(KRWPLineFragmentDrawingTest, LabelsDrawOnTheirParagraphsFirstLine)
     EXPECT_EQ(canvas.inkedRows(35).back(), 29);
     EXPECT_EQ(canvas.alpha(49, 25), 255);
     EXPECT_EQ(canvas.alpha(50, 25), 0);
+    EXPECT_EQ(qRed(canvas.image().pixel(40, 21)), 255) << "upright";
+    EXPECT_EQ(qBlue(canvas.image().pixel(40, 28)), 255);
 
-    // The label of a paragraph that starts outside the part drawn is left out.
-    Canvas limited;
-    KRWPDrawingState partial = stateFor(limited);
-    const Ref<KRWPBaseSelection> part = KRWPBaseSelection::make({2, 2});
-    partial.mLimitingSelection = part.get();
-    draw(limited, partial);
-    EXPECT_TRUE(limited.isBlank());
+    // Drawing part of the text draws the label only for label and topic selections of it.
+    struct Case {
+        Range range;
+        int type;
+        bool drawn;
+    } cases[] = {
+        {{0, 3}, KRWPSelection::CharacterSelection, false},
+        {{0, 3}, KRWPSelection::ListLabelSelection, true},
+        {{2, 2}, KRWPSelection::ListLabelSelection, false},
+        {{0, 5}, KRWPSelection::TopicSelection, true},
+        {{2, 2}, KRWPSelection::TopicSelection, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << test.type << " from " << test.range.location);
+        Canvas limited;
+        KRWPDrawingState partial = stateFor(limited);
+        const Ref<KRWPSelection> part = KRWPSelection::create(test.range, controller.get());
+        part->setSelectionType(test.type);
+        partial.mLimitingSelection = part.get();
+        draw(limited, partial);
+        EXPECT_EQ(limited.isBlank(), !test.drawn);
+    }
 }
 
 TEST_F(KRWPLineFragmentDrawingTest, ACentredLabelWiderThanItsAreaStaysAtTheLabelIndent)

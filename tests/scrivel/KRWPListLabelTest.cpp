@@ -34,7 +34,7 @@
 
 namespace {
 
-using scriveltest::ListLevelSpec;
+using scriveltest::ListLevelSetup;
 
 class KRWPListLabelTest : public ::testing::Test {
 protected:
@@ -52,7 +52,7 @@ protected:
 
     KRWPListStyle* styleWithFormats(std::initializer_list<std::pair<const char*, int>> formats)
     {
-        std::vector<ListLevelSpec> levels;
+        std::vector<ListLevelSetup> levels;
         for (const auto& [format, type] : formats)
             levels.push_back({KRWPTextLabelFormat::make(QString::fromUtf8(format), type, 1)});
         return scriveltest::makeListStyle(sheet.get(), QStringLiteral("list-%1").arg(++count), levels);

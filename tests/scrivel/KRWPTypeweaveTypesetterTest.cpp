@@ -103,6 +103,7 @@ public:
     }
     Size attachmentSize() const override { return size; }
     bool isPartitioned() const override { return partitioned; }
+    void setPosition(const Point& at, KRWPContainer*, std::uint32_t) override { position = at; }
     void scaleToAlmostMaximumSize(Size maximum, KRWPContainer*, const Font*) override
     {
         size.width = std::min(size.width, maximum.width);
@@ -112,6 +113,7 @@ public:
 
     Size size;
     bool partitioned = false;
+    Point position = Point::make(-1, -1);
 
 protected:
     TypeweaveTestPicture() = default;
@@ -195,8 +197,10 @@ protected:
         // The loop offers a rectangle of the height it guesses for the line.
         state.mLineFragmentRect = Rect::makeXYWH(0, top, lineRectWidth ? lineRectWidth : containerWidth, 10);
         state.mFirstLineOfParagraph = state.mParLineCount == 0;
-        const std::uint32_t next = typesetter->layoutLine(&state, &block);
-        EXPECT_EQ(next, line->startCharIndex() + line->length());
+        lastNext = typesetter->layoutLine(&state, &block);
+        // A truncated outline line ends its paragraph.
+        if (!(line->flags() & KRWPLineFragment::TruncatedOutline))
+            EXPECT_EQ(lastNext, line->startCharIndex() + line->length());
         return line;
     }
 
@@ -227,6 +231,7 @@ protected:
     std::vector<Ref<KRWPLineFragment>> lines;
     float containerWidth = 100;
     float lineRectWidth = 0;
+    std::uint32_t lastNext = 0;
     bool fullWidth = true;
     int made = 0;
 };
@@ -314,6 +319,7 @@ TEST_F(KRWPTypeweaveTypesetterTest, JustifiesEveryLineButTheLastAndThoseEndingIn
     while (lastLetter > 0 && text.at(qsizetype(first.startCharIndex() + lastLetter)) == u' ')
         --lastLetter;
     EXPECT_GT(xOf(first, lastLetter), xOf(*left[0], lastLetter));
+    EXPECT_FLOAT_EQ(xOf(first, lastLetter + 1), 100) << "the trailing space sits at the line end";
     // The last line keeps its natural spacing.
     const KRWPLineFragment& last = *lines.back();
     for (std::size_t g = 0; g < last.glyphVector().size(); ++g)
@@ -553,7 +559,8 @@ TEST_F(KRWPTypeweaveTypesetterTest, InlinePicturesRaiseTheLineAndALineOfOnlyAPic
     KRWPParagraphStyle* shifted = paragraphStyle(QStringLiteral("DejaVuSans"), 12,
                                                  {{KRWPBaselineShiftProperty(), Number::fromFloat(5)}});
     setUp(QStringLiteral("ab"), shifted, 200);
-    storage->insertAttachmentOrFootnote(TypeweaveTestPicture::make(Size{30, 40}).get(), 1);
+    const Ref<TypeweaveTestPicture> picture = TypeweaveTestPicture::make(Size{30, 40});
+    storage->insertAttachmentOrFootnote(picture.get(), 1);
     state.mParagraphRange = Range{0, storage->length()};
     layOut();
     ASSERT_EQ(lines.size(), 1u);
@@ -567,6 +574,15 @@ TEST_F(KRWPTypeweaveTypesetterTest, InlinePicturesRaiseTheLineAndALineOfOnlyAPic
     attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
     const float a = KRWPTypeweaveTypesetter::measureWordsInString(QStringLiteral("a"), attributes.get(), nullptr);
     EXPECT_NEAR(xOf(line, 2), a + 30, 1e-3) << "the picture's width after the letter";
+    EXPECT_EQ(picture->position, Point::make(xOf(line, 1), 0)) << "told where it stands for now";
+
+    // Right-aligned, the picture moves with the text.
+    state.mAlignment = 1;
+    state.mCharIndex = 0;
+    state.mParLineCount = 0;
+    layOut();
+    EXPECT_GT(xOf(*lines[0], 1), 100);
+    EXPECT_EQ(picture->position, Point::make(xOf(*lines[0], 1), 0));
 
     setUp(QStringLiteral(""), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
     storage->insertAttachmentOrFootnote(TypeweaveTestPicture::make(Size{30, 40}).get(), 0);
@@ -767,33 +783,66 @@ TEST_F(KRWPTypeweaveTypesetterTest, ACentredLineDoesNotCountTheSpacingAfterItsLa
 
 TEST_F(KRWPTypeweaveTypesetterTest, AnOutlineShowingOneLineEndsTheParagraphAtItsEllipsis)
 {
-    setUp(QStringLiteral("The quick brown fox\tjumps over the lazy dog"), paragraphStyle(QStringLiteral("DejaVuSans")), 100);
-    state.mOutlineMode = true;
-    state.mOutlineLineTruncationCount = 1;
-    typesetter->beginLayout(false);
-    typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, nullptr, 0);
-    EXPECT_EQ(typesetter->typesetterText()[19], u' ') << "tabs are spaces in an outline";
-    KRWPLineParamBlock block;
-    const Ref<KRWPLineFragment> line = KRWPLineFragment::create();
-    block.mContainerBounds = Rect::makeXYWH(0, 0, 100, 1000);
-    block.mMaxAttachmentSize = Size{100, 1000};
-    block.mFullWidth = true;
-    block.mLineFragment = line.get();
-    state.mLineFragmentRect = Rect::makeXYWH(0, 0, 100, 10);
-    state.mFirstLineOfParagraph = true;
-    const std::uint32_t next = typesetter->layoutLine(&state, &block);
-    EXPECT_EQ(next, storage->length()) << "the paragraph ends with its first line";
-    EXPECT_TRUE(line->flags() & KRWPLineFragment::TruncatedOutline);
-    EXPECT_TRUE(line->flags() & KRWPLineFragment::OutlineAdornment);
-    const std::uint32_t end = line->startCharIndex() + line->length();
-    EXPECT_LE(end, 16u);
-    EXPECT_EQ(line->truncatedRange(), (Range{end, storage->length() - end}));
-    EXPECT_EQ(state.mTruncatedRange, line->truncatedRange());
-    Ref<MutableDictionary> attributes = MutableDictionary::make();
-    attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
-    EXPECT_LE(line->glyphVector().back().x + KRWPMeasureWordsInString(QStringLiteral("\u2026"), attributes.get(), noWords),
-              100.0f)
-        << "the ellipsis fits after the line";
+    enum Where { NoController, CaretBefore, CaretInRest, SelectionIntoRest, SelectionBefore };
+    struct Case {
+        const char* name;
+        Where where;
+        bool truncated;
+    } cases[] = {
+        {"no controller", NoController, true},
+        {"caret before the rest", CaretBefore, true},
+        {"caret in the rest", CaretInRest, false},
+        {"selection ending in the rest", SelectionIntoRest, false},
+        {"selection before the rest", SelectionBefore, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        setUp(QStringLiteral("The quick brown fox\tjumps over the lazy dog"), paragraphStyle(QStringLiteral("DejaVuSans")),
+              100);
+        const Ref<KRWPController> controller = KRWPController::create(storage.get());
+        const Ref<KRWPLayoutManager> manager = KRWPLayoutManager::create(controller.get());
+        if (test.where != NoController)
+            typesetter = KRWPTypeweaveTypesetter::create(storage.get(), &document->services, manager.get(), 0);
+        switch (test.where) {
+        case CaretBefore:
+            controller->pSetInsertionCharIndex(2);
+            break;
+        case CaretInRest:
+            controller->pSetInsertionCharIndex(30);
+            break;
+        case SelectionIntoRest:
+            controller->selectRange({4, 20});
+            break;
+        case SelectionBefore:
+            controller->selectRange({0, 3});
+            break;
+        case NoController:
+            break;
+        }
+        state.mOutlineMode = true;
+        state.mOutlineLineTruncationCount = 1;
+        typesetter->beginLayout(false);
+        typesetter->beginParagraphLayout(&state, Size{containerWidth, 1000}, nullptr, 0);
+        EXPECT_EQ(typesetter->typesetterText()[19], u' ') << "tabs are spaces in an outline";
+        const Ref<KRWPLineFragment> line = layOutLine(0);
+        EXPECT_TRUE(line->flags() & KRWPLineFragment::OutlineAdornment);
+        EXPECT_EQ(bool(line->flags() & KRWPLineFragment::TruncatedOutline), test.truncated);
+        const std::uint32_t end = line->startCharIndex() + line->length();
+        EXPECT_LE(end, 16u);
+        if (!test.truncated) {
+            EXPECT_EQ(line->truncatedRange(), Range::notFound());
+            continue;
+        }
+        EXPECT_EQ(lastNext, storage->length()) << "the paragraph ends with its first line";
+        EXPECT_EQ(line->truncatedRange(), (Range{end, storage->length() - end}));
+        EXPECT_EQ(state.mTruncatedRange, line->truncatedRange());
+        Ref<MutableDictionary> attributes = MutableDictionary::make();
+        attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
+        EXPECT_LE(line->glyphVector().back().x
+                      + KRWPMeasureWordsInString(QStringLiteral("\u2026"), attributes.get(), noWords),
+                  100.0f)
+            << "the ellipsis fits after the line";
+    }
 }
 
 TEST_F(KRWPTypeweaveTypesetterTest, TheFirstLineOfAListParagraphShowsItsLabelBeforeTheText)
@@ -1003,4 +1052,18 @@ TEST_F(KRWPTypeweaveTypesetterTest, HiddenTextOnALaterLineMapsBackThere)
     EXPECT_EQ(third[6].offset, 7u) << "\"a\" after \"QQ\"";
     EXPECT_EQ(third.back().offset, lines[2]->length());
     EXPECT_EQ(state.mHiddenRangeIndex, 2u);
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ABorderBelowTheParagraphIsInItsLastLinesErasableBounds)
+{
+    setUp(QStringLiteral("x"), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
+    state.mParBorderType = 2;
+    state.mParSpaceAfter = 10;
+    state.mParStrokeWidth = 2;
+    layOut();
+    ASSERT_EQ(lines.size(), 1u);
+    const KRWPHeightInfo& h = lines[0]->heightInfo();
+    // Down to the middle of the space after and of the stroke, from the offered 10 points.
+    const float bottom = 10 + 5 + 1 + (h.mDescent < 3 ? 3 - h.mDescent : 0) + 0.6f * h.mAscent;
+    EXPECT_FLOAT_EQ(lines[0]->erasableBounds().maxY(), bottom);
 }

@@ -28,11 +28,11 @@ Ref<KRSStylesheet> makeListStylesheet()
     return sheet;
 }
 
-KRWPListStyle* makeListStyle(KRSStylesheet* sheet, const QString& identifier, const std::vector<ListLevelSpec>& levels)
+KRWPListStyle* makeListStyle(KRSStylesheet* sheet, const QString& identifier, const std::vector<ListLevelSetup>& levels)
 {
     std::vector<Ref<Object>> textIndents, labelIndents, types, geometries;
     for (unsigned level = 0; level < KRWPListStyle::kLevelCount; ++level) {
-        const ListLevelSpec spec = level < levels.size() ? levels[level] : ListLevelSpec{};
+        const ListLevelSetup spec = level < levels.size() ? levels[level] : ListLevelSetup{};
         textIndents.push_back(Number::fromFloat(spec.textIndent));
         labelIndents.push_back(Number::fromFloat(spec.labelIndent));
         if (spec.image)
@@ -56,7 +56,7 @@ KRWPListStyle* makeListStyle(KRSStylesheet* sheet, const QString& identifier, co
 KRWPListStyle* makeUniformListStyle(KRSStylesheet* sheet, const QString& identifier, const QString& format,
                                     int listType)
 {
-    std::vector<ListLevelSpec> levels;
+    std::vector<ListLevelSetup> levels;
     for (unsigned level = 0; level < KRWPListStyle::kLevelCount; ++level)
         levels.push_back({KRWPTextLabelFormat::make(format, listType, 1)});
     return makeListStyle(sheet, identifier, levels);

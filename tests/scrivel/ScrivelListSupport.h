@@ -20,7 +20,7 @@ class KRWPTextLabelFormat;
 
 namespace scriveltest {
 
-struct ListLevelSpec {
+struct ListLevelSetup {
     /// Null for a level without label.
     Ref<KRWPTextLabelFormat> format;
     float labelIndent = 0;
@@ -36,7 +36,7 @@ struct ListLevelSpec {
 /// A stylesheet with the character, paragraph and list styles' defaults.
 Ref<KRSStylesheet> makeListStylesheet();
 /// A named list style of the stylesheet; levels past the specs have no label.
-KRWPListStyle* makeListStyle(KRSStylesheet* sheet, const QString& identifier, const std::vector<ListLevelSpec>& levels);
+KRWPListStyle* makeListStyle(KRSStylesheet* sheet, const QString& identifier, const std::vector<ListLevelSetup>& levels);
 /// A list style whose every level shows the format.
 KRWPListStyle* makeUniformListStyle(KRSStylesheet* sheet, const QString& identifier, const QString& format,
                                     int listType = 1);
