@@ -15,6 +15,7 @@
 #include "KRAXMLArchiver.h"
 #include "KRRGradient.h"
 #include "KRRGradientStop.h"
+#include "KRRFrame.h"
 #include "KRRShadow.h"
 #include "KRRSmartStroke.h"
 #include "KRRStroke.h"
@@ -368,5 +369,53 @@ TEST(KRDDrawableDowngradeTest, SmartStrokesForOlderReadersAreImagedOrLeftToTheSt
         EXPECT_TRUE(objectCast<KRDMediaInfo>(group->drawables()->objectAtIndex(1).get())) << "the stroke's image lies above";
         EXPECT_TRUE(objectCast<KRDGraphicFrameDowgradeContainer>(group->drawableContainer()));
         EXPECT_TRUE(archiver->metadataForKey(kKRDGraphicFrameDowgradeContainersKey)) << "kept for the pass";
+    }
+}
+
+TEST(KRDDrawableDowngradeTest, PictureFramesForOlderReadersLeaveTheWrittenStyle)
+{
+    const KRAXMLArchiver::VersionForClassMap map{{&KRRFrame::staticClass(), 62005061300ULL}};
+    const struct {
+        bool associated;
+        const char* warning;
+    } cases[] = {
+        {true, "Picture frames aren\u2019t supported in the chosen file format and were removed."},
+        {false, "Picture frames aren\u2019t supported in the chosen file format. Picture frames that don\u2019t mask "
+                "objects were grouped with the framed object."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.associated);
+        Ref<Dictionary> values = Dictionary::make({{KRDStrokeProperty, KRRFrame::frameFromBundle(nullptr, nullptr)}});
+        DowngradeFixture fixture(0, values.get());
+        if (c.associated)
+            fixture.drawable->associated = Array::make({fixture.drawable});
+        Ref<KRAXMLArchiver> archiver = downgradeTestArchiver(92008102400ULL, &map);
+        fixture.drawable->downgradeGraphicFrameForArchiver(*archiver, 92008102400ULL);
+
+        // A frame without a mask needs no image of the whole drawable: a connected drawable loses
+        // it, a free one is grouped with an image of the frame.
+        auto* group = objectCast<KRDGroupInfo>(archiver->encoderForObject(fixture.drawable.get()));
+        EXPECT_EQ(bool(group), !c.associated);
+        if (group) {
+            ASSERT_EQ(group->drawablesCount(), 2u);
+            auto* copy = objectCast<DowngradeTestDrawable>(group->drawables()->objectAtIndex(0).get());
+            ASSERT_TRUE(copy);
+            EXPECT_TRUE(copy->geometry()->isEqual(fixture.drawable->geometry().get())) << "the copy stays in place";
+            EXPECT_TRUE(objectCast<KRDMediaInfo>(group->drawables()->objectAtIndex(1).get())) << "the frame is drawn as an image";
+        }
+        Ref<Array> errors = archiver->errors();
+        ASSERT_TRUE(errors);
+        ASSERT_EQ(errors->count(), 1u);
+        auto* error = objectCast<KRAError>(errors->objectAtIndex(0).get());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->description(), QString::fromUtf8(c.warning));
+
+        auto* shadowSheet = objectCast<KRSDowngradeStylesheet>(fixture.sheet->overrideDowngradeStylesheetWithArchiver(*archiver));
+        ASSERT_TRUE(shadowSheet);
+        auto written = objectCast<KRRStroke>(shadowSheet->replacementForStyle(fixture.style.get())->valueForProperty(KRDStrokeProperty));
+        ASSERT_TRUE(written);
+        EXPECT_FALSE(objectCast<KRRFrame>(written.get()));
+        EXPECT_TRUE(written->isEqual(KRRStroke::emptyStroke().get())) << "the written copy has the empty stroke";
+        EXPECT_TRUE(objectCast<KRRFrame>(fixture.style->valueForProperty(KRDStrokeProperty).get())) << "the live style keeps it";
     }
 }
