@@ -179,6 +179,9 @@ public:
     /// whether a page break ended it (never, here).
     bool layoutContainerWithFlags(std::uint32_t layoutFlags, float spaceAbove, Size maxContainerSize,
                                   Size maxAttachmentSize, char16_t* breakCharacter);
+    /// Moves the container's lines down so that they stand in the middle (vertical alignment 1)
+    /// or at the bottom (2) of the container, by the layout style of the state's layout.
+    void alignContainerVertically(KRWPContainer* container);
 
     // Validation. Layout here is what the last run left; these are the points where a later
     // run is asked to catch up first.

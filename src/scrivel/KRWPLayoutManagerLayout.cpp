@@ -8,6 +8,7 @@
 #include "KRWPFontResolution.h"
 #include "KRWPLineFragment.h"
 #include "KRWPLineParamBlock.h"
+#include "KRWPLayoutStyle.h"
 #include "KRWPLineSpacing.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
@@ -15,6 +16,8 @@
 #include "KRWPTextStyleProperties.h"
 #include "KRWPTypesetter.h"
 #include "KRWPTypesetterFunctions.h"
+
+#include "KRRUtility.h"
 
 #include "KRUAssert.h"
 #include "KRUTextServices.h"
@@ -43,6 +46,27 @@ bool endsParagraph(char16_t c)
 }
 
 } // namespace
+
+void KRWPLayoutManager::alignContainerVertically(KRWPContainer* container)
+{
+    const KRWPLayoutStyle* layout = getLayoutStyleAtLayoutIndex(mState.mLayoutIndex, nullptr);
+    const Ref<Object> value = layout ? layout->valueForProperty(KRWPVerticalAlignmentProperty()) : Ref<Object>();
+    const auto* number = dynamic_cast<const Number*>(value.get());
+    const int alignment = number ? number->intValue() : 0;
+    const std::vector<Ref<KRWPLineFragment>>& lines = container->lineFragmentArray();
+    if ((alignment != 1 && alignment != 2) || lines.empty())
+        return;
+    float slack = container->frameBounds().maxY() - lines.back()->unadjustedContentBottom();
+    if (!(slack > 0))
+        return;
+    if (alignment == 1)
+        slack /= 2;
+    // Table cells move by the exact amount, other containers by whole points.
+    if (mState.mWPKind != 5)
+        slack = KRRRound(slack);
+    if (slack != 0)
+        container->offsetLineFragmentsBy(slack);
+}
 
 void KRWPLayoutManager::layoutRange(Range range, std::int32_t delta, std::uint32_t layoutFlags)
 {
@@ -91,9 +115,14 @@ void KRWPLayoutManager::layoutRange(Range range, std::int32_t delta, std::uint32
         mState.mContainer = container;
         mState.mTextFrame = container->wpFrame();
         const Size size = container->frameBounds().size;
+        if (KRWPContainerDelegate* delegate = container->delegate())
+            delegate->willLayoutContainer(container);
         char16_t breakCharacter = 0;
         layoutContainerWithFlags(layoutFlags, 0, size, size, &breakCharacter);
+        alignContainerVertically(container);
         reachedEnd = mState.mCharIndex >= text->length();
+        if (KRWPContainerDelegate* delegate = container->delegate())
+            delegate->didLayoutContainer(container);
     }
 }
 

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -59,9 +60,9 @@ protected:
 
     /// A frame of the kind and size holding the text in the style, laid out.
     Ref<KRWPFrame> laidOut(const QString& text, KRWPParagraphStyle* style, Size size,
-                           int kind = KRWPStorageKindTextBox)
+                           int kind = KRWPStorageKindTextBox, KRWPLayoutStyle* layoutStyle = nullptr)
     {
-        Ref<KRWPFrame> frame = KRWPFrame::create(layout.get(), style, kind);
+        Ref<KRWPFrame> frame = KRWPFrame::create(layoutStyle ? layoutStyle : layout.get(), style, kind);
         frame->setDisableLayout(false);
         frame->storage()->insertString(text, 0);
         frame->storage()->addObject(style, kParagraphTable, {0, frame->storage()->totalLength()});
@@ -176,4 +177,37 @@ TEST_F(KRWPLayoutManagerLayoutTest, AnEmptyFrameIsNotLaidOutUntilForced)
     EXPECT_TRUE(frame->hasBeenLaidOut());
     EXPECT_EQ(lineRanges(*frame), (std::vector<Range>{{0, 0}})) << "one empty line for the caret";
     EXPECT_TRUE(frame->layoutWithFlags(0)) << "laid out before, so again";
+}
+
+TEST_F(KRWPLayoutManagerLayoutTest, MiddleAndBottomAlignedTextMovesDownByTheSpaceLeft)
+{
+    KRWPParagraphStyle* style = paragraphStyle();
+    struct Case {
+        int alignment;
+        int kind;
+    } cases[] = {{0, KRWPStorageKindCell},
+                 {1, KRWPStorageKindCell},
+                 {2, KRWPStorageKindCell},
+                 {1, KRWPStorageKindTextBox},
+                 {2, KRWPStorageKindTextBox}};
+    const float top = laidOut(QStringLiteral("a\nb"), style, Size::make(100, 101))
+                          ->container()->lineFragmentArray().front()->boundsRect().origin.y;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "alignment " << test.alignment << ", kind " << test.kind);
+        Ref<MutableDictionary> map = MutableDictionary::make();
+        map->setObject(Number::fromInt(test.alignment), KRWPVerticalAlignmentProperty());
+        const QString identifier = QStringLiteral("layout-%1").arg(++made);
+        Ref<KRWPLayoutStyle> aligned = objectCast<KRWPLayoutStyle>(sheet->createStyleOfClass(
+            KRWPLayoutStyle::staticClass(), identifier, identifier, QString(), map.get(), false));
+        Ref<KRWPFrame> frame = laidOut(QStringLiteral("a\nb"), style, Size::make(100, 101), test.kind, aligned.get());
+        const std::vector<Ref<KRWPLineFragment>>& lines = frame->container()->lineFragmentArray();
+        ASSERT_EQ(lines.size(), 2u);
+        const float slack = 101 - (lines.back()->unadjustedContentBottom() - (lines.front()->boundsRect().origin.y - top));
+        float expected = test.alignment == 0 ? 0 : test.alignment == 1 ? slack / 2 : slack;
+        if (test.kind != KRWPStorageKindCell)
+            expected = std::floor(expected + 0.5f);
+        EXPECT_FLOAT_EQ(lines.front()->boundsRect().origin.y - top, expected);
+        EXPECT_FLOAT_EQ(lines.back()->boundsRect().origin.y - lines.front()->boundsRect().origin.y,
+                        lines.front()->calculateOffsetForNextLine(0, 1)) << "the lines move together";
+    }
 }
