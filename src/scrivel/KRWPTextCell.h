@@ -2,6 +2,7 @@
 
 #include "KRAXMLCoding.h"
 
+#include "Geometry.h"
 #include "Object.h"
 #include "Range.h"
 
@@ -21,12 +22,14 @@ class KRYChangeTrackingSessionManager;
 class KRWPTextCellAttributeIterator;
 class KRSStylesheet;
 class KRUPointerKeyDictionary;
+class KRRCanvas;
 class Font;
 class KRUTextServices;
 class KRWPFrame;
 class KRWPLayoutStyle;
 class KRWPParagraphStyle;
 class MutableSet;
+class Set;
 
 /// One packed record of a cell: the run of one table starting at a character. Sixteen bytes: the
 /// table identifier, the kind (the fixed table type, or 18 + the class of a dynamic table), for
@@ -238,6 +241,20 @@ public:
     bool canUseFastMeasure(KRWPParagraphStyle* paragraphStyle) const;
     /// Plain text in a style that draws fast, without tabs, all of it covered by the style's font.
     bool canUseFastDraw(KRWPParagraphStyle* paragraphStyle) const;
+    /// Draws the characters straight into the current graphics context (y growing downwards),
+    /// without inflating: one line in the paragraph style's font, aligned by the style's
+    /// alignment and the layout style's vertical alignment inside the bounds. Meant for cells that
+    /// `canUseFastDraw`; the update rectangle is not used.
+    void fastDrawInBoundsRect(const Rect& bounds, const Rect& updateRect, KRWPLayoutStyle* layoutStyle,
+                              KRWPParagraphStyle* paragraphStyle, float scaledAntiAliasThreshold) const;
+    /// Inflates the cell into the frame (with the layout style), draws it there and discards the
+    /// inflation again: the cell is as it was afterwards.
+    void drawInWPFrame(KRWPFrame* frame, const Rect& bounds, const Rect& updateRect, KRWPLayoutStyle* layoutStyle,
+                       KRSStyle* paragraphStyle, KRRCanvas* canvas);
+    /// Draws the text of a frame the cell is inflated into: the frame takes the size of the
+    /// bounds and is laid out, and the update rectangle (in the bounds' space) is drawn with the
+    /// frame's origin at the bounds' origin, without selection.
+    void drawInInflatedWPFrame(KRWPFrame* frame, const Rect& bounds, const Rect& updateRect, KRRCanvas* canvas) const;
     /// The font of the text's start: the paragraph style's font for the character style at 0.
     Ref<Font> fontWithParagraphStyle(KRWPParagraphStyle* paragraphStyle) const;
     /// Adds every font the text uses.
@@ -259,6 +276,11 @@ public:
     Ref<KRSStyle> setValuesForParProperties(const Dictionary* paragraphProperties, const Dictionary* characterProperties,
                                             const Dictionary* listProperties, const Dictionary* pseudoProperties,
                                             KRSStyle* cellParagraphStyle);
+
+    /// The keys an inspector may set on a cell: the paragraph and list styles' properties and
+    /// pseudo-properties and the controller's common pseudo-properties, but the layout style and
+    /// the attribute changes of the font panel. Made once.
+    static Ref<Set> inspectableProperties();
 
     bool isEqualToTextCell(const KRWPTextCell* other) const;
     bool isEqual(const Object* other) const override;
