@@ -1,7 +1,6 @@
 #include "KRDDrawableRep.h"
 
 #include "KRDDrawableInfo.h"
-#include "KRDPageRep.h"
 
 #include "KRUAssert.h"
 
@@ -30,12 +29,4 @@ void KRDDrawableRep::initWithDrawableInfo(KRDDrawableInfo& info)
 bool KRDDrawableRep::isUserModifiable() const
 {
     return m_info && m_info->isUserModifiable();
-}
-
-Rect KRDDrawableRep::alignmentBounds() const
-{
-    if (!m_info)
-        return Rect::zero();
-    const Rect bounds = m_info->bounds();
-    return m_pageRep ? m_pageRep->convertRectFromPage(bounds) : bounds;
 }

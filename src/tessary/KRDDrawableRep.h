@@ -1,17 +1,16 @@
 #pragma once
 
+#include "Geometry.h"
 #include "Object.h"
 
 class KRDDrawableInfo;
-class KRDPageRep;
-struct Rect;
 
 /// The view of one drawable on a canvas. Reps are made by their info (`createDrawableRep`) and
 /// hold it; the info never points at its reps, which hear of its changes through its
 /// notifications.
 class KRDDrawableRep : public Object {
     TV_OBJECT(KRDDrawableRep)
-    KRDPageRep* m_pageRep = nullptr;
+    class KRDPageRep* m_pageRep = nullptr;
 
 public:
     /// A new rep of `repClass` showing the info. The class must be this one or a subclass that
