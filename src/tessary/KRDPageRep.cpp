@@ -2,7 +2,7 @@
 
 TV_DEFINE_CLASS(KRDPageRep, Object)
 
-KRDPageRep::KRDPageRep(KRDPageInfo* page, KRDCanvas* canvas)
+KRDPageRep::KRDPageRep(KRDPageInfo* page, KRRCanvas* canvas)
     : m_page(page)
     , m_canvas(canvas)
 {
@@ -10,7 +10,7 @@ KRDPageRep::KRDPageRep(KRDPageInfo* page, KRDCanvas* canvas)
 
 KRDPageRep::~KRDPageRep() = default;
 
-Ref<KRDPageRep> KRDPageRep::create(KRDPageInfo* page, KRDCanvas* canvas)
+Ref<KRDPageRep> KRDPageRep::create(KRDPageInfo* page, KRRCanvas* canvas)
 {
     return Ref<KRDPageRep>::adopt(new KRDPageRep(page, canvas));
 }

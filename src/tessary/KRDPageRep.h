@@ -3,7 +3,7 @@
 #include "Geometry.h"
 #include "Object.h"
 
-class KRDCanvas;
+class KRRCanvas;
 class KRDPageInfo;
 
 /// The view of one page on a canvas: it places the page's coordinates on the canvas and holds
@@ -12,11 +12,11 @@ class KRDPageInfo;
 class KRDPageRep : public Object {
     TV_OBJECT(KRDPageRep)
 public:
-    static Ref<KRDPageRep> create(KRDPageInfo* page, KRDCanvas* canvas);
+    static Ref<KRDPageRep> create(KRDPageInfo* page, KRRCanvas* canvas);
 
     KRDPageInfo* info() const noexcept { return m_page; }
-    KRDCanvas* canvas() const noexcept { return m_canvas; }
-    void setCanvas(KRDCanvas* canvas) noexcept { m_canvas = canvas; }
+    KRRCanvas* canvas() const noexcept { return m_canvas; }
+    void setCanvas(KRRCanvas* canvas) noexcept { m_canvas = canvas; }
 
     /// Where the page's origin lies on the canvas; the page is drawn unscaled.
     Point pageOrigin() const noexcept { return m_pageOrigin; }
@@ -27,11 +27,11 @@ public:
     Rect convertRectToPage(const Rect& rect) const;
 
 protected:
-    KRDPageRep(KRDPageInfo* page, KRDCanvas* canvas);
+    KRDPageRep(KRDPageInfo* page, KRRCanvas* canvas);
     ~KRDPageRep() override;
 
 private:
     KRDPageInfo* m_page;
-    KRDCanvas* m_canvas;
+    KRRCanvas* m_canvas;
     Point m_pageOrigin;
 };
