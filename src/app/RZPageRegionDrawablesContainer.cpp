@@ -3,6 +3,7 @@
 #include "KRDDrawableInfoRZAdditions.h"
 #include "RZPageInfo.h"
 #include "RZPageModelLayoutEngine.h"
+#include "RZPageRep.h"
 #include "RZPageRegionLayerInfo.h"
 #include "RZPageStyle.h"
 
@@ -353,7 +354,7 @@ Point RZPageRegionDrawablesContainer::boundaryConstrainedOffsetForMovingDrawable
         return Point::make(limit(offset.x, dcx), limit(offset.y, dcy));
     }
     if (holdsNonPermanentFittedDrawable(*drawable) && !regionResizingEnabled()) {
-        const auto* pagePresenter = objectCast<RZPageRep>(pageRep);
+        const auto* pagePresenter = dynamic_cast<const RZPageRep*>(pageRep);
         if (!pagePresenter)
             return offset;
         const float room = std::max(0.0f, pagePresenter->contentBounds().maxY() - alignment.maxY());
