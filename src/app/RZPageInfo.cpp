@@ -5,6 +5,7 @@
 #include "RZPageRegionLayerInfo.h"
 #include "RZPageStyle.h"
 
+#include "KRDAffineGeometry.h"
 #include "KRDDrawableInfo.h"
 #include "KRDLayer.h"
 #include "KRDLayerInfo.h"
@@ -60,6 +61,7 @@ Ref<RZPageInfo> RZPageInfo::initWithStyle(RZPageStyle& style, KRDDrawableStorage
     Ref<RZPageInfo> page = Ref<RZPageInfo>::adopt(new RZPageInfo);
     page->mPageStyle = Ref<RZPageStyle>::retain(&style);
     style.incrementUsageCount();
+    page->setGeometry(KRDAffineGeometry::create());
     page->setSize(Size::make(floatProperty(&style, RZPageStyleBodyRegionMinimumWidthProperty, 700),
                              floatProperty(&style, RZPageStyleBodyRegionMinimumHeightProperty, 480)));
     page->setStorage(owner);
@@ -212,11 +214,12 @@ Size RZPageInfo::validateSize(Size size, const RZPageRegionDrawablesContainer& c
             if (!boolProperty(style, resizableKey, resizableDefault))
                 return minimum;
             const float maximum = floatProperty(style, maximumKey, kLargest);
-            if (asked > maximum)
-                return maximum;
-            if (asked < minimum)
-                return minimum;
-            return asked;
+            float valid = asked;
+            if (valid > maximum)
+                valid = maximum;
+            if (valid < minimum)
+                valid = minimum;
+            return valid;
         };
         return Size::make(clamp(size.width, RZPageStyleBodyRegionMinimumWidthProperty, 700,
                                 RZPageStyleBodyRegionMaximumWidthProperty, RZPageStyleBodyRegionWidthResizableProperty, false),
