@@ -1,6 +1,6 @@
 #include "RZPageRegionDrawablesContainer.h"
 
-#include "KRDDrawableInfoRZAdditions.h"
+#include "RZDrawableInfoAdditions.h"
 #include "RZPageInfo.h"
 #include "RZPageModelLayoutEngine.h"
 #include "RZPageRep.h"

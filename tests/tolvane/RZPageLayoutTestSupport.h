@@ -3,18 +3,20 @@
 // A loaded page as the layout tests need it: a page style, a page model, its page info with the
 // five layers and the page's layout engine, and a small drawable to place in the regions.
 
+#include "RZPageInfo.h"
+#include "RZPageModel.h"
+#include "RZPageModelLayoutEngine.h"
 #include "RZPageRegionTag.h"
+#include "RZPageStyle.h"
 
 #include "KRDDrawableInfo.h"
 
 #include "Geometry.h"
 
-class RZPageInfo;
-class RZPageModel;
-class RZPageModelLayoutEngine;
+#include <functional>
+
 class RZPageRegionDrawablesContainer;
 class RZPageRegionLayerInfo;
-class RZPageStyle;
 
 class RZPageTestDrawable : public KRDDrawableInfo {
     TV_OBJECT(RZPageTestDrawable)
