@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Geometry.h"
 #include "Object.h"
 
 class KRDDrawableInfo;
@@ -9,6 +10,8 @@ class KRDDrawableInfo;
 /// notifications.
 class KRDDrawableRep : public Object {
     TV_OBJECT(KRDDrawableRep)
+    class KRDPageRep* m_pageRep = nullptr;
+
 public:
     /// A new rep of `repClass` showing the info. The class must be this one or a subclass that
     /// registered a factory; any other is reported and gives none.
@@ -16,6 +19,12 @@ public:
     static Ref<KRDDrawableRep> repWithDrawableInfo(KRDDrawableInfo& info) { return repWithDrawableInfo(staticClass(), info); }
 
     KRDDrawableInfo* info() const noexcept { return m_info.get(); }
+    /// The rep of the page the rep is shown on; not retained, none off a page.
+    KRDPageRep* page() const noexcept { return m_pageRep; }
+    void setPage(KRDPageRep* page) noexcept { m_pageRep = page; }
+    /// The rectangle the drawable covers with its stroke, in the coordinates of its page rep's
+    /// canvas: the info's bounds moved by the page rep, or page coordinates off a page.
+    virtual Rect alignmentBounds() const;
     /// A locked or redlined drawable cannot be changed through its view.
     bool isUserModifiable() const;
     bool isEditable() const { return isUserModifiable(); }

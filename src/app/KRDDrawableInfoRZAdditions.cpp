@@ -1,0 +1,8 @@
+#include "KRDDrawableInfoRZAdditions.h"
+
+#include "KRDDrawableInfo.h"
+
+Rect quiverPageRegionLayoutBounds(const KRDDrawableInfo& drawable)
+{
+    return integralRect(drawable.bounds());
+}
