@@ -3,6 +3,13 @@
 #include "RZNodeModel.h"
 
 class KRDDrawableInfo;
+class Array;
+class KRSStylesheet;
+class Notification;
+class RZDrawableStorage;
+class RZPageInfo;
+class RZPageStyle;
+class UndoManager;
 
 /// One page of a site: a leaf of the site tree. So far the page is its node's name, GUID and
 /// metadata, written inside its container's element; its contents, their loading and its own
@@ -20,8 +27,36 @@ public:
     QString taggedDrawableKeyForDrawable(const KRDDrawableInfo& drawable) const;
     bool isTaggedDrawable(const KRDDrawableInfo& drawable) const { return !taggedDrawableKeyForDrawable(drawable).isNull(); }
 
+    // The loaded contents: the drawable storage and the page info on the page style, in the
+    // page's stylesheet. They exist from `loadContents` to `unloadContents`.
+    /// Makes an empty storage and a page info on the style (which it holds), replacing any loaded
+    /// before.
+    void loadContents(KRSStylesheet& stylesheet, RZPageStyle& pageStyle);
+    /// Drops the storage and the page info; their drawables leave with them.
+    void unloadContents();
+    bool hasLoadedContents() const noexcept { return mDrawableStorage != nullptr; }
+    KRSStylesheet* stylesheet() const noexcept { return mStylesheet.get(); }
+    RZDrawableStorage* drawableStorage() const noexcept { return mDrawableStorage.get(); }
+    RZPageInfo* pageInfo() const noexcept { return mPageInfo.get(); }
+    /// The page info's style; none while nothing is loaded.
+    RZPageStyle* pageStyle() const;
+    /// The stylesheet's document, or none while the page is in none.
+    Object* pageDocument() const;
+
+    /// The storage is about to give up these drawables to a copy, cut or drag of the whole page:
+    /// a tagged drawable among them loses its name, so that it is no longer tagged.
+    virtual void storageWillExtractDrawables(const Array& drawables);
+    /// The storage's contents changed; told before any observer of the notification. A
+    /// notification of another storage is ignored.
+    virtual void drawableStorageContentsDidChangeNotification(Notification& notification);
+
 protected:
     explicit RZPageModel(const QString& name);
     RZPageModel();
-    ~RZPageModel() override = default;
+    ~RZPageModel() override;
+
+private:
+    Ref<KRSStylesheet> mStylesheet;
+    Ref<RZDrawableStorage> mDrawableStorage;
+    Ref<RZPageInfo> mPageInfo;
 };
