@@ -4,6 +4,7 @@
 #include "RZPageRegionDrawablesContainer.h"
 #include "RZPageRegionLayerInfo.h"
 #include "RZPageStyle.h"
+#include "RZWidgetInfo.h"
 
 #include "KRDAffineGeometry.h"
 #include "KRDDrawableInfo.h"
@@ -183,6 +184,11 @@ RZPageRegionTag RZPageInfo::fittedRegionForDrawable(const KRDDrawableInfo& drawa
         return RZPageRegionHeaderTag;
     if (key == QLatin1String("generic-footer-attribute"))
         return RZPageRegionFooterTag;
+    // A widget makes the region it sits in fit it.
+    if (dynamic_cast<const RZWidgetInfo*>(&drawable)) {
+        const auto* region = objectCast<RZPageRegionDrawablesContainer>(drawable.drawableContainer());
+        return region ? region->regionTag() : RZPageRegionTagUndefined;
+    }
     return RZPageRegionTagUndefined;
 }
 

@@ -6,6 +6,9 @@
 #include "RZPageModelLayoutEngine.h"
 #include "RZPageRegionLayerInfo.h"
 #include "RZPageStyle.h"
+#include "RZCanvas.h"
+#include "RZPageRep.h"
+#include "RZWidgetInfo.h"
 
 #include "KRDAffineGeometry.h"
 #include "KRDDrawableRep.h"
@@ -54,14 +57,11 @@ TEST(RZPageRegionDrawablesContainerTest, FilesTaggedDrawablesAndForgetsThemOnRem
     EXPECT_FALSE(header.holdsNonPermanentFittedDrawable(*plain));
     EXPECT_EQ(tagged->drawableContainer(), &header);
 
-    RZPageTestDrawable* raw = tagged.get();
-    KRDDrawableInfo* kept = tagged.leak();
-    page.layer(RZHeaderLayerType).removeDrawable(*raw);
+    page.layer(RZHeaderLayerType).removeDrawable(*tagged);
     EXPECT_EQ(header.numberOfTaggedDrawables(), 0);
-    EXPECT_FALSE(header.holdsPermanentDrawable(*raw));
-    EXPECT_FALSE(header.holdsPermanentFittedDrawable(*raw));
-    EXPECT_EQ(raw->drawableContainer(), nullptr);
-    kept->release();
+    EXPECT_FALSE(header.holdsPermanentDrawable(*tagged));
+    EXPECT_FALSE(header.holdsPermanentFittedDrawable(*tagged));
+    EXPECT_EQ(tagged->drawableContainer(), nullptr);
 
     // Adding a drawable twice is the layer's mistake; the region does not count it twice.
     const QStringList reports = reportsDuring([&] { page.layer(RZHeaderLayerType).addDrawable(*plain); });
@@ -178,4 +178,68 @@ TEST(RZPageRegionDrawablesContainerTest, NamesFramePropertyChanges)
     EXPECT_EQ(body.geometryPropertiesForChangingFromFrame(frame, Rect::makeXYWH(0, 2, 5, 4))->count(), 4u);
     EXPECT_EQ(body.geometryProperties()->count(), 10u);
     EXPECT_EQ(body.geometryPropertiesAffectingTransform()->count(), 9u);
+}
+
+namespace {
+
+Ref<RZWidgetInfo> widgetAt(const Rect& rect)
+{
+    Ref<KRDAffineGeometry> geometry = KRDAffineGeometry::create();
+    geometry->setSizesLocked(false);
+    geometry->setNaturalSize(rect.size);
+    geometry->setSize(rect.size);
+    geometry->setPosition(rect.origin);
+    return RZWidgetInfo::create(QStringLiteral("com.example.widget"), geometry.get(), nullptr);
+}
+
+} // namespace
+
+TEST(RZPageRegionDrawablesContainerTest, AWidgetMakesItsRegionFitItAndADragSnapshotFreezesThatSet)
+{
+    Page page = makePage();
+    page.engine->autoLayoutPageToFitRegions();
+    RZPageRegionDrawablesContainer& body = page.region(RZMainBodyLayerType);
+    const Rect frame = body.frame();
+    Ref<RZWidgetInfo> first = widgetAt(Rect::makeXYWH(0, 600, 100, 20));
+    Ref<RZWidgetInfo> second = widgetAt(Rect::makeXYWH(0, 900, 100, 20));
+    page.layer(RZMainBodyLayerType).addDrawable(*first);
+    EXPECT_TRUE(body.holdsNonPermanentFittedDrawable(*first));
+    EXPECT_FALSE(body.holdsPermanentDrawable(*first));
+    EXPECT_EQ(body.calculatePreferredSizeIgnoringDrawables(nullptr), Size::make(700, 620));
+
+    body.markFittedRegionInfoSnapshot();
+    page.layer(RZMainBodyLayerType).addDrawable(*second);
+    EXPECT_EQ(body.calculatePreferredSizeIgnoringDrawables(nullptr).height, 620) << "the snapshot holds the first only";
+    body.remarkFittedRegionSnapshotForDrawables({second.get()});
+    EXPECT_EQ(body.calculatePreferredSizeIgnoringDrawables(nullptr).height, 920);
+    body.remarkFittedRegionSnapshotForDrawables({first.get(), second.get()});
+    page.layer(RZMainBodyLayerType).removeDrawable(*second);
+    EXPECT_EQ(body.calculatePreferredSizeIgnoringDrawables(nullptr).height, 620) << "a drawable that left counts no more";
+    body.clearFittedRegionInfoSnapshot();
+    EXPECT_FALSE(body.hasFittedRegionInfoSnapshot());
+    EXPECT_EQ(body.frame(), frame);
+}
+
+TEST(RZPageRegionDrawablesContainerTest, AFittedDrawableIsNotDraggedBelowThePageContentWhileRegionsCannotGrow)
+{
+    Page page = makePage();
+    page.engine->autoLayoutPageToFitRegions();
+    Ref<RZWidgetInfo> widget = widgetAt(Rect::makeXYWH(0, 400, 100, 20));
+    page.layer(RZMainBodyLayerType).addDrawable(*widget);
+    const RZPageRegionDrawablesContainer& body = page.region(RZMainBodyLayerType);
+    const float bottom = widget->bounds().maxY();
+
+    Ref<RZCanvas> canvas = RZCanvas::create(Rect::makeXYWH(0, 0, 1000, 1000));
+    Ref<RZPageRep> pageRep = RZPageRep::create(page.info.get(), canvas.get());
+    pageRep->setPageOrigin(Point::make(40, 40));
+    pageRep->setContentBounds(Rect::makeXYWH(0, 0, 800, bottom + 30));
+    Ref<KRDDrawableRep> rep = KRDDrawableRep::repWithDrawableInfo(*widget);
+    rep->setPage(pageRep.get());
+
+    EXPECT_EQ(body.boundaryConstrainedOffsetForMovingDrawableRep(*rep, Point::make(-7, 100)), Point::make(-7, 100))
+        << "regions can grow";
+    page.engine->disableRegionResizing();
+    EXPECT_EQ(body.boundaryConstrainedOffsetForMovingDrawableRep(*rep, Point::make(-7, 100)), Point::make(-7, 30));
+    EXPECT_EQ(body.boundaryConstrainedOffsetForMovingDrawableRep(*rep, Point::make(3, -50)), Point::make(3, -50));
+    page.engine->enableRegionResizing();
 }
