@@ -1,7 +1,9 @@
 #include "RZPageStyle.h"
 
 #include "RZPageTaggedDrawableAttributes.h"
+#include "RZArchiveTestSupport.h"
 #include "RZDomain.h"
+#include "RZSiteTestSupport.h"
 #include "RZTaggedDrawables.h"
 #include "RZThemeDocument.h"
 
@@ -11,6 +13,7 @@
 #include "KRRFilteredImage.h"
 #include "KRRImageBinary.h"
 
+#include "KRAXMLUnarchiver.h"
 #include "KREData.h"
 
 #include "Color.h"
@@ -279,4 +282,30 @@ TEST(RZPageStyleTest, ThemeDocumentDropsAPictureFillWithoutBytes)
     const Ref<RZPageStyle> colourInTheme = pageStyleWithFill(Color::white());
     colourInTheme->wasAddedToDocument(theme.get(), nullptr);
     EXPECT_TRUE(objectCast<Color>(colourInTheme->valueForProperty(RZPageStyleFillProperty)));
+}
+
+TEST(RZPageStyleTest, ArchivedStyleReadsBackItsCodeAndAttributes)
+{
+    sitetest::ensureArchiving();
+    const Ref<RZPageStyle> style = RZPageStyle::defaultStyle();
+    style->setLayoutZOrderProperty(0x08040201);
+    const Ref<RZPageTaggedDrawableAttributes> body = RZPageTaggedDrawableAttributes::defaultAttributes();
+    body->setIsLocked(true);
+    body->setPageRegionTag(3);
+    style->p_setValue(body, QStringLiteral("generic-body-attributes"));
+
+    archivetest::TextUnarchiver reader;
+    KRAXMLUnarchiver* unarchiver = reader.open(archivetest::archiveAsRoot(*style, "page-style", false));
+    ASSERT_TRUE(unarchiver);
+    const Ref<RZPageStyle> read = objectCast<RZPageStyle>(unarchiver->createObjectFromNode(unarchiver->rootNode()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->identifier(), QStringLiteral("rz-page-style-default"));
+    EXPECT_EQ(read->layoutZOrderProperty(), 0x08040201u);
+    EXPECT_EQ(read->convertLogicalToActualLayerIndex(3), 0u);
+    const Ref<Object> readBody = read->valueForProperty(QStringLiteral("generic-body-attributes"));
+    ASSERT_TRUE(readBody);
+    EXPECT_TRUE(readBody->isEqual(body.get()));
+    const Ref<Object> readTitle = read->valueForProperty(QStringLiteral("generic-title-attributes"));
+    ASSERT_TRUE(readTitle);
+    EXPECT_TRUE(readTitle->isEqual(style->valueForProperty(QStringLiteral("generic-title-attributes")).get()));
 }
