@@ -181,3 +181,18 @@ TEST(RZPageModelLayoutEngineTest, RegionsForgetAnEngineThatGoes)
     page.engine.reset();
     EXPECT_EQ(layer->pageRegionDrawablesContainer()->layoutEngine(), nullptr);
 }
+
+TEST(RZPageModelLayoutEngineTest, ADeferredFitOfAPageWhoseBodyStaysUnplacedRunsOnce)
+{
+    // A hidden body keeps its zero frame, so every fit lays the page out again; the fit deferred
+    // by a disable must not start itself anew from the enable inside its own layout.
+    Page page = makePage();
+    page.region(RZMainBodyLayerType).setAutohideTracksTaggedDrawableVisibility(true);
+    givePreferredSizes(page);
+    page.engine->disableRegionAutolayout();
+    page.engine->autoLayoutPageToFitRegions();
+    page.engine->enableRegionAutolayout();
+    EXPECT_EQ(page.region(RZMainBodyLayerType).frame(), Rect::zero());
+    EXPECT_EQ(page.region(RZNavigationBarLayerType).frame(), Rect::makeXYWH(0, 0, 100, 300));
+    EXPECT_TRUE(page.engine->regionAutolayoutEnabled());
+}
