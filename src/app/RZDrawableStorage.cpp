@@ -18,8 +18,6 @@
 #include "KRDLayer.h"
 #include "KRDPageInfo.h"
 
-#include "KRRUtility.h"
-
 #include "KRSStylesheet.h"
 
 #include "KRACommon.h"
@@ -361,6 +359,8 @@ void RZDrawableStorage::pNoteDrawableRemoved(KRDDrawableInfo& drawable)
 void RZDrawableStorage::pPostContentsDidChangeIfNeeded()
 {
     if (mContentChangeCoalescingCount < 0) {
+        // An unbalanced end must not leave every later change unannounced.
+        mContentChangeCoalescingCount = 0;
         KRU_FAIL("Bad mContentChangeCoalescingCount count");
         return;
     }
@@ -398,7 +398,8 @@ void RZDrawableStorage::willBeAddedToDocument(Object* document, Object* context)
     KRU_PARAMETER_ASSERT(document);
     if (!document)
         return;
-    for (const Ref<Object>& object : mDrawableSet->allObjects()->objects()) {
+    const Ref<Array> all = mDrawableSet->allObjects();
+    for (const Ref<Object>& object : all->objects()) {
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
             drawable->willBeAddedToDocument(document, context);
     }
@@ -411,7 +412,8 @@ void RZDrawableStorage::wasAddedToDocument(Object* document, Object* context)
         return;
     if (auto* rzDocument = objectCast<RZDocument>(document))
         setTextServices(rzDocument->rzTextServices());
-    for (const Ref<Object>& object : mDrawableSet->allObjects()->objects()) {
+    const Ref<Array> all = mDrawableSet->allObjects();
+    for (const Ref<Object>& object : all->objects()) {
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
             drawable->wasAddedToDocument(document, context);
     }
@@ -424,7 +426,8 @@ void RZDrawableStorage::willBeRemovedFromDocument(Object* document)
     KRU_PARAMETER_ASSERT(document);
     if (!document)
         return;
-    for (const Ref<Object>& object : mDrawableSet->allObjects()->objects()) {
+    const Ref<Array> all = mDrawableSet->allObjects();
+    for (const Ref<Object>& object : all->objects()) {
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
             drawable->willBeRemovedFromDocument(document);
     }
@@ -435,7 +438,8 @@ void RZDrawableStorage::wasRemovedFromDocument(Object* document)
     KRU_PARAMETER_ASSERT(document);
     if (!document)
         return;
-    for (const Ref<Object>& object : mDrawableSet->allObjects()->objects()) {
+    const Ref<Array> all = mDrawableSet->allObjects();
+    for (const Ref<Object>& object : all->objects()) {
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
             drawable->wasRemovedFromDocument(document);
     }
@@ -443,7 +447,8 @@ void RZDrawableStorage::wasRemovedFromDocument(Object* document)
 
 void RZDrawableStorage::setTextServices(Object* textServices)
 {
-    for (const Ref<Object>& object : mDrawableSet->allObjects()->objects()) {
+    const Ref<Array> all = mDrawableSet->allObjects();
+    for (const Ref<Object>& object : all->objects()) {
         auto* drawable = objectCast<KRDDrawableInfo>(object.get());
         if (drawable && drawable->acceptsTextServices())
             drawable->setTextServices(textServices);
@@ -457,7 +462,8 @@ void RZDrawableStorage::awakeFromPasteboardWithTextServices(Object* textServices
     if (!doc)
         return;
     const Ref<KRUAddedToDocumentContext> pasting = KRUAddedToDocumentContext::pastingContext();
-    for (const Ref<Object>& object : mDrawableSet->allObjects()->objects()) {
+    const Ref<Array> all = mDrawableSet->allObjects();
+    for (const Ref<Object>& object : all->objects()) {
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
             drawable->wasAddedToDocument(doc, pasting.get());
     }
@@ -584,8 +590,9 @@ bool RZDrawableStorage::pReadLayerElement(KRAXMLUnarchiver& unarchiver, xmlNodeP
             continue;
         addDrawable(drawable.get(), logicalIndex, unarchiving.get());
     }
+    // Frames are whole points: a stored fraction widens the region to the next whole point.
     if (RZPageRegionDrawablesContainer* region = regionContainerOf(layerAtLogicalIndex(logicalIndex)))
-        region->setFrame(KRRIntegralRect(Rect::makeXYWH(x, y, width, height)));
+        region->setFrame(integralRect(Rect::makeXYWH(x, y, width, height)));
     return true;
 }
 

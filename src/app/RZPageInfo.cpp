@@ -5,6 +5,7 @@
 #include "RZPageRegionLayerInfo.h"
 #include "RZPageStyle.h"
 
+#include "KRDAffineGeometry.h"
 #include "KRDDrawableInfo.h"
 #include "KRDLayer.h"
 #include "KRDLayerInfo.h"
@@ -60,6 +61,8 @@ Ref<RZPageInfo> RZPageInfo::initWithStyle(RZPageStyle& style, KRDDrawableStorage
     Ref<RZPageInfo> page = Ref<RZPageInfo>::adopt(new RZPageInfo);
     page->mPageStyle = Ref<RZPageStyle>::retain(&style);
     style.incrementUsageCount();
+    // The base makes its geometry only in its own factories.
+    page->setGeometry(KRDAffineGeometry::create());
     page->setSize(Size::make(floatProperty(&style, RZPageStyleBodyRegionMinimumWidthProperty, 700),
                              floatProperty(&style, RZPageStyleBodyRegionMinimumHeightProperty, 480)));
     page->setStorage(owner);
