@@ -4,6 +4,7 @@
 #include "RZPageRegionDrawablesContainer.h"
 #include "RZPageRegionLayerInfo.h"
 #include "RZPageStyle.h"
+#include "RZWidgetInfo.h"
 
 #include "KRDAffineGeometry.h"
 #include "KRDDrawableInfo.h"
@@ -184,6 +185,11 @@ RZPageRegionTag RZPageInfo::fittedRegionForDrawable(const KRDDrawableInfo& drawa
         return RZPageRegionHeaderTag;
     if (key == QLatin1String("generic-footer-attribute"))
         return RZPageRegionFooterTag;
+    // A widget makes the region it sits in fit it.
+    if (dynamic_cast<const RZWidgetInfo*>(&drawable)) {
+        const auto* region = objectCast<RZPageRegionDrawablesContainer>(drawable.drawableContainer());
+        return region ? region->regionTag() : RZPageRegionTagUndefined;
+    }
     return RZPageRegionTagUndefined;
 }
 
@@ -215,11 +221,12 @@ Size RZPageInfo::validateSize(Size size, const RZPageRegionDrawablesContainer& c
             if (!boolProperty(style, resizableKey, resizableDefault))
                 return minimum;
             const float maximum = floatProperty(style, maximumKey, kLargest);
-            if (asked > maximum)
-                return maximum;
-            if (asked < minimum)
-                return minimum;
-            return asked;
+            float valid = asked;
+            if (valid > maximum)
+                valid = maximum;
+            if (valid < minimum)
+                valid = minimum;
+            return valid;
         };
         return Size::make(clamp(size.width, RZPageStyleBodyRegionMinimumWidthProperty, 700,
                                 RZPageStyleBodyRegionMaximumWidthProperty, RZPageStyleBodyRegionWidthResizableProperty, false),

@@ -59,7 +59,8 @@ public:
 
     /// The page model's tagged-drawable key of the drawable, or a null string.
     QString taggedDrawableKeyForDrawable(const KRDDrawableInfo& drawable) const;
-    /// The region whose size must fit the drawable: by its tagged-drawable key; −1 for none.
+    /// The region whose size must fit the drawable: by its tagged-drawable key, or for a widget the
+    /// region it sits in; −1 for none.
     RZPageRegionTag fittedRegionForDrawable(const KRDDrawableInfo& drawable) const;
     /// The region a tagged drawable can never leave; −1 for none.
     RZPageRegionTag permanentRegionForDrawable(const KRDDrawableInfo& drawable) const;

@@ -6,10 +6,17 @@
 #include "RZPageRegionLayerInfo.h"
 #include "RZPageRegionTag.h"
 #include "RZPageStyle.h"
+#include "RZTaggedDrawables.h"
 
 #include "KRUAssert.h"
 
+#include "Color.h"
+#include "DrawingQt.h"
+#include "Image.h"
 #include "Number.h"
+
+#include <QImage>
+#include <QPainter>
 
 TV_DEFINE_CLASS(RZPageModelLayoutEngine, RZGridBagLayoutEngine)
 
@@ -241,4 +248,44 @@ void RZPageModelLayoutEngine::enableRegionResizing()
     --mResizingDisabledCount;
     KRU_ASSERT(mResizingDisabledCount >= 0, "You called enable without matching disable.");
     pAutolayoutIfPreviouslySkipped();
+}
+
+Ref<Image> RZPageModelLayoutEngine::imageForLayoutStyle(RZPageLayoutStyle style)
+{
+    QImage bitmap(16, 16, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::transparent);
+    {
+        const QStringList regions = {RZNavigationBarLayerType, RZHeaderLayerType, RZMainBodyLayerType, RZFooterLayerType};
+        const std::map<QString, Ref<RZGridBagLayoutConstraints>> table = constraintsForRegionIdentifiers(regions, style);
+        QPainter painter(&bitmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const auto cellsOf = [](const RZGridBagLayoutConstraints& constraints) {
+            return QRectF(constraints.origin().x * 4, constraints.origin().y * 4, constraints.dimensions().x * 4,
+                          constraints.dimensions().y * 4);
+        };
+        for (const auto& [type, constraints] : table)
+            painter.fillRect(cellsOf(*constraints), toQColor(*RZColorForLayerType(type)));
+        // A frame 0.5 wide inside each block grown by 0.25: a line centred on the block's edge.
+        painter.setPen(QPen(Qt::black, 0.5));
+        painter.setBrush(Qt::NoBrush);
+        for (const auto& [type, constraints] : table)
+            painter.drawRect(cellsOf(*constraints));
+        painter.drawRect(QRectF(0.25, 0.25, 15.5, 15.5));
+    }
+    return Image::make(bitmap);
+}
+
+Ref<Image> RZPageModelLayoutEngine::imageForLayoutZOrder(std::uint32_t code)
+{
+    QImage bitmap(23, 23, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::transparent);
+    {
+        QPainter painter(&bitmap);
+        int corner = 1;
+        for (int shift = 24; shift >= 0; shift -= 8, corner += 3) {
+            const QString type = RZLayerTypeForLayoutZOrderCode((code >> shift) & 0xFF);
+            painter.fillRect(QRectF(corner, corner, 12, 12), toQColor(*RZColorForLayerType(type)));
+        }
+    }
+    return Image::make(bitmap);
 }

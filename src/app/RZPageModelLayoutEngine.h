@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+class Image;
 class RZGridBagLayoutConstraints;
 class RZPageInfo;
 class RZPageModel;
@@ -60,6 +61,13 @@ public:
     /// and gives an empty table.
     static std::map<QString, Ref<RZGridBagLayoutConstraints>> constraintsForRegionIdentifiers(
         const QStringList& identifiers, RZPageLayoutStyle style);
+
+    /// A 16 by 16 icon of the style: each region's cells filled in its colour and framed in
+    /// black, the whole framed in black. An unsupported style is reported and shows only the frame.
+    static Ref<Image> imageForLayoutStyle(RZPageLayoutStyle style);
+    /// A 23 by 23 icon of the stacking: four overlapping squares in the colours of the code's
+    /// regions, bottom first; a byte that names no region shows the colour of an unknown type.
+    static Ref<Image> imageForLayoutZOrder(std::uint32_t code);
 
     /// The page style's layout style, 9 when it stores none.
     RZPageLayoutStyle pageLayoutStyle() const;

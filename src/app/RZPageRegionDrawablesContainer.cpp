@@ -1,6 +1,6 @@
 #include "RZPageRegionDrawablesContainer.h"
 
-#include "KRDDrawableInfoRZAdditions.h"
+#include "RZDrawableInfoAdditions.h"
 #include "RZPageInfo.h"
 #include "RZPageModelLayoutEngine.h"
 #include "RZPageRep.h"
@@ -437,10 +437,14 @@ void RZPageRegionDrawablesContainer::drawablePropertiesChanged(KRDDrawableInfo& 
 Ref<KRDAffineGeometry> RZPageRegionDrawablesContainer::geometry() const
 {
     const Rect region = frame();
+    // The region only moves its drawables, never scales them: natural size and size are equal.
+    // A region not laid out yet has no size, and a zero natural size gives no transform at all,
+    // so such a side counts as one point.
+    const Size size = Size::make(region.size.width > 0 ? region.size.width : 1, region.size.height > 0 ? region.size.height : 1);
     Ref<KRDAffineGeometry> geometry = KRDAffineGeometry::create();
     geometry->setSizesLocked(false);
-    geometry->setNaturalSize(region.size);
-    geometry->setSize(region.size);
+    geometry->setNaturalSize(size);
+    geometry->setSize(size);
     geometry->setPosition(region.origin);
     return geometry;
 }

@@ -57,9 +57,8 @@ Ref<RZPageTaggedDrawableAttributes> RZPageTaggedDrawableAttributes::defaultAttri
 }
 
 Ref<RZPageTaggedDrawableAttributes> RZPageTaggedDrawableAttributes::pageTaggedDrawableAttributesWithKey(
-    const QString& key)
+    const QString& taggedDrawableKey)
 {
-    const QString& taggedDrawableKey = key;
     KRU_CPARAMETER_ASSERT(taggedDrawableKey);
     if (taggedDrawableKey.isNull())
         return nullptr;

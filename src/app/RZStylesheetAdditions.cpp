@@ -67,7 +67,11 @@ RZHyperlinkCSSPropertiesFunction& hyperlinkCSSPropertiesFunction()
 KRDGraphicStyle* pDefaultGraphicStyle(KRSStylesheet& sheet, int type, bool forceRebuild)
 {
     const QString identifier = KRDGraphicStyleDefaultGraphicStyleIdentifier(type);
-    if (!identifier.isNull() && !forceRebuild) {
+    // A type without identifier (reported above) would add a new anonymous style on every call,
+    // none of which could ever be found again.
+    if (identifier.isNull())
+        return nullptr;
+    if (!forceRebuild) {
         if (auto* existing = dynamic_cast<KRDGraphicStyle*>(sheet.styleWithIdentifier(identifier)))
             return existing;
     }

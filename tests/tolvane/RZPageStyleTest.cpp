@@ -1,9 +1,20 @@
 #include "RZPageStyle.h"
 
 #include "RZPageTaggedDrawableAttributes.h"
+#include "RZArchiveTestSupport.h"
+#include "RZDomain.h"
+#include "RZSiteTestSupport.h"
 #include "RZTaggedDrawables.h"
+#include "RZThemeDocument.h"
 
 #include "KRDAffineGeometry.h"
+#include "KRDTexturedImageFill.h"
+
+#include "KRRFilteredImage.h"
+#include "KRRImageBinary.h"
+
+#include "KRAXMLUnarchiver.h"
+#include "KREData.h"
 
 #include "Color.h"
 #include "Dictionary.h"
@@ -227,4 +238,74 @@ TEST(RZPageStyleTest, NullStyleHasNoProperties)
     EXPECT_EQ(style->identifier(), QStringLiteral("rz-page-style-null"));
     EXPECT_EQ(style->name(), QStringLiteral("[Null]"));
     EXPECT_FALSE(style->overridePropertyMap());
+}
+
+namespace {
+
+Ref<KRDTexturedImageFill> pictureFillWithBytes(const QByteArray& bytes)
+{
+    const Ref<KREData> data = KREData::createWithNSData(bytes, QStringLiteral("page.png"), 0);
+    const Ref<KRRImageBinary> binary = KRRImageBinary::imageBinaryWithData(data.get());
+    const Ref<KRRFilteredImage> image = KRRFilteredImage::create(binary.get(), nullptr);
+    return KRDTexturedImageFill::imageFillWithFilteredImage(image.get(), 0);
+}
+
+Ref<RZPageStyle> pageStyleWithFill(Ref<Object> fill)
+{
+    Ref<MutableDictionary> map = MutableDictionary::make();
+    map->setObject(std::move(fill), RZPageStyleFillProperty);
+    return KRSStyle::createAs<RZPageStyle>(QString(), QStringLiteral("fill-test"), QString(), map.get());
+}
+
+} // namespace
+
+TEST(RZPageStyleTest, ThemeDocumentDropsAPictureFillWithoutBytes)
+{
+    RZPageStyle::registerClass();
+    const Ref<RZThemeDocument> theme = RZThemeDocument::create();
+    const Ref<RZDomain> site = RZDomain::create();
+
+    const Ref<RZPageStyle> emptyInTheme = pageStyleWithFill(pictureFillWithBytes(QByteArray()));
+    ASSERT_TRUE(objectCast<KRDTexturedImageFill>(emptyInTheme->valueForProperty(RZPageStyleFillProperty)));
+    emptyInTheme->wasAddedToDocument(theme.get(), nullptr);
+    EXPECT_TRUE(emptyInTheme->overridesProperty(RZPageStyleFillProperty));
+    EXPECT_FALSE(emptyInTheme->valueForProperty(RZPageStyleFillProperty));
+
+    const Ref<RZPageStyle> emptyInSite = pageStyleWithFill(pictureFillWithBytes(QByteArray()));
+    emptyInSite->wasAddedToDocument(site.get(), nullptr);
+    EXPECT_TRUE(objectCast<KRDTexturedImageFill>(emptyInSite->valueForProperty(RZPageStyleFillProperty)));
+
+    const Ref<RZPageStyle> fullInTheme = pageStyleWithFill(pictureFillWithBytes(QByteArray("\x89PNG", 4)));
+    fullInTheme->wasAddedToDocument(theme.get(), nullptr);
+    EXPECT_TRUE(objectCast<KRDTexturedImageFill>(fullInTheme->valueForProperty(RZPageStyleFillProperty)));
+
+    const Ref<RZPageStyle> colourInTheme = pageStyleWithFill(Color::white());
+    colourInTheme->wasAddedToDocument(theme.get(), nullptr);
+    EXPECT_TRUE(objectCast<Color>(colourInTheme->valueForProperty(RZPageStyleFillProperty)));
+}
+
+TEST(RZPageStyleTest, ArchivedStyleReadsBackItsCodeAndAttributes)
+{
+    sitetest::ensureArchiving();
+    const Ref<RZPageStyle> style = RZPageStyle::defaultStyle();
+    style->setLayoutZOrderProperty(0x08040201);
+    const Ref<RZPageTaggedDrawableAttributes> body = RZPageTaggedDrawableAttributes::defaultAttributes();
+    body->setIsLocked(true);
+    body->setPageRegionTag(3);
+    style->p_setValue(body, QStringLiteral("generic-body-attributes"));
+
+    archivetest::TextUnarchiver reader;
+    KRAXMLUnarchiver* unarchiver = reader.open(archivetest::archiveAsRoot(*style, "page-style", false));
+    ASSERT_TRUE(unarchiver);
+    const Ref<RZPageStyle> read = objectCast<RZPageStyle>(unarchiver->createObjectFromNode(unarchiver->rootNode()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->identifier(), QStringLiteral("rz-page-style-default"));
+    EXPECT_EQ(read->layoutZOrderProperty(), 0x08040201u);
+    EXPECT_EQ(read->convertLogicalToActualLayerIndex(3), 0u);
+    const Ref<Object> readBody = read->valueForProperty(QStringLiteral("generic-body-attributes"));
+    ASSERT_TRUE(readBody);
+    EXPECT_TRUE(readBody->isEqual(body.get()));
+    const Ref<Object> readTitle = read->valueForProperty(QStringLiteral("generic-title-attributes"));
+    ASSERT_TRUE(readTitle);
+    EXPECT_TRUE(readTitle->isEqual(style->valueForProperty(QStringLiteral("generic-title-attributes")).get()));
 }

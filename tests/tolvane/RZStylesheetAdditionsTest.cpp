@@ -77,6 +77,15 @@ TEST(RZStylesheetAdditionsTest, DefaultGraphicStyleIsMadeOnceAndAdded)
     KRDGraphicStyle* slideshow = defaultGraphicStyle(*sheet, 112);
     ASSERT_TRUE(slideshow);
     EXPECT_EQ(slideshow->identifier(), QStringLiteral("graphic-generic-slideshow-picture-style-default"));
+
+    // A type without default style is reported and adds nothing, however often it is asked for.
+    const testsupport::AssertionsAsInProgram asInProgram;
+    const testsupport::CapturedLog log;
+    const std::size_t before = sheet->orderedStyles().size();
+    EXPECT_FALSE(defaultGraphicStyle(*sheet, 5));
+    EXPECT_FALSE(defaultGraphicStyle(*sheet, 5));
+    EXPECT_EQ(sheet->orderedStyles().size(), before);
+    EXPECT_TRUE(log.messages().join('\n').contains(QStringLiteral("Unknown graphic style type")));
 }
 
 TEST(RZStylesheetAdditionsTest, CreatingAllDefaultStylesKeepsOrRebuildsThem)
