@@ -9,7 +9,7 @@
 #include "RZPageRegionDrawablesContainer.h"
 #include "RZPageRegionLayerInfo.h"
 #include "RZPageStyle.h"
-#include "RZPageTestDrawable.h"
+#include "RZStorageTestDrawable.h"
 #include "RZStylesheetAdditions.h"
 #include "RZWidgetInfo.h"
 
@@ -55,7 +55,7 @@ void ensureArchiving()
         KRWPInitArchivingClassToElementNameMappings();
         KRAppInitArchivingClassToElementNameMappings();
         RZInitArchivingClassToElementNameMappings();
-        RZPageTestDrawable::registerArchiving();
+        RZStorageTestDrawable::registerArchiving();
         return true;
     }();
     Q_UNUSED(done);
@@ -152,7 +152,7 @@ TEST(RZDrawableStorageTest, EachSingleChangeOutsideABracketPostsOnceWithOnlyItsK
 {
     LoadedPage page;
     ChangeRecorder recorder(&page.storage());
-    const Ref<RZPageTestDrawable> drawable = RZPageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> drawable = RZStorageTestDrawable::make();
 
     page.storage().addDrawable(drawable.get(), 2, nullptr);
     ASSERT_EQ(recorder.changes.size(), 1u);
@@ -177,9 +177,9 @@ TEST(RZDrawableStorageTest, ThreeDrawablesAddedInOneCallPostOneNotificationInOrd
 {
     LoadedPage page;
     ChangeRecorder recorder(&page.storage());
-    const Ref<RZPageTestDrawable> a = RZPageTestDrawable::make();
-    const Ref<RZPageTestDrawable> b = RZPageTestDrawable::make();
-    const Ref<RZPageTestDrawable> c = RZPageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> a = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> b = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> c = RZStorageTestDrawable::make();
 
     page.storage().addDrawables(*arrayOf({a.get(), b.get(), c.get()}), 1, nullptr);
 
@@ -199,8 +199,8 @@ TEST(RZDrawableStorageTest, NestedBracketsPostOnlyAtTheOutermostEnd)
 {
     LoadedPage page;
     ChangeRecorder recorder(&page.storage());
-    const Ref<RZPageTestDrawable> a = RZPageTestDrawable::make();
-    const Ref<RZPageTestDrawable> b = RZPageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> a = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> b = RZStorageTestDrawable::make();
 
     page.storage().beginCoalescingStorageContentsDidChangeNotifications();
     page.storage().beginCoalescingStorageContentsDidChangeNotifications();
@@ -219,15 +219,15 @@ TEST(RZDrawableStorageTest, NestedBracketsPostOnlyAtTheOutermostEnd)
     EXPECT_THROW(page.storage().endCoalescingStorageContentsDidChangeChangeNotifications(), Exception);
     EXPECT_EQ(recorder.changes.size(), 1u);
     // ... and does not silence the changes after it.
-    page.storage().addDrawable(RZPageTestDrawable::make().get(), 1, nullptr);
+    page.storage().addDrawable(RZStorageTestDrawable::make().get(), 1, nullptr);
     EXPECT_EQ(recorder.changes.size(), 2u);
 }
 
 TEST(RZDrawableStorageTest, RefusedAddsAndRemovesChangeNothing)
 {
     LoadedPage page;
-    const Ref<RZPageTestDrawable> drawable = RZPageTestDrawable::make();
-    const Ref<RZPageTestDrawable> stranger = RZPageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> drawable = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> stranger = RZStorageTestDrawable::make();
     page.storage().addDrawable(drawable.get(), 1, nullptr);
     ChangeRecorder recorder(&page.storage());
 
@@ -266,7 +266,7 @@ TEST(RZDrawableStorageTest, ThePageModelHearsTheChangeBeforeObservers)
         RZDrawableStorageContentsDidChangeNotification, page->drawableStorage(),
         [&](Notification&) { page->heard.push_back("observer"); });
 
-    page->drawableStorage()->addDrawable(RZPageTestDrawable::make().get(), 1, nullptr);
+    page->drawableStorage()->addDrawable(RZStorageTestDrawable::make().get(), 1, nullptr);
 
     EXPECT_EQ(page->heard, (std::vector<const char*>{"page", "observer"}));
 }
@@ -275,10 +275,10 @@ TEST(RZDrawableStorageTest, ZOrderFollowsThePageStyleStacking)
 {
     // With the footer at the bottom, the footer's drawables come first.
     LoadedPage page(0x08040201);
-    const Ref<RZPageTestDrawable> nav = RZPageTestDrawable::make();
-    const Ref<RZPageTestDrawable> body = RZPageTestDrawable::make();
-    const Ref<RZPageTestDrawable> footer = RZPageTestDrawable::make();
-    const Ref<RZPageTestDrawable> sticky = RZPageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> nav = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> body = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> footer = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> sticky = RZStorageTestDrawable::make();
     page.storage().addDrawable(sticky.get(), 4, nullptr);
     page.storage().addDrawable(nav.get(), 0, nullptr);
     page.storage().addDrawable(body.get(), 1, nullptr);
@@ -296,10 +296,10 @@ TEST(RZDrawableStorageTest, ExtractingTakesEverythingInZOrderWithLogicalLayerInd
     EXPECT_EQ(page.storage().extractDrawablesReturningLayerIndices(indices.get()), nullptr);
     EXPECT_EQ(indices->count(), 1u);
 
-    const Ref<RZPageTestDrawable> header = RZPageTestDrawable::make();
-    const Ref<RZPageTestDrawable> body = RZPageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> header = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> body = RZStorageTestDrawable::make();
     body->setName(QStringLiteral("generic-body-attributes"));
-    const Ref<RZPageTestDrawable> named = RZPageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> named = RZStorageTestDrawable::make();
     named->setName(QStringLiteral("my own name"));
     page.storage().addDrawable(header.get(), 2, nullptr);
     page.storage().addDrawable(body.get(), 1, nullptr);
@@ -354,7 +354,7 @@ TEST(RZDrawableStorageTest, DrawablesJoinAndLeaveTheDocumentWithoutTheCallersCon
     RZDrawableStorage& storage = *page->drawableStorage();
     ASSERT_EQ(storage.document(), document.get());
 
-    const Ref<RZPageTestDrawable> drawable = RZPageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> drawable = RZStorageTestDrawable::make();
     storage.addDrawable(drawable.get(), 1, KRUAddedToDocumentContext::unarchivingContext().get());
     EXPECT_EQ(drawable->documentCalls, (QStringList{"will-add", "was-add"}));
     storage.removeDrawable(drawable.get());
@@ -416,9 +416,9 @@ private:
 TEST(RZDrawableStorageTest, EveryLayerIsWrittenWithItsRegionFrameAndReadBackWhole)
 {
     LoadedPage written;
-    const Ref<RZPageTestDrawable> first = RZPageTestDrawable::make(geometryAt(5, 5).get());
-    const Ref<RZPageTestDrawable> second = RZPageTestDrawable::make(geometryAt(30, 5).get());
-    const Ref<RZPageTestDrawable> sticky = RZPageTestDrawable::make(geometryAt(0, 0).get());
+    const Ref<RZStorageTestDrawable> first = RZStorageTestDrawable::make(geometryAt(5, 5).get());
+    const Ref<RZStorageTestDrawable> second = RZStorageTestDrawable::make(geometryAt(30, 5).get());
+    const Ref<RZStorageTestDrawable> sticky = RZStorageTestDrawable::make(geometryAt(0, 0).get());
     written.storage().addDrawable(first.get(), 1, nullptr);
     written.storage().addDrawable(second.get(), 1, nullptr);
     written.storage().addDrawable(sticky.get(), 4, nullptr);
@@ -489,8 +489,8 @@ TEST(RZDrawableStorageTest, ANavigationBarIsReadButNotAddedAndAnHTMLRegionKeepsI
 TEST(RZDrawableStorageTest, ASubsetWritesOnlyItsDrawablesAndUnknownElementsAreSkipped)
 {
     LoadedPage written;
-    const Ref<RZPageTestDrawable> kept = RZPageTestDrawable::make(geometryAt(1, 1).get());
-    const Ref<RZPageTestDrawable> left = RZPageTestDrawable::make(geometryAt(2, 2).get());
+    const Ref<RZStorageTestDrawable> kept = RZStorageTestDrawable::make(geometryAt(1, 1).get());
+    const Ref<RZStorageTestDrawable> left = RZStorageTestDrawable::make(geometryAt(2, 2).get());
     written.storage().addDrawable(left.get(), 1, nullptr);
     written.storage().addDrawable(kept.get(), 1, nullptr);
     const Ref<SubsetWriter> writer = SubsetWriter::make(written.storage(), Set::make({kept}));

@@ -7,11 +7,11 @@
 
 #include <QStringList>
 
-class RZPageTestDrawable : public KRDDrawableInfo {
-    TV_OBJECT(RZPageTestDrawable)
+class RZStorageTestDrawable : public KRDDrawableInfo {
+    TV_OBJECT(RZStorageTestDrawable)
 public:
-    static Ref<RZPageTestDrawable> make(const KRDAffineGeometry* geometry = nullptr);
-    /// Registers the element "page-test-drawable" once.
+    static Ref<RZStorageTestDrawable> make(const KRDAffineGeometry* geometry = nullptr);
+    /// Registers the element "storage-test-drawable" once.
     static void registerArchiving();
 
     const Class& preferredStyleClass() const override;
@@ -28,6 +28,6 @@ public:
     Object* textServices = nullptr;
 
 protected:
-    RZPageTestDrawable() = default;
-    ~RZPageTestDrawable() override = default;
+    RZStorageTestDrawable() = default;
+    ~RZStorageTestDrawable() override = default;
 };
