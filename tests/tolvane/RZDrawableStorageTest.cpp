@@ -14,6 +14,9 @@
 #include "RZWidgetInfo.h"
 
 #include "KRDAffineGeometry.h"
+#include "KRDArchiving.h"
+#include "KRRArchiving.h"
+#include "KRRStroke.h"
 #include "KRDAlignmentGuideInfo.h"
 #include "KRDGraphicStyle.h"
 #include "KRDLayer.h"
@@ -21,6 +24,7 @@
 #include "KRSStylesheet.h"
 
 #include "KRACommon.h"
+#include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLUnarchiver.h"
 #include "KRAppArchivingSetup.h"
@@ -52,6 +56,12 @@ void ensureArchiving()
     static const bool done = [] {
         if (!KRAHasBeenInitialized())
             KRAInit();
+        // The rendering and drawable libraries register their classes once per process; another
+        // set-up may have.
+        if (!kraxmlHasNameForClass(KRRStroke::staticClass()))
+            KRRInitArchivingClassToElementNameMappings(true);
+        if (!kraxmlHasNameForClass(KRDGraphicStyle::staticClass()))
+            KRDInitArchivingClassToElementNameMappings(true);
         KRWPInitArchivingClassToElementNameMappings();
         KRAppInitArchivingClassToElementNameMappings();
         RZInitArchivingClassToElementNameMappings();
@@ -455,6 +465,7 @@ TEST(RZDrawableStorageTest, EveryLayerIsWrittenWithItsRegionFrameAndReadBackWhol
     // A drawable read without a style gets the default style of its kind.
     const Ref<KRDDrawableInfo> readFirst = objectCast<KRDDrawableInfo>(body->objectAtIndex(0));
     EXPECT_EQ(readFirst->style(), defaultGraphicStyle(*read.sheet, 0));
+    EXPECT_TRUE(writeStorage(read.storage()).contains("<kr:style>")) << "the repaired style is written";
 }
 
 TEST(RZDrawableStorageTest, ANavigationBarIsReadButNotAddedAndAnHTMLRegionKeepsItsClass)
