@@ -2,6 +2,7 @@
 
 #include "RZArchiveNamespaces.h"
 #include "RZDocument.h"
+#include "RZMediaInfo.h"
 #include "RZNavigationBarInfo.h"
 #include "RZPageInfo.h"
 #include "RZPageModel.h"
@@ -11,12 +12,16 @@
 #include "RZTextServices.h"
 #include "RZWidgetInfo.h"
 
+#include "KRDAffineGeometry.h"
 #include "KRDAlignmentGuideInfo.h"
 #include "KRDAbstractGroupInfo.h"
 #include "KRDDrawableInfo.h"
 #include "KRDGraphicStyle.h"
 #include "KRDLayer.h"
 #include "KRDPageInfo.h"
+
+#include "KRRFilteredImage.h"
+#include "KRRImageBinary.h"
 
 #include "KRSStylesheet.h"
 
@@ -642,6 +647,26 @@ Ref<KRDGraphicStyle> RZDrawableStorage::createChildOfDefaultGraphicStyleOfType(i
         return nullptr;
     return objectCast<KRDGraphicStyle>(
         KRSStyle::createOfClass(parent->objectClass(), QString(), QString(), parent->identifier(), propertyMap, false));
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::imageDrawableWithFilteredImage(KRRFilteredImage* image, KRSStylesheet& stylesheet)
+{
+    KRRImageBinary* binary = image ? image->unfilteredImage() : nullptr;
+    if (!binary)
+        return nullptr;
+    const Size natural = binary->naturalImageSize();
+    const Ref<KRDAffineGeometry> geometry
+        = KRDAffineGeometry::create(natural, natural, false, true, Point::zero(), 0, false, false);
+    const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(2, stylesheet, nullptr);
+    if (!geometry || !style)
+        return nullptr;
+    return RZMediaInfo::mediaInfoWithFilteredImage(image, geometry.get(), style.get(), false);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::imageDrawableWithFilteredImage(KRRFilteredImage* image) const
+{
+    KRSStylesheet* sheet = stylesheet();
+    return sheet ? imageDrawableWithFilteredImage(image, *sheet) : nullptr;
 }
 
 Ref<KRDDrawableInfo> RZDrawableStorage::boundDrawableWithFilePath(const QString& path, bool* corrupt) const

@@ -17,6 +17,7 @@ class KRDAlignmentGuideInfo;
 class KRDDrawableInfo;
 class KRDGraphicStyle;
 class KRDLayer;
+class KRRFilteredImage;
 class KRSStylesheet;
 class KRUAddedToDocumentContext;
 class KRUMutableRetainedPointerSet;
@@ -128,6 +129,11 @@ public:
     /// style of the type, with the overrides, unlocked; none when the type has no default.
     static Ref<KRDGraphicStyle> createChildOfDefaultGraphicStyleOfType(int type, KRSStylesheet& stylesheet,
                                                                        const MutableDictionary* propertyMap);
+    /// An image drawable at the image's natural size (sizes free, aspect locked) at 0,0, in a new
+    /// child of the image default style (type 2), not replaceable; none without an image.
+    static Ref<KRDDrawableInfo> imageDrawableWithFilteredImage(KRRFilteredImage* image, KRSStylesheet& stylesheet);
+    /// The same in the page's stylesheet; none without one.
+    Ref<KRDDrawableInfo> imageDrawableWithFilteredImage(KRRFilteredImage* image) const;
     /// Always none; the flag is left alone.
     Ref<KRDDrawableInfo> boundDrawableWithFilePath(const QString& path, bool* corrupt) const;
     /// The drawables in their order: nothing is dropped yet.

@@ -2,6 +2,7 @@
 
 #include "RZArchiveTestSupport.h"
 #include "RZArchivingSetup.h"
+#include "RZMediaInfo.h"
 #include "RZNavigationBarInfo.h"
 #include "RZNodeTestSupport.h"
 #include "RZPageInfo.h"
@@ -20,6 +21,9 @@
 #include "KRDAlignmentGuideInfo.h"
 #include "KRDGraphicStyle.h"
 #include "KRDLayer.h"
+
+#include "KRRFilteredImage.h"
+#include "KRRImageBinary.h"
 
 #include "KRSStylesheet.h"
 
@@ -45,6 +49,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include <libxml/tree.h>
 
 #include <vector>
@@ -66,6 +73,7 @@ void ensureArchiving()
         KRAppInitArchivingClassToElementNameMappings();
         RZInitArchivingClassToElementNameMappings();
         RZStorageTestDrawable::registerArchiving();
+        RZMediaInfo::registerClass();
         return true;
     }();
     Q_UNUSED(done);
@@ -556,4 +564,34 @@ TEST(RZDrawableStorageTest, FactoriesOfStylesAndFilesAndTheArchiveConstructor)
     ASSERT_TRUE(unarchiver);
     ScopedLogLevel quiet(0);
     EXPECT_EQ(page.storage().initWithXMLUnarchiver(*unarchiver, unarchiver->rootNode(), 0), nullptr);
+}
+
+TEST(RZDrawableStorageTest, AnImageDrawableTakesItsImagesNaturalSizeAndTheImageDefaultStyle)
+{
+    LoadedPage page;
+    EXPECT_EQ(page.storage().imageDrawableWithFilteredImage(nullptr), nullptr);
+
+    QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    const Ref<KRRImageBinary> binary = KRRImageBinary::unsharedImageBinaryWithData(png, QStringLiteral("red.png"), 0, nullptr);
+    ASSERT_TRUE(binary);
+    const Ref<KRRFilteredImage> image = KRRFilteredImage::create(binary.get(), nullptr);
+    ASSERT_TRUE(image);
+
+    const Ref<RZMediaInfo> media = objectCast<RZMediaInfo>(page.storage().imageDrawableWithFilteredImage(image.get()));
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->imageMedia(), image.get());
+    EXPECT_FALSE(media->mediaIsReplaceable());
+    EXPECT_EQ(media->naturalSize(), Size::make(40, 30));
+    EXPECT_EQ(media->size(), Size::make(40, 30));
+    EXPECT_FALSE(media->sizesLocked());
+    EXPECT_TRUE(media->aspectRatioLocked());
+    EXPECT_EQ(media->position(), Point::zero());
+    ASSERT_TRUE(media->style());
+    EXPECT_EQ(media->style()->parentIdentifier(), defaultGraphicStyle(*page.sheet, 2)->identifier());
+    EXPECT_EQ(media->storage(), nullptr) << "a factory's drawable is in no storage yet";
 }
