@@ -2,6 +2,7 @@
 
 #include "RZGridBagLayoutConstraints.h"
 #include "RZPageInfo.h"
+#include "RZPageModel.h"
 #include "RZPageRegionDrawablesContainer.h"
 #include "RZPageRegionLayerInfo.h"
 #include "RZPageRegionTag.h"
@@ -78,6 +79,13 @@ Ref<RZPageModelLayoutEngine> RZPageModelLayoutEngine::initWithPageModel(RZPageMo
     for (RZPageRegionLayerInfo* layer : pageInfo.layersForGridBagLayout())
         engine->addPageRegionLayerInfo(*layer);
     return engine;
+}
+
+Ref<RZPageModelLayoutEngine> RZPageModelLayoutEngine::initWithPageModel(RZPageModel& pageModel)
+{
+    RZPageInfo* pageInfo = pageModel.pageInfo();
+    KRU_CPARAMETER_ASSERT(pageInfo);
+    return pageInfo ? initWithPageModel(&pageModel, *pageInfo) : nullptr;
 }
 
 RZPageInfo* RZPageModelLayoutEngine::pageInfo() const

@@ -32,6 +32,8 @@ public:
     /// An engine for the page model's page info, registering its region layers. The page model is
     /// not retained.
     static Ref<RZPageModelLayoutEngine> initWithPageModel(RZPageModel* pageModel, RZPageInfo& pageInfo);
+    /// The engine of the page model's loaded page info; none (reported) while nothing is loaded.
+    static Ref<RZPageModelLayoutEngine> initWithPageModel(RZPageModel& pageModel);
 
     RZPageModel* pageModel() const noexcept { return mPageModel; }
     RZPageInfo* pageInfo() const;

@@ -3,10 +3,13 @@
 #include "RZGridBagLayoutConstraints.h"
 #include "RZGridBagTestSupport.h"
 #include "RZPageInfo.h"
+#include "RZPageModel.h"
 #include "RZPageLayoutTestSupport.h"
 #include "RZPageRegionDrawablesContainer.h"
 #include "RZPageRegionLayerInfo.h"
 #include "RZPageStyle.h"
+
+#include "KRSStylesheet.h"
 
 #include "Number.h"
 
@@ -180,4 +183,39 @@ TEST(RZPageModelLayoutEngineTest, RegionsForgetAnEngineThatGoes)
     Ref<RZPageRegionLayerInfo> layer = Ref<RZPageRegionLayerInfo>::retain(&page.layer(RZMainBodyLayerType));
     page.engine.reset();
     EXPECT_EQ(layer->pageRegionDrawablesContainer()->layoutEngine(), nullptr);
+}
+
+TEST(RZPageModelLayoutEngineTest, ADeferredFitOfAPageWhoseBodyStaysUnplacedRunsOnce)
+{
+    // A hidden body keeps its zero frame, so every fit lays the page out again; the fit deferred
+    // by a disable must not start itself anew from the enable inside its own layout.
+    Page page = makePage();
+    page.region(RZMainBodyLayerType).setAutohideTracksTaggedDrawableVisibility(true);
+    givePreferredSizes(page);
+    page.engine->disableRegionAutolayout();
+    page.engine->autoLayoutPageToFitRegions();
+    page.engine->enableRegionAutolayout();
+    EXPECT_EQ(page.region(RZMainBodyLayerType).frame(), Rect::zero());
+    EXPECT_EQ(page.region(RZNavigationBarLayerType).frame(), Rect::makeXYWH(0, 0, 100, 300));
+    EXPECT_TRUE(page.engine->regionAutolayoutEnabled());
+}
+
+TEST(RZPageModelLayoutEngineTest, ALoadedPageModelGivesItsPageInfoToItsEngine)
+{
+    Ref<RZPageModel> model = RZPageModel::createWithName(QStringLiteral("Loaded"));
+    Ref<RZPageModelLayoutEngine> engine;
+    const QStringList reports = reportsDuring([&] { engine = RZPageModelLayoutEngine::initWithPageModel(*model); });
+    EXPECT_EQ(engine, nullptr);
+    EXPECT_TRUE(reports.join('\n').contains(QStringLiteral("invalid nil value for variable/parameter pageInfo")));
+
+    Ref<KRSStylesheet> stylesheet = KRSStylesheet::make();
+    model->loadContents(*stylesheet, *RZPageStyle::defaultStyle());
+    engine = RZPageModelLayoutEngine::initWithPageModel(*model);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->pageInfo(), model->pageInfo());
+    EXPECT_EQ(engine->pageModel(), model.get());
+    for (const QString* type : {&RZNavigationBarLayerType, &RZMainBodyLayerType, &RZHeaderLayerType, &RZFooterLayerType})
+        EXPECT_NE(engine->layerInfoForIdentifier(*type), nullptr) << type->toStdString();
+    engine->autoLayoutPageToFitRegions();
+    EXPECT_EQ(model->pageInfo()->mainBodySize(), Size::make(700, 480));
 }
