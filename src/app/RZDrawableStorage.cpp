@@ -13,6 +13,7 @@
 #include "RZWidgetInfo.h"
 
 #include "KRDAffineGeometry.h"
+#include "KRDMediaUtilities.h"
 #include "KRDAlignmentGuideInfo.h"
 #include "KRDAbstractGroupInfo.h"
 #include "KRDDrawableInfo.h"
@@ -25,12 +26,15 @@
 
 #include "KRSStylesheet.h"
 
+#include "KRAppDocument.h"
+
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLUnarchiver.h"
 
+#include "KREDataManager.h"
 #include "KRUAddedToDocumentContext.h"
 #include "KRUAssert.h"
 #include "KRULog.h"
@@ -46,6 +50,9 @@
 #include "Null.h"
 #include "Number.h"
 #include "Range.h"
+
+#include <QFileInfo>
+#include <QImageReader>
 
 #include <libxml/tree.h>
 
@@ -667,6 +674,46 @@ Ref<KRDDrawableInfo> RZDrawableStorage::imageDrawableWithFilteredImage(KRRFilter
 {
     KRSStylesheet* sheet = stylesheet();
     return sheet ? imageDrawableWithFilteredImage(image, *sheet) : nullptr;
+}
+
+bool RZDrawableStorage::supportsImageAtPath(const QString& path)
+{
+    if (KRDMUIsGif(path))
+        return !KRDMUIsAnimatedGif(path);
+    if (KRDMUClaimsToBePng(path) && !KRDMUReallyIsPng(path))
+        return false;
+    return KRRImageBinary::imageFileTypes().contains(QFileInfo(path).suffix().toLower());
+}
+
+bool RZDrawableStorage::canCreateImageOrMovieDrawableWithFilePath(const QString& path) const
+{
+    return supportsImageAtPath(path);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::imageOrMovieDrawableWithFilePath(const QString& path, int styleType,
+                                                                         bool* corrupt) const
+{
+    // Movies and other media come with the file-type binder; an image is always of the image kind.
+    Q_UNUSED(styleType);
+    bool isCorrupt = false;
+    Ref<KRDDrawableInfo> drawable;
+    auto* appDocument = objectCast<KRAppDocument>(document());
+    KREDataManager* dataManager = appDocument ? appDocument->dataManager() : nullptr;
+    KRSStylesheet* sheet = stylesheet();
+    if (dataManager && sheet && supportsImageAtPath(path)) {
+        // PDF pages are drawn by their own renderer; every other image must decode as a bitmap.
+        const bool isPdf = QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+        const bool decodes = isPdf || QImageReader(path).canRead();
+        if (!decodes) {
+            isCorrupt = true;
+        } else if (const Ref<KRRImageBinary> binary = KRRImageBinary::imageBinaryFromFile(path, *dataManager)) {
+            if (const Ref<KRRFilteredImage> image = KRRFilteredImage::create(binary.get(), dataManager))
+                drawable = imageDrawableWithFilteredImage(image.get(), *sheet);
+        }
+    }
+    if (corrupt)
+        *corrupt = isCorrupt;
+    return drawable;
 }
 
 Ref<KRDDrawableInfo> RZDrawableStorage::boundDrawableWithFilePath(const QString& path, bool* corrupt) const

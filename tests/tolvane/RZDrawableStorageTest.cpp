@@ -27,6 +27,8 @@
 
 #include "KRSStylesheet.h"
 
+#include "KRAppDocument.h"
+
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
@@ -50,6 +52,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 
 #include <libxml/tree.h>
@@ -594,4 +598,106 @@ TEST(RZDrawableStorageTest, AnImageDrawableTakesItsImagesNaturalSizeAndTheImageD
     ASSERT_TRUE(media->style());
     EXPECT_EQ(media->style()->parentIdentifier(), defaultGraphicStyle(*page.sheet, 2)->identifier());
     EXPECT_EQ(media->storage(), nullptr) << "a factory's drawable is in no storage yet";
+}
+
+namespace {
+
+/// A 1 by 1 GIF with `images` images, each a one-pixel frame.
+QByteArray gifWithImages(int images)
+{
+    QByteArray gif("GIF89a", 6);
+    gif.append("\x01\x00\x01\x00\x80\x00\x00", 7);
+    gif.append("\x00\x00\x00\xff\xff\xff", 6);
+    for (int i = 0; i < images; ++i) {
+        gif.append("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8);
+        gif.append("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+        gif.append("\x02\x02\x44\x01\x00", 5);
+    }
+    gif.append("\x3b", 1);
+    return gif;
+}
+
+QByteArray pngOfSize(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(RZDrawableStorageTest, WhichFilesAreTakenAsImages)
+{
+    QTemporaryDir folder;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool image;
+    };
+    const Case cases[] = {
+        {"still.gif", gifWithImages(1), true},
+        {"animated.gif", gifWithImages(2), false},
+        {"animated-named-as.png", gifWithImages(3), false},
+        {"real.png", pngOfSize(2, 2), true},
+        {"REAL.PNG", pngOfSize(2, 2), true},
+        {"false.png", QByteArray("not a picture"), false},
+        {"png-without-extension", pngOfSize(2, 2), false},
+        {"notes.txt", QByteArray("text"), false},
+        {"picture.jpg", QByteArray("any bytes: the extension decides"), true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(RZDrawableStorage::supportsImageAtPath(writeFile(folder, QString::fromLatin1(testCase.name), testCase.bytes)),
+                  testCase.image);
+    }
+}
+
+TEST(RZDrawableStorageTest, AnImageFileBecomesAnImageDrawableOfTheDocument)
+{
+    QTemporaryDir folder;
+    const Ref<nodetest::TestDocumentModel> model = nodetest::TestDocumentModel::make();
+    const Ref<KRAppDocument> document = KRAppDocument::create();
+    model->setDocument(document.get());
+    // Making the default styles is an undoable change of the document's stylesheet.
+    model->undo().disableUndoRegistration();
+    const Ref<KRSStylesheet> sheet = KRSStylesheet::make(model.get());
+    const Ref<RZPageStyle> style = RZPageStyle::defaultStyle();
+    const Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Page"));
+    page->loadContents(*sheet, *style);
+    const RZDrawableStorage& storage = *page->drawableStorage();
+
+    bool corrupt = true;
+    const Ref<RZMediaInfo> media = objectCast<RZMediaInfo>(
+        storage.imageOrMovieDrawableWithFilePath(writeFile(folder, "blue.png", pngOfSize(40, 30)), 0, &corrupt));
+    ASSERT_TRUE(media);
+    EXPECT_FALSE(corrupt);
+    EXPECT_EQ(media->naturalSize(), Size::make(40, 30));
+    EXPECT_EQ(media->style()->parentIdentifier(), defaultGraphicStyle(*sheet, 2)->identifier()) << "the image kind";
+    EXPECT_TRUE(storage.canCreateImageOrMovieDrawableWithFilePath(folder.filePath("blue.png")));
+
+    corrupt = false;
+    EXPECT_EQ(storage.imageOrMovieDrawableWithFilePath(writeFile(folder, "broken.jpg", "no jpeg"), 0, &corrupt), nullptr);
+    EXPECT_TRUE(corrupt);
+    corrupt = true;
+    EXPECT_EQ(storage.imageOrMovieDrawableWithFilePath(writeFile(folder, "moving.gif", gifWithImages(2)), 0, &corrupt),
+              nullptr);
+    EXPECT_FALSE(corrupt) << "an animated GIF is no broken image, just not one for an image drawable";
+    EXPECT_FALSE(storage.canCreateImageOrMovieDrawableWithFilePath(folder.filePath("moving.gif")));
+
+    // Outside a document there is no data manager to hold the bytes.
+    LoadedPage loose;
+    EXPECT_EQ(loose.storage().imageOrMovieDrawableWithFilePath(folder.filePath("blue.png"), 0, nullptr), nullptr);
 }
