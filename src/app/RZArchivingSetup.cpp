@@ -3,6 +3,7 @@
 #include "RZChildDocument.h"
 #include "RZDomainModel.h"
 #include "RZGraphicStyleAdditions.h"
+#include "RZMediaInfo.h"
 #include "RZNavigationBarInfo.h"
 #include "RZNavigationBarItemStyle.h"
 #include "RZNavigationBarSeparatorStyle.h"
@@ -38,6 +39,7 @@ void RZInitArchivingClassToElementNameMappings()
         kraxmlRegisterClassNamePair(RZPageTaggedDrawableAttributes::staticClass(), "drawable-attributes");
         RZNavigationBarInfo::registerClass();
         RZWidgetInfo::registerClass();
+        RZMediaInfo::registerClass();
         // Reading a stylesheet asks for the default style identifiers of the drawables.
         RZInstallGraphicStyleAdditions();
         RZInstallStylesheetAdditions();

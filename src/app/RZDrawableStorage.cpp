@@ -2,6 +2,7 @@
 
 #include "RZArchiveNamespaces.h"
 #include "RZDocument.h"
+#include "RZMediaInfo.h"
 #include "RZNavigationBarInfo.h"
 #include "RZPageInfo.h"
 #include "RZPageModel.h"
@@ -11,6 +12,8 @@
 #include "RZTextServices.h"
 #include "RZWidgetInfo.h"
 
+#include "KRDAffineGeometry.h"
+#include "KRDMediaUtilities.h"
 #include "KRDAlignmentGuideInfo.h"
 #include "KRDAbstractGroupInfo.h"
 #include "KRDDrawableInfo.h"
@@ -18,9 +21,12 @@
 #include "KRDLayer.h"
 #include "KRDPageInfo.h"
 
-#include "KRRUtility.h"
+#include "KRRFilteredImage.h"
+#include "KRRImageBinary.h"
 
 #include "KRSStylesheet.h"
+
+#include "KRAppDocument.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -28,6 +34,7 @@
 #include "KRAXMLAttributes.h"
 #include "KRAXMLUnarchiver.h"
 
+#include "KREDataManager.h"
 #include "KRUAddedToDocumentContext.h"
 #include "KRUAssert.h"
 #include "KRULog.h"
@@ -43,6 +50,9 @@
 #include "Null.h"
 #include "Number.h"
 #include "Range.h"
+
+#include <QFileInfo>
+#include <QImageReader>
 
 #include <libxml/tree.h>
 
@@ -361,6 +371,8 @@ void RZDrawableStorage::pNoteDrawableRemoved(KRDDrawableInfo& drawable)
 void RZDrawableStorage::pPostContentsDidChangeIfNeeded()
 {
     if (mContentChangeCoalescingCount < 0) {
+        // An unbalanced end must not leave every later change unannounced.
+        mContentChangeCoalescingCount = 0;
         KRU_FAIL("Bad mContentChangeCoalescingCount count");
         return;
     }
@@ -398,7 +410,8 @@ void RZDrawableStorage::willBeAddedToDocument(Object* document, Object* context)
     KRU_PARAMETER_ASSERT(document);
     if (!document)
         return;
-    for (const Ref<Object>& object : mDrawableSet->allObjects()->objects()) {
+    const Ref<Array> all = mDrawableSet->allObjects();
+    for (const Ref<Object>& object : all->objects()) {
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
             drawable->willBeAddedToDocument(document, context);
     }
@@ -411,7 +424,8 @@ void RZDrawableStorage::wasAddedToDocument(Object* document, Object* context)
         return;
     if (auto* rzDocument = objectCast<RZDocument>(document))
         setTextServices(rzDocument->rzTextServices());
-    for (const Ref<Object>& object : mDrawableSet->allObjects()->objects()) {
+    const Ref<Array> all = mDrawableSet->allObjects();
+    for (const Ref<Object>& object : all->objects()) {
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
             drawable->wasAddedToDocument(document, context);
     }
@@ -424,7 +438,8 @@ void RZDrawableStorage::willBeRemovedFromDocument(Object* document)
     KRU_PARAMETER_ASSERT(document);
     if (!document)
         return;
-    for (const Ref<Object>& object : mDrawableSet->allObjects()->objects()) {
+    const Ref<Array> all = mDrawableSet->allObjects();
+    for (const Ref<Object>& object : all->objects()) {
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
             drawable->willBeRemovedFromDocument(document);
     }
@@ -435,7 +450,8 @@ void RZDrawableStorage::wasRemovedFromDocument(Object* document)
     KRU_PARAMETER_ASSERT(document);
     if (!document)
         return;
-    for (const Ref<Object>& object : mDrawableSet->allObjects()->objects()) {
+    const Ref<Array> all = mDrawableSet->allObjects();
+    for (const Ref<Object>& object : all->objects()) {
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
             drawable->wasRemovedFromDocument(document);
     }
@@ -443,7 +459,8 @@ void RZDrawableStorage::wasRemovedFromDocument(Object* document)
 
 void RZDrawableStorage::setTextServices(Object* textServices)
 {
-    for (const Ref<Object>& object : mDrawableSet->allObjects()->objects()) {
+    const Ref<Array> all = mDrawableSet->allObjects();
+    for (const Ref<Object>& object : all->objects()) {
         auto* drawable = objectCast<KRDDrawableInfo>(object.get());
         if (drawable && drawable->acceptsTextServices())
             drawable->setTextServices(textServices);
@@ -457,7 +474,8 @@ void RZDrawableStorage::awakeFromPasteboardWithTextServices(Object* textServices
     if (!doc)
         return;
     const Ref<KRUAddedToDocumentContext> pasting = KRUAddedToDocumentContext::pastingContext();
-    for (const Ref<Object>& object : mDrawableSet->allObjects()->objects()) {
+    const Ref<Array> all = mDrawableSet->allObjects();
+    for (const Ref<Object>& object : all->objects()) {
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
             drawable->wasAddedToDocument(doc, pasting.get());
     }
@@ -584,8 +602,9 @@ bool RZDrawableStorage::pReadLayerElement(KRAXMLUnarchiver& unarchiver, xmlNodeP
             continue;
         addDrawable(drawable.get(), logicalIndex, unarchiving.get());
     }
+    // Frames are whole points: a stored fraction widens the region to the next whole point.
     if (RZPageRegionDrawablesContainer* region = regionContainerOf(layerAtLogicalIndex(logicalIndex)))
-        region->setFrame(KRRIntegralRect(Rect::makeXYWH(x, y, width, height)));
+        region->setFrame(integralRect(Rect::makeXYWH(x, y, width, height)));
     return true;
 }
 
@@ -635,6 +654,66 @@ Ref<KRDGraphicStyle> RZDrawableStorage::createChildOfDefaultGraphicStyleOfType(i
         return nullptr;
     return objectCast<KRDGraphicStyle>(
         KRSStyle::createOfClass(parent->objectClass(), QString(), QString(), parent->identifier(), propertyMap, false));
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::imageDrawableWithFilteredImage(KRRFilteredImage* image, KRSStylesheet& stylesheet)
+{
+    KRRImageBinary* binary = image ? image->unfilteredImage() : nullptr;
+    if (!binary)
+        return nullptr;
+    const Size natural = binary->naturalImageSize();
+    const Ref<KRDAffineGeometry> geometry
+        = KRDAffineGeometry::create(natural, natural, false, true, Point::zero(), 0, false, false);
+    const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(2, stylesheet, nullptr);
+    if (!geometry || !style)
+        return nullptr;
+    return RZMediaInfo::mediaInfoWithFilteredImage(image, geometry.get(), style.get(), false);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::imageDrawableWithFilteredImage(KRRFilteredImage* image) const
+{
+    KRSStylesheet* sheet = stylesheet();
+    return sheet ? imageDrawableWithFilteredImage(image, *sheet) : nullptr;
+}
+
+bool RZDrawableStorage::supportsImageAtPath(const QString& path)
+{
+    if (KRDMUIsGif(path))
+        return !KRDMUIsAnimatedGif(path);
+    if (KRDMUClaimsToBePng(path) && !KRDMUReallyIsPng(path))
+        return false;
+    return KRRImageBinary::imageFileTypes().contains(QFileInfo(path).suffix().toLower());
+}
+
+bool RZDrawableStorage::canCreateImageOrMovieDrawableWithFilePath(const QString& path) const
+{
+    return supportsImageAtPath(path);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::imageOrMovieDrawableWithFilePath(const QString& path, int styleType,
+                                                                         bool* corrupt) const
+{
+    // Movies and other media come with the file-type binder; an image is always of the image kind.
+    Q_UNUSED(styleType);
+    bool isCorrupt = false;
+    Ref<KRDDrawableInfo> drawable;
+    auto* appDocument = objectCast<KRAppDocument>(document());
+    KREDataManager* dataManager = appDocument ? appDocument->dataManager() : nullptr;
+    KRSStylesheet* sheet = stylesheet();
+    if (dataManager && sheet && supportsImageAtPath(path)) {
+        // PDF pages are drawn by their own renderer; every other image must decode as a bitmap.
+        const bool isPdf = QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+        const bool decodes = isPdf || QImageReader(path).canRead();
+        if (!decodes) {
+            isCorrupt = true;
+        } else if (const Ref<KRRImageBinary> binary = KRRImageBinary::imageBinaryFromFile(path, *dataManager)) {
+            if (const Ref<KRRFilteredImage> image = KRRFilteredImage::create(binary.get(), dataManager))
+                drawable = imageDrawableWithFilteredImage(image.get(), *sheet);
+        }
+    }
+    if (corrupt)
+        *corrupt = isCorrupt;
+    return drawable;
 }
 
 Ref<KRDDrawableInfo> RZDrawableStorage::boundDrawableWithFilePath(const QString& path, bool* corrupt) const

@@ -17,6 +17,7 @@ class KRDAlignmentGuideInfo;
 class KRDDrawableInfo;
 class KRDGraphicStyle;
 class KRDLayer;
+class KRRFilteredImage;
 class KRSStylesheet;
 class KRUAddedToDocumentContext;
 class KRUMutableRetainedPointerSet;
@@ -128,6 +129,22 @@ public:
     /// style of the type, with the overrides, unlocked; none when the type has no default.
     static Ref<KRDGraphicStyle> createChildOfDefaultGraphicStyleOfType(int type, KRSStylesheet& stylesheet,
                                                                        const MutableDictionary* propertyMap);
+    /// An image drawable at the image's natural size (sizes free, aspect locked) at 0,0, in a new
+    /// child of the image default style (type 2), not replaceable; none without an image.
+    static Ref<KRDDrawableInfo> imageDrawableWithFilteredImage(KRRFilteredImage* image, KRSStylesheet& stylesheet);
+    /// The same in the page's stylesheet; none without one.
+    Ref<KRDDrawableInfo> imageDrawableWithFilteredImage(KRRFilteredImage* image) const;
+    /// Whether a file is taken as an image: a still GIF is, an animated one is not; a file whose
+    /// name says PNG but whose bytes do not is not; any other by its lower-case extension among the
+    /// image binaries' file types.
+    static bool supportsImageAtPath(const QString& path);
+    /// Whether `imageOrMovieDrawableWithFilePath` can make something of the file: images only, as
+    /// long as no file-type binder names model classes for other media.
+    bool canCreateImageOrMovieDrawableWithFilePath(const QString& path) const;
+    /// An image drawable of the file (style type 2 whatever `styleType` says) through the
+    /// document's data manager; none outside a document, for a file that is no image, or for an
+    /// image whose bytes do not decode, which sets `corrupt` (when given) to true.
+    Ref<KRDDrawableInfo> imageOrMovieDrawableWithFilePath(const QString& path, int styleType, bool* corrupt) const;
     /// Always none; the flag is left alone.
     Ref<KRDDrawableInfo> boundDrawableWithFilePath(const QString& path, bool* corrupt) const;
     /// The drawables in their order: nothing is dropped yet.

@@ -62,6 +62,7 @@ Ref<RZPageInfo> RZPageInfo::initWithStyle(RZPageStyle& style, KRDDrawableStorage
     Ref<RZPageInfo> page = Ref<RZPageInfo>::adopt(new RZPageInfo);
     page->mPageStyle = Ref<RZPageStyle>::retain(&style);
     style.incrementUsageCount();
+    // The base makes its geometry only in its own factories.
     page->setGeometry(KRDAffineGeometry::create());
     page->setSize(Size::make(floatProperty(&style, RZPageStyleBodyRegionMinimumWidthProperty, 700),
                              floatProperty(&style, RZPageStyleBodyRegionMinimumHeightProperty, 480)));
@@ -93,8 +94,13 @@ KRDLayer* RZPageInfo::layerAtZOrder(std::uint32_t logicalIndex) const
 {
     if (!mPageStyle)
         return nullptr;
+    const std::uint32_t count = std::uint32_t(layers()->count());
+    // The sticky layer is always the topmost, also when the z-order leaves a region out and the
+    // page has fewer than five layers.
+    if (logicalIndex == 4)
+        return count ? KRDPageInfo::layerAtZOrder(count - 1) : nullptr;
     const std::uint32_t actual = mPageStyle->convertLogicalToActualLayerIndex(logicalIndex);
-    if (actual == Range::NotFound)
+    if (actual == Range::NotFound || actual >= count)
         return nullptr;
     return KRDPageInfo::layerAtZOrder(actual);
 }
@@ -105,6 +111,8 @@ std::uint32_t RZPageInfo::zOrderOfLayer(const Object& layer) const
     const std::uint32_t actual = std::uint32_t(list->indexOfObjectIdenticalTo(&layer));
     if (actual == Range::NotFound || !mPageStyle)
         return Range::NotFound;
+    if (actual + 1 == list->count() && layerTypeOf(&layer) == RZStickyLayerType)
+        return 4;
     return mPageStyle->convertActualToLogicalLayerIndex(actual);
 }
 

@@ -52,6 +52,14 @@ public:
     /// that is missing.
     std::vector<RZPageRegionLayerInfo*> layersForGridBagLayout() const;
     Size mainBodySize() const;
+    /// The storage's document; none outside a document or without a storage.
+    Object* document() const;
+    /// The logical layer a new or moved drawable goes to: the suggested region's layer (the main
+    /// body without one, or for a region of another page), unless the drawable is tagged: the
+    /// region, navigation bar, header and footer keys name their layer, and another tagged
+    /// drawable without a suggestion goes to the region its page style's attributes give.
+    std::int32_t preferredLayerIndexForInsertionOfDrawable(const KRDDrawableInfo& drawable,
+                                                           const RZPageRegionDrawablesContainer* suggested) const;
 
     std::uint32_t layoutZOrderProperty() const;
     /// Restacks the layers (their drawables stay in them), then stores the code in the style.

@@ -8,6 +8,7 @@ class KRSStylesheet;
 class Notification;
 class RZDrawableStorage;
 class RZPageInfo;
+class RZPageModelLayoutEngine;
 class RZPageStyle;
 class UndoManager;
 
@@ -42,6 +43,19 @@ public:
     RZPageStyle* pageStyle() const;
     /// The stylesheet's document, or none while the page is in none.
     Object* pageDocument() const;
+    /// Makes the layout engine of the loaded contents, once they are read, and lays the page out
+    /// to fit its regions; later changes of the drawables lay it out again. Nothing without
+    /// loaded contents.
+    void createLayoutEngine();
+    RZPageModelLayoutEngine* layoutEngine() const noexcept { return mLayoutEngine.get(); }
+    // The region switches of the layout engine; without one autolayout and resizing count as on
+    // and switching does nothing.
+    bool regionAutolayoutEnabled() const;
+    void disableRegionAutolayout();
+    void enableRegionAutolayout();
+    bool regionResizingEnabled() const;
+    void disableRegionResizing();
+    void enableRegionResizing();
 
     /// The storage is about to give up these drawables to a copy, cut or drag of the whole page:
     /// a tagged drawable among them loses its name, so that it is no longer tagged.
@@ -59,4 +73,5 @@ private:
     Ref<KRSStylesheet> mStylesheet;
     Ref<RZDrawableStorage> mDrawableStorage;
     Ref<RZPageInfo> mPageInfo;
+    Ref<RZPageModelLayoutEngine> mLayoutEngine;
 };

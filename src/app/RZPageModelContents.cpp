@@ -5,6 +5,7 @@
 
 #include "RZDrawableStorage.h"
 #include "RZPageInfo.h"
+#include "RZPageModelLayoutEngine.h"
 #include "RZPageStyle.h"
 
 #include "KRDDrawableInfo.h"
@@ -30,6 +31,7 @@ void RZPageModel::loadContents(KRSStylesheet& stylesheet, RZPageStyle& pageStyle
 
 void RZPageModel::unloadContents()
 {
+    mLayoutEngine = nullptr;
     // The storage goes first: its drawables let go of it while the layers still hold them.
     mDrawableStorage = nullptr;
     if (mPageInfo)
@@ -63,4 +65,49 @@ void RZPageModel::drawableStorageContentsDidChangeNotification(Notification& not
     // notification of another page's storage is none of its business.
     if (notification.sender() != static_cast<Object*>(mDrawableStorage.get()))
         return;
+    if (mLayoutEngine)
+        mLayoutEngine->autoLayoutPageToFitRegions();
+}
+
+void RZPageModel::createLayoutEngine()
+{
+    if (!mPageInfo)
+        return;
+    mLayoutEngine = RZPageModelLayoutEngine::initWithPageModel(this, *mPageInfo);
+    if (mLayoutEngine)
+        mLayoutEngine->autoLayoutPageToFitRegions();
+}
+
+bool RZPageModel::regionAutolayoutEnabled() const
+{
+    return !mLayoutEngine || mLayoutEngine->regionAutolayoutEnabled();
+}
+
+void RZPageModel::disableRegionAutolayout()
+{
+    if (mLayoutEngine)
+        mLayoutEngine->disableRegionAutolayout();
+}
+
+void RZPageModel::enableRegionAutolayout()
+{
+    if (mLayoutEngine)
+        mLayoutEngine->enableRegionAutolayout();
+}
+
+bool RZPageModel::regionResizingEnabled() const
+{
+    return !mLayoutEngine || mLayoutEngine->regionResizingEnabled();
+}
+
+void RZPageModel::disableRegionResizing()
+{
+    if (mLayoutEngine)
+        mLayoutEngine->disableRegionResizing();
+}
+
+void RZPageModel::enableRegionResizing()
+{
+    if (mLayoutEngine)
+        mLayoutEngine->enableRegionResizing();
 }
