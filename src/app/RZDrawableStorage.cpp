@@ -227,10 +227,8 @@ void RZDrawableStorage::addDrawable(KRDDrawableInfo* drawable, std::uint32_t log
     drawable->incrementAddedToStorageCount();
     if (doc)
         drawable->wasAddedToDocument(doc, nullptr);
-    if (drawable->acceptsTextServices()) {
-        if (auto* rzDocument = objectCast<RZDocument>(doc))
-            drawable->setTextServices(rzDocument->rzTextServices());
-    }
+    if (auto* rzDocument = objectCast<RZDocument>(doc))
+        drawable->setTextServices(rzDocument->rzTextServices());
     if (KRDLayer* layer = layerAtLogicalIndex(logicalIndex))
         layer->addDrawable(*drawable);
     pNoteDrawableAdded(*drawable);
@@ -459,11 +457,12 @@ void RZDrawableStorage::wasRemovedFromDocument(Object* document)
 
 void RZDrawableStorage::setTextServices(Object* textServices)
 {
+    // Drawables without text ignore the services.
+    auto* services = dynamic_cast<KRUTextServices*>(textServices);
     const Ref<Array> all = mDrawableSet->allObjects();
     for (const Ref<Object>& object : all->objects()) {
-        auto* drawable = objectCast<KRDDrawableInfo>(object.get());
-        if (drawable && drawable->acceptsTextServices())
-            drawable->setTextServices(textServices);
+        if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
+            drawable->setTextServices(services);
     }
 }
 

@@ -414,9 +414,6 @@ public:
     /// The kind of default graphic style the drawable's style descends from (0 shape, 1 line,
     /// 2 image …); a storage gives a drawable read without style that default.
     virtual std::int32_t graphicStyleType() const { return 0; }
-    /// Whether the drawable takes the document's text services (drawables holding text do).
-    virtual bool acceptsTextServices() const { return false; }
-    virtual void setTextServices(Object* textServices) {}
 
     // The common part of every drawable's element.
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;

@@ -16,8 +16,7 @@ public:
 
     const Class& preferredStyleClass() const override;
     bool acceptsNilStyles() const override { return true; }
-    bool acceptsTextServices() const override { return true; }
-    void setTextServices(Object* textServices) override { this->textServices = textServices; }
+    void setTextServices(KRUTextServices* services) override { textServices = services; }
     void willBeAddedToDocument(Object* document, Object* context) override;
     void wasAddedToDocument(Object* document, Object* context) override;
     void willBeRemovedFromDocument(Object* document) override;
@@ -25,7 +24,7 @@ public:
 
     /// "will-add", "was-add", "will-remove", "was-remove", each with "+context" when one came.
     QStringList documentCalls;
-    Object* textServices = nullptr;
+    KRUTextServices* textServices = nullptr;
 
 protected:
     RZStorageTestDrawable() = default;
