@@ -2,7 +2,7 @@
 // (every site has the model as parent), names no package folder outside the package (every GUID
 // is a 36-character UUID), and writes again.
 
-#include "XmlFuzzSupport.h"
+#include "ArchiveFuzzSupport.h"
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingSetup.h"
@@ -23,9 +23,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
+    tolvanefuzz::ensureArchiving();
     KRWPInitArchivingClassToElementNameMappings();
     KRAppInitArchivingClassToElementNameMappings();
     RZInitArchivingClassToElementNameMappings();
@@ -50,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             TOLVANE_FUZZ_CHECK(site->parentNode() == model.get());
         model->forEachNodeInSubtree([](RZNodeModel& node) { TOLVANE_FUZZ_CHECK(node.GUID().size() == 36); });
         model->buildGUIDtoNodeMap();
-        const Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);
-        archiver->encodeObjectAsRootNodeNamed(model.get(), "document", RZNamespace());
+        tolvanefuzz::writeAsRoot(model.get(), "document", RZNamespace());
     });
     return 0;
 }
