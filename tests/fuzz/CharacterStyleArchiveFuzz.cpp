@@ -3,7 +3,7 @@
 // features conformed to the host's byte order, older documents' weights upgraded. Whatever is
 // read must describe itself and write again.
 
-#include "ArchiveFuzzSupport.h"
+#include "TextArchiveFuzzSupport.h"
 
 #include "KRWPArchivingAdditions.h"
 #include "KRWPCharacterStyle.h"
@@ -24,10 +24,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureArchiving();
-    KRSInitArchivingClassToElementNameMappings();
-    KRRInitArchivingClassToElementNameMappings(false);
-    KRWPInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureTextArchiving();
     KRWPCharacterStyle::registerClass();
     return 0;
 }

@@ -2,7 +2,7 @@
 // (every site has the model as parent), names no package folder outside the package (every GUID
 // is a 36-character UUID), and writes again.
 
-#include "ArchiveFuzzSupport.h"
+#include "SiteArchiveFuzzSupport.h"
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingSetup.h"
@@ -23,10 +23,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureArchiving();
-    KRWPInitArchivingClassToElementNameMappings();
-    KRAppInitArchivingClassToElementNameMappings();
-    RZInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureSiteArchiving();
     // A moved visitor password must not reach the user's real credential store.
     CredentialStore::setDefaultStore(InMemoryCredentialStore::create());
     return 0;

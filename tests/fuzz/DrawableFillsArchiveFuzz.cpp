@@ -3,7 +3,7 @@
 // read as the class its name is registered for. Whatever is read must describe, copy and compare
 // itself and write again; a fill read always has a technique it can write.
 
-#include "ArchiveFuzzSupport.h"
+#include "TextArchiveFuzzSupport.h"
 
 #include "KRDArchiving.h"
 #include "KRDTexturedImageFill.h"
@@ -25,10 +25,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureArchiving();
-    KRSInitArchivingClassToElementNameMappings();
-    KRRInitArchivingClassToElementNameMappings(false);
-    KRWPInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureTextArchiving();
     KRDInitArchivingClassToElementNameMappings(true);
     return 0;
 }

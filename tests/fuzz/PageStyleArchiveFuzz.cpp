@@ -3,7 +3,7 @@
 // every layer index without leaving the five layers; a bar style accepts its own values or
 // refuses them without harm; whatever is read writes again.
 
-#include "ArchiveFuzzSupport.h"
+#include "SiteArchiveFuzzSupport.h"
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingSetup.h"
@@ -60,10 +60,7 @@ void checkAttributes(RZPageTaggedDrawableAttributes& attributes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureArchiving();
-    KRWPInitArchivingClassToElementNameMappings();
-    KRAppInitArchivingClassToElementNameMappings();
-    RZInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureSiteArchiving();
     return 0;
 }
 

@@ -3,7 +3,7 @@
 // its name is registered for. Whatever is read must build its outline, copy itself,
 // take a new natural size and write again.
 
-#include "ArchiveFuzzSupport.h"
+#include "TextArchiveFuzzSupport.h"
 
 #include "KRDArchiving.h"
 #include "KRDPathSource.h"
@@ -26,10 +26,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureArchiving();
-    KRSInitArchivingClassToElementNameMappings();
-    KRRInitArchivingClassToElementNameMappings(false);
-    KRWPInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureTextArchiving();
     KRDInitArchivingClassToElementNameMappings(true);
     return 0;
 }

@@ -2,7 +2,7 @@
 // (every child has its container as parent, every collection its pages), carries no visitor
 // password in its metadata, and writes again.
 
-#include "ArchiveFuzzSupport.h"
+#include "SiteArchiveFuzzSupport.h"
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingSetup.h"
@@ -50,10 +50,7 @@ void checkSite(RZSiteModel& site)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureArchiving();
-    KRWPInitArchivingClassToElementNameMappings();
-    KRAppInitArchivingClassToElementNameMappings();
-    RZInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureSiteArchiving();
     // Plain collections have no element name of their own; the blogs and media collections that
     // derive from them read through the same code.
     kraxmlRegisterClassNamePair(RZCollectionModel::staticClass(), "fuzz-collection");

@@ -2,7 +2,7 @@
 // read as a cell, in its plain or its full form. Whatever is read must answer its queries from
 // the packed block, give its text with changes accepted and write again.
 
-#include "ArchiveFuzzSupport.h"
+#include "TextArchiveFuzzSupport.h"
 
 #include "KRWPArchivingAdditions.h"
 #include "KRWPTextCell.h"
@@ -23,10 +23,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureArchiving();
-    KRSInitArchivingClassToElementNameMappings();
-    KRRInitArchivingClassToElementNameMappings(false);
-    KRWPInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureTextArchiving();
     return 0;
 }
 

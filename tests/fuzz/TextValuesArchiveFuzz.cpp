@@ -5,7 +5,7 @@
 // compare itself and write again; a list style also answers its levels and matches a typed label,
 // and columns answer their lengths and take edits.
 
-#include "ArchiveFuzzSupport.h"
+#include "TextArchiveFuzzSupport.h"
 
 #include "KRWPArchivingAdditions.h"
 #include "KRWPColumns.h"
@@ -30,10 +30,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureArchiving();
-    KRSInitArchivingClassToElementNameMappings();
-    KRRInitArchivingClassToElementNameMappings(false);
-    KRWPInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureTextArchiving();
     // The drawable model names the pictures of picture labels in the program.
     kraxmlRegisterClassNamePair(KRRImageBinary::staticClass(), "binary");
     return 0;
