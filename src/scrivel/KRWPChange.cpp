@@ -53,6 +53,17 @@ void KRWPChange::initializeChange(std::int32_t changeKind, std::int32_t subType,
     mUndoGroup = undoGroup;
 }
 
+std::uint32_t KRWPChange::blockTableType() const
+{
+    if (hasParagraphGranularity())
+        return kParagraphTable;
+    if (hasLayoutGranularity())
+        return kLayoutStyleTable;
+    if (hasSectionGranularity())
+        return kSectionTable;
+    return kNotFoundIndex;
+}
+
 std::uint32_t KRWPChange::tableClass() const
 {
     return isInsertion() ? kCTInsertionsTableClass : kChangeTrackTableClass;

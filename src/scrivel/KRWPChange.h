@@ -49,6 +49,9 @@ public:
     virtual bool hasParagraphGranularity() const { return false; }
     virtual bool hasLayoutGranularity() const { return false; }
     virtual bool hasSectionGranularity() const { return false; }
+    /// The attribute table of the blocks the change covers whole (paragraph, layout style or
+    /// section table, in that order of precedence); `kNotFoundIndex` for a change of text runs.
+    std::uint32_t blockTableType() const;
     /// A change like this one, in no storage yet, for text over the stylesheet; the styles it
     /// refers to are looked up in the map.
     virtual Ref<KRWPChange> copyWithStylesheet(KRSStylesheet* stylesheet, const Dictionary* styleMap) const;

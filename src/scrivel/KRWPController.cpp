@@ -289,20 +289,33 @@ void KRWPController::startTrackingChanges()
         m_storage->setTrackingChangesEnabled(true);
 }
 
+namespace {
+
+/// Settles every tracked change at once, as one undoable deletion: the text of the changes in the
+/// table `removed` names goes, the text of the others stays, and no change is tracked any more.
+/// Tracking is off meanwhile, so that the removals are not recorded as changes themselves.
+void settleAllChanges(KRWPController* controller, KRWPStorage& storage,
+                      KRWPAttributeTable* (KRWPStorage::*removed)() const)
+{
+    const bool wasTracking = storage.setTrackingChangesEnabled(false);
+    {
+        Ref<TrackUndo> undo = TrackUndo::create(kControllerUndoKindDelete, controller);
+        const std::vector<Range> runs = controllerChangeRunsLastFirst((storage.*removed)());
+        for (const Range& run : runs)
+            storage.deleteTextInRange(run);
+        for (std::uint32_t tableClass : {kCTInsertionsTableClass, kCTDeletionsTableClass, kChangeTrackTableClass})
+            storage.removeAllObjectsByClass(tableClass, storage.totalRange());
+    }
+    storage.setTrackingChangesEnabled(wasTracking);
+}
+
+} // namespace
+
 void KRWPController::acceptAllChanges()
 {
     if (!m_storage || !m_storage->changeTrackingHasChanges())
         return;
-    const bool wasTracking = m_storage->setTrackingChangesEnabled(false);
-    {
-        Ref<TrackUndo> undo = TrackUndo::create(kControllerUndoKindDelete, this);
-        const std::vector<Range> deleted = controllerChangeRunsLastFirst(m_storage->deletionChangesTable());
-        for (const Range& run : deleted)
-            m_storage->deleteTextInRange(run);
-        for (std::uint32_t tableClass : {kCTInsertionsTableClass, kCTDeletionsTableClass, kChangeTrackTableClass})
-            m_storage->removeAllObjectsByClass(tableClass, m_storage->totalRange());
-    }
-    m_storage->setTrackingChangesEnabled(wasTracking);
+    settleAllChanges(this, *m_storage, &KRWPStorage::deletionChangesTable);
     pMakeSelectionLegal();
 }
 
@@ -310,16 +323,7 @@ void KRWPController::rejectAllChanges()
 {
     if (!m_storage || !m_storage->changeTrackingHasChanges())
         return;
-    const bool wasTracking = m_storage->setTrackingChangesEnabled(false);
-    {
-        Ref<TrackUndo> undo = TrackUndo::create(kControllerUndoKindDelete, this);
-        const std::vector<Range> inserted = controllerChangeRunsLastFirst(m_storage->insertionChangesTable());
-        for (const Range& run : inserted)
-            m_storage->deleteTextInRange(run);
-        for (std::uint32_t tableClass : {kCTInsertionsTableClass, kCTDeletionsTableClass, kChangeTrackTableClass})
-            m_storage->removeAllObjectsByClass(tableClass, m_storage->totalRange());
-    }
-    m_storage->setTrackingChangesEnabled(wasTracking);
+    settleAllChanges(this, *m_storage, &KRWPStorage::insertionChangesTable);
     pMakeSelectionLegal();
 }
 

@@ -353,6 +353,25 @@ Range checkedLineRange(const KRWPLineFragment& line, const KRWPStorage& storage)
     return range;
 }
 
+/// The parts of the line covered by marked runs: `runAt(c, &run)` answers whether the run at
+/// character c is marked and sets its range (left at {c, 0} where there is none); `keep` may
+/// still refuse a marked part. The walk goes on at each run's end, and always moves forward.
+template <typename RunAt, typename Keep>
+std::vector<Range> markedRangesInLine(Range line, RunAt runAt, Keep keep)
+{
+    std::vector<Range> marked;
+    std::uint32_t c = line.location;
+    while (c < line.location + line.length) {
+        Range run{c, 0};
+        const bool isMarked = runAt(c, &run);
+        const Range inLine = intersection(run, line);
+        if (isMarked && inLine.length && keep(inLine))
+            marked.push_back(inLine);
+        c = std::max(run.location + run.length, c + 1);
+    }
+    return marked;
+}
+
 } // namespace
 
 void KRWPLineFragment::drawMisspelledWordMarkings(KRWPDrawingState* state) const
@@ -360,17 +379,10 @@ void KRWPLineFragment::drawMisspelledWordMarkings(KRWPDrawingState* state) const
     KRWPStorage* storage = state->mStorage;
     if (!storage || !storage->hasMisspelledWords())
         return;
-    const Range line = checkedLineRange(*this, *storage);
-    std::vector<Range> words;
-    std::uint32_t c = line.location;
-    while (c < line.location + line.length) {
-        Range word{c, 0};
-        const bool misspelled = storage->misspelledWordAtCharIndex(c, &word);
-        const Range inLine = intersection(word, line);
-        if (misspelled && inLine.length)
-            words.push_back(inLine);
-        c = std::max(word.location + word.length, c + 1);
-    }
+    const std::vector<Range> words = markedRangesInLine(
+        checkedLineRange(*this, *storage),
+        [storage](std::uint32_t c, Range* word) { return storage->misspelledWordAtCharIndex(c, word); },
+        [](Range) { return true; });
     drawMarksForRanges(*this, state, words, Color::calibratedRGB(1, 0, 0, 0.8f));
 }
 
@@ -379,18 +391,14 @@ void KRWPLineFragment::drawGrammarErrorMarkings(KRWPDrawingState* state) const
     KRWPStorage* storage = state->mStorage;
     if (!storage || !storage->hasGrammarErrors())
         return;
-    const Range line = checkedLineRange(*this, *storage);
-    std::vector<Range> errors;
-    std::uint32_t c = line.location;
-    while (c < line.location + line.length) {
-        Range error{c, 0};
-        Object* found = storage->grammarErrorAtCharIndex(c, &error);
-        const Range inLine = intersection(error, line);
-        const bool isError = found && found != KRSStyle::nullValue();
-        if (isError && inLine.length && !storage->misspelledWordInRange(inLine))
-            errors.push_back(inLine);
-        c = std::max(error.location + error.length, c + 1);
-    }
+    // A word marked as misspelled keeps only that mark.
+    const std::vector<Range> errors = markedRangesInLine(
+        checkedLineRange(*this, *storage),
+        [storage](std::uint32_t c, Range* error) {
+            Object* found = storage->grammarErrorAtCharIndex(c, error);
+            return found && found != KRSStyle::nullValue();
+        },
+        [storage](Range inLine) { return !storage->misspelledWordInRange(inLine); });
     drawMarksForRanges(*this, state, errors, Color::calibratedRGB(0.2f, 0.5f, 0.1f, 0.8f));
 }
 

@@ -125,6 +125,17 @@ QString cutLabelString(const QString& string)
     return string.left(length);
 }
 
+// The number a new label of the level shows: the first topic number the styles give (0 without
+// one) where the list restarts or nothing counts it, otherwise the list's next number from there.
+std::uint32_t nextTopicNumber(const KRSStyle* const* styles, unsigned styleCount, KRWPTopicNumbers* topicNumbers,
+                              KRWPListStyle* listStyle, int level, bool restart)
+{
+    const auto* first = dynamic_cast<const Number*>(
+        KRWPResolvePropertyForStyles(styles, styleCount, KRWPListFirstTopicNumberProperty()).get());
+    const std::uint32_t start = first ? std::uint32_t(first->intValue()) : 0;
+    return restart || !topicNumbers ? start : topicNumbers->topicNumberForList(listStyle, level, start);
+}
+
 } // namespace
 
 Ref<KRWPListLabel> KRWPListLabel::createWithLevel(int level, KRWPTopicNumbers* topicNumbers, KRWPListStyle* listStyle,
@@ -134,11 +145,7 @@ Ref<KRWPListLabel> KRWPListLabel::createWithLevel(int level, KRWPTopicNumbers* t
     auto label = Ref<KRWPListLabel>::adopt(new KRWPListLabel);
     label->initCommon(level, listStyle);
     label->mScaleTextPercent = scaleTextPercent;
-    const auto* first = dynamic_cast<const Number*>(
-        KRWPResolvePropertyForStyles(styles, styleCount, KRWPListFirstTopicNumberProperty()).get());
-    const std::uint32_t start = first ? std::uint32_t(first->intValue()) : 0;
-    label->mTopicNumber =
-        restart || !topicNumbers ? start : topicNumbers->topicNumberForList(listStyle, level, start);
+    label->mTopicNumber = nextTopicNumber(styles, styleCount, topicNumbers, listStyle, level, restart);
     if (label->labelType() == Image) {
         label->pCalcImageSizeForStyles(styles, styleCount, textBodyStyle);
     } else if (label->labelType() == Text) {
@@ -154,11 +161,7 @@ Ref<KRWPListLabel> KRWPListLabel::createWithLevel(int level, KRWPTopicNumbers* t
     auto label = Ref<KRWPListLabel>::adopt(new KRWPListLabel);
     label->initCommon(level, listStyle);
     const KRSStyle* styles[] = {parStyle};
-    const auto* first = dynamic_cast<const Number*>(
-        KRWPResolvePropertyForStyles(styles, parStyle ? 1 : 0, KRWPListFirstTopicNumberProperty()).get());
-    const std::uint32_t start = first ? std::uint32_t(first->intValue()) : 0;
-    label->mTopicNumber =
-        restart || !topicNumbers ? start : topicNumbers->topicNumberForList(listStyle, level, start);
+    label->mTopicNumber = nextTopicNumber(styles, parStyle ? 1 : 0, topicNumbers, listStyle, level, restart);
     if (label->labelType() == Text)
         label->computeString(topicNumbers);
     return label;

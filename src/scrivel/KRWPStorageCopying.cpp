@@ -606,13 +606,7 @@ Range KRWPStorage::pRangeForTransferredChange(const KRWPChange* change, Range de
 {
     if (!change || destinationRange.length == 0)
         return destinationRange;
-    std::uint32_t type = kNotFoundIndex;
-    if (change->hasParagraphGranularity())
-        type = kParagraphTable;
-    else if (change->hasLayoutGranularity())
-        type = kLayoutStyleTable;
-    else if (change->hasSectionGranularity())
-        type = kSectionTable;
+    const std::uint32_t type = change->blockTableType();
     if (type == kNotFoundIndex)
         return destinationRange;
     KRWPAttributeTable* table = attributeTable(type);

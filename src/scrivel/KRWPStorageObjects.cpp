@@ -1068,13 +1068,7 @@ void KRWPStorage::fixupUndersizedGranularChanges()
             auto* change = dynamic_cast<KRWPChange*>(changes->ObjectAtIndex(i));
             if (!change)
                 continue;
-            std::uint32_t blockType = kNotFoundIndex;
-            if (change->hasParagraphGranularity())
-                blockType = kParagraphTable;
-            else if (change->hasLayoutGranularity())
-                blockType = kLayoutStyleTable;
-            else if (change->hasSectionGranularity())
-                blockType = kSectionTable;
+            const std::uint32_t blockType = change->blockTableType();
             KRWPAttributeTable* blocks = blockType == kNotFoundIndex ? nullptr : attributeTable(blockType);
             const Range run = intersectionRange(changes->IndexToCharacterRange(i), {0, textLength});
             if (!blocks || blocks->Count() == 0 || run.length == 0)

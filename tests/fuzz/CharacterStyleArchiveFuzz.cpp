@@ -3,7 +3,7 @@
 // features conformed to the host's byte order, older documents' weights upgraded. Whatever is
 // read must describe itself and write again.
 
-#include "XmlFuzzSupport.h"
+#include "TextArchiveFuzzSupport.h"
 
 #include "KRWPArchivingAdditions.h"
 #include "KRWPCharacterStyle.h"
@@ -24,12 +24,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
-    KRSInitArchivingClassToElementNameMappings();
-    KRRInitArchivingClassToElementNameMappings(false);
-    KRWPInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureTextArchiving();
     KRWPCharacterStyle::registerClass();
     return 0;
 }
@@ -37,12 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
-        Ref<Object> read;
-        {
-            const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
-            read = unarchiver->createObjectOfClass(&KRSStylesheet::staticClass(), root);
-            unarchiver->errors();
-        }
+        const Ref<Object> read = tolvanefuzz::readObjectAlone(doc, &KRSStylesheet::staticClass(), root);
         auto* sheet = objectCast<KRSStylesheet>(read.get());
         if (!sheet)
             return;
@@ -54,9 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             style->overrideDescription();
             style->hasDefaultValueForProp(KRWPFontSizeProperty());
         }
-        Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"),
-                                                              KRACurrentArchivedVersions, KRASaveAsType, 0);
-        archiver->encodeObjectAsRootNodeNamed(sheet, "document", KeyrackNamespace);
+        tolvanefuzz::writeAsRoot(sheet, "document", KeyrackNamespace, tolvanefuzz::unusedPackagePath());
     });
     UndoManager::endTopLevelGroupings();
     return 0;

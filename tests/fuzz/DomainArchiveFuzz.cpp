@@ -2,7 +2,7 @@
 // (every site has the model as parent), names no package folder outside the package (every GUID
 // is a 36-character UUID), and writes again.
 
-#include "XmlFuzzSupport.h"
+#include "SiteArchiveFuzzSupport.h"
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingSetup.h"
@@ -23,12 +23,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
-    KRWPInitArchivingClassToElementNameMappings();
-    KRAppInitArchivingClassToElementNameMappings();
-    RZInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureSiteArchiving();
     // A moved visitor password must not reach the user's real credential store.
     CredentialStore::setDefaultStore(InMemoryCredentialStore::create());
     return 0;
@@ -50,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             TOLVANE_FUZZ_CHECK(site->parentNode() == model.get());
         model->forEachNodeInSubtree([](RZNodeModel& node) { TOLVANE_FUZZ_CHECK(node.GUID().size() == 36); });
         model->buildGUIDtoNodeMap();
-        const Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);
-        archiver->encodeObjectAsRootNodeNamed(model.get(), "document", RZNamespace());
+        tolvanefuzz::writeAsRoot(model.get(), "document", RZNamespace());
     });
     return 0;
 }

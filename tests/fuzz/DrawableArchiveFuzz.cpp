@@ -2,7 +2,7 @@
 // whole (every drawable of a layer has that layer, every layer of a page that page), builds its
 // outlines, moves them and writes again.
 
-#include "XmlFuzzSupport.h"
+#include "ArchiveFuzzSupport.h"
 
 #include "KRDAffineGeometry.h"
 #include "KRDArchiving.h"
@@ -63,9 +63,7 @@ void checkLayer(KRDLayer& layer)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
+    tolvanefuzz::ensureArchiving();
     KRWPInitArchivingClassToElementNameMappings();
     KRRInitArchivingClassToElementNameMappings(true);
     KRDInitArchivingClassToElementNameMappings(true);
@@ -76,13 +74,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
-        Ref<Object> read;
-        {
-            const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
-            unarchiver->setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
-            read = unarchiver->createObjectFromNode(root);
-            unarchiver->errors();
-        }
+        const Ref<Object> read = tolvanefuzz::readAlone(doc, [root](KRAXMLUnarchiver& unarchiver) {
+            unarchiver.setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
+            return unarchiver.createObjectFromNode(root);
+        });
         if (!read)
             return;
         if (auto* page = objectCast<KRDPageInfo>(read.get())) {

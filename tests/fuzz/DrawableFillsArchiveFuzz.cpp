@@ -3,7 +3,7 @@
 // read as the class its name is registered for. Whatever is read must describe, copy and compare
 // itself and write again; a fill read always has a technique it can write.
 
-#include "XmlFuzzSupport.h"
+#include "TextArchiveFuzzSupport.h"
 
 #include "KRDArchiving.h"
 #include "KRDTexturedImageFill.h"
@@ -25,12 +25,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
-    KRSInitArchivingClassToElementNameMappings();
-    KRRInitArchivingClassToElementNameMappings(false);
-    KRWPInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureTextArchiving();
     KRDInitArchivingClassToElementNameMappings(true);
     return 0;
 }
@@ -39,12 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
         const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
-        for (xmlNodePtr child = root->children; child; child = child->next) {
-            if (child->type != XML_ELEMENT_NODE)
-                continue;
+        tolvanefuzz::forEachChildElement(root, [&](xmlNodePtr child) {
             const Ref<Object> value = unarchiver->createObjectFromNode(child);
             if (!value)
-                continue;
+                return;
             if (auto* fill = objectCast<KRDTexturedImageFill>(value.get())) {
                 TOLVANE_FUZZ_CHECK(fill->fillTechnique() >= KRDTexturedImageFillNatural
                                    && fill->fillTechnique() <= KRDTexturedImageFillFit);
@@ -55,10 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (copy)
                 TOLVANE_FUZZ_CHECK(copy->isEqual(value.get()));
             value->hash();
-            Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"),
-                                                                  KRACurrentArchivedVersions, KRASaveAsType, 0);
-            archiver->encodeObjectAsRootNodeNamed(value.get(), "document", KeyrackNamespace);
-        }
+            tolvanefuzz::writeAsRoot(value.get(), "document", KeyrackNamespace, tolvanefuzz::unusedPackagePath());
+        });
         unarchiver->errors();
     });
     return 0;

@@ -3,7 +3,7 @@
 // keeps at least two stops, answers a colour at every fraction and writes again. A picture frame
 // standing in a stroke's place (kra:krclass "frame") is read the same way and must write again.
 
-#include "XmlFuzzSupport.h"
+#include "ArchiveFuzzSupport.h"
 
 #include "KRRColorRGB64.h"
 #include "KRRArchiving.h"
@@ -20,9 +20,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
+    tolvanefuzz::ensureArchiving();
     KRRInitArchivingClassToElementNameMappings(true);
     return 0;
 }
@@ -30,12 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
-        Ref<Object> read;
-        {
-            const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
-            read = unarchiver->createObjectFromNode(root);
-            unarchiver->errors();
-        }
+        const Ref<Object> read = tolvanefuzz::readObjectAlone(doc, root);
         if (auto* frame = objectCast<KRRFrame>(read.get())) {
             TOLVANE_FUZZ_CHECK(frame->assetScale() >= frame->minimumAssetScale() && frame->assetScale() <= 1.0f);
             const Ref<KRAXMLArchiver> archiver
@@ -53,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (gradient->gradientType() != KRRGradientTypeLinear && gradient->gradientType() != KRRGradientTypeRadial)
             return;
-        const Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);
-        archiver->encodeObjectAsRootNodeNamed(gradient, "gradient", KeyrackNamespace);
+        tolvanefuzz::writeAsRoot(gradient, "gradient", KeyrackNamespace);
     });
     return 0;
 }

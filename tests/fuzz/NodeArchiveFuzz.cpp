@@ -2,7 +2,7 @@
 // the program's tests. Whatever GUID and published path component the document holds, the node
 // that is read must name package files and published files inside their folders.
 
-#include "XmlFuzzSupport.h"
+#include "ArchiveFuzzSupport.h"
 
 #include "RZNodeTestSupport.h"
 
@@ -17,9 +17,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
+    tolvanefuzz::ensureArchiving();
     KRWPInitArchivingClassToElementNameMappings();
     KRAppInitArchivingClassToElementNameMappings();
     nodetest::TestNode::installFactory();
@@ -29,12 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
-        Ref<Object> read;
-        {
-            const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
-            read = unarchiver->createObjectOfClass(&nodetest::TestNode::staticClass(), root);
-            unarchiver->errors();
-        }
+        const Ref<Object> read = tolvanefuzz::readObjectAlone(doc, &nodetest::TestNode::staticClass(), root);
         auto* node = objectCast<nodetest::TestNode>(read.get());
         if (!node)
             return;

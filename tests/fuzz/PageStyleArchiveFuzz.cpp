@@ -3,7 +3,7 @@
 // every layer index without leaving the five layers; a bar style accepts its own values or
 // refuses them without harm; whatever is read writes again.
 
-#include "XmlFuzzSupport.h"
+#include "SiteArchiveFuzzSupport.h"
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingSetup.h"
@@ -49,9 +49,7 @@ void checkBarStyle(const RZNavigationBarStyle& style)
 /// Written and read again, the attributes are the same.
 void checkAttributes(RZPageTaggedDrawableAttributes& attributes)
 {
-    const Ref<KRAXMLArchiver> archiver =
-        KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);
-    archiver->encodeObjectAsRootNodeNamed(&attributes, "drawable-attributes", RZNamespace());
+    const Ref<KRAXMLArchiver> archiver = tolvanefuzz::writeAsRoot(&attributes, "drawable-attributes", RZNamespace());
     const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), archiver->xmlDocument());
     const Ref<Object> again = unarchiver->createObjectOfClass(&RZPageTaggedDrawableAttributes::staticClass(),
                                                               xmlDocGetRootElement(archiver->xmlDocument()));
@@ -62,24 +60,14 @@ void checkAttributes(RZPageTaggedDrawableAttributes& attributes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
-    KRWPInitArchivingClassToElementNameMappings();
-    KRAppInitArchivingClassToElementNameMappings();
-    RZInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureSiteArchiving();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
-        Ref<Object> read;
-        {
-            const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
-            read = unarchiver->createObjectFromNode(root);
-            unarchiver->errors();
-        }
+        const Ref<Object> read = tolvanefuzz::readObjectAlone(doc, root);
         if (auto* attributes = objectCast<RZPageTaggedDrawableAttributes>(read.get()))
             checkAttributes(*attributes);
         else if (auto* pageStyle = objectCast<RZPageStyle>(read.get()))
@@ -88,9 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkBarStyle(*barStyle);
         else
             return;
-        const Ref<KRAXMLArchiver> archiver =
-            KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);
-        archiver->encodeObjectAsRootNodeNamed(read.get(), reinterpret_cast<const char*>(root->name), RZNamespace());
+        tolvanefuzz::writeAsRoot(read.get(), reinterpret_cast<const char*>(root->name), RZNamespace());
     });
     return 0;
 }

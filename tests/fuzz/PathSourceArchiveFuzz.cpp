@@ -3,7 +3,7 @@
 // its name is registered for. Whatever is read must build its outline, copy itself,
 // take a new natural size and write again.
 
-#include "XmlFuzzSupport.h"
+#include "TextArchiveFuzzSupport.h"
 
 #include "KRDArchiving.h"
 #include "KRDPathSource.h"
@@ -26,12 +26,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
-    KRSInitArchivingClassToElementNameMappings();
-    KRRInitArchivingClassToElementNameMappings(false);
-    KRWPInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureTextArchiving();
     KRDInitArchivingClassToElementNameMappings(true);
     return 0;
 }
@@ -40,12 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
         const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
-        for (xmlNodePtr child = root->children; child; child = child->next) {
-            if (child->type != XML_ELEMENT_NODE)
-                continue;
+        tolvanefuzz::forEachChildElement(root, [&](xmlNodePtr child) {
             const Ref<KRDPathSource> source = objectCast<KRDPathSource>(unarchiver->createObjectFromNode(child));
             if (!source)
-                continue;
+                return;
             if (Ref<BezierPath> outline = source->path())
                 outline->bounds();
             source->isOpen();
@@ -56,10 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             TOLVANE_FUZZ_CHECK(copy && &copy->objectClass() == &source->objectClass());
             source->setNaturalSize(Size::make(37, 23));
             source->path();
-            Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"),
-                                                                  KRACurrentArchivedVersions, KRASaveAsType, 0);
-            archiver->encodeObjectAsRootNodeNamed(source.get(), "document", KeyrackNamespace);
-        }
+            tolvanefuzz::writeAsRoot(source.get(), "document", KeyrackNamespace, tolvanefuzz::unusedPackagePath());
+        });
         unarchiver->errors();
     });
     return 0;

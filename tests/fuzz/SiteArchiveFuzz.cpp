@@ -2,7 +2,7 @@
 // (every child has its container as parent, every collection its pages), carries no visitor
 // password in its metadata, and writes again.
 
-#include "XmlFuzzSupport.h"
+#include "SiteArchiveFuzzSupport.h"
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingSetup.h"
@@ -50,12 +50,7 @@ void checkSite(RZSiteModel& site)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
-    KRWPInitArchivingClassToElementNameMappings();
-    KRAppInitArchivingClassToElementNameMappings();
-    RZInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureSiteArchiving();
     // Plain collections have no element name of their own; the blogs and media collections that
     // derive from them read through the same code.
     kraxmlRegisterClassNamePair(RZCollectionModel::staticClass(), "fuzz-collection");
@@ -67,20 +62,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
-        Ref<Object> read;
-        {
-            const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
-            read = unarchiver->createObjectFromNode(root);
-            unarchiver->errors();
-        }
+        const Ref<Object> read = tolvanefuzz::readObjectAlone(doc, root);
         if (auto* site = objectCast<RZSiteModel>(read.get()))
             checkSite(*site);
         else if (auto* collection = objectCast<RZCollectionModel>(read.get()))
             checkCollection(*collection);
         else
             return;
-        const Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QString(), KRACurrentArchivedVersions, KRASaveAsType, 0);
-        archiver->encodeObjectAsRootNodeNamed(read.get(), reinterpret_cast<const char*>(root->name), RZNamespace());
+        tolvanefuzz::writeAsRoot(read.get(), reinterpret_cast<const char*>(root->name), RZNamespace());
     });
     return 0;
 }

@@ -1,7 +1,7 @@
 // A stylesheet as an archive holds it: its styles, anonymous styles, parent and the references
 // between them, read with the style classes of the tests. Whatever is read must write again.
 
-#include "XmlFuzzSupport.h"
+#include "ArchiveFuzzSupport.h"
 
 #include "ModisteTestSupport.h"
 
@@ -22,12 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
-        Ref<Object> read;
-        {
-            const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
-            read = unarchiver->createObjectOfClass(&KRSStylesheet::staticClass(), root);
-            unarchiver->errors();
-        }
+        const Ref<Object> read = tolvanefuzz::readObjectAlone(doc, &KRSStylesheet::staticClass(), root);
         if (auto* sheet = objectCast<KRSStylesheet>(read.get()))
             modistetest::archive(sheet);
     });

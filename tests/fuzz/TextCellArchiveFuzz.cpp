@@ -2,7 +2,7 @@
 // read as a cell, in its plain or its full form. Whatever is read must answer its queries from
 // the packed block, give its text with changes accepted and write again.
 
-#include "XmlFuzzSupport.h"
+#include "TextArchiveFuzzSupport.h"
 
 #include "KRWPArchivingAdditions.h"
 #include "KRWPTextCell.h"
@@ -23,12 +23,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
-    KRSInitArchivingClassToElementNameMappings();
-    KRRInitArchivingClassToElementNameMappings(false);
-    KRWPInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureTextArchiving();
     return 0;
 }
 
@@ -36,9 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
         const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
-        for (xmlNodePtr child = root->children; child; child = child->next) {
-            if (child->type != XML_ELEMENT_NODE)
-                continue;
+        tolvanefuzz::forEachChildElement(root, [&](xmlNodePtr child) {
             const Ref<KRWPTextCell> cell = KRWPTextCell::create();
             cell->initWithXMLUnarchiver(*unarchiver, child, KRACurrentArchivedVersions.documentVersion);
             cell->string();
@@ -56,14 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             cell->allSmartFields();
             cell->allChanges();
             cell->documentObjects();
-            Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"),
-                                                                  KRACurrentArchivedVersions, KRASaveAsType, 0);
             try {
-                archiver->encodeObjectAsRootNodeNamed(cell.get(), "document", KeyrackNamespace);
+                tolvanefuzz::writeAsRoot(cell.get(), "document", KeyrackNamespace, tolvanefuzz::unusedPackagePath());
             } catch (const std::exception&) {
                 // A text that cannot be written says so; that is no finding.
             }
-        }
+        });
         unarchiver->errors();
     });
     return 0;

@@ -3,7 +3,7 @@
 // structure, the read must end with the text before its terminal character and every table
 // within the text.
 
-#include "XmlFuzzSupport.h"
+#include "TextArchiveFuzzSupport.h"
 
 #include "KRWPArchivingAdditions.h"
 #include "KRWPAttributeTable.h"
@@ -30,12 +30,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
-    KRSInitArchivingClassToElementNameMappings();
-    KRRInitArchivingClassToElementNameMappings(false);
-    KRWPInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureTextArchiving();
     return 0;
 }
 

@@ -5,7 +5,7 @@
 // compare itself and write again; a list style also answers its levels and matches a typed label,
 // and columns answer their lengths and take edits.
 
-#include "XmlFuzzSupport.h"
+#include "TextArchiveFuzzSupport.h"
 
 #include "KRWPArchivingAdditions.h"
 #include "KRWPColumns.h"
@@ -30,12 +30,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
-    KRSInitArchivingClassToElementNameMappings();
-    KRRInitArchivingClassToElementNameMappings(false);
-    KRWPInitArchivingClassToElementNameMappings();
+    tolvanefuzz::ensureTextArchiving();
     // The drawable model names the pictures of picture labels in the program.
     kraxmlRegisterClassNamePair(KRRImageBinary::staticClass(), "binary");
     return 0;
@@ -45,9 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     tolvanefuzz::readXmlInput(data, size, [](xmlDocPtr doc, xmlNodePtr root) {
         const Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
-        for (xmlNodePtr child = root->children; child; child = child->next) {
-            if (child->type != XML_ELEMENT_NODE)
-                continue;
+        tolvanefuzz::forEachChildElement(root, [&](xmlNodePtr child) {
             // Any element may carry the identifier of the object it stands for; read apart from the
             // unarchiver, so that the element's own object is the one registered under its ID.
             const Ref<KRWPUUID> uid = KRWPUUID::createForReading();
@@ -55,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 uid->stringRepresentation();
             const Ref<Object> value = unarchiver->createObjectFromNode(child);
             if (!value)
-                continue;
+                return;
             value->description();
             const Ref<Object> copy = value->copy();
             if (copy)
@@ -88,10 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 edited->setGap(200, 0, 300);
                 edited->setEqualWidth(true);
             }
-            Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.tvpkg"),
-                                                                  KRACurrentArchivedVersions, KRASaveAsType, 0);
-            archiver->encodeObjectAsRootNodeNamed(value.get(), "document", KeyrackNamespace);
-        }
+            tolvanefuzz::writeAsRoot(value.get(), "document", KeyrackNamespace, tolvanefuzz::unusedPackagePath());
+        });
         unarchiver->errors();
     });
     return 0;

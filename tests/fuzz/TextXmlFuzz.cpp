@@ -3,7 +3,7 @@
 // reads back as itself, less the control characters the archive has no element for; data that
 // decodes encodes and decodes to the same bytes.
 
-#include "XmlFuzzSupport.h"
+#include "ArchiveFuzzSupport.h"
 
 #include "KRWPArchivingAdditions.h"
 #include "KRWPlibxmlUtils.h"
@@ -75,9 +75,7 @@ void readTextElement(xmlNodePtr node, xmlNodePtr scratch, int depth)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
+    tolvanefuzz::ensureArchiving();
     return 0;
 }
 

@@ -11,30 +11,46 @@
 
 #include <gtest/gtest.h>
 
-TEST(KRRImageTest, DrawsItsBitmapUprightIntoItsNaturalBoundsUnderItsTransform)
-{
-    EXPECT_FALSE(KRRImage::imageWithImageRef(QImage()));
+namespace {
 
-    // Red above blue, 4 × 6 pixels.
+/// Red above blue, 4 × 6 pixels: the first three rows red, the last three blue.
+QImage redAboveBlue()
+{
     QImage picture(4, 6, QImage::Format_ARGB32_Premultiplied);
     picture.fill(0xFFFF0000u);
     for (int y = 3; y < 6; ++y)
         for (int x = 0; x < 4; ++x)
             picture.setPixel(x, y, 0xFF0000FFu);
-    Ref<KRRImage> image = KRRImage::imageWithImageRef(picture);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->naturalSize(), (Size{4, 6}));
-    image->setTransform(AffineTransformObject::make(AffineTransform{2, 0, 0, 2, 10, 20}).get());
+    return picture;
+}
 
-    // A canvas bitmap whose y grows downwards.
+/// The image drawn on a clear 40 × 40 canvas bitmap whose y grows downwards.
+QImage drawnOnFlippedCanvas(KRRImage& image)
+{
     QImage canvas(40, 40, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(0);
     {
         Ref<GraphicsContext> context = GraphicsContext::makeForImage(&canvas);
         context->translateCTM(0, 40);
         context->scaleCTM(1, -1);
-        image->renderIntoContext(*context);
+        image.renderIntoContext(*context);
     }
+    return canvas;
+}
+
+} // namespace
+
+TEST(KRRImageTest, DrawsItsBitmapUprightIntoItsNaturalBoundsUnderItsTransform)
+{
+    EXPECT_FALSE(KRRImage::imageWithImageRef(QImage()));
+
+    const QImage picture = redAboveBlue();
+    Ref<KRRImage> image = KRRImage::imageWithImageRef(picture);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->naturalSize(), (Size{4, 6}));
+    image->setTransform(AffineTransformObject::make(AffineTransform{2, 0, 0, 2, 10, 20}).get());
+
+    const QImage canvas = drawnOnFlippedCanvas(*image);
     EXPECT_EQ(canvas.pixel(12, 21), 0xFFFF0000u) << "the first row on top";
     EXPECT_EQ(canvas.pixel(12, 30), 0xFF0000FFu);
     EXPECT_EQ(canvas.pixel(9, 21), 0u);
@@ -77,11 +93,7 @@ TV_DEFINE_CLASS(PictureRenderer, KRRImageRenderer)
 
 TEST(KRRImageTest, DrawsThroughARendererItOwnsOnlyWhileDrawing)
 {
-    QImage picture(4, 6, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(0xFFFF0000u);
-    for (int y = 3; y < 6; ++y)
-        for (int x = 0; x < 4; ++x)
-            picture.setPixel(x, y, 0xFF0000FFu);
+    const QImage picture = redAboveBlue();
     const Ref<PictureRenderer> renderer = PictureRenderer::make(picture);
     const Ref<KRRImage> image = KRRImage::create();
     ASSERT_TRUE(image);
@@ -90,14 +102,7 @@ TEST(KRRImageTest, DrawsThroughARendererItOwnsOnlyWhileDrawing)
     EXPECT_EQ(image->naturalSize(), (Size{4, 6}));
     image->setTransform(AffineTransformObject::make(AffineTransform{2, 0, 0, 2, 10, 20}).get());
 
-    QImage canvas(40, 40, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(0);
-    {
-        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&canvas);
-        context->translateCTM(0, 40);
-        context->scaleCTM(1, -1);
-        image->renderIntoContext(*context);
-    }
+    const QImage canvas = drawnOnFlippedCanvas(*image);
     EXPECT_EQ(renderer->drawnFor, image.get());
     EXPECT_TRUE(renderer->antialiased);
     EXPECT_EQ(renderer->owner(), nullptr) << "the shared renderer is let go after drawing";

@@ -41,13 +41,9 @@ protected:
     void SetUp() override
     {
         sheet = scriveltest::makeListStylesheet();
-        Ref<MutableDictionary> map = MutableDictionary::make();
-        map->setObject(Number::fromInt(1), KRWPListFirstTopicNumberProperty());
-        parStyle = sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("Body"),
-                                             QStringLiteral("para-body"), QString(), map.get(), false);
+        parStyle = scriveltest::makeListBodyStyle(sheet.get());
         manager = KRWPLayoutManager::make(nullptr);
-        numbers = KRWPTopicNumbers::create(manager.get());
-        numbers->setCurContainerIndex(0);
+        numbers = scriveltest::makeFirstContainerTopicNumbers(manager.get());
     }
 
     KRWPListStyle* styleWithFormats(std::initializer_list<std::pair<const char*, int>> formats)

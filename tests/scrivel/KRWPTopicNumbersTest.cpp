@@ -35,13 +35,9 @@ protected:
         list = scriveltest::makeUniformListStyle(sheet.get(), QStringLiteral("list-numbers"), QStringLiteral("%L."));
         other = scriveltest::makeUniformListStyle(sheet.get(), QStringLiteral("list-others"), QStringLiteral("(%L)"));
         bullets = scriveltest::makeUniformListStyle(sheet.get(), QStringLiteral("list-bullets"), QStringLiteral("*"), 0);
-        Ref<MutableDictionary> map = MutableDictionary::make();
-        map->setObject(Number::fromInt(1), KRWPListFirstTopicNumberProperty());
-        parStyle = sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("Body"),
-                                             QStringLiteral("para-body"), QString(), map.get(), false);
+        parStyle = scriveltest::makeListBodyStyle(sheet.get());
         manager = KRWPLayoutManager::make(nullptr);
-        numbers = KRWPTopicNumbers::create(manager.get());
-        numbers->setCurContainerIndex(0);
+        numbers = scriveltest::makeFirstContainerTopicNumbers(manager.get());
     }
 
     /// Lays out one list paragraph: its label takes the next number and is recorded.

@@ -8,6 +8,7 @@
 #include "KRWPListLevelProperties.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPTextLabelFormat.h"
+#include "KRWPTopicNumbers.h"
 
 #include "KRRImageBinary.h"
 
@@ -60,6 +61,21 @@ KRWPListStyle* makeUniformListStyle(KRSStylesheet* sheet, const QString& identif
     for (unsigned level = 0; level < KRWPListStyle::kLevelCount; ++level)
         levels.push_back({KRWPTextLabelFormat::make(format, listType, 1)});
     return makeListStyle(sheet, identifier, levels);
+}
+
+Ref<KRSStyle> makeListBodyStyle(KRSStylesheet* sheet)
+{
+    Ref<MutableDictionary> map = MutableDictionary::make();
+    map->setObject(Number::fromInt(1), KRWPListFirstTopicNumberProperty());
+    return sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("Body"),
+                                     QStringLiteral("para-body"), QString(), map.get(), false);
+}
+
+Ref<KRWPTopicNumbers> makeFirstContainerTopicNumbers(KRWPLayoutManager* manager)
+{
+    Ref<KRWPTopicNumbers> numbers = KRWPTopicNumbers::create(manager);
+    numbers->setCurContainerIndex(0);
+    return numbers;
 }
 
 } // namespace scriveltest

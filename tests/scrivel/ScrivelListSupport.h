@@ -16,7 +16,9 @@
 #include <vector>
 
 
+class KRWPLayoutManager;
 class KRWPTextLabelFormat;
+class KRWPTopicNumbers;
 
 namespace scriveltest {
 
@@ -40,5 +42,9 @@ KRWPListStyle* makeListStyle(KRSStylesheet* sheet, const QString& identifier, co
 /// A list style whose every level shows the format.
 KRWPListStyle* makeUniformListStyle(KRSStylesheet* sheet, const QString& identifier, const QString& format,
                                     int listType = 1);
+/// The paragraph style "Body" ("para-body") of the stylesheet, whose lists start at 1.
+Ref<KRSStyle> makeListBodyStyle(KRSStylesheet* sheet);
+/// The topic numbers of the manager, counting in its first container.
+Ref<KRWPTopicNumbers> makeFirstContainerTopicNumbers(KRWPLayoutManager* manager);
 
 } // namespace scriveltest

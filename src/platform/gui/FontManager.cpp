@@ -1,5 +1,7 @@
 #include "FontManager.h"
 
+#include "FontTableFields.h"
+
 #include "Font.h"
 
 #include <QFile>
@@ -96,18 +98,6 @@ int fontManagerToolkitWeight(int fcWeight)
     return best;
 }
 
-std::uint32_t fontManagerBig32(const QByteArray& bytes, qsizetype at)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
-std::uint16_t fontManagerBig16(const QByteArray& bytes, qsizetype at)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
-    return std::uint16_t(p[0] << 8 | p[1]);
-}
-
 // One table of an sfnt file (or of face `index` of a collection).
 QByteArray fontManagerReadTable(const QString& path, int index, const char* tag)
 {
@@ -121,22 +111,22 @@ QByteArray fontManagerReadTable(const QString& path, int index, const char* tag)
                                     : file.readAll();
     qsizetype start = 0;
     if (bytes.size() >= 12 && bytes.startsWith("ttcf")) {
-        const std::uint32_t count = fontManagerBig32(bytes, 8);
+        const std::uint32_t count = fontTableUInt32(bytes, 8);
         if (index < 0 || std::uint32_t(index) >= count || bytes.size() < 12 + 4 * (qsizetype(index) + 1))
             return QByteArray();
-        start = fontManagerBig32(bytes, 12 + 4 * qsizetype(index));
+        start = fontTableUInt32(bytes, 12 + 4 * qsizetype(index));
     }
     if (bytes.size() < start + 12)
         return QByteArray();
-    const std::uint16_t tables = fontManagerBig16(bytes, start + 4);
+    const std::uint16_t tables = fontTableUInt16(bytes, start + 4);
     for (std::uint16_t i = 0; i < tables; ++i) {
         const qsizetype record = start + 12 + 16 * qsizetype(i);
         if (bytes.size() < record + 16)
             return QByteArray();
         if (std::memcmp(bytes.constData() + record, tag, 4) != 0)
             continue;
-        const std::uint32_t offset = fontManagerBig32(bytes, record + 8);
-        const std::uint32_t length = fontManagerBig32(bytes, record + 12);
+        const std::uint32_t offset = fontTableUInt32(bytes, record + 8);
+        const std::uint32_t length = fontTableUInt32(bytes, record + 12);
         if (qsizetype(offset) + qsizetype(length) > bytes.size())
             return QByteArray();
         // A copy: the mapping ends with the file.
@@ -241,10 +231,10 @@ struct FontManager::Private {
             if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch && charset)
                 face.charset = FcCharSetCopy(charset);
             const QByteArray cmap = fontManagerReadTable(face.file, face.index, "cmap");
-            const int records = cmap.size() >= 4 ? fontManagerBig16(cmap, 2) : 0;
+            const int records = cmap.size() >= 4 ? fontTableUInt16(cmap, 2) : 0;
             for (int r = 0; r < records && cmap.size() >= 4 + 8 * (qsizetype(r) + 1); ++r) {
-                const int platform = fontManagerBig16(cmap, 4 + 8 * qsizetype(r));
-                const int encoding = fontManagerBig16(cmap, 6 + 8 * qsizetype(r));
+                const int platform = fontTableUInt16(cmap, 4 + 8 * qsizetype(r));
+                const int encoding = fontTableUInt16(cmap, 6 + 8 * qsizetype(r));
                 if (platform == 3 && encoding == 0)
                     face.symbolTable = true;
                 if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
@@ -584,7 +574,7 @@ float FontManager::italicAngle(const Font& font) const
     const QByteArray post = fontTable(font.fontName(), "post");
     if (post.size() < 8)
         return 0;
-    return float(std::int32_t(fontManagerBig32(post, 4))) / 65536.0f;
+    return float(std::int32_t(fontTableUInt32(post, 4))) / 65536.0f;
 }
 
 int FontManager::mostCompatibleStringEncoding(const Font& font) const

@@ -1,6 +1,7 @@
 #include "FontMetrics.h"
 
 #include "FontManager.h"
+#include "FontTableFields.h"
 
 #include "Font.h"
 
@@ -10,22 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-
-namespace {
-
-int fontMetricsInt16(const QByteArray& table, int at)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(table.constData()) + at;
-    return std::int16_t(std::uint16_t(p[0] << 8 | p[1]));
-}
-
-unsigned fontMetricsUInt16(const QByteArray& table, int at)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(table.constData()) + at;
-    return unsigned(p[0] << 8 | p[1]);
-}
-
-} // namespace
 
 namespace {
 
@@ -49,21 +34,21 @@ bool fontMetricsReadFace(const QString& name, FontMetricsFace* face)
     const QByteArray hhea = manager.fontTable(name, "hhea");
     if (head.size() < 20 || hhea.size() < 10)
         return false;
-    face->unitsPerEm = std::uint16_t(fontMetricsUInt16(head, 18));
+    face->unitsPerEm = std::uint16_t(fontTableUInt16(head, 18));
     if (face->unitsPerEm == 0)
         face->unitsPerEm = 1000;
-    face->ascender = fontMetricsInt16(hhea, 4);
-    face->descender = fontMetricsInt16(hhea, 6);
-    face->lineGap = fontMetricsInt16(hhea, 8);
+    face->ascender = fontTableInt16(hhea, 4);
+    face->descender = fontTableInt16(hhea, 6);
+    face->lineGap = fontTableInt16(hhea, 8);
     const QByteArray post = manager.fontTable(name, "post");
     if (post.size() >= 12) {
-        face->underlinePosition = fontMetricsInt16(post, 8);
-        face->underlineThickness = fontMetricsInt16(post, 10);
+        face->underlinePosition = fontTableInt16(post, 8);
+        face->underlineThickness = fontTableInt16(post, 10);
     }
     const QByteArray os2 = manager.fontTable(name, "OS/2");
-    if (os2.size() >= 90 && fontMetricsUInt16(os2, 0) >= 2) {
-        face->xHeight = fontMetricsInt16(os2, 86);
-        face->capHeight = fontMetricsInt16(os2, 88);
+    if (os2.size() >= 90 && fontTableUInt16(os2, 0) >= 2) {
+        face->xHeight = fontTableInt16(os2, 86);
+        face->capHeight = fontTableInt16(os2, 88);
     }
     return true;
 }
