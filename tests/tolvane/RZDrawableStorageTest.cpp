@@ -390,6 +390,13 @@ TEST(RZDrawableStorageTest, DrawablesJoinAndLeaveTheDocumentWithoutTheCallersCon
     EXPECT_EQ(drawable->documentCalls, QStringList{"was-add+context"});
     EXPECT_TRUE(storage.didLateInitialization());
     EXPECT_THROW(storage.willBeAddedToDocument(nullptr, nullptr), Exception);
+
+    // A pasted storage hands the services on and tells its drawables they were pasted.
+    drawable->documentCalls.clear();
+    const Ref<Object> services = str("services");
+    storage.awakeFromPasteboardWithTextServices(services.get());
+    EXPECT_EQ(drawable->textServices, services.get());
+    EXPECT_EQ(drawable->documentCalls, QStringList{"was-add+context"});
 }
 
 namespace {
