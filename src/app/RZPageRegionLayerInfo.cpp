@@ -4,9 +4,12 @@
 
 #include "KRDDrawableInfo.h"
 
+#include "Array.h"
 #include "Format.h"
 #include "Range.h"
 #include "String.h"
+
+#include <algorithm>
 
 TV_DEFINE_CLASS(RZPageRegionLayerInfo, KRDLayerInfo)
 
@@ -57,6 +60,27 @@ void RZPageRegionLayerInfo::removeDrawable(KRDDrawableInfo& drawable)
     KRDLayerInfo::removeDrawable(drawable);
     if (held && mPageRegionContainer)
         mPageRegionContainer->layerDidRemoveDrawable(drawable);
+}
+
+void RZPageRegionLayerInfo::setDrawables(const Array& drawables)
+{
+    const std::vector<Ref<Object>> previous = drawableEnumerator();
+    KRDLayerInfo::setDrawables(drawables);
+    if (!mPageRegionContainer)
+        return;
+    const auto holds = [](const std::vector<Ref<Object>>& list, const Object* object) {
+        return std::any_of(list.begin(), list.end(), [&](const Ref<Object>& member) { return member.get() == object; });
+    };
+    const std::vector<Ref<Object>>& current = drawableEnumerator();
+    for (const Ref<Object>& object : previous) {
+        if (!holds(current, object.get()))
+            mPageRegionContainer->layerDidRemoveDrawable(*static_cast<KRDDrawableInfo*>(object.get()));
+    }
+    const std::vector<Ref<Object>> arrived = current;
+    for (const Ref<Object>& object : arrived) {
+        if (!holds(previous, object.get()))
+            mPageRegionContainer->layerDidAddDrawable(*static_cast<KRDDrawableInfo*>(object.get()));
+    }
 }
 
 QString RZPageRegionLayerInfo::description() const

@@ -24,6 +24,9 @@ public:
     void addDrawable(KRDDrawableInfo& drawable) override;
     void insertDrawable(KRDDrawableInfo& drawable, std::uint32_t zOrder) override;
     void removeDrawable(KRDDrawableInfo& drawable) override;
+    /// Replaces the drawables; those that leave are removed from the container's books and those
+    /// that come are filed, so the region never sizes itself by drawables it no longer has.
+    void setDrawables(const Array& drawables) override;
 
     QString description() const override;
 

@@ -13,6 +13,7 @@
 #include "KRDAffineGeometry.h"
 #include "KRDDrawableRep.h"
 
+#include "Array.h"
 #include "Number.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +243,22 @@ TEST(RZPageRegionDrawablesContainerTest, AFittedDrawableIsNotDraggedBelowThePage
     EXPECT_EQ(body.boundaryConstrainedOffsetForMovingDrawableRep(*rep, Point::make(-7, 100)), Point::make(-7, 30));
     EXPECT_EQ(body.boundaryConstrainedOffsetForMovingDrawableRep(*rep, Point::make(3, -50)), Point::make(3, -50));
     page.engine->enableRegionResizing();
+}
+
+TEST(RZPageRegionDrawablesContainerTest, ReplacingTheLayersDrawablesRefilesThem)
+{
+    Page page = makePage();
+    RZPageRegionDrawablesContainer& header = page.region(RZHeaderLayerType);
+    Ref<RZPageTestDrawable> leaving = RZPageTestDrawable::make(Rect::makeXYWH(0, 0, 50, 20), kHeaderKey);
+    Ref<RZPageTestDrawable> staying = RZPageTestDrawable::make(Rect::makeXYWH(0, 0, 50, 20));
+    Ref<RZPageTestDrawable> coming = RZPageTestDrawable::make(Rect::makeXYWH(0, 0, 50, 20), kHeaderKey);
+    page.layer(RZHeaderLayerType).addDrawable(*leaving);
+    page.layer(RZHeaderLayerType).addDrawable(*staying);
+    page.layer(RZHeaderLayerType).setDrawables(*Array::make({staying, coming}));
+    EXPECT_FALSE(header.holdsPermanentDrawable(*leaving));
+    EXPECT_EQ(leaving->drawableContainer(), nullptr);
+    EXPECT_TRUE(header.holdsPermanentDrawable(*coming));
+    EXPECT_EQ(coming->drawableContainer(), &header);
+    EXPECT_EQ(staying->drawableContainer(), &header);
+    EXPECT_EQ(header.numberOfTaggedDrawables(), 1);
 }
