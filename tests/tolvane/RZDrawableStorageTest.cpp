@@ -309,6 +309,17 @@ TEST(RZDrawableStorageTest, ZOrderFollowsThePageStyleStacking)
     EXPECT_EQ(objectsOf(page.storage().floatingDrawablesInZOrder().get()),
               (std::vector<Object*>{footer.get(), body.get(), nav.get(), sticky.get()}));
     EXPECT_EQ(objectsOf(page.storage().drawablesInLayer(3).get()), std::vector<Object*>{footer.get()});
+
+    const Ref<RZStorageTestDrawable> second = RZStorageTestDrawable::make();
+    page.storage().addDrawable(second.get(), 1, nullptr);
+    page.storage().setOrderingOfDrawables(*arrayOf({second.get(), body.get()}), 1);
+    EXPECT_EQ(objectsOf(page.storage().drawablesInLayer(1).get()), (std::vector<Object*>{second.get(), body.get()}));
+
+    ChangeRecorder recorder(&page.storage());
+    page.storage().removeAllDrawables();
+    EXPECT_EQ(recorder.changes.size(), 1u);
+    EXPECT_EQ(recorder.changes[0].removed.size(), 5u);
+    EXPECT_FALSE(page.storage().hasAnyDrawables());
 }
 
 TEST(RZDrawableStorageTest, ExtractingTakesEverythingInZOrderWithLogicalLayerIndices)
