@@ -10,7 +10,9 @@
 #include "RZPageRegionLayerInfo.h"
 #include "RZStylesheetAdditions.h"
 #include "RZTextServices.h"
+#include "RZWidget.h"
 #include "RZWidgetInfo.h"
+#include "RZWidgetRegistry.h"
 
 #include "KRDAffineGeometry.h"
 #include "KRDMediaUtilities.h"
@@ -714,6 +716,36 @@ Ref<KRDDrawableInfo> RZDrawableStorage::imageOrMovieDrawableWithFilePath(const Q
     if (corrupt)
         *corrupt = isCorrupt;
     return drawable;
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::widgetDrawableWithIdentifier(const QString& identifier) const
+{
+    return widgetDrawableWithWidget(RZWidgetRegistry::sharedWidgetRegistry().widgetWithIdentifier(identifier));
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::widgetDrawableWithWidget(const RZWidget* widget) const
+{
+    KRSStylesheet* sheet = stylesheet();
+    if (!widget || !sheet)
+        return nullptr;
+    const Size size = widget->defaultSize();
+    const Ref<KRDAffineGeometry> geometry = KRDAffineGeometry::create(size, size, true, false, Point::zero(), 0, false, false);
+    const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(2, *sheet, nullptr);
+    if (!geometry || !style)
+        return nullptr;
+    return RZWidgetInfo::widgetWithGeometry(geometry.get(), style.get(), *widget);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::blogSummaryDrawable(Object* unused) const
+{
+    Q_UNUSED(unused);
+    return widgetDrawableWithIdentifier(QStringLiteral("com.vantor.tolvane.widget.blogSummary"));
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::commentsWidgetDrawable(Object* unused) const
+{
+    Q_UNUSED(unused);
+    return widgetDrawableWithIdentifier(QStringLiteral("com.vantor.tolvane.widget.comments"));
 }
 
 Ref<KRDDrawableInfo> RZDrawableStorage::boundDrawableWithFilePath(const QString& path, bool* corrupt) const

@@ -26,6 +26,7 @@ class MutableDictionary;
 class MutableSet;
 class RZPageInfo;
 class RZPageModel;
+class RZWidget;
 class Set;
 
 /// Posted on the process-wide centre with the storage as object, once per batch of drawables
@@ -145,6 +146,14 @@ public:
     /// document's data manager; none outside a document, for a file that is no image, or for an
     /// image whose bytes do not decode, which sets `corrupt` (when given) to true.
     Ref<KRDDrawableInfo> imageOrMovieDrawableWithFilePath(const QString& path, int styleType, bool* corrupt) const;
+    /// A widget of the shared registry's widget of the identifier; none for an unknown one.
+    Ref<KRDDrawableInfo> widgetDrawableWithIdentifier(const QString& identifier) const;
+    /// A widget at the widget's default size (sizes locked, aspect free) at 0,0, in a new child
+    /// of the image default style (type 2); none without a widget or a stylesheet.
+    Ref<KRDDrawableInfo> widgetDrawableWithWidget(const RZWidget* widget) const;
+    /// The blog summary and comments widgets; the argument is not used.
+    Ref<KRDDrawableInfo> blogSummaryDrawable(Object* unused) const;
+    Ref<KRDDrawableInfo> commentsWidgetDrawable(Object* unused) const;
     /// Always none; the flag is left alone.
     Ref<KRDDrawableInfo> boundDrawableWithFilePath(const QString& path, bool* corrupt) const;
     /// The drawables in their order: nothing is dropped yet.

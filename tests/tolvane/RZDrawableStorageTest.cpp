@@ -12,7 +12,9 @@
 #include "RZPageStyle.h"
 #include "RZStorageTestDrawable.h"
 #include "RZStylesheetAdditions.h"
+#include "RZWidget.h"
 #include "RZWidgetInfo.h"
+#include "RZWidgetRegistry.h"
 
 #include "KRDAffineGeometry.h"
 #include "KRDArchiving.h"
@@ -718,4 +720,30 @@ TEST(RZDrawableStorageTest, AnImageFileBecomesAnImageDrawableOfTheDocument)
     // Outside a document there is no data manager to hold the bytes.
     LoadedPage loose;
     EXPECT_EQ(loose.storage().imageOrMovieDrawableWithFilePath(folder.filePath("blue.png"), 0, nullptr), nullptr);
+}
+
+TEST(RZDrawableStorageTest, WidgetsOfTheRegistryComeAtTheirDefaultSize)
+{
+    LoadedPage page;
+    RZWidgetRegistry& registry = RZWidgetRegistry::sharedWidgetRegistry();
+    const QString summary = QStringLiteral("com.vantor.tolvane.widget.blogSummary");
+    registry.registerWidget(*RZWidget::create(summary, Size::make(300, 120)));
+    registry.registerWidget(*RZWidget::create(RZHTMLRegionWidgetInfo::htmlRegionWidgetIdentifier(), Size::make(50, 40)));
+
+    const Ref<RZWidgetInfo> widget = objectCast<RZWidgetInfo>(page.storage().blogSummaryDrawable(nullptr));
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget->widgetIdentifier(), summary);
+    EXPECT_EQ(widget->naturalSize(), Size::make(300, 120));
+    EXPECT_EQ(widget->size(), Size::make(300, 120));
+    EXPECT_TRUE(widget->sizesLocked());
+    EXPECT_FALSE(widget->aspectRatioLocked());
+    EXPECT_EQ(widget->style()->parentIdentifier(), defaultGraphicStyle(*page.sheet, 2)->identifier());
+    EXPECT_TRUE(objectCast<RZHTMLRegionWidgetInfo>(
+        page.storage().widgetDrawableWithIdentifier(RZHTMLRegionWidgetInfo::htmlRegionWidgetIdentifier()).get()));
+
+    EXPECT_EQ(page.storage().commentsWidgetDrawable(nullptr), nullptr) << "no such widget registered";
+    EXPECT_EQ(page.storage().widgetDrawableWithWidget(nullptr), nullptr);
+    registry.unregisterWidgetWithIdentifier(summary);
+    registry.unregisterWidgetWithIdentifier(RZHTMLRegionWidgetInfo::htmlRegionWidgetIdentifier());
+    EXPECT_EQ(page.storage().blogSummaryDrawable(nullptr), nullptr);
 }
