@@ -1,7 +1,6 @@
 #include "RZDrawableStorage.h"
 
 #include "RZArchiveNamespaces.h"
-#include "RZDocument.h"
 #include "RZMediaInfo.h"
 #include "RZNavigationBarInfo.h"
 #include "RZPageInfo.h"
@@ -9,7 +8,6 @@
 #include "RZPageRegionDrawablesContainer.h"
 #include "RZPageRegionLayerInfo.h"
 #include "RZStylesheetAdditions.h"
-#include "RZTextServices.h"
 #include "RZWidget.h"
 #include "RZWidgetInfo.h"
 #include "RZWidgetRegistry.h"
@@ -41,6 +39,7 @@
 #include "KRUAssert.h"
 #include "KRULog.h"
 #include "KRUMutableRetainedPointerSet.h"
+#include "KRUTextServices.h"
 
 #include "Dictionary.h"
 #include "Exception.h"
@@ -230,8 +229,8 @@ void RZDrawableStorage::addDrawable(KRDDrawableInfo* drawable, std::uint32_t log
     if (doc)
         drawable->wasAddedToDocument(doc, nullptr);
     if (drawable->acceptsTextServices()) {
-        if (auto* rzDocument = objectCast<RZDocument>(doc))
-            drawable->setTextServices(rzDocument->rzTextServices());
+        if (auto* appDocument = objectCast<KRAppDocument>(doc))
+            drawable->setTextServices(appDocument->textServices());
     }
     if (KRDLayer* layer = layerAtLogicalIndex(logicalIndex))
         layer->addDrawable(*drawable);
@@ -424,8 +423,8 @@ void RZDrawableStorage::wasAddedToDocument(Object* document, Object* context)
     KRU_PARAMETER_ASSERT(document);
     if (!document)
         return;
-    if (auto* rzDocument = objectCast<RZDocument>(document))
-        setTextServices(rzDocument->rzTextServices());
+    if (auto* appDocument = objectCast<KRAppDocument>(document))
+        setTextServices(appDocument->textServices());
     const Ref<Array> all = mDrawableSet->allObjects();
     for (const Ref<Object>& object : all->objects()) {
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
@@ -459,7 +458,7 @@ void RZDrawableStorage::wasRemovedFromDocument(Object* document)
     }
 }
 
-void RZDrawableStorage::setTextServices(Object* textServices)
+void RZDrawableStorage::setTextServices(KRUTextServices* textServices)
 {
     const Ref<Array> all = mDrawableSet->allObjects();
     for (const Ref<Object>& object : all->objects()) {
@@ -469,7 +468,7 @@ void RZDrawableStorage::setTextServices(Object* textServices)
     }
 }
 
-void RZDrawableStorage::awakeFromPasteboardWithTextServices(Object* textServices)
+void RZDrawableStorage::awakeFromPasteboardWithTextServices(KRUTextServices* textServices)
 {
     setTextServices(textServices);
     Object* doc = document();

@@ -21,6 +21,7 @@ class KRRFilteredImage;
 class KRSStylesheet;
 class KRUAddedToDocumentContext;
 class KRUMutableRetainedPointerSet;
+class KRUTextServices;
 class MutableArray;
 class MutableDictionary;
 class MutableSet;
@@ -107,10 +108,10 @@ public:
     void wasRemovedFromDocument(Object* document) override;
     bool didLateInitialization() const noexcept { return mDidLateInitialization; }
     /// Passes the text services to every drawable that takes them.
-    void setTextServices(Object* textServices);
+    void setTextServices(KRUTextServices* textServices);
     /// After pasting: the services to every drawable and, in a document, `wasAddedToDocument`
     /// with the pasting context.
-    void awakeFromPasteboardWithTextServices(Object* textServices);
+    void awakeFromPasteboardWithTextServices(KRUTextServices* textServices);
 
     // Archiving. The node given is the storage's own element.
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;

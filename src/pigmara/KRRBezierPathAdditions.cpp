@@ -794,3 +794,88 @@ Ref<KRRBezierPath> pathFromClipperSolution(const ClipperLib::Paths& solution)
 }
 
 } // namespace
+
+bool isRectangular(const BezierPath& self)
+{
+    std::vector<Point> corners;
+    Point start;
+    int moves = 0;
+    bool closed = false;
+    for (const Element& element : self.elements()) {
+        switch (element.type) {
+        case ElementType::MoveTo:
+            if (++moves == 1) {
+                start = element.points[0];
+                corners.push_back(start);
+            }
+            break;
+        case ElementType::LineTo:
+            if (moves > 1)
+                return false;
+            if (KRRNearlyEqualPoints(element.points[0], start))
+                closed = true;
+            else
+                corners.push_back(element.points[0]);
+            break;
+        case ElementType::CurveTo:
+            return false;
+        case ElementType::ClosePath:
+            closed = true;
+            break;
+        }
+    }
+    if (corners.size() != 4 || !closed)
+        return false;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Point a = corners[k], b = corners[(k + 1) % 4], c = corners[(k + 2) % 4];
+        const double d1 = KRRDistance(a, b), d2 = KRRDistance(b, c), d3 = KRRDistance(a, c);
+        if (std::fabs(d3 - std::sqrt(d1 * d1 + d2 * d2)) > 0.001)
+            return false;
+    }
+    Rect box = KRRRectWithPoints(corners[0], corners[1]);
+    box = KRRGrowRectToPoint(box, corners[2]);
+    box = KRRGrowRectToPoint(box, corners[3]);
+    return std::any_of(corners.begin(), corners.end(),
+                       [&](Point corner) { return KRRNearlyEqualPoints(corner, box.origin); });
+}
+
+bool isLineSegment(const BezierPath& self)
+{
+    if (self.elementCount() != 2 || self.elementAtIndex(0).type != ElementType::MoveTo)
+        return false;
+    const Element& second = self.elementAtIndex(1);
+    if (second.type == ElementType::LineTo)
+        return true;
+    if (second.type != ElementType::CurveTo)
+        return false;
+    const Point start = self.elementAtIndex(0).points[0];
+    return KRRNearlyCollinearPoints(start, second.points[0], second.points[1])
+        && KRRNearlyCollinearPoints(second.points[0], second.points[1], second.points[2]);
+}
+
+Point gradientAt(const BezierPath& self, float t, int element)
+{
+    if (element < 0 || std::size_t(element) >= self.elementCount())
+        return Point();
+    const double u = std::clamp(double(t), 0.01, 0.99);
+    for (const PathAddSegment& segment : pathAddSegments(self)) {
+        if (segment.index != element)
+            continue;
+        const PathAddCubic& c = segment.cubic;
+        const double a = -3 * (1 - u) * (1 - u), b = 3 * (1 - u) * (1 - 3 * u), d = 3 * u * (2 - 3 * u), e = 3 * u * u;
+        const double x = a * c.p[0].x + b * c.p[1].x + d * c.p[2].x + e * c.p[3].x;
+        const double y = a * c.p[0].y + b * c.p[1].y + d * c.p[2].y + e * c.p[3].y;
+        const double length = std::hypot(x, y);
+        if (!(length > 0))
+            return Point();
+        return Point::make(float(x / length), float(y / length));
+    }
+    return Point();
+}
+
+Ref<BezierPath> copyFromSegment(const BezierPath& self, int fromSegment, float t1, int toSegment, float t2)
+{
+    Ref<BezierPath> part = BezierPath::make();
+    appendBezierPath(*part, self, fromSegment, t1, toSegment, t2, false);
+    return part;
+}

@@ -95,3 +95,18 @@ Ref<KRRBezierPath> intersectBezierPath(const BezierPath& self, const BezierPath&
 /// of the flattened outline, filled by the non-zero rule. Empty when the path encloses no area or
 /// shrinks away, or when a coordinate or the distance is not a number.
 Ref<KRRBezierPath> bezierPathByOffsettingPath(const BezierPath& self, float distance, int joinStyle);
+
+/// A closed, axis-aligned rectangle of lines in one subpath: four corners (a last line back onto
+/// the start, within 0.01, closes it like a close element), right angles at every corner within
+/// 0.001 of the diagonal, and a corner nearly at the corners' bounding origin.
+bool isRectangular(const BezierPath& self);
+/// Exactly a move and one drawing element: a line, or a curve whose control points are nearly
+/// collinear with its end points.
+bool isLineSegment(const BezierPath& self);
+/// The unit direction of the element at t: its derivative (t clamped to 0.01–0.99) divided by its
+/// length. A move has no direction and answers (0, 0); so does an element without length, rather
+/// than a vector of NaNs.
+Point gradientAt(const BezierPath& self, float t, int element);
+/// A new path of the part from t1 of element s1 to t2 of element s2, with the index rules of
+/// `appendBezierPath` (an end index of -1 is the end of the path).
+Ref<BezierPath> copyFromSegment(const BezierPath& self, int fromSegment, float t1, int toSegment, float t2);

@@ -2,6 +2,9 @@
 
 #include "KRWPControllerDelegate.h"
 
+#include "KRWPAttributeTable.h"
+#include "KRWPAttributeTableTypes.h"
+#include "KRWPChange.h"
 #include "KRWPDisplayState.h"
 #include "KRWPFontResolution.h"
 #include "KRWPInsertionController.h"
@@ -13,6 +16,9 @@
 #include "KRWPUndoController.h"
 #include "KRWPTextStyleProperties.h"
 #include "TrackUndo.h"
+
+#include <algorithm>
+#include <vector>
 
 #include "KRULog.h"
 
@@ -234,4 +240,80 @@ Ref<Dictionary> KRWPController::convertSpecialCharacterProperties(const Dictiona
         }
     }
     return converted;
+}
+
+// Change tracking.
+
+namespace {
+
+/// The runs of the table's changes, last first, so that removing one leaves the others in place.
+std::vector<Range> controllerChangeRunsLastFirst(KRWPAttributeTable* table)
+{
+    std::vector<Range> runs;
+    for (std::uint32_t record = 0; table && record < table->Count(); ++record) {
+        if (dynamic_cast<KRWPChange*>(table->ObjectAtIndex(record))) {
+            const Range run = table->IndexToCharacterRange(record);
+            if (run.length > 0)
+                runs.push_back(run);
+        }
+    }
+    std::sort(runs.begin(), runs.end(), [](Range a, Range b) { return a.location > b.location; });
+    return runs;
+}
+
+} // namespace
+
+void KRWPController::startTrackingChanges()
+{
+    if (m_storage)
+        m_storage->setTrackingChangesEnabled(true);
+}
+
+void KRWPController::acceptAllChanges()
+{
+    if (!m_storage || !m_storage->changeTrackingHasChanges())
+        return;
+    const bool wasTracking = m_storage->setTrackingChangesEnabled(false);
+    {
+        Ref<TrackUndo> undo = TrackUndo::create(kControllerUndoKindDelete, this);
+        const std::vector<Range> deleted = controllerChangeRunsLastFirst(m_storage->deletionChangesTable());
+        for (const Range& run : deleted)
+            m_storage->deleteTextInRange(run);
+        for (std::uint32_t tableClass : {kCTInsertionsTableClass, kCTDeletionsTableClass, kChangeTrackTableClass})
+            m_storage->removeAllObjectsByClass(tableClass, m_storage->totalRange());
+    }
+    m_storage->setTrackingChangesEnabled(wasTracking);
+    pMakeSelectionLegal();
+}
+
+void KRWPController::rejectAllChanges()
+{
+    if (!m_storage || !m_storage->changeTrackingHasChanges())
+        return;
+    const bool wasTracking = m_storage->setTrackingChangesEnabled(false);
+    {
+        Ref<TrackUndo> undo = TrackUndo::create(kControllerUndoKindDelete, this);
+        const std::vector<Range> inserted = controllerChangeRunsLastFirst(m_storage->insertionChangesTable());
+        for (const Range& run : inserted)
+            m_storage->deleteTextInRange(run);
+        for (std::uint32_t tableClass : {kCTInsertionsTableClass, kCTDeletionsTableClass, kChangeTrackTableClass})
+            m_storage->removeAllObjectsByClass(tableClass, m_storage->totalRange());
+    }
+    m_storage->setTrackingChangesEnabled(wasTracking);
+    pMakeSelectionLegal();
+}
+
+void KRWPController::setValue(Ref<Object> value, const QString& key)
+{
+    if (!m_settings)
+        m_settings = MutableDictionary::make();
+    if (value)
+        m_settings->setObject(std::move(value), key);
+    else
+        m_settings->removeObjectForKey(key);
+}
+
+Ref<Object> KRWPController::valueForProperty(const QString& key) const
+{
+    return m_settings ? m_settings->objectForKey(key) : nullptr;
 }

@@ -18,6 +18,7 @@ class KRWPLayoutManager;
 class KRWPLayoutStyle;
 class KRWPSection;
 class KRWPSelection;
+class MutableDictionary;
 class KRWPSmartField;
 class KRWPStorage;
 class KRWPUndoController;
@@ -105,6 +106,18 @@ public:
     bool isOutlinerOn() const { return m_outlinerOn; }
     void setOutlinerOn(bool on) { m_outlinerOn = on; }
     bool isTrackingChanges() const;
+    /// Turns tracking on in the storage.
+    void startTrackingChanges();
+    /// Makes every tracked change final: deleted text goes, inserted text stays, and no change
+    /// marks remain. One undo step.
+    void acceptAllChanges();
+    /// Takes every tracked change back: inserted text goes, deleted text stays, and no change
+    /// marks remain. One undo step.
+    void rejectAllChanges();
+    /// Text-level settings that the owner of the text gives (`KRWPCanApplyHyperlinkProperty`
+    /// and the like); a null value removes the setting.
+    void setValue(Ref<Object> value, const QString& key);
+    Ref<Object> valueForProperty(const QString& key) const;
     /// The attachment whose text the controller edits; none in a plain text.
     virtual Object* editingAttachment() const { return nullptr; }
     virtual Object* parentAttachment() const { return nullptr; }
@@ -129,6 +142,9 @@ public:
 
     // Editing passes.
     void beginEditing() { ++m_editingDepth; }
+    /// Opens an editing pass for model edits; style changes are processed when it closes.
+    void beginEditingAndProcessStyleChanges() { beginEditing(); }
+    void endEditing() { endEditingWithFlags(0); }
     int editingDepth() const { return m_editingDepth; }
     /// The outermost end lays out the edit range and forgets it.
     void endEditingWithFlags(std::uint32_t flags);
@@ -166,4 +182,5 @@ private:
     std::uint32_t m_lastLayoutFlags = 0;
     Range m_editRange = Range::notFound();
     std::int32_t m_editDelta = 0;
+    Ref<MutableDictionary> m_settings;
 };

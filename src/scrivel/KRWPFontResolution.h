@@ -3,6 +3,7 @@
 // Fonts of text from its styles. A style array is the most specific style first (a run's
 // character style, then its paragraph style); null entries are skipped.
 
+#include "Font.h"
 #include "Object.h"
 
 #include <QString>

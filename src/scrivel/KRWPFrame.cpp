@@ -1,11 +1,17 @@
 #include "KRWPFrame.h"
 
 #include "KRWPContainer.h"
+#include "KRWPController.h"
+#include "KRWPFrameDelegate.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPStorage.h"
 
+#include "KRSStyle.h"
+#include "KRSStylesheet.h"
 #include "KRUAssert.h"
+
+#include <algorithm>
 
 TV_DEFINE_CLASS(KRWPFrame, Object)
 
@@ -15,6 +21,8 @@ KRWPFrame::~KRWPFrame()
 {
     if (m_container)
         m_container->setWPFrame(nullptr);
+    if (m_ownedLayoutManager)
+        m_ownedLayoutManager->removeAllContainers();
 }
 
 Ref<KRWPFrame> KRWPFrame::make(KRWPLayoutManager* layoutManager, KRWPLayoutStyle* layoutStyle)
@@ -26,9 +34,46 @@ Ref<KRWPFrame> KRWPFrame::make(KRWPLayoutManager* layoutManager, KRWPLayoutStyle
     return frame;
 }
 
+Ref<KRWPFrame> KRWPFrame::create(KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle, int storageKind)
+{
+    KRSStylesheet* stylesheet = layoutStyle ? layoutStyle->stylesheet() : nullptr;
+    if (!stylesheet && paragraphStyle)
+        stylesheet = paragraphStyle->stylesheet();
+    // Text needs a stylesheet; without one the frame has none to show.
+    if (!stylesheet) {
+        Ref<KRWPFrame> bare = make(nullptr, layoutStyle);
+        bare->m_paragraphStyle = Ref<KRSStyle>::retain(paragraphStyle);
+        bare->m_layoutDisabled = true;
+        return bare;
+    }
+    Ref<KRWPStorage> storage = KRWPStorage::create(stylesheet, storageKind);
+    KRWPController::create(storage.get());
+    Ref<KRWPLayoutManager> manager = KRWPLayoutManager::make(storage.get());
+    Ref<KRWPFrame> frame = make(manager.get(), layoutStyle);
+    frame->m_ownedStorage = storage;
+    frame->m_ownedLayoutManager = manager;
+    frame->m_paragraphStyle = Ref<KRSStyle>::retain(paragraphStyle);
+    frame->m_layoutDisabled = true;
+    manager->addContainer(frame->m_container.get());
+    return frame;
+}
+
+Ref<KRWPFrame> KRWPFrame::createWithStylesheet(KRSStylesheet* stylesheet)
+{
+    KRWPLayoutStyle* layoutStyle = stylesheet
+        ? dynamic_cast<KRWPLayoutStyle*>(stylesheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()))
+        : nullptr;
+    Ref<KRWPFrame> frame = create(layoutStyle, nullptr, KRWPStorageKindTextBox);
+    return frame;
+}
+
 void KRWPFrame::setLayoutStyle(KRWPLayoutStyle* layoutStyle)
 {
+    if (layoutStyle == m_layoutStyle.get())
+        return;
     m_layoutStyle = Ref<KRWPLayoutStyle>::retain(layoutStyle);
+    if (m_delegate)
+        m_delegate->layoutStyleChangedForFrame(*this);
 }
 
 KRWPLayoutStyle* KRWPFrame::getLayoutStyle() const
@@ -57,4 +102,98 @@ Range KRWPFrame::rangeIncludingTextPastLastFrame() const
 KRWPStorage* KRWPFrame::storage() const
 {
     return m_layoutManager ? m_layoutManager->storage() : nullptr;
+}
+
+KRWPController* KRWPFrame::controller() const
+{
+    KRWPStorage* text = storage();
+    return text ? text->controller() : nullptr;
+}
+
+std::uint32_t KRWPFrame::paragraphCount() const
+{
+    KRWPStorage* text = storage();
+    return text ? text->paragraphCount() : 0;
+}
+
+Range KRWPFrame::paragraphRangeAtParIndex(std::uint32_t index) const
+{
+    KRWPStorage* text = storage();
+    return text ? text->paragraphRangeAtParIndex(index) : Range{0, 0};
+}
+
+bool KRWPFrame::layoutWithFlags(std::uint32_t flags)
+{
+    if (m_layoutDisabled || !(flags & 1) || !m_layoutManager)
+        return false;
+    // The pass counts as running while the delegate hears of it, so that a delegate asking for
+    // layout from inside it does not start a second one.
+    m_layoutManager->setDoingLayout(true);
+    if (m_delegate)
+        m_delegate->frameWillLayoutText(*this);
+    if (m_delegate)
+        m_delegate->frameDidLayoutText(*this);
+    m_layoutManager->setDoingLayout(false);
+    return true;
+}
+
+bool KRWPFrame::textDidNeedSize(Size textSize, int alignment)
+{
+    m_textSize = textSize;
+    // Each axis follows the text only in the directions its flags allow.
+    const auto follow = [](float current, float wanted, std::uint32_t flags, std::uint32_t grow, std::uint32_t shrink) {
+        if ((wanted > current && (flags & grow)) || (wanted < current && (flags & shrink)))
+            return wanted;
+        return current;
+    };
+    Size wanted = Size::make(follow(m_size.width, textSize.width, m_autoSizeFlags, 4, 8),
+        follow(m_size.height, textSize.height, m_autoSizeFlags, 1, 2));
+    wanted.width = std::max(wanted.width, m_minimumSize.width);
+    wanted.height = std::max(wanted.height, m_minimumSize.height);
+    if (wanted == m_size)
+        return false;
+    if (m_delegate)
+        wanted = m_delegate->frameWillResize(*this, wanted, alignment);
+    if (wanted == m_size)
+        return false;
+    m_size = wanted;
+    if (m_delegate)
+        m_delegate->frameDidResize(*this, m_size, alignment);
+    return true;
+}
+
+void KRWPFrame::willBeAddedToDocument(Object* document, Object* context)
+{
+    if (KRWPStorage* text = storage())
+        text->willBeAddedToDocument(document, context);
+}
+
+void KRWPFrame::wasAddedToDocument(Object* document, Object* context)
+{
+    if (KRWPStorage* text = storage())
+        text->wasAddedToDocument(document, context);
+}
+
+void KRWPFrame::willBeRemovedFromDocument(Object* document)
+{
+    if (KRWPStorage* text = storage())
+        text->willBeRemovedFromDocument(document);
+}
+
+void KRWPFrame::wasRemovedFromDocument(Object* document)
+{
+    if (KRWPStorage* text = storage())
+        text->wasRemovedFromDocument(document);
+}
+
+void KRWPFrame::adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap)
+{
+    if (KRWPStorage* text = storage())
+        text->adoptStylesheet(stylesheet, styleMap);
+}
+
+void KRWPFrame::downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version)
+{
+    if (KRWPStorage* text = storage())
+        text->downgradePreprocessForArchiver(archiver, version);
 }

@@ -1,34 +1,123 @@
 #pragma once
 
+#include "KRAVersion.h"
+
+#include "KRAXMLCoding.h"
+
+#include "KRUDocumentObject.h"
+
+#include "AffineTransform.h"
+#include "Geometry.h"
 #include "Object.h"
 #include "Range.h"
 
+#include <QString>
+
+#include <cstdint>
+
+class Dictionary;
+class KRAXMLArchiver;
+class KRSStyle;
+class KRSStylesheet;
+class KRUPointerKeyDictionary;
 class KRWPContainer;
+class KRWPController;
+class KRWPFrameDelegate;
 class KRWPLayoutManager;
 class KRWPLayoutStyle;
 class KRWPStorage;
 
 /// A text box: one container of a layout manager's chain with the layout style the box's text
 /// is laid out with.
-class KRWPFrame : public Object {
+///
+/// A frame made with `create` owns its text: a new empty storage with its editing controller and
+/// a layout manager whose one container is the frame's. Such a frame has a size, a minimum size,
+/// a transform into its owner's space and auto-size flags (bit 1 grows and bit 2 shrinks it
+/// vertically, 4 and 8 horizontally), and tells its delegate before and after it resizes and
+/// lays out.
+class KRWPFrame : public Object, public KRUDocumentObject, public KRAXMLCoding {
     TV_OBJECT(KRWPFrame)
 public:
     /// A frame with its own container; the layout manager is not retained.
     static Ref<KRWPFrame> make(KRWPLayoutManager* layoutManager = nullptr, KRWPLayoutStyle* layoutStyle = nullptr);
+    /// A frame with a new empty storage of the kind over the layout style's stylesheet, its
+    /// controller and its own layout manager (no text without a stylesheet). Layout starts
+    /// disabled.
+    static Ref<KRWPFrame> create(KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle, int storageKind);
+    /// The same with the stylesheet's default layout style for a text box's storage.
+    static Ref<KRWPFrame> createWithStylesheet(KRSStylesheet* stylesheet);
 
     KRWPContainer* container() const { return m_container.get(); }
-    KRWPLayoutManager* layoutManager() const { return m_layoutManager; }
+    virtual KRWPLayoutManager* layoutManager() const { return m_layoutManager; }
     void setLayoutManager(KRWPLayoutManager* layoutManager) { m_layoutManager = layoutManager; }
     KRWPLayoutStyle* layoutStyle() const { return m_layoutStyle.get(); }
     /// The storage whose text the frame shows: its layout manager's; none without one.
     KRWPStorage* storage() const;
+    /// The storage's editing controller; none without a storage.
+    KRWPController* controller() const;
+    /// Tells the delegate of the change.
     void setLayoutStyle(KRWPLayoutStyle* layoutStyle);
+    /// The paragraph style new text starts with.
+    KRSStyle* paragraphStyle() const { return m_paragraphStyle.get(); }
 
     /// The layout manager's override layout style when it has one, else the frame's own. A frame
     /// without either is a programming error and answers none.
     KRWPLayoutStyle* getLayoutStyle() const;
     /// The frame's characters; for the last frame of its chain, up to the end of the storage.
     Range rangeIncludingTextPastLastFrame() const;
+    /// The storage's paragraphs; 0 and an empty range without a storage.
+    std::uint32_t paragraphCount() const;
+    Range paragraphRangeAtParIndex(std::uint32_t index) const;
+
+    // Placement in the owner's space.
+    Size size() const { return m_size; }
+    virtual void setSize(Size size) { m_size = size; }
+    Size minimumSize() const { return m_minimumSize; }
+    void setMinimumSize(Size size) { m_minimumSize = size; }
+    const AffineTransform& transform() const { return m_transform; }
+    void setTransform(const AffineTransform& transform) { m_transform = transform; }
+    std::uint32_t autoSizeFlags() const { return m_autoSizeFlags; }
+    void setAutoSizeFlags(std::uint32_t flags) { m_autoSizeFlags = flags; }
+
+    // Owners.
+    /// Not retained.
+    KRWPFrameDelegate* delegate() const { return m_delegate; }
+    void setDelegate(KRWPFrameDelegate* delegate) { m_delegate = delegate; }
+    /// Not retained.
+    Object* owner() const { return m_owner; }
+    void setOwner(Object* owner) { m_owner = owner; }
+
+    // Layout.
+    bool isLayoutDisabled() const { return m_layoutDisabled; }
+    void setDisableLayout(bool disable) { m_layoutDisabled = disable; }
+    bool drawsEditingFrame() const { return m_drawsEditingFrame; }
+    void setDrawsEditingFrame(bool draws) { m_drawsEditingFrame = draws; }
+    /// Lays the text out when layout is enabled and flag 1 asks for it now, between the
+    /// delegate's will and did calls; answers whether it did.
+    virtual bool layoutWithFlags(std::uint32_t flags);
+    /// The size the laid-out text takes, as the last layout measured it.
+    Size boundingTextSize(std::uint32_t flags) const { return m_textSize; }
+    /// The layout measured the text at `textSize` (padding included): the frame keeps the
+    /// measure and, on the axes its auto-size flags let change that way, asks the delegate to
+    /// take that size (never below the minimum size), resizes and tells the delegate. Answers
+    /// whether the size changed.
+    bool textDidNeedSize(Size textSize, int alignment);
+
+    // Document membership: passed on to the storage.
+    void willBeAddedToDocument(Object* document, Object* context) override;
+    void wasAddedToDocument(Object* document, Object* context) override;
+    void willBeRemovedFromDocument(Object* document) override;
+    void wasRemovedFromDocument(Object* document) override;
+    void adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap);
+    void downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version);
+
+    // The archive: a frame writes into its owner's element, the "layoutstyle" attribute (for
+    // documents from 70000000000 on) and a "text-storage" child with its text.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    /// Reads the text from the owner's element ("text-storage", "frame-text", or the element
+    /// itself in the oldest form); nothing without a text. A missing layout style is logged and
+    /// replaced by the stylesheet's default.
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
 
 protected:
     KRWPFrame();
@@ -38,4 +127,17 @@ private:
     Ref<KRWPContainer> m_container;
     KRWPLayoutManager* m_layoutManager = nullptr;
     Ref<KRWPLayoutStyle> m_layoutStyle;
+    Ref<KRSStyle> m_paragraphStyle;
+    // Only for frames that own their text.
+    Ref<KRWPStorage> m_ownedStorage;
+    Ref<KRWPLayoutManager> m_ownedLayoutManager;
+    KRWPFrameDelegate* m_delegate = nullptr;
+    Object* m_owner = nullptr;
+    Size m_size;
+    Size m_minimumSize;
+    Size m_textSize;
+    AffineTransform m_transform;
+    std::uint32_t m_autoSizeFlags = 0;
+    bool m_layoutDisabled = false;
+    bool m_drawsEditingFrame = true;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Object.h"
+#include "Range.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,13 @@ public:
     KRWPLayoutStyle* overrideLayoutStyle() const { return m_overrideLayoutStyle.get(); }
     void setOverrideLayoutStyle(KRWPLayoutStyle* style);
 
+    /// Whether a layout pass is running.
+    bool doingLayout() const { return m_doingLayout; }
+    void setDoingLayout(bool doing) { m_doingLayout = doing; }
+    /// Marks the tracked changes that meet the range as shown on the page at the index, so that
+    /// their change bars and balloons are drawn there.
+    void updateSmartFieldsAndChangesForRange(Range range, std::uint32_t pageIndex, std::uint32_t flags);
+
 protected:
     KRWPLayoutManager();
     ~KRWPLayoutManager() override;
@@ -44,4 +52,5 @@ private:
     KRWPStorage* m_storage = nullptr;
     std::vector<Ref<KRWPContainer>> m_containers;
     Ref<KRWPLayoutStyle> m_overrideLayoutStyle;
+    bool m_doingLayout = false;
 };

@@ -453,6 +453,11 @@ public:
     bool hasDeletedTextInRange(Range range) const;
     bool hasNonDeletedTextInRange(Range range) const;
     bool changeTrackingHasChanges() const;
+    /// The tracked changes whose runs meet the range, each once in text order (deletions and
+    /// insertions first, then the other change tables), with the changes of the texts of the
+    /// attachments in the range when asked; none when there are none.
+    Ref<Array> changeTrackingChangesIntersectingRange(Range range, bool includingAttachments) const;
+    bool hasTrackedChangesIntersectingRange(Range range) const;
     /// Forgets the page index of every tracked change in the change tables.
     void clearPageIndexForAllChanges();
 

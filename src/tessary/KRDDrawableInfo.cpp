@@ -386,6 +386,13 @@ void KRDDrawableInfo::p_dropGeometryCache()
     m_geometry = nullptr;
 }
 
+void KRDDrawableInfo::p_setRelativeGeometryWhileReading(const KRDAffineGeometry& geometry)
+{
+    m_relativeGeometry = objectCast<KRDAffineGeometry>(geometry.copy());
+    p_dropGeometryCache();
+    invalidateExteriorWrapPath();
+}
+
 Ref<KRDAffineGeometry> KRDDrawableInfo::relativeGeometry() const
 {
     return m_relativeGeometry ? objectCast<KRDAffineGeometry>(m_relativeGeometry->copy()) : nullptr;

@@ -10,12 +10,14 @@
 #include "KRUDocumentObject.h"
 #include "KRWPTextStyleProperties.h"
 
+#include "AffineTransform.h"
 #include "Geometry.h"
 #include "Object.h"
 #include "MutableSet.h"
 #include "Set.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QUrl>
 
@@ -32,6 +34,8 @@ class KRDDrawableRep;
 class KRDDrawableStorage;
 class KRDGroupInfo;
 class KRDLayer;
+class KRDMediaInfo;
+class KRRFrame;
 class KRRCOWAffineTransform;
 class KRRWrapPolygon;
 class KRWPExternalTextWrap;
@@ -39,6 +43,7 @@ class MutableArray;
 class KRRFilterInfo;
 class KRSStyle;
 class KRSStylesheet;
+class KRUTextServices;
 class UndoManager;
 
 // Property keys the drawables share with the inspectors, the format bar and the archive.
@@ -52,6 +57,9 @@ extern const QString KRDTailLineEndProperty;
 extern const QString KRDFiltersProperty;
 extern const QString KRDBlendModeProperty;
 extern const QString KRDRevertToNaturalSize;
+
+/// The category of the export warnings about drawables written for older readers.
+extern const QString kKRDDrawableDowngradeWarningCategory; // "KRDDrawableDowngradeWarningCategory"
 
 // Posted on the storage's centre with the drawable as object.
 extern const QString KRDPropertiesChangedNotification;
@@ -143,7 +151,7 @@ public:
     Ref<KRDAffineGeometry> geometry() const override;
     /// The absolute geometry's transform, shared as the geometry shares it.
     KRRCOWAffineTransform* transform() const;
-    void setRelativeGeometry(const KRDAffineGeometry& geometry, bool registerUndo);
+    virtual void setRelativeGeometry(const KRDAffineGeometry& geometry, bool registerUndo);
     void setRelativeGeometry(const KRDAffineGeometry& geometry) override { setRelativeGeometry(geometry, true); }
     /// An absolute geometry, brought into the container's coordinates first.
     void setGeometry(const KRDAffineGeometry& geometry, bool registerUndo);
@@ -165,14 +173,14 @@ public:
     Size size() const;
     Size naturalSize() const;
     Point position() const;
-    Rect bounds() const;
+    virtual Rect bounds() const;
     Rect naturalBounds() const;
     float angleInDegrees() const;
     bool horizontalFlip() const;
     bool verticalFlip() const;
     bool sizesLocked() const;
     bool aspectRatioLocked() const;
-    void setSize(Size size);
+    virtual void setSize(Size size);
     void setPosition(Point position);
     void setHorizontalFlip(bool flip);
     void setVerticalFlip(bool flip);
@@ -184,14 +192,14 @@ public:
     /// 0: plain strokes only; 1: smart strokes too; 2 and above: picture frames as well.
     virtual int supportedStrokeTypes() const { return 0; }
     /// Whether each dimension reaches the minimum or the current one.
-    bool validateSize(Size size) const;
+    virtual bool validateSize(Size size) const;
     void geometricContainerPropertiesChanged(const Set& properties) override;
 
     // Owners.
     KRDDrawableStorage* storage() const noexcept { return m_storage; }
-    void setStorage(KRDDrawableStorage* storage) noexcept { m_storage = storage; }
+    virtual void setStorage(KRDDrawableStorage* storage) { m_storage = storage; }
     KRDLayer* layer() const noexcept { return m_layer; }
-    void setLayer(KRDLayer* layer) noexcept { m_layer = layer; }
+    virtual void setLayer(KRDLayer* layer) { m_layer = layer; }
     Object* drawableContainer() const noexcept { return m_container; }
     void setDrawableContainer(Object* container, bool postingNotification = true);
     void setContainingInfo(KRDDrawableInfo* info) { setDrawableContainer(info); }
@@ -217,7 +225,7 @@ public:
     /// The drawable's own lock, or the lock of the text it is placed in.
     bool isLocked() const;
     void setIsLocked(bool locked) { setIsLocked(locked, true); }
-    void setIsLocked(bool locked, bool applyToStyle);
+    virtual void setIsLocked(bool locked, bool applyToStyle);
     bool isVisible() const noexcept { return m_isVisible; }
     void setIsVisible(bool visible);
     bool isRedlined() const noexcept { return m_isRedlined; }
@@ -234,7 +242,7 @@ public:
     // Style.
     KRSStyle* style() const noexcept { return m_style.get(); }
     void setStyle(KRSStyle* style);
-    KRSStylesheet* determineStylesheet() const;
+    virtual KRSStylesheet* determineStylesheet() const;
     /// Adds the style, when there is one.
     virtual void addUsedStylesToSet(MutableSet& styles) const;
     /// Takes the style that the map gives for the current one; a missing map or mapping is
@@ -244,22 +252,22 @@ public:
 
     /// Whether the user may clear the style's own values: an editable drawable whose style
     /// overrides anything.
-    bool canClearStyleOverrides() const;
-    void clearStyleOverrides();
+    virtual bool canClearStyleOverrides() const;
+    virtual void clearStyleOverrides();
     void collapseStyleOverrides() { clearStyleOverrides(); }
     /// The "filters" value when the drawable inspects filters, else null.
     Ref<Object> filterInfos() const;
     /// Filters are shared values: a changed copy takes the filter's place in the graphic style,
     /// which answers it (null, after a report, without key, filter or graphic style).
-    KRRFilterInfo* setValueOnFilter(Ref<Object> value, const QString& key, KRRFilterInfo* filterInfo);
-    KRRFilterInfo* setIsVisibleOnFilter(bool visible, KRRFilterInfo* filterInfo);
+    virtual KRRFilterInfo* setValueOnFilter(Ref<Object> value, const QString& key, KRRFilterInfo* filterInfo);
+    virtual KRRFilterInfo* setIsVisibleOnFilter(bool visible, KRRFilterInfo* filterInfo);
     /// The "blendMode" value when the drawable inspects it, else 0.
     std::int32_t blendMode() const;
 
     bool isEditable() const { return isUserModifiable(); }
     /// Connection lines attach at the centre of the placed bounds.
     Point connectionAnchorPoint() const;
-    bool canBeConnected() const { return containingInfo() == nullptr; }
+    virtual bool canBeConnected() const { return containingInfo() == nullptr; }
     const QString& axDescription() const noexcept { return m_axDescription; }
     void setAXDescription(const QString& description) { m_axDescription = description; }
     bool visibleUI() const noexcept { return !m_hiddenUI; }
@@ -290,15 +298,15 @@ public:
     void mutateViaAction(const QString& action, Object* arguments) override;
     Object* document() const override;
     UndoManager* undoManager() const;
-    QString formatBarMode() const { return kKRWP_FBGraphicMode(); }
+    virtual QString formatBarMode() const { return kKRWP_FBGraphicMode(); }
 
     void sendChangeNotificationForProperty(const QString& key);
-    void sendChangeNotificationForProperties(const Set& properties);
+    virtual void sendChangeNotificationForProperties(const Set& properties);
 
     // Editing.
-    void beginEditing() noexcept { ++m_editingCount; }
+    virtual void beginEditing() { ++m_editingCount; }
     /// Unbalanced calls are reported and keep the count at zero.
-    void endEditing();
+    virtual void endEditing();
     bool isEditing() const noexcept { return m_editingCount > 0; }
     std::uint32_t editingCount() const noexcept { return m_editingCount; }
     virtual void processEditing() {}
@@ -332,7 +340,7 @@ public:
     // Connections, grouping and the default answers subclasses override.
     /// Whether the storage's connection registry holds a connection to the drawable.
     bool isConnected() const;
-    bool canBeGrouped() const { return !isConnected(); }
+    virtual bool canBeGrouped() const { return !isConnected(); }
     /// Whether the user may lock the drawable by itself: the containing group decides.
     bool canSetIsLocked() const;
     virtual std::int32_t elementKind() const { return 0; }
@@ -351,6 +359,10 @@ public:
     virtual Ref<Object> allChangesIncludingAttachments(bool includingAttachments) const { return nullptr; }
     /// Appends the storages of the texts the drawable holds (none here).
     virtual void addTextStoragesToArray(MutableArray& array) const {}
+    /// Appends the search positions of the texts the drawable holds (none here).
+    virtual void addSearchPositionsToArray(MutableArray& array) const {}
+    /// Hands the document's text services to the texts the drawable holds (none here).
+    virtual void setTextServices(KRUTextServices* services) {}
     virtual void updateSmartFieldsAndChangesWithPageIndex(std::uint32_t pageIndex) {}
     /// Leaves both flags as they are: the base holds neither.
     virtual void isOrContainsChart(bool* chart, bool* table) const {}
@@ -401,9 +413,9 @@ public:
     /// The kind of default graphic style the drawable's style descends from (0 shape, 1 line,
     /// 2 image …); a storage gives a drawable read without style that default.
     virtual std::int32_t graphicStyleType() const { return 0; }
-    /// Whether the drawable takes the document's text services (drawables holding text do).
+    /// Whether the drawable takes the document's text services (`setTextServices`; drawables
+    /// holding text do).
     virtual bool acceptsTextServices() const { return false; }
-    virtual void setTextServices(Object* textServices) {}
 
     // The common part of every drawable's element.
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
@@ -412,7 +424,7 @@ public:
     /// The geometry written: the relative one here (shapes and media write adjusted ones).
     virtual Ref<KRDAffineGeometry> archivedGeometryForArchiver(KRAXMLArchiver& archiver, KRAVersion version) const;
     /// After reading members: a drawable taken out of its container keeps its place on the page.
-    void applyArchivedContainerGeometry();
+    virtual void applyArchivedContainerGeometry();
     void clearArchivedContainerGeometry();
     /// The library class an older reader substitutes for this one; none here.
     const Class* krClassAncestor() const override { return nullptr; }
@@ -420,6 +432,60 @@ public:
     /// A degenerate drawable may be left out by writers of old formats.
     virtual bool isDegenerate() const { return false; }
     virtual void addNonWPStorageLocalizableStringsToDictionary(Object& dictionary) const {}
+
+    // Writing for older readers. Drawables whose looks use what an older reader lacks (picture
+    // frames, smart strokes, advanced gradients) are written as substitutes the archiver puts in
+    // their place: an image of the whole drawable, or a group of a copy without the stroke and an
+    // image of the stroke. Imaging changes the drawable only for its duration.
+
+    /// Decides and installs the substitutes for the archiver's target.
+    void downgradeGraphicFrameForArchiver(KRAXMLArchiver& archiver, KRAVersion version);
+    /// A new image drawable showing the drawable (type 0: PDF, 1: PNG), or none when its view or
+    /// its picture cannot be made. Shadow and reflection rendered need the fill rendered, else an
+    /// internal-inconsistency exception is raised; any exception is passed on after the drawable
+    /// is restored.
+    Ref<KRDMediaInfo> downgradeImageWithArchiver(KRAXMLArchiver& archiver, int type = 0,
+                                                 bool renderShadowAndReflection = false, bool renderFill = true,
+                                                 bool drawsText = true);
+    /// The picture frame alone drawn into an image and the page point of its top-left corner;
+    /// a null image (origin (0, 0)) when the frame draws nothing here.
+    QImage downgradeImageForFrameStroke(KRRFrame* frame, Point* origin);
+    /// An image drawable showing the frame image at the origin.
+    Ref<KRDMediaInfo> downgradeMediaForGraphicFrameStrokeImage(const QImage& image, Point origin, KRSStyle* style,
+                                                               KRAXMLArchiver& archiver);
+    /// The outline a frame or stroke is imaged around: the natural rectangle on the page.
+    virtual Ref<BezierPath> pathForGraphicFrameDowngrade() const;
+    /// A new drawable of the receiver's class made from it by `initCopyForDowngradeFromOriginal`;
+    /// none for a class without a factory.
+    Ref<KRDDrawableInfo> copyForDowngrade() const;
+    /// Copies geometry, style (shared), lock and visibility, link, name and the wrap state.
+    virtual void initCopyForDowngradeFromOriginal(const KRDDrawableInfo& original);
+    /// A new group without geometry or style.
+    Ref<KRDGroupInfo> createGroupForGraphicFrameDowngrade() const;
+    virtual bool isDowngradeImagingAllowed() const { return true; }
+    virtual bool isDowngradeGroupingAllowed() const { return true; }
+    /// A new view of `preferredRepClass` for drawing the drawable into an image.
+    Ref<KRDDrawableRep> repForDowngradeImaging();
+    /// Puts the drawable, for imaging, at the nearest right angle of its placement (the image then
+    /// carries the rest) and answers the transform back to the page.
+    AffineTransform setupDowngradeImageGeometry();
+    /// Drops the imaging placement: the real one returns.
+    void resetDowngradeImageGeometry();
+    void applyDowngradeImagingTransform(const AffineTransform& transform, float angle, bool horizontalFlip,
+                                        bool verticalFlip);
+    /// Applies the transform after the geometry's own, turns it by the angle and flips it where
+    /// the flags say (the geometry's own flips stay otherwise).
+    static void applyDowngradeImagingTransform(const AffineTransform& transform, float angle, bool horizontalFlip,
+                                               bool verticalFlip, KRDAffineGeometry& geometry);
+    /// The right angle a drawable is imaged at: its angle to the nearest quarter turn, a half
+    /// past the diagonal turning down (45 gives 0, 46 gives 90).
+    static float downgradeImageRenderedAngleFromGeometry(const KRDAffineGeometry& geometry);
+    /// The bitmap of the TIFF data in the file type (`BitmapImageRep::FileType`); empty when it
+    /// cannot be read or written.
+    static QByteArray convertBitmapDataForTiffData(const QByteArray& tiffData, int type, const Dictionary* properties);
+    /// Reports an export warning about the drawable to the archiver's error report.
+    static void reportGraphicFrameDowngradeWarningOnInfo(KRDDrawableInfo* info, const QString& description,
+                                                         KRAXMLArchiver& archiver);
 
     bool isEqual(const Object* other) const override;
     std::size_t hash() const override;
@@ -431,6 +497,8 @@ protected:
     /// Fills a new instance: the geometry is copied (a default one without it); the style must
     /// be of `preferredStyleClass` and may be null only when `acceptsNilStyles`.
     void initWithGeometry(const KRDAffineGeometry* geometry, KRSStyle* style);
+    /// Replaces the relative geometry as reading does: no undo, no notification.
+    void p_setRelativeGeometryWhileReading(const KRDAffineGeometry& geometry);
     /// No geometry and no style; while a scripting command is handled every field stays empty (the
     /// command fills the drawable in), not even visible.
     void init();

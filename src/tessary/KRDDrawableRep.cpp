@@ -1,6 +1,8 @@
 #include "KRDDrawableRep.h"
 
+#include "KRDAffineGeometry.h"
 #include "KRDDrawableInfo.h"
+#include "KRDRepNotificationHandler.h"
 
 #include "KRUAssert.h"
 
@@ -21,12 +23,38 @@ Ref<KRDDrawableRep> KRDDrawableRep::repWithDrawableInfo(const Class& repClass, K
     return rep;
 }
 
+KRDRepNotificationHandler& KRDDrawableRep::notificationHandler()
+{
+    static KRDRepNotificationHandler* handler = KRDRepNotificationHandler::create().leak();
+    return *handler;
+}
+
+KRDDrawableRep::KRDDrawableRep() = default;
+
+KRDDrawableRep::~KRDDrawableRep()
+{
+    if (m_handler)
+        m_handler->removeRep(*this);
+}
+
 void KRDDrawableRep::initWithDrawableInfo(KRDDrawableInfo& info)
 {
+    if (m_handler)
+        m_handler->removeRep(*this);
     m_info = Ref<KRDDrawableInfo>::retain(&info);
+    m_handler = &classNotificationHandler();
+    m_handler->addRep(*this);
 }
 
 bool KRDDrawableRep::isUserModifiable() const
 {
     return m_info && m_info->isUserModifiable();
+}
+
+Rect KRDDrawableRep::erasableBounds() const
+{
+    if (!m_info)
+        return Rect{};
+    Ref<KRDAffineGeometry> geometry = m_info->boundingGeometry();
+    return geometry ? geometry->bounds() : Rect{};
 }

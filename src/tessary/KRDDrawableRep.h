@@ -3,11 +3,15 @@
 #include "Geometry.h"
 #include "Object.h"
 
+class GraphicsContext;
+class KRDCanvas;
 class KRDDrawableInfo;
+class KRDRepNotificationHandler;
 
 /// The view of one drawable on a canvas. Reps are made by their info (`createDrawableRep`) and
 /// hold it; the info never points at its reps, which hear of its changes through its
-/// notifications.
+/// notifications. Every rep with an info is registered with its class's notification handler
+/// under that info until it goes.
 class KRDDrawableRep : public Object {
     TV_OBJECT(KRDDrawableRep)
     class KRDPageRep* m_pageRep = nullptr;
@@ -17,6 +21,8 @@ public:
     /// registered a factory; any other is reported and gives none.
     static Ref<KRDDrawableRep> repWithDrawableInfo(const Class& repClass, KRDDrawableInfo& info);
     static Ref<KRDDrawableRep> repWithDrawableInfo(KRDDrawableInfo& info) { return repWithDrawableInfo(staticClass(), info); }
+    /// The handler of the base class, made on first use and kept for the process.
+    static KRDRepNotificationHandler& notificationHandler();
 
     KRDDrawableInfo* info() const noexcept { return m_info.get(); }
     /// The rep of the page the rep is shown on; not retained, none off a page.
@@ -29,12 +35,34 @@ public:
     bool isUserModifiable() const;
     bool isEditable() const { return isUserModifiable(); }
 
+    /// The canvas showing the rep; not retained (the canvas clears it when it lets the rep go).
+    KRDCanvas* canvas() const noexcept { return m_canvas; }
+    void setCanvas(KRDCanvas* canvas) noexcept { m_canvas = canvas; }
+    bool drawsText() const noexcept { return m_drawsText; }
+    void setDrawsText(bool drawsText) noexcept { m_drawsText = drawsText; }
+    /// Brings what the rep draws in step with the info's current geometry; nothing in the base,
+    /// which reads the geometry whenever it draws.
+    virtual void updateRenderableTransforms() {}
+    /// The page rectangle covering everything the rep draws: the bounds of the info's bounding
+    /// geometry here.
+    virtual Rect erasableBounds() const;
+    /// Draws the info at its current absolute geometry into the context, in page coordinates;
+    /// the base draws nothing.
+    virtual void drawInContext(GraphicsContext& context) {}
+
 protected:
-    KRDDrawableRep() = default;
-    ~KRDDrawableRep() override = default;
+    KRDDrawableRep();
+    ~KRDDrawableRep() override;
     /// Called once on a new rep; subclasses set up what they show of the info.
     virtual void initWithDrawableInfo(KRDDrawableInfo& info);
+    /// The handler of the rep's own class; subclasses with a handler of their own answer it.
+    virtual KRDRepNotificationHandler& classNotificationHandler() const { return notificationHandler(); }
 
 private:
     Ref<KRDDrawableInfo> m_info;
+    KRDCanvas* m_canvas = nullptr;
+    // The handler the rep registered with, kept so that the destructor, which no longer sees the
+    // subclass, leaves the right one.
+    KRDRepNotificationHandler* m_handler = nullptr;
+    bool m_drawsText = true;
 };

@@ -6,6 +6,7 @@
 
 #include "KRDAffineGeometry.h"
 #include "KRDArchiving.h"
+#include "KRDGroupInfo.h"
 #include "KRDLayerInfo.h"
 #include "KRDPageInfo.h"
 #include "KRDProxyLayerInfo.h"
@@ -27,6 +28,16 @@ namespace {
 
 void checkDrawable(KRDDrawableInfo& drawable)
 {
+    // A group read holds each member once, as that member's only container.
+    if (auto* group = objectCast<KRDGroupInfo>(&drawable)) {
+        for (std::uint32_t i = 0; i < group->drawablesCount(); ++i) {
+            auto* member = objectCast<KRDDrawableInfo>(group->drawables()->objectAtIndex(i).get());
+            TOLVANE_FUZZ_CHECK(member && member->containingInfo() == group);
+            TOLVANE_FUZZ_CHECK(group->drawables()->indexOfObjectIdenticalTo(member) == i);
+        }
+        group->minimumSize();
+        group->validateSize(Size::make(group->size().width * 2, group->size().height * 2));
+    }
     if (!drawable.relativeGeometry())
         return;
     drawable.exteriorWrapPolygon();

@@ -432,3 +432,74 @@ TEST(KRRBezierPathAdditionsTest, OffsettingGrowsWithRoundCornersAndShrinksInward
     Ref<BezierPath> line = pathAdditionsPolyline({Point{0, 0}, Point{10, 0}});
     EXPECT_TRUE(bezierPathByOffsettingPath(*line, 3, 1)->isEmpty()) << "no area to grow";
 }
+
+TEST(KRRBezierPathAdditionsTest, RectanglesAreClosedAxisAlignedRightAngles)
+{
+    struct Case {
+        const char* name;
+        Ref<BezierPath> path;
+        bool rectangular;
+    };
+    Ref<BezierPath> curved = BezierPath::bezierPathWithOvalInRect(Rect::makeXYWH(0, 0, 10, 10));
+    Ref<BezierPath> twoSubpaths = BezierPath::bezierPathWithRect(Rect::makeXYWH(0, 0, 10, 10));
+    twoSubpaths->appendBezierPathWithRect(Rect::makeXYWH(20, 0, 10, 10));
+    const Case cases[] = {
+        {"rectangle", BezierPath::bezierPathWithRect(Rect::makeXYWH(5, 5, 30, 20)), true},
+        {"closed by a line back to the start",
+            pathAdditionsPolyline({{0, 0}, {30, 0}, {30, 20}, {0, 20}, {0, 0}}), true},
+        {"open", pathAdditionsPolyline({{0, 0}, {30, 0}, {30, 20}, {0, 20}}), false},
+        {"rotated", pathAdditionsPolyline({{10, 0}, {20, 10}, {10, 20}, {0, 10}}, true), false},
+        {"parallelogram", pathAdditionsPolyline({{0, 0}, {30, 0}, {40, 20}, {10, 20}}, true), false},
+        {"oval", curved, false},
+        {"two rectangles", twoSubpaths, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isRectangular(*c.path), c.rectangular);
+    }
+}
+
+TEST(KRRBezierPathAdditionsTest, LineSegmentsAreAMoveAndOneStraightElement)
+{
+    Ref<BezierPath> straightCurve = BezierPath::make();
+    straightCurve->moveToPoint(Point::make(0, 0));
+    straightCurve->curveToPoint(Point::make(30, 0), Point::make(10, 0), Point::make(20, 0));
+    Ref<BezierPath> bowed = BezierPath::make();
+    bowed->moveToPoint(Point::make(0, 0));
+    bowed->curveToPoint(Point::make(30, 0), Point::make(10, 10), Point::make(20, 10));
+    EXPECT_TRUE(isLineSegment(*pathAdditionsPolyline({{0, 0}, {30, 5}})));
+    EXPECT_TRUE(isLineSegment(*straightCurve));
+    EXPECT_FALSE(isLineSegment(*bowed));
+    EXPECT_FALSE(isLineSegment(*pathAdditionsPolyline({{0, 0}, {30, 5}, {40, 5}})));
+}
+
+TEST(KRRBezierPathAdditionsTest, GradientIsTheUnitDirectionOfAnElement)
+{
+    Ref<BezierPath> path = pathAdditionsPolyline({{0, 0}, {10, 0}, {10, 0}, {10, 20}});
+    expectPoint(gradientAt(*path, 0.5f, 1), 1, 0);
+    expectPoint(gradientAt(*path, 0.5f, 3), 0, 1);
+    expectPoint(gradientAt(*path, 0.5f, 0), 0, 0); // a move has no direction
+    expectPoint(gradientAt(*path, 0.5f, 2), 0, 0); // nor has an element without length
+    expectPoint(gradientAt(*path, 0.5f, 9), 0, 0);
+
+    Ref<BezierPath> curve = BezierPath::make();
+    curve->moveToPoint(Point::make(0, 0));
+    curve->curveToPoint(Point::make(10, 10), Point::make(0, 10), Point::make(0, 10));
+    const Point start = gradientAt(*curve, 0, 1); // clamped to 0.01: nearly straight down
+    EXPECT_NEAR(std::hypot(start.x, start.y), 1, 1e-5);
+    EXPECT_GT(start.y, 0.99f);
+}
+
+TEST(KRRBezierPathAdditionsTest, CopyingThePartBetweenTwoParameters)
+{
+    Ref<BezierPath> path = pathAdditionsPolyline({{0, 0}, {10, 0}, {10, 20}});
+    Ref<BezierPath> part = copyFromSegment(*path, 1, 0.5f, 2, 0.5f);
+    ASSERT_EQ(part->elementCount(), 3u);
+    expectPoint(part->elementAtIndex(0).points[0], 5, 0);
+    expectPoint(part->elementAtIndex(1).points[0], 10, 0);
+    expectPoint(part->elementAtIndex(2).points[0], 10, 10);
+    Ref<BezierPath> toEnd = copyFromSegment(*path, 2, 0.25f, -1, 0);
+    ASSERT_EQ(toEnd->elementCount(), 2u);
+    expectPoint(toEnd->elementAtIndex(0).points[0], 10, 5);
+    expectPoint(toEnd->currentPoint(), 10, 20);
+}

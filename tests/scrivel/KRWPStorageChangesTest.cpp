@@ -11,6 +11,7 @@
 
 #include "KRYSession.h"
 
+#include "Array.h"
 #include "CalendarDate.h"
 #include "TestSupport.h"
 
@@ -191,4 +192,94 @@ TEST(KRWPStorageChangesTest, ParagraphsJoinAcrossDeletedBreaksUnderTheFirstOnesV
     }
     EXPECT_EQ(storage->nonDeletedParagraphLevelAtParIndex(2), 3u);
     EXPECT_EQ(storage->nonDeletedParagraphLevelAtParIndex(3), 0u);
+}
+
+namespace {
+
+/// An attachment holding a text of its own.
+class ChangeQueryTextAttachment : public KRWPAttachment {
+    TV_OBJECT(ChangeQueryTextAttachment)
+public:
+    static Ref<ChangeQueryTextAttachment> make(KRWPStorage* text)
+    {
+        Ref<ChangeQueryTextAttachment> attachment = Ref<ChangeQueryTextAttachment>::adopt(new ChangeQueryTextAttachment);
+        attachment->text = Ref<KRWPStorage>::retain(text);
+        return attachment;
+    }
+    std::vector<Ref<KRWPStorage>> textStorages() const override { return {text}; }
+
+    Ref<KRWPStorage> text;
+
+protected:
+    ChangeQueryTextAttachment() = default;
+    ~ChangeQueryTextAttachment() override = default;
+};
+
+} // namespace
+
+TV_DEFINE_CLASS(ChangeQueryTextAttachment, KRWPAttachment)
+
+TEST(KRWPStorageChangesTest, ChangesMeetingARangeComeInTextOrderWithThoseOfAttachmentsWhenAsked)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("abcdefgh"));
+    Ref<KRWPChange> inserted = makeInsertion(storage.get());
+    Ref<KRWPChange> deleted = makeDeletion(storage.get());
+    storage->addObjectByClass(inserted.get(), kCTInsertionsTableClass, {5, 2});
+    storage->addObjectByClass(deleted.get(), kCTDeletionsTableClass, {1, 2});
+
+    Ref<KRWPStorage> inner = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("xy"));
+    Ref<KRWPChange> innerInserted = makeInsertion(inner.get());
+    inner->addObjectByClass(innerInserted.get(), kCTInsertionsTableClass, {0, 1});
+    Ref<ChangeQueryTextAttachment> attachment = ChangeQueryTextAttachment::make(inner.get());
+    storage->insertAttachmentOrFootnote(attachment.get(), 8);
+
+    struct Case {
+        const char* name;
+        Range range;
+        bool attachments;
+        std::vector<KRWPChange*> expected;
+    };
+    const Case cases[] = {
+        {"whole text, deletion before insertion", {0, 9}, false, {deleted.get(), inserted.get()}},
+        {"whole text with the attachment's text", {0, 9}, true, {deleted.get(), inserted.get(), innerInserted.get()}},
+        {"range touching only the deletion's end", {2, 1}, false, {deleted.get()}},
+        {"range ending where the insertion starts", {3, 2}, false, {}},
+        {"empty range inside the insertion", {6, 0}, false, {inserted.get()}},
+        {"empty range at the end of the deletion", {3, 0}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<Array> found = storage->changeTrackingChangesIntersectingRange(c.range, c.attachments);
+        std::vector<KRWPChange*> changes;
+        for (const Ref<Object>& object : found ? *found : *Array::make())
+            changes.push_back(dynamic_cast<KRWPChange*>(object.get()));
+        EXPECT_EQ(changes, c.expected);
+        EXPECT_EQ(storage->hasTrackedChangesIntersectingRange(c.range), !c.expected.empty() && c.expected[0] != innerInserted.get());
+    }
+    EXPECT_FALSE(KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("plain"))
+                     ->changeTrackingChangesIntersectingRange({0, 5}, true))
+        << "none, not an empty list, without changes";
+}
+
+TEST(KRWPStorageChangesTest, AcceptingOrRejectingAllChangesSettlesTheTextAndDropsTheMarks)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accept" : "reject");
+        // "bc" deleted, "fg" inserted.
+        Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("abcdefgh"));
+        Ref<KRWPController> controller = KRWPController::create(storage.get());
+        storage->addObjectByClass(makeDeletion(storage.get()).get(), kCTDeletionsTableClass, {1, 2});
+        storage->addObjectByClass(makeInsertion(storage.get()).get(), kCTInsertionsTableClass, {5, 2});
+        controller->startTrackingChanges();
+        ASSERT_TRUE(controller->isTrackingChanges());
+        if (accept)
+            controller->acceptAllChanges();
+        else
+            controller->rejectAllChanges();
+        EXPECT_EQ(storage->stringWithoutNullTerminator(), accept ? QStringLiteral("adefgh") : QStringLiteral("abcdeh"));
+        EXPECT_FALSE(storage->changeTrackingHasChanges());
+        EXPECT_TRUE(controller->isTrackingChanges()) << "settling the changes leaves tracking on";
+    }
 }

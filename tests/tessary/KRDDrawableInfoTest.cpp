@@ -543,6 +543,8 @@ TEST(KRDDrawableInfoTest, AdoptingAStylesheetTakesTheMappedStyleAndReportsWhatIs
 
 TEST(KRDDrawableInfoTest, ChangingTheGroupWithUndoBringsTheOldGroupBack)
 {
+    // The member is placed in groups that do not list it, which the groups report and live with.
+    testsupport::AssertionsAsInProgram asInProgram;
     DrawableInfoTestStorage storage;
     const Ref<DrawableInfoTestGroup> outer = DrawableInfoTestGroup::make();
     const Ref<DrawableInfoTestGroup> inner = DrawableInfoTestGroup::make();

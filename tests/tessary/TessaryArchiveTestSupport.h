@@ -11,6 +11,9 @@
 
 #include <functional>
 
+class KRAXMLArchiver;
+class KRAXMLUnarchiver;
+
 namespace tessarytest {
 
 /// Starts the archiving, rendering and drawable vocabularies once per process.

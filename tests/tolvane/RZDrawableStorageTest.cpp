@@ -12,6 +12,7 @@
 #include "RZPageStyle.h"
 #include "RZStorageTestDrawable.h"
 #include "RZStylesheetAdditions.h"
+#include "RZTextServices.h"
 #include "RZWidget.h"
 #include "RZWidgetInfo.h"
 #include "RZWidgetRegistry.h"
@@ -406,9 +407,9 @@ TEST(RZDrawableStorageTest, DrawablesJoinAndLeaveTheDocumentWithoutTheCallersCon
 
     // A pasted storage hands the services on and tells its drawables they were pasted.
     drawable->documentCalls.clear();
-    const Ref<Object> services = str("services");
+    const Ref<RZTextServices> services = RZTextServices::create(nullptr);
     storage.awakeFromPasteboardWithTextServices(services.get());
-    EXPECT_EQ(drawable->textServices, services.get());
+    EXPECT_EQ(drawable->textServices, static_cast<KRUTextServices*>(services.get()));
     EXPECT_EQ(drawable->documentCalls, QStringList{"was-add+context"});
 }
 

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+class KRUTextServices;
+
 class RZStorageTestDrawable : public KRDDrawableInfo {
     TV_OBJECT(RZStorageTestDrawable)
 public:
@@ -17,7 +19,7 @@ public:
     const Class& preferredStyleClass() const override;
     bool acceptsNilStyles() const override { return true; }
     bool acceptsTextServices() const override { return true; }
-    void setTextServices(Object* textServices) override { this->textServices = textServices; }
+    void setTextServices(KRUTextServices* textServices) override { this->textServices = textServices; }
     void willBeAddedToDocument(Object* document, Object* context) override;
     void wasAddedToDocument(Object* document, Object* context) override;
     void willBeRemovedFromDocument(Object* document) override;
@@ -25,7 +27,7 @@ public:
 
     /// "will-add", "was-add", "will-remove", "was-remove", each with "+context" when one came.
     QStringList documentCalls;
-    Object* textServices = nullptr;
+    KRUTextServices* textServices = nullptr;
 
 protected:
     RZStorageTestDrawable() = default;

@@ -18,6 +18,8 @@ const QString Drag = QStringLiteral("Drag");
 namespace PasteboardType {
 const QString String = QStringLiteral("NSStringPboardType");
 const QString PropertyList = QStringLiteral("NSPropertyListPboardType");
+const QString PDF = QStringLiteral("NSPDFPboardType");
+const QString TIFF = QStringLiteral("NSTIFFPboardType");
 } // namespace PasteboardType
 
 namespace {

@@ -37,6 +37,8 @@ extern const QString Drag;    // "Drag": drag and drop
 namespace PasteboardType {
 extern const QString String;       // "NSStringPboardType": plain text as UTF-8
 extern const QString PropertyList; // "NSPropertyListPboardType": a property list
+extern const QString PDF;          // "NSPDFPboardType": a PDF document
+extern const QString TIFF;         // "NSTIFFPboardType": a TIFF image
 } // namespace PasteboardType
 
 /// A named pasteboard of the process: an ordered list of types, each with its bytes or with an

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "KRDDrawableRep.h"
+
+class KRDShapeInfo;
+class KRRShape;
+class Notification;
+
+/// The view of a shape: its outline on the page, filled and stroked by the graphic style with
+/// its line ends and shadow, built from the shape whenever it is drawn or measured. Shape reps share one handler, which also passes on that a shape's text needs
+/// drawing.
+class KRDShapeRep : public KRDDrawableRep {
+    TV_OBJECT(KRDShapeRep)
+public:
+    static KRDRepNotificationHandler& notificationHandler();
+    /// An empty rep for the class's factory; `repWithDrawableInfo` gives it its shape.
+    static Ref<KRDShapeRep> p_make();
+
+    KRDShapeInfo* shapeInfo() const;
+    /// The outline's area with its stroke and line ends, and the shadow's.
+    Rect erasableBounds() const override;
+    void drawInContext(GraphicsContext& context) override;
+
+    /// Starts and stops editing the shape's text in this view.
+    void beginEditingTextFrame() noexcept { m_editingTextFrame = true; }
+    void endEditingTextFrame() noexcept { m_editingTextFrame = false; }
+    bool isEditingTextFrame() const noexcept { return m_editingTextFrame; }
+    /// Part of the shape's text needs drawing; counted until text is drawn here.
+    virtual void textNeedsDisplay(Notification& notification) { ++m_textDisplayRequests; }
+    unsigned textDisplayRequests() const noexcept { return m_textDisplayRequests; }
+
+protected:
+    KRDShapeRep() = default;
+    ~KRDShapeRep() override;
+    KRDRepNotificationHandler& classNotificationHandler() const override { return notificationHandler(); }
+
+private:
+    Ref<KRRShape> p_renderableShape() const;
+
+    bool m_editingTextFrame = false;
+    unsigned m_textDisplayRequests = 0;
+};
