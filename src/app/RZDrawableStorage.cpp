@@ -15,11 +15,17 @@
 #include "KRDAffineGeometry.h"
 #include "KRDMediaUtilities.h"
 #include "KRDAlignmentGuideInfo.h"
+#include "KRDBezierPathSource.h"
+#include "KRDCallout2PathSource.h"
+#include "KRDEditableBezierPathSource.h"
 #include "KRDAbstractGroupInfo.h"
 #include "KRDDrawableInfo.h"
 #include "KRDGraphicStyle.h"
 #include "KRDLayer.h"
 #include "KRDPageInfo.h"
+#include "KRDPointPathSource.h"
+#include "KRDScalarPathSource.h"
+#include "KRDShapeInfo.h"
 
 #include "KRRFilteredImage.h"
 #include "KRRImageBinary.h"
@@ -41,6 +47,7 @@
 #include "KRUMutableRetainedPointerSet.h"
 #include "KRUTextServices.h"
 
+#include "BezierPath.h"
 #include "Dictionary.h"
 #include "Exception.h"
 #include "MutableArray.h"
@@ -745,6 +752,131 @@ Ref<KRDDrawableInfo> RZDrawableStorage::commentsWidgetDrawable(Object* unused) c
 {
     Q_UNUSED(unused);
     return widgetDrawableWithIdentifier(QStringLiteral("com.vantor.tolvane.widget.comments"));
+}
+
+namespace {
+
+/// The geometry of a new shape: natural size = size = the bounds' size, sizes locked, aspect free,
+/// at the bounds' origin.
+Ref<KRDAffineGeometry> shapeGeometryForBounds(const Rect& bounds)
+{
+    return KRDAffineGeometry::create(bounds.size, bounds.size, true, false, bounds.origin, 0, false, false);
+}
+
+const Rect kShapeBounds = Rect::makeXYWH(0, 0, 100, 100);
+const Size kShapeSize = Size::make(100, 100);
+
+Ref<BezierPath> closedPath(std::initializer_list<Point> points)
+{
+    Ref<BezierPath> path = BezierPath::make();
+    bool first = true;
+    for (const Point& point : points) {
+        if (first)
+            path->moveToPoint(point);
+        else
+            path->lineToPoint(point);
+        first = false;
+    }
+    path->closePath();
+    return path;
+}
+
+} // namespace
+
+Ref<KRDDrawableInfo> RZDrawableStorage::createShapeDrawableWithGeometry(const KRDAffineGeometry* geometry,
+                                                                        KRDPathSource* pathSource, int styleType) const
+{
+    KRSStylesheet* sheet = stylesheet();
+    if (!sheet || !pathSource || !geometry)
+        return nullptr;
+    const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(styleType, *sheet, nullptr);
+    if (!style)
+        return nullptr;
+    return KRDShapeInfo::shapeInfoWithPathSource(pathSource, geometry, style.get());
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::rectangleDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDBezierPathSource::pathSourceWithBezierPath(BezierPath::bezierPathWithRect(kShapeBounds));
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::roundedRectangleDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDScalarPathSource::roundedRectangleWithScalar(15, kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::ovalDrawable() const
+{
+    const Ref<KRDPathSource> source
+        = KRDBezierPathSource::pathSourceWithBezierPath(BezierPath::bezierPathWithOvalInRect(kShapeBounds));
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::starDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDPointPathSource::starWithPoint(Point::make(5, 0.5f), kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::polygonDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDScalarPathSource::regularPolygonWithScalar(5, kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::emptyPathDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDEditableBezierPathSource::editableBezierPathSource();
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(Rect::makeXYWH(0, 0, 1, 1)).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::calloutDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDCallout2PathSource::calloutWithCornerRadius(20, Point::make(-50, 50), 10, kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::quoteBubbleDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDCallout2PathSource::quoteBubbleWithTailPosition(Point::make(-20, 100), 10, kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::doubleArrowDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDPointPathSource::doubleArrowWithPoint(Point::make(44, 0.34f), kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::arrowDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDPointPathSource::rightSingleArrowWithPoint(Point::make(44, 0.34f), kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::equilateralTriangleDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDBezierPathSource::pathSourceWithBezierPath(
+        closedPath({Point::make(0, 100), Point::make(100, 100), Point::make(50, 0)}));
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::rightTriangleDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDBezierPathSource::pathSourceWithBezierPath(
+        closedPath({Point::make(0, 100), Point::make(100, 100), Point::make(0, 0)}));
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::lineDrawable() const
+{
+    KRSStylesheet* sheet = stylesheet();
+    if (!sheet)
+        return nullptr;
+    const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(1, *sheet, nullptr);
+    return style ? KRDShapeInfo::lineInfoWithHead(Point::make(147, 0), Point::zero(), style.get()) : nullptr;
 }
 
 Ref<KRDDrawableInfo> RZDrawableStorage::boundDrawableWithFilePath(const QString& path, bool* corrupt) const

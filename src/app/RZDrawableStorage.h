@@ -17,6 +17,7 @@ class KRDAlignmentGuideInfo;
 class KRDDrawableInfo;
 class KRDGraphicStyle;
 class KRDLayer;
+class KRDPathSource;
 class KRRFilteredImage;
 class KRSStylesheet;
 class KRUAddedToDocumentContext;
@@ -155,6 +156,27 @@ public:
     /// The blog summary and comments widgets; the argument is not used.
     Ref<KRDDrawableInfo> blogSummaryDrawable(Object* unused) const;
     Ref<KRDDrawableInfo> commentsWidgetDrawable(Object* unused) const;
+    /// A shape of the path source in a new child of the default graphic style of the type; none
+    /// without a stylesheet or when the shape refuses its parts.
+    Ref<KRDDrawableInfo> createShapeDrawableWithGeometry(const KRDAffineGeometry* geometry, KRDPathSource* pathSource,
+                                                         int styleType) const;
+    // The shapes of the insert menu, in the shape default style (type 0) unless said otherwise.
+    // Each has natural size = size = its outline's bounds, sizes locked, aspect free, at the
+    // bounds' origin.
+    Ref<KRDDrawableInfo> rectangleDrawable() const;
+    Ref<KRDDrawableInfo> roundedRectangleDrawable() const;
+    Ref<KRDDrawableInfo> ovalDrawable() const;
+    Ref<KRDDrawableInfo> starDrawable() const;
+    Ref<KRDDrawableInfo> polygonDrawable() const;
+    Ref<KRDDrawableInfo> emptyPathDrawable() const;
+    Ref<KRDDrawableInfo> calloutDrawable() const;
+    Ref<KRDDrawableInfo> quoteBubbleDrawable() const;
+    Ref<KRDDrawableInfo> doubleArrowDrawable() const;
+    Ref<KRDDrawableInfo> arrowDrawable() const;
+    Ref<KRDDrawableInfo> equilateralTriangleDrawable() const;
+    Ref<KRDDrawableInfo> rightTriangleDrawable() const;
+    /// A line from the head (147, 0) to the tail (0, 0) in the line default style (type 1).
+    Ref<KRDDrawableInfo> lineDrawable() const;
     /// Always none; the flag is left alone.
     Ref<KRDDrawableInfo> boundDrawableWithFilePath(const QString& path, bool* corrupt) const;
     /// The drawables in their order: nothing is dropped yet.

@@ -23,6 +23,7 @@
 #include "KRRStroke.h"
 #include "KRDAlignmentGuideInfo.h"
 #include "KRDGraphicStyle.h"
+#include "KRDShapeInfo.h"
 #include "KRDLayer.h"
 
 #include "KRRFilteredImage.h"
@@ -747,4 +748,51 @@ TEST(RZDrawableStorageTest, WidgetsOfTheRegistryComeAtTheirDefaultSize)
     registry.unregisterWidgetWithIdentifier(summary);
     registry.unregisterWidgetWithIdentifier(RZHTMLRegionWidgetInfo::htmlRegionWidgetIdentifier());
     EXPECT_EQ(page.storage().blogSummaryDrawable(nullptr), nullptr);
+}
+
+TEST(RZDrawableStorageTest, TheShapesOfTheInsertMenu)
+{
+    LoadedPage page;
+    const RZDrawableStorage& storage = page.storage();
+    using Factory = Ref<KRDDrawableInfo> (RZDrawableStorage::*)() const;
+    struct Case {
+        const char* name;
+        Factory factory;
+        Size size;
+    };
+    const Size square = Size::make(100, 100);
+    const Case cases[] = {
+        {"rectangle", &RZDrawableStorage::rectangleDrawable, square},
+        {"rounded rectangle", &RZDrawableStorage::roundedRectangleDrawable, square},
+        {"oval", &RZDrawableStorage::ovalDrawable, square},
+        {"star", &RZDrawableStorage::starDrawable, square},
+        {"polygon", &RZDrawableStorage::polygonDrawable, square},
+        {"empty path", &RZDrawableStorage::emptyPathDrawable, Size::make(1, 1)},
+        {"callout", &RZDrawableStorage::calloutDrawable, square},
+        {"quote bubble", &RZDrawableStorage::quoteBubbleDrawable, square},
+        {"double arrow", &RZDrawableStorage::doubleArrowDrawable, square},
+        {"arrow", &RZDrawableStorage::arrowDrawable, square},
+        {"equilateral triangle", &RZDrawableStorage::equilateralTriangleDrawable, square},
+        {"right triangle", &RZDrawableStorage::rightTriangleDrawable, square},
+    };
+    const QString shapeDefault = defaultGraphicStyle(*page.sheet, 0)->identifier();
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const Ref<KRDShapeInfo> shape = objectCast<KRDShapeInfo>((storage.*testCase.factory)());
+        ASSERT_TRUE(shape);
+        EXPECT_EQ(shape->naturalSize(), testCase.size);
+        EXPECT_EQ(shape->size(), testCase.size);
+        EXPECT_TRUE(shape->sizesLocked());
+        EXPECT_FALSE(shape->aspectRatioLocked());
+        EXPECT_EQ(shape->position(), Point::zero());
+        ASSERT_TRUE(shape->style());
+        EXPECT_EQ(shape->style()->parentIdentifier(), shapeDefault);
+        EXPECT_TRUE(shape->style()->identifier().isNull()) << "an anonymous child";
+        EXPECT_EQ(shape->storage(), nullptr);
+    }
+
+    const Ref<KRDShapeInfo> line = objectCast<KRDShapeInfo>(storage.lineDrawable());
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isLineShape());
+    EXPECT_EQ(line->style()->parentIdentifier(), defaultGraphicStyle(*page.sheet, 1)->identifier());
 }
