@@ -28,6 +28,7 @@
 #include "KRDShapeInfo.h"
 
 #include "KRRFilteredImage.h"
+#include "KRRLineEnd.h"
 #include "KRRImageBinary.h"
 
 #include "KRSStylesheet.h"
@@ -870,13 +871,41 @@ Ref<KRDDrawableInfo> RZDrawableStorage::rightTriangleDrawable() const
     return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
 }
 
-Ref<KRDDrawableInfo> RZDrawableStorage::lineDrawable() const
+Ref<KRDDrawableInfo> RZDrawableStorage::pLineDrawable(bool tailArrow, bool headArrow) const
 {
     KRSStylesheet* sheet = stylesheet();
-    if (!sheet)
+    KRDGraphicStyle* lineDefault = sheet ? defaultGraphicStyle(*sheet, 1) : nullptr;
+    if (!lineDefault)
         return nullptr;
-    const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(1, *sheet, nullptr);
+    // Line ends come from the style: an end the default gives is kept for an arrow and taken
+    // away (a null value draws none) otherwise.
+    const Ref<MutableDictionary> overrides = MutableDictionary::make();
+    const auto setEnd = [&](const QString& key, bool arrow) {
+        const bool hasEnd = objectCast<KRRLineEnd>(lineDefault->valueForProperty(key)) != nullptr;
+        if (arrow && !hasEnd)
+            overrides->setObject(KRRLineEnd::filledArrow(), key);
+        else if (!arrow && hasEnd)
+            overrides->setObject(Ref<Object>::retain(Null::null()), key);
+    };
+    setEnd(KRDTailLineEndProperty, tailArrow);
+    setEnd(KRDHeadLineEndProperty, headArrow);
+    const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(1, *sheet, overrides.get());
     return style ? KRDShapeInfo::lineInfoWithHead(Point::make(147, 0), Point::zero(), style.get()) : nullptr;
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::lineDrawable() const
+{
+    return pLineDrawable(false, false);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::lineWithArrowheadDrawable() const
+{
+    return pLineDrawable(true, false);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::lineWithDoubleArrowheadsDrawable() const
+{
+    return pLineDrawable(true, true);
 }
 
 Ref<KRDDrawableInfo> RZDrawableStorage::boundDrawableWithFilePath(const QString& path, bool* corrupt) const

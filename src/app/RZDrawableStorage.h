@@ -177,6 +177,10 @@ public:
     Ref<KRDDrawableInfo> rightTriangleDrawable() const;
     /// A line from the head (147, 0) to the tail (0, 0) in the line default style (type 1).
     Ref<KRDDrawableInfo> lineDrawable() const;
+    /// The line with the filled arrow at its tail (unless the default gives one) and no head end.
+    Ref<KRDDrawableInfo> lineWithArrowheadDrawable() const;
+    /// The line with the filled arrow at each end that the default leaves without one.
+    Ref<KRDDrawableInfo> lineWithDoubleArrowheadsDrawable() const;
     /// Always none; the flag is left alone.
     Ref<KRDDrawableInfo> boundDrawableWithFilePath(const QString& path, bool* corrupt) const;
     /// The drawables in their order: nothing is dropped yet.
@@ -188,6 +192,7 @@ protected:
 
 private:
     KRDLayer* layerAtLogicalIndex(std::uint32_t logicalIndex) const;
+    Ref<KRDDrawableInfo> pLineDrawable(bool tailArrow, bool headArrow) const;
     void pNoteDrawableAdded(KRDDrawableInfo& drawable);
     void pNoteDrawableRemoved(KRDDrawableInfo& drawable);
     void pPostContentsDidChangeIfNeeded();

@@ -28,6 +28,7 @@
 
 #include "KRRFilteredImage.h"
 #include "KRRImageBinary.h"
+#include "KRRLineEnd.h"
 
 #include "KRSStylesheet.h"
 
@@ -795,4 +796,18 @@ TEST(RZDrawableStorageTest, TheShapesOfTheInsertMenu)
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->isLineShape());
     EXPECT_EQ(line->style()->parentIdentifier(), defaultGraphicStyle(*page.sheet, 1)->identifier());
+    EXPECT_FALSE(objectCast<KRRLineEnd>(line->style()->valueForProperty(KRDTailLineEndProperty)));
+    EXPECT_FALSE(objectCast<KRRLineEnd>(line->style()->valueForProperty(KRDHeadLineEndProperty)));
+
+    const Ref<KRDDrawableInfo> single = storage.lineWithArrowheadDrawable();
+    ASSERT_TRUE(single);
+    EXPECT_TRUE(objectCast<KRRLineEnd>(single->style()->valueForProperty(KRDTailLineEndProperty)));
+    EXPECT_FALSE(objectCast<KRRLineEnd>(single->style()->valueForProperty(KRDHeadLineEndProperty)));
+    const Ref<KRDDrawableInfo> both = storage.lineWithDoubleArrowheadsDrawable();
+    ASSERT_TRUE(both);
+    for (const QString* key : {&KRDTailLineEndProperty, &KRDHeadLineEndProperty}) {
+        const Ref<KRRLineEnd> end = objectCast<KRRLineEnd>(both->style()->valueForProperty(*key));
+        ASSERT_TRUE(end) << key->toStdString();
+        EXPECT_TRUE(end->isEqual(KRRLineEnd::filledArrow().get()));
+    }
 }
