@@ -262,3 +262,18 @@ TEST(RZPageRegionDrawablesContainerTest, ReplacingTheLayersDrawablesRefilesThem)
     EXPECT_EQ(staying->drawableContainer(), &header);
     EXPECT_EQ(header.numberOfTaggedDrawables(), 1);
 }
+
+TEST(RZPageRegionDrawablesContainerTest, ARegionOutlivingItsLayerLetsGoOfItAndItsDrawables)
+{
+    Ref<RZPageRegionLayerInfo> layer = RZPageRegionLayerInfo::initWithType(RZFooterLayerType);
+    Ref<RZPageRegionDrawablesContainer> region = Ref<RZPageRegionDrawablesContainer>::retain(layer->pageRegionDrawablesContainer());
+    Ref<RZPageTestDrawable> drawable = RZPageTestDrawable::make(Rect::makeXYWH(0, 0, 10, 10));
+    layer->addDrawable(*drawable);
+    EXPECT_EQ(region->layer(), layer.get());
+    EXPECT_EQ(drawable->drawableContainer(), region.get());
+    EXPECT_TRUE(layer->description().contains(QStringLiteral(" : container = ")));
+    layer.reset();
+    EXPECT_EQ(region->layer(), nullptr);
+    EXPECT_EQ(drawable->drawableContainer(), nullptr);
+    EXPECT_EQ(region->regionTag(), RZPageRegionTagUndefined);
+}
