@@ -1,7 +1,6 @@
 #include "RZDrawableStorage.h"
 
 #include "RZArchiveNamespaces.h"
-#include "RZDocument.h"
 #include "RZMediaInfo.h"
 #include "RZNavigationBarInfo.h"
 #include "RZPageInfo.h"
@@ -9,19 +8,27 @@
 #include "RZPageRegionDrawablesContainer.h"
 #include "RZPageRegionLayerInfo.h"
 #include "RZStylesheetAdditions.h"
-#include "RZTextServices.h"
+#include "RZWidget.h"
 #include "RZWidgetInfo.h"
+#include "RZWidgetRegistry.h"
 
 #include "KRDAffineGeometry.h"
 #include "KRDMediaUtilities.h"
 #include "KRDAlignmentGuideInfo.h"
+#include "KRDBezierPathSource.h"
+#include "KRDCallout2PathSource.h"
+#include "KRDEditableBezierPathSource.h"
 #include "KRDAbstractGroupInfo.h"
 #include "KRDDrawableInfo.h"
 #include "KRDGraphicStyle.h"
 #include "KRDLayer.h"
 #include "KRDPageInfo.h"
+#include "KRDPointPathSource.h"
+#include "KRDScalarPathSource.h"
+#include "KRDShapeInfo.h"
 
 #include "KRRFilteredImage.h"
+#include "KRRLineEnd.h"
 #include "KRRImageBinary.h"
 
 #include "KRSStylesheet.h"
@@ -39,7 +46,9 @@
 #include "KRUAssert.h"
 #include "KRULog.h"
 #include "KRUMutableRetainedPointerSet.h"
+#include "KRUTextServices.h"
 
+#include "BezierPath.h"
 #include "Dictionary.h"
 #include "Exception.h"
 #include "MutableArray.h"
@@ -227,8 +236,9 @@ void RZDrawableStorage::addDrawable(KRDDrawableInfo* drawable, std::uint32_t log
     drawable->incrementAddedToStorageCount();
     if (doc)
         drawable->wasAddedToDocument(doc, nullptr);
-    if (auto* rzDocument = objectCast<RZDocument>(doc))
-        drawable->setTextServices(rzDocument->rzTextServices());
+    // Drawables without text ignore the services.
+    if (auto* appDocument = objectCast<KRAppDocument>(doc))
+        drawable->setTextServices(appDocument->textServices());
     if (KRDLayer* layer = layerAtLogicalIndex(logicalIndex))
         layer->addDrawable(*drawable);
     pNoteDrawableAdded(*drawable);
@@ -420,8 +430,8 @@ void RZDrawableStorage::wasAddedToDocument(Object* document, Object* context)
     KRU_PARAMETER_ASSERT(document);
     if (!document)
         return;
-    if (auto* rzDocument = objectCast<RZDocument>(document))
-        setTextServices(rzDocument->rzTextServices());
+    if (auto* appDocument = objectCast<KRAppDocument>(document))
+        setTextServices(appDocument->textServices());
     const Ref<Array> all = mDrawableSet->allObjects();
     for (const Ref<Object>& object : all->objects()) {
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
@@ -455,18 +465,17 @@ void RZDrawableStorage::wasRemovedFromDocument(Object* document)
     }
 }
 
-void RZDrawableStorage::setTextServices(Object* textServices)
+void RZDrawableStorage::setTextServices(KRUTextServices* textServices)
 {
     // Drawables without text ignore the services.
-    auto* services = dynamic_cast<KRUTextServices*>(textServices);
     const Ref<Array> all = mDrawableSet->allObjects();
     for (const Ref<Object>& object : all->objects()) {
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
-            drawable->setTextServices(services);
+            drawable->setTextServices(textServices);
     }
 }
 
-void RZDrawableStorage::awakeFromPasteboardWithTextServices(Object* textServices)
+void RZDrawableStorage::awakeFromPasteboardWithTextServices(KRUTextServices* textServices)
 {
     setTextServices(textServices);
     Object* doc = document();
@@ -713,6 +722,189 @@ Ref<KRDDrawableInfo> RZDrawableStorage::imageOrMovieDrawableWithFilePath(const Q
     if (corrupt)
         *corrupt = isCorrupt;
     return drawable;
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::widgetDrawableWithIdentifier(const QString& identifier) const
+{
+    return widgetDrawableWithWidget(RZWidgetRegistry::sharedWidgetRegistry().widgetWithIdentifier(identifier));
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::widgetDrawableWithWidget(const RZWidget* widget) const
+{
+    KRSStylesheet* sheet = stylesheet();
+    if (!widget || !sheet)
+        return nullptr;
+    const Size size = widget->defaultSize();
+    const Ref<KRDAffineGeometry> geometry = KRDAffineGeometry::create(size, size, true, false, Point::zero(), 0, false, false);
+    const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(2, *sheet, nullptr);
+    if (!geometry || !style)
+        return nullptr;
+    return RZWidgetInfo::widgetWithGeometry(geometry.get(), style.get(), *widget);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::blogSummaryDrawable(Object* unused) const
+{
+    Q_UNUSED(unused);
+    return widgetDrawableWithIdentifier(QStringLiteral("com.vantor.tolvane.widget.blogSummary"));
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::commentsWidgetDrawable(Object* unused) const
+{
+    Q_UNUSED(unused);
+    return widgetDrawableWithIdentifier(QStringLiteral("com.vantor.tolvane.widget.comments"));
+}
+
+namespace {
+
+/// The geometry of a new shape: natural size = size = the bounds' size, sizes locked, aspect free,
+/// at the bounds' origin.
+Ref<KRDAffineGeometry> shapeGeometryForBounds(const Rect& bounds)
+{
+    return KRDAffineGeometry::create(bounds.size, bounds.size, true, false, bounds.origin, 0, false, false);
+}
+
+const Rect kShapeBounds = Rect::makeXYWH(0, 0, 100, 100);
+const Size kShapeSize = Size::make(100, 100);
+
+Ref<BezierPath> closedPath(std::initializer_list<Point> points)
+{
+    Ref<BezierPath> path = BezierPath::make();
+    bool first = true;
+    for (const Point& point : points) {
+        if (first)
+            path->moveToPoint(point);
+        else
+            path->lineToPoint(point);
+        first = false;
+    }
+    path->closePath();
+    return path;
+}
+
+} // namespace
+
+Ref<KRDDrawableInfo> RZDrawableStorage::createShapeDrawableWithGeometry(const KRDAffineGeometry* geometry,
+                                                                        KRDPathSource* pathSource, int styleType) const
+{
+    KRSStylesheet* sheet = stylesheet();
+    if (!sheet || !pathSource || !geometry)
+        return nullptr;
+    const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(styleType, *sheet, nullptr);
+    if (!style)
+        return nullptr;
+    return KRDShapeInfo::shapeInfoWithPathSource(pathSource, geometry, style.get());
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::rectangleDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDBezierPathSource::pathSourceWithBezierPath(BezierPath::bezierPathWithRect(kShapeBounds));
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::roundedRectangleDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDScalarPathSource::roundedRectangleWithScalar(15, kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::ovalDrawable() const
+{
+    const Ref<KRDPathSource> source
+        = KRDBezierPathSource::pathSourceWithBezierPath(BezierPath::bezierPathWithOvalInRect(kShapeBounds));
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::starDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDPointPathSource::starWithPoint(Point::make(5, 0.5f), kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::polygonDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDScalarPathSource::regularPolygonWithScalar(5, kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::emptyPathDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDEditableBezierPathSource::editableBezierPathSource();
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(Rect::makeXYWH(0, 0, 1, 1)).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::calloutDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDCallout2PathSource::calloutWithCornerRadius(20, Point::make(-50, 50), 10, kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::quoteBubbleDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDCallout2PathSource::quoteBubbleWithTailPosition(Point::make(-20, 100), 10, kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::doubleArrowDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDPointPathSource::doubleArrowWithPoint(Point::make(44, 0.34f), kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::arrowDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDPointPathSource::rightSingleArrowWithPoint(Point::make(44, 0.34f), kShapeSize);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::equilateralTriangleDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDBezierPathSource::pathSourceWithBezierPath(
+        closedPath({Point::make(0, 100), Point::make(100, 100), Point::make(50, 0)}));
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::rightTriangleDrawable() const
+{
+    const Ref<KRDPathSource> source = KRDBezierPathSource::pathSourceWithBezierPath(
+        closedPath({Point::make(0, 100), Point::make(100, 100), Point::make(0, 0)}));
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::pLineDrawable(bool tailArrow, bool headArrow) const
+{
+    KRSStylesheet* sheet = stylesheet();
+    KRDGraphicStyle* lineDefault = sheet ? defaultGraphicStyle(*sheet, 1) : nullptr;
+    if (!lineDefault)
+        return nullptr;
+    // Line ends come from the style: an end the default gives is kept for an arrow and taken
+    // away (a null value draws none) otherwise.
+    const Ref<MutableDictionary> overrides = MutableDictionary::make();
+    const auto setEnd = [&](const QString& key, bool arrow) {
+        const bool hasEnd = objectCast<KRRLineEnd>(lineDefault->valueForProperty(key)) != nullptr;
+        if (arrow && !hasEnd)
+            overrides->setObject(KRRLineEnd::filledArrow(), key);
+        else if (!arrow && hasEnd)
+            overrides->setObject(Ref<Object>::retain(Null::null()), key);
+    };
+    setEnd(KRDTailLineEndProperty, tailArrow);
+    setEnd(KRDHeadLineEndProperty, headArrow);
+    const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(1, *sheet, overrides.get());
+    return style ? KRDShapeInfo::lineInfoWithHead(Point::make(147, 0), Point::zero(), style.get()) : nullptr;
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::lineDrawable() const
+{
+    return pLineDrawable(false, false);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::lineWithArrowheadDrawable() const
+{
+    return pLineDrawable(true, false);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::lineWithDoubleArrowheadsDrawable() const
+{
+    return pLineDrawable(true, true);
 }
 
 Ref<KRDDrawableInfo> RZDrawableStorage::boundDrawableWithFilePath(const QString& path, bool* corrupt) const

@@ -17,15 +17,18 @@ class KRDAlignmentGuideInfo;
 class KRDDrawableInfo;
 class KRDGraphicStyle;
 class KRDLayer;
+class KRDPathSource;
 class KRRFilteredImage;
 class KRSStylesheet;
 class KRUAddedToDocumentContext;
 class KRUMutableRetainedPointerSet;
+class KRUTextServices;
 class MutableArray;
 class MutableDictionary;
 class MutableSet;
 class RZPageInfo;
 class RZPageModel;
+class RZWidget;
 class Set;
 
 /// Posted on the process-wide centre with the storage as object, once per batch of drawables
@@ -106,10 +109,10 @@ public:
     void wasRemovedFromDocument(Object* document) override;
     bool didLateInitialization() const noexcept { return mDidLateInitialization; }
     /// Passes the text services to every drawable that takes them.
-    void setTextServices(Object* textServices);
+    void setTextServices(KRUTextServices* textServices);
     /// After pasting: the services to every drawable and, in a document, `wasAddedToDocument`
     /// with the pasting context.
-    void awakeFromPasteboardWithTextServices(Object* textServices);
+    void awakeFromPasteboardWithTextServices(KRUTextServices* textServices);
 
     // Archiving. The node given is the storage's own element.
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
@@ -145,6 +148,39 @@ public:
     /// document's data manager; none outside a document, for a file that is no image, or for an
     /// image whose bytes do not decode, which sets `corrupt` (when given) to true.
     Ref<KRDDrawableInfo> imageOrMovieDrawableWithFilePath(const QString& path, int styleType, bool* corrupt) const;
+    /// A widget of the shared registry's widget of the identifier; none for an unknown one.
+    Ref<KRDDrawableInfo> widgetDrawableWithIdentifier(const QString& identifier) const;
+    /// A widget at the widget's default size (sizes locked, aspect free) at 0,0, in a new child
+    /// of the image default style (type 2); none without a widget or a stylesheet.
+    Ref<KRDDrawableInfo> widgetDrawableWithWidget(const RZWidget* widget) const;
+    /// The blog summary and comments widgets; the argument is not used.
+    Ref<KRDDrawableInfo> blogSummaryDrawable(Object* unused) const;
+    Ref<KRDDrawableInfo> commentsWidgetDrawable(Object* unused) const;
+    /// A shape of the path source in a new child of the default graphic style of the type; none
+    /// without a stylesheet or when the shape refuses its parts.
+    Ref<KRDDrawableInfo> createShapeDrawableWithGeometry(const KRDAffineGeometry* geometry, KRDPathSource* pathSource,
+                                                         int styleType) const;
+    // The shapes of the insert menu, in the shape default style (type 0) unless said otherwise.
+    // Each has natural size = size = its outline's bounds, sizes locked, aspect free, at the
+    // bounds' origin.
+    Ref<KRDDrawableInfo> rectangleDrawable() const;
+    Ref<KRDDrawableInfo> roundedRectangleDrawable() const;
+    Ref<KRDDrawableInfo> ovalDrawable() const;
+    Ref<KRDDrawableInfo> starDrawable() const;
+    Ref<KRDDrawableInfo> polygonDrawable() const;
+    Ref<KRDDrawableInfo> emptyPathDrawable() const;
+    Ref<KRDDrawableInfo> calloutDrawable() const;
+    Ref<KRDDrawableInfo> quoteBubbleDrawable() const;
+    Ref<KRDDrawableInfo> doubleArrowDrawable() const;
+    Ref<KRDDrawableInfo> arrowDrawable() const;
+    Ref<KRDDrawableInfo> equilateralTriangleDrawable() const;
+    Ref<KRDDrawableInfo> rightTriangleDrawable() const;
+    /// A line from the head (147, 0) to the tail (0, 0) in the line default style (type 1).
+    Ref<KRDDrawableInfo> lineDrawable() const;
+    /// The line with the filled arrow at its tail (unless the default gives one) and no head end.
+    Ref<KRDDrawableInfo> lineWithArrowheadDrawable() const;
+    /// The line with the filled arrow at each end that the default leaves without one.
+    Ref<KRDDrawableInfo> lineWithDoubleArrowheadsDrawable() const;
     /// Always none; the flag is left alone.
     Ref<KRDDrawableInfo> boundDrawableWithFilePath(const QString& path, bool* corrupt) const;
     /// The drawables in their order: nothing is dropped yet.
@@ -156,6 +192,7 @@ protected:
 
 private:
     KRDLayer* layerAtLogicalIndex(std::uint32_t logicalIndex) const;
+    Ref<KRDDrawableInfo> pLineDrawable(bool tailArrow, bool headArrow) const;
     void pNoteDrawableAdded(KRDDrawableInfo& drawable);
     void pNoteDrawableRemoved(KRDDrawableInfo& drawable);
     void pPostContentsDidChangeIfNeeded();

@@ -1,6 +1,7 @@
 #include "RZWidgetInfo.h"
 
 #include "RZArchiveNamespaces.h"
+#include "RZWidget.h"
 
 #include "KRDGraphicStyle.h"
 
@@ -34,6 +35,13 @@ Ref<RZHTMLRegionWidgetInfo> RZHTMLRegionWidgetInfo::create(const KRDAffineGeomet
     Ref<RZHTMLRegionWidgetInfo> widget = Ref<RZHTMLRegionWidgetInfo>::adopt(new RZHTMLRegionWidgetInfo);
     widget->initWithIdentifier(htmlRegionWidgetIdentifier(), geometry, style);
     return widget;
+}
+
+Ref<RZWidgetInfo> RZWidgetInfo::widgetWithGeometry(const KRDAffineGeometry* geometry, KRSStyle* style, const RZWidget& widget)
+{
+    if (widget.identifier() == RZHTMLRegionWidgetInfo::htmlRegionWidgetIdentifier())
+        return RZHTMLRegionWidgetInfo::create(geometry, style);
+    return create(widget.identifier(), geometry, style);
 }
 
 void RZWidgetInfo::registerClass()

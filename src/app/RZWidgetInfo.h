@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class RZWidget;
+
 /// A widget placed on a page, as the page's model keeps it: its place, its graphic style and the
 /// identifier of the widget bundle it shows, stored as the element's "widget" attribute. Its
 /// host, views and the bundle's own state come with the widgets' own work.
@@ -12,6 +14,8 @@ class RZWidgetInfo : public KRDDrawableInfo {
 public:
     /// A widget of the identifier at the geometry (a default one without) in the style.
     static Ref<RZWidgetInfo> create(const QString& widgetIdentifier, const KRDAffineGeometry* geometry, KRSStyle* style);
+    /// A widget of the bundle: an HTML region for the HTML region's identifier.
+    static Ref<RZWidgetInfo> widgetWithGeometry(const KRDAffineGeometry* geometry, KRSStyle* style, const RZWidget& widget);
     /// Gives this class and `RZHTMLRegionWidgetInfo` their factories and this class its element
     /// name "widget"; safe to call more than once.
     static void registerClass();

@@ -12,7 +12,10 @@
 #include "RZPageStyle.h"
 #include "RZStorageTestDrawable.h"
 #include "RZStylesheetAdditions.h"
+#include "RZTextServices.h"
+#include "RZWidget.h"
 #include "RZWidgetInfo.h"
+#include "RZWidgetRegistry.h"
 
 #include "KRDAffineGeometry.h"
 #include "KRDArchiving.h"
@@ -20,10 +23,12 @@
 #include "KRRStroke.h"
 #include "KRDAlignmentGuideInfo.h"
 #include "KRDGraphicStyle.h"
+#include "KRDShapeInfo.h"
 #include "KRDLayer.h"
 
 #include "KRRFilteredImage.h"
 #include "KRRImageBinary.h"
+#include "KRRLineEnd.h"
 
 #include "KRSStylesheet.h"
 
@@ -309,6 +314,17 @@ TEST(RZDrawableStorageTest, ZOrderFollowsThePageStyleStacking)
     EXPECT_EQ(objectsOf(page.storage().floatingDrawablesInZOrder().get()),
               (std::vector<Object*>{footer.get(), body.get(), nav.get(), sticky.get()}));
     EXPECT_EQ(objectsOf(page.storage().drawablesInLayer(3).get()), std::vector<Object*>{footer.get()});
+
+    const Ref<RZStorageTestDrawable> second = RZStorageTestDrawable::make();
+    page.storage().addDrawable(second.get(), 1, nullptr);
+    page.storage().setOrderingOfDrawables(*arrayOf({second.get(), body.get()}), 1);
+    EXPECT_EQ(objectsOf(page.storage().drawablesInLayer(1).get()), (std::vector<Object*>{second.get(), body.get()}));
+
+    ChangeRecorder recorder(&page.storage());
+    page.storage().removeAllDrawables();
+    EXPECT_EQ(recorder.changes.size(), 1u);
+    EXPECT_EQ(recorder.changes[0].removed.size(), 5u);
+    EXPECT_FALSE(page.storage().hasAnyDrawables());
 }
 
 TEST(RZDrawableStorageTest, ExtractingTakesEverythingInZOrderWithLogicalLayerIndices)
@@ -390,6 +406,13 @@ TEST(RZDrawableStorageTest, DrawablesJoinAndLeaveTheDocumentWithoutTheCallersCon
     EXPECT_EQ(drawable->documentCalls, QStringList{"was-add+context"});
     EXPECT_TRUE(storage.didLateInitialization());
     EXPECT_THROW(storage.willBeAddedToDocument(nullptr, nullptr), Exception);
+
+    // A pasted storage hands the services on and tells its drawables they were pasted.
+    drawable->documentCalls.clear();
+    const Ref<RZTextServices> services = RZTextServices::create(nullptr);
+    storage.awakeFromPasteboardWithTextServices(services.get());
+    EXPECT_EQ(drawable->textServices, static_cast<KRUTextServices*>(services.get()));
+    EXPECT_EQ(drawable->documentCalls, QStringList{"was-add+context"});
 }
 
 namespace {
@@ -700,4 +723,91 @@ TEST(RZDrawableStorageTest, AnImageFileBecomesAnImageDrawableOfTheDocument)
     // Outside a document there is no data manager to hold the bytes.
     LoadedPage loose;
     EXPECT_EQ(loose.storage().imageOrMovieDrawableWithFilePath(folder.filePath("blue.png"), 0, nullptr), nullptr);
+}
+
+TEST(RZDrawableStorageTest, WidgetsOfTheRegistryComeAtTheirDefaultSize)
+{
+    LoadedPage page;
+    RZWidgetRegistry& registry = RZWidgetRegistry::sharedWidgetRegistry();
+    const QString summary = QStringLiteral("com.vantor.tolvane.widget.blogSummary");
+    registry.registerWidget(*RZWidget::create(summary, Size::make(300, 120)));
+    registry.registerWidget(*RZWidget::create(RZHTMLRegionWidgetInfo::htmlRegionWidgetIdentifier(), Size::make(50, 40)));
+
+    const Ref<RZWidgetInfo> widget = objectCast<RZWidgetInfo>(page.storage().blogSummaryDrawable(nullptr));
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget->widgetIdentifier(), summary);
+    EXPECT_EQ(widget->naturalSize(), Size::make(300, 120));
+    EXPECT_EQ(widget->size(), Size::make(300, 120));
+    EXPECT_TRUE(widget->sizesLocked());
+    EXPECT_FALSE(widget->aspectRatioLocked());
+    EXPECT_EQ(widget->style()->parentIdentifier(), defaultGraphicStyle(*page.sheet, 2)->identifier());
+    EXPECT_TRUE(objectCast<RZHTMLRegionWidgetInfo>(
+        page.storage().widgetDrawableWithIdentifier(RZHTMLRegionWidgetInfo::htmlRegionWidgetIdentifier()).get()));
+
+    EXPECT_EQ(page.storage().commentsWidgetDrawable(nullptr), nullptr) << "no such widget registered";
+    EXPECT_EQ(page.storage().widgetDrawableWithWidget(nullptr), nullptr);
+    registry.unregisterWidgetWithIdentifier(summary);
+    registry.unregisterWidgetWithIdentifier(RZHTMLRegionWidgetInfo::htmlRegionWidgetIdentifier());
+    EXPECT_EQ(page.storage().blogSummaryDrawable(nullptr), nullptr);
+}
+
+TEST(RZDrawableStorageTest, TheShapesOfTheInsertMenu)
+{
+    LoadedPage page;
+    const RZDrawableStorage& storage = page.storage();
+    using Factory = Ref<KRDDrawableInfo> (RZDrawableStorage::*)() const;
+    struct Case {
+        const char* name;
+        Factory factory;
+        Size size;
+    };
+    const Size square = Size::make(100, 100);
+    const Case cases[] = {
+        {"rectangle", &RZDrawableStorage::rectangleDrawable, square},
+        {"rounded rectangle", &RZDrawableStorage::roundedRectangleDrawable, square},
+        {"oval", &RZDrawableStorage::ovalDrawable, square},
+        {"star", &RZDrawableStorage::starDrawable, square},
+        {"polygon", &RZDrawableStorage::polygonDrawable, square},
+        {"empty path", &RZDrawableStorage::emptyPathDrawable, Size::make(1, 1)},
+        {"callout", &RZDrawableStorage::calloutDrawable, square},
+        {"quote bubble", &RZDrawableStorage::quoteBubbleDrawable, square},
+        {"double arrow", &RZDrawableStorage::doubleArrowDrawable, square},
+        {"arrow", &RZDrawableStorage::arrowDrawable, square},
+        {"equilateral triangle", &RZDrawableStorage::equilateralTriangleDrawable, square},
+        {"right triangle", &RZDrawableStorage::rightTriangleDrawable, square},
+    };
+    const QString shapeDefault = defaultGraphicStyle(*page.sheet, 0)->identifier();
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const Ref<KRDShapeInfo> shape = objectCast<KRDShapeInfo>((storage.*testCase.factory)());
+        ASSERT_TRUE(shape);
+        EXPECT_EQ(shape->naturalSize(), testCase.size);
+        EXPECT_EQ(shape->size(), testCase.size);
+        EXPECT_TRUE(shape->sizesLocked());
+        EXPECT_FALSE(shape->aspectRatioLocked());
+        EXPECT_EQ(shape->position(), Point::zero());
+        ASSERT_TRUE(shape->style());
+        EXPECT_EQ(shape->style()->parentIdentifier(), shapeDefault);
+        EXPECT_TRUE(shape->style()->identifier().isNull()) << "an anonymous child";
+        EXPECT_EQ(shape->storage(), nullptr);
+    }
+
+    const Ref<KRDShapeInfo> line = objectCast<KRDShapeInfo>(storage.lineDrawable());
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isLineShape());
+    EXPECT_EQ(line->style()->parentIdentifier(), defaultGraphicStyle(*page.sheet, 1)->identifier());
+    EXPECT_FALSE(objectCast<KRRLineEnd>(line->style()->valueForProperty(KRDTailLineEndProperty)));
+    EXPECT_FALSE(objectCast<KRRLineEnd>(line->style()->valueForProperty(KRDHeadLineEndProperty)));
+
+    const Ref<KRDDrawableInfo> single = storage.lineWithArrowheadDrawable();
+    ASSERT_TRUE(single);
+    EXPECT_TRUE(objectCast<KRRLineEnd>(single->style()->valueForProperty(KRDTailLineEndProperty)));
+    EXPECT_FALSE(objectCast<KRRLineEnd>(single->style()->valueForProperty(KRDHeadLineEndProperty)));
+    const Ref<KRDDrawableInfo> both = storage.lineWithDoubleArrowheadsDrawable();
+    ASSERT_TRUE(both);
+    for (const QString* key : {&KRDTailLineEndProperty, &KRDHeadLineEndProperty}) {
+        const Ref<KRRLineEnd> end = objectCast<KRRLineEnd>(both->style()->valueForProperty(*key));
+        ASSERT_TRUE(end) << key->toStdString();
+        EXPECT_TRUE(end->isEqual(KRRLineEnd::filledArrow().get()));
+    }
 }

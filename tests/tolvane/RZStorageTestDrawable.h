@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+class KRUTextServices;
+
 class RZStorageTestDrawable : public KRDDrawableInfo {
     TV_OBJECT(RZStorageTestDrawable)
 public:
