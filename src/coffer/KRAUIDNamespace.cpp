@@ -6,6 +6,8 @@
 #include "KRUAssert.h"
 #include "KRULog.h"
 
+#include "NodePoolAllocator.h"
+
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -16,16 +18,49 @@ TV_DEFINE_CLASS(KRAUIDNamespace, Object)
 
 namespace {
 
+/// A name's record. The table keeps the records in its own nodes, which never move, so the name's
+/// text and the identifier handed out stay where they are.
 struct NameEntry {
-    Ref<Object> object;
-    std::uint32_t hash = 0;
-    KRAUID uid;
-    std::string name;
+    NameEntry(std::string_view text, std::uint32_t hash, KRAUIDNamespace* owner) : name(text), hash(hash)
+    {
+        uid.uidNamespace = owner;
+        uid.name = name.c_str();
+    }
+    NameEntry(const NameEntry&) = delete;
+    NameEntry& operator=(const NameEntry&) = delete;
+
+    const std::string name;
+    const std::uint32_t hash;
+    // The table's elements are constant as keys; what is not part of the key changes in place.
+    mutable Ref<Object> object;
+    mutable KRAUID uid;
+};
+
+/// A name being looked up, with its hash taken once for every table operation of the lookup.
+struct NameProbe {
+    explicit NameProbe(std::string_view text) : text(text), hash(kraxml_detail::hashBytes(text)) {}
+    std::string_view text;
+    std::uint32_t hash;
+};
+
+struct NameEntryHash {
+    using is_transparent = void;
+    std::size_t operator()(const NameEntry& entry) const noexcept { return entry.hash; }
+    std::size_t operator()(const NameProbe& probe) const noexcept { return probe.hash; }
+};
+struct NameEntryEqual {
+    using is_transparent = void;
+    bool operator()(const NameEntry& a, const NameEntry& b) const noexcept { return &a == &b || a.name == b.name; }
+    bool operator()(const NameProbe& a, const NameEntry& b) const noexcept
+    {
+        return a.hash == b.hash && a.text == std::string_view(b.name);
+    }
+    bool operator()(const NameEntry& a, const NameProbe& b) const noexcept { return (*this)(b, a); }
 };
 
 struct ObjectEntry {
     Ref<Object> object; // retained while the object is in the table
-    NameEntry* entry = nullptr;
+    const NameEntry* entry = nullptr;
 };
 
 } // namespace
@@ -37,43 +72,50 @@ struct KRAUIDNamespace::Tables {
         objects.reserve(100);
         baseNumbers.reserve(100);
     }
-    NameEntry* find(std::string_view name) const
+    const NameEntry* find(const NameProbe& probe) const
     {
-        auto it = names.find(name);
-        return it == names.end() ? nullptr : it->second.get();
+        auto it = names.find(probe);
+        return it == names.end() ? nullptr : &*it;
     }
-    NameEntry* findOrMake(const char* name)
+    const NameEntry* find(std::string_view name) const { return find(NameProbe(name)); }
+    const NameEntry* findOrMake(const char* name)
     {
-        if (NameEntry* entry = find(name))
-            return entry;
-        return make(name);
+        const NameProbe probe(name);
+        const NameEntry* entry = find(probe);
+        if (!entry)
+            entry = &*names.emplace(probe.text, probe.hash, owner).first;
+        lastFound = entry;
+        return entry;
     }
-    /// A new entry for a name that has none.
-    NameEntry* make(const char* name) { return makeIfFree(name); }
     /// A new entry for the name, or null when the name has one already: one lookup for both the
     /// test and the insertion.
-    NameEntry* makeIfFree(std::string_view name)
+    const NameEntry* makeIfFree(std::string_view name)
     {
-        auto entry = std::make_unique<NameEntry>();
-        entry->name = name;
-        entry->hash = kraxml_detail::hashBytes(entry->name);
-        entry->uid.uidNamespace = owner;
-        entry->uid.name = entry->name.c_str();
-        NameEntry* raw = entry.get();
-        return names.emplace(std::string_view(raw->name), std::move(entry)).second ? raw : nullptr;
+        const NameProbe probe(name);
+        auto [it, inserted] = names.emplace(probe.text, probe.hash, owner);
+        if (!inserted)
+            return nullptr;
+        lastFound = &*it;
+        return lastFound;
     }
 
     // Records name their owner, so that they stay valid however short-lived a view over the
     // tables is.
     KRAUIDNamespace* owner;
-    std::unordered_map<std::string_view, std::unique_ptr<NameEntry>, kraxml_detail::NameHash, kraxml_detail::NameEqual>
-        names;
-    std::unordered_map<const Object*, ObjectEntry> objects;
+    std::unordered_set<NameEntry, NameEntryHash, NameEntryEqual, detail::NodePoolAllocator<NameEntry>> names;
+    std::unordered_map<const Object*, ObjectEntry, std::hash<const Object*>, std::equal_to<const Object*>,
+                       detail::NodePoolAllocator<std::pair<const Object* const, ObjectEntry>>>
+        objects;
     std::unordered_map<std::string, std::uint32_t, kraxml_detail::NameHash, kraxml_detail::NameEqual> baseNumbers;
-    std::unordered_set<const Object*> canonicalized;
+    std::unordered_set<const Object*, std::hash<const Object*>, std::equal_to<const Object*>,
+                       detail::NodePoolAllocator<const Object*>>
+        canonicalized;
     // The identifier base of each class for coding, cut to its first 31 bytes once rather than at
     // every object of the class.
     std::unordered_map<const Class*, std::string> classBases;
+    // The entry last found or made by name: registering an object under the name of the record
+    // just read or made finds its entry by the name's address instead of hashing it again.
+    const NameEntry* lastFound = nullptr;
 };
 
 namespace {
@@ -143,7 +185,7 @@ KRAUID* KRAUIDNamespace::ownUidForName(const char* name)
 
 bool KRAUIDNamespace::ownReadUID(KRAUID** uid, Object** object, const char* name) const
 {
-    NameEntry* entry = name ? m_tables->find(name) : nullptr;
+    const NameEntry* entry = name ? m_tables->find(name) : nullptr;
     if (!entry)
         return false;
     if (uid)
@@ -171,7 +213,8 @@ void KRAUIDNamespace::ownRegisterName(const char* name, Object* object, bool can
         return;
     if (canonicalized)
         m_tables->canonicalized.insert(object);
-    NameEntry* entry = m_tables->find(name);
+    const NameEntry* last = m_tables->lastFound;
+    const NameEntry* entry = last && last->name.c_str() == name ? last : m_tables->find(name);
     if (entry && entry->object && entry->object.get() != object)
         KRU_CASSERT(false,
                     "Attempted to register object (%p of class %@) to a name (\"%s\") already registered to a different "
@@ -203,7 +246,7 @@ bool KRAUIDNamespace::getUID(KRAUID** uid, Object** object, const char* name)
 {
     if (!name)
         return false;
-    NameEntry* entry = m_tables->findOrMake(name);
+    const NameEntry* entry = m_tables->findOrMake(name);
     if (uid)
         *uid = &entry->uid;
     if (object)
@@ -255,7 +298,7 @@ void KRAUIDNamespace::unregisterName(const char* name, Object* object)
     Ref<Object> keep = Ref<Object>::retain(object);
     m_tables->objects.erase(object);
     m_tables->canonicalized.erase(object);
-    NameEntry* entry = name ? m_tables->find(name) : nullptr;
+    const NameEntry* entry = name ? m_tables->find(name) : nullptr;
     if (entry) {
         entry->object = nullptr;
         return;
@@ -279,7 +322,7 @@ KRAUID* KRAUIDNamespace::generateUniqueIDFromBaseName(const char* base)
         next = m_tables->baseNumbers.emplace(std::string(base), 0).first;
     std::uint32_t n = next->second;
     char candidate[UIDNameCapacity];
-    NameEntry* entry = nullptr;
+    const NameEntry* entry = nullptr;
     while (!entry) {
         const std::size_t length = formatUIDNameInto(candidate, base, n++);
         entry = m_tables->makeIfFree(std::string_view(candidate, length));
@@ -330,7 +373,8 @@ KRAUID* KRAUIDNamespace::p_generateUniqueIDFromBaseName(const char* base, std::u
 void KRAUIDNamespace::checkDebug() const
 {
     const Tables& t = *m_tables;
-    for (const auto& [name, entry] : t.names) {
+    for (const NameEntry& named : t.names) {
+        const NameEntry* entry = &named;
         if (!entry->object)
             continue;
         auto it = t.objects.find(entry->object.get());
@@ -338,7 +382,7 @@ void KRAUIDNamespace::checkDebug() const
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: object map does not contain an entry for (\"%s\", "
                       "%@ %p)",
                    entry->name.c_str(), entry->object->className(), static_cast<const void*>(entry->object.get()));
-        } else if (it->second.entry != entry.get() && !t.canonicalized.count(entry->object.get())) {
+        } else if (it->second.entry != entry && !t.canonicalized.count(entry->object.get())) {
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: object map entry for %@ %p references name \"%s\" "
                       "instead of \"%s\"",
                    entry->object->className(), static_cast<const void*>(entry->object.get()),
