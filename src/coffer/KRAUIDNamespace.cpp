@@ -6,20 +6,20 @@
 #include "KRUAssert.h"
 #include "KRULog.h"
 
-#include "NodePoolAllocator.h"
-
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 TV_DEFINE_CLASS(KRAUIDNamespace, Object)
 
 namespace {
 
-/// A name's record. The table keeps the records in its own nodes, which never move, so the name's
-/// text and the identifier handed out stay where they are.
+/// A name's record. Records never move, so the name's text and the identifier handed out stay
+/// where they are.
 struct NameEntry {
     NameEntry(std::string_view text, std::uint32_t hash, KRAUIDNamespace* owner) : name(text), hash(hash)
     {
@@ -31,7 +31,7 @@ struct NameEntry {
 
     const std::string name;
     const std::uint32_t hash;
-    // The table's elements are constant as keys; what is not part of the key changes in place.
+    // The tables hand out records as constant; what is not the name changes in place.
     mutable Ref<Object> object;
     mutable KRAUID uid;
 };
@@ -43,39 +43,51 @@ struct NameProbe {
     std::uint32_t hash;
 };
 
-struct NameEntryHash {
-    using is_transparent = void;
-    std::size_t operator()(const NameEntry& entry) const noexcept { return entry.hash; }
-    std::size_t operator()(const NameProbe& probe) const noexcept { return probe.hash; }
-};
-struct NameEntryEqual {
-    using is_transparent = void;
-    bool operator()(const NameEntry& a, const NameEntry& b) const noexcept { return &a == &b || a.name == b.name; }
-    bool operator()(const NameProbe& a, const NameEntry& b) const noexcept
-    {
-        return a.hash == b.hash && a.text == std::string_view(b.name);
-    }
-    bool operator()(const NameEntry& a, const NameProbe& b) const noexcept { return (*this)(b, a); }
+struct NameSlot {
+    const NameEntry* entry = nullptr; // null: free
+    std::uint32_t hash = 0;
 };
 
-struct ObjectEntry {
-    Ref<Object> object; // retained while the object is in the table
+struct ObjectSlot {
+    Ref<Object> object; // retained while the object is in the table; null: free
     const NameEntry* entry = nullptr;
 };
 
+/// The home slot of a hash in a table of a power of two slots: the multiplication spreads names
+/// that differ only in their last digits, whose hashes differ only in their low bits.
+std::size_t homeSlot(std::uint64_t hash, std::size_t mask)
+{
+    return std::size_t((hash * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+}
+
+std::size_t homeSlot(const Object* object, std::size_t mask)
+{
+    return homeSlot(std::uint64_t(reinterpret_cast<std::uintptr_t>(object) >> 4), mask);
+}
+
+constexpr std::size_t InitialSlots = 256;
+
 } // namespace
 
+// The name and object tables are open-addressed arrays probed linearly: a document's tables hold
+// an entry per object, and looking one up in an array costs one cache line where a node table
+// costs a bucket and a chain of nodes. Records live in a deque in the order made, so they never
+// move and are released in that order.
 struct KRAUIDNamespace::Tables {
-    explicit Tables(KRAUIDNamespace* owner) : owner(owner)
+    explicit Tables(KRAUIDNamespace* owner) : owner(owner), nameSlots(InitialSlots), objectSlots(InitialSlots)
     {
-        names.reserve(100);
-        objects.reserve(100);
         baseNumbers.reserve(100);
     }
     const NameEntry* find(const NameProbe& probe) const
     {
-        auto it = names.find(probe);
-        return it == names.end() ? nullptr : &*it;
+        const std::size_t mask = nameSlots.size() - 1;
+        for (std::size_t i = homeSlot(probe.hash, mask);; i = (i + 1) & mask) {
+            const NameSlot& slot = nameSlots[i];
+            if (!slot.entry)
+                return nullptr;
+            if (slot.hash == probe.hash && std::string_view(slot.entry->name) == probe.text)
+                return slot.entry;
+        }
     }
     const NameEntry* find(std::string_view name) const { return find(NameProbe(name)); }
     const NameEntry* findOrMake(const char* name)
@@ -83,33 +95,124 @@ struct KRAUIDNamespace::Tables {
         const NameProbe probe(name);
         const NameEntry* entry = find(probe);
         if (!entry)
-            entry = &*names.emplace(probe.text, probe.hash, owner).first;
+            entry = add(probe);
         lastFound = entry;
         return entry;
     }
-    /// A new entry for the name, or null when the name has one already: one lookup for both the
-    /// test and the insertion.
+    /// A new entry for the name, or null when the name has one already.
     const NameEntry* makeIfFree(std::string_view name)
     {
         const NameProbe probe(name);
-        auto [it, inserted] = names.emplace(probe.text, probe.hash, owner);
-        if (!inserted)
+        if (find(probe))
             return nullptr;
-        lastFound = &*it;
+        lastFound = add(probe);
         return lastFound;
+    }
+    /// The entry of a name that has none.
+    const NameEntry* add(const NameProbe& probe)
+    {
+        const NameEntry* entry = &names.emplace_back(probe.text, probe.hash, owner);
+        if ((names.size() + 1) * 2 > nameSlots.size()) {
+            // Rebuilt from the records, in the order made, rather than from the old slots.
+            std::vector<NameSlot> grown(nameSlots.size() * 2);
+            const std::size_t mask = grown.size() - 1;
+            for (const NameEntry& named : names) {
+                std::size_t i = homeSlot(named.hash, mask);
+                while (grown[i].entry)
+                    i = (i + 1) & mask;
+                grown[i] = NameSlot{&named, named.hash};
+            }
+            nameSlots.swap(grown);
+        } else {
+            const std::size_t mask = nameSlots.size() - 1;
+            std::size_t i = homeSlot(probe.hash, mask);
+            while (nameSlots[i].entry)
+                i = (i + 1) & mask;
+            nameSlots[i] = NameSlot{entry, probe.hash};
+        }
+        return entry;
+    }
+
+    /// The slot of the object, or the free slot where it would go.
+    std::size_t objectSlotOf(const Object* object) const
+    {
+        const std::size_t mask = objectSlots.size() - 1;
+        std::size_t i = homeSlot(object, mask);
+        while (objectSlots[i].object && objectSlots[i].object.get() != object)
+            i = (i + 1) & mask;
+        return i;
+    }
+    const NameEntry* entryOfObject(const Object* object) const
+    {
+        const ObjectSlot& slot = objectSlots[objectSlotOf(object)];
+        return slot.object ? slot.entry : nullptr;
+    }
+    /// Adds the object with its entry; answers the entry it has when it is there already.
+    const NameEntry* addObject(Object* object, const NameEntry* entry)
+    {
+        std::size_t i = objectSlotOf(object);
+        if (objectSlots[i].object)
+            return objectSlots[i].entry;
+        if ((objectCount + 1) * 2 > objectSlots.size()) {
+            std::vector<ObjectSlot> grown(objectSlots.size() * 2);
+            const std::size_t mask = grown.size() - 1;
+            for (ObjectSlot& slot : objectSlots) {
+                if (!slot.object)
+                    continue;
+                std::size_t j = homeSlot(slot.object.get(), mask);
+                while (grown[j].object)
+                    j = (j + 1) & mask;
+                grown[j] = std::move(slot);
+            }
+            objectSlots.swap(grown);
+            i = objectSlotOf(object);
+        }
+        objectSlots[i].object = Ref<Object>::retain(object);
+        objectSlots[i].entry = entry;
+        ++objectCount;
+        return entry;
+    }
+    /// Removes the object (its reference is handed back, so that it outlives the removal).
+    Ref<Object> removeObject(const Object* object)
+    {
+        const std::size_t mask = objectSlots.size() - 1;
+        std::size_t hole = objectSlotOf(object);
+        Ref<Object> removed = std::move(objectSlots[hole].object);
+        if (!removed)
+            return removed;
+        objectSlots[hole].entry = nullptr;
+        --objectCount;
+        // Later entries of the run move back into the hole unless their home lies after it, so
+        // every entry stays reachable from its home without markers for removed ones.
+        for (std::size_t j = (hole + 1) & mask; objectSlots[j].object; j = (j + 1) & mask) {
+            const std::size_t home = homeSlot(objectSlots[j].object.get(), mask);
+            const bool reachableFromHole = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
+            if (reachableFromHole) {
+                objectSlots[hole] = std::move(objectSlots[j]);
+                objectSlots[j].entry = nullptr;
+                hole = j;
+            }
+        }
+        return removed;
+    }
+    template <class Visit>
+    void forEachObject(Visit&& visit) const
+    {
+        for (const ObjectSlot& slot : objectSlots) {
+            if (slot.object)
+                visit(slot.object.get(), slot.entry);
+        }
     }
 
     // Records name their owner, so that they stay valid however short-lived a view over the
     // tables is.
     KRAUIDNamespace* owner;
-    std::unordered_set<NameEntry, NameEntryHash, NameEntryEqual, detail::NodePoolAllocator<NameEntry>> names;
-    std::unordered_map<const Object*, ObjectEntry, std::hash<const Object*>, std::equal_to<const Object*>,
-                       detail::NodePoolAllocator<std::pair<const Object* const, ObjectEntry>>>
-        objects;
+    std::deque<NameEntry> names;
+    std::vector<NameSlot> nameSlots;
+    std::vector<ObjectSlot> objectSlots;
+    std::size_t objectCount = 0;
     std::unordered_map<std::string, std::uint32_t, kraxml_detail::NameHash, kraxml_detail::NameEqual> baseNumbers;
-    std::unordered_set<const Object*, std::hash<const Object*>, std::equal_to<const Object*>,
-                       detail::NodePoolAllocator<const Object*>>
-        canonicalized;
+    std::unordered_set<const Object*> canonicalized;
     // The identifier base of each class for coding, cut to its first 31 bytes once rather than at
     // every object of the class.
     std::unordered_map<const Class*, std::string> classBases;
@@ -197,8 +300,8 @@ bool KRAUIDNamespace::ownReadUID(KRAUID** uid, Object** object, const char* name
 
 KRAUID* KRAUIDNamespace::ownUidForObject(const Object* object) const
 {
-    auto it = m_tables->objects.find(object);
-    return it == m_tables->objects.end() ? nullptr : &it->second.entry->uid;
+    const NameEntry* entry = m_tables->entryOfObject(object);
+    return entry ? &entry->uid : nullptr;
 }
 
 bool KRAUIDNamespace::ownHasObjectForName(const char* name) const
@@ -225,13 +328,10 @@ void KRAUIDNamespace::ownRegisterName(const char* name, Object* object, bool can
         entry = m_tables->findOrMake(name);
     entry->object = Ref<Object>::retain(object);
 
-    auto [it, inserted] = m_tables->objects.try_emplace(object);
-    if (inserted) {
-        it->second.object = Ref<Object>::retain(object);
-        it->second.entry = entry;
-    } else if (it->second.entry != entry && !canonicalized) {
+    const NameEntry* registered = m_tables->addObject(object, entry);
+    if (registered != entry && !canonicalized) {
         KRULog(1, "Object (%p of class %@) named \"%s\" was already registered with another name \"%s\".",
-               static_cast<const void*>(object), object->className(), it->second.entry->name.c_str(), name);
+               static_cast<const void*>(object), object->className(), registered->name.c_str(), name);
     }
 }
 
@@ -296,7 +396,7 @@ void KRAUIDNamespace::unregisterName(const char* name, Object* object)
 {
     // Keep the object alive until the tables no longer mention it.
     Ref<Object> keep = Ref<Object>::retain(object);
-    m_tables->objects.erase(object);
+    m_tables->removeObject(object);
     m_tables->canonicalized.erase(object);
     const NameEntry* entry = name ? m_tables->find(name) : nullptr;
     if (entry) {
@@ -377,24 +477,24 @@ void KRAUIDNamespace::checkDebug() const
         const NameEntry* entry = &named;
         if (!entry->object)
             continue;
-        auto it = t.objects.find(entry->object.get());
-        if (it == t.objects.end()) {
+        const NameEntry* objectEntry = t.entryOfObject(entry->object.get());
+        if (!objectEntry) {
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: object map does not contain an entry for (\"%s\", "
                       "%@ %p)",
                    entry->name.c_str(), entry->object->className(), static_cast<const void*>(entry->object.get()));
-        } else if (it->second.entry != entry && !t.canonicalized.count(entry->object.get())) {
+        } else if (objectEntry != entry && !t.canonicalized.count(entry->object.get())) {
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: object map entry for %@ %p references name \"%s\" "
                       "instead of \"%s\"",
                    entry->object->className(), static_cast<const void*>(entry->object.get()),
-                   it->second.entry->name.c_str(), entry->name.c_str());
+                   objectEntry->name.c_str(), entry->name.c_str());
         }
     }
-    for (const auto& [object, objectEntry] : t.objects) {
-        Object* named = objectEntry.entry->object.get();
+    t.forEachObject([](Object* object, const NameEntry* objectEntry) {
+        Object* named = objectEntry->object.get();
         if (named != object)
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: Object map object %@ %p does not match referenced "
                       "name entry object %@ %p.",
-                   objectEntry.object->className(), static_cast<const void*>(object),
-                   named ? named->className() : QString(), static_cast<const void*>(named));
-    }
+                   object->className(), static_cast<const void*>(object), named ? named->className() : QString(),
+                   static_cast<const void*>(named));
+    });
 }
