@@ -107,7 +107,8 @@ struct KRAXMLUnarchiver::Private {
     using NodeMap = std::unordered_map<std::string, xmlNodePtr, kraxml_detail::NameHash, kraxml_detail::NameEqual>;
     std::unique_ptr<NodeMap> mapIDsToNodes;
     // Elements whose first decoding phase is running: meeting one again is a cycle.
-    std::unordered_set<xmlNodePtr, std::hash<xmlNodePtr>, std::equal_to<xmlNodePtr>, detail::NodePoolAllocator<xmlNodePtr>>
+    std::unordered_set<xmlNodePtr, std::hash<xmlNodePtr>, std::equal_to<xmlNodePtr>,
+                       detail::NodePoolAllocator<xmlNodePtr>>
         decoding;
     int depth = 0;
     // Whether the class met last takes no identifier: the answer walks its superclasses six times,
