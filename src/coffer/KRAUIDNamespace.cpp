@@ -8,72 +8,217 @@
 
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 TV_DEFINE_CLASS(KRAUIDNamespace, Object)
 
 namespace {
 
+/// A name's record. Records never move, so the name's text and the identifier handed out stay
+/// where they are.
 struct NameEntry {
-    Ref<Object> object;
-    std::uint32_t hash = 0;
-    KRAUID uid;
-    std::string name;
+    NameEntry(std::string_view text, std::uint32_t hash, KRAUIDNamespace* owner) : name(text), hash(hash)
+    {
+        uid.uidNamespace = owner;
+        uid.name = name.c_str();
+    }
+    NameEntry(const NameEntry&) = delete;
+    NameEntry& operator=(const NameEntry&) = delete;
+
+    const std::string name;
+    const std::uint32_t hash;
+    // The tables hand out records as constant; what is not the name changes in place.
+    mutable Ref<Object> object;
+    mutable KRAUID uid;
 };
 
-struct ObjectEntry {
-    Ref<Object> object; // retained while the object is in the table
-    NameEntry* entry = nullptr;
+/// A name being looked up, with its hash taken once for every table operation of the lookup.
+struct NameProbe {
+    explicit NameProbe(std::string_view text) : text(text), hash(kraxml_detail::hashBytes(text)) {}
+    std::string_view text;
+    std::uint32_t hash;
 };
+
+struct NameSlot {
+    const NameEntry* entry = nullptr; // null: free
+    std::uint32_t hash = 0;
+};
+
+struct ObjectSlot {
+    Ref<Object> object; // retained while the object is in the table; null: free
+    const NameEntry* entry = nullptr;
+};
+
+/// The home slot of a hash in a table of a power of two slots: the multiplication spreads names
+/// that differ only in their last digits, whose hashes differ only in their low bits.
+std::size_t homeSlot(std::uint64_t hash, std::size_t mask)
+{
+    return std::size_t((hash * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+}
+
+std::size_t homeSlot(const Object* object, std::size_t mask)
+{
+    return homeSlot(std::uint64_t(reinterpret_cast<std::uintptr_t>(object) >> 4), mask);
+}
+
+constexpr std::size_t InitialSlots = 256;
 
 } // namespace
 
+// The name and object tables are open-addressed arrays probed linearly: a document's tables hold
+// an entry per object, and looking one up in an array costs one cache line where a node table
+// costs a bucket and a chain of nodes. Records live in a deque in the order made, so they never
+// move and are released in that order.
 struct KRAUIDNamespace::Tables {
-    explicit Tables(KRAUIDNamespace* owner) : owner(owner)
+    explicit Tables(KRAUIDNamespace* owner) : owner(owner), nameSlots(InitialSlots), objectSlots(InitialSlots)
     {
-        names.reserve(100);
-        objects.reserve(100);
         baseNumbers.reserve(100);
     }
-    NameEntry* find(std::string_view name) const
+    const NameEntry* find(const NameProbe& probe) const
     {
-        auto it = names.find(name);
-        return it == names.end() ? nullptr : it->second.get();
+        const std::size_t mask = nameSlots.size() - 1;
+        for (std::size_t i = homeSlot(probe.hash, mask);; i = (i + 1) & mask) {
+            const NameSlot& slot = nameSlots[i];
+            if (!slot.entry)
+                return nullptr;
+            if (slot.hash == probe.hash && std::string_view(slot.entry->name) == probe.text)
+                return slot.entry;
+        }
     }
-    NameEntry* findOrMake(const char* name)
+    const NameEntry* find(std::string_view name) const { return find(NameProbe(name)); }
+    const NameEntry* findOrMake(const char* name)
     {
-        if (NameEntry* entry = find(name))
-            return entry;
-        return make(name);
+        const NameProbe probe(name);
+        const NameEntry* entry = find(probe);
+        if (!entry)
+            entry = add(probe);
+        lastFound = entry;
+        return entry;
     }
-    /// A new entry for a name that has none.
-    NameEntry* make(const char* name) { return makeIfFree(name); }
-    /// A new entry for the name, or null when the name has one already: one lookup for both the
-    /// test and the insertion.
-    NameEntry* makeIfFree(std::string_view name)
+    /// A new entry for the name, or null when the name has one already.
+    const NameEntry* makeIfFree(std::string_view name)
     {
-        auto entry = std::make_unique<NameEntry>();
-        entry->name = name;
-        entry->hash = kraxml_detail::hashBytes(entry->name);
-        entry->uid.uidNamespace = owner;
-        entry->uid.name = entry->name.c_str();
-        NameEntry* raw = entry.get();
-        return names.emplace(std::string_view(raw->name), std::move(entry)).second ? raw : nullptr;
+        const NameProbe probe(name);
+        if (find(probe))
+            return nullptr;
+        lastFound = add(probe);
+        return lastFound;
+    }
+    /// The entry of a name that has none.
+    const NameEntry* add(const NameProbe& probe)
+    {
+        const NameEntry* entry = &names.emplace_back(probe.text, probe.hash, owner);
+        if ((names.size() + 1) * 2 > nameSlots.size()) {
+            // Rebuilt from the records, in the order made, rather than from the old slots.
+            std::vector<NameSlot> grown(nameSlots.size() * 2);
+            const std::size_t mask = grown.size() - 1;
+            for (const NameEntry& named : names) {
+                std::size_t i = homeSlot(named.hash, mask);
+                while (grown[i].entry)
+                    i = (i + 1) & mask;
+                grown[i] = NameSlot{&named, named.hash};
+            }
+            nameSlots.swap(grown);
+        } else {
+            const std::size_t mask = nameSlots.size() - 1;
+            std::size_t i = homeSlot(probe.hash, mask);
+            while (nameSlots[i].entry)
+                i = (i + 1) & mask;
+            nameSlots[i] = NameSlot{entry, probe.hash};
+        }
+        return entry;
+    }
+
+    /// The slot of the object, or the free slot where it would go.
+    std::size_t objectSlotOf(const Object* object) const
+    {
+        const std::size_t mask = objectSlots.size() - 1;
+        std::size_t i = homeSlot(object, mask);
+        while (objectSlots[i].object && objectSlots[i].object.get() != object)
+            i = (i + 1) & mask;
+        return i;
+    }
+    const NameEntry* entryOfObject(const Object* object) const
+    {
+        const ObjectSlot& slot = objectSlots[objectSlotOf(object)];
+        return slot.object ? slot.entry : nullptr;
+    }
+    /// Adds the object with its entry; answers the entry it has when it is there already.
+    const NameEntry* addObject(Object* object, const NameEntry* entry)
+    {
+        std::size_t i = objectSlotOf(object);
+        if (objectSlots[i].object)
+            return objectSlots[i].entry;
+        if ((objectCount + 1) * 2 > objectSlots.size()) {
+            std::vector<ObjectSlot> grown(objectSlots.size() * 2);
+            const std::size_t mask = grown.size() - 1;
+            for (ObjectSlot& slot : objectSlots) {
+                if (!slot.object)
+                    continue;
+                std::size_t j = homeSlot(slot.object.get(), mask);
+                while (grown[j].object)
+                    j = (j + 1) & mask;
+                grown[j] = std::move(slot);
+            }
+            objectSlots.swap(grown);
+            i = objectSlotOf(object);
+        }
+        objectSlots[i].object = Ref<Object>::retain(object);
+        objectSlots[i].entry = entry;
+        ++objectCount;
+        return entry;
+    }
+    /// Removes the object (its reference is handed back, so that it outlives the removal).
+    Ref<Object> removeObject(const Object* object)
+    {
+        const std::size_t mask = objectSlots.size() - 1;
+        std::size_t hole = objectSlotOf(object);
+        Ref<Object> removed = std::move(objectSlots[hole].object);
+        if (!removed)
+            return removed;
+        objectSlots[hole].entry = nullptr;
+        --objectCount;
+        // Later entries of the run move back into the hole unless their home lies after it, so
+        // every entry stays reachable from its home without markers for removed ones.
+        for (std::size_t j = (hole + 1) & mask; objectSlots[j].object; j = (j + 1) & mask) {
+            const std::size_t home = homeSlot(objectSlots[j].object.get(), mask);
+            const bool reachableFromHole = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
+            if (reachableFromHole) {
+                objectSlots[hole] = std::move(objectSlots[j]);
+                objectSlots[j].entry = nullptr;
+                hole = j;
+            }
+        }
+        return removed;
+    }
+    template <class Visit>
+    void forEachObject(Visit&& visit) const
+    {
+        for (const ObjectSlot& slot : objectSlots) {
+            if (slot.object)
+                visit(slot.object.get(), slot.entry);
+        }
     }
 
     // Records name their owner, so that they stay valid however short-lived a view over the
     // tables is.
     KRAUIDNamespace* owner;
-    std::unordered_map<std::string_view, std::unique_ptr<NameEntry>, kraxml_detail::NameHash, kraxml_detail::NameEqual>
-        names;
-    std::unordered_map<const Object*, ObjectEntry> objects;
+    std::deque<NameEntry> names;
+    std::vector<NameSlot> nameSlots;
+    std::vector<ObjectSlot> objectSlots;
+    std::size_t objectCount = 0;
     std::unordered_map<std::string, std::uint32_t, kraxml_detail::NameHash, kraxml_detail::NameEqual> baseNumbers;
     std::unordered_set<const Object*> canonicalized;
     // The identifier base of each class for coding, cut to its first 31 bytes once rather than at
     // every object of the class.
     std::unordered_map<const Class*, std::string> classBases;
+    // The entry last found or made by name: registering an object under the name of the record
+    // just read or made finds its entry by the name's address instead of hashing it again.
+    const NameEntry* lastFound = nullptr;
 };
 
 namespace {
@@ -143,7 +288,7 @@ KRAUID* KRAUIDNamespace::ownUidForName(const char* name)
 
 bool KRAUIDNamespace::ownReadUID(KRAUID** uid, Object** object, const char* name) const
 {
-    NameEntry* entry = name ? m_tables->find(name) : nullptr;
+    const NameEntry* entry = name ? m_tables->find(name) : nullptr;
     if (!entry)
         return false;
     if (uid)
@@ -155,8 +300,8 @@ bool KRAUIDNamespace::ownReadUID(KRAUID** uid, Object** object, const char* name
 
 KRAUID* KRAUIDNamespace::ownUidForObject(const Object* object) const
 {
-    auto it = m_tables->objects.find(object);
-    return it == m_tables->objects.end() ? nullptr : &it->second.entry->uid;
+    const NameEntry* entry = m_tables->entryOfObject(object);
+    return entry ? &entry->uid : nullptr;
 }
 
 bool KRAUIDNamespace::ownHasObjectForName(const char* name) const
@@ -171,7 +316,8 @@ void KRAUIDNamespace::ownRegisterName(const char* name, Object* object, bool can
         return;
     if (canonicalized)
         m_tables->canonicalized.insert(object);
-    NameEntry* entry = m_tables->find(name);
+    const NameEntry* last = m_tables->lastFound;
+    const NameEntry* entry = last && last->name.c_str() == name ? last : m_tables->find(name);
     if (entry && entry->object && entry->object.get() != object)
         KRU_CASSERT(false,
                     "Attempted to register object (%p of class %@) to a name (\"%s\") already registered to a different "
@@ -182,13 +328,10 @@ void KRAUIDNamespace::ownRegisterName(const char* name, Object* object, bool can
         entry = m_tables->findOrMake(name);
     entry->object = Ref<Object>::retain(object);
 
-    auto [it, inserted] = m_tables->objects.try_emplace(object);
-    if (inserted) {
-        it->second.object = Ref<Object>::retain(object);
-        it->second.entry = entry;
-    } else if (it->second.entry != entry && !canonicalized) {
+    const NameEntry* registered = m_tables->addObject(object, entry);
+    if (registered != entry && !canonicalized) {
         KRULog(1, "Object (%p of class %@) named \"%s\" was already registered with another name \"%s\".",
-               static_cast<const void*>(object), object->className(), it->second.entry->name.c_str(), name);
+               static_cast<const void*>(object), object->className(), registered->name.c_str(), name);
     }
 }
 
@@ -203,7 +346,7 @@ bool KRAUIDNamespace::getUID(KRAUID** uid, Object** object, const char* name)
 {
     if (!name)
         return false;
-    NameEntry* entry = m_tables->findOrMake(name);
+    const NameEntry* entry = m_tables->findOrMake(name);
     if (uid)
         *uid = &entry->uid;
     if (object)
@@ -253,9 +396,9 @@ void KRAUIDNamespace::unregisterName(const char* name, Object* object)
 {
     // Keep the object alive until the tables no longer mention it.
     Ref<Object> keep = Ref<Object>::retain(object);
-    m_tables->objects.erase(object);
+    m_tables->removeObject(object);
     m_tables->canonicalized.erase(object);
-    NameEntry* entry = name ? m_tables->find(name) : nullptr;
+    const NameEntry* entry = name ? m_tables->find(name) : nullptr;
     if (entry) {
         entry->object = nullptr;
         return;
@@ -279,7 +422,7 @@ KRAUID* KRAUIDNamespace::generateUniqueIDFromBaseName(const char* base)
         next = m_tables->baseNumbers.emplace(std::string(base), 0).first;
     std::uint32_t n = next->second;
     char candidate[UIDNameCapacity];
-    NameEntry* entry = nullptr;
+    const NameEntry* entry = nullptr;
     while (!entry) {
         const std::size_t length = formatUIDNameInto(candidate, base, n++);
         entry = m_tables->makeIfFree(std::string_view(candidate, length));
@@ -330,27 +473,28 @@ KRAUID* KRAUIDNamespace::p_generateUniqueIDFromBaseName(const char* base, std::u
 void KRAUIDNamespace::checkDebug() const
 {
     const Tables& t = *m_tables;
-    for (const auto& [name, entry] : t.names) {
+    for (const NameEntry& named : t.names) {
+        const NameEntry* entry = &named;
         if (!entry->object)
             continue;
-        auto it = t.objects.find(entry->object.get());
-        if (it == t.objects.end()) {
+        const NameEntry* objectEntry = t.entryOfObject(entry->object.get());
+        if (!objectEntry) {
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: object map does not contain an entry for (\"%s\", "
                       "%@ %p)",
                    entry->name.c_str(), entry->object->className(), static_cast<const void*>(entry->object.get()));
-        } else if (it->second.entry != entry.get() && !t.canonicalized.count(entry->object.get())) {
+        } else if (objectEntry != entry && !t.canonicalized.count(entry->object.get())) {
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: object map entry for %@ %p references name \"%s\" "
                       "instead of \"%s\"",
                    entry->object->className(), static_cast<const void*>(entry->object.get()),
-                   it->second.entry->name.c_str(), entry->name.c_str());
+                   objectEntry->name.c_str(), entry->name.c_str());
         }
     }
-    for (const auto& [object, objectEntry] : t.objects) {
-        Object* named = objectEntry.entry->object.get();
+    t.forEachObject([](Object* object, const NameEntry* objectEntry) {
+        Object* named = objectEntry->object.get();
         if (named != object)
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: Object map object %@ %p does not match referenced "
                       "name entry object %@ %p.",
-                   objectEntry.object->className(), static_cast<const void*>(object),
-                   named ? named->className() : QString(), static_cast<const void*>(named));
-    }
+                   object->className(), static_cast<const void*>(object), named ? named->className() : QString(),
+                   static_cast<const void*>(named));
+    });
 }

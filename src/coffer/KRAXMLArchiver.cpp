@@ -347,21 +347,19 @@ void KRAXMLArchiver::removeEncoderForObject(const Object* object)
 
 bool KRAXMLArchiver::hasEncodedObject(const Object* object) const
 {
-    return object && m_encodedObjects.count(object);
+    return m_encodedObjects.contains(object);
 }
 
 void KRAXMLArchiver::addEncodedObject(Object* object)
 {
-    if (object)
-        m_encodedObjects.try_emplace(object, Ref<Object>::retain(object));
+    m_encodedObjects.insert(object);
 }
 
 std::vector<Ref<Object>> KRAXMLArchiver::encodedObjects() const
 {
     std::vector<Ref<Object>> objects;
     objects.reserve(m_encodedObjects.size());
-    for (const auto& [key, object] : m_encodedObjects)
-        objects.push_back(object);
+    m_encodedObjects.forEach([&objects](const Ref<Object>& object) { objects.push_back(object); });
     return objects;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KRAObjectSet.h"
 #include "KRAVersion.h"
 
 #include "FileReference.h"
@@ -236,7 +237,7 @@ private:
     void encodeInto(Object* object, xmlNodePtr node, KRAVersion version);
     void setIdentifier(xmlNodePtr node, const char* identifier);
 
-    using ObjectSet = std::unordered_map<const Object*, Ref<Object>>;
+    using ObjectSet = KRAObjectSet;
 
     QString m_outputPath;
     QString m_finalDocumentPath;

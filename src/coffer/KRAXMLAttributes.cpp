@@ -34,6 +34,7 @@
 #include <locale.h>
 #include <strings.h>
 
+using kraxml_detail::AttributeText;
 using kraxml_detail::prefixOf;
 using kraxml_detail::text;
 using kraxml_detail::uriOf;
@@ -72,28 +73,66 @@ xmlAttrPtr nsAttribute(xmlNodePtr node, const char* name, const char* uri)
     return nullptr;
 }
 
-bool takeText(xmlChar* value, QByteArray* out)
+/// A found attribute's value as libxml2's getters answer it, when that is one piece of text or
+/// CDATA (libxml2 would copy it; a piece without content answers no value, as its copy does) or
+/// nothing at all (""). False for a value libxml2 joins from several pieces or entities.
+bool valueInPlace(xmlAttrPtr attribute, AttributeText* out)
 {
-    if (!value)
-        return false;
-    *out = QByteArray(text(value));
-    xmlFree(value);
-    return true;
+    const xmlNodePtr only = attribute->children;
+    if (!only) {
+        out->refer("");
+        return true;
+    }
+    if (!only->next && (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE)) {
+        out->refer(only->content ? text(only->content) : nullptr);
+        return true;
+    }
+    return false;
 }
 
-/// The attribute's text as the namespace form reads it.
-bool fetch(xmlNodePtr node, NsMode mode, xmlNsPtr ns, const char* name, QByteArray* out)
+/// Whether libxml2 could find a declared default for an attribute the element lacks: only
+/// documents with a document type declaration have one.
+bool mayHaveDeclaredDefaults(xmlNodePtr node)
+{
+    return node->doc && node->doc->intSubset;
+}
+
+/// The attribute's text as the namespace form reads it: what libxml2's getters answer, read in
+/// place where they would copy one piece of text.
+bool fetch(xmlNodePtr node, NsMode mode, xmlNsPtr ns, const char* name, AttributeText* out)
 {
     if (!node || !name || node->type != XML_ELEMENT_NODE)
         return false;
-    if (mode == NsMode::AnyNs)
-        return takeText(xmlGetProp(node, BAD_CAST name), out);
-    if (mode == NsMode::Ns && hasUri(ns))
-        return takeText(xmlGetNsProp(node, BAD_CAST name, ns->href), out);
-    if (xmlAttrPtr attribute = noNsAttribute(node, name))
-        return takeText(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute)), out);
+    if (mode == NsMode::AnyNs) {
+        for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+            if (std::strcmp(text(attribute->name), name) == 0) {
+                if (!valueInPlace(attribute, out))
+                    out->adopt(xmlGetProp(node, BAD_CAST name));
+                return out->isPresent();
+            }
+        }
+        if (mayHaveDeclaredDefaults(node))
+            out->adopt(xmlGetProp(node, BAD_CAST name));
+        return out->isPresent();
+    }
+    if (mode == NsMode::Ns && hasUri(ns)) {
+        if (xmlAttrPtr attribute = nsAttribute(node, name, text(ns->href))) {
+            if (!valueInPlace(attribute, out))
+                out->adopt(xmlGetNsProp(node, BAD_CAST name, ns->href));
+            return out->isPresent();
+        }
+        if (mayHaveDeclaredDefaults(node))
+            out->adopt(xmlGetNsProp(node, BAD_CAST name, ns->href));
+        return out->isPresent();
+    }
+    if (xmlAttrPtr attribute = noNsAttribute(node, name)) {
+        if (!valueInPlace(attribute, out))
+            out->adopt(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute)));
+        return out->isPresent();
+    }
     // What is left is a default that the DTD declares for the attribute.
-    return takeText(xmlGetNoNsProp(node, BAD_CAST name), out);
+    out->adopt(xmlGetNoNsProp(node, BAD_CAST name));
+    return out->isPresent();
 }
 
 void removeAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name)
@@ -154,6 +193,27 @@ bool parseSigned(const char* text, V* value)
 {
     if (!text || !*text)
         return false;
+    // Plain decimal digits, as archives write them, are read directly; signs, blanks, long
+    // numbers and anything wrong go to the C library, which decides what they mean.
+    {
+        const char* p = text + (*text == '-');
+        long long parsed = 0;
+        int digits = 0;
+        while (digits < 18 && unsigned(*p - '0') < 10u) {
+            parsed = parsed * 10 + (*p++ - '0');
+            ++digits;
+        }
+        if (digits > 0 && !*p) {
+            if (*text == '-')
+                parsed = -parsed;
+            if (parsed > std::numeric_limits<V>::max())
+                parsed = std::numeric_limits<V>::max();
+            if (parsed < std::numeric_limits<V>::min())
+                parsed = std::numeric_limits<V>::min();
+            *value = V(parsed);
+            return true;
+        }
+    }
     char* end = nullptr;
     errno = 0;
     long long parsed = std::strtoll(text, &end, 10);
@@ -340,11 +400,11 @@ struct DoubleTraits {
 template <class Tr>
 bool getValue(xmlNodePtr node, NsMode mode, xmlNsPtr ns, const char* name, typename Tr::Value* value)
 {
-    QByteArray textValue;
+    AttributeText textValue;
     if (!fetch(node, mode, ns, name, &textValue))
         return false;
     typename Tr::Value parsed{};
-    if (!Tr::parse(textValue.constData(), &parsed))
+    if (!Tr::parse(textValue.get(), &parsed))
         return false;
     if (value)
         *value = parsed;
@@ -393,7 +453,18 @@ bool setDefault(xmlNodePtr node, xmlNsPtr ns, const char* name, typename Tr::Val
 
 bool parseString(const char* value, QString* out)
 {
-    if (!value || !xmlCheckUTF8(BAD_CAST value))
+    if (!value)
+        return false;
+    // Most values are short ASCII, whose UTF-8 form is their units: widened in one pass, without
+    // the validity check and the decoder any other byte needs.
+    const char* end = value;
+    while (static_cast<unsigned char>(*end) - 1u < 0x7Fu)
+        ++end;
+    if (!*end) {
+        *out = end == value ? QStringLiteral("") : QString::fromLatin1(value, end - value);
+        return true;
+    }
+    if (!xmlCheckUTF8(BAD_CAST value))
         return false;
     *out = stringWithUtf8Text(QByteArrayView(value));
     return true;
@@ -401,14 +472,14 @@ bool parseString(const char* value, QString* out)
 
 bool getString(xmlNodePtr node, NsMode mode, xmlNsPtr ns, const char* name, QString* value)
 {
-    QByteArray textValue;
+    AttributeText textValue;
     if (!fetch(node, mode, ns, name, &textValue))
         return false;
     QString parsed;
-    if (!parseString(textValue.constData(), &parsed))
+    if (!parseString(textValue.get(), &parsed))
         return false;
     if (value)
-        *value = parsed.isNull() ? QStringLiteral("") : parsed;
+        *value = parsed.isNull() ? QStringLiteral("") : std::move(parsed);
     return true;
 }
 
@@ -544,10 +615,19 @@ bool kraxmlSetFloatNsProp(xmlNodePtr node, xmlNsPtr ns, const char* name, float 
 
 bool kraxmlGetNSStringNsProp(xmlNodePtr node, xmlNsPtr ns, const char* name, QString* value)
 {
-    QByteArray ignored;
-    if (value && hasUri(ns) && !fetch(node, NsMode::Ns, ns, name, &ignored))
-        *value = QString();
-    return getString(node, NsMode::Ns, ns, name, value);
+    AttributeText textValue;
+    if (!fetch(node, NsMode::Ns, ns, name, &textValue)) {
+        // A value asked for in a namespace and not found there is cleared.
+        if (value && hasUri(ns))
+            *value = QString();
+        return false;
+    }
+    QString parsed;
+    if (!parseString(textValue.get(), &parsed))
+        return false;
+    if (value)
+        *value = parsed.isNull() ? QStringLiteral("") : std::move(parsed);
+    return true;
 }
 bool kraxmlGetNSStringNoNsProp(xmlNodePtr node, const char* name, QString* value)
 {
@@ -642,9 +722,9 @@ void kraxmlSetNsPropOrRaise(xmlNodePtr node, xmlNsPtr ns, const char* name, cons
 
 QString KRACreateStringValueOfAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name, const QString& defaultValue)
 {
-    QByteArray value;
+    AttributeText value;
     const bool found = ns ? fetch(node, NsMode::Ns, ns, name, &value) : fetch(node, NsMode::AnyNs, nullptr, name, &value);
-    return found ? stringWithUtf8Text(value) : defaultValue;
+    return found ? stringWithUtf8Text(QByteArrayView(value.get())) : defaultValue;
 }
 
 bool NamespacesEqual(xmlNsPtr a, xmlNsPtr b)
@@ -705,11 +785,11 @@ bool BoolValueOfAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name, bool d
 
 int IndexOfAttributeValue(int count, const char* const* names, xmlNodePtr node, const char* name)
 {
-    QByteArray text;
+    AttributeText text;
     if (!names || !fetch(node, NsMode::AnyNs, nullptr, name, &text))
         return -1;
     for (int i = 0; i < count; ++i) {
-        if (names[i] && text == names[i])
+        if (names[i] && std::strcmp(text.get(), names[i]) == 0)
             return i;
     }
     return -1;

@@ -26,6 +26,7 @@
 #include "Exception.h"
 #include "Format.h"
 #include "MutableDictionary.h"
+#include "NodePoolAllocator.h"
 #include "Number.h"
 #include "String.h"
 #include "StringNumbers.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -63,10 +65,10 @@ QByteArray kraAttribute(xmlNodePtr node, const char* name)
 } // namespace
 
 namespace kraxml_detail {
-QByteArray attributeText(xmlNodePtr node, const char* name, const char* uri, bool emptyIsAbsent)
+bool readAttributeText(xmlNodePtr node, const char* name, const char* uri, bool emptyIsAbsent, AttributeText* out)
 {
     if (!node || node->type != XML_ELEMENT_NODE)
-        return QByteArray();
+        return false;
     for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
         if (!xmlStrEqual(attribute->name, BAD_CAST name))
             continue;
@@ -74,22 +76,30 @@ QByteArray attributeText(xmlNodePtr node, const char* name, const char* uri, boo
                                      : !attribute->ns;
         if (!inNamespace)
             continue;
-        QByteArray result;
         const xmlNodePtr only = attribute->children;
         if (only && !only->next && only->type == XML_TEXT_NODE) {
-            // The usual value, one piece of text, is copied once rather than joined first.
-            result = QByteArray(only->content ? text(only->content) : "");
+            // The usual value, one piece of text, is read where it lies.
+            out->refer(only->content ? text(only->content) : "");
         } else {
-            xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
-            result = value ? QByteArray(text(value)) : QByteArray("");
-            if (value)
-                xmlFree(value);
+            out->adopt(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute)));
+            if (!out->isPresent())
+                out->refer("");
         }
-        if (result.isEmpty() && emptyIsAbsent)
-            return QByteArray();
-        return result;
+        if (emptyIsAbsent && !out->get()[0]) {
+            out->refer(nullptr);
+            return false;
+        }
+        return true;
     }
-    return QByteArray();
+    return false;
+}
+
+QByteArray attributeText(xmlNodePtr node, const char* name, const char* uri, bool emptyIsAbsent)
+{
+    AttributeText value;
+    if (!readAttributeText(node, name, uri, emptyIsAbsent, &value))
+        return QByteArray();
+    return QByteArray(value.get());
 }
 } // namespace kraxml_detail
 
@@ -97,8 +107,14 @@ struct KRAXMLUnarchiver::Private {
     using NodeMap = std::unordered_map<std::string, xmlNodePtr, kraxml_detail::NameHash, kraxml_detail::NameEqual>;
     std::unique_ptr<NodeMap> mapIDsToNodes;
     // Elements whose first decoding phase is running: meeting one again is a cycle.
-    std::unordered_set<xmlNodePtr> decoding;
+    std::unordered_set<xmlNodePtr, std::hash<xmlNodePtr>, std::equal_to<xmlNodePtr>,
+                       detail::NodePoolAllocator<xmlNodePtr>>
+        decoding;
     int depth = 0;
+    // Whether the class met last takes no identifier: the answer walks its superclasses six times,
+    // and the children of an element are mostly of one class.
+    const Class* lastClass = nullptr;
+    bool lastClassTakesNoIdentifier = false;
     // Objects decoded ahead of the references that need them, kept while the document is read:
     // the identifier registry does not keep them alive.
     std::vector<Ref<Object>> decodedAhead;
@@ -226,9 +242,14 @@ Ref<Object> KRAXMLUnarchiver::createObjectOfClass(const Class* cls, xmlNodePtr n
     };
     std::optional<DecodingScope> scope(std::in_place, *d, node);
 
-    const QByteArray reference = kraAttribute(node, KRAIDRefAttribute);
-    if (!reference.isEmpty())
-        return objectForID(reference.constData(), cls, true);
+    {
+        kraxml_detail::AttributeText reference;
+        if (kraxml_detail::readAttributeText(node, KRAIDRefAttribute, KRANamespaceURI, true, &reference)) {
+            // Resolving may decode other elements; the text is kept apart from the tree meanwhile.
+            const QByteArray identifier(reference.get());
+            return objectForID(identifier.constData(), cls, true);
+        }
+    }
 
     if (!cls) {
         xmlChar* krclass = xmlGetNsProp(node, BAD_CAST KRAKRClassAttribute, BAD_CAST KRANamespaceURI);
@@ -249,20 +270,33 @@ Ref<Object> KRAXMLUnarchiver::createObjectOfClass(const Class* cls, xmlNodePtr n
     }
 
     KRAUID* uid = nullptr;
-    QByteArray identifier;
-    if (!kraxmlClassTakesNoIdentifier(*cls)) {
-        identifier = kraAttribute(node, KRAIDAttribute);
-        if (identifier.isEmpty()) {
+    // The identifier's text for the messages below: the record's own copy of it once there is a
+    // record, since decoding may change the element.
+    const char* identifier = "";
+    QByteArray identifierCopy;
+    if (cls != d->lastClass) {
+        d->lastClass = cls;
+        d->lastClassTakesNoIdentifier = kraxmlClassTakesNoIdentifier(*cls);
+    }
+    if (!d->lastClassTakesNoIdentifier) {
+        kraxml_detail::AttributeText identifierText;
+        if (!kraxml_detail::readAttributeText(node, KRAIDAttribute, KRANamespaceURI, true, &identifierText)) {
             if (m_requireUIDs) {
                 KRULog(1, "Couldn't find uid on node %p (<%s>)", static_cast<const void*>(node), nameOf(node));
                 return nullptr;
             }
         } else {
             Object* registered = nullptr;
-            KRAUIDManager::getUID(&uid, &registered, *m_uidNamespace, identifier.constData());
+            KRAUIDManager::getUID(&uid, &registered, *m_uidNamespace, identifierText.get());
             if (registered) {
                 m_errorManager->repostErrorsForObject(registered);
                 return Ref<Object>::retain(registered);
+            }
+            if (uid && uid->name && std::strcmp(uid->name, identifierText.get()) == 0) {
+                identifier = uid->name;
+            } else {
+                identifierCopy = QByteArray(identifierText.get());
+                identifier = identifierCopy.constData();
             }
         }
     }
@@ -286,7 +320,7 @@ Ref<Object> KRAXMLUnarchiver::createObjectOfClass(const Class* cls, xmlNodePtr n
     if (!object) {
         KRULog(10, "KRAXMLUnarchiver could not initialize an object of class %@ from node <%s> (%p) named \"%s\", "
                    "returning nil.",
-               cls->name(), nameOf(node), static_cast<const void*>(node), identifier.constData());
+               cls->name(), nameOf(node), static_cast<const void*>(node), identifier);
         m_errorManager->popStackFrame(frame, nullptr);
         return nullptr;
     }
@@ -299,13 +333,13 @@ Ref<Object> KRAXMLUnarchiver::createObjectOfClass(const Class* cls, xmlNodePtr n
         if (!objectCoding->initMoreWithXMLUnarchiver(*this, node)) {
             KRULog(1, "KRAXMLUnarchiver could not initMore an object of class %@ from node %s named \"%s\", returning "
                       "nil.",
-                   cls->name(), nameOf(node), identifier.constData());
+                   cls->name(), nameOf(node), identifier);
             if (uid) {
                 try {
                     KRAUIDManager::unregisterUID(uid, object.get());
                 } catch (const Exception& exception) {
                     KRULog(1, "Exception unregistering UID for object of class %@ from node named \"%s\": %@",
-                           cls->name(), identifier.constData(), exception.reason());
+                           cls->name(), identifier, exception.reason());
                 }
             }
             m_errorManager->popStackFrame(frame, nullptr);

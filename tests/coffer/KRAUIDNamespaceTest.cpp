@@ -156,4 +156,50 @@ TEST_F(KRAUIDNamespaceTest, ManagerStringLookupsFindIdentifiersOfUpTo63Bytes)
     EXPECT_EQ(KRAUIDManager::objectForUID(uid), created.get());
 }
 
+TEST_F(KRAUIDNamespaceTest, ManyRecordsStayFoundWhileTheTablesGrowAndObjectsLeave)
+{
+    // Enough objects for the tables to grow several times, read as a document's identifiers are:
+    // the record first, then the object registered under its name.
+    constexpr int count = 3000;
+    std::vector<Ref<TestItem>> items;
+    std::vector<KRAUID*> records;
+    for (int i = 0; i < count; ++i) {
+        items.push_back(TestItem::make());
+        const QByteArray name = "Item-" + QByteArray::number(i);
+        KRAUID* uid = nullptr;
+        Object* registered = nullptr;
+        ASSERT_TRUE(KRAUIDManager::getUID(&uid, &registered, *m_ns, name.constData()));
+        EXPECT_EQ(registered, nullptr);
+        records.push_back(uid);
+        // A lookup of another name in between, as decoding the object's children makes.
+        m_ns->uidForName(("Child-" + QByteArray::number(i)).constData());
+        KRAUIDManager::registerUID(uid, items.back().get(), false);
+    }
+    // Every third object leaves, in an order that is not the order they came in.
+    std::vector<bool> left(count, false);
+    for (int step = 0; step < count; ++step) {
+        const int i = int((std::int64_t(step) * 1237) % count);
+        if (i % 3 != 0)
+            continue;
+        const int countBefore = items[i]->refCount();
+        KRAUIDManager::unregisterUID(records[i], items[i].get());
+        EXPECT_LT(items[i]->refCount(), countBefore);
+        left[i] = true;
+    }
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const QByteArray name = "Item-" + QByteArray::number(i);
+        // Records keep their address and their name, registered or not.
+        EXPECT_EQ(m_ns->p_readUIDForName(name.constData()), records[i]);
+        EXPECT_EQ(QByteArray(records[i]->name), name);
+        EXPECT_EQ(m_ns->uidForObject(items[i].get()), left[i] ? nullptr : records[i]);
+        EXPECT_EQ(m_ns->objectForName(name.constData()), left[i] ? nullptr : items[i].get());
+    }
+    // An object that left can come back under its name.
+    KRAUIDManager::registerUID(records[0], items[0].get(), false);
+    EXPECT_EQ(m_ns->uidForObject(items[0].get()), records[0]);
+    EXPECT_EQ(m_ns->objectForName("Item-0"), items[0].get());
+    EXPECT_EQ(m_ns->p_readUIDForName("Item-3000"), nullptr);
+}
+
 } // namespace

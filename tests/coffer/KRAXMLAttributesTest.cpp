@@ -80,7 +80,12 @@ TEST_F(KRAXMLAttributesTest, IntegerText)
         long long value;
     } longs[] = {{"42", true, 42},       {" 42", true, 42},          {"+7", true, 7},        {"-13", true, -13},
                  {"42 ", false, 0},      {"0x10", false, 0},         {"", false, 0},         {"4a", false, 0},
-                 {"99999999999", true, 2147483647}, {"-99999999999", true, -2147483648LL}};
+                 {"99999999999", true, 2147483647}, {"-99999999999", true, -2147483648LL},
+                 {"007", true, 7},       {"-0", true, 0},            {"-", false, 0},        {"--1", false, 0},
+                 {"1-", false, 0},       {"-+1", false, 0},          {"2147483647", true, 2147483647},
+                 {"2147483648", true, 2147483647},                   {"-2147483648", true, -2147483648LL},
+                 {"-2147483649", true, -2147483648LL},               {"999999999999999999", true, 2147483647},
+                 {"-9999999999999999999", true, -2147483648LL},      {"12\n", false, 0}};
     for (const auto& c : longs) {
         SCOPED_TRACE(c.text);
         std::int32_t value = 5;
@@ -97,9 +102,21 @@ TEST_F(KRAXMLAttributesTest, IntegerText)
     std::uint64_t version = 0;
     EXPECT_TRUE(kraxmlXmlCharToUnsignedLongLong("92008102400", &version));
     EXPECT_EQ(version, 92008102400ULL);
-    std::int64_t big = 0;
-    EXPECT_TRUE(kraxmlXmlCharToLongLong("-9223372036854775808", &big));
-    EXPECT_EQ(big, std::numeric_limits<std::int64_t>::min());
+    const struct {
+        const char* text;
+        std::int64_t value;
+    } longLongs[] = {{"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+                     {"-9223372036854775809", std::numeric_limits<std::int64_t>::min()},
+                     {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+                     {"9223372036854775808", std::numeric_limits<std::int64_t>::max()},
+                     {"999999999999999999", 999999999999999999LL},
+                     {"-1000000000000000000", -1000000000000000000LL}};
+    for (const auto& c : longLongs) {
+        SCOPED_TRACE(c.text);
+        std::int64_t big = 0;
+        EXPECT_TRUE(kraxmlXmlCharToLongLong(c.text, &big));
+        EXPECT_EQ(big, c.value);
+    }
 
     kraxmlSetLongNoNsProp(m_node, "n", -12);
     EXPECT_EQ(attribute("n"), QByteArray("-12"));
@@ -238,6 +255,114 @@ TEST_F(KRAXMLAttributesTest, StringsAndNamespaceForms)
     EXPECT_EQ(kraxmlNSStringToXmlChar(QStringLiteral("abcdef"), buffer, 3), 3);
     EXPECT_STREQ(buffer, "abc");
     EXPECT_EQ(KRACreateStringValueOfAttribute(m_node, nullptr, "missing", QStringLiteral("d")), QStringLiteral("d"));
+}
+
+/// Links a text node to the attribute's children by hand: libxml2's own functions merge texts.
+void appendPiece(xmlAttrPtr attribute, xmlNodePtr piece)
+{
+    piece->parent = reinterpret_cast<xmlNodePtr>(attribute);
+    piece->doc = attribute->doc;
+    if (xmlNodePtr last = attribute->last) {
+        last->next = piece;
+        piece->prev = last;
+    } else {
+        attribute->children = piece;
+    }
+    attribute->last = piece;
+}
+
+TEST_F(KRAXMLAttributesTest, ValuesReadAsLibxml2AnswersThem)
+{
+    // Values of every shape a tree can hold: one piece of text, none, entities to join, character
+    // references, declared defaults, CDATA, several pieces, a piece without content, bytes that
+    // are not UTF-8. Each getter must answer what libxml2's copy of the value would give.
+    auto parsed = parse("<?xml version=\"1.0\"?>\n"
+                        "<!DOCTYPE doc [<!ENTITY e \"mid\">"
+                        "<!ATTLIST doc k:declared CDATA \"fromDTD\" plainDeclared CDATA \"17\">]>\n"
+                        "<doc xmlns:k=\"urn:test\" k:text=\"Shape 7\" k:number=\"-42\" k:empty=\"\" "
+                        "k:joined=\"a&e;b\" k:joinedNumber=\"1&e;\" k:accented=\"caf&#233;\" k:spaced=\" 12\" "
+                        "plain=\"9\" k:dup=\"ns\" dup=\"none\"/>");
+    xmlNodePtr parsedRoot = parsed->root();
+    xmlNsPtr ns = xmlSearchNsByHref(parsed->doc, parsedRoot, BAD_CAST "urn:test");
+    ASSERT_NE(ns, nullptr);
+
+    xmlNodePtr built = xmlNewChild(m_node, nullptr, BAD_CAST "built", nullptr);
+    xmlNsPtr builtNs = xmlNewNs(built, BAD_CAST "urn:test", BAD_CAST "k");
+    xmlAttrPtr cdata = xmlNewNsProp(built, builtNs, BAD_CAST "cdata", nullptr);
+    appendPiece(cdata, xmlNewCDataBlock(m_doc->doc, BAD_CAST "in cdata", 8));
+    xmlAttrPtr pieces = xmlNewNsProp(built, builtNs, BAD_CAST "pieces", BAD_CAST "one ");
+    appendPiece(pieces, xmlNewText(BAD_CAST "two"));
+    xmlAttrPtr nullText = xmlNewNsProp(built, builtNs, BAD_CAST "nullText", nullptr);
+    appendPiece(nullText, xmlNewText(nullptr));
+    xmlNewNsProp(built, builtNs, BAD_CAST "bad", BAD_CAST "\xff\xfe");
+    xmlNewNsProp(built, builtNs, BAD_CAST "number", BAD_CAST "+5");
+    xmlAttrPtr plainPieces = xmlNewProp(built, BAD_CAST "plainPieces", nullptr);
+    appendPiece(plainPieces, xmlNewText(BAD_CAST "3"));
+    appendPiece(plainPieces, xmlNewText(BAD_CAST "4"));
+
+    const char* names[] = {"text",   "number", "empty",  "joined", "joinedNumber", "accented", "spaced",
+                           "declared", "plainDeclared", "plain", "dup", "absent", "cdata", "pieces",
+                           "nullText", "bad",    "plainPieces"};
+    const struct {
+        xmlNodePtr node;
+        xmlNsPtr ns;
+    } elements[] = {{parsedRoot, ns}, {built, builtNs}};
+
+    // What the getters answered before they read in place: libxml2's copy, checked and decoded.
+    const auto expectString = [](xmlChar* copy, bool found, const QString& value) {
+        const bool converts = copy && xmlCheckUTF8(copy);
+        EXPECT_EQ(found, converts);
+        if (converts && found) {
+            EXPECT_EQ(value, QString::fromUtf8(reinterpret_cast<const char*>(copy)));
+            EXPECT_FALSE(value.isNull());
+        }
+        xmlFree(copy);
+    };
+    const auto expectLong = [](xmlChar* copy, bool found, std::int32_t value) {
+        std::int32_t expected = -1;
+        const bool converts = copy && kraxmlXmlCharToLong(reinterpret_cast<const char*>(copy), &expected);
+        EXPECT_EQ(found, converts);
+        if (converts && found) {
+            EXPECT_EQ(value, expected);
+        }
+        xmlFree(copy);
+    };
+    for (const auto& element : elements) {
+        for (const char* name : names) {
+            SCOPED_TRACE(testing::Message() << "<" << element.node->name << "> " << name);
+            const xmlChar* href = element.ns->href;
+            QString value;
+            bool found = kraxmlGetNSStringNsProp(element.node, element.ns, name, &value);
+            expectString(xmlGetNsProp(element.node, BAD_CAST name, href), found, value);
+            found = kraxmlGetNSStringNoNsProp(element.node, name, &value);
+            expectString(xmlGetNoNsProp(element.node, BAD_CAST name), found, value);
+            found = kraxmlGetNSStringAnyNsProp(element.node, name, &value);
+            expectString(xmlGetProp(element.node, BAD_CAST name), found, value);
+
+            std::int32_t number = -1;
+            found = kraxmlGetLongNsProp(element.node, element.ns, name, &number);
+            expectLong(xmlGetNsProp(element.node, BAD_CAST name, href), found, number);
+            found = kraxmlGetLongNoNsProp(element.node, name, &number);
+            expectLong(xmlGetNoNsProp(element.node, BAD_CAST name), found, number);
+            found = kraxmlGetLongAnyNsProp(element.node, name, &number);
+            expectLong(xmlGetProp(element.node, BAD_CAST name), found, number);
+        }
+    }
+    // A few of the answers spelled out, so that the comparison cannot pass by both sides failing.
+    QString value;
+    EXPECT_TRUE(kraxmlGetNSStringNsProp(parsedRoot, ns, "joined", &value));
+    EXPECT_EQ(value, QStringLiteral("amidb"));
+    EXPECT_TRUE(kraxmlGetNSStringNsProp(parsedRoot, ns, "accented", &value));
+    EXPECT_EQ(value, QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(kraxmlLongNoNsPropDefault(parsedRoot, "plainDeclared", 0), 17);
+    EXPECT_TRUE(kraxmlGetNSStringNsProp(built, builtNs, "cdata", &value));
+    EXPECT_EQ(value, QStringLiteral("in cdata"));
+    EXPECT_TRUE(kraxmlGetNSStringNsProp(built, builtNs, "pieces", &value));
+    EXPECT_EQ(value, QStringLiteral("one two"));
+    EXPECT_EQ(kraxmlLongNoNsPropDefault(built, "plainPieces", 0), 34);
+    EXPECT_FALSE(kraxmlGetNSStringNsProp(built, builtNs, "nullText", &value));
+    EXPECT_FALSE(kraxmlGetNSStringNsProp(built, builtNs, "bad", &value));
+    EXPECT_EQ(kraxmlLongNsPropDefault(built, builtNs, "number", 0), 5);
 }
 
 TEST_F(KRAXMLAttributesTest, NoNsReadsDefaultsDeclaredByTheDTD)
