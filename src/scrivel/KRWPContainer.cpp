@@ -1,11 +1,17 @@
 #include "KRWPContainer.h"
 
 #include "KRWPController.h"
+#include "KRWPDrawingState.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLineFragment.h"
 #include "KRWPStorage.h"
 
+#include "KRRCanvas.h"
+
 #include "KRUAssert.h"
+#include "KRUTextServices.h"
+
+#include "GraphicsContext.h"
 
 #include <cmath>
 
@@ -150,4 +156,55 @@ void KRWPContainer::cleanup()
 {
     m_layoutManager = nullptr;
     m_delegate = nullptr;
+}
+
+void KRWPContainer::setUpDrawingState(KRWPDrawingState* state, KRWPBaseSelection* limitSelection, KRRCanvas* canvas)
+{
+    if (!state)
+        return;
+    KRWPController* editor = controller();
+    KRUTextServices* services = editor ? editor->services() : nullptr;
+    state->mApplicationKind = services ? services->applicationKind() : 0;
+    state->mStorage = editor ? editor->storage() : (m_layoutManager ? m_layoutManager->storage() : nullptr);
+    state->mController = editor;
+    state->mLayoutManager = m_layoutManager;
+    state->mContainer = this;
+    state->mContainerRect = m_frameBounds;
+    state->mLimitingSelection = limitSelection;
+    state->mCanvas = canvas;
+    GraphicsContext* context = GraphicsContext::current();
+    state->mGraphicsContext = context;
+    state->mContext = context;
+    state->mTransform = context ? context->ctm() : AffineTransform::identity();
+    state->mViewScale = canvas ? canvas->viewScale() : 1;
+    state->mOverrideStyle = m_layoutManager && m_layoutManager->overrideParagraphStyle();
+    state->mScalePercent = scaleTextPercent();
+    state->mPrinting = context && !context->drawsToScreen();
+    state->mNotToScreen = state->mPrinting;
+    state->mValid = true;
+    if (context)
+        context->setShouldAntialias(true);
+}
+
+void KRWPContainer::drawRect(const Rect& rect, KRWPBaseSelection* limitSelection, KRRCanvas* canvas,
+                             std::uint32_t drawingFlags)
+{
+    if (m_layoutManager)
+        m_layoutManager->validateContainer(this);
+    if (m_lines.empty())
+        return;
+    m_inDraw = true;
+    KRWPDrawingState state;
+    setUpDrawingState(&state, limitSelection, canvas);
+    const auto pass = [&](std::uint32_t lineFlags) {
+        for (const Ref<KRWPLineFragment>& line : m_lines) {
+            if (intersectsRect(line->erasableBounds(), rect))
+                line->drawInRect(rect, &state, lineFlags);
+        }
+    };
+    if (drawingFlags & DrawBackgrounds)
+        pass(KRWPLineFragment::DrawRunBackgrounds);
+    if (drawingFlags & DrawText)
+        pass(KRWPLineFragment::DrawText);
+    m_inDraw = false;
 }

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+class KRRCanvas;
+class KRWPBaseSelection;
 class KRWPContainer;
 class KRWPController;
 class KRWPFrame;
 class KRWPLayoutManager;
 class KRWPLineFragment;
+struct KRWPDrawingState;
 
 /// What a container tells the object that shows it (a text frame). Every call has a default that
 /// does nothing, so a delegate answers only what it cares about.
@@ -139,6 +142,23 @@ public:
     void setNeedsDisplayForRange(Range range, bool fullContainerWidth, float verticalSlop);
     void setNeedsDisplay();
 
+    // Drawing.
+    enum DrawingFlag : std::uint32_t {
+        DrawBackgrounds = 0x1,
+        DrawText = 0x2,
+    };
+    /// Draws the lines whose erasable bounds meet the rectangle (container coordinates) into the
+    /// current graphics context: with `DrawBackgrounds` their background pass, then with
+    /// `DrawText` their text pass. Only text inside the limiting selection is drawn, when one is
+    /// given. Selection, caret, paragraph fills and borders, change bars, fields and anchored
+    /// attachments are not drawn here yet.
+    void drawRect(const Rect& rect, KRWPBaseSelection* limitSelection, KRRCanvas* canvas, std::uint32_t drawingFlags);
+    /// Fills the record for drawing this container into the current graphics context, and
+    /// switches that context's antialiasing on.
+    void setUpDrawingState(KRWPDrawingState* state, KRWPBaseSelection* limitSelection, KRRCanvas* canvas);
+    /// True while `drawRect` runs.
+    bool isBusyDrawing() const { return m_inDraw; }
+
     // Life cycle.
     /// The layout manager is about to drop the container.
     void willBeRemoved();
@@ -166,6 +186,7 @@ private:
     std::uint32_t m_layoutResultFlags = 0;
     float m_contentBottom = 0;
     bool m_needsLayout = false;
+    bool m_inDraw = false;
     Ref<Object> m_topicNumbersHint;
     std::vector<Ref<KRWPLineFragment>> m_lines;
 };

@@ -6,6 +6,7 @@
 #include "KRWPLayoutManager.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTextStyleProperties.h"
 
 #include "KRSStyle.h"
 #include "KRSStylesheet.h"
@@ -125,17 +126,41 @@ Range KRWPFrame::paragraphRangeAtParIndex(std::uint32_t index) const
 
 bool KRWPFrame::layoutWithFlags(std::uint32_t flags)
 {
-    if (m_layoutDisabled || !(flags & 1) || !m_layoutManager)
+    if (m_layoutDisabled || !m_layoutManager)
+        return false;
+    KRWPStorage* text = storage();
+    bool needsLines = m_laidOut || (flags & 0x100) || (text && text->length() > 0);
+    if (!needsLines && text) {
+        // An empty text still shows its first paragraph's fill.
+        const KRSStyle* style = text->paragraphStyleAtCharIndex(0);
+        needsLines = style && style->valueForProperty(KRWPFillProperty());
+    }
+    // Flag 1 runs the pass in any case, for the delegate to follow the text.
+    if (!needsLines && !(flags & 1))
         return false;
     // The pass counts as running while the delegate hears of it, so that a delegate asking for
     // layout from inside it does not start a second one.
     m_layoutManager->setDoingLayout(true);
     if (m_delegate)
         m_delegate->frameWillLayoutText(*this);
+    // The one container fills the frame.
+    if (m_container)
+        m_container->setFrameBounds(Rect::make({0, 0}, m_size));
+    if (needsLines && text && m_container && m_container->layoutManager() == m_layoutManager) {
+        m_layoutManager->layoutRange({0, text->length()}, 0, flags);
+        m_laidOut = true;
+    }
     if (m_delegate)
         m_delegate->frameDidLayoutText(*this);
     m_layoutManager->setDoingLayout(false);
     return true;
+}
+
+void KRWPFrame::drawRect(const Rect& rect, KRWPBaseSelection* limitSelection, KRRCanvas* canvas,
+                         std::uint32_t drawingFlags)
+{
+    if (m_container)
+        m_container->drawRect(rect, limitSelection, canvas, drawingFlags);
 }
 
 bool KRWPFrame::textDidNeedSize(Size textSize, int alignment)

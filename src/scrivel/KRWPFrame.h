@@ -17,6 +17,8 @@
 
 class Dictionary;
 class KRAXMLArchiver;
+class KRRCanvas;
+class KRWPBaseSelection;
 class KRSStyle;
 class KRSStylesheet;
 class KRUPointerKeyDictionary;
@@ -92,9 +94,19 @@ public:
     void setDisableLayout(bool disable) { m_layoutDisabled = disable; }
     bool drawsEditingFrame() const { return m_drawsEditingFrame; }
     void setDrawsEditingFrame(bool draws) { m_drawsEditingFrame = draws; }
-    /// Lays the text out when layout is enabled and flag 1 asks for it now, between the
-    /// delegate's will and did calls; answers whether it did.
+    /// With layout enabled, lays the text out when the frame needs it: it was laid out before,
+    /// flag 0x100 forces it, its storage holds text, or the first paragraph has a fill to show;
+    /// the frame's container then takes the frame's size and its lines. The pass runs between
+    /// the delegate's will and did calls, also when only flag 1 asks for it. Answers whether it
+    /// ran.
     virtual bool layoutWithFlags(std::uint32_t flags);
+    /// Whether the text has been laid out.
+    bool hasBeenLaidOut() const { return m_laidOut; }
+
+    // Drawing.
+    /// Each of the frame's containers draws the rectangle (container coordinates) into the
+    /// current graphics context with the selection limit, canvas and drawing flags.
+    void drawRect(const Rect& rect, KRWPBaseSelection* limitSelection, KRRCanvas* canvas, std::uint32_t drawingFlags);
     /// The size the laid-out text takes, as the last layout measured it.
     Size boundingTextSize(std::uint32_t flags) const { return m_textSize; }
     /// The layout measured the text at `textSize` (padding included): the frame keeps the
@@ -140,4 +152,5 @@ private:
     std::uint32_t m_autoSizeFlags = 0;
     bool m_layoutDisabled = false;
     bool m_drawsEditingFrame = true;
+    bool m_laidOut = false;
 };

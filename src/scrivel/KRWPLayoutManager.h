@@ -168,6 +168,21 @@ public:
     Range containerRangeForTextRange(Range range);
     Rect rectInFirstContainerForRange(Range range);
 
+    // Layout runs.
+    /// Lays the text out into the containers, one after the other from the first, each filled
+    /// from where the one before ended; containers the text does not reach are left empty. The
+    /// range and delta are those of the edit the run follows; every run here lays out the whole
+    /// text again.
+    void layoutRange(Range range, std::int32_t delta, std::uint32_t layoutFlags);
+    /// Fills the layout state's container with lines from the state's character index on, until
+    /// the text ends or the next line would not fit (a table cell keeps all its lines, and is
+    /// overfull when they do not fit). A container that grows in height may reach the maximum
+    /// container height. `spaceAbove` goes above the first line. The character that ended the
+    /// container is 0: only the end of the text or of the space ends a container here. Answers
+    /// whether a page break ended it (never, here).
+    bool layoutContainerWithFlags(std::uint32_t layoutFlags, float spaceAbove, Size maxContainerSize,
+                                  Size maxAttachmentSize, char16_t* breakCharacter);
+
     // Validation. Layout here is what the last run left; these are the points where a later
     // run is asked to catch up first.
     virtual void validateUpToCharIndex(std::uint32_t index) {}

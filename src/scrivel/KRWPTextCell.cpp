@@ -11,6 +11,8 @@
 #include "KRWPStorage.h"
 #include "KRWPFontResolution.h"
 #include "KRWPFrame.h"
+#include "KRWPLayoutStyle.h"
+#include "KRWPTextDrawing.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPListLevel.h"
@@ -56,6 +58,7 @@
 #include "Null.h"
 #include "Number.h"
 #include "Set.h"
+#include "GraphicsContext.h"
 
 #include <libxml/tree.h>
 
@@ -1162,6 +1165,42 @@ bool KRWPTextCell::canUseFastDraw(KRWPParagraphStyle* paragraphStyle) const
         return false;
     Ref<Font> font = KRWPFastFindFontForStyle(nullptr, paragraphStyle, 100);
     return font && KRWPFontCoversAllCharactersInText(*font, textPtr(), m_characterCount);
+}
+
+void KRWPTextCell::fastDrawInBoundsRect(const Rect& bounds, const Rect& updateRect, KRWPLayoutStyle* layoutStyle,
+                                        KRWPParagraphStyle* paragraphStyle, float scaledAntiAliasThreshold) const
+{
+    (void)updateRect;
+    const Ref<Object> value = layoutStyle ? layoutStyle->valueForProperty(KRWPVerticalAlignmentProperty()) : Ref<Object>();
+    const auto* alignment = dynamic_cast<const Number*>(value.get());
+    KRWPDrawFastTextWithAlignments(textPtr(), m_characterCount, bounds, paragraphStyle, 0,
+                                   alignment ? alignment->intValue() : 0, scaledAntiAliasThreshold);
+}
+
+void KRWPTextCell::drawInWPFrame(KRWPFrame* frame, const Rect& bounds, const Rect& updateRect,
+                                 KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle, KRRCanvas* canvas)
+{
+    if (!frame)
+        return;
+    inflateIntoWPFrame(frame, layoutStyle, paragraphStyle);
+    drawInInflatedWPFrame(frame, bounds, updateRect, canvas);
+    discardedInflationFromWPFrame(frame);
+}
+
+void KRWPTextCell::drawInInflatedWPFrame(KRWPFrame* frame, const Rect& bounds, const Rect& updateRect,
+                                         KRRCanvas* canvas) const
+{
+    GraphicsContext* context = GraphicsContext::current();
+    if (!frame || !context)
+        return;
+    frame->setSize(bounds.size);
+    frame->layoutWithFlags(16);
+    context->translateCTM(bounds.origin.x, bounds.origin.y);
+    Rect update = updateRect;
+    update.origin.x -= bounds.origin.x;
+    update.origin.y -= bounds.origin.y;
+    frame->drawRect(update, nullptr, canvas, 3);
+    context->translateCTM(-bounds.origin.x, -bounds.origin.y);
 }
 
 Ref<Font> KRWPTextCell::fontWithParagraphStyle(KRWPParagraphStyle* paragraphStyle) const

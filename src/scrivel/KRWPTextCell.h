@@ -2,6 +2,7 @@
 
 #include "KRAXMLCoding.h"
 
+#include "Geometry.h"
 #include "Object.h"
 #include "Range.h"
 
@@ -21,6 +22,7 @@ class KRYChangeTrackingSessionManager;
 class KRWPTextCellAttributeIterator;
 class KRSStylesheet;
 class KRUPointerKeyDictionary;
+class KRRCanvas;
 class Font;
 class KRUTextServices;
 class KRWPFrame;
@@ -238,6 +240,20 @@ public:
     bool canUseFastMeasure(KRWPParagraphStyle* paragraphStyle) const;
     /// Plain text in a style that draws fast, without tabs, all of it covered by the style's font.
     bool canUseFastDraw(KRWPParagraphStyle* paragraphStyle) const;
+    /// Draws the characters straight into the current graphics context (y growing downwards),
+    /// without inflating: one line in the paragraph style's font, aligned by the style's
+    /// alignment and the layout style's vertical alignment inside the bounds. Meant for cells that
+    /// `canUseFastDraw`; the update rectangle is not used.
+    void fastDrawInBoundsRect(const Rect& bounds, const Rect& updateRect, KRWPLayoutStyle* layoutStyle,
+                              KRWPParagraphStyle* paragraphStyle, float scaledAntiAliasThreshold) const;
+    /// Inflates the cell into the frame (with the layout style), draws it there and discards the
+    /// inflation again: the cell is as it was afterwards.
+    void drawInWPFrame(KRWPFrame* frame, const Rect& bounds, const Rect& updateRect, KRWPLayoutStyle* layoutStyle,
+                       KRSStyle* paragraphStyle, KRRCanvas* canvas);
+    /// Draws the text of a frame the cell is inflated into: the frame takes the size of the
+    /// bounds and is laid out, and the update rectangle (in the bounds' space) is drawn with the
+    /// frame's origin at the bounds' origin, without selection.
+    void drawInInflatedWPFrame(KRWPFrame* frame, const Rect& bounds, const Rect& updateRect, KRRCanvas* canvas) const;
     /// The font of the text's start: the paragraph style's font for the character style at 0.
     Ref<Font> fontWithParagraphStyle(KRWPParagraphStyle* paragraphStyle) const;
     /// Adds every font the text uses.

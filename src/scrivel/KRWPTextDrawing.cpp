@@ -1,14 +1,19 @@
 #include "KRWPTextDrawing.h"
 
 #include "KRWPFontResolution.h"
+#include "KRWPParagraphStyle.h"
+#include "KRWPTextStyleProperties.h"
 #include "KRWPTypesetterFunctions.h"
 
 #include "KRRShadow.h"
 #include "KRRUtility.h"
 
+#include "KRULog.h"
+
 #include "Color.h"
 #include "Font.h"
 #include "FontManager.h"
+#include "Number.h"
 #include "GlyphDrawing.h"
 #include "BezierPath.h"
 #include "DrawingQt.h"
@@ -166,4 +171,79 @@ Rect KRWPIntegralRect(const Rect& rect)
 bool IsAxisAligned(const AffineTransform& transform)
 {
     return transform.m12 == 0 && transform.m21 == 0;
+}
+
+void KRWPDrawFastTextWithAlignments(const char16_t* characters, std::uint32_t count, const Rect& rect,
+                                    KRWPParagraphStyle* paragraphStyle, unsigned naturalAlignment,
+                                    int verticalAlignment, float antialiasThreshold)
+{
+    GraphicsContext* context = GraphicsContext::current();
+    if (!context || !paragraphStyle)
+        return;
+    const Ref<Font> font = KRWPFastFindFontForStyle(nullptr, paragraphStyle, 100);
+    if (!font)
+        return;
+    const Ref<Object> colorValue = paragraphStyle->valueForProperty(KRWPFontColorProperty());
+    const auto* color = dynamic_cast<const Color*>(colorValue.get());
+    const Ref<Object> alignmentValue = paragraphStyle->valueForProperty(KRWPAlignmentProperty());
+    const auto* alignmentNumber = dynamic_cast<const Number*>(alignmentValue.get());
+    unsigned alignment = alignmentNumber ? alignmentNumber->unsignedIntValue() : 0;
+    if (alignment == 4)
+        alignment = naturalAlignment;
+
+    const KRWPHeightInfo heights = KRWPFontHeightInfoForFont(font.get());
+    float baseline = heights.mAscent + heights.mLeadingAbove;
+    const float room = rect.size.height - (heights.mDescent + baseline);
+    switch (verticalAlignment) {
+    case 0:
+        break;
+    case 1:
+        if (room > 0)
+            baseline += room / 2;
+        break;
+    case 2:
+        if (room > 0)
+            baseline += room;
+        break;
+    default:
+        KRULog(1, "Unsupported vertical alignment");
+        break;
+    }
+
+    std::vector<std::uint16_t> glyphs(count);
+    KRWPFontGetGlyphsForUnichars(font.get(), characters, glyphs.data(), count);
+    std::vector<float> advances(count);
+    float width = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        advances[i] = advanceOfGlyph(*font, glyphs[i]);
+        width += advances[i];
+    }
+    float offset = 0;
+    if (alignment == 1 || alignment == 2) {
+        offset = std::max(rect.size.width - width, 0.0f);
+        if (alignment == 2)
+            offset /= 2;
+    }
+
+    context->saveGState();
+    // Small type reads better without antialiasing; the state restored below brings it back.
+    if (font->pointSize() <= antialiasThreshold && context->shouldAntialias())
+        context->setShouldAntialias(false);
+    context->setFillColor(color ? *color : *Color::black());
+    const float y = KRRRound(rect.origin.y + baseline);
+    std::vector<Point> points;
+    std::vector<std::uint16_t> drawn;
+    points.reserve(count);
+    drawn.reserve(count);
+    float x = rect.origin.x + offset;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        // The low half of a surrogate pair holds no glyph of its own.
+        if (glyphs[i] != 0 || !(QChar::isLowSurrogate(characters[i]) && i > 0)) {
+            drawn.push_back(glyphs[i]);
+            points.push_back(Point::make(x, y));
+        }
+        x += advances[i];
+    }
+    drawGlyphs(*context, *font, drawn.data(), points.data(), drawn.size(), GraphicsContext::currentIsFlipped());
+    context->restoreGState();
 }

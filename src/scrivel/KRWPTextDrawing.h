@@ -18,6 +18,7 @@ class Color;
 class Font;
 class GraphicsContext;
 class KRRShadow;
+class KRWPParagraphStyle;
 
 /// Sets the text shadow on the current context at the view scale; in black and white its
 /// colour loses its saturation. Nothing without a shadow or context.
@@ -59,3 +60,15 @@ void StrokeLine(float x1, float y1, float x2, float y2, float width);
 Rect KRWPIntegralRect(const Rect& rect);
 /// No rotation or shear.
 bool IsAxisAligned(const AffineTransform& transform);
+
+/// Draws plain text on one line of the rectangle in the paragraph style's own font (at 100
+/// percent) and colour (black without one), without layout: aligned left, right or centred by
+/// the style's alignment (natural taken as `naturalAlignment`, justified drawn as left; text
+/// wider than the rectangle starts at its left edge) and top (0), middle (1) or bottom (2) by
+/// `verticalAlignment` (any other value is logged and drawn at the top). The baseline lies the
+/// font's ascent and leading above below the rectangle's top, on a whole point. A font of at most
+/// `antialiasThreshold` points is drawn without antialiasing. The current context's y is taken
+/// to grow downwards.
+void KRWPDrawFastTextWithAlignments(const char16_t* characters, std::uint32_t count, const Rect& rect,
+                                    KRWPParagraphStyle* paragraphStyle, unsigned naturalAlignment,
+                                    int verticalAlignment, float antialiasThreshold);
