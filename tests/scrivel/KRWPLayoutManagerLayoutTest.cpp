@@ -3,6 +3,8 @@
 #include "KRWPCharacterStyle.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
+#include "KRWPFrame.h"
+#include "KRWPLayoutStyle.h"
 #include "KRWPLayoutState.h"
 #include "KRWPLineFragment.h"
 #include "KRWPParagraphStyle.h"
@@ -104,6 +106,8 @@ protected:
         sheet = KRSStylesheet::make(document.get());
         KRWPParagraphStyle::ensureStylesInStylesheet(sheet.get(), true, true);
         KRWPCharacterStyle::ensureStylesInStylesheet(sheet.get(), true, true);
+        KRWPLayoutStyle::registerClass();
+        KRWPLayoutStyle::ensureStylesInStylesheet(sheet.get(), true, true);
     }
 
     void TearDown() override
@@ -462,4 +466,37 @@ TEST_F(KRWPLayoutManagerLayoutTest, LayoutStateFollowsTheParagraphs)
     EXPECT_FALSE(state.mKeepWithNext);
     EXPECT_EQ(state.mParagraphRange, (Range{8, 5})) << "the storage's terminator is not laid out";
     EXPECT_FALSE(manager->setUpNextParagraph());
+}
+
+TEST_F(KRWPLayoutManagerLayoutTest, ShrinkingToFitScalesOnlyTextThatDoesNotFit)
+{
+    Ref<MutableDictionary> map = MutableDictionary::make();
+    map->setObject(Number::fromBool(true), KRWPShrinkTextToFitProperty());
+    Ref<KRWPLayoutStyle> shrinking = objectCast<KRWPLayoutStyle>(sheet->createStyleOfClass(
+        KRWPLayoutStyle::staticClass(), QStringLiteral("shrinking"), QStringLiteral("shrinking"), QString(), map.get(), false));
+    ASSERT_TRUE(shrinking);
+    struct Case {
+        QString text;
+        bool scaled;
+    } cases[] = {{QStringLiteral("Lorem"), false}, {kFox, true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text.toStdString());
+        setUpText(test.text);
+        Ref<KRWPFrame> frame = KRWPFrame::make(manager.get(), shrinking.get());
+        KRWPContainer* box = frame->container();
+        box->setFrameBounds(Rect::makeXYWH(0, 0, 100, 30));
+        manager->addContainer(box);
+        manager->layoutAll(0);
+        // Three lines of the fox sentence at full size need 42 points.
+        EXPECT_FALSE(frame->isOverfull());
+        EXPECT_EQ(box->charCount(), storage->length());
+        if (test.scaled) {
+            EXPECT_GT(manager->scaleTextPercent(), 40);
+            EXPECT_LT(manager->scaleTextPercent(), 100);
+            EXPECT_LT(box->lineFragmentAtIndex(0)->heightInfo().mAscent, 11);
+        } else {
+            EXPECT_EQ(manager->scaleTextPercent(), 100);
+        }
+        manager->cleanup();
+    }
 }
