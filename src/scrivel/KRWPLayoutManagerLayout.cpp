@@ -629,11 +629,23 @@ void KRWPLayoutManager::setUpStateForLayoutIndex()
 bool KRWPLayoutManager::setUpNextParagraph()
 {
     KRWPStorage* text = storage();
-    if (!text || mState.mParagraphIndex + 1 >= mState.mParagraphCount)
+    const std::uint32_t count = mState.mParagraphCount;
+    if (!text || mState.mParagraphIndex + 1 >= count)
         return false;
     const bool keepWithNext = mState.mKeepWithNext;
-    ++mState.mParagraphIndex;
-    mState.mCharIndex = text->paragraphRangeAtParIndex(mState.mParagraphIndex).location;
+    std::uint32_t index = mState.mParagraphIndex + 1;
+    if (mState.mOutlineMode) {
+        // Topics hidden under a collapsed heading take no lines, but their numbers still count.
+        const std::uint32_t first = index;
+        while (index + 1 < count && text->paragraphHiddenAtParIndex(index)) {
+            mState.mParagraphRange = text->paragraphRangeAtParIndex(index);
+            mState.mCharIndex = mState.mParagraphRange.max();
+            ++index;
+        }
+        pSkipHiddenLabelsForParagraphRange({first, index - first});
+    }
+    mState.mParagraphIndex = index;
+    mState.mCharIndex = text->paragraphRangeAtParIndex(index).location;
     mState.mPrevParKeepWithNext = keepWithNext;
     setUpStateForParagraphIndex();
     return true;
@@ -641,11 +653,19 @@ bool KRWPLayoutManager::setUpNextParagraph()
 
 void KRWPLayoutManager::skipHiddenParagraphs()
 {
-    // Collapsed topics are hidden only in outline mode; no storage here collapses topics yet, so
-    // every paragraph is shown and there is nothing to pass over.
-    if (!mState.mOutlineMode)
+    KRWPStorage* text = storage();
+    if (!mState.mOutlineMode || !text)
         return;
-    pSkipHiddenLabelsForParagraphRange({mState.mParagraphIndex, 0});
+    const std::uint32_t first = mState.mParagraphIndex;
+    std::uint32_t index = first;
+    while (index + 1 < mState.mParagraphCount && text->paragraphHiddenAtParIndex(index))
+        ++index;
+    if (index == first)
+        return;
+    pSkipHiddenLabelsForParagraphRange({first, index - first});
+    mState.mParagraphIndex = index;
+    mState.mCharIndex = text->paragraphRangeAtParIndex(index).location;
+    setUpStateForParagraphIndex();
 }
 
 void KRWPLayoutManager::pSkipHiddenLabelsForParagraphRange(Range paragraphIndexes)

@@ -10,6 +10,7 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
+#include "KRWPTypesetter.h"
 
 #include "KRSStylesheet.h"
 #include "KRSStylesheetHost.h"
@@ -36,7 +37,9 @@ const QString kFox = QStringLiteral("The quick brown fox jumps over the lazy dog
 
 class LayoutRunServices : public KRUTextServices {
 public:
-    std::uint32_t applicationKind() const override { return fourCharCode("QVRN"); }
+    std::uint32_t applicationKind() const override { return kind; }
+
+    std::uint32_t kind = fourCharCode("QVRN");
 };
 
 class LayoutRunDocument : public Object, public KRSStylesheetHost, public KRUTextServicesHolder {
@@ -499,4 +502,17 @@ TEST_F(KRWPLayoutManagerLayoutTest, ShrinkingToFitScalesOnlyTextThatDoesNotFit)
         }
         manager->cleanup();
     }
+}
+
+TEST_F(KRWPLayoutManagerLayoutTest, OutlinesPassOverHiddenTopics)
+{
+    document->services.kind = KRWPTypesetter::wordProcessorApplicationKind();
+    setUpText(QStringLiteral("One\nTwo\nThree\nFour"));
+    manager->setLayoutConfigFlags(KRWPLayoutManager::OutlineMode);
+    storage->setVisibleParagraphFlags(0x4, 1);
+    storage->setVisibleParagraphFlags(0x4, 2);
+    KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 100, 100));
+    manager->layoutAll(0);
+    EXPECT_EQ(lineStarts(*box), (std::vector<std::uint32_t>{0, 14}));
+    EXPECT_EQ(box->charCount(), storage->length());
 }
