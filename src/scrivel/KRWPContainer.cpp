@@ -228,3 +228,16 @@ void KRWPContainer::drawRect(const Rect& rect, KRWPBaseSelection* limitSelection
         pass(KRWPLineFragment::DrawText);
     m_inDraw = false;
 }
+
+void KRWPContainer::offsetLineFragmentsBy(float dy)
+{
+    for (const Ref<KRWPLineFragment>& line : m_lines) {
+        Rect bounds = line->boundsRect();
+        bounds.origin.y += dy;
+        line->setBoundsRect(bounds);
+        Rect erasable = line->erasableBounds();
+        erasable.origin.y += dy;
+        line->setErasableBounds(erasable);
+        line->setBaseline(line->unadjustedBaseline() + dy);
+    }
+}

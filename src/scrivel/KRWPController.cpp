@@ -9,6 +9,7 @@
 #include "KRWPDisplayState.h"
 #include "KRWPFontResolution.h"
 #include "KRWPInsertionController.h"
+#include "KRWPListLevelProperties.h"
 #include "KRWPSection.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPSelection.h"
@@ -29,6 +30,7 @@
 #include "MutableDictionary.h"
 #include "Number.h"
 #include "String.h"
+#include "Set.h"
 
 TV_DEFINE_CLASS(KRWPController, Object)
 
@@ -263,6 +265,22 @@ std::vector<Range> controllerChangeRunsLastFirst(KRWPAttributeTable* table)
 }
 
 } // namespace
+
+Ref<Set> KRWPController::commonPseudoProperties()
+{
+    static const Ref<Set> keys = [] {
+        std::vector<Ref<Object>> names;
+        for (const QString& key :
+             {KRWPParagraphStyleProperty(), KRWPParagraphStyleAvoidResettingListLevelProperty(),
+              KRWPCharacterStyleProperty(), KRWPLayoutStyleProperty(), KRWPTabAddProperty(), KRWPTabRemoveProperty(),
+              KRWPListIsContinuousProperty(), KRWPListLevelDeltaProperty(), KRWPListLevelProperty(),
+              KRWPOutlineLevelDeltaProperty(), KRWPFontProperty(), KRWPParagraphStrokeColor(),
+              KRWPParagraphStrokeThickness()})
+            names.push_back(String::make(key));
+        return Set::make(names);
+    }();
+    return keys;
+}
 
 void KRWPController::startTrackingChanges()
 {

@@ -23,6 +23,7 @@ class KRWPSmartField;
 class KRWPStorage;
 class KRWPUndoController;
 class Responder;
+class Set;
 
 /// The editing controller of one storage, as far as the storage and its undo ask it: the
 /// selection or insertion point, the typing style, marked (input-method) text and instructional
@@ -41,6 +42,10 @@ public:
     /// "changeFont" (its sender, the font panel) becomes the font name and size the panel makes
     /// of the styles' font. "changeAttributes" has no panel here and is dropped (logged). A map
     /// without either comes back as it is.
+    /// The keys every text's inspectors set besides style properties: paragraph, character and
+    /// layout style, tabs to add or remove, list continuity and levels, outline level change,
+    /// font, paragraph stroke colour and thickness. Made once.
+    static Ref<Set> commonPseudoProperties();
     static Ref<Dictionary> convertSpecialCharacterProperties(const Dictionary& properties,
                                                              const KRSStyle* const* styles, unsigned styleCount,
                                                              bool appliedToBaseStyle);

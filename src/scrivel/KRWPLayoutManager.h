@@ -237,6 +237,9 @@ public:
     /// Where the baseline lies below the line's top.
     float calculateBaselineOffsetWithHeightInfo(const KRWPHeightInfo& info, const KRWPLayoutState& state,
                                                 float lineHeight) const;
+    /// Moves the container's lines down so that they stand in the middle (vertical alignment 1)
+    /// or at the bottom (2) of the container, by the layout style of the state's layout.
+    void alignContainerVertically(KRWPContainer* container);
 
     // Validation. Layout here is what the last run left; these are the points where a later
     // run is asked to catch up first.

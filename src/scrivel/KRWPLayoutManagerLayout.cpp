@@ -26,6 +26,7 @@
 #include "KRWPTypesetterFunctions.h"
 
 #include "KRRStroke.h"
+#include "KRRUtility.h"
 
 #include "KRUAssert.h"
 #include "KRUTextServices.h"
@@ -703,14 +704,43 @@ void KRWPLayoutManager::restoreStateFromOldState(const KRWPLayoutState* oldState
 
 // Laying out one container.
 
+void KRWPLayoutManager::alignContainerVertically(KRWPContainer* container)
+{
+    const KRWPLayoutStyle* layout = getLayoutStyleAtLayoutIndex(mState.mLayoutIndex, nullptr);
+    const Ref<Object> value = layout ? layout->valueForProperty(KRWPVerticalAlignmentProperty()) : Ref<Object>();
+    const auto* number = dynamic_cast<const Number*>(value.get());
+    const int alignment = number ? number->intValue() : 0;
+    const std::vector<Ref<KRWPLineFragment>>& lines = container->lineFragmentArray();
+    if ((alignment != 1 && alignment != 2) || lines.empty())
+        return;
+    float slack = container->frameBounds().maxY() - lines.back()->unadjustedContentBottom();
+    if (!(slack > 0))
+        return;
+    if (alignment == 1)
+        slack /= 2;
+    // Table cells move by the exact amount, other containers by whole points.
+    if (mState.mWPKind != KRWPStorageKindCell)
+        slack = KRRRound(slack);
+    if (slack != 0)
+        container->offsetLineFragmentsBy(slack);
+}
+
 bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, Size maxContainerSize,
                                                  Size maxAttachmentSize, char16_t* breakCharacter)
 {
-    if (mState.mContainer) {
-        mState.mContainer->lineFragmentArray().clear();
-        mState.mContainer->setLayoutResultFlags(0);
-    }
-    return layoutContainerWithFlags(layoutFlags, 0, maxContainerSize, maxAttachmentSize, breakCharacter);
+    KRWPContainer* container = mState.mContainer;
+    if (!container)
+        return layoutContainerWithFlags(layoutFlags, 0, maxContainerSize, maxAttachmentSize, breakCharacter);
+    KRWPContainerDelegate* delegate = container->delegate();
+    if (delegate)
+        delegate->willLayoutContainer(container);
+    container->lineFragmentArray().clear();
+    container->setLayoutResultFlags(0);
+    const bool pageBreak = layoutContainerWithFlags(layoutFlags, 0, maxContainerSize, maxAttachmentSize, breakCharacter);
+    alignContainerVertically(container);
+    if (delegate)
+        delegate->didLayoutContainer(container);
+    return pageBreak;
 }
 
 float KRWPLayoutManager::lineHeightGuess() const

@@ -1203,6 +1203,26 @@ void KRWPTextCell::drawInInflatedWPFrame(KRWPFrame* frame, const Rect& bounds, c
     context->translateCTM(-bounds.origin.x, -bounds.origin.y);
 }
 
+Ref<Set> KRWPTextCell::inspectableProperties()
+{
+    static const Ref<Set> keys = [] {
+        Ref<MutableSet> set = MutableSet::make();
+        set->unionSet(*KRWPParagraphStyle::defaultStyle()->properties());
+        // Paragraph styles take the character style's pseudo-properties.
+        set->unionSet(*KRWPCharacterStyle::pseudoProperties());
+        set->unionSet(*KRWPListStyle::defaultStyle()->properties());
+        for (const QString& key : KRWPListStyle::pseudoPropertyKeys())
+            set->addObject(String::make(key));
+        set->unionSet(*KRWPController::commonPseudoProperties());
+        const Ref<String> layoutStyle = String::make(KRWPLayoutStyleProperty());
+        const Ref<String> changeAttributes = String::make(KRWPChangeAttributes());
+        set->removeObject(layoutStyle.get());
+        set->removeObject(changeAttributes.get());
+        return Ref<Set>(set);
+    }();
+    return keys;
+}
+
 Ref<Font> KRWPTextCell::fontWithParagraphStyle(KRWPParagraphStyle* paragraphStyle) const
 {
     if (!paragraphStyle)

@@ -29,6 +29,7 @@ class KRWPFrame;
 class KRWPLayoutStyle;
 class KRWPParagraphStyle;
 class MutableSet;
+class Set;
 
 /// One packed record of a cell: the run of one table starting at a character. Sixteen bytes: the
 /// table identifier, the kind (the fixed table type, or 18 + the class of a dynamic table), for
@@ -275,6 +276,11 @@ public:
     Ref<KRSStyle> setValuesForParProperties(const Dictionary* paragraphProperties, const Dictionary* characterProperties,
                                             const Dictionary* listProperties, const Dictionary* pseudoProperties,
                                             KRSStyle* cellParagraphStyle);
+
+    /// The keys an inspector may set on a cell: the paragraph and list styles' properties and
+    /// pseudo-properties and the controller's common pseudo-properties, but the layout style and
+    /// the attribute changes of the font panel. Made once.
+    static Ref<Set> inspectableProperties();
 
     bool isEqualToTextCell(const KRWPTextCell* other) const;
     bool isEqual(const Object* other) const override;

@@ -114,6 +114,14 @@ inline QString KRWPTabRemoveProperty() { return QStringLiteral("tabRemove"); }
 inline QString KRWPListIsContinuousProperty() { return QStringLiteral("isContinuous"); }
 inline QString KRWPParagraphStrokeColor() { return QStringLiteral("parStrokeColor"); }
 inline QString KRWPParagraphStrokeThickness() { return QStringLiteral("parStrokeThickness"); }
+inline QString KRWPParagraphStyleAvoidResettingListLevelProperty()
+{
+    return QStringLiteral("paragraphStyleAvoidResettingListLevel");
+}
+/// The layout style object itself.
+inline QString KRWPLayoutStyleProperty() { return QStringLiteral("layoutStyle"); }
+inline QString KRWPOutlineLevelDeltaProperty() { return QStringLiteral("outlineLevelDelta"); }
+inline QString KRWPFontProperty() { return QStringLiteral("font"); }
 inline QString KRWPListFirstTopicNumberProperty() { return QStringLiteral("firstTopicNumber"); }
 /// The separator that decimal tabs align on.
 inline QString KRWPDecimalTabProperty() { return QStringLiteral("decimalTab"); }

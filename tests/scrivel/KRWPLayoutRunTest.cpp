@@ -35,30 +35,30 @@ namespace {
 
 const QString kFox = QStringLiteral("The quick brown fox jumps over the lazy dog");
 
-class LayoutRunServices : public KRUTextServices {
+class LayoutRunTestServices : public KRUTextServices {
 public:
     std::uint32_t applicationKind() const override { return kind; }
 
     std::uint32_t kind = fourCharCode("QVRN");
 };
 
-class LayoutRunDocument : public Object, public KRSStylesheetHost, public KRUTextServicesHolder {
-    TV_OBJECT(LayoutRunDocument)
+class LayoutRunTestDocument : public Object, public KRSStylesheetHost, public KRUTextServicesHolder {
+    TV_OBJECT(LayoutRunTestDocument)
 public:
-    static Ref<LayoutRunDocument> make() { return Ref<LayoutRunDocument>::adopt(new LayoutRunDocument); }
+    static Ref<LayoutRunTestDocument> make() { return Ref<LayoutRunTestDocument>::adopt(new LayoutRunTestDocument); }
     UndoManager* undoManager() const override { return manager.get(); }
-    Object* document() const override { return const_cast<LayoutRunDocument*>(this); }
-    KRUTextServices* textServices() const override { return const_cast<LayoutRunServices*>(&services); }
+    Object* document() const override { return const_cast<LayoutRunTestDocument*>(this); }
+    KRUTextServices* textServices() const override { return const_cast<LayoutRunTestServices*>(&services); }
 
     Ref<KRUUndoManager> manager = KRUUndoManager::make();
-    LayoutRunServices services;
+    LayoutRunTestServices services;
 
 protected:
-    LayoutRunDocument() = default;
-    ~LayoutRunDocument() override = default;
+    LayoutRunTestDocument() = default;
+    ~LayoutRunTestDocument() override = default;
 };
 
-TV_DEFINE_CLASS(LayoutRunDocument, Object)
+TV_DEFINE_CLASS(LayoutRunTestDocument, Object)
 
 /// Counts what a container tells the object that shows it, and may give another size.
 struct ResizeRecorder : KRWPContainerDelegate {
@@ -99,7 +99,7 @@ struct RunRecorder : KRWPLayoutManagerDelegate {
 
 /// A storage in DejaVu Sans 12 laid out by a manager of this program's kind into containers the
 /// test adds.
-class KRWPLayoutManagerLayoutTest : public ::testing::Test {
+class KRWPLayoutRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -192,7 +192,7 @@ protected:
         return Ref<KRWPLineFragment>::retain(container.lineFragmentAtIndex(0));
     }
 
-    Ref<LayoutRunDocument> document = LayoutRunDocument::make();
+    Ref<LayoutRunTestDocument> document = LayoutRunTestDocument::make();
     Ref<KRSStylesheet> sheet;
     Ref<KRWPStorage> storage;
     Ref<KRWPController> controller;
@@ -204,7 +204,7 @@ protected:
 
 } // namespace
 
-TEST_F(KRWPLayoutManagerLayoutTest, AGrowingBoxTakesTheFoxSentenceInThreeLinesAndResizesOnce)
+TEST_F(KRWPLayoutRunTest, AGrowingBoxTakesTheFoxSentenceInThreeLinesAndResizesOnce)
 {
     setUpText(kFox);
     KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 100, 10), KRWPContainer::GrowsInHeight);
@@ -234,7 +234,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, AGrowingBoxTakesTheFoxSentenceInThreeLinesAn
     EXPECT_EQ(resizes.asked.size(), 1u);
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, TheDelegatesWidthLaysTheTextOutAgainOnce)
+TEST_F(KRWPLayoutRunTest, TheDelegatesWidthLaysTheTextOutAgainOnce)
 {
     setUpText(kFox);
     // A box growing in height whose owner insists on a wider box: the lines are broken again at
@@ -251,7 +251,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, TheDelegatesWidthLaysTheTextOutAgainOnce)
                                                         + box->lineFragmentAtIndex(1)->heightInfo().mDescent));
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, TextEndsWithALineAtItsEnd)
+TEST_F(KRWPLayoutRunTest, TextEndsWithALineAtItsEnd)
 {
     struct Case {
         const char* text;
@@ -275,7 +275,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, TextEndsWithALineAtItsEnd)
     }
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, AFinalBreakWithoutRoomForItsLineLeavesTextInTheLastContainer)
+TEST_F(KRWPLayoutRunTest, AFinalBreakWithoutRoomForItsLineLeavesTextInTheLastContainer)
 {
     // Room for one line only: the empty line after the break does not fit.
     struct Case {
@@ -293,7 +293,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, AFinalBreakWithoutRoomForItsLineLeavesTextIn
     }
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, ALineThatDoesNotFitMovesOnUnlessItIsTheFirst)
+TEST_F(KRWPLayoutRunTest, ALineThatDoesNotFitMovesOnUnlessItIsTheFirst)
 {
     setUpText(kFox);
     KRWPContainer* first = addContainer(Rect::makeXYWH(0, 0, 100, 20));
@@ -306,7 +306,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, ALineThatDoesNotFitMovesOnUnlessItIsTheFirst
     EXPECT_EQ(second->range(), (Range{16, 15}));
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, TheDelegateAddsContainersForTextLeftOver)
+TEST_F(KRWPLayoutRunTest, TheDelegateAddsContainersForTextLeftOver)
 {
     setUpText(kFox);
     runs.addContainers = [this](KRWPLayoutManager*, Range) { addContainer(Rect::makeXYWH(0, 0, 100, 20)); };
@@ -319,7 +319,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, TheDelegateAddsContainersForTextLeftOver)
     EXPECT_EQ(lineStarts(*manager->containerAtIndex(2)), (std::vector<std::uint32_t>{31}));
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, WithoutContainersARunDoesNothing)
+TEST_F(KRWPLayoutRunTest, WithoutContainersARunDoesNothing)
 {
     setUpText(kFox);
     runs.addContainers = [](KRWPLayoutManager*, Range) {};
@@ -329,7 +329,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, WithoutContainersARunDoesNothing)
     EXPECT_EQ(runs.didCount, 0);
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, ARunStartedDuringARunIsRefused)
+TEST_F(KRWPLayoutRunTest, ARunStartedDuringARunIsRefused)
 {
     setUpText(kFox);
     KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 100, 100));
@@ -345,7 +345,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, ARunStartedDuringARunIsRefused)
     EXPECT_EQ(lineStarts(*box), (std::vector<std::uint32_t>{0, 16, 31}));
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, ContainerBreaksEndContainersOfTextBoxesThatAreNotLast)
+TEST_F(KRWPLayoutRunTest, ContainerBreaksEndContainersOfTextBoxesThatAreNotLast)
 {
     setUpText(QStringLiteral("ab\x0C" "cd\x0C" "ef"));
     KRWPContainer* first = addContainer(Rect::makeXYWH(0, 0, 100, 100));
@@ -357,7 +357,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, ContainerBreaksEndContainersOfTextBoxesThatA
     EXPECT_EQ(lineStarts(*last), (std::vector<std::uint32_t>{3, 6}));
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, SpaceBeforeCountsBelowTheFirstLineAndSpaceAfterNotAtTheBottom)
+TEST_F(KRWPLayoutRunTest, SpaceBeforeCountsBelowTheFirstLineAndSpaceAfterNotAtTheBottom)
 {
     setUpText(QStringLiteral("One\nTwo"));
     KRWPParagraphStyle* spaced = paragraphStyle({{KRWPSpaceBeforeProperty(), Number::fromFloat(10)},
@@ -377,7 +377,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, SpaceBeforeCountsBelowTheFirstLineAndSpaceAf
     EXPECT_EQ(box->frameBounds().size.height, std::ceil(two.baseline() + two.heightInfo().mDescent));
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, TypingInTheFirstOfThreeContainersShiftsTheOthers)
+TEST_F(KRWPLayoutRunTest, TypingInTheFirstOfThreeContainersShiftsTheOthers)
 {
     setUpThreeLinkedContainers();
     const Ref<KRWPLineFragment> firstLine = firstLineOf(*manager->containerAtIndex(0));
@@ -395,7 +395,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, TypingInTheFirstOfThreeContainersShiftsTheOt
     EXPECT_EQ(thirdLine->startCharIndex(), 20u);
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, NoEarlyExitWhileALaterContainerShowsANumberedLabel)
+TEST_F(KRWPLayoutRunTest, NoEarlyExitWhileALaterContainerShowsANumberedLabel)
 {
     setUpThreeLinkedContainers();
     manager->containerAtIndex(2)->setLayoutResultFlags(KRWPContainer::ShowsNumberedLabel);
@@ -407,7 +407,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, NoEarlyExitWhileALaterContainerShowsANumbere
     EXPECT_EQ(manager->containerAtIndex(2)->range(), (Range{20, 11}));
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, KeepWithNextAndWidowsRestartInTheContainerBefore)
+TEST_F(KRWPLayoutRunTest, KeepWithNextAndWidowsRestartInTheContainerBefore)
 {
     // The second container holds the two lines of "Beta two three four five six".
     setUpText(QStringLiteral("Alpha one\nBeta two three four five six"));
@@ -443,7 +443,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, KeepWithNextAndWidowsRestartInTheContainerBe
     EXPECT_NE(manager->containerAtIndex(0)->lineFragmentAtIndex(0), firstLine.get());
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, LayoutStateFollowsTheParagraphs)
+TEST_F(KRWPLayoutRunTest, LayoutStateFollowsTheParagraphs)
 {
     setUpText(QStringLiteral("One\nTwo\nThree"));
     KRWPParagraphStyle* second = paragraphStyle({{KRWPLeftIndentProperty(), Number::fromFloat(20)},
@@ -471,7 +471,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, LayoutStateFollowsTheParagraphs)
     EXPECT_FALSE(manager->setUpNextParagraph());
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, ShrinkingToFitScalesOnlyTextThatDoesNotFit)
+TEST_F(KRWPLayoutRunTest, ShrinkingToFitScalesOnlyTextThatDoesNotFit)
 {
     Ref<MutableDictionary> map = MutableDictionary::make();
     map->setObject(Number::fromBool(true), KRWPShrinkTextToFitProperty());
@@ -504,7 +504,7 @@ TEST_F(KRWPLayoutManagerLayoutTest, ShrinkingToFitScalesOnlyTextThatDoesNotFit)
     }
 }
 
-TEST_F(KRWPLayoutManagerLayoutTest, OutlinesPassOverHiddenTopics)
+TEST_F(KRWPLayoutRunTest, OutlinesPassOverHiddenTopics)
 {
     document->services.kind = KRWPTypesetter::wordProcessorApplicationKind();
     setUpText(QStringLiteral("One\nTwo\nThree\nFour"));

@@ -389,3 +389,29 @@ TEST_F(KRWPTextCellDrawingTest, TheInflatedPathDrawsOnlyTheUpdateRectangleLines)
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_EQ(bands[0], all.inkRowRuns()[2]);
 }
+
+TEST_F(KRWPTextCellDrawingTest, TheInflatedPathAlignsByTheLayoutStyleItIsGiven)
+{
+    KRWPParagraphStyle* style = paragraphStyle(12);
+    Ref<KRWPFrame> frame = KRWPFrame::create(layoutStyle(0), style, KRWPStorageKindCell);
+    frame->setDisableLayout(false);
+    Ref<KRWPTextCell> cell = KRWPTextCell::createWithString(QStringLiteral("HH\nHH"), style);
+    const Rect bounds = Rect::makeXYWH(10, 4, 150, 72);
+    const auto inkFor = [&](int verticalAlignment) {
+        CellCanvas canvas;
+        CurrentGraphicsContextScope current(canvas.context(), true);
+        cell->drawInWPFrame(frame.get(), bounds, bounds, layoutStyle(verticalAlignment), style, nullptr);
+        return canvas.inkBounds();
+    };
+    const QRect top = inkFor(0);
+    const QRect bottom = inkFor(2);
+    ASSERT_FALSE(top.isEmpty());
+    ASSERT_FALSE(bottom.isEmpty());
+    EXPECT_EQ(frame->layoutStyle(), frame->getLayoutStyle());
+    const Ref<Font> font = KRWPFastFindFontForStyle(nullptr, style, 100);
+    const float descent = KRWPFontHeightInfoForFont(font.get()).mDescent;
+    // "H" stands on the last baseline, one descent above the bottom of the bounds.
+    EXPECT_NEAR(float(bottom.bottom() + 1), bounds.maxY() - descent, 1.0f);
+    EXPECT_EQ(bottom.height(), top.height()) << "both lines move together";
+    EXPECT_GT(bottom.top(), top.top());
+}

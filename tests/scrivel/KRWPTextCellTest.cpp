@@ -1106,3 +1106,19 @@ TEST(KRWPTextCellStyles, InspectorTabsAndStrokeVaryTheParagraphStyle)
     ASSERT_TRUE(untabbed);
     EXPECT_EQ(tabCount(untabbed.get()), tabCount(thick.get()));
 }
+
+TEST(KRWPTextCellInspection, InspectablePropertiesLeaveOutTheLayoutStyleAndAttributeChanges)
+{
+    Ref<Set> keys = KRWPTextCell::inspectableProperties();
+    ASSERT_TRUE(keys);
+    const auto has = [&](const QString& key) { return keys->containsObject(str(key).get()); };
+    for (const QString& key : {KRWPLeftIndentProperty(), KRWPFontNameProperty(), QStringLiteral("changeFont"),
+                               KRWPListStyleProperty(), QStringLiteral("textPosition"), KRWPListLevelDeltaProperty(),
+                               KRWPCharacterStyleProperty(), KRWPParagraphStrokeThickness()}) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_TRUE(has(key));
+    }
+    EXPECT_FALSE(has(QStringLiteral("layoutStyle")));
+    EXPECT_FALSE(has(QStringLiteral("changeAttributes")));
+    EXPECT_EQ(KRWPTextCell::inspectableProperties().get(), keys.get()) << "made once";
+}
