@@ -135,13 +135,10 @@ public:
     /// None past the end.
     KRWPLineFragment* lineFragmentAtIndex(std::uint32_t index) const;
     std::uint32_t countLines() const { return std::uint32_t(m_lines.size()); }
-<<<<<<< HEAD
     /// How many lines, counted from the first, have exactly the baseline.
     std::uint32_t lineFragmentCountForBaseline(float baseline) const;
-=======
     /// Moves every line (bounds, erasable bounds, baseline) down by the distance.
     void offsetLineFragmentsBy(float dy);
->>>>>>> h-45f
     /// Whether the last line holds its paragraph's break character.
     bool endsInBreakChar() const;
     /// The bounds of the range's text in the container; the zero rectangle when no line holds it.
