@@ -516,3 +516,35 @@ TEST_F(KRWPLayoutRunTest, OutlinesPassOverHiddenTopics)
     EXPECT_EQ(lineStarts(*box), (std::vector<std::uint32_t>{0, 14}));
     EXPECT_EQ(box->charCount(), storage->length());
 }
+
+TEST_F(KRWPLayoutRunTest, TheLastLinesDescentMayHangBelowTheLastContainerOnly)
+{
+    // A container too short by less than a descent for the second line.
+    setUpText(QStringLiteral("Lorem\nIpsum"));
+    KRWPContainer* probe = addContainer(Rect::makeXYWH(0, 0, 100, 100));
+    manager->layoutAll(0);
+    ASSERT_EQ(probe->countLines(), 2u);
+    const KRWPLineFragment& first = *probe->lineFragmentAtIndex(0);
+    const KRWPHeightInfo& second = probe->lineFragmentAtIndex(1)->heightInfo();
+    const float withDescent = first.calculateOffsetForNextLine(0, 1) + second.mLeadingAbove + second.mAscent
+        + second.mDescent;
+    const float height = std::ceil(withDescent - second.mDescent);
+    ASSERT_LT(height, withDescent);
+
+    struct Case {
+        const char* name;
+        bool followed;
+        std::uint32_t linesInFirst;
+    } cases[] = {{"the last container", false, 2}, {"a container with another after it", true, 1}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        manager->cleanup();
+        setUpText(QStringLiteral("Lorem\nIpsum"));
+        KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 100, height));
+        if (test.followed)
+            addContainer(Rect::makeXYWH(0, 0, 100, 100));
+        manager->layoutAll(0);
+        EXPECT_EQ(box->countLines(), test.linesInFirst);
+        EXPECT_EQ(box->layoutResultFlags(), 0u);
+    }
+}
