@@ -13,6 +13,8 @@
 #include "KRWPTypesetter.h"
 
 #include "KRSStylesheet.h"
+
+#include "KRRStroke.h"
 #include "KRSStylesheetHost.h"
 
 #include "KRUTextServices.h"
@@ -21,6 +23,7 @@
 #include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
+#include "Color.h"
 #include "FourCharCode.h"
 #include "MutableDictionary.h"
 #include "Number.h"
@@ -546,5 +549,65 @@ TEST_F(KRWPLayoutRunTest, TheLastLinesDescentMayHangBelowTheLastContainerOnly)
         manager->layoutAll(0);
         EXPECT_EQ(box->countLines(), test.linesInFirst);
         EXPECT_EQ(box->layoutResultFlags(), 0u);
+    }
+}
+
+TEST_F(KRWPLayoutRunTest, ParagraphRulesTakeRoomAboveAndBelowTheirParagraph)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        int border;
+        float before;
+        float after;
+    } cases[] = {
+        {"no border", KRWPStorageKindTextBox, 0, 0, 0},
+        {"rule above, also at the container's top", KRWPStorageKindTextBox, 1, 2 + 6, 0},
+        {"rule below", KRWPStorageKindTextBox, 2, 0, 2 + 6},
+        {"both rules in a table cell, without the gap", KRWPStorageKindCell, 3, 2, 2},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        setUpText(QStringLiteral("Lorem"), test.kind);
+        Ref<KRRStroke> stroke = KRRStroke::make();
+        stroke->setColor(Color::black().get());
+        stroke->setWidth(2);
+        styleAll(paragraphStyle({{KRWPParagraphBordersProperty(), Number::fromInt(test.border)},
+                                 {KRWPStrokeProperty(), stroke}}));
+        KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 100, 100));
+        manager->layoutAll(0);
+        ASSERT_EQ(box->countLines(), 1u);
+        const KRWPHeightInfo& heights = box->lineFragmentAtIndex(0)->heightInfo();
+        EXPECT_EQ(heights.mSpaceBefore, test.before);
+        EXPECT_EQ(heights.mSpaceAfter, test.after);
+        manager->cleanup();
+    }
+}
+
+TEST_F(KRWPLayoutRunTest, ParagraphSpacingByBreakAndConfiguration)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::uint32_t config;
+        float firstBefore;
+        float firstAfter;
+    } cases[] = {
+        {"a paragraph break", "One\nTwo", 0, 0, 4},
+        {"a section break takes no space after", "One\x04Two", 0, 0, 0},
+        {"space before on every line", "One\nTwo", KRWPLayoutManager::SpaceBeforeOnEveryLine, 10, 4},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        setUpText(QString::fromUtf8(test.text));
+        manager->setLayoutConfigFlags(test.config);
+        styleAll(paragraphStyle({{KRWPSpaceBeforeProperty(), Number::fromFloat(10)},
+                                 {KRWPSpaceAfterProperty(), Number::fromFloat(4)}}));
+        KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 100, 100));
+        manager->layoutAll(0);
+        ASSERT_EQ(box->countLines(), 2u);
+        EXPECT_EQ(box->lineFragmentAtIndex(0)->heightInfo().mSpaceBefore, test.firstBefore);
+        EXPECT_EQ(box->lineFragmentAtIndex(0)->heightInfo().mSpaceAfter, test.firstAfter);
+        manager->cleanup();
     }
 }
