@@ -1203,6 +1203,8 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
         container->setFrameBounds(Rect::make(frame.origin, accepted));
         if (delegate)
             delegate->didResizeContainer(container, accepted, alignment);
+        if (KRWPController* editor = controller())
+            editor->setFlags(editor->flags() | KRWPController::ContainerResized);
         const std::uint32_t flagsNow = container->autoSizeFlags();
         if (relayout && !(flagsNow & KRWPContainer::WidthRelayoutRunning)) {
             // The delegate gave another width: the lines must be broken again, once.

@@ -226,6 +226,7 @@ TEST_F(KRWPLayoutRunTest, AGrowingBoxTakesTheFoxSentenceInThreeLinesAndResizesOn
     EXPECT_EQ(resizes.resized.size(), 1u);
     EXPECT_EQ(box->frameBounds().size.height, std::ceil(offsets));
     EXPECT_EQ(box->frameBounds().size.width, 100);
+    EXPECT_TRUE(controller->flags() & KRWPController::ContainerResized);
     EXPECT_EQ(box->layoutResultFlags(), 0u);
     EXPECT_EQ(runs.willCount, 1);
     EXPECT_EQ(runs.didCount, 1);
