@@ -2,8 +2,15 @@
 
 #include "RZChildDocument.h"
 #include "RZDomainModel.h"
+#include "RZGraphicStyleAdditions.h"
+#include "RZNavigationBarItemStyle.h"
+#include "RZNavigationBarSeparatorStyle.h"
+#include "RZNavigationBarStyle.h"
 #include "RZPageModel.h"
+#include "RZPageStyle.h"
+#include "RZPageTaggedDrawableAttributes.h"
 #include "RZSiteModel.h"
+#include "RZStylesheetAdditions.h"
 
 #include "KRArchivingUtils.h"
 
@@ -17,5 +24,18 @@ void RZInitArchivingClassToElementNameMappings()
         kraxmlRegisterClassNamePair(RZDomainModel::staticClass(), "domain");
         kraxmlRegisterClassNamePair(RZSiteModel::staticClass(), "site");
         kraxmlRegisterClassNamePair(RZPageModel::staticClass(), "site-page");
+        RZNavigationBarStyle::registerClass();
+        RZNavigationBarSeparatorStyle::registerClass();
+        RZNavigationBarItemStyle::registerClass();
+        RZPageStyle::registerClass();
+        RZPageTaggedDrawableAttributes::registerClass();
+        kraxmlRegisterClassNamePair(RZNavigationBarStyle::staticClass(), "navbar-style");
+        kraxmlRegisterClassNamePair(RZNavigationBarSeparatorStyle::staticClass(), "navbar-separator-style");
+        kraxmlRegisterClassNamePair(RZNavigationBarItemStyle::staticClass(), "navbar-item-style");
+        kraxmlRegisterClassNamePair(RZPageStyle::staticClass(), "page-style");
+        kraxmlRegisterClassNamePair(RZPageTaggedDrawableAttributes::staticClass(), "drawable-attributes");
+        // Reading a stylesheet asks for the default style identifiers of the drawables.
+        RZInstallGraphicStyleAdditions();
+        RZInstallStylesheetAdditions();
     });
 }

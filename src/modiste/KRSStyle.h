@@ -170,7 +170,7 @@ public:
     virtual void lockedStyleSetValuesForProperties(const Dictionary& values, unsigned notificationFlags);
     virtual void lockedStyleRemoveValuesForProperties(const Set& keys, unsigned notificationFlags);
     void collapseOverriddenPropertyValues();
-    void clearOverriddenPropertyValues();
+    virtual void clearOverriddenPropertyValues();
     /// The own map a variation of this style would need (the style is not changed).
     Ref<MutableDictionary> overridePropertyMapWithPropertyMap(const Dictionary* propertyMap,
                                                               const Dictionary* overridePropertyMap,

@@ -1218,6 +1218,27 @@ void KRSStylesheet::validate()
     appSpecificValidate();
 }
 
+namespace {
+
+std::function<void(KRSStylesheet&)>& appSpecificValidateHook()
+{
+    static std::function<void(KRSStylesheet&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void KRSStylesheet::appSpecificValidate()
+{
+    if (const auto& hook = appSpecificValidateHook())
+        hook(*this);
+}
+
+void KRSStylesheet::setAppSpecificValidateHook(std::function<void(KRSStylesheet&)> hook)
+{
+    appSpecificValidateHook() = std::move(hook);
+}
+
 // ---- persistence switches and hooks ------------------------------------------------------------------
 
 void KRSStylesheet::setSortXMLStyles(bool sort)

@@ -180,7 +180,10 @@ public:
 
     /// Reports every broken invariant through the assertion handler.
     virtual void validate();
-    virtual void appSpecificValidate() {}
+    /// Runs the check a program installs with `setAppSpecificValidateHook`; none by default.
+    virtual void appSpecificValidate();
+    /// The program's own consistency check of every stylesheet (an empty function removes it).
+    static void setAppSpecificValidateHook(std::function<void(KRSStylesheet&)> hook);
 
     // Persistence.
 

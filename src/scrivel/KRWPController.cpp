@@ -1,11 +1,12 @@
 #include "KRWPController.h"
 
+#include "KRWPControllerDelegate.h"
+
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableContainer.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPBaseSelection.h"
 #include "KRWPChange.h"
-#include "KRWPControllerDelegate.h"
 #include "KRWPDisplayState.h"
 #include "KRWPFontResolution.h"
 #include "KRWPInsertionController.h"

@@ -43,7 +43,7 @@ Ref<KRWPGlyphSelector> KRWPGlyphSelector::createWithGlyphInfo(const GlyphInfo* i
     return create(selector, font);
 }
 
-Ref<GlyphInfo> KRWPGlyphSelector::nsGlyphInfoForFont(const Font* font, const QString& base) const
+Ref<GlyphInfo> KRWPGlyphSelector::zenoGlyphInfoForFont(const Font* font, const QString& base) const
 {
     if (!font || font->fontName() != mFontName)
         return nullptr;

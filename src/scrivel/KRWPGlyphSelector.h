@@ -36,7 +36,7 @@ public:
     void setFontName(const QString& fontName) { mFontName = fontName; }
     /// The glyph info that shows the base string with this glyph in the font; none when the
     /// selector belongs to another font.
-    Ref<GlyphInfo> nsGlyphInfoForFont(const Font* font, const QString& base) const;
+    Ref<GlyphInfo> zenoGlyphInfoForFont(const Font* font, const QString& base) const;
     /// "GlyphID: %d, Collection: %d, Font: %@".
     QString description() const override;
 

@@ -112,6 +112,21 @@ void KRWPListLabel::initCommon(int level, KRWPListStyle* listStyle)
     }
 }
 
+namespace {
+
+// The first characters of a label string that fit the limit, never half of a character outside the
+// basic plane: a lone surrogate would draw as a missing glyph.
+QString cutLabelString(const QString& string)
+{
+    qsizetype length = std::min<qsizetype>(string.size(), KRWPListLabel::kMaxLabelLength);
+    if (length < string.size() && length > 0 && string.at(length - 1).isHighSurrogate()
+        && string.at(length).isLowSurrogate())
+        --length;
+    return string.left(length);
+}
+
+} // namespace
+
 Ref<KRWPListLabel> KRWPListLabel::createWithLevel(int level, KRWPTopicNumbers* topicNumbers, KRWPListStyle* listStyle,
                                                   const KRSStyle* const* styles, unsigned styleCount,
                                                   const KRSStyle* textBodyStyle, bool restart, int scaleTextPercent)
@@ -156,7 +171,7 @@ Ref<KRWPListLabel> KRWPListLabel::createWithLevel(int level, std::uint32_t topic
     label->initCommon(level, listStyle);
     label->mTopicNumber = topicNumber;
     if (!string.isNull())
-        label->mLabelString = string.left(kMaxLabelLength);
+        label->mLabelString = cutLabelString(string);
     else if (label->labelType() == Text)
         label->computeString(nullptr);
     return label;
@@ -179,7 +194,7 @@ Ref<KRWPListLabel> KRWPListLabel::createWithTopicNumber(std::uint32_t topicNumbe
 
 void KRWPListLabel::computeString(KRWPTopicNumbers* topicNumbers)
 {
-    mLabelString = pCalcLabelStringForStyle(mListStyle.get(), mLevelIndex, topicNumbers).left(kMaxLabelLength);
+    mLabelString = cutLabelString(pCalcLabelStringForStyle(mListStyle.get(), mLevelIndex, topicNumbers));
 }
 
 std::int32_t KRWPListLabel::labelType() const

@@ -359,7 +359,7 @@ Ref<MutableDictionary> KRWPStorage::pExportAttributes(std::uint32_t index, Range
                                                                stickyFont);
     if (variant && index < length()) {
         const Ref<Font> font = KRWPFastFindFontForStyle(characterStyle, paragraphStyle, 100);
-        if (const Ref<GlyphInfo> info = variant->nsGlyphInfoForFont(font.get(), mString.mid(qsizetype(index), 1)))
+        if (const Ref<GlyphInfo> info = variant->zenoGlyphInfoForFont(font.get(), mString.mid(qsizetype(index), 1)))
             attributes->setObject(info, AttributeName::GlyphInfo);
     }
 

@@ -36,6 +36,10 @@ namespace {
         static_cast<KRDCallout2PathSource&>(self).setTailSizeValue(a.empty() ? nullptr : a[0].get());
         return nullptr;
     });
+    cls.addMethod(Selector("setTailSizeKnobPosition:"), [](Object& self, const Arguments& a) -> Ref<Object> {
+        static_cast<KRDCallout2PathSource&>(self).setTailSizeKnobPosition(a.empty() ? nullptr : a[0].get());
+        return nullptr;
+    });
     cls.setFactory([] { return Ref<Object>(KRDCallout2PathSource::make()); });
     return true;
 }();
@@ -126,6 +130,8 @@ Ref<Object> KRDCallout2PathSource::valueForSetSelector(Selector selector) const
         return Number::fromFloat(tailSize());
     if (selector == Selector("setTailPositionValue:"))
         return Value::fromPoint(tailPosition());
+    if (selector == Selector("setTailSizeKnobPosition:"))
+        return Value::fromPoint(tailSizeKnobPosition());
     return KRDPathSource::valueForSetSelector(selector);
 }
 
@@ -153,26 +159,227 @@ Ref<BezierPath> KRDCallout2PathSource::p_basePath() const
     return KRDScalarPathSource::roundedRectangleWithScalar(r, m_naturalSize)->path();
 }
 
+namespace {
+
+Point calloutSub(Point a, Point b) noexcept { return Point::make(a.x - b.x, a.y - b.y); }
+Point calloutAdd(Point a, Point b) noexcept { return Point::make(a.x + b.x, a.y + b.y); }
+Point calloutScale(Point a, float f) noexcept { return Point::make(a.x * f, a.y * f); }
+float calloutDot(Point a, Point b) noexcept { return a.x * b.x + a.y * b.y; }
+float calloutLength(Point a) noexcept { return std::hypot(a.x, a.y); }
+bool calloutIsFinite(Point a) noexcept { return std::isfinite(a.x) && std::isfinite(a.y); }
+Point calloutNormalized(Point a) noexcept
+{
+    const float length = calloutLength(a);
+    return length > 0 ? calloutScale(a, 1 / length) : Point();
+}
+
+/// The signed distance of the point from the line from a to b, along the normal
+/// (b.y − a.y, a.x − b.x) / length, measured from b.
+float calloutDistanceFromLine(Point a, Point b, Point point) noexcept
+{
+    const float inverse = 1 / calloutLength(calloutSub(b, a));
+    return (b.y - a.y) * inverse * (point.x - b.x) - (b.x - a.x) * inverse * (point.y - b.y);
+}
+
+Point calloutPointOnCurve(Point p0, Point p1, Point p2, Point p3, float t) noexcept
+{
+    const float s = 1 - t;
+    const float a = s * s * s, b = 3 * t * s * s, c = 3 * t * t * s, d = t * t * t;
+    return Point::make(a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y);
+}
+
+/// Where the segment from a to b crosses the path, in the path's element order.
+std::vector<KRRPathIntersection> calloutCrossings(const BezierPath& path, Point a, Point b)
+{
+    Ref<BezierPath> segment = BezierPath::make();
+    segment->moveToPoint(a);
+    segment->lineToPoint(b);
+    std::vector<KRRPathIntersection> crossings;
+    addIntersectionsWithPath(path, *segment, crossings);
+    return crossings;
+}
+
+/// Walks the elements of a path with the point each starts from; a close runs back to its
+/// subpath's start.
+template<typename Visit>
+void calloutWalkElements(const BezierPath& path, Visit visit)
+{
+    Point current, subpathStart;
+    for (const BezierPath::Element& element : path.elements()) {
+        switch (element.type) {
+        case BezierPath::ElementType::MoveTo:
+            visit(element.type, current, element.points);
+            current = subpathStart = element.points[0];
+            break;
+        case BezierPath::ElementType::LineTo:
+            visit(element.type, current, element.points);
+            current = element.points[0];
+            break;
+        case BezierPath::ElementType::CurveTo:
+            visit(element.type, current, element.points);
+            current = element.points[2];
+            break;
+        case BezierPath::ElementType::ClosePath: {
+            const Point target[3] = {subpathStart, subpathStart, subpathStart};
+            visit(element.type, current, target);
+            current = subpathStart;
+            break;
+        }
+        }
+    }
+}
+
+/// The point of the path lying most nearly in the direction of the line from a to b seen from
+/// a: the end points of the elements and, on curves, where that alignment peaks.
+Point calloutNearestAngleOnPathToLine(const BezierPath& path, Point a, Point b)
+{
+    const Point u = calloutNormalized(calloutSub(b, a));
+    const auto alignment = [&](Point q) { return calloutDot(u, calloutNormalized(calloutSub(q, a))); };
+    float best = -2;
+    Point result;
+    const auto offer = [&](Point q, float value) {
+        if (best < value) {
+            best = value;
+            result = q;
+        }
+    };
+    calloutWalkElements(path, [&](BezierPath::ElementType type, Point from, const Point* points) {
+        if (type == BezierPath::ElementType::CurveTo) {
+            const float c0 = alignment(from), c1 = alignment(points[0]), c2 = alignment(points[1]), c3 = alignment(points[2]);
+            const float qa = 3 * c3 - 9 * c2 + 9 * c1 - 3 * c0;
+            const float qb = 6 * c2 + 6 * c0 - 12 * c1;
+            const float qc = 3 * c1 - 3 * c0;
+            const float root = std::sqrt(qb * qb - 4 * qa * qc);
+            const float roots[2] = {(root - qb) / (2 * qa), (-qb - root) / (2 * qa)};
+            int chosen = -1;
+            float chosenValue = 0;
+            for (int i = 0; i < 2; ++i) {
+                if (!(roots[i] >= 0 && roots[i] <= 1))
+                    continue;
+                const float value = alignment(calloutPointOnCurve(from, points[0], points[1], points[2], roots[i]));
+                // On equal values the second root wins.
+                if (chosen < 0 || value >= chosenValue) {
+                    chosen = i;
+                    chosenValue = value;
+                }
+            }
+            if (chosen >= 0 && best < std::fabs(chosenValue)) {
+                best = std::fabs(chosenValue);
+                result = calloutPointOnCurve(from, points[0], points[1], points[2], roots[chosen]);
+            }
+        }
+        const Point end = type == BezierPath::ElementType::CurveTo ? points[2] : points[0];
+        offer(end, alignment(end));
+    });
+    return result;
+}
+
+} // namespace
+
+KRDCallout2PathSource::TailGeometry KRDCallout2PathSource::p_tailGeometry(const BezierPath& body) const
+{
+    TailGeometry tail;
+    Point centre = tailCenter();
+    const float size = tailSize();
+    const Point tip = tailPosition();
+    if (!calloutIsFinite(tip) || !calloutIsFinite(centre)) {
+        tail.base1 = tail.base2 = tail.centre = centre;
+        return tail;
+    }
+
+    // The tail aims at the body's edge on the way to its centre.
+    const std::vector<KRRPathIntersection> toCentre = calloutCrossings(body, tip, centre);
+    if (!toCentre.empty())
+        centre = toCentre.back().point;
+    const float distance = calloutLength(calloutSub(centre, tip));
+    const Point direction = calloutNormalized(calloutSub(centre, tip));
+
+    // The widest the tail may be at the edge: the offset there of the rays from the tip through
+    // the body's points, on either side of the aim.
+    float above = 0, below = 0;
+    const auto limitBy = [&](Point q) {
+        const float along = calloutDot(calloutSub(q, tip), direction);
+        // A point level with the tip or behind it bounds no ray towards the body.
+        if (!(along > 0))
+            return;
+        const float offset = calloutDistanceFromLine(tip, centre, q) * distance / along;
+        above = std::max(above, offset);
+        below = std::min(below, offset);
+    };
+    calloutWalkElements(body, [&](BezierPath::ElementType type, Point from, const Point* points) {
+        if (type == BezierPath::ElementType::LineTo) {
+            limitBy(from);
+            limitBy(points[0]);
+        } else if (type == BezierPath::ElementType::CurveTo) {
+            limitBy(from);
+            limitBy(points[2]);
+            limitBy(calloutPointOnCurve(from, points[0], points[1], points[2], 0.5f));
+        }
+    });
+    float width = std::min(std::fabs(size), 0.9f * std::min(above, -below));
+    if (!(width >= 0))
+        width = 0;
+
+    const Point side = KRRRotatePoint90Degrees(calloutScale(calloutNormalized(calloutSub(tip, centre)), width), true);
+    const auto basePoint = [&](Point aim) {
+        const Point rayEnd = calloutAdd(tip, calloutScale(calloutSub(aim, tip), 20));
+        // A ray that runs off the float range crosses nothing that could be found.
+        if (!calloutIsFinite(rayEnd))
+            return calloutNearestAngleOnPathToLine(body, tip, rayEnd);
+        const std::vector<KRRPathIntersection> crossings = calloutCrossings(body, tip, rayEnd);
+        if (crossings.empty())
+            return calloutNearestAngleOnPathToLine(body, tip, rayEnd);
+        const Point first = crossings.front().point, last = crossings.back().point;
+        const Point nearer = calloutLength(calloutSub(first, tip)) < calloutLength(calloutSub(last, tip)) ? first : last;
+        // One unit into the body, so that the tail overlaps it.
+        return calloutAdd(nearer, calloutNormalized(calloutSub(nearer, tip)));
+    };
+    tail.base1 = basePoint(calloutAdd(centre, side));
+    tail.base2 = basePoint(calloutSub(centre, side));
+    tail.centre = centre;
+    tail.width = width;
+    return tail;
+}
+
+Point KRDCallout2PathSource::tailSizeKnobPosition() const
+{
+    const TailGeometry tail = p_tailGeometry(*p_basePath());
+    return tail.base2.x + tail.base2.y > tail.base1.x + tail.base1.y ? tail.base1 : tail.base2;
+}
+
+void KRDCallout2PathSource::setTailSizeKnobPosition(const Object* value)
+{
+    const auto* boxed = objectCast<const Value>(value);
+    if (!boxed)
+        return;
+    const Point knob = boxed->pointValue();
+    const Point centre = p_tailGeometry(*p_basePath()).centre;
+    const Point tip = tailPosition();
+    const Point a = calloutNormalized(calloutSub(tip, knob));
+    const Point b = calloutNormalized(calloutSub(tip, centre));
+    const Point across = Point::make(-b.y, b.x);
+    float size = calloutLength(calloutSub(tip, centre)) / calloutDot(a, b) * calloutDot(a, across) / m_temporaryScale;
+    // A knob on the aim itself, or one that gives no width at all, still leaves a thin tail.
+    if (!(std::fabs(size) >= 1))
+        size = 1;
+    m_tailSize = size;
+}
+
 Ref<BezierPath> KRDCallout2PathSource::path() const
 {
     Ref<BezierPath> body = p_basePath();
     const Point tip = tailPosition();
-    if (body->containsPoint(tip))
+    // A body without extent, a tip on the point it aims at or beyond the float range gives the
+    // tail no direction.
+    const bool degenerate = !(m_naturalSize.width > 0) || !(m_naturalSize.height > 0) || !calloutIsFinite(tip)
+        || !(calloutLength(calloutSub(tailCenter(), tip)) > 0);
+    if (degenerate || body->containsPoint(tip))
         return pathWithFlips(*body);
-    // The tail is a wedge from the tip to the body, as wide as the tail size at the point it aims
-    // at, reaching past the centre so that it overlaps the body.
-    const Point centre = tailCenter();
-    const float dx = tip.x - centre.x, dy = tip.y - centre.y;
-    const float length = std::hypot(dx, dy);
-    if (!(length > 0))
-        return pathWithFlips(*body);
-    const float half = std::min(std::fabs(tailSize()), 0.45f * std::min(m_naturalSize.width, m_naturalSize.height));
-    const Point side = Point::make(-dy / length * half, dx / length * half);
+    const TailGeometry geometry = p_tailGeometry(*body);
     Ref<BezierPath> tail = BezierPath::make();
-    tail->moveToPoint(Point::make(centre.x + side.x, centre.y + side.y));
+    tail->moveToPoint(geometry.base1);
     tail->lineToPoint(tip);
-    tail->lineToPoint(Point::make(centre.x - side.x, centre.y - side.y));
-    tail->closePath();
+    tail->lineToPoint(geometry.base2);
     Ref<BezierPath> united = uniteWithBezierPath(*body, *tail);
     return pathWithFlips(united && !united->isEmpty() ? *united : *body);
 }

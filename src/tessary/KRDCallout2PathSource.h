@@ -27,6 +27,11 @@ public:
     void setTailPositionValue(const Object* value);
     /// Clamped to the larger natural side either way.
     void setTailSizeValue(const Object* value);
+    /// The tail-size knob: the tail's base point nearer the top left.
+    Point tailSizeKnobPosition() const;
+    /// Sets the tail size from the knob's direction seen from the tip (a boxed point): the
+    /// wedge's half-width where it meets the body; never below 1 in magnitude.
+    void setTailSizeKnobPosition(const Object* value);
     void setTemporaryScale(float scale) override { m_temporaryScale = scale; }
     /// The point inside the body at which the tail aims.
     Point tailCenter() const;
@@ -54,6 +59,13 @@ private:
     void p_setCornerRadius(float radius);
     void p_setNaturalSize(Size size);
     Ref<BezierPath> p_basePath() const;
+    /// The tail's two base points on the body (each one unit inside it), the point on the body's
+    /// edge it aims at and its half-width there.
+    struct TailGeometry {
+        Point base1, base2, centre;
+        float width = 0;
+    };
+    TailGeometry p_tailGeometry(const BezierPath& body) const;
 
     float m_cornerRadius = 10;
     bool m_isOval = false;

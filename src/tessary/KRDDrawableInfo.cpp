@@ -641,9 +641,7 @@ KRDDrawableInfo* KRDDrawableInfo::topmostContainingInfo()
 KRDGroupInfo* KRDDrawableInfo::topLevelGroup() const
 {
     KRDGroupInfo* group = containingGroup();
-    while (group && group->containingGroup())
-        group = group->containingGroup();
-    return group;
+    return group ? group->topLevelGroup() : nullptr;
 }
 
 KRDDrawableAttachment* KRDDrawableInfo::owningAttachment() const
@@ -988,6 +986,11 @@ void KRDDrawableInfo::setValue(Ref<Object> value, const QString& key)
         KRULog(10, "%@", reason);
         raiseException(ExceptionName::InvalidArgument, reason);
     }
+    p_setValueUnchecked(std::move(value), key);
+}
+
+void KRDDrawableInfo::p_setValueUnchecked(Ref<Object> value, const QString& key)
+{
     if (m_style && m_style->canMutateProperty(key)) {
         if (m_storage)
             m_storage->drawableWillSetStyleValue(*this, value.get(), key);
@@ -995,6 +998,13 @@ void KRDDrawableInfo::setValue(Ref<Object> value, const QString& key)
         return;
     }
     const auto* number = objectCast<Number>(value.get());
+    // A subclass that only reports a refused value comes here with whatever it was given; a
+    // geometry key without a number has nothing to set.
+    const bool numberKey = key == KRDWidthProperty || key == KRDHeightProperty || key == KRDPositionXProperty
+        || key == KRDPositionYProperty || key == KRDAspectRatioLockedProperty || key == KRDHorizontalFlipProperty
+        || key == KRDVerticalFlipProperty || key == KRDAngleProperty;
+    if (numberKey && !number)
+        return;
     if (key == KRDWidthProperty) {
         setSize(Size::make(number->floatValue(), size().height));
     } else if (key == KRDHeightProperty) {

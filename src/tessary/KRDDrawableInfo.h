@@ -210,8 +210,9 @@ public:
     KRDGroupInfo* containingGroup() const;
     /// The outermost drawable up the container chain; the drawable itself when it has none.
     KRDDrawableInfo* topmostContainingInfo();
-    /// The group at the top of the containing group's chain; none outside a group.
-    KRDGroupInfo* topLevelGroup() const;
+    /// The containing group's top-level group; none outside a group. A group answers itself
+    /// when it is in no group.
+    virtual KRDGroupInfo* topLevelGroup() const;
     /// The container when it is the attachment placing the drawable in text.
     KRDDrawableAttachment* owningAttachment() const;
     /// Places the drawable in text (or takes it out) without telling anyone: the attachment sets
@@ -487,6 +488,10 @@ protected:
     void initWithGeometry(const KRDAffineGeometry* geometry, KRSStyle* style);
     /// Replaces the relative geometry as reading does: no undo, no notification.
     void p_setRelativeGeometryWhileReading(const KRDAffineGeometry& geometry);
+    /// Sets a key the drawable or its style handles without checking that the key may change
+    /// or that the value is valid: for subclasses that report those and go on. A geometry key
+    /// given no number changes nothing; an unknown key still raises.
+    void p_setValueUnchecked(Ref<Object> value, const QString& key);
     /// No geometry and no style; while a scripting command is handled every field stays empty (the
     /// command fills the drawable in), not even visible.
     void init();

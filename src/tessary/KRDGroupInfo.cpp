@@ -437,6 +437,16 @@ bool KRDGroupInfo::containsObjectOfClass(const Class& cls) const
     return false;
 }
 
+KRDGroupInfo* KRDGroupInfo::topLevelGroup() const
+{
+    // The chain is walked from a const receiver; the group answered is a document object the
+    // caller may change, as any containing group is.
+    auto* group = const_cast<KRDGroupInfo*>(this);
+    while (KRDGroupInfo* container = group->containingGroup())
+        group = container;
+    return group;
+}
+
 // Properties.
 
 Ref<Set> KRDGroupInfo::inspectableProperties() const

@@ -70,6 +70,8 @@ public:
     /// Every member in order, each followed by its own nested members; groups included.
     Ref<MutableArray> allNestedDrawables() const;
     bool containsObjectOfClass(const Class& cls) const;
+    /// The outermost group containing this one; the group itself when it is in no group.
+    KRDGroupInfo* topLevelGroup() const override;
 
     // Properties.
     Ref<Set> inspectableProperties() const override;

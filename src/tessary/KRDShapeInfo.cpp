@@ -667,7 +667,7 @@ void KRDShapeInfo::setValue(Ref<Object> value, const QString& key)
 {
     if (!canMutateProperty(key))
         KRU_FAIL("Attempt to set value for immutable property %@.", key);
-    else if (!validateValue(value.get(), key))
+    if (!validateValue(value.get(), key))
         KRU_FAIL("Attempt to set invalid value %@ for property %@.", value.get(), key);
     if (KRRFilteredImage::filteredImageProperties()->containsObject(str(key).get()))
         raiseException(ExceptionName::Generic,
@@ -676,7 +676,7 @@ void KRDShapeInfo::setValue(Ref<Object> value, const QString& key)
     if (key == KRDWidthProperty) {
         if (m_canAutoSizeHorizontally)
             setCanAutoSizeHorizontally(false);
-        KRDDrawableInfo::setValue(value, key);
+        p_setValueUnchecked(value, key);
         return;
     }
     if (key == KRDAutoSizeFlagsProperty) {
@@ -713,7 +713,8 @@ void KRDShapeInfo::setValue(Ref<Object> value, const QString& key)
             setAngleAboutFixedPointInDegrees(wanted);
         return;
     }
-    KRDDrawableInfo::setValue(value, key);
+    // The checks above report and go on; the base's own checks would raise for the same key.
+    p_setValueUnchecked(value, key);
 }
 
 Ref<Set> KRDShapeInfo::propertiesAffectingInteriorWrap()

@@ -176,6 +176,59 @@ TEST_F(TextLayoutTest, AGlyphVariantAndAnImposedWidthReplaceWhatShapingGives)
     EXPECT_EQ(records[3].byteOffset, 6u);
 }
 
+TEST_F(TextLayoutTest, AChosenGlyphTakesItsOwnWidthAndOnlyInItsOwnFace)
+{
+    // The glyph of "m" chosen for an "i": the "b" after it moves on by the width of "m".
+    const std::vector<TextLayout::GlyphRecord> m = recordsOf(*layoutOf(u"m"));
+    ASSERT_EQ(m.size(), 2u);
+    const std::vector<TextLayout::GlyphRecord> i = recordsOf(*layoutOf(u"i"));
+    ASSERT_GT(m[0].advance, i[0].advance + fixed(3)) << "the fixture needs glyphs of clearly different widths";
+    Ref<TextLayoutStyle> plain = styleFor(QStringLiteral("DejaVuSans"), 12);
+    Ref<TextLayoutStyle> variant = plain->makeCopy();
+    const TextLayoutStyle::GlyphVariant chosen{0, m[0].glyph};
+    ASSERT_EQ(variant->setAttribute(TextLayoutStyle::Attribute::GlyphVariant, sizeof chosen, &chosen), TextLayoutStyle::NoError);
+    const std::u16string text = u"aib";
+    Ref<TextLayout> layout = TextLayout::create(text.data(), 3, {1, 1, 1}, {plain, variant, plain});
+    ASSERT_TRUE(layout);
+    setOptions(*layout, TextLayout::NoKerning | TextLayout::NoDevicePixelAdjustment);
+    const std::vector<TextLayout::GlyphRecord> records = recordsOf(*layout);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1].glyph, m[0].glyph);
+    EXPECT_EQ(records[1].advance, m[0].advance);
+    EXPECT_EQ(records[2].x - records[1].x, m[0].advance);
+
+    // A glyph the face does not have leaves the shaped one in place.
+    const TextLayoutStyle::GlyphVariant missing{0, 0xFFFE};
+    ASSERT_EQ(variant->setAttribute(TextLayoutStyle::Attribute::GlyphVariant, sizeof missing, &missing), TextLayoutStyle::NoError);
+    Ref<TextLayout> missingLayout = TextLayout::create(text.data(), 3, {1, 1, 1}, {plain, variant, plain});
+    ASSERT_TRUE(missingLayout);
+    setOptions(*missingLayout, TextLayout::NoKerning | TextLayout::NoDevicePixelAdjustment);
+    const std::vector<TextLayout::GlyphRecord> unchanged = recordsOf(*missingLayout);
+    ASSERT_EQ(unchanged.size(), 4u);
+    EXPECT_EQ(unchanged[1].glyph, i[0].glyph);
+    EXPECT_EQ(unchanged[1].advance, i[0].advance);
+
+    // A character the face lacks is set in a substitute, whose glyph the choice does not replace.
+    Ref<TextLayoutStyle> liberation = styleFor(QStringLiteral("LiberationSans"), 12);
+    Ref<TextLayoutStyle> liberationVariant = liberation->makeCopy();
+    ASSERT_EQ(liberationVariant->setAttribute(TextLayoutStyle::Attribute::GlyphVariant, sizeof chosen, &chosen),
+              TextLayoutStyle::NoError);
+    const std::u16string snowman = u"\u2603";
+    Ref<TextLayout> substitutedLayout = layoutOf(snowman, QStringLiteral("LiberationSans"));
+    substitutedLayout->setAutomaticFontSubstitution(true);
+    const std::vector<TextLayout::GlyphRecord> substituted = recordsOf(*substitutedLayout);
+    ASSERT_EQ(substituted.size(), 2u);
+    ASSERT_NE(substituted[0].fontIdentifier, liberation->fontIdentifier());
+    Ref<TextLayout> chosenLayout = TextLayout::create(snowman.data(), 1, {1}, {liberationVariant});
+    ASSERT_TRUE(chosenLayout);
+    setOptions(*chosenLayout, TextLayout::NoKerning | TextLayout::NoDevicePixelAdjustment);
+    chosenLayout->setAutomaticFontSubstitution(true);
+    const std::vector<TextLayout::GlyphRecord> kept = recordsOf(*chosenLayout);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].glyph, substituted[0].glyph);
+    EXPECT_EQ(kept[0].advance, substituted[0].advance);
+}
+
 TEST_F(TextLayoutTest, AMissingCharacterIsSetInTheSubstituteFontconfigNames)
 {
     const std::u16string text = u"Snow \u2603";

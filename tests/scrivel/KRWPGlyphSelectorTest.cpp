@@ -30,13 +30,13 @@ TEST(KRWPGlyphSelectorTest, ASelectorMeansNothingInAnotherFont)
 {
     const Ref<Font> font = Font::make(QStringLiteral("DejaVuSans"), 12);
     const Ref<KRWPGlyphSelector> selector = KRWPGlyphSelector::create(KRWPTweaveGlyphSelector{0, 40}, font.get());
-    const Ref<GlyphInfo> same = selector->nsGlyphInfoForFont(Font::make(QStringLiteral("DejaVuSans"), 30).get(),
+    const Ref<GlyphInfo> same = selector->zenoGlyphInfoForFont(Font::make(QStringLiteral("DejaVuSans"), 30).get(),
                                                             QStringLiteral("b"));
     ASSERT_TRUE(same) << "the size does not matter";
     EXPECT_EQ(same->glyph(), 40);
-    EXPECT_FALSE(selector->nsGlyphInfoForFont(Font::make(QStringLiteral("LiberationSans"), 12).get(),
+    EXPECT_FALSE(selector->zenoGlyphInfoForFont(Font::make(QStringLiteral("LiberationSans"), 12).get(),
                                               QStringLiteral("b")));
-    EXPECT_FALSE(selector->nsGlyphInfoForFont(nullptr, QStringLiteral("b")));
+    EXPECT_FALSE(selector->zenoGlyphInfoForFont(nullptr, QStringLiteral("b")));
 }
 
 } // namespace

@@ -132,6 +132,11 @@ TEST_F(KRWPListLabelTest, LongLabelsAreCutToAHundredCharacters)
     const QByteArray format = QByteArray(150, 'x') + "%L";
     KRWPListStyle* style = styleWithFormats({{format.constData(), 1}});
     EXPECT_EQ(item(style, 0)->string(), QString(100, u'x'));
+    // A character outside the basic plane across the limit is dropped whole, never halved.
+    const QString across = QString(99, u'y') + QStringLiteral("\U0001F600z");
+    EXPECT_EQ(KRWPListLabel::createWithLevel(0, 1, style, across)->string(), QString(99, u'y'));
+    const QString before = QString(98, u'y') + QStringLiteral("\U0001F600z");
+    EXPECT_EQ(KRWPListLabel::createWithLevel(0, 1, style, before)->string(), before.left(100));
 }
 
 TEST_F(KRWPListLabelTest, AlignmentPlacesTheLabelInItsArea)
@@ -223,7 +228,8 @@ protected:
         map->setObject(Number::fromInt(1), KRWPListFirstTopicNumberProperty());
         map->setObject(String::make(QString::fromUtf8(font)), KRWPFontNameProperty());
         map->setObject(Number::fromFloat(size), KRWPFontSizeProperty());
-        return sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("P%1").arg(++count),
+        ++count;
+        return sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("P%1").arg(count),
                                          QStringLiteral("para-%1").arg(count), QString(), map.get(), false)
             .get();
     }

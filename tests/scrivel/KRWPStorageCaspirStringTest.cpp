@@ -725,7 +725,7 @@ TEST_F(KRWPStorageCaspirStringTest, GlyphVariantsTravelAsGlyphInfoOfTheirFont)
     EXPECT_FALSE(dynamic_cast<KRWPGlyphSelector*>(copy->glyphVariantDataAtCharIndex(0, nullptr)));
 
     const Ref<KRWPGlyphSelector> other = KRWPGlyphSelector::create(KRWPTweaveGlyphSelector{3, 7}, nullptr);
-    EXPECT_FALSE(other->nsGlyphInfoForFont(font.get(), QStringLiteral("b"))) << "a selector of another font";
+    EXPECT_FALSE(other->zenoGlyphInfoForFont(font.get(), QStringLiteral("b"))) << "a selector of another font";
 }
 
 TEST_F(KRWPStorageCaspirStringTest, RunsGetCharacterStyleVariationsOnlyWhereTheyDiffer)

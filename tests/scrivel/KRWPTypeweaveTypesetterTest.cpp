@@ -3,8 +3,10 @@
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
+#include "KRWPContainer.h"
 #include "KRWPDrawableAttachment.h"
 #include "KRWPController.h"
+#include "KRWPDrawingState.h"
 #include "KRWPFootnoteReferenceAttachment.h"
 #include "KRWPGlyphSelector.h"
 #include "KRWPLayoutManager.h"
@@ -41,8 +43,10 @@
 
 #include "AttributedString.h"
 #include "AttributedStringDrawing.h"
+#include "BitmapContext.h"
 #include "Font.h"
 #include "FourCharCode.h"
+#include "GraphicsContext.h"
 #include "MutableDictionary.h"
 #include "Number.h"
 #include "String.h"
@@ -910,6 +914,101 @@ TEST_F(KRWPTypeweaveTypesetterTest, AGlyphVariantAppliesOnlyInTheFontItWasChosen
         EXPECT_FALSE(runs[0].mTweaveStyle->hasGlyphVariant()) << "the shared style is not changed";
         EXPECT_EQ(lines[0]->glyphVector()[1].glyph == alternate, test.applies);
     }
+}
+
+TEST_F(KRWPTypeweaveTypesetterTest, ALaidOutLineDrawsItsGlyphsAndTheSubstitutesGlyphsInTheirFont)
+{
+    // The letters in Liberation Sans, the snowman in the DejaVu Sans the service substitutes.
+    const QString text = QStringLiteral("Snow \u2603");
+    KRWPParagraphStyle* style = paragraphStyle(QStringLiteral("LiberationSans"), 20);
+    setUp(text, style, 200);
+    Ref<MutableDictionary> map = MutableDictionary::make();
+    map->setObject(String::make(QStringLiteral("LiberationSans")), KRWPFontNameProperty());
+    map->setObject(Number::fromFloat(20), KRWPFontSizeProperty());
+    const Ref<KRSStyle> character = sheet->createStyleOfClass(KRWPCharacterStyle::staticClass(), QString(),
+                                                              QStringLiteral("char-drawn"), QString(), map.get(), false);
+    storage->addObject(character.get(), kCharacterTable, {0, std::uint32_t(text.size())});
+    layOut();
+    ASSERT_EQ(lines.size(), 1u);
+    const Ref<KRWPLineFragment> line = lines[0];
+    const std::vector<KRWPGlyphRecord> vector = line->glyphVector();
+    ASSERT_EQ(vector.size(), 7u);
+    ASSERT_TRUE(vector[5].font) << "the snowman is set in the substitute";
+    // The layout manager places the line; the typesetter leaves its baseline to it.
+    line->setBaseline(30);
+
+    const Ref<KRWPController> controller = KRWPController::create(storage.get());
+    const Ref<KRWPLayoutManager> manager = KRWPLayoutManager::create(controller.get());
+    const Rect bounds = Rect::makeXYWH(0, 0, 200, 60);
+    const Ref<KRWPContainer> container = KRWPContainer::create(bounds, manager.get(), 0);
+    container->lineFragmentArray().push_back(line);
+    // Draws the line into a bitmap whose y grows downwards, as a container's does.
+    auto draw = [&]() {
+        QImage picture(200, 60, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(0);
+        const Ref<BitmapContext> context =
+            BitmapContext::make(picture.bits(), 200, 60, int(picture.bytesPerLine()), BitmapContext::Format::PremultipliedARGB32);
+        context->translateCTM(0, 60);
+        context->scaleCTM(1, -1);
+        KRWPDrawingState drawing;
+        drawing.mValid = true;
+        drawing.mApplicationKind = fourCharCode("QVRN");
+        drawing.mStorage = storage.get();
+        drawing.mController = controller.get();
+        drawing.mLayoutManager = manager.get();
+        drawing.mContainer = container.get();
+        drawing.mContainerRect = bounds;
+        drawing.mGraphicsContext = context.get();
+        drawing.mContext = context.get();
+        drawing.mTransform = context->ctm();
+        {
+            CurrentGraphicsContextScope current(context.get(), true);
+            line->drawInRect(bounds, &drawing, KRWPLineFragment::DrawText);
+        }
+        return context->makeImage();
+    };
+    // The columns from `from` up to `to` holding ink, and the lowest inked row among them.
+    struct Ink {
+        int columns = 0;
+        int lowestRow = -1;
+    };
+    auto inkBetween = [](const QImage& picture, float from, float to) {
+        Ink ink;
+        for (int x = int(std::ceil(from)); x < int(std::floor(to)); ++x) {
+            bool inked = false;
+            for (int y = 0; y < picture.height(); ++y) {
+                if (qAlpha(picture.pixel(x, y)) > 0) {
+                    inked = true;
+                    ink.lowestRow = std::max(ink.lowestRow, y);
+                }
+            }
+            ink.columns += inked ? 1 : 0;
+        }
+        return ink;
+    };
+
+    const QImage picture = draw();
+    const float baseline = line->baseline();
+    for (std::size_t g : {0u, 1u, 2u, 3u, 5u}) {
+        SCOPED_TRACE(testing::Message() << "glyph " << g);
+        const Ink ink = inkBetween(picture, vector[g].x, vector[g + 1].x);
+        EXPECT_GT(ink.columns, 0) << "ink where the glyph stands";
+        EXPECT_LE(ink.lowestRow, int(std::ceil(baseline))) << "standing on the baseline";
+    }
+    EXPECT_EQ(inkBetween(picture, vector[4].x + 2, vector[5].x - 2).columns, 0) << "the space stays blank";
+    EXPECT_EQ(inkBetween(picture, vector[6].x + 2, 200).columns, 0) << "nothing past the line's end";
+
+    // Set in the run's own font, the snowman's glyph number would show another picture.
+    std::vector<KRWPGlyphRecord> ownFont = vector;
+    ownFont[5].font = nullptr;
+    line->setGlyphVector(std::move(ownFont));
+    const QImage wrong = draw();
+    line->setGlyphVector(vector);
+    bool differs = false;
+    for (int x = int(vector[5].x); x < int(vector[6].x) && !differs; ++x)
+        for (int y = 0; y < 60 && !differs; ++y)
+            differs = picture.pixel(x, y) != wrong.pixel(x, y);
+    EXPECT_TRUE(differs) << "the substitute's glyph is drawn from the substitute";
 }
 
 TEST_F(KRWPTypeweaveTypesetterTest, ATableTakesAWideRunAndALineOfItsOwn)

@@ -32,16 +32,16 @@ KRWPListStyle* makeListStyle(KRSStylesheet* sheet, const QString& identifier, co
 {
     std::vector<Ref<Object>> textIndents, labelIndents, types, geometries;
     for (unsigned level = 0; level < KRWPListStyle::kLevelCount; ++level) {
-        const ListLevelSetup spec = level < levels.size() ? levels[level] : ListLevelSetup{};
-        textIndents.push_back(Number::fromFloat(spec.textIndent));
-        labelIndents.push_back(Number::fromFloat(spec.labelIndent));
-        if (spec.image)
-            types.push_back(KRWPListLabelTypeInfo::make(KRWPListLabelTypeInfo::Image, spec.image.get(), nullptr));
-        else if (spec.format)
-            types.push_back(KRWPListLabelTypeInfo::make(KRWPListLabelTypeInfo::Text, nullptr, spec.format.get()));
+        const ListLevelSetup setup = level < levels.size() ? levels[level] : ListLevelSetup{};
+        textIndents.push_back(Number::fromFloat(setup.textIndent));
+        labelIndents.push_back(Number::fromFloat(setup.labelIndent));
+        if (setup.image)
+            types.push_back(KRWPListLabelTypeInfo::make(KRWPListLabelTypeInfo::Image, setup.image.get(), nullptr));
+        else if (setup.format)
+            types.push_back(KRWPListLabelTypeInfo::make(KRWPListLabelTypeInfo::Text, nullptr, setup.format.get()));
         else
             types.push_back(KRWPListLabelTypeInfo::make(KRWPListLabelTypeInfo::None, nullptr, nullptr));
-        geometries.push_back(KRWPListLabelGeometry::make(spec.scale, true, spec.baselineOffset, spec.alignment));
+        geometries.push_back(KRWPListLabelGeometry::make(setup.scale, true, setup.baselineOffset, setup.alignment));
     }
     Ref<MutableDictionary> map = MutableDictionary::make();
     map->setObject(Array::make(std::move(textIndents)), KRWPListTextIndentsProperty());

@@ -288,6 +288,20 @@ TEST(KRDDrawableDowngradeTest, ReadersOfAdvancedGradientsGetTheDrawableAsItIs)
     EXPECT_FALSE(archiver->encoderForObject(fixture.drawable.get()));
     EXPECT_EQ(archiver->errors() ? archiver->errors()->count() : 0u, 0u);
 
+    // The first gradient version that reads advanced gradients, and the one just before it.
+    const struct {
+        KRAVersion gradientVersion;
+        bool imaged;
+    } rows[] = {{90000000000ULL, false}, {89999999999ULL, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.gradientVersion);
+        DowngradeFixture own(0, values.get());
+        const KRAXMLArchiver::VersionForClassMap map{{&KRRGradient::staticClass(), row.gradientVersion}};
+        Ref<KRAXMLArchiver> withGradients = downgradeTestArchiver(92008102400ULL, &map);
+        own.drawable->downgradeGraphicFrameForArchiver(*withGradients, 92008102400ULL);
+        EXPECT_EQ(objectCast<KRDMediaInfo>(withGradients->encoderForObject(own.drawable.get())) != nullptr, row.imaged);
+    }
+
     Ref<KRAXMLArchiver> tooOld = downgradeTestArchiver(62005061300ULL);
     EXPECT_THROW(fixture.drawable->downgradeGraphicFrameForArchiver(*tooOld, 62005061300ULL), Exception);
 }

@@ -551,12 +551,14 @@ TEST(KRDDrawableInfoTest, ChangingTheGroupWithUndoBringsTheOldGroupBack)
     const Ref<DrawableInfoTestGroup> other = DrawableInfoTestGroup::make();
     const Ref<DrawableInfoTestDrawable> member = DrawableInfoTestDrawable::make(nullptr, drawableInfoTestStyle().get());
     member->setStorage(&storage);
+    EXPECT_EQ(member->topLevelGroup(), nullptr) << "a drawable in no group has no top-level group";
     inner->setContainingInfo(outer.get());
     member->setContainingInfo(inner.get());
     EXPECT_EQ(member->containingGroup(), inner.get());
     EXPECT_EQ(member->topLevelGroup(), outer.get());
     EXPECT_EQ(member->topmostContainingInfo(), outer.get());
-    EXPECT_EQ(outer->topLevelGroup(), nullptr) << "a group in no group has no top-level group above it";
+    EXPECT_EQ(outer->topLevelGroup(), outer.get()) << "a group in no group is its own top-level group";
+    EXPECT_EQ(inner->topLevelGroup(), outer.get());
     EXPECT_EQ(outer->topmostContainingInfo(), outer.get());
 
     member->setContainingInfoAndRegisterForUndo(inner.get());

@@ -351,7 +351,9 @@ TEST(KRDGroupInfoTest, FlatteningReplacesOrKeepsNestedGroups)
     EXPECT_EQ(KRDAbstractGroupInfo::flattenGroupInfosInObjects(*plain).get(), plain.get()) << "no group: the same array";
     EXPECT_TRUE(outer->containsObjectOfClass(GroupTestMember::staticClass()));
     EXPECT_EQ(c->topLevelGroup(), outer.get());
-    EXPECT_EQ(outer->topLevelGroup(), nullptr);
+    EXPECT_EQ(inner->topLevelGroup(), outer.get());
+    EXPECT_EQ(outer->topLevelGroup(), outer.get()) << "a group in no group is its own top-level group";
+    EXPECT_EQ(a->topLevelGroup(), outer.get());
 }
 
 TEST(KRDGroupInfoTest, AGroupRoundTripsItsMembersBlendModeAndOpacity)

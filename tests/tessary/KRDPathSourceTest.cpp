@@ -294,6 +294,62 @@ TEST(KRDPathSourceTest, NewerCalloutsKeepOvalBodiesAndClampTheirTail)
     EXPECT_EQ(callout->tailSize(), -100);
 }
 
+TEST(KRDPathSourceTest, ANewerCalloutsTailNarrowsFromTheBodysEdgeToItsTip)
+{
+    // A 100 × 80 body with radius 10 and its tip at (−50, 40): the tail aims at the left edge at
+    // (0, 40), 50 away. The rays from the tip through the body's points leave at most about 35 at
+    // that edge on either side, so the tail is at most 0.9 of that wide there.
+    struct Case {
+        const char* name;
+        float tailSize;
+        float halfWidthHalfway; // at x = −25
+    } const cases[] = {
+        {"as wide as asked", 10, 5},
+        {"held to the rays past the body", 100, 0.9f * 35.02f / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<KRDCallout2PathSource> callout
+            = KRDCallout2PathSource::calloutWithCornerRadius(10, Point::make(-50, 40), c.tailSize, Size::make(100, 80));
+        const Ref<BezierPath> path = callout->path();
+        EXPECT_TRUE(path->containsPoint(Point::make(-25, 40 + c.halfWidthHalfway - 0.5f)));
+        EXPECT_TRUE(path->containsPoint(Point::make(-25, 40 - c.halfWidthHalfway + 0.5f)));
+        EXPECT_FALSE(path->containsPoint(Point::make(-25, 40 + c.halfWidthHalfway + 0.5f)));
+        EXPECT_FALSE(path->containsPoint(Point::make(-25, 40 - c.halfWidthHalfway - 0.5f)));
+        EXPECT_TRUE(path->containsPoint(Point::make(-49, 40))) << "the tip";
+        EXPECT_TRUE(path->containsPoint(Point::make(50, 40))) << "the body";
+    }
+}
+
+TEST(KRDPathSourceTest, ANewerCalloutsTailSizeKnobSitsOnABasePointAndSetsTheWidthFromTheTip)
+{
+    Ref<KRDCallout2PathSource> callout
+        = KRDCallout2PathSource::calloutWithCornerRadius(10, Point::make(-50, 40), 10, Size::make(100, 80));
+    // The base points lie one unit inside the left edge, 10 either side of the aim; the knob is
+    // the upper one.
+    const Point knob = callout->tailSizeKnobPosition();
+    EXPECT_NEAR(knob.x, 0.98f, 0.01f);
+    EXPECT_NEAR(knob.y, 29.8f, 0.01f);
+
+    struct Case {
+        const char* name;
+        Point knob;
+        float tailSize;
+    } const cases[] = {
+        {"10 above the aim at the edge", Point::make(0, 30), -10},
+        {"the knob where it is", knob, -10},
+        {"20 below the aim, halfway", Point::make(-25, 60), 40},
+        {"on the aim", Point::make(-10, 40), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        callout->perform(Selector("setTailSizeKnobPosition:"), {Value::fromPoint(c.knob)});
+        EXPECT_NEAR(callout->tailSize(), c.tailSize, 0.01f);
+        EXPECT_NEAR(objectCast<Value>(callout->valueForSetSelector(Selector("setTailSizeKnobPosition:")))->pointValue().x,
+            callout->tailSizeKnobPosition().x, 1e-6);
+    }
+}
+
 TEST(KRDPathSourceTest, NewerCalloutsReadTheirTemporaryScale)
 {
     tessarytest::ensureTessaryArchiving();

@@ -255,6 +255,43 @@ TEST(KRDShapeInfoTest, FilteredImageKeysAreNeverInspectableAndRaiseWhenSet)
     EXPECT_TRUE(log.messages().join('\n').contains(QStringLiteral("Attempt to set value for immutable property kKRRLeveled.")));
 }
 
+TEST(KRDShapeInfoTest, RefusedKeysAndValuesAreReportedAndTheChangeGoesOn)
+{
+    // A shape reports a key it may not change or a value it refuses and goes on with the change
+    // instead of raising as other drawables do.
+    testsupport::AssertionsAsInProgram inProgram;
+    struct Case {
+        const char* name;
+        QString key;
+        Ref<Object> value;
+        const char* report;
+        Size size;
+        Point position;
+    } const cases[] = {
+        {"immutable height of a horizontal line", KRDHeightProperty, Number::fromFloat(20),
+            "Attempt to set value for immutable property height.", Size::make(100, 20), Point()},
+        {"a width that is no number", KRDWidthProperty, str(QStringLiteral("wide")),
+            "Attempt to set invalid value wide for property width.", Size::make(100, 0), Point()},
+        {"a position that is no number", KRDPositionXProperty, str(QStringLiteral("left")),
+            "Attempt to set invalid value left for property positionX.", Size::make(100, 0), Point()},
+        {"a valid change", KRDPositionYProperty, Number::fromFloat(7), nullptr, Size::make(100, 0), Point::make(0, 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<KRDShapeInfo> line = KRDShapeInfo::lineInfoWithHead(Point::make(100, 0), Point(), shapeTestStyle().get());
+        ASSERT_TRUE(line);
+        testsupport::CapturedLog log;
+        EXPECT_NO_THROW(line->setValue(c.value, c.key));
+        const QString messages = log.messages().join('\n');
+        if (c.report)
+            EXPECT_TRUE(messages.contains(QString::fromLatin1(c.report))) << messages.toStdString();
+        else
+            EXPECT_FALSE(messages.contains(QStringLiteral("Attempt to set"))) << messages.toStdString();
+        EXPECT_EQ(line->size(), c.size);
+        EXPECT_EQ(line->position(), c.position);
+    }
+}
+
 TEST(KRDShapeInfoTest, WideningALineAnnouncesItsPathEndsAndAngle)
 {
     ShapeInfoTestStorage storage;

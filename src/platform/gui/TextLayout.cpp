@@ -509,8 +509,15 @@ std::vector<TextLayout::GlyphRecord> TextLayout::setLine(std::uint32_t start, st
                         g.flags |= WhitespaceGlyph;
                     if (g.character == 0x2028 || g.character == 0x09)
                         g.advance = 0;
-                    if (style.hasGlyphVariant() && style.glyphVariant().collection == 0)
+                    // A chosen glyph is a glyph of the run's own face, worthless in a substitute
+                    // or past the face's glyphs (a document made with another version of the
+                    // font); it takes its own width, so that what follows starts where it ends.
+                    if (style.hasGlyphVariant() && style.glyphVariant().collection == 0
+                        && pieceFace == style.fontIdentifier()
+                        && style.glyphVariant().identifier < hb_face_get_glyph_count(face->face)) {
                         g.glyph = style.glyphVariant().identifier;
+                        g.advance = hb_font_get_glyph_h_advance(face->font, g.glyph) * scale;
+                    }
                     if (style.hasImposedWidth()) {
                         g.advance = textLayoutPoints(style.imposedWidth());
                         g.xOffset = 0;
