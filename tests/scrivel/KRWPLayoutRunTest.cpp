@@ -7,12 +7,17 @@
 #include "KRWPLayoutStyle.h"
 #include "KRWPLayoutState.h"
 #include "KRWPLineFragment.h"
+#include "KRWPListLevelProperties.h"
+#include "KRWPListStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPTypesetter.h"
 
 #include "KRSStylesheet.h"
+
+#include "KRWPTextLabelFormat.h"
+#include "ScrivelListSupport.h"
 
 #include "KRRStroke.h"
 #include "KRSStylesheetHost.h"
@@ -114,6 +119,8 @@ protected:
         KRWPCharacterStyle::ensureStylesInStylesheet(sheet.get(), true, true);
         KRWPLayoutStyle::registerClass();
         KRWPLayoutStyle::ensureStylesInStylesheet(sheet.get(), true, true);
+        KRWPListStyle::registerClass();
+        KRWPListStyle::ensureStylesInStylesheet(sheet.get(), true, false);
     }
 
     void TearDown() override
@@ -171,9 +178,11 @@ protected:
     }
 
     /// Three containers 100 wide, each holding one line of its own paragraph.
-    void setUpThreeLinkedContainers()
+    void setUpThreeLinkedContainers(KRWPParagraphStyle* lastStyle = nullptr)
     {
         setUpText(QStringLiteral("Alpha one\nBeta two\nGamma three"));
+        if (lastStyle)
+            storage->setVisibleParagraphStyle(lastStyle, {19, 12});
         for (int i = 0; i < 3; ++i)
             addContainer(Rect::makeXYWH(0, 0, 100, 20));
         manager->layoutAll(0);
@@ -401,8 +410,12 @@ TEST_F(KRWPLayoutRunTest, TypingInTheFirstOfThreeContainersShiftsTheOthers)
 
 TEST_F(KRWPLayoutRunTest, NoEarlyExitWhileALaterContainerShowsANumberedLabel)
 {
-    setUpThreeLinkedContainers();
-    manager->containerAtIndex(2)->setLayoutResultFlags(KRWPContainer::ShowsNumberedLabel);
+    // The last paragraph is numbered "1.", its text 12 points after the label.
+    KRWPListStyle* numbers = scriveltest::makeListStyle(
+        sheet.get(), QStringLiteral("numbers"), {{KRWPTextLabelFormat::make(QStringLiteral("%L."), 1, 1), 0, 12}});
+    setUpThreeLinkedContainers(paragraphStyle({{KRWPListStyleProperty(), Ref<Object>::retain(numbers)}}));
+    ASSERT_TRUE(manager->containerAtIndex(2)->lineFragmentAtIndex(0)->listLabel());
+    ASSERT_EQ(manager->containerAtIndex(2)->layoutResultFlags(), std::uint32_t(KRWPContainer::ShowsNumberedLabel));
     const Ref<KRWPLineFragment> secondLine = firstLineOf(*manager->containerAtIndex(1));
     const Ref<KRWPLineFragment> thirdLine = firstLineOf(*manager->containerAtIndex(2));
     type(2);
