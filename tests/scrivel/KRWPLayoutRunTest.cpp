@@ -13,6 +13,7 @@
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPTypesetter.h"
+#include "KRWPTypeweaveTypesetter.h"
 
 #include "KRSStylesheet.h"
 
@@ -624,4 +625,36 @@ TEST_F(KRWPLayoutRunTest, ParagraphSpacingByBreakAndConfiguration)
         EXPECT_EQ(box->lineFragmentAtIndex(0)->heightInfo().mSpaceAfter, test.firstAfter);
         manager->cleanup();
     }
+}
+
+TEST_F(KRWPLayoutRunTest, ALineThatTakesNothingEndsTheContainerInsteadOfRepeatingForever)
+{
+    // The typesetter base breaks no text: every line it gives is empty.
+    struct BaseTypesetterScope {
+        BaseTypesetterScope()
+        {
+            KRWPTypesetter::registerTypesetterClass(
+                KRWPTypesetter::staticClass(),
+                [](KRWPStorage* storage, KRUTextServices* services, KRWPLayoutManager* manager, int flags) {
+                    return KRWPTypesetter::create(storage, services, manager, flags);
+                });
+        }
+        ~BaseTypesetterScope()
+        {
+            KRWPTypesetter::registerTypesetterClass(
+                KRWPTypeweaveTypesetter::staticClass(),
+                [](KRWPStorage* storage, KRUTextServices* services, KRWPLayoutManager* manager, int flags) {
+                    return Ref<KRWPTypesetter>(KRWPTypeweaveTypesetter::create(storage, services, manager, flags));
+                });
+        }
+    } baseTypesetter;
+    setUpText(kFox);
+    KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 100, 10), KRWPContainer::GrowsInHeight);
+    {
+        testsupport::AssertionsAsInProgram asInProgram;
+        manager->layoutAll(0);
+    }
+    EXPECT_EQ(box->countLines(), 0u);
+    EXPECT_EQ(box->range(), (Range{0, 0}));
+    EXPECT_FALSE(manager->doingLayout());
 }
