@@ -30,6 +30,7 @@
 #include "TextLayoutFonts.h"
 
 #include "Color.h"
+#include "Exception.h"
 #include "FourCharCode.h"
 #include "MutableDictionary.h"
 #include "Number.h"
@@ -657,4 +658,20 @@ TEST_F(KRWPLayoutRunTest, ALineThatTakesNothingEndsTheContainerInsteadOfRepeatin
     EXPECT_EQ(box->countLines(), 0u);
     EXPECT_EQ(box->range(), (Range{0, 0}));
     EXPECT_FALSE(manager->doingLayout());
+}
+
+TEST_F(KRWPLayoutRunTest, ARunStoppedByAReportedFaultIsClosed)
+{
+    // A paragraph style naming no font gives no line height to start from, which is reported;
+    // where reports raise, the run must still give its typesetter back.
+    setUpText(kFox);
+    Ref<MutableDictionary> map = MutableDictionary::make();
+    Ref<KRSStyle> bare = sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("bare"),
+                                                   QStringLiteral("bare"), QString(), map.get(), false);
+    storage->setVisibleParagraphStyle(bare.get(), {0, storage->length() + 1});
+    addContainer(Rect::makeXYWH(0, 0, 100, 100));
+    EXPECT_THROW(manager->layoutAll(0), Exception);
+    EXPECT_FALSE(manager->doingLayout());
+    EXPECT_FALSE(manager->typesetter());
+    EXPECT_EQ(runs.didCount, 1);
 }
