@@ -107,6 +107,27 @@ struct RunRecorder : KRWPLayoutManagerDelegate {
     std::function<void(KRWPLayoutManager*, Range)> addContainers;
 };
 
+/// Has layout managers make the typesetter base, which breaks no text (every line it gives is
+/// empty and has no glyphs), until the scope ends.
+struct BaseTypesetterScope {
+    BaseTypesetterScope()
+    {
+        KRWPTypesetter::registerTypesetterClass(
+            KRWPTypesetter::staticClass(),
+            [](KRWPStorage* storage, KRUTextServices* services, KRWPLayoutManager* manager, int flags) {
+                return KRWPTypesetter::create(storage, services, manager, flags);
+            });
+    }
+    ~BaseTypesetterScope()
+    {
+        KRWPTypesetter::registerTypesetterClass(
+            KRWPTypeweaveTypesetter::staticClass(),
+            [](KRWPStorage* storage, KRUTextServices* services, KRWPLayoutManager* manager, int flags) {
+                return Ref<KRWPTypesetter>(KRWPTypeweaveTypesetter::create(storage, services, manager, flags));
+            });
+    }
+};
+
 /// A storage in DejaVu Sans 12 laid out by a manager of this program's kind into containers the
 /// test adds.
 class KRWPLayoutRunTest : public ::testing::Test {
@@ -630,25 +651,7 @@ TEST_F(KRWPLayoutRunTest, ParagraphSpacingByBreakAndConfiguration)
 
 TEST_F(KRWPLayoutRunTest, ALineThatTakesNothingEndsTheContainerInsteadOfRepeatingForever)
 {
-    // The typesetter base breaks no text: every line it gives is empty.
-    struct BaseTypesetterScope {
-        BaseTypesetterScope()
-        {
-            KRWPTypesetter::registerTypesetterClass(
-                KRWPTypesetter::staticClass(),
-                [](KRWPStorage* storage, KRUTextServices* services, KRWPLayoutManager* manager, int flags) {
-                    return KRWPTypesetter::create(storage, services, manager, flags);
-                });
-        }
-        ~BaseTypesetterScope()
-        {
-            KRWPTypesetter::registerTypesetterClass(
-                KRWPTypeweaveTypesetter::staticClass(),
-                [](KRWPStorage* storage, KRUTextServices* services, KRWPLayoutManager* manager, int flags) {
-                    return Ref<KRWPTypesetter>(KRWPTypeweaveTypesetter::create(storage, services, manager, flags));
-                });
-        }
-    } baseTypesetter;
+    BaseTypesetterScope baseTypesetter;
     setUpText(kFox);
     KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 100, 10), KRWPContainer::GrowsInHeight);
     {
@@ -660,15 +663,12 @@ TEST_F(KRWPLayoutRunTest, ALineThatTakesNothingEndsTheContainerInsteadOfRepeatin
     EXPECT_FALSE(manager->doingLayout());
 }
 
-TEST_F(KRWPLayoutRunTest, ARunStoppedByAReportedFaultIsClosed)
+TEST_F(KRWPLayoutRunTest, ARunStoppedByARaisedFaultReportIsClosed)
 {
-    // A paragraph style naming no font gives no line height to start from, which is reported;
-    // where reports raise, the run must still give its typesetter back.
+    // Where fault reports raise, a line without glyphs stops the run in its middle; the manager
+    // must still give its typesetter back and count the run as over.
+    BaseTypesetterScope baseTypesetter;
     setUpText(kFox);
-    Ref<MutableDictionary> map = MutableDictionary::make();
-    Ref<KRSStyle> bare = sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("bare"),
-                                                   QStringLiteral("bare"), QString(), map.get(), false);
-    storage->setVisibleParagraphStyle(bare.get(), {0, storage->length() + 1});
     addContainer(Rect::makeXYWH(0, 0, 100, 100));
     EXPECT_THROW(manager->layoutAll(0), Exception);
     EXPECT_FALSE(manager->doingLayout());
