@@ -3,6 +3,8 @@
 #include "RZChildDocument.h"
 #include "RZDomainModel.h"
 #include "RZGraphicStyleAdditions.h"
+#include "RZMediaInfo.h"
+#include "RZNavigationBarInfo.h"
 #include "RZNavigationBarItemStyle.h"
 #include "RZNavigationBarSeparatorStyle.h"
 #include "RZNavigationBarStyle.h"
@@ -11,6 +13,7 @@
 #include "RZPageTaggedDrawableAttributes.h"
 #include "RZSiteModel.h"
 #include "RZStylesheetAdditions.h"
+#include "RZWidgetInfo.h"
 
 #include "KRArchivingUtils.h"
 
@@ -34,6 +37,9 @@ void RZInitArchivingClassToElementNameMappings()
         kraxmlRegisterClassNamePair(RZNavigationBarItemStyle::staticClass(), "navbar-item-style");
         kraxmlRegisterClassNamePair(RZPageStyle::staticClass(), "page-style");
         kraxmlRegisterClassNamePair(RZPageTaggedDrawableAttributes::staticClass(), "drawable-attributes");
+        RZNavigationBarInfo::registerClass();
+        RZWidgetInfo::registerClass();
+        RZMediaInfo::registerClass();
         // Reading a stylesheet asks for the default style identifiers of the drawables.
         RZInstallGraphicStyleAdditions();
         RZInstallStylesheetAdditions();

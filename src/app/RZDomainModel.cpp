@@ -6,6 +6,7 @@
 #include "RZPageModel.h"
 #include "RZSiteModel.h"
 #include "RZStringCommentSubjectAdditions.h"
+#include "RZUndoManager.h"
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchiverNodePath.h"
@@ -30,6 +31,7 @@
 #include "Exception.h"
 #include "IndexSet.h"
 #include "Locale.h"
+#include "MutableArray.h"
 #include "MutableDictionary.h"
 #include "MutableIndexSet.h"
 #include "NotificationCenter.h"
@@ -38,6 +40,8 @@
 #include "String.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
+
+#include <libxml/tree.h>
 
 #include <algorithm>
 

@@ -230,6 +230,11 @@ const Class* kraxmlClassForName(const char* name)
     return cls;
 }
 
+bool kraxmlHasNameForClass(const Class& cls)
+{
+    return registeredNameForClass(cls) != nullptr;
+}
+
 const char* p_kraxmlNameForClass(const Class& cls)
 {
     if (const char* name = registeredNameForClass(cls))

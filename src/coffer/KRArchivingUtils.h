@@ -56,6 +56,8 @@ const char* kraxmlDowngradeNameForClass(const Class& cls, KRAVersion version);
 /// The name registered for exactly this class. A class without one fails an assertion and
 /// answers its class name in UTF-8.
 const char* p_kraxmlNameForClass(const Class& cls);
+/// Whether a name is registered for exactly this class (asked before writing what may have none).
+bool kraxmlHasNameForClass(const Class& cls);
 
 /// The hash of names and identifiers: the length and at most 16 bytes of the text.
 std::uint32_t kraxmlHashString(const char* name);

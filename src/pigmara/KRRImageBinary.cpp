@@ -14,6 +14,8 @@
 #include "KRULog.h"
 
 #include "BitmapImageRep.h"
+
+#include <QImageReader>
 #include "PDFDocument.h"
 
 #include <QFileInfo>
@@ -143,4 +145,18 @@ void KRRImageBinary::registerArchivingFactories()
     std::call_once(once, [] {
         staticClass().setFactory([] { return Ref<Object>(Ref<KRRImageBinary>::adopt(new KRRImageBinary(nullptr))); });
     });
+}
+
+const QStringList& KRRImageBinary::imageFileTypes()
+{
+    static const QStringList types = [] {
+        QStringList list{QStringLiteral("pdf")};
+        for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+            const QString extension = QString::fromLatin1(format).toLower();
+            if (!list.contains(extension))
+                list << extension;
+        }
+        return list;
+    }();
+    return types;
 }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -31,6 +32,10 @@ public:
     /// empty bytes.
     static Ref<KRRImageBinary> unsharedImageBinaryWithData(const QByteArray& bytes, const QString& name,
                                                            std::uint32_t type, KREDataManager* dataManager);
+
+    /// The lower-case file extensions of the pictures a binary draws: PDF and every bitmap format
+    /// the platform decodes.
+    static const QStringList& imageFileTypes();
 
     KREData* data() const noexcept { return m_data.get(); }
     /// A PDF renderer for PDF bytes, a bitmap renderer for bytes the platform decodes, and the

@@ -406,6 +406,15 @@ public:
     /// Whether the drawable sits in text (a drawable attachment as its container).
     bool isAttached() const;
 
+    // Page storages.
+    /// How many times a page's drawable storage took the drawable without giving it up since.
+    std::int32_t addedToStorageCount() const noexcept { return m_addedToStorageCount; }
+    void incrementAddedToStorageCount() noexcept { ++m_addedToStorageCount; }
+    void decrementAddedToStorageCount() noexcept { --m_addedToStorageCount; }
+    /// The kind of default graphic style the drawable's style descends from (0 shape, 1 line,
+    /// 2 image …); a storage gives a drawable read without style that default.
+    virtual std::int32_t graphicStyleType() const { return 0; }
+
     // The common part of every drawable's element.
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     /// Reads the common part into the instance the class's factory made.
@@ -534,4 +543,5 @@ private:
     bool m_exteriorWrapPathFromArchive = false;
     Ref<KRDAffineGeometry> m_archivedContainerGeometry;
     Ref<Object> m_layoutManager;
+    std::int32_t m_addedToStorageCount = 0;
 };

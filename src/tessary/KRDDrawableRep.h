@@ -14,6 +14,8 @@ class KRDRepNotificationHandler;
 /// under that info until it goes.
 class KRDDrawableRep : public Object {
     TV_OBJECT(KRDDrawableRep)
+    class KRDPageRep* m_pageRep = nullptr;
+
 public:
     /// A new rep of `repClass` showing the info. The class must be this one or a subclass that
     /// registered a factory; any other is reported and gives none.
@@ -23,6 +25,12 @@ public:
     static KRDRepNotificationHandler& notificationHandler();
 
     KRDDrawableInfo* info() const noexcept { return m_info.get(); }
+    /// The rep of the page the rep is shown on; not retained, none off a page.
+    KRDPageRep* page() const noexcept { return m_pageRep; }
+    void setPage(KRDPageRep* page) noexcept { m_pageRep = page; }
+    /// The rectangle the drawable covers with its stroke, in the coordinates of its page rep's
+    /// canvas: the info's bounds moved by the page rep, or page coordinates off a page.
+    virtual Rect alignmentBounds() const;
     /// A locked or redlined drawable cannot be changed through its view.
     bool isUserModifiable() const;
     bool isEditable() const { return isUserModifiable(); }

@@ -16,6 +16,8 @@
 #include "Format.h"
 #include "MutableArray.h"
 
+#include <libxml/tree.h>
+
 #include <cmath>
 
 TV_DEFINE_CLASS(KRDEditableBezierPathSource, KRDPathSource)

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "KRAXMLCoding.h"
+
+#include "KRDDrawableStorage.h"
+
+#include "KRUDocumentObject.h"
+
+#include "Object.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class Array;
+class KRDAlignmentGuideInfo;
+class KRDDrawableInfo;
+class KRDGraphicStyle;
+class KRDLayer;
+class KRRFilteredImage;
+class KRSStylesheet;
+class KRUAddedToDocumentContext;
+class KRUMutableRetainedPointerSet;
+class MutableArray;
+class MutableDictionary;
+class MutableSet;
+class RZPageInfo;
+class RZPageModel;
+class Set;
+
+/// Posted on the process-wide centre with the storage as object, once per batch of drawables
+/// that entered or left the page's layers. The page model hears it before any observer.
+extern const QString RZDrawableStorageContentsDidChangeNotification;
+/// The drawables that entered, in order; present only when some did.
+extern const QString RZDrawableStorageContentsDidChangeAddedDrawablesKey;
+/// The drawables that left, in order; present only when some did.
+extern const QString RZDrawableStorageContentsDidChangeRemovedDrawablesKey;
+
+/// The floating drawables of one loaded page: the one door through which drawables enter and
+/// leave the page. It keeps them (by identity), files each in a layer of the page info by logical
+/// layer index (0 navigation bar, 1 main body, 2 header, 3 footer, 4 sticky), tells them when they
+/// join or leave the site document, announces every batch of changes once, and writes and reads
+/// the page's drawables and guides.
+///
+/// The page model owns the storage and is not owned by it; everything else (stylesheet, document,
+/// undo manager) is reached through the page model. The lists in a change notification are the
+/// storage's own and are emptied right after delivery: an observer that keeps them copies them.
+class RZDrawableStorage : public Object, public KRDDrawableStorage, public KRAXMLCoding, public KRUDocumentObject {
+    TV_OBJECT(RZDrawableStorage)
+public:
+    static Ref<RZDrawableStorage> initWithPageModel(RZPageModel* pageModel);
+
+    RZPageModel* page() const noexcept { return mPageModel; }
+    /// The page model's page info, or none.
+    RZPageInfo* pageInfo() const;
+    KRSStylesheet* stylesheet() const override;
+    /// The stylesheet's document; none while the page is in no document.
+    Object* document() const override;
+    UndoManager* undoManager() const override;
+    NotificationCenter* notificationCenter() const override;
+
+    // Queries.
+    /// The set itself, unordered.
+    const Set& drawables() const;
+    /// Bottom layer first, each layer's drawables in its order; a new array.
+    Ref<MutableArray> floatingDrawablesInZOrder() const;
+    /// The drawables of the layer at the logical index; a new array (empty for no such layer).
+    Ref<MutableArray> drawablesInLayer(std::uint32_t logicalIndex) const;
+    bool hasAnyDrawables() const;
+    bool hasAnyDrawablesOrGuides() const;
+    /// A copy of the sticky layer's guides.
+    Ref<MutableSet> guides() const;
+
+    // Adding and removing.
+    /// The context is not passed on to the drawable. Nil and drawables already here are
+    /// reported and change nothing.
+    void addDrawable(KRDDrawableInfo* drawable, std::uint32_t logicalIndex, KRUAddedToDocumentContext* context);
+    /// In array order, announced once.
+    void addDrawables(const Array& drawables, std::uint32_t logicalIndex, KRUAddedToDocumentContext* context);
+    /// Nil and strangers are reported and change nothing; otherwise announced at once.
+    void removeDrawable(KRDDrawableInfo* drawable);
+    /// Skips the null placeholder; announced once.
+    void removeDrawables(const Array& drawables);
+    void removeAllDrawables();
+    /// Removes every drawable and answers them in z-order, after telling the page model; when
+    /// asked, `layerIndices` gets one unsigned number per drawable: its logical layer index (1
+    /// when it had no layer). None, and `layerIndices` untouched, for an empty storage.
+    Ref<MutableArray> extractDrawablesReturningLayerIndices(MutableArray* layerIndices);
+    /// Gives the layer at the logical index the new order of its drawables.
+    void setOrderingOfDrawables(const Array& drawables, std::uint32_t logicalIndex);
+    /// A guide of any storage or layer is reported; it joins the sticky layer all the same.
+    void addAlignmentGuide(KRDAlignmentGuideInfo& guide);
+    /// A guide of another storage is reported; it leaves all the same.
+    void removeAlignmentGuide(KRDAlignmentGuideInfo& guide);
+
+    // Coalescing: brackets nest; the outermost end posts what the bracket gathered.
+    void beginCoalescingStorageContentsDidChangeNotifications();
+    void endCoalescingStorageContentsDidChangeChangeNotifications();
+    std::int32_t contentChangeCoalescingCount() const noexcept { return mContentChangeCoalescingCount; }
+
+    // Document membership, passed to every drawable. A nil document is reported.
+    void willBeAddedToDocument(Object* document, Object* context) override;
+    /// Hands the document's text services to the drawables first.
+    void wasAddedToDocument(Object* document, Object* context) override;
+    void willBeRemovedFromDocument(Object* document) override;
+    void wasRemovedFromDocument(Object* document) override;
+    bool didLateInitialization() const noexcept { return mDidLateInitialization; }
+    /// Passes the text services to every drawable that takes them.
+    void setTextServices(Object* textServices);
+    /// After pasting: the services to every drawable and, in a document, `wasAddedToDocument`
+    /// with the pasting context.
+    void awakeFromPasteboardWithTextServices(Object* textServices);
+
+    // Archiving. The node given is the storage's own element.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    /// Five layer elements (each with its region frame, also when empty), the subset's drawables
+    /// (all for none) in layer order, then the guides when asked.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, const Set* drawableSubset, bool includingGuides);
+    /// The drawables actually written.
+    Ref<MutableSet> encodeDrawables(const Set& drawables, KRAXMLArchiver& archiver, xmlNodePtr node, bool includingGuides);
+    /// The storage is made by its page model, never by the archive: reported, and none.
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    /// Reads the layers' drawables, region frames and the guides; true when everything was read.
+    /// A damaged part is skipped and what was read stays; one announcement for all of it.
+    bool readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node);
+
+    // Factories: a new drawable in no storage, or none.
+    /// A new anonymous style of the default style's class under the stylesheet's default graphic
+    /// style of the type, with the overrides, unlocked; none when the type has no default.
+    static Ref<KRDGraphicStyle> createChildOfDefaultGraphicStyleOfType(int type, KRSStylesheet& stylesheet,
+                                                                       const MutableDictionary* propertyMap);
+    /// An image drawable at the image's natural size (sizes free, aspect locked) at 0,0, in a new
+    /// child of the image default style (type 2), not replaceable; none without an image.
+    static Ref<KRDDrawableInfo> imageDrawableWithFilteredImage(KRRFilteredImage* image, KRSStylesheet& stylesheet);
+    /// The same in the page's stylesheet; none without one.
+    Ref<KRDDrawableInfo> imageDrawableWithFilteredImage(KRRFilteredImage* image) const;
+    /// Whether a file is taken as an image: a still GIF is, an animated one is not; a file whose
+    /// name says PNG but whose bytes do not is not; any other by its lower-case extension among the
+    /// image binaries' file types.
+    static bool supportsImageAtPath(const QString& path);
+    /// Whether `imageOrMovieDrawableWithFilePath` can make something of the file: images only, as
+    /// long as no file-type binder names model classes for other media.
+    bool canCreateImageOrMovieDrawableWithFilePath(const QString& path) const;
+    /// An image drawable of the file (style type 2 whatever `styleType` says) through the
+    /// document's data manager; none outside a document, for a file that is no image, or for an
+    /// image whose bytes do not decode, which sets `corrupt` (when given) to true.
+    Ref<KRDDrawableInfo> imageOrMovieDrawableWithFilePath(const QString& path, int styleType, bool* corrupt) const;
+    /// Always none; the flag is left alone.
+    Ref<KRDDrawableInfo> boundDrawableWithFilePath(const QString& path, bool* corrupt) const;
+    /// The drawables in their order: nothing is dropped yet.
+    static Ref<MutableArray> filteredDrawablesWhichCanBeInsertedAsAttachments(const Array& drawables);
+
+protected:
+    explicit RZDrawableStorage(RZPageModel* pageModel);
+    ~RZDrawableStorage() override;
+
+private:
+    KRDLayer* layerAtLogicalIndex(std::uint32_t logicalIndex) const;
+    void pNoteDrawableAdded(KRDDrawableInfo& drawable);
+    void pNoteDrawableRemoved(KRDDrawableInfo& drawable);
+    void pPostContentsDidChangeIfNeeded();
+    void pRepairStyleOfReadDrawable(KRDDrawableInfo& drawable);
+    bool pReadLayerElement(KRAXMLUnarchiver& unarchiver, xmlNodePtr layerNode, std::uint32_t logicalIndex);
+
+    RZPageModel* mPageModel = nullptr;
+    Ref<KRUMutableRetainedPointerSet> mDrawableSet;
+    std::int32_t mContentChangeCoalescingCount = 0;
+    Ref<MutableArray> mNotificationInfoAddedDrawables;
+    Ref<MutableArray> mNotificationInfoRemovedDrawables;
+    bool mDidLateInitialization = false;
+};

@@ -1,0 +1,69 @@
+#include "RZMediaInfo.h"
+
+#include "RZArchiveNamespaces.h"
+
+#include "KRDGraphicStyle.h"
+
+#include "KRRFilteredImage.h"
+
+#include "KRACommon.h"
+#include "KRArchivingUtils.h"
+#include "KRAXMLArchiver.h"
+#include "KRAXMLAttributes.h"
+#include "KRAXMLUnarchiver.h"
+
+#include <mutex>
+
+TV_DEFINE_CLASS(RZMediaInfo, KRDMediaInfo)
+
+RZMediaInfo::RZMediaInfo() = default;
+
+RZMediaInfo::~RZMediaInfo() = default;
+
+Ref<RZMediaInfo> RZMediaInfo::mediaInfoWithFilteredImage(KRRFilteredImage* image, const KRDAffineGeometry* geometry,
+                                                         KRSStyle* style, bool mediaIsReplaceable)
+{
+    if (!image)
+        return nullptr;
+    Ref<RZMediaInfo> media = Ref<RZMediaInfo>::adopt(new RZMediaInfo);
+    media->initWithGeometry(geometry, style);
+    media->mImage = Ref<KRRFilteredImage>::retain(image);
+    media->mMediaIsReplaceable = mediaIsReplaceable;
+    return media;
+}
+
+void RZMediaInfo::registerClass()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        staticClass().setFactory([] { return Ref<Object>(Ref<RZMediaInfo>::adopt(new RZMediaInfo)); });
+    });
+    // Asked again after the drawable library named its classes, the name is taken over then.
+    if (kraxmlClassForName("media") == &KRDMediaInfo::staticClass())
+        kraxmlOverrideClassNamePair(staticClass(), "media", KRDMediaInfo::staticClass());
+}
+
+const Class& RZMediaInfo::preferredStyleClass() const
+{
+    return KRDGraphicStyle::staticClass();
+}
+
+void RZMediaInfo::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
+{
+    KRDDrawableInfo::encodeWithXMLArchiver(archiver, node, version);
+    archiver.encodeObjectAsChildOf(mImage.get(), node, "filtered-image", KeyrackNamespace);
+    kraxmlSetBoolNsPropDefaultOrRaise(node, RZNamespace(), "replaceable", mMediaIsReplaceable, false);
+}
+
+Ref<Object> RZMediaInfo::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
+{
+    if (!KRDDrawableInfo::initWithXMLUnarchiver(unarchiver, node, version))
+        return nullptr;
+    xmlNodePtr child = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "filtered-image");
+    if (child)
+        mImage = objectCast<KRRFilteredImage>(unarchiver.createObjectOfClass(&KRRFilteredImage::staticClass(), child));
+    if (!mImage)
+        return nullptr;
+    mMediaIsReplaceable = kraxmlBoolNsPropDefault(node, RZNamespace(), "replaceable", false);
+    return Ref<Object>::retain(this);
+}

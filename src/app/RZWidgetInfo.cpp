@@ -1,0 +1,70 @@
+#include "RZWidgetInfo.h"
+
+#include "RZArchiveNamespaces.h"
+
+#include "KRDGraphicStyle.h"
+
+#include "KRArchivingUtils.h"
+#include "KRAXMLAttributes.h"
+
+#include <mutex>
+
+TV_DEFINE_CLASS(RZWidgetInfo, KRDDrawableInfo)
+TV_DEFINE_CLASS(RZHTMLRegionWidgetInfo, RZWidgetInfo)
+
+namespace {
+const char* const kWidgetAttribute = "widget";
+}
+
+void RZWidgetInfo::initWithIdentifier(const QString& widgetIdentifier, const KRDAffineGeometry* geometry, KRSStyle* style)
+{
+    initWithGeometry(geometry, style);
+    mWidgetIdentifier = widgetIdentifier;
+}
+
+Ref<RZWidgetInfo> RZWidgetInfo::create(const QString& widgetIdentifier, const KRDAffineGeometry* geometry, KRSStyle* style)
+{
+    Ref<RZWidgetInfo> widget = Ref<RZWidgetInfo>::adopt(new RZWidgetInfo);
+    widget->initWithIdentifier(widgetIdentifier, geometry, style);
+    return widget;
+}
+
+Ref<RZHTMLRegionWidgetInfo> RZHTMLRegionWidgetInfo::create(const KRDAffineGeometry* geometry, KRSStyle* style)
+{
+    Ref<RZHTMLRegionWidgetInfo> widget = Ref<RZHTMLRegionWidgetInfo>::adopt(new RZHTMLRegionWidgetInfo);
+    widget->initWithIdentifier(htmlRegionWidgetIdentifier(), geometry, style);
+    return widget;
+}
+
+void RZWidgetInfo::registerClass()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        staticClass().setFactory([] { return Ref<Object>(Ref<RZWidgetInfo>::adopt(new RZWidgetInfo)); });
+        RZHTMLRegionWidgetInfo::staticClass().setFactory(
+            [] { return Ref<Object>(Ref<RZHTMLRegionWidgetInfo>::adopt(new RZHTMLRegionWidgetInfo)); });
+        kraxmlRegisterClassNamePair(staticClass(), "widget");
+        // The HTML region is told apart by its attribute, so it writes the widget's element.
+        kraxmlRegisterClassToNameMapping(RZHTMLRegionWidgetInfo::staticClass(), "widget");
+    });
+}
+
+const Class& RZWidgetInfo::preferredStyleClass() const
+{
+    return KRDGraphicStyle::staticClass();
+}
+
+void RZWidgetInfo::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
+{
+    KRDDrawableInfo::encodeWithXMLArchiver(archiver, node, version);
+    if (!mWidgetIdentifier.isNull())
+        kraxmlSetNSStringNsPropOrRaise(node, RZNamespace(), kWidgetAttribute, mWidgetIdentifier);
+}
+
+Ref<Object> RZWidgetInfo::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
+{
+    if (!KRDDrawableInfo::initWithXMLUnarchiver(unarchiver, node, version))
+        return nullptr;
+    mWidgetIdentifier = KRACreateStringValueOfAttribute(node, RZNamespace(), kWidgetAttribute, QString());
+    return Ref<Object>::retain(this);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "KRDDrawableInfo.h"
+
+#include <QString>
+
+/// A widget placed on a page, as the page's model keeps it: its place, its graphic style and the
+/// identifier of the widget bundle it shows, stored as the element's "widget" attribute. Its
+/// host, views and the bundle's own state come with the widgets' own work.
+class RZWidgetInfo : public KRDDrawableInfo {
+    TV_OBJECT(RZWidgetInfo)
+public:
+    /// A widget of the identifier at the geometry (a default one without) in the style.
+    static Ref<RZWidgetInfo> create(const QString& widgetIdentifier, const KRDAffineGeometry* geometry, KRSStyle* style);
+    /// Gives this class and `RZHTMLRegionWidgetInfo` their factories and this class its element
+    /// name "widget"; safe to call more than once.
+    static void registerClass();
+
+    const QString& widgetIdentifier() const noexcept { return mWidgetIdentifier; }
+    const Class& preferredStyleClass() const override;
+    bool acceptsNilStyles() const override { return true; }
+    /// Widgets descend from the image default.
+    std::int32_t graphicStyleType() const override { return 2; }
+
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+
+protected:
+    RZWidgetInfo() = default;
+    ~RZWidgetInfo() override = default;
+    void initWithIdentifier(const QString& widgetIdentifier, const KRDAffineGeometry* geometry, KRSStyle* style);
+
+private:
+    QString mWidgetIdentifier;
+};
+
+/// The widget that shows a piece of the designer's own HTML; stored as a widget whose "widget"
+/// attribute is "com.vantor.tolvane.widget.HTMLRegion".
+class RZHTMLRegionWidgetInfo : public RZWidgetInfo {
+    TV_OBJECT(RZHTMLRegionWidgetInfo)
+public:
+    static QString htmlRegionWidgetIdentifier() { return QStringLiteral("com.vantor.tolvane.widget.HTMLRegion"); }
+    static Ref<RZHTMLRegionWidgetInfo> create(const KRDAffineGeometry* geometry, KRSStyle* style);
+
+protected:
+    RZHTMLRegionWidgetInfo() = default;
+    ~RZHTMLRegionWidgetInfo() override = default;
+    friend class RZWidgetInfo;
+};

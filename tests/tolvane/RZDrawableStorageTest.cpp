@@ -1,0 +1,703 @@
+#include "RZDrawableStorage.h"
+
+#include "RZArchiveTestSupport.h"
+#include "RZArchivingSetup.h"
+#include "RZMediaInfo.h"
+#include "RZNavigationBarInfo.h"
+#include "RZNodeTestSupport.h"
+#include "RZPageInfo.h"
+#include "RZPageModel.h"
+#include "RZPageRegionDrawablesContainer.h"
+#include "RZPageRegionLayerInfo.h"
+#include "RZPageStyle.h"
+#include "RZStorageTestDrawable.h"
+#include "RZStylesheetAdditions.h"
+#include "RZWidgetInfo.h"
+
+#include "KRDAffineGeometry.h"
+#include "KRDArchiving.h"
+#include "KRRArchiving.h"
+#include "KRRStroke.h"
+#include "KRDAlignmentGuideInfo.h"
+#include "KRDGraphicStyle.h"
+#include "KRDLayer.h"
+
+#include "KRRFilteredImage.h"
+#include "KRRImageBinary.h"
+
+#include "KRSStylesheet.h"
+
+#include "KRAppDocument.h"
+
+#include "KRACommon.h"
+#include "KRArchivingUtils.h"
+#include "KRAXMLArchiver.h"
+#include "KRAXMLUnarchiver.h"
+#include "KRAppArchivingSetup.h"
+#include "KRUAddedToDocumentContext.h"
+#include "KRWPArchivingAdditions.h"
+
+#include "Document.h"
+#include "Exception.h"
+#include "MutableArray.h"
+#include "MutableDictionary.h"
+#include "Notification.h"
+#include "NotificationCenter.h"
+#include "NotificationToken.h"
+#include "Null.h"
+#include "Number.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QImage>
+
+#include <libxml/tree.h>
+
+#include <vector>
+
+namespace {
+
+void ensureArchiving()
+{
+    static const bool done = [] {
+        if (!KRAHasBeenInitialized())
+            KRAInit();
+        // The rendering and drawable libraries register their classes once per process; another
+        // set-up may have.
+        if (!kraxmlHasNameForClass(KRRStroke::staticClass()))
+            KRRInitArchivingClassToElementNameMappings(true);
+        if (!kraxmlHasNameForClass(KRDGraphicStyle::staticClass()))
+            KRDInitArchivingClassToElementNameMappings(true);
+        KRWPInitArchivingClassToElementNameMappings();
+        KRAppInitArchivingClassToElementNameMappings();
+        RZInitArchivingClassToElementNameMappings();
+        RZStorageTestDrawable::registerArchiving();
+        RZMediaInfo::registerClass();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+/// One change notification of a storage: the drawables under each key (none when absent).
+struct Change {
+    std::vector<Object*> added;
+    std::vector<Object*> removed;
+    bool hasAddedKey = false;
+    bool hasRemovedKey = false;
+};
+
+std::vector<Object*> objectsOf(Object* list)
+{
+    std::vector<Object*> objects;
+    if (const auto* array = objectCast<Array>(list)) {
+        for (const Ref<Object>& object : array->objects())
+            objects.push_back(object.get());
+    }
+    return objects;
+}
+
+/// The change notifications of one storage while it lives.
+class ChangeRecorder {
+public:
+    explicit ChangeRecorder(RZDrawableStorage* storage)
+        : m_token(NotificationCenter::defaultCenter().addObserver(RZDrawableStorageContentsDidChangeNotification, storage,
+                                                                  [this](Notification& note) { record(note); }))
+    {
+    }
+    std::vector<Change> changes;
+
+private:
+    void record(Notification& note)
+    {
+        Change change;
+        const Dictionary* info = note.userInfo();
+        Ref<Object> added = info ? info->objectForKey(str(RZDrawableStorageContentsDidChangeAddedDrawablesKey).get()) : nullptr;
+        Ref<Object> removed
+            = info ? info->objectForKey(str(RZDrawableStorageContentsDidChangeRemovedDrawablesKey).get()) : nullptr;
+        change.hasAddedKey = added != nullptr;
+        change.hasRemovedKey = removed != nullptr;
+        change.added = objectsOf(added.get());
+        change.removed = objectsOf(removed.get());
+        changes.push_back(change);
+    }
+    NotificationToken m_token;
+};
+
+/// A loaded page: its stylesheet, page style, storage and page info.
+class LoadedPage {
+public:
+    explicit LoadedPage(std::uint32_t zOrder = 0)
+    {
+        ensureArchiving();
+        sheet = KRSStylesheet::make();
+        style = RZPageStyle::defaultStyle();
+        if (zOrder)
+            style->setLayoutZOrderProperty(zOrder);
+        page = RZPageModel::createWithName(QStringLiteral("Page"));
+        page->loadContents(*sheet, *style);
+    }
+    RZDrawableStorage& storage() const { return *page->drawableStorage(); }
+    RZPageInfo& info() const { return *page->pageInfo(); }
+    RZPageRegionDrawablesContainer* region(std::uint32_t logical) const
+    {
+        auto* layer = dynamic_cast<RZPageRegionLayerInfo*>(info().layerAtZOrder(logical));
+        return layer ? layer->pageRegionDrawablesContainer() : nullptr;
+    }
+
+    Ref<KRSStylesheet> sheet;
+    Ref<RZPageStyle> style;
+    Ref<RZPageModel> page;
+};
+
+Ref<KRDAffineGeometry> geometryAt(float x, float y)
+{
+    return KRDAffineGeometry::create(Size::make(20, 10), Size::make(20, 10), true, false, Point::make(x, y), 0, false,
+                                     false, 0, 0);
+}
+
+Ref<Array> arrayOf(std::initializer_list<Object*> objects)
+{
+    Ref<MutableArray> array = MutableArray::make();
+    for (Object* object : objects)
+        array->addObject(Ref<Object>::retain(object));
+    return array;
+}
+
+} // namespace
+
+TEST(RZDrawableStorageTest, EachSingleChangeOutsideABracketPostsOnceWithOnlyItsKey)
+{
+    LoadedPage page;
+    ChangeRecorder recorder(&page.storage());
+    const Ref<RZStorageTestDrawable> drawable = RZStorageTestDrawable::make();
+
+    page.storage().addDrawable(drawable.get(), 2, nullptr);
+    ASSERT_EQ(recorder.changes.size(), 1u);
+    EXPECT_TRUE(recorder.changes[0].hasAddedKey);
+    EXPECT_FALSE(recorder.changes[0].hasRemovedKey);
+    EXPECT_EQ(recorder.changes[0].added, std::vector<Object*>{drawable.get()});
+    EXPECT_EQ(drawable->storage(), &page.storage());
+    EXPECT_EQ(drawable->layer(), page.info().layerAtZOrder(2));
+    EXPECT_EQ(drawable->addedToStorageCount(), 1);
+
+    page.storage().removeDrawable(drawable.get());
+    ASSERT_EQ(recorder.changes.size(), 2u);
+    EXPECT_FALSE(recorder.changes[1].hasAddedKey);
+    EXPECT_EQ(recorder.changes[1].removed, std::vector<Object*>{drawable.get()});
+    EXPECT_EQ(drawable->storage(), nullptr);
+    EXPECT_EQ(drawable->layer(), nullptr);
+    EXPECT_EQ(drawable->addedToStorageCount(), 0);
+    EXPECT_FALSE(page.storage().hasAnyDrawables());
+}
+
+TEST(RZDrawableStorageTest, ThreeDrawablesAddedInOneCallPostOneNotificationInOrder)
+{
+    LoadedPage page;
+    ChangeRecorder recorder(&page.storage());
+    const Ref<RZStorageTestDrawable> a = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> b = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> c = RZStorageTestDrawable::make();
+
+    page.storage().addDrawables(*arrayOf({a.get(), b.get(), c.get()}), 1, nullptr);
+
+    ASSERT_EQ(recorder.changes.size(), 1u);
+    EXPECT_EQ(recorder.changes[0].added, (std::vector<Object*>{a.get(), b.get(), c.get()}));
+    EXPECT_EQ(objectsOf(page.storage().drawablesInLayer(1).get()), (std::vector<Object*>{a.get(), b.get(), c.get()}));
+    EXPECT_EQ(page.storage().contentChangeCoalescingCount(), 0);
+
+    // Removing them in one call, the null placeholder skipped, is one notification as well.
+    page.storage().removeDrawables(*arrayOf({c.get(), Null::null(), a.get()}));
+    ASSERT_EQ(recorder.changes.size(), 2u);
+    EXPECT_EQ(recorder.changes[1].removed, (std::vector<Object*>{c.get(), a.get()}));
+    EXPECT_EQ(objectsOf(page.storage().drawablesInLayer(1).get()), std::vector<Object*>{b.get()});
+}
+
+TEST(RZDrawableStorageTest, NestedBracketsPostOnlyAtTheOutermostEnd)
+{
+    LoadedPage page;
+    ChangeRecorder recorder(&page.storage());
+    const Ref<RZStorageTestDrawable> a = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> b = RZStorageTestDrawable::make();
+
+    page.storage().beginCoalescingStorageContentsDidChangeNotifications();
+    page.storage().beginCoalescingStorageContentsDidChangeNotifications();
+    page.storage().addDrawable(a.get(), 0, nullptr);
+    page.storage().endCoalescingStorageContentsDidChangeChangeNotifications();
+    page.storage().addDrawable(b.get(), 3, nullptr);
+    page.storage().removeDrawable(a.get());
+    EXPECT_TRUE(recorder.changes.empty());
+    page.storage().endCoalescingStorageContentsDidChangeChangeNotifications();
+
+    ASSERT_EQ(recorder.changes.size(), 1u);
+    EXPECT_EQ(recorder.changes[0].added, (std::vector<Object*>{a.get(), b.get()}));
+    EXPECT_EQ(recorder.changes[0].removed, std::vector<Object*>{a.get()});
+
+    // An end without a begin is a programming error and posts nothing.
+    EXPECT_THROW(page.storage().endCoalescingStorageContentsDidChangeChangeNotifications(), Exception);
+    EXPECT_EQ(recorder.changes.size(), 1u);
+    // ... and does not silence the changes after it.
+    page.storage().addDrawable(RZStorageTestDrawable::make().get(), 1, nullptr);
+    EXPECT_EQ(recorder.changes.size(), 2u);
+}
+
+TEST(RZDrawableStorageTest, RefusedAddsAndRemovesChangeNothing)
+{
+    LoadedPage page;
+    const Ref<RZStorageTestDrawable> drawable = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> stranger = RZStorageTestDrawable::make();
+    page.storage().addDrawable(drawable.get(), 1, nullptr);
+    ChangeRecorder recorder(&page.storage());
+
+    EXPECT_THROW(page.storage().addDrawable(nullptr, 1, nullptr), Exception);
+    EXPECT_THROW(page.storage().addDrawable(drawable.get(), 2, nullptr), Exception);
+    EXPECT_THROW(page.storage().removeDrawable(nullptr), Exception);
+    EXPECT_THROW(page.storage().removeDrawable(stranger.get()), Exception);
+
+    EXPECT_TRUE(recorder.changes.empty());
+    EXPECT_EQ(page.storage().drawables().count(), 1u);
+    EXPECT_EQ(drawable->layer(), page.info().layerAtZOrder(1));
+    EXPECT_EQ(drawable->addedToStorageCount(), 1);
+    EXPECT_EQ(page.storage().contentChangeCoalescingCount(), 0);
+}
+
+TEST(RZDrawableStorageTest, ThePageModelHearsTheChangeBeforeObservers)
+{
+    class ListeningPage : public RZPageModel {
+    public:
+        static Ref<ListeningPage> make() { return Ref<ListeningPage>::adopt(new ListeningPage); }
+        void drawableStorageContentsDidChangeNotification(Notification& notification) override
+        {
+            heard.push_back(notification.sender() == drawableStorage() ? "page" : "page-of-another");
+        }
+        std::vector<const char*> heard;
+
+    protected:
+        ~ListeningPage() override = default;
+    };
+    ensureArchiving();
+    const Ref<KRSStylesheet> sheet = KRSStylesheet::make();
+    const Ref<RZPageStyle> style = RZPageStyle::defaultStyle();
+    const Ref<ListeningPage> page = ListeningPage::make();
+    page->loadContents(*sheet, *style);
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        RZDrawableStorageContentsDidChangeNotification, page->drawableStorage(),
+        [&](Notification&) { page->heard.push_back("observer"); });
+
+    page->drawableStorage()->addDrawable(RZStorageTestDrawable::make().get(), 1, nullptr);
+
+    EXPECT_EQ(page->heard, (std::vector<const char*>{"page", "observer"}));
+}
+
+TEST(RZDrawableStorageTest, ZOrderFollowsThePageStyleStacking)
+{
+    // With the footer at the bottom, the footer's drawables come first.
+    LoadedPage page(0x08040201);
+    const Ref<RZStorageTestDrawable> nav = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> body = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> footer = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> sticky = RZStorageTestDrawable::make();
+    page.storage().addDrawable(sticky.get(), 4, nullptr);
+    page.storage().addDrawable(nav.get(), 0, nullptr);
+    page.storage().addDrawable(body.get(), 1, nullptr);
+    page.storage().addDrawable(footer.get(), 3, nullptr);
+
+    EXPECT_EQ(objectsOf(page.storage().floatingDrawablesInZOrder().get()),
+              (std::vector<Object*>{footer.get(), body.get(), nav.get(), sticky.get()}));
+    EXPECT_EQ(objectsOf(page.storage().drawablesInLayer(3).get()), std::vector<Object*>{footer.get()});
+}
+
+TEST(RZDrawableStorageTest, ExtractingTakesEverythingInZOrderWithLogicalLayerIndices)
+{
+    LoadedPage page;
+    Ref<MutableArray> indices = MutableArray::make({str("untouched")});
+    EXPECT_EQ(page.storage().extractDrawablesReturningLayerIndices(indices.get()), nullptr);
+    EXPECT_EQ(indices->count(), 1u);
+
+    const Ref<RZStorageTestDrawable> header = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> body = RZStorageTestDrawable::make();
+    body->setName(QStringLiteral("generic-body-attributes"));
+    const Ref<RZStorageTestDrawable> named = RZStorageTestDrawable::make();
+    named->setName(QStringLiteral("my own name"));
+    page.storage().addDrawable(header.get(), 2, nullptr);
+    page.storage().addDrawable(body.get(), 1, nullptr);
+    page.storage().addDrawable(named.get(), 1, nullptr);
+    ChangeRecorder recorder(&page.storage());
+
+    indices = MutableArray::make();
+    const Ref<MutableArray> extracted = page.storage().extractDrawablesReturningLayerIndices(indices.get());
+
+    ASSERT_TRUE(extracted);
+    EXPECT_EQ(objectsOf(extracted.get()), (std::vector<Object*>{body.get(), named.get(), header.get()}));
+    ASSERT_EQ(indices->count(), 3u);
+    const std::uint32_t expected[] = {1, 1, 2};
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(objectCast<Number>(indices->objectAtIndex(i))->unsignedIntValue(), expected[i]) << i;
+    EXPECT_TRUE(body->name().isNull()) << "a tagged drawable leaves untagged";
+    EXPECT_EQ(named->name(), QStringLiteral("my own name"));
+    EXPECT_EQ(recorder.changes.size(), 1u);
+    EXPECT_EQ(page.storage().drawables().count(), 0u);
+}
+
+TEST(RZDrawableStorageTest, GuidesLiveInTheStickyLayer)
+{
+    LoadedPage page;
+    const Ref<KRDAlignmentGuideInfo> guide = KRDAlignmentGuideInfo::make();
+    EXPECT_FALSE(page.storage().hasAnyDrawablesOrGuides());
+
+    page.storage().addAlignmentGuide(*guide);
+    EXPECT_EQ(guide->storage(), &page.storage());
+    EXPECT_EQ(guide->layer(), page.info().layerAtZOrder(4));
+    EXPECT_TRUE(page.storage().guides()->containsObject(guide.get()));
+    EXPECT_TRUE(page.storage().hasAnyDrawablesOrGuides());
+    EXPECT_FALSE(page.storage().hasAnyDrawables());
+    EXPECT_THROW(page.storage().addAlignmentGuide(*guide), Exception);
+
+    page.storage().removeAlignmentGuide(*guide);
+    EXPECT_EQ(guide->storage(), nullptr);
+    EXPECT_EQ(guide->layer(), nullptr);
+    EXPECT_FALSE(page.storage().hasAnyDrawablesOrGuides());
+}
+
+TEST(RZDrawableStorageTest, DrawablesJoinAndLeaveTheDocumentWithoutTheCallersContext)
+{
+    ensureArchiving();
+    const Ref<nodetest::TestDocumentModel> model = nodetest::TestDocumentModel::make();
+    const Ref<Document> document = Document::create();
+    model->setDocument(document.get());
+    const Ref<KRSStylesheet> sheet = KRSStylesheet::make(model.get());
+    const Ref<RZPageStyle> style = RZPageStyle::defaultStyle();
+    const Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Page"));
+    page->loadContents(*sheet, *style);
+    RZDrawableStorage& storage = *page->drawableStorage();
+    ASSERT_EQ(storage.document(), document.get());
+
+    const Ref<RZStorageTestDrawable> drawable = RZStorageTestDrawable::make();
+    storage.addDrawable(drawable.get(), 1, KRUAddedToDocumentContext::unarchivingContext().get());
+    EXPECT_EQ(drawable->documentCalls, (QStringList{"will-add", "was-add"}));
+    storage.removeDrawable(drawable.get());
+    EXPECT_EQ(drawable->documentCalls, (QStringList{"will-add", "was-add", "will-remove", "was-remove"}));
+
+    // The storage's own membership passes the context on.
+    drawable->documentCalls.clear();
+    storage.addDrawable(drawable.get(), 1, nullptr);
+    drawable->documentCalls.clear();
+    storage.wasAddedToDocument(document.get(), KRUAddedToDocumentContext::pastingContext().get());
+    EXPECT_EQ(drawable->documentCalls, QStringList{"was-add+context"});
+    EXPECT_TRUE(storage.didLateInitialization());
+    EXPECT_THROW(storage.willBeAddedToDocument(nullptr, nullptr), Exception);
+}
+
+namespace {
+
+/// The storage written as the root of an archive, drawables without styles allowed.
+QByteArray writeStorage(RZDrawableStorage& storage)
+{
+    return archivetest::archiveAsRoot(storage, "drawables", true, [](KRAXMLArchiver& archiver) {
+        archiver.setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
+    });
+}
+
+xmlNodePtr childNamed(xmlNodePtr node, const char* name)
+{
+    for (xmlNodePtr child = node->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST name) == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+/// Writes a subset of a storage's drawables, without guides, as the storage's element.
+class SubsetWriter : public Object, public KRAXMLCoding {
+public:
+    static Ref<SubsetWriter> make(RZDrawableStorage& storage, Ref<Set> subset)
+    {
+        return Ref<SubsetWriter>::adopt(new SubsetWriter(storage, std::move(subset)));
+    }
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion) override
+    {
+        m_storage.encodeWithXMLArchiver(archiver, node, m_subset.get(), false);
+    }
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return nullptr; }
+
+protected:
+    SubsetWriter(RZDrawableStorage& storage, Ref<Set> subset) : m_storage(storage), m_subset(std::move(subset)) {}
+    ~SubsetWriter() override = default;
+
+private:
+    RZDrawableStorage& m_storage;
+    Ref<Set> m_subset;
+};
+
+} // namespace
+
+TEST(RZDrawableStorageTest, EveryLayerIsWrittenWithItsRegionFrameAndReadBackWhole)
+{
+    LoadedPage written;
+    const Ref<RZStorageTestDrawable> first = RZStorageTestDrawable::make(geometryAt(5, 5).get());
+    const Ref<RZStorageTestDrawable> second = RZStorageTestDrawable::make(geometryAt(30, 5).get());
+    const Ref<RZStorageTestDrawable> sticky = RZStorageTestDrawable::make(geometryAt(0, 0).get());
+    written.storage().addDrawable(first.get(), 1, nullptr);
+    written.storage().addDrawable(second.get(), 1, nullptr);
+    written.storage().addDrawable(sticky.get(), 4, nullptr);
+    ASSERT_TRUE(written.region(3));
+    written.region(3)->setFrame(Rect::makeXYWH(10.4f, 20.6f, 100.2f, 50));
+    const QByteArray text = writeStorage(written.storage());
+    EXPECT_TRUE(text.contains("<rz:footer-layer rz:origin-x=\"10.4\" rz:origin-y=\"20.6\" rz:size-width=\"100.2\" "
+                              "rz:size-height=\"50\"/>"))
+        << text.toStdString();
+
+    for (const char* layer : {"<rz:navigation-layer", "<rz:main-layer", "<rz:header-layer", "<rz:footer-layer",
+                              "<rz:sticky-layer"})
+        EXPECT_TRUE(text.contains(layer)) << layer << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains("rz:order=\"1\"")) << text.toStdString();
+
+    LoadedPage read;
+    ChangeRecorder recorder(&read.storage());
+    archivetest::TextUnarchiver reader;
+    KRAXMLUnarchiver* unarchiver = reader.open(text);
+    ASSERT_TRUE(unarchiver);
+    unarchiver->setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
+    EXPECT_TRUE(read.storage().readFromXMLUnarchiver(*unarchiver, unarchiver->rootNode()));
+
+    ASSERT_EQ(recorder.changes.size(), 1u);
+    EXPECT_EQ(recorder.changes[0].added.size(), 3u);
+    const Ref<MutableArray> body = read.storage().drawablesInLayer(1);
+    ASSERT_EQ(body->count(), 2u);
+    EXPECT_EQ(objectCast<KRDDrawableInfo>(body->objectAtIndex(0))->relativeGeometry()->position(), Point::make(5, 5));
+    EXPECT_EQ(objectCast<KRDDrawableInfo>(body->objectAtIndex(1))->relativeGeometry()->position(), Point::make(30, 5));
+    EXPECT_EQ(read.storage().drawablesInLayer(4)->count(), 1u);
+    // The empty footer layer still carried its frame, which comes back rounded outward.
+    ASSERT_TRUE(read.region(3));
+    EXPECT_EQ(read.region(3)->frame(), Rect::makeXYWH(10, 20, 101, 51));
+    // A drawable read without a style gets the default style of its kind.
+    const Ref<KRDDrawableInfo> readFirst = objectCast<KRDDrawableInfo>(body->objectAtIndex(0));
+    EXPECT_EQ(readFirst->style(), defaultGraphicStyle(*read.sheet, 0));
+    EXPECT_TRUE(writeStorage(read.storage()).contains("<kr:style>")) << "the repaired style is written";
+}
+
+TEST(RZDrawableStorageTest, ANavigationBarIsReadButNotAddedAndAnHTMLRegionKeepsItsClass)
+{
+    LoadedPage written;
+    const Ref<RZNavigationBarInfo> bar = RZNavigationBarInfo::create(geometryAt(0, 0).get(), nullptr);
+    const Ref<RZHTMLRegionWidgetInfo> html = RZHTMLRegionWidgetInfo::create(geometryAt(10, 10).get(), nullptr);
+    const Ref<RZWidgetInfo> widget = RZWidgetInfo::create(QStringLiteral("com.example.clock"), geometryAt(40, 10).get(), nullptr);
+    written.storage().addDrawable(bar.get(), 0, nullptr);
+    written.storage().addDrawable(html.get(), 1, nullptr);
+    written.storage().addDrawable(widget.get(), 1, nullptr);
+    const QByteArray text = writeStorage(written.storage());
+    EXPECT_TRUE(text.contains("<kr:navbar")) << text.toStdString();
+
+    LoadedPage read;
+    archivetest::TextUnarchiver reader;
+    KRAXMLUnarchiver* unarchiver = reader.open(text);
+    ASSERT_TRUE(unarchiver);
+    unarchiver->setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
+    EXPECT_TRUE(read.storage().readFromXMLUnarchiver(*unarchiver, unarchiver->rootNode()));
+
+    EXPECT_EQ(read.storage().drawablesInLayer(0)->count(), 0u);
+    const Ref<MutableArray> body = read.storage().drawablesInLayer(1);
+    ASSERT_EQ(body->count(), 2u);
+    EXPECT_TRUE(objectCast<RZHTMLRegionWidgetInfo>(body->objectAtIndex(0)));
+    const Ref<RZWidgetInfo> plain = objectCast<RZWidgetInfo>(body->objectAtIndex(1));
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(objectCast<RZHTMLRegionWidgetInfo>(plain.get()));
+    EXPECT_EQ(plain->widgetIdentifier(), QStringLiteral("com.example.clock"));
+}
+
+TEST(RZDrawableStorageTest, ASubsetWritesOnlyItsDrawablesAndUnknownElementsAreSkipped)
+{
+    LoadedPage written;
+    const Ref<RZStorageTestDrawable> kept = RZStorageTestDrawable::make(geometryAt(1, 1).get());
+    const Ref<RZStorageTestDrawable> left = RZStorageTestDrawable::make(geometryAt(2, 2).get());
+    written.storage().addDrawable(left.get(), 1, nullptr);
+    written.storage().addDrawable(kept.get(), 1, nullptr);
+    const Ref<SubsetWriter> writer = SubsetWriter::make(written.storage(), Set::make({kept}));
+    const QByteArray text = archivetest::archiveAsRoot(*writer, "drawables", false, [](KRAXMLArchiver& archiver) {
+        archiver.setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
+    });
+
+    archivetest::TextUnarchiver reader;
+    KRAXMLUnarchiver* unarchiver = reader.open(text);
+    ASSERT_TRUE(unarchiver);
+    unarchiver->setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
+    xmlNodePtr main = childNamed(unarchiver->rootNode(), "main-layer");
+    ASSERT_TRUE(main);
+    int count = 0;
+    for (xmlNodePtr child = main->children; child; child = child->next)
+        count += child->type == XML_ELEMENT_NODE;
+    EXPECT_EQ(count, 1);
+
+    // A stranger element in a layer and outside the layers is passed over.
+    xmlNewChild(main, nullptr, BAD_CAST "no-such-drawable", nullptr);
+    xmlNewChild(unarchiver->rootNode(), nullptr, BAD_CAST "no-such-element", nullptr);
+    LoadedPage read;
+    {
+        ScopedLogLevel quiet(0);
+        EXPECT_TRUE(read.storage().readFromXMLUnarchiver(*unarchiver, unarchiver->rootNode()));
+    }
+    ASSERT_EQ(read.storage().drawables().count(), 1u);
+    EXPECT_EQ(objectCast<KRDDrawableInfo>(read.storage().drawablesInLayer(1)->objectAtIndex(0))->relativeGeometry()->position(),
+              Point::make(1, 1));
+}
+
+TEST(RZDrawableStorageTest, FactoriesOfStylesAndFilesAndTheArchiveConstructor)
+{
+    LoadedPage page;
+    const Ref<MutableDictionary> overrides = MutableDictionary::make();
+    overrides->setObject(Number::fromFloat(0.5f), KRDOpacityProperty);
+    const Ref<KRDGraphicStyle> child = RZDrawableStorage::createChildOfDefaultGraphicStyleOfType(2, *page.sheet, overrides.get());
+    ASSERT_TRUE(child);
+    KRDGraphicStyle* parent = defaultGraphicStyle(*page.sheet, 2);
+    ASSERT_TRUE(parent);
+    EXPECT_EQ(child->parentIdentifier(), parent->identifier());
+    EXPECT_TRUE(child->identifier().isNull());
+    EXPECT_TRUE(child->name().isNull());
+    EXPECT_FALSE(child->isLocked());
+
+    bool corrupt = true;
+    EXPECT_EQ(page.storage().boundDrawableWithFilePath(QStringLiteral("/tmp/a.png"), &corrupt), nullptr);
+    EXPECT_TRUE(corrupt) << "the flag is left alone";
+
+    archivetest::TextUnarchiver reader;
+    KRAXMLUnarchiver* unarchiver = reader.open("<drawables/>");
+    ASSERT_TRUE(unarchiver);
+    ScopedLogLevel quiet(0);
+    EXPECT_EQ(page.storage().initWithXMLUnarchiver(*unarchiver, unarchiver->rootNode(), 0), nullptr);
+}
+
+TEST(RZDrawableStorageTest, AnImageDrawableTakesItsImagesNaturalSizeAndTheImageDefaultStyle)
+{
+    LoadedPage page;
+    EXPECT_EQ(page.storage().imageDrawableWithFilteredImage(nullptr), nullptr);
+
+    QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    const Ref<KRRImageBinary> binary = KRRImageBinary::unsharedImageBinaryWithData(png, QStringLiteral("red.png"), 0, nullptr);
+    ASSERT_TRUE(binary);
+    const Ref<KRRFilteredImage> image = KRRFilteredImage::create(binary.get(), nullptr);
+    ASSERT_TRUE(image);
+
+    const Ref<RZMediaInfo> media = objectCast<RZMediaInfo>(page.storage().imageDrawableWithFilteredImage(image.get()));
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->imageMedia(), image.get());
+    EXPECT_FALSE(media->mediaIsReplaceable());
+    EXPECT_EQ(media->naturalSize(), Size::make(40, 30));
+    EXPECT_EQ(media->size(), Size::make(40, 30));
+    EXPECT_FALSE(media->sizesLocked());
+    EXPECT_TRUE(media->aspectRatioLocked());
+    EXPECT_EQ(media->position(), Point::zero());
+    ASSERT_TRUE(media->style());
+    EXPECT_EQ(media->style()->parentIdentifier(), defaultGraphicStyle(*page.sheet, 2)->identifier());
+    EXPECT_EQ(media->storage(), nullptr) << "a factory's drawable is in no storage yet";
+}
+
+namespace {
+
+/// A 1 by 1 GIF with `images` images, each a one-pixel frame.
+QByteArray gifWithImages(int images)
+{
+    QByteArray gif("GIF89a", 6);
+    gif.append("\x01\x00\x01\x00\x80\x00\x00", 7);
+    gif.append("\x00\x00\x00\xff\xff\xff", 6);
+    for (int i = 0; i < images; ++i) {
+        gif.append("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8);
+        gif.append("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+        gif.append("\x02\x02\x44\x01\x00", 5);
+    }
+    gif.append("\x3b", 1);
+    return gif;
+}
+
+QByteArray pngOfSize(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(RZDrawableStorageTest, WhichFilesAreTakenAsImages)
+{
+    QTemporaryDir folder;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool image;
+    };
+    const Case cases[] = {
+        {"still.gif", gifWithImages(1), true},
+        {"animated.gif", gifWithImages(2), false},
+        {"animated-named-as.png", gifWithImages(3), false},
+        {"real.png", pngOfSize(2, 2), true},
+        {"REAL.PNG", pngOfSize(2, 2), true},
+        {"false.png", QByteArray("not a picture"), false},
+        {"png-without-extension", pngOfSize(2, 2), false},
+        {"notes.txt", QByteArray("text"), false},
+        {"picture.jpg", QByteArray("any bytes: the extension decides"), true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(RZDrawableStorage::supportsImageAtPath(writeFile(folder, QString::fromLatin1(testCase.name), testCase.bytes)),
+                  testCase.image);
+    }
+}
+
+TEST(RZDrawableStorageTest, AnImageFileBecomesAnImageDrawableOfTheDocument)
+{
+    QTemporaryDir folder;
+    const Ref<nodetest::TestDocumentModel> model = nodetest::TestDocumentModel::make();
+    const Ref<KRAppDocument> document = KRAppDocument::create();
+    model->setDocument(document.get());
+    // Making the default styles is an undoable change of the document's stylesheet.
+    model->undo().disableUndoRegistration();
+    const Ref<KRSStylesheet> sheet = KRSStylesheet::make(model.get());
+    const Ref<RZPageStyle> style = RZPageStyle::defaultStyle();
+    const Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Page"));
+    page->loadContents(*sheet, *style);
+    const RZDrawableStorage& storage = *page->drawableStorage();
+
+    bool corrupt = true;
+    const Ref<RZMediaInfo> media = objectCast<RZMediaInfo>(
+        storage.imageOrMovieDrawableWithFilePath(writeFile(folder, "blue.png", pngOfSize(40, 30)), 0, &corrupt));
+    ASSERT_TRUE(media);
+    EXPECT_FALSE(corrupt);
+    EXPECT_EQ(media->naturalSize(), Size::make(40, 30));
+    EXPECT_EQ(media->style()->parentIdentifier(), defaultGraphicStyle(*sheet, 2)->identifier()) << "the image kind";
+    EXPECT_TRUE(storage.canCreateImageOrMovieDrawableWithFilePath(folder.filePath("blue.png")));
+
+    corrupt = false;
+    EXPECT_EQ(storage.imageOrMovieDrawableWithFilePath(writeFile(folder, "broken.jpg", "no jpeg"), 0, &corrupt), nullptr);
+    EXPECT_TRUE(corrupt);
+    corrupt = true;
+    EXPECT_EQ(storage.imageOrMovieDrawableWithFilePath(writeFile(folder, "moving.gif", gifWithImages(2)), 0, &corrupt),
+              nullptr);
+    EXPECT_FALSE(corrupt) << "an animated GIF is no broken image, just not one for an image drawable";
+    EXPECT_FALSE(storage.canCreateImageOrMovieDrawableWithFilePath(folder.filePath("moving.gif")));
+
+    // Outside a document there is no data manager to hold the bytes.
+    LoadedPage loose;
+    EXPECT_EQ(loose.storage().imageOrMovieDrawableWithFilePath(folder.filePath("blue.png"), 0, nullptr), nullptr);
+}
