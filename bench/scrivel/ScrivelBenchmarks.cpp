@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
+
 #include <vector>
 
 namespace {
@@ -55,4 +57,17 @@ BENCHMARK(BM_SequentialEffectiveLookups);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Text is measured with the toolkit's fonts, which need a GUI application object; it runs on the
+// offscreen platform unless another is asked for.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

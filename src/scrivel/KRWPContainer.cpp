@@ -14,6 +14,7 @@
 #include "GraphicsContext.h"
 
 #include <cmath>
+#include <limits>
 
 TV_DEFINE_CLASS(KRWPContainer, Object)
 
@@ -83,6 +84,25 @@ void KRWPContainer::makeEmpty(std::uint32_t charIndex, std::uint32_t layoutResul
     }
     m_needsLayout = false;
     m_layoutResultFlags = layoutResultFlags;
+}
+
+Size KRWPContainer::maxSize() const
+{
+    Size size = m_frameBounds.size;
+    const auto bound = [](float stored) { return stored == 0 ? std::numeric_limits<float>::max() : stored; };
+    if (m_autoSizeFlags & GrowsInWidth)
+        size.width = bound(m_maxSize.width);
+    if (m_autoSizeFlags & GrowsInHeight)
+        size.height = bound(m_maxSize.height);
+    return size;
+}
+
+std::uint32_t KRWPContainer::lineFragmentCountForBaseline(float baseline) const
+{
+    std::uint32_t count = 0;
+    while (count < m_lines.size() && m_lines[count]->baseline() == baseline)
+        ++count;
+    return count;
 }
 
 KRWPLineFragment* KRWPContainer::lineFragmentAtIndex(std::uint32_t index) const

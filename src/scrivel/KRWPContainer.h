@@ -111,6 +111,10 @@ public:
     // Layout results.
     std::uint32_t autoSizeFlags() const { return m_autoSizeFlags; }
     void setAutoSizeFlags(std::uint32_t flags) { m_autoSizeFlags = flags; }
+    /// The largest size layout may give the container: its frame size, with each dimension it
+    /// grows in replaced by the stored maximum (unbounded when that is 0).
+    Size maxSize() const;
+    void setMaxSize(Size size) { m_maxSize = size; }
     std::uint32_t layoutResultFlags() const { return m_layoutResultFlags; }
     void setLayoutResultFlags(std::uint32_t flags) { m_layoutResultFlags = flags; }
     float contentBottom() const { return m_contentBottom; }
@@ -131,6 +135,8 @@ public:
     /// None past the end.
     KRWPLineFragment* lineFragmentAtIndex(std::uint32_t index) const;
     std::uint32_t countLines() const { return std::uint32_t(m_lines.size()); }
+    /// How many lines, counted from the first, have exactly the baseline.
+    std::uint32_t lineFragmentCountForBaseline(float baseline) const;
     /// Moves every line (bounds, erasable bounds, baseline) down by the distance.
     void offsetLineFragmentsBy(float dy);
     /// Whether the last line holds its paragraph's break character.
@@ -185,6 +191,7 @@ private:
     Range m_anchoredRange{0, 0};
     float m_attachmentPosition = 0;
     std::uint32_t m_autoSizeFlags = 0;
+    Size m_maxSize;
     std::uint32_t m_layoutResultFlags = 0;
     float m_contentBottom = 0;
     bool m_needsLayout = false;

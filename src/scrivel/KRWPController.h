@@ -159,6 +159,14 @@ public:
     /// The outermost end lays out the edit range and forgets it.
     void endEditingWithFlags(std::uint32_t flags);
     std::uint32_t lastLayoutFlags() const { return m_lastLayoutFlags; }
+    /// Bits the layout of the controller's text sets: 2 a body is being laid out, 4 a container
+    /// was resized.
+    enum Flag : std::uint32_t {
+        LayingOutBody = 0x2,
+        ContainerResized = 0x4,
+    };
+    std::uint32_t flags() const { return m_flags; }
+    void setFlags(std::uint32_t flags) { m_flags = flags; }
     Range editRange() const { return m_editRange; }
     std::int32_t editDelta() const { return m_editDelta; }
     void addToEditRange(Range range);
@@ -190,6 +198,7 @@ private:
     Ref<KRWPSmartField> m_editingSmartField;
     int m_editingDepth = 0;
     std::uint32_t m_lastLayoutFlags = 0;
+    std::uint32_t m_flags = 0;
     Range m_editRange = Range::notFound();
     std::int32_t m_editDelta = 0;
     Ref<MutableDictionary> m_settings;

@@ -143,6 +143,7 @@ bool KRWPFrame::layoutWithFlags(std::uint32_t flags)
     m_layoutManager->setDoingLayout(true);
     if (m_delegate)
         m_delegate->frameWillLayoutText(*this);
+    m_layoutManager->setDoingLayout(false);
     // The one container fills the frame.
     if (m_container)
         m_container->setFrameBounds(Rect::make({0, 0}, m_size));
@@ -150,6 +151,7 @@ bool KRWPFrame::layoutWithFlags(std::uint32_t flags)
         m_layoutManager->layoutRange({0, text->length()}, 0, flags);
         m_laidOut = true;
     }
+    m_layoutManager->setDoingLayout(true);
     if (m_delegate)
         m_delegate->frameDidLayoutText(*this);
     m_layoutManager->setDoingLayout(false);
@@ -161,6 +163,17 @@ void KRWPFrame::drawRect(const Rect& rect, KRWPBaseSelection* limitSelection, KR
 {
     if (m_container)
         m_container->drawRect(rect, limitSelection, canvas, drawingFlags);
+}
+
+bool KRWPFrame::isOverfull() const
+{
+    if (!m_container)
+        return false;
+    if (m_container->layoutResultFlags() & (KRWPContainer::Overfull | KRWPContainer::TextRemains))
+        return true;
+    const KRWPStorage* text = storage();
+    const bool isLast = !m_layoutManager || m_layoutManager->lastContainer() == m_container.get();
+    return isLast && text && m_container->startCharIndex() + m_container->charCount() < text->length();
 }
 
 bool KRWPFrame::textDidNeedSize(Size textSize, int alignment)

@@ -100,6 +100,9 @@ public:
     /// the delegate's will and did calls, also when only flag 1 asks for it. Answers whether it
     /// ran.
     virtual bool layoutWithFlags(std::uint32_t flags);
+    /// Whether the text did not fit: no frame follows this one and the text does not reach the
+    /// end of the storage, or a container of the frame is overfull or has text left over.
+    bool isOverfull() const;
     /// Whether the text has been laid out.
     bool hasBeenLaidOut() const { return m_laidOut; }
 

@@ -15,9 +15,12 @@ class KRWPContainer;
 class KRWPController;
 class KRWPLayoutManager;
 class KRWPLayoutStyle;
+class KRWPLineFragment;
 class KRWPParagraphStyle;
 class KRWPStorage;
+class KRWPTopicNumbers;
 class KRWPTypesetter;
+struct KRWPHeightInfo;
 class Responder;
 class View;
 class Window;
@@ -169,19 +172,71 @@ public:
     Rect rectInFirstContainerForRange(Range range);
 
     // Layout runs.
-    /// Lays the text out into the containers, one after the other from the first, each filled
-    /// from where the one before ended; containers the text does not reach are left empty. The
-    /// range and delta are those of the edit the run follows; every run here lays out the whole
-    /// text again.
+    /// Layout flags of a run, passed on to every container and to the typesetter.
+    enum LayoutFlag : std::uint32_t {
+        CompareLines = 0x0001,
+        NoSmartFieldUpdate = 0x0010,
+        SmartFieldsLocalBoundsOnly = 0x0020,
+        NeverStartInPreviousContainer = 0x0040,
+        NoMoreWrapping = 0x2000,
+        RefreshChangeVisibility = 0x8000,
+    };
+    /// Lays out again after an edit: the range is what changed (new coordinates) and the delta
+    /// the change of the character count. Starts at the container that holds the change (or
+    /// the one before, when its lines may move back), fills containers one after the other,
+    /// asks the delegate for more while text is left, and stops as soon as the next container
+    /// would start where the old layout predicts, shifting the rest by the delta instead. A
+    /// layout style that shrinks text to fit repeats the run at smaller scales. A call during a
+    /// run is reported and does nothing.
     void layoutRange(Range range, std::int32_t delta, std::uint32_t layoutFlags);
-    /// Fills the layout state's container with lines from the state's character index on, until
-    /// the text ends or the next line would not fit (a table cell keeps all its lines, and is
-    /// overfull when they do not fit). A container that grows in height may reach the maximum
-    /// container height. `spaceAbove` goes above the first line. The character that ended the
-    /// container is 0: only the end of the text or of the space ends a container here. Answers
-    /// whether a page break ended it (never, here).
+    /// The run over the whole text.
+    void layoutAll(std::uint32_t layoutFlags);
+    /// Opens a run: a typesetter and topic numbers for it, scale 100, the delegate told.
+    void beginLayout();
+    /// Closes the run and tells the delegate.
+    void endLayout();
+    /// The running list numbers of the run under way; none between runs.
+    KRWPTopicNumbers* topicNumbers() const { return mTopicNumbers.get(); }
+
+    /// Sets the state up from scratch for laying out from the character in the container.
+    void setUpLayoutStateForContainerIndex(std::uint32_t containerIndex, std::uint32_t charIndex, bool forEndnotes);
+    /// Reads the settings of the paragraph at the state's paragraph index into the state.
+    void setUpStateForParagraphIndex();
+    /// Reads the layout (column) style of the state's layout index into the state.
+    void setUpStateForLayoutIndex();
+    /// Moves the state on to the next paragraph; false at the last one.
+    bool setUpNextParagraph();
+    /// In outline mode, passes over the hidden paragraphs from the current one on.
+    void skipHiddenParagraphs();
+    /// Goes back to a saved position, keeping what the typesetter learnt of the same paragraph.
+    void restoreStateFromOldState(const KRWPLayoutState* oldState);
+    /// Whether a change at the character may pull lines back into the container before.
+    bool shouldStartLayoutInPreviousContainerForContainerIndex(std::uint32_t containerIndex, std::uint32_t charIndex);
+    /// Whether no container from the index on shows a numbered list label, so that stopping
+    /// early cannot leave stale numbers behind.
+    bool labelsInSyncAtContainerIndex(std::uint32_t containerIndex);
+    /// Shifts the characters of the containers from the index on (and their lines) by the amount.
+    void incrementContainerStarts(std::uint32_t containerIndex, std::int32_t amount);
+    /// Whether the run lays out a page body.
+    bool isLayingOutBody() const;
+    /// Section, page, footnote, layout and container breaks end a container; nothing does in
+    /// outline mode.
+    bool pIsContainerBreakingCharacter(char16_t character) const;
+
+    /// Lays out the state's container from an empty line array; answers whether the next
+    /// paragraph's page break ended it.
+    bool layoutContainerWithFlags(std::uint32_t layoutFlags, Size maxContainerSize, Size maxAttachmentSize,
+                                  char16_t* breakCharacter);
+    /// Fills the state's container with lines from the state's character index until it is
+    /// full, a break character ends it or the text ends; `spaceAbove` goes above the first line.
+    /// The break character that ended it comes back in `breakCharacter` (0 for none). Grows or
+    /// shrinks an auto-sizing container to its text, asking its delegate. Answers whether the
+    /// next paragraph's page break ended it.
     bool layoutContainerWithFlags(std::uint32_t layoutFlags, float spaceAbove, Size maxContainerSize,
                                   Size maxAttachmentSize, char16_t* breakCharacter);
+    /// Where the baseline lies below the line's top.
+    float calculateBaselineOffsetWithHeightInfo(const KRWPHeightInfo& info, const KRWPLayoutState& state,
+                                                float lineHeight) const;
     /// Moves the container's lines down so that they stand in the middle (vertical alignment 1)
     /// or at the bottom (2) of the container, by the layout style of the state's layout.
     void alignContainerVertically(KRWPContainer* container);
@@ -243,6 +298,13 @@ protected:
 
 private:
     void renumberContainersFrom(std::uint32_t index);
+    void askDelegateForContainers(Range range);
+    void setUpListIndents();
+    float pCalculateSpaceBefore(std::uint32_t visualLineCount) const;
+    bool pMakePostAdjustmentsToLineFragment(KRWPLineFragment* line, char16_t lastChar);
+    void pAdjustTrailingSpaceAfter(KRWPContainer* container, float* contentBottomReached);
+    void pSkipHiddenLabelsForParagraphRange(Range paragraphIndexes);
+    float lineHeightGuess() const;
     bool reportNoOwner() const;
 
     KRWPController* mController = nullptr;
@@ -269,4 +331,5 @@ private:
     std::int32_t mDelta = 0;
     KRWPLayoutState mState;
     int mScaleTextPercent = 100;
+    Ref<KRWPTopicNumbers> mTopicNumbers;
 };

@@ -139,6 +139,15 @@ inline QString kKRWPAutoHyphenationProperty() { return QStringLiteral("kKRWPAuto
 /// How far (points) before the line end a word must start to be hyphenated; 18 when absent.
 inline QString kKRWPHyphenationZoneProperty() { return QStringLiteral("kKRWPHyphenationZoneProperty"); }
 
+/// 0 footnotes at the foot of the page, other values end notes (integer).
+inline QString kKRWPFootnoteKindProperty() { return QStringLiteral("kKRWPFootnoteKindProperty"); }
+/// 0 continuous, 1 restart on every page, 2 restart in every section (integer).
+inline QString kKRWPFootnoteNumberingProperty() { return QStringLiteral("kKRWPFootnoteNumberingProperty"); }
+/// Whether tracked changes show change bars.
+inline QString kKRWPChangeBarsVisibleProperty() { return QStringLiteral("kKRWPChangeBarsVisibleProperty"); }
+/// How many lines an outline shows of each topic.
+inline QString kKRWPNLinesOutlinerProperty() { return QStringLiteral("kKRWPNLinesOutlinerProperty"); }
+
 /// The key under which the newer typesetter's attributes carry the font of their style pair.
 inline QString KRWPNSFontProperty() { return QStringLiteral("krwp_nsFont"); }
 

@@ -98,6 +98,9 @@ public:
     /// Ends the set-up paragraph, if any, and clears `mInLayout`.
     void endLayout();
     bool inLayout() const { return mInLayout; }
+    /// Whether a paragraph is set up, and which (storage indexes).
+    bool paragraphSetUp() const { return mParagraphSetUp; }
+    Range paragraphRange() const { return mParagraphRange; }
 
     // Overridden by the platform typesetter; the base versions do nothing.
     virtual void beginParagraphLayout(KRWPLayoutState* state, Size maxAttachmentSize, KRWPTopicNumbers* topicNumbers,

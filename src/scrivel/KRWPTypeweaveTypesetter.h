@@ -64,7 +64,6 @@ public:
                                       std::vector<KRWPWordPosition>* words);
 
     // What the paragraph set up looks like, for the layout loop and tests.
-    bool paragraphSetUp() const { return mParagraphSetUp; }
     TextLayout* textLayout() const { return mTextLayout.get(); }
     const std::vector<char16_t>& typesetterText() const { return mTypeweaveTextBuffer; }
     std::uint32_t typesetterCharCount() const { return mTypeweaveCharCount; }

@@ -156,11 +156,13 @@ TEST_F(KRWPLayoutManagerLayoutTest, TextBeyondTheContainerRemainsExceptInATableC
     // Room for two lines of 12-point text.
     Ref<KRWPFrame> box = laidOut(text, style, Size::make(200, 30));
     EXPECT_EQ(lineRanges(*box), (std::vector<Range>{{0, 4}, {4, 4}}));
-    EXPECT_TRUE(box->container()->layoutResultFlags() & KRWPContainer::TextRemains);
+    EXPECT_TRUE(box->isOverfull()) << "the last frame does not reach the end of the text";
     EXPECT_EQ(box->container()->characterRange(), (Range{0, 8}));
 
+    // Lines of a cell never move on: the one that does not fit stays, overfull, and the cell
+    // ends at its bottom.
     Ref<KRWPFrame> cell = laidOut(text, style, Size::make(200, 30), KRWPStorageKindCell);
-    EXPECT_EQ(lineRanges(*cell).size(), 5u) << "a cell keeps every line";
+    EXPECT_EQ(lineRanges(*cell).size(), 3u);
     EXPECT_TRUE(cell->container()->layoutResultFlags() & KRWPContainer::Overfull);
 }
 
