@@ -27,11 +27,16 @@
 #include "KRDScalarPathSource.h"
 #include "KRDShapeInfo.h"
 
+#include "KRRDummyImageRenderer.h"
 #include "KRRFilteredImage.h"
 #include "KRRLineEnd.h"
 #include "KRRImageBinary.h"
 
 #include "KRSStylesheet.h"
+
+#include "KRWPAttributeTableTypes.h"
+#include "KRWPStorage.h"
+#include "KRWPTextStyleProperties.h"
 
 #include "KRAppDocument.h"
 
@@ -41,6 +46,7 @@
 #include "KRAXMLAttributes.h"
 #include "KRAXMLUnarchiver.h"
 
+#include "KREData.h"
 #include "KREDataManager.h"
 #include "KRUAddedToDocumentContext.h"
 #include "KRUAssert.h"
@@ -210,6 +216,15 @@ Ref<MutableSet> RZDrawableStorage::guides() const
 {
     KRDLayer* sticky = layerAtLogicalIndex(kStickyLayerIndex);
     return sticky ? sticky->guides() : MutableSet::make();
+}
+
+void RZDrawableStorage::makeAllDrawablesPerform(const std::function<void(KRDDrawableInfo&)>& action) const
+{
+    const Ref<Array> all = mDrawableSet->allObjects();
+    for (const Ref<Object>& object : all->objects()) {
+        if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
+            action(*drawable);
+    }
 }
 
 // Adding and removing.
@@ -684,6 +699,31 @@ Ref<KRDDrawableInfo> RZDrawableStorage::imageDrawableWithFilteredImage(KRRFilter
     return sheet ? imageDrawableWithFilteredImage(image, *sheet) : nullptr;
 }
 
+Ref<KRDDrawableInfo> RZDrawableStorage::imageDrawableWithData(const QByteArray& data, const QString& name,
+                                                              std::uint32_t type, KRSStylesheet& stylesheet,
+                                                              bool* corrupt) const
+{
+    bool isCorrupt = false;
+    Ref<KRDDrawableInfo> drawable;
+    auto* appDocument = objectCast<KRAppDocument>(stylesheet.document());
+    if (!appDocument)
+        appDocument = objectCast<KRAppDocument>(document());
+    KREDataManager* dataManager = appDocument ? appDocument->dataManager() : nullptr;
+    if (dataManager && !data.isEmpty()) {
+        const Ref<KREData> file = dataManager->dataFromNSData(data, name, type, true);
+        if (const Ref<KRRImageBinary> binary = KRRImageBinary::imageBinaryWithData(file.get())) {
+            // A binary whose bytes decode as no picture draws the broken-image stand-in.
+            if (dynamic_cast<KRRDummyImageRenderer*>(binary->imageRenderer()))
+                isCorrupt = true;
+            else if (const Ref<KRRFilteredImage> image = KRRFilteredImage::create(binary.get(), dataManager))
+                drawable = imageDrawableWithFilteredImage(image.get(), stylesheet);
+        }
+    }
+    if (corrupt)
+        *corrupt = isCorrupt;
+    return drawable;
+}
+
 bool RZDrawableStorage::supportsImageAtPath(const QString& path)
 {
     if (KRDMUIsGif(path))
@@ -868,6 +908,47 @@ Ref<KRDDrawableInfo> RZDrawableStorage::rightTriangleDrawable() const
     const Ref<KRDPathSource> source = KRDBezierPathSource::pathSourceWithBezierPath(
         closedPath({Point::make(0, 100), Point::make(100, 100), Point::make(0, 0)}));
     return createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::pShapeDrawableWithBezierSource(Ref<KRDPathSource> source) const
+{
+    if (!source)
+        return nullptr;
+    const Size natural = source->naturalSize();
+    const Rect bounds = Rect::makeXYWH(0, 0, natural.width, natural.height);
+    return createShapeDrawableWithGeometry(shapeGeometryForBounds(bounds).get(), source.get(), 0);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::parallelogramDrawable() const
+{
+    return pShapeDrawableWithBezierSource(KRDBezierPathSource::parallelogramPathSource());
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::diamondDrawable() const
+{
+    return pShapeDrawableWithBezierSource(KRDBezierPathSource::diamondPathSource());
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::databaseDrawable() const
+{
+    return pShapeDrawableWithBezierSource(KRDBezierPathSource::databasePathSource());
+}
+
+void RZDrawableStorage::pFixLayoutStyleForDrawable(KRDDrawableInfo& drawable)
+{
+    auto* shape = dynamic_cast<KRDShapeInfo*>(&drawable);
+    KRWPStorage* text = shape ? shape->textStorage() : nullptr;
+    KRSStyle* style = drawable.style();
+    if (!text || !style)
+        return;
+    const Ref<KRSStyle> layoutStyle = objectCast<KRSStyle>(style->valueForProperty(KRDLayoutStyleProperty));
+    if (!layoutStyle)
+        return;
+    const Range first = Range::make(0, 1);
+    text->addObject(layoutStyle.get(), kLayoutStyleTable, first);
+    if (const Ref<KRSStyle> paragraphStyle
+        = objectCast<KRSStyle>(layoutStyle->valueForProperty(KRWPLayoutParagraphStyleProperty())))
+        text->addObject(paragraphStyle.get(), kParagraphTable, first);
 }
 
 Ref<KRDDrawableInfo> RZDrawableStorage::pLineDrawable(bool tailArrow, bool headArrow) const

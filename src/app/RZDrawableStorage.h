@@ -8,9 +8,11 @@
 
 #include "Object.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class Array;
 class KRDAlignmentGuideInfo;
@@ -73,6 +75,9 @@ public:
     bool hasAnyDrawablesOrGuides() const;
     /// A copy of the sticky layer's guides.
     Ref<MutableSet> guides() const;
+    /// Hands every drawable of the set to the action, in no particular order. The action may add
+    /// or remove drawables: it walks a snapshot of the set.
+    void makeAllDrawablesPerform(const std::function<void(KRDDrawableInfo&)>& action) const;
 
     // Adding and removing.
     /// The context is not passed on to the drawable. Nil and drawables already here are
@@ -137,6 +142,11 @@ public:
     static Ref<KRDDrawableInfo> imageDrawableWithFilteredImage(KRRFilteredImage* image, KRSStylesheet& stylesheet);
     /// The same in the page's stylesheet; none without one.
     Ref<KRDDrawableInfo> imageDrawableWithFilteredImage(KRRFilteredImage* image) const;
+    /// An image drawable of image file bytes in the stylesheet, the bytes kept by the data manager
+    /// of the stylesheet's document (or of the page's). None for no bytes or no data manager, and
+    /// none with `corrupt` (when given) set to true for bytes that decode as no picture.
+    Ref<KRDDrawableInfo> imageDrawableWithData(const QByteArray& data, const QString& name, std::uint32_t type,
+                                               KRSStylesheet& stylesheet, bool* corrupt) const;
     /// Whether a file is taken as an image: a still GIF is, an animated one is not; a file whose
     /// name says PNG but whose bytes do not is not; any other by its lower-case extension among the
     /// image binaries' file types.
@@ -175,6 +185,9 @@ public:
     Ref<KRDDrawableInfo> arrowDrawable() const;
     Ref<KRDDrawableInfo> equilateralTriangleDrawable() const;
     Ref<KRDDrawableInfo> rightTriangleDrawable() const;
+    Ref<KRDDrawableInfo> parallelogramDrawable() const;
+    Ref<KRDDrawableInfo> diamondDrawable() const;
+    Ref<KRDDrawableInfo> databaseDrawable() const;
     /// A line from the head (147, 0) to the tail (0, 0) in the line default style (type 1).
     Ref<KRDDrawableInfo> lineDrawable() const;
     /// The line with the filled arrow at its tail (unless the default gives one) and no head end.
@@ -186,11 +199,17 @@ public:
     /// The drawables in their order: nothing is dropped yet.
     static Ref<MutableArray> filteredDrawablesWhichCanBeInsertedAsAttachments(const Array& drawables);
 
+    /// Puts the layout style of a text drawable's style on the first character of its text, and
+    /// that layout style's paragraph style with it, so that the text starts in the style's
+    /// layout. Drawables without text, and styles without a layout style, are left alone.
+    static void pFixLayoutStyleForDrawable(KRDDrawableInfo& drawable);
+
 protected:
     explicit RZDrawableStorage(RZPageModel* pageModel);
     ~RZDrawableStorage() override;
 
 private:
+    Ref<KRDDrawableInfo> pShapeDrawableWithBezierSource(Ref<KRDPathSource> source) const;
     KRDLayer* layerAtLogicalIndex(std::uint32_t logicalIndex) const;
     Ref<KRDDrawableInfo> pLineDrawable(bool tailArrow, bool headArrow) const;
     void pNoteDrawableAdded(KRDDrawableInfo& drawable);

@@ -167,3 +167,41 @@ void KRDAdjustGeometryForAlignPathSourceToOrigin(KRDAffineGeometry& geometry, co
     geometry.setSize(size);
     geometry.setAspectRatioLocked(aspectLocked);
 }
+
+Ref<KRDBezierPathSource> KRDBezierPathSource::parallelogramPathSource()
+{
+    Ref<BezierPath> path = BezierPath::make();
+    path->moveToPoint(Point::make(26, 0));
+    path->lineToPoint(Point::make(0, 70));
+    path->lineToPoint(Point::make(104, 70));
+    path->lineToPoint(Point::make(130, 0));
+    path->closePath();
+    return pathSourceWithBezierPath(std::move(path));
+}
+
+Ref<KRDBezierPathSource> KRDBezierPathSource::diamondPathSource()
+{
+    Ref<BezierPath> path = BezierPath::make();
+    path->moveToPoint(Point::make(0, 50));
+    path->lineToPoint(Point::make(50, 100));
+    path->lineToPoint(Point::make(100, 50));
+    path->lineToPoint(Point::make(50, 0));
+    path->closePath();
+    return pathSourceWithBezierPath(std::move(path));
+}
+
+Ref<KRDBezierPathSource> KRDBezierPathSource::databasePathSource()
+{
+    Ref<BezierPath> path = BezierPath::make();
+    path->moveToPoint(Point::make(0, 16));
+    path->lineToPoint(Point::make(0, 64));
+    path->curveToPoint(Point::make(60, 80), Point::make(0, 72), Point::make(27.6f, 80));
+    path->curveToPoint(Point::make(120, 64), Point::make(92.4f, 80), Point::make(120, 72));
+    path->lineToPoint(Point::make(120, 16));
+    path->curveToPoint(Point::make(60, 0), Point::make(120, 8), Point::make(92.4f, 0));
+    path->curveToPoint(Point::make(0, 16), Point::make(27.6f, 0), Point::make(0, 8));
+    // The front rim of the top ellipse; closing would draw a chord back to the start.
+    path->curveToPoint(Point::make(60, 35.2f), Point::make(0, 27.2f), Point::make(27.6f, 35.2f));
+    path->curveToPoint(Point::make(120, 16), Point::make(92.4f, 35.2f), Point::make(120, 27.2f));
+    return pathSourceWithBezierPath(std::move(path));
+}

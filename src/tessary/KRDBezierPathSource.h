@@ -13,6 +13,14 @@ public:
     /// An empty source for the archive to fill; a source without a path is not valid.
     static Ref<KRDBezierPathSource> makeEmpty();
 
+    // Built-in outlines of the insert menu; each source's natural size is its outline's bounds.
+    /// A parallelogram leaning right, 130 by 70.
+    static Ref<KRDBezierPathSource> parallelogramPathSource();
+    /// A diamond, 100 by 100.
+    static Ref<KRDBezierPathSource> diamondPathSource();
+    /// A cylinder, 120 by 80, whose top ellipse has its front rim drawn; the outline is left open.
+    static Ref<KRDBezierPathSource> databasePathSource();
+
     /// Keeps the path object itself. No path raises an invalid-argument exception; a path whose
     /// bounds do not start at the origin is reported and stored all the same.
     void setPath(Ref<BezierPath> path);

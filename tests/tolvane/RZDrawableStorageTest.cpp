@@ -18,6 +18,7 @@
 #include "RZWidgetRegistry.h"
 
 #include "KRDAffineGeometry.h"
+#include "KRDBezierPathSource.h"
 #include "KRDArchiving.h"
 #include "KRRArchiving.h"
 #include "KRRStroke.h"
@@ -32,6 +33,12 @@
 
 #include "KRSStylesheet.h"
 
+#include "KRWPAttributeTableTypes.h"
+#include "KRWPLayoutStyle.h"
+#include "KRWPParagraphStyle.h"
+#include "KRWPStorage.h"
+#include "KRWPTextStyleProperties.h"
+
 #include "KRAppDocument.h"
 
 #include "KRACommon.h"
@@ -42,6 +49,7 @@
 #include "KRUAddedToDocumentContext.h"
 #include "KRWPArchivingAdditions.h"
 
+#include "BezierPath.h"
 #include "Document.h"
 #include "Exception.h"
 #include "MutableArray.h"
@@ -63,6 +71,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -688,19 +697,82 @@ TEST(RZDrawableStorageTest, WhichFilesAreTakenAsImages)
     }
 }
 
+namespace {
+
+/// A loaded page in a site document, whose data manager keeps image bytes.
+class PageInDocument {
+public:
+    PageInDocument()
+    {
+        ensureArchiving();
+        model = nodetest::TestDocumentModel::make();
+        document = KRAppDocument::create();
+        model->setDocument(document.get());
+        // Making the default styles is an undoable change of the document's stylesheet.
+        model->undo().disableUndoRegistration();
+        sheet = KRSStylesheet::make(model.get());
+        style = RZPageStyle::defaultStyle();
+        page = RZPageModel::createWithName(QStringLiteral("Page"));
+        page->loadContents(*sheet, *style);
+    }
+    RZDrawableStorage& storage() const { return *page->drawableStorage(); }
+
+    Ref<nodetest::TestDocumentModel> model;
+    Ref<KRAppDocument> document;
+    Ref<KRSStylesheet> sheet;
+    Ref<RZPageStyle> style;
+    Ref<RZPageModel> page;
+};
+
+} // namespace
+
+TEST(RZDrawableStorageTest, ImageBytesBecomeAnImageDrawableOrReportThemCorrupt)
+{
+    PageInDocument site;
+    const RZDrawableStorage& storage = site.storage();
+
+    bool corrupt = true;
+    const Ref<RZMediaInfo> media = objectCast<RZMediaInfo>(
+        storage.imageDrawableWithData(pngOfSize(40, 30), QStringLiteral("blue.png"), 0, *site.sheet, &corrupt));
+    ASSERT_TRUE(media);
+    EXPECT_FALSE(corrupt);
+    EXPECT_EQ(media->naturalSize(), Size::make(40, 30));
+    EXPECT_TRUE(media->aspectRatioLocked());
+    EXPECT_FALSE(media->mediaIsReplaceable());
+    EXPECT_EQ(media->style()->parentIdentifier(), defaultGraphicStyle(*site.sheet, 2)->identifier());
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool corrupt;
+    };
+    const Case refused[] = {
+        {"bytes of no picture", QByteArray("not a picture at all"), true},
+        {"a cut-off PNG", pngOfSize(40, 30).left(20), true},
+        {"no bytes", QByteArray(), false},
+    };
+    for (const Case& testCase : refused) {
+        SCOPED_TRACE(testCase.name);
+        corrupt = !testCase.corrupt;
+        EXPECT_EQ(storage.imageDrawableWithData(testCase.bytes, QStringLiteral("x.png"), 0, *site.sheet, &corrupt), nullptr);
+        EXPECT_EQ(corrupt, testCase.corrupt);
+        EXPECT_EQ(storage.imageDrawableWithData(testCase.bytes, QStringLiteral("x.png"), 0, *site.sheet, nullptr), nullptr);
+    }
+
+    // A page in no document has no data manager to keep the bytes.
+    LoadedPage loose;
+    corrupt = true;
+    EXPECT_EQ(loose.storage().imageDrawableWithData(pngOfSize(4, 4), QStringLiteral("a.png"), 0, *loose.sheet, &corrupt),
+              nullptr);
+    EXPECT_FALSE(corrupt);
+}
+
 TEST(RZDrawableStorageTest, AnImageFileBecomesAnImageDrawableOfTheDocument)
 {
     QTemporaryDir folder;
-    const Ref<nodetest::TestDocumentModel> model = nodetest::TestDocumentModel::make();
-    const Ref<KRAppDocument> document = KRAppDocument::create();
-    model->setDocument(document.get());
-    // Making the default styles is an undoable change of the document's stylesheet.
-    model->undo().disableUndoRegistration();
-    const Ref<KRSStylesheet> sheet = KRSStylesheet::make(model.get());
-    const Ref<RZPageStyle> style = RZPageStyle::defaultStyle();
-    const Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Page"));
-    page->loadContents(*sheet, *style);
-    const RZDrawableStorage& storage = *page->drawableStorage();
+    PageInDocument site;
+    const Ref<KRSStylesheet> sheet = site.sheet;
+    const RZDrawableStorage& storage = site.storage();
 
     bool corrupt = true;
     const Ref<RZMediaInfo> media = objectCast<RZMediaInfo>(
@@ -775,6 +847,9 @@ TEST(RZDrawableStorageTest, TheShapesOfTheInsertMenu)
         {"arrow", &RZDrawableStorage::arrowDrawable, square},
         {"equilateral triangle", &RZDrawableStorage::equilateralTriangleDrawable, square},
         {"right triangle", &RZDrawableStorage::rightTriangleDrawable, square},
+        {"parallelogram", &RZDrawableStorage::parallelogramDrawable, Size::make(130, 70)},
+        {"diamond", &RZDrawableStorage::diamondDrawable, square},
+        {"database", &RZDrawableStorage::databaseDrawable, Size::make(120, 80)},
     };
     const QString shapeDefault = defaultGraphicStyle(*page.sheet, 0)->identifier();
     for (const Case& testCase : cases) {
@@ -810,4 +885,65 @@ TEST(RZDrawableStorageTest, TheShapesOfTheInsertMenu)
         ASSERT_TRUE(end) << key->toStdString();
         EXPECT_TRUE(end->isEqual(KRRLineEnd::filledArrow().get()));
     }
+}
+
+TEST(RZDrawableStorageTest, EveryDrawableIsHandedToTheActionAlsoWhenItLeaves)
+{
+    LoadedPage page;
+    const Ref<RZStorageTestDrawable> first = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> second = RZStorageTestDrawable::make();
+    page.storage().addDrawables(*arrayOf({first.get(), second.get()}), 1, nullptr);
+
+    std::vector<KRDDrawableInfo*> seen;
+    page.storage().makeAllDrawablesPerform([&](KRDDrawableInfo& drawable) {
+        seen.push_back(&drawable);
+        page.storage().removeDrawable(&drawable);
+    });
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), first.get()), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), second.get()), seen.end());
+    EXPECT_FALSE(page.storage().hasAnyDrawables());
+}
+
+TEST(RZDrawableStorageTest, TheStylesLayoutStyleIsPutOnTheFirstCharacterOfTheText)
+{
+    LoadedPage page;
+    KRWPLayoutStyle::registerClass();
+    KRWPParagraphStyle::registerClass();
+    const Ref<KRSStyle> paragraph = page.sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QString(),
+                                                                   QStringLiteral("test-paragraph"), QString(), nullptr, false);
+    const Ref<MutableDictionary> layoutMap = MutableDictionary::make();
+    layoutMap->setObject(paragraph, KRWPLayoutParagraphStyleProperty());
+    const Ref<KRSStyle> layout = page.sheet->createStyleOfClass(KRWPLayoutStyle::staticClass(), QString(),
+                                                                QStringLiteral("test-layout"), QString(), layoutMap.get(), false);
+    const Ref<KRSStyle> otherLayout = page.sheet->createStyleOfClass(KRWPLayoutStyle::staticClass(), QString(),
+                                                                     QStringLiteral("test-other-layout"), QString(),
+                                                                     layoutMap.get(), false);
+    const Ref<KRSStyle> otherParagraph = page.sheet->createStyleOfClass(
+        KRWPParagraphStyle::staticClass(), QString(), QStringLiteral("test-other-paragraph"), QString(), nullptr, false);
+    ASSERT_TRUE(layout && otherLayout && paragraph && otherParagraph);
+    const Ref<MutableDictionary> graphicMap = MutableDictionary::make();
+    graphicMap->setObject(layout, KRDLayoutStyleProperty);
+    const Ref<KRDGraphicStyle> graphic
+        = RZDrawableStorage::createChildOfDefaultGraphicStyleOfType(4, *page.sheet, graphicMap.get());
+    ASSERT_TRUE(graphic);
+    page.sheet->addStyle(graphic.get());
+    // The text starts in other styles than the drawable's.
+    const Ref<KRDShapeInfo> shape = KRDShapeInfo::shapeInfoWithPathSource(
+        KRDBezierPathSource::pathSourceWithBezierPath(BezierPath::bezierPathWithRect(Rect::makeXYWH(0, 0, 100, 100))).get(),
+        KRDAffineGeometry::create(Size::make(100, 100), Size::make(100, 100), true, false, Point::zero(), 0, false, false).get(),
+        graphic.get(), otherLayout.get(), otherParagraph.get());
+    ASSERT_TRUE(shape);
+    KRWPStorage* text = shape->textStorage();
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->layoutStyleAtCharIndex(0, nullptr), otherLayout.get());
+    ASSERT_EQ(text->paragraphStyleAtCharIndex(0), otherParagraph.get());
+
+    RZDrawableStorage::pFixLayoutStyleForDrawable(*shape);
+    EXPECT_EQ(text->layoutStyleAtCharIndex(0, nullptr), layout.get());
+    EXPECT_EQ(text->paragraphStyleAtCharIndex(0), paragraph.get());
+
+    // A drawable without text is left alone.
+    const Ref<RZStorageTestDrawable> plain = RZStorageTestDrawable::make();
+    RZDrawableStorage::pFixLayoutStyleForDrawable(*plain);
 }
