@@ -928,7 +928,7 @@ TEST(RZDrawableStorageTest, TheStylesLayoutStyleIsPutOnTheFirstCharacterOfTheTex
         = RZDrawableStorage::createChildOfDefaultGraphicStyleOfType(4, *page.sheet, graphicMap.get());
     ASSERT_TRUE(graphic);
     page.sheet->addStyle(graphic.get());
-    // The text starts in other styles than the drawable's.
+    // The text starts in another paragraph style than the drawable's.
     const Ref<KRDShapeInfo> shape = KRDShapeInfo::shapeInfoWithPathSource(
         KRDBezierPathSource::pathSourceWithBezierPath(BezierPath::bezierPathWithRect(Rect::makeXYWH(0, 0, 100, 100))).get(),
         KRDAffineGeometry::create(Size::make(100, 100), Size::make(100, 100), true, false, Point::zero(), 0, false, false).get(),
@@ -936,11 +936,13 @@ TEST(RZDrawableStorageTest, TheStylesLayoutStyleIsPutOnTheFirstCharacterOfTheTex
     ASSERT_TRUE(shape);
     KRWPStorage* text = shape->textStorage();
     ASSERT_TRUE(text);
-    ASSERT_EQ(text->layoutStyleAtCharIndex(0, nullptr), otherLayout.get());
+    text->addObject(otherParagraph.get(), kParagraphTable, Range::make(0, 1));
+    // A text box keeps its layout style in its frame: its text has none of its own yet.
+    ASSERT_EQ(text->layoutStyleNoAssertAtCharIndex(0, nullptr), nullptr);
     ASSERT_EQ(text->paragraphStyleAtCharIndex(0), otherParagraph.get());
 
     RZDrawableStorage::pFixLayoutStyleForDrawable(*shape);
-    EXPECT_EQ(text->layoutStyleAtCharIndex(0, nullptr), layout.get());
+    EXPECT_EQ(text->layoutStyleNoAssertAtCharIndex(0, nullptr), layout.get());
     EXPECT_EQ(text->paragraphStyleAtCharIndex(0), paragraph.get());
 
     // A drawable without text is left alone.
