@@ -512,6 +512,45 @@ TEST(RZDrawableStorageTest, EveryLayerIsWrittenWithItsRegionFrameAndReadBackWhol
     EXPECT_TRUE(writeStorage(read.storage()).contains("<kr:style>")) << "the repaired style is written";
 }
 
+TEST(RZDrawableStorageTest, AReadDrawablesStyleOfAnotherStylesheetMovesToThePages)
+{
+    LoadedPage written;
+    written.storage().addDrawable(RZStorageTestDrawable::make(geometryAt(5, 5).get()).get(), 1, nullptr);
+    const QByteArray text = writeStorage(written.storage());
+
+    const Ref<KRSStylesheet> elsewhere = KRSStylesheet::make();
+    struct Case {
+        const char* name;
+        KRSStylesheet* owner;
+    };
+    const Case cases[] = {{"a style of another stylesheet", elsewhere.get()}, {"a style of no stylesheet", nullptr}};
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const Ref<KRSStyle> stray = testCase.owner
+            ? testCase.owner->createStyleOfClass(KRDGraphicStyle::staticClass(), QString(), QString(), QString(), nullptr, false)
+            : KRSStyle::createOfClass(KRDGraphicStyle::staticClass(), QString(), QString(), QString(), nullptr, false);
+        ASSERT_TRUE(stray);
+        ASSERT_EQ(stray->stylesheet(), testCase.owner);
+
+        LoadedPage read;
+        archivetest::TextUnarchiver reader;
+        KRAXMLUnarchiver* unarchiver = reader.open(text);
+        ASSERT_TRUE(unarchiver);
+        unarchiver->setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
+        RZStorageTestDrawable::styleForNextRead() = stray;
+        {
+            ScopedLogLevel quiet(0);
+            EXPECT_TRUE(read.storage().readFromXMLUnarchiver(*unarchiver, unarchiver->rootNode()));
+        }
+        ASSERT_EQ(read.storage().drawables().count(), 1u);
+        const Ref<KRDDrawableInfo> drawable = objectCast<KRDDrawableInfo>(read.storage().drawablesInLayer(1)->objectAtIndex(0));
+        EXPECT_EQ(drawable->style(), stray.get()) << "the drawable keeps its own style";
+        EXPECT_EQ(stray->stylesheet(), read.sheet.get());
+        EXPECT_TRUE(read.sheet->containsStyle(stray.get()));
+        EXPECT_FALSE(elsewhere->containsStyle(stray.get()));
+    }
+}
+
 TEST(RZDrawableStorageTest, ANavigationBarIsReadButNotAddedAndAnHTMLRegionKeepsItsClass)
 {
     LoadedPage written;

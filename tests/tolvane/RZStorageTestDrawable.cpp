@@ -50,3 +50,19 @@ void RZStorageTestDrawable::wasRemovedFromDocument(Object* document)
     documentCalls << QStringLiteral("was-remove");
     KRDDrawableInfo::wasRemovedFromDocument(document);
 }
+
+Ref<KRSStyle>& RZStorageTestDrawable::styleForNextRead()
+{
+    static Ref<KRSStyle> style;
+    return style;
+}
+
+Ref<Object> RZStorageTestDrawable::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
+{
+    Ref<Object> read = KRDDrawableInfo::initWithXMLUnarchiver(unarchiver, node, version);
+    if (read && styleForNextRead()) {
+        setStyle(styleForNextRead().get());
+        styleForNextRead() = nullptr;
+    }
+    return read;
+}

@@ -23,6 +23,10 @@ public:
     void wasAddedToDocument(Object* document, Object* context) override;
     void willBeRemovedFromDocument(Object* document) override;
     void wasRemovedFromDocument(Object* document) override;
+    /// Reads as a drawable does, then takes `styleForNextRead` as its style when one is set, which
+    /// stands for a style the archive resolved elsewhere; the setting is used once.
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    static Ref<KRSStyle>& styleForNextRead();
 
     /// "will-add", "was-add", "will-remove", "was-remove", each with "+context" when one came.
     QStringList documentCalls;
