@@ -39,6 +39,7 @@
 #include "KRWPTextStyleProperties.h"
 
 #include "KRAppDocument.h"
+#include "KRAppShapeInfo.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -832,7 +833,19 @@ Ref<KRDDrawableInfo> RZDrawableStorage::createShapeDrawableWithGeometry(const KR
     const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(styleType, *sheet, nullptr);
     if (!style)
         return nullptr;
-    return KRDShapeInfo::shapeInfoWithPathSource(pathSource, geometry, style.get());
+    return KRAppShapeInfo::shapeInfoWithPathSource(pathSource, geometry, style.get());
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::textBoxDrawable(int styleType) const
+{
+    const Ref<KRDPathSource> source = KRDBezierPathSource::pathSourceWithBezierPath(BezierPath::bezierPathWithRect(kShapeBounds));
+    const Ref<KRAppShapeInfo> box
+        = objectCast<KRAppShapeInfo>(createShapeDrawableWithGeometry(shapeGeometryForBounds(kShapeBounds).get(), source.get(), styleType));
+    if (!box)
+        return nullptr;
+    box->setIsTextBox(true);
+    box->setCanAutoSizeVerticallyWhileEditing(true);
+    return box;
 }
 
 Ref<KRDDrawableInfo> RZDrawableStorage::rectangleDrawable() const

@@ -188,6 +188,9 @@ public:
     Ref<KRDDrawableInfo> parallelogramDrawable() const;
     Ref<KRDDrawableInfo> diamondDrawable() const;
     Ref<KRDDrawableInfo> databaseDrawable() const;
+    /// A 100 by 100 rectangle at 0,0 in a new child of the default graphic style of the type,
+    /// marked as a text box that grows downward while its text is edited.
+    Ref<KRDDrawableInfo> textBoxDrawable(int styleType) const;
     /// A line from the head (147, 0) to the tail (0, 0) in the line default style (type 1).
     Ref<KRDDrawableInfo> lineDrawable() const;
     /// The line with the filled arrow at its tail (unless the default gives one) and no head end.

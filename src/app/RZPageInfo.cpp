@@ -3,6 +3,7 @@
 #include "RZPageModel.h"
 #include "RZPageRegionDrawablesContainer.h"
 #include "RZPageRegionLayerInfo.h"
+#include "RZPageRegionTag.h"
 #include "RZPageStyle.h"
 #include "RZWidgetInfo.h"
 
@@ -10,6 +11,7 @@
 #include "KRDDrawableInfo.h"
 #include "KRDLayer.h"
 #include "KRDLayerInfo.h"
+#include "KRAppShapeInfo.h"
 #include "KRUAssert.h"
 
 #include "Color.h"
@@ -192,6 +194,13 @@ RZPageRegionTag RZPageInfo::fittedRegionForDrawable(const KRDDrawableInfo& drawa
         return RZPageRegionHeaderTag;
     if (key == QLatin1String("generic-footer-attribute"))
         return RZPageRegionFooterTag;
+    // A text box makes its region fit it only while regions grow to fit all text boxes.
+    if (const auto* shape = dynamic_cast<const KRAppShapeInfo*>(&drawable); shape && shape->isTextBox()) {
+        if (!RZShouldRegionsGrowToFitAllTextBoxes())
+            return RZPageRegionTagUndefined;
+        const auto* region = objectCast<RZPageRegionDrawablesContainer>(drawable.drawableContainer());
+        return region ? region->regionTag() : RZPageRegionTagUndefined;
+    }
     // A widget makes the region it sits in fit it.
     if (dynamic_cast<const RZWidgetInfo*>(&drawable)) {
         const auto* region = objectCast<RZPageRegionDrawablesContainer>(drawable.drawableContainer());

@@ -5,6 +5,7 @@
 #include "KRAArchivingConfiguration.h"
 #include "KRACommon.h"
 #include "KRAppPrinterRecord.h"
+#include "KRAppShapeInfo.h"
 #include "KRArchivingUtils.h"
 #include "NSDateStandIn.h"
 
@@ -46,5 +47,6 @@ void KRAppInitArchivingClassToElementNameMappings()
     kraxmlRegisterClassToNameMapping(CalendarDate::staticClass(), kElementName_date);
     kraxmlRegisterNameToClassMapping(kElementName_date, NSDateStandIn::staticClass());
     KRAppRegisterPrinterRecord();
+    KRAppShapeInfo::registerArchiving();
     CastellanNamespace = xmlNewNs(nullptr, BAD_CAST CastellanNamespaceURI, BAD_CAST "mw");
 }

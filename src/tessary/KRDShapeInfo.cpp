@@ -283,6 +283,11 @@ Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSourc
 Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,
                                                         KRSStyle* style)
 {
+    return shapeInfoWithPathSource(pathSource, geometry, style, p_textFrameForGraphicStyle(style));
+}
+
+Ref<KRWPFrame> KRDShapeInfo::p_textFrameForGraphicStyle(KRSStyle* style)
+{
     KRSStylesheet* stylesheet = style ? style->stylesheet() : nullptr;
     Ref<KRSStyle> layoutStyle = style ? objectCast<KRSStyle>(style->valueForProperty(KRDLayoutStyleProperty)) : nullptr;
     auto rehome = [&](Ref<KRSStyle> held) -> Ref<KRSStyle> {
@@ -298,7 +303,7 @@ Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSourc
     Ref<KRSStyle> paragraphStyle
         = layoutStyle ? objectCast<KRSStyle>(layoutStyle->valueForProperty(KRWPLayoutParagraphStyleProperty())) : nullptr;
     paragraphStyle = rehome(paragraphStyle);
-    return shapeInfoWithPathSource(pathSource, geometry, style, layoutStyle.get(), paragraphStyle.get());
+    return p_textFrameForStyles(style, layoutStyle.get(), paragraphStyle.get());
 }
 
 Ref<KRDShapeInfo> KRDShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource, const KRDAffineGeometry* geometry,

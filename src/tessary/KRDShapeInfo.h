@@ -405,6 +405,9 @@ protected:
     /// the graphic style's stylesheet, of that stylesheet's defaults when neither is; none, after
     /// a report, otherwise.
     static Ref<KRWPFrame> p_textFrameForStyles(KRSStyle* style, KRSStyle* layoutStyle, KRSStyle* paragraphStyle);
+    /// The frame of a new shape's text from the layout style the graphic style holds (re-homed
+    /// into the style's stylesheet when it belongs to another) and that one's paragraph style.
+    static Ref<KRWPFrame> p_textFrameForGraphicStyle(KRSStyle* style);
     /// Replaces a picture-frame stroke the shape cannot take by the default line style's stroke
     /// (or a plain one).
     void enforceStrokeType();

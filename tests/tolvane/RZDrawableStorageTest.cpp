@@ -40,6 +40,7 @@
 #include "KRWPTextStyleProperties.h"
 
 #include "KRAppDocument.h"
+#include "KRAppShapeInfo.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -987,4 +988,104 @@ TEST(RZDrawableStorageTest, TheStylesLayoutStyleIsPutOnTheFirstCharacterOfTheTex
     // A drawable without text is left alone.
     const Ref<RZStorageTestDrawable> plain = RZStorageTestDrawable::make();
     RZDrawableStorage::pFixLayoutStyleForDrawable(*plain);
+}
+
+namespace {
+
+/// Takes the styles out of the drawables of every layer element: a storage's archive alone holds
+/// no stylesheet to resolve them in, and a drawable read without one gets its kind's default.
+void dropDrawableStyles(xmlNodePtr storageNode)
+{
+    for (xmlNodePtr layer = storageNode->children; layer; layer = layer->next) {
+        for (xmlNodePtr drawable = layer->type == XML_ELEMENT_NODE ? layer->children : nullptr; drawable;
+             drawable = drawable->next) {
+            for (xmlNodePtr child = drawable->children; child;) {
+                xmlNodePtr next = child->next;
+                if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST "style") == 0) {
+                    xmlUnlinkNode(child);
+                    xmlFreeNode(child);
+                }
+                child = next;
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(RZDrawableStorageTest, ATextBoxIsMarkedFitsItsRegionAndStaysATextBoxThroughTheArchive)
+{
+    LoadedPage written;
+    const Ref<KRAppShapeInfo> box = objectCast<KRAppShapeInfo>(written.storage().textBoxDrawable(101));
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isTextBox());
+    EXPECT_FALSE(box->isLinkable());
+    EXPECT_FALSE(box->canMask());
+    EXPECT_TRUE(box->canAutoSizeVerticallyWhileEditing());
+    EXPECT_EQ(box->size(), Size::make(100, 100));
+    EXPECT_EQ(box->style()->parentIdentifier(), defaultGraphicStyle(*written.sheet, 101)->identifier());
+    const Ref<KRAppShapeInfo> plain = objectCast<KRAppShapeInfo>(written.storage().rectangleDrawable());
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->isTextBox());
+
+    written.storage().addDrawable(box.get(), 2, nullptr);
+    written.storage().addDrawable(plain.get(), 2, nullptr);
+    // Regions grow to fit all text boxes unless the user says otherwise.
+    EXPECT_EQ(written.info().fittedRegionForDrawable(*box), written.region(2)->regionTag());
+    EXPECT_EQ(written.info().fittedRegionForDrawable(*plain), RZPageRegionTagUndefined);
+
+    const QByteArray text = writeStorage(written.storage());
+    EXPECT_EQ(text.count("kr:textbox=\"true\""), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains("linkable")) << "NO is left out";
+
+    LoadedPage read;
+    archivetest::TextUnarchiver reader;
+    KRAXMLUnarchiver* unarchiver = reader.open(text);
+    ASSERT_TRUE(unarchiver);
+    unarchiver->setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
+    dropDrawableStyles(unarchiver->rootNode());
+    ASSERT_TRUE(read.storage().readFromXMLUnarchiver(*unarchiver, unarchiver->rootNode()));
+    const Ref<MutableArray> header = read.storage().drawablesInLayer(2);
+    ASSERT_EQ(header->count(), 2u);
+    const Ref<KRAppShapeInfo> readBox = objectCast<KRAppShapeInfo>(header->objectAtIndex(0));
+    const Ref<KRAppShapeInfo> readPlain = objectCast<KRAppShapeInfo>(header->objectAtIndex(1));
+    ASSERT_TRUE(readBox && readPlain);
+    EXPECT_TRUE(readBox->isTextBox());
+    EXPECT_FALSE(readPlain->isTextBox());
+}
+
+TEST(RZDrawableStorageTest, AShapeStoredAsLinkableReadsAsATextBoxInEitherNamespace)
+{
+    LoadedPage written;
+    const Ref<KRDDrawableInfo> shape = written.storage().rectangleDrawable();
+    written.storage().addDrawable(shape.get(), 1, nullptr);
+    const QByteArray text = writeStorage(written.storage());
+    ASSERT_TRUE(text.contains("<kr:drawable-shape")) << text.toStdString();
+    struct Case {
+        const char* attribute;
+        bool textBox;
+    };
+    const Case cases[] = {
+        {"kr:linkable=\"true\"", true},
+        {"mw:linkable=\"true\" xmlns:mw=\"http://developer.vantor.com/namespaces/mw\"", true},
+        {"mw:textbox=\"true\" xmlns:mw=\"http://developer.vantor.com/namespaces/mw\"", true},
+        {"kr:textbox=\"false\"", false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.attribute);
+        QByteArray changed = text;
+        changed.replace("<kr:drawable-shape", QByteArray("<kr:drawable-shape ") + testCase.attribute);
+        LoadedPage read;
+        archivetest::TextUnarchiver reader;
+        KRAXMLUnarchiver* unarchiver = reader.open(changed);
+        ASSERT_TRUE(unarchiver);
+        unarchiver->setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
+        dropDrawableStyles(unarchiver->rootNode());
+        ASSERT_TRUE(read.storage().readFromXMLUnarchiver(*unarchiver, unarchiver->rootNode()));
+        ASSERT_EQ(read.storage().drawablesInLayer(1)->count(), 1u);
+        const Ref<KRAppShapeInfo> readShape
+            = objectCast<KRAppShapeInfo>(read.storage().drawablesInLayer(1)->objectAtIndex(0));
+        ASSERT_TRUE(readShape);
+        EXPECT_EQ(readShape->isTextBox(), testCase.textBox);
+    }
 }
