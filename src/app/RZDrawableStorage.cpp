@@ -40,6 +40,7 @@
 
 #include "KRAppDocument.h"
 #include "KRAppShapeInfo.h"
+#include "KRAppTextBoxChainArchive.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -453,8 +454,21 @@ void RZDrawableStorage::wasAddedToDocument(Object* document, Object* context)
         if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
             drawable->wasAddedToDocument(document, context);
     }
-    if (!mDidLateInitialization)
+    if (!mDidLateInitialization) {
+        linkTextBoxChains();
         mDidLateInitialization = true;
+    }
+}
+
+void RZDrawableStorage::linkTextBoxChains()
+{
+    const Ref<MutableArray> pending = std::move(mTextBoxChainArchives);
+    if (!pending)
+        return;
+    for (const Ref<Object>& object : pending->objects()) {
+        if (auto* chain = objectCast<KRAppTextBoxChainArchive>(object.get()))
+            chain->applyAfterUnarchiving();
+    }
 }
 
 void RZDrawableStorage::willBeRemovedFromDocument(Object* document)
@@ -523,7 +537,18 @@ void RZDrawableStorage::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodeP
         if (drawable && !drawable->isDegenerate())
             written->addObject(Ref<KRDDrawableInfo>::retain(drawable));
     }
-    encodeDrawables(*written, archiver, node, includingGuides);
+    const Ref<MutableSet> encoded = encodeDrawables(*written, archiver, node, includingGuides);
+    encodeTextBoxChainsForDrawables(*encoded, archiver, node);
+}
+
+void RZDrawableStorage::encodeTextBoxChainsForDrawables(const Set& drawables, KRAXMLArchiver& archiver, xmlNodePtr node)
+{
+    const Ref<MutableArray> chains = KRAppTextBoxChainArchive::textBoxChainArchivesForDrawables(drawables);
+    for (const Ref<Object>& object : chains->objects()) {
+        if (auto* chain = objectCast<KRAppTextBoxChainArchive>(object.get()))
+            chain->encodeWithXMLArchiver(archiver, kraAddChild(node, RZNamespace(), "textbox-chain"),
+                                         archiver.documentVersion());
+    }
 }
 
 Ref<MutableSet> RZDrawableStorage::encodeDrawables(const Set& drawables, KRAXMLArchiver& archiver, xmlNodePtr node,
@@ -634,6 +659,7 @@ bool RZDrawableStorage::pReadLayerElement(KRAXMLUnarchiver& unarchiver, xmlNodeP
 
 bool RZDrawableStorage::readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node)
 {
+    mTextBoxChainArchives = MutableArray::make();
     beginCoalescingStorageContentsDidChangeNotifications();
     bool result = true;
     try {
@@ -641,9 +667,17 @@ bool RZDrawableStorage::readFromXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlN
             if (child->type != XML_ELEMENT_NODE)
                 continue;
             const int logical = logicalIndexOfLayerElement(child);
-            if (logical >= 0)
+            if (logical >= 0) {
                 result = pReadLayerElement(unarchiver, child, std::uint32_t(logical));
-            // Text-box chains are linked by the text boxes' own library; other elements are not ours.
+            } else if (xmlStrcmp(child->name, BAD_CAST "textbox-chain") == 0) {
+                // Linked once the page is in its document, when every box of the chain is here.
+                const Ref<KRAppTextBoxChainArchive> chain
+                    = KRAppTextBoxChainArchive::createWithXMLUnarchiver(unarchiver, child, stylesheet());
+                if (chain)
+                    mTextBoxChainArchives->addObject(chain);
+                else
+                    result = false;
+            }
         }
         if (result && node) {
             for (xmlNodePtr child = node->children; child; child = child->next) {

@@ -113,6 +113,11 @@ public:
     void willBeRemovedFromDocument(Object* document) override;
     void wasRemovedFromDocument(Object* document) override;
     bool didLateInitialization() const noexcept { return mDidLateInitialization; }
+    /// Links the text-box chains read and drops them; the first `wasAddedToDocument` and the
+    /// pasting code call it.
+    void linkTextBoxChains();
+    /// The chains read and not yet linked; none once linked.
+    const MutableArray* pendingTextBoxChainArchives() const noexcept { return mTextBoxChainArchives.get(); }
     /// Passes the text services to every drawable that takes them.
     void setTextServices(KRUTextServices* textServices);
     /// After pasting: the services to every drawable and, in a document, `wasAddedToDocument`
@@ -126,6 +131,9 @@ public:
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, const Set* drawableSubset, bool includingGuides);
     /// The drawables actually written.
     Ref<MutableSet> encodeDrawables(const Set& drawables, KRAXMLArchiver& archiver, xmlNodePtr node, bool includingGuides);
+    /// A "textbox-chain" element under the node for each chain of linked text boxes among the
+    /// drawables.
+    void encodeTextBoxChainsForDrawables(const Set& drawables, KRAXMLArchiver& archiver, xmlNodePtr node);
     /// The storage is made by its page model, never by the archive: reported, and none.
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
     /// Reads the layers' drawables, region frames and the guides; true when everything was read.
@@ -226,5 +234,6 @@ private:
     std::int32_t mContentChangeCoalescingCount = 0;
     Ref<MutableArray> mNotificationInfoAddedDrawables;
     Ref<MutableArray> mNotificationInfoRemovedDrawables;
+    Ref<MutableArray> mTextBoxChainArchives;
     bool mDidLateInitialization = false;
 };

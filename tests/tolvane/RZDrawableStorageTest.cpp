@@ -41,6 +41,7 @@
 
 #include "KRAppDocument.h"
 #include "KRAppShapeInfo.h"
+#include "KRAppTextBoxChainArchive.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -1088,4 +1089,75 @@ TEST(RZDrawableStorageTest, AShapeStoredAsLinkableReadsAsATextBoxInEitherNamespa
         ASSERT_TRUE(readShape);
         EXPECT_EQ(readShape->isTextBox(), testCase.textBox);
     }
+}
+
+TEST(RZDrawableStorageTest, TextBoxChainsReadWaitInOrderUntilLinkedAndAnEmptyChainFailsTheRead)
+{
+    LoadedPage written;
+    const Ref<KRDDrawableInfo> first = written.storage().textBoxDrawable(4);
+    const Ref<KRDDrawableInfo> second = written.storage().textBoxDrawable(4);
+    ASSERT_TRUE(first && second);
+    first->setPosition(Point::make(10, 0));
+    second->setPosition(Point::make(20, 0));
+    written.storage().addDrawables(*arrayOf({first.get(), second.get()}), 1, nullptr);
+    const QByteArray text = writeStorage(written.storage());
+    EXPECT_FALSE(text.contains("textbox-chain")) << "no shape links here, so no chain is written";
+
+    // A chain of an older document: the second box before the first, and one box without order.
+    archivetest::TextUnarchiver reader;
+    KRAXMLUnarchiver* unarchiver = reader.open(text);
+    ASSERT_TRUE(unarchiver);
+    unarchiver->setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
+    xmlNodePtr root = unarchiver->rootNode();
+    dropDrawableStyles(root);
+    xmlNodePtr body = childNamed(root, "main-layer");
+    ASSERT_TRUE(body);
+    std::vector<xmlNodePtr> boxes;
+    for (xmlNodePtr child = body->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            boxes.push_back(child);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    xmlNodePtr chain = xmlNewChild(root, root->ns, BAD_CAST "textbox-chain", nullptr);
+    const std::pair<xmlNodePtr, const char*> members[] = {{boxes[0], "1"}, {boxes[1], "0"}, {boxes[0], nullptr}};
+    for (const auto& [box, order] : members) {
+        xmlNodePtr copy = xmlAddChild(chain, xmlCopyNode(box, 1));
+        xmlUnsetNsProp(copy, xmlSearchNs(copy->doc, copy, BAD_CAST "rz"), BAD_CAST "order");
+        if (order)
+            xmlSetProp(copy, BAD_CAST "order", BAD_CAST order);
+    }
+
+    LoadedPage read;
+    ASSERT_TRUE(read.storage().readFromXMLUnarchiver(*unarchiver, root));
+    EXPECT_EQ(read.storage().drawables().count(), 2u) << "the chain's boxes are not added again";
+    const MutableArray* pending = read.storage().pendingTextBoxChainArchives();
+    ASSERT_TRUE(pending);
+    ASSERT_EQ(pending->count(), 1u);
+    const Ref<KRAppTextBoxChainArchive> archive = objectCast<KRAppTextBoxChainArchive>(pending->objectAtIndex(0));
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->textBoxes().count(), 3u);
+    std::vector<float> positions;
+    for (const Ref<Object>& box : archive->textBoxes().objects()) {
+        const Ref<KRAppShapeInfo> shape = objectCast<KRAppShapeInfo>(box);
+        ASSERT_TRUE(shape);
+        EXPECT_TRUE(shape->isTextBox());
+        positions.push_back(shape->position().x);
+    }
+    EXPECT_EQ(positions, (std::vector<float>{10, 20, 10})) << "unordered first, then by order";
+
+    read.storage().linkTextBoxChains();
+    EXPECT_EQ(read.storage().pendingTextBoxChainArchives(), nullptr);
+
+    // A chain element without boxes turns the read to NO; what was read stays.
+    xmlNodePtr emptyChain = xmlNewChild(root, root->ns, BAD_CAST "textbox-chain", nullptr);
+    xmlUnlinkNode(emptyChain);
+    xmlAddPrevSibling(chain, emptyChain);
+    LoadedPage damaged;
+    {
+        ScopedLogLevel quiet(0);
+        EXPECT_FALSE(damaged.storage().readFromXMLUnarchiver(*unarchiver, root));
+    }
+    EXPECT_EQ(damaged.storage().drawables().count(), 2u);
+    ASSERT_TRUE(damaged.storage().pendingTextBoxChainArchives());
+    EXPECT_EQ(damaged.storage().pendingTextBoxChainArchives()->count(), 0u) << "reading stopped at the empty chain";
 }

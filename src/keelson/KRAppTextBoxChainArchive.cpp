@@ -1,0 +1,114 @@
+#include "KRAppTextBoxChainArchive.h"
+
+#include "KRAppArchivingSetup.h"
+#include "KRAppShapeInfo.h"
+
+#include "KRACommon.h"
+#include "KRArchivingUtils.h"
+#include "KRAXMLArchiver.h"
+#include "KRAXMLAttributes.h"
+#include "KRAXMLUnarchiver.h"
+
+#include "KRWPStorage.h"
+
+#include "Exception.h"
+#include "MutableArray.h"
+#include "Set.h"
+
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+TV_DEFINE_CLASS(KRAppTextBoxChainArchive, Object)
+
+namespace {
+
+/// The first document version whose chain attributes are in the shared namespace.
+constexpr KRAVersion kSharedNamespaceChainAttributesVersion = 72007010201ULL;
+
+} // namespace
+
+KRAppTextBoxChainArchive::KRAppTextBoxChainArchive() : mTextBoxes(MutableArray::make()) {}
+
+Ref<MutableArray> KRAppTextBoxChainArchive::textBoxChainArchivesForDrawables(const Set& drawables)
+{
+    Q_UNUSED(drawables);
+    return MutableArray::make();
+}
+
+Ref<KRAppTextBoxChainArchive> KRAppTextBoxChainArchive::createWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver,
+                                                                              xmlNodePtr node, KRSStylesheet* stylesheet)
+{
+    // The boxes bring their styles with them; the stylesheet is not needed to read the chain.
+    Q_UNUSED(stylesheet);
+    std::vector<std::pair<std::int32_t, Ref<KRAppShapeInfo>>> boxes;
+    for (xmlNodePtr child = node ? node->children : nullptr; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || !child->name || !*child->name)
+            continue;
+        const Ref<KRAppShapeInfo> box
+            = objectCast<KRAppShapeInfo>(unarchiver.createObjectOfClass(&KRAppShapeInfo::staticClass(), child));
+        if (!box)
+            continue;
+        std::int32_t order = -1;
+        kraxmlGetLongAnyNsProp(child, "order", &order);
+        boxes.emplace_back(order, box);
+    }
+    if (boxes.empty())
+        return nullptr;
+    std::stable_sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Ref<KRAppTextBoxChainArchive> archive = Ref<KRAppTextBoxChainArchive>::adopt(new KRAppTextBoxChainArchive);
+    for (const auto& entry : boxes)
+        archive->mTextBoxes->addObject(entry.second);
+    return archive;
+}
+
+KRWPStorage* KRAppTextBoxChainArchive::headStorage() const
+{
+    const auto* first = mTextBoxes->count() ? objectCast<KRAppShapeInfo>(mTextBoxes->objectAtIndex(0)).get() : nullptr;
+    return first ? first->textStorage() : nullptr;
+}
+
+Ref<MutableArray> KRAppTextBoxChainArchive::arrayOfStorages() const
+{
+    Ref<MutableArray> storages = MutableArray::make();
+    for (const Ref<Object>& object : mTextBoxes->objects()) {
+        const auto* box = objectCast<KRAppShapeInfo>(object.get());
+        if (KRWPStorage* storage = box ? box->textStorage() : nullptr)
+            storages->addObject(Ref<KRWPStorage>::retain(storage));
+    }
+    return storages;
+}
+
+void KRAppTextBoxChainArchive::applyAfterUnarchiving()
+{
+    if (mTextBoxes->count() == 0)
+        raiseException(ExceptionName::InternalInconsistency, QStringLiteral("should have one or more text boxes"));
+}
+
+void KRAppTextBoxChainArchive::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
+{
+    xmlNsPtr ns = version < kSharedNamespaceChainAttributesVersion && CastellanNamespace ? CastellanNamespace
+                                                                                      : KeyrackNamespace;
+    std::int32_t order = 0;
+    for (const Ref<Object>& box : mTextBoxes->objects()) {
+        if (!kraxmlHasNameForClass(box->objectClass()))
+            continue;
+        xmlNodePtr child
+            = archiver.encodeObjectAsChildOf(box.get(), node, kraxmlNameForClass(box->objectClass()), KeyrackNamespace);
+        if (child)
+            kraxmlSetLongNsPropOrRaise(child, ns, "order", order);
+        ++order;
+    }
+}
+
+Ref<Object> KRAppTextBoxChainArchive::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node,
+                                                            KRAVersion version)
+{
+    Q_UNUSED(unarchiver);
+    Q_UNUSED(node);
+    Q_UNUSED(version);
+    raiseException(ExceptionName::InternalInconsistency,
+                   QStringLiteral("Don't call this method, call the version with a stylesheet instead"));
+}
