@@ -23,17 +23,27 @@ constexpr KRAVersion kSharedNamespaceShapeAttributesVersion = 72007010201ULL;
 Ref<KRAppShapeInfo> KRAppShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource,
                                                             const KRDAffineGeometry* geometry, KRSStyle* style)
 {
+    pEnsureFactory();
     Ref<KRAppShapeInfo> shape = Ref<KRAppShapeInfo>::adopt(new KRAppShapeInfo);
     if (!shape->initWithPathSource(pathSource, geometry, style, p_textFrameForGraphicStyle(style)))
         return nullptr;
     return shape;
 }
 
-void KRAppShapeInfo::registerArchiving()
+void KRAppShapeInfo::pEnsureFactory()
 {
+    // The archive and the copies for older documents make shapes through the class's factory.
     static std::once_flag once;
     std::call_once(once, [] {
         staticClass().setFactory([] { return Ref<Object>(Ref<KRAppShapeInfo>::adopt(new KRAppShapeInfo)); });
+    });
+}
+
+void KRAppShapeInfo::registerArchiving()
+{
+    pEnsureFactory();
+    static std::once_flag once;
+    std::call_once(once, [] {
         kraxmlRegisterClassNamePair(staticClass(), "drawable-shape");
         // The drawables' library registers its shape first; a shape read from its element is then
         // one of ours.
@@ -45,6 +55,13 @@ void KRAppShapeInfo::registerArchiving()
 bool KRAppShapeInfo::canMask() const
 {
     return !mIsTextBox && KRDShapeInfo::canMask();
+}
+
+void KRAppShapeInfo::initCopyForDowngradeFromOriginal(const KRDDrawableInfo& original)
+{
+    KRDShapeInfo::initCopyForDowngradeFromOriginal(original);
+    if (const auto* shape = dynamic_cast<const KRAppShapeInfo*>(&original))
+        mMaxSizeScaleFactorForAttachments = shape->mMaxSizeScaleFactorForAttachments;
 }
 
 void KRAppShapeInfo::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)

@@ -29,6 +29,8 @@ public:
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     /// Reads the attributes in either namespace; a shape stored as linkable becomes a text box.
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    /// The shape's downgrade copy with both scale factors.
+    void initCopyForDowngradeFromOriginal(const KRDDrawableInfo& original) override;
     const Class* krClassAncestor() const override { return &KRDShapeInfo::staticClass(); }
 
 protected:
@@ -36,6 +38,8 @@ protected:
     ~KRAppShapeInfo() override = default;
 
 private:
+    static void pEnsureFactory();
+
     Size mMaxSizeScaleFactorForAttachments = Size::make(1, 1);
     bool mIsTextBox = false;
 };

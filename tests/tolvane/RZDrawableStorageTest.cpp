@@ -1028,6 +1028,7 @@ TEST(RZDrawableStorageTest, ATextBoxIsMarkedFitsItsRegionAndStaysATextBoxThrough
     const Ref<KRAppShapeInfo> plain = objectCast<KRAppShapeInfo>(written.storage().rectangleDrawable());
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->isTextBox());
+    EXPECT_TRUE(objectCast<KRAppShapeInfo>(box->copyForDowngrade())) << "a copy for an older document keeps the class";
 
     written.storage().addDrawable(box.get(), 2, nullptr);
     written.storage().addDrawable(plain.get(), 2, nullptr);
