@@ -11,7 +11,7 @@ public:
     /// One picture for the normal and the alternate look.
     static QString primaryImageBinaryName() { return QStringLiteral("Hit_Counter"); }
     static QString secondaryImageBinaryName() { return QStringLiteral("Hit_Counter"); }
-    static constexpr const char* kElementName = "counter-badge";
+    static constexpr const char* kElementName = "counter-widget";
 
     QString primaryImageName() const override { return primaryImageBinaryName(); }
     QString secondaryImageName() const override { return secondaryImageBinaryName(); }

@@ -8,7 +8,7 @@ class RZGlintcastSubscribeOfferInfo : public RZBadgeInfo {
 public:
     static QString primaryImageBinaryName() { return QStringLiteral("Glintcast_Subscribe"); }
     static QString secondaryImageBinaryName() { return primaryImageBinaryName(); }
-    static constexpr const char* kElementName = "glintcast-subscribe-badge";
+    static constexpr const char* kElementName = "glintcastsubscribe-widget";
 
     QString primaryImageName() const override { return primaryImageBinaryName(); }
     QString accessibilityDescriptionKey() const override { return QStringLiteral("subscribe glintcast"); }

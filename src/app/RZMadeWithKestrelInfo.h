@@ -8,7 +8,7 @@ class RZMadeWithKestrelInfo : public RZBadgeInfo {
 public:
     static QString primaryImageBinaryName() { return QStringLiteral("Made_With_Kestrel"); }
     static QString secondaryImageBinaryName() { return primaryImageBinaryName(); }
-    static constexpr const char* kElementName = "made-with-badge";
+    static constexpr const char* kElementName = "kestrelwithkestrel-widget";
 
     QString primaryImageName() const override { return primaryImageBinaryName(); }
     QString accessibilityDescriptionKey() const override { return QStringLiteral("Made on a Kestrel"); }

@@ -8,7 +8,7 @@ class RZMessageMeInfo : public RZBadgeInfo {
 public:
     static QString primaryImageBinaryName() { return QStringLiteral("Message_Me"); }
     static QString secondaryImageBinaryName() { return primaryImageBinaryName(); }
-    static constexpr const char* kElementName = "message-me-badge";
+    static constexpr const char* kElementName = "messageme-widget";
 
     QString primaryImageName() const override { return primaryImageBinaryName(); }
     QString accessibilityDescriptionKey() const override { return QStringLiteral("Email me"); }

@@ -8,7 +8,7 @@ class RZPodcastSubscribeOfferInfo : public RZBadgeInfo {
 public:
     static QString primaryImageBinaryName() { return QStringLiteral("Podcast_Subscribe"); }
     static QString secondaryImageBinaryName() { return primaryImageBinaryName(); }
-    static constexpr const char* kElementName = "podcast-subscribe-badge";
+    static constexpr const char* kElementName = "podcastsubscribe-widget";
 
     QString primaryImageName() const override { return primaryImageBinaryName(); }
     QString accessibilityDescriptionKey() const override { return QStringLiteral("subscribe podcast"); }

@@ -8,7 +8,7 @@ class RZRSSInfo : public RZBadgeInfo {
 public:
     static QString primaryImageBinaryName() { return QStringLiteral("RSS_Badge"); }
     static QString secondaryImageBinaryName() { return primaryImageBinaryName(); }
-    static constexpr const char* kElementName = "rss-badge";
+    static constexpr const char* kElementName = "rss-widget";
 
     QString primaryImageName() const override { return primaryImageBinaryName(); }
     QString accessibilityDescriptionKey() const override { return QStringLiteral("RSS"); }

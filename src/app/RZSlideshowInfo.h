@@ -8,7 +8,7 @@ class RZSlideshowInfo : public RZBadgeInfo {
 public:
     static QString primaryImageBinaryName() { return QStringLiteral("Slideshow_Badge"); }
     static QString secondaryImageBinaryName() { return primaryImageBinaryName(); }
-    static constexpr const char* kElementName = "slideshow-badge";
+    static constexpr const char* kElementName = "slideshow-widget";
 
     QString primaryImageName() const override { return primaryImageBinaryName(); }
     QString accessibilityDescriptionKey() const override { return QStringLiteral("slideshow"); }

@@ -195,8 +195,8 @@ TEST(RZBadgeInfoTest, ABadgeIsWrittenUnderItsKindsElementAndReadBackAsItsClass)
     const QByteArray text = archivetest::archiveAsRoot(page.storage(), "drawables", true, [](KRAXMLArchiver& archiver) {
         archiver.setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
     });
-    EXPECT_TRUE(text.contains(RZCounterInfo::kElementName)) << text.toStdString();
-    EXPECT_TRUE(text.contains(RZRSSInfo::kElementName)) << text.toStdString();
+    EXPECT_TRUE(text.contains(":counter-widget")) << text.toStdString();
+    EXPECT_TRUE(text.contains(":rss-widget")) << text.toStdString();
 
     DocumentPage read;
     archivetest::TextUnarchiver reader;
