@@ -33,7 +33,9 @@
 #include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLUnarchiver.h"
+#include "KREApplicationDelegate.h"
 #include "KREData.h"
+#include "KREDataManager.h"
 #include "KRUUndoManager.h"
 #include "KRWPArchivingAdditions.h"
 
@@ -169,6 +171,45 @@ TEST(RZBadgeInfoTest, EachBadgeFactoryMakesItsClassFromItsPictureInTheBadgesStyl
         ASSERT_TRUE(data);
         EXPECT_EQ(data->displayName(), test.imageName + QStringLiteral(".tiff"));
     }
+}
+
+namespace {
+
+/// Resolves application paths against the program's resource folder, as the program does.
+class ProgramResourceDelegate : public KREApplicationDelegate {
+public:
+    QString pathToAppBundleResource(const QString& path) const override
+    {
+        resolved.append(path);
+        const Ref<Bundle> bundle = QPProgramBundle();
+        return bundle ? bundle->resourcePath() + QLatin1Char('/') + path : QString();
+    }
+    mutable QStringList resolved;
+};
+
+} // namespace
+
+TEST(RZBadgeInfoTest, ABadgesPictureIsKeptOnItsPathInsideTheProgramsResources)
+{
+    DocumentPage page;
+    ProgramResourceDelegate delegate;
+    KREDataManager::setApplicationDelegate(&delegate);
+    const Ref<KRDDrawableInfo> counter = page.storage().counterDrawable(page.dataManager());
+    KREDataManager::setApplicationDelegate(nullptr);
+    auto* badge = objectCast<RZBadgeInfo>(counter.get());
+    ASSERT_TRUE(badge);
+    KREData* data = badge->imageMedia()->unfilteredImage()->data();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->resourceType(), KREResourceTypeApplication);
+    EXPECT_EQ(data->path(), QStringLiteral("Hit_Counter.tiff")) << "relative, without a leading slash";
+    EXPECT_EQ(delegate.resolved, QStringList{QStringLiteral("Hit_Counter.tiff")});
+    EXPECT_EQ(badge->naturalSize(), resourceImageSize(QStringLiteral("Hit_Counter")));
+
+    // Without a program to resolve such paths the picture is still the program's own file.
+    const Ref<KRDDrawableInfo> loose = page.storage().rssDrawable(page.dataManager());
+    auto* rss = objectCast<RZBadgeInfo>(loose.get());
+    ASSERT_TRUE(rss);
+    EXPECT_EQ(rss->imageMedia()->unfilteredImage()->data()->resourceType(), KREResourceTypeApplication);
 }
 
 TEST(RZBadgeInfoTest, WithoutADataManagerThereIsNoBadge)
