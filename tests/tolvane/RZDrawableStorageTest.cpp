@@ -16,6 +16,7 @@
 #include "RZWidget.h"
 #include "RZWidgetInfo.h"
 #include "RZWidgetRegistry.h"
+#include "ScopedLogLevel.h"
 
 #include "KRDAffineGeometry.h"
 #include "KRDArchiving.h"
@@ -40,6 +41,7 @@
 #include "KRAXMLUnarchiver.h"
 #include "KRAppArchivingSetup.h"
 #include "KRUAddedToDocumentContext.h"
+#include "KRUUndoManager.h"
 #include "KRWPArchivingAdditions.h"
 
 #include "Document.h"
@@ -50,6 +52,7 @@
 #include "NotificationCenter.h"
 #include "NotificationToken.h"
 #include "Null.h"
+#include "String.h"
 #include "Number.h"
 
 #include "TestSupport.h"
@@ -67,7 +70,7 @@
 
 namespace {
 
-void ensureArchiving()
+void ensureStorageArchiving()
 {
     static const bool done = [] {
         if (!KRAHasBeenInitialized())
@@ -138,7 +141,7 @@ class LoadedPage {
 public:
     explicit LoadedPage(std::uint32_t zOrder = 0)
     {
-        ensureArchiving();
+        ensureStorageArchiving();
         sheet = KRSStylesheet::make();
         style = RZPageStyle::defaultStyle();
         if (zOrder)
@@ -284,7 +287,7 @@ TEST(RZDrawableStorageTest, ThePageModelHearsTheChangeBeforeObservers)
     protected:
         ~ListeningPage() override = default;
     };
-    ensureArchiving();
+    ensureStorageArchiving();
     const Ref<KRSStylesheet> sheet = KRSStylesheet::make();
     const Ref<RZPageStyle> style = RZPageStyle::defaultStyle();
     const Ref<ListeningPage> page = ListeningPage::make();
@@ -381,7 +384,7 @@ TEST(RZDrawableStorageTest, GuidesLiveInTheStickyLayer)
 
 TEST(RZDrawableStorageTest, DrawablesJoinAndLeaveTheDocumentWithoutTheCallersContext)
 {
-    ensureArchiving();
+    ensureStorageArchiving();
     const Ref<nodetest::TestDocumentModel> model = nodetest::TestDocumentModel::make();
     const Ref<Document> document = Document::create();
     model->setDocument(document.get());
