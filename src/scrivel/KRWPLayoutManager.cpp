@@ -522,6 +522,8 @@ void KRWPLayoutManager::cleanup()
         container->cleanup();
     mOverrideParagraphStyle = nullptr;
     mOverrideLayoutStyle = nullptr;
+    if (mController && mListedByController)
+        mController->removeLayoutManager(this);
     mController = nullptr;
     mOwner = nullptr;
 }

@@ -381,4 +381,7 @@ private:
     Ref<KRWPBackgroundLayoutTask> mBackgroundLayoutTask;
     Ref<KRWPBackgroundContainerValidationTask> mBackgroundValidationTask;
     bool mValidating = false;
+    // Set while the controller lists the manager among those its edits lay out.
+    bool mListedByController = false;
+    friend class KRWPController;
 };

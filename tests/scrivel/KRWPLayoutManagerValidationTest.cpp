@@ -520,3 +520,28 @@ TEST_F(KRWPLayoutManagerValidationTest, AManagerGoneTakesItsTasksWithIt)
     EXPECT_FALSE(validation->layoutManager());
     EXPECT_FALSE(validation->performStep());
 }
+
+TEST_F(KRWPLayoutManagerValidationTest, TheEndOfAnEditLaysItsRangeOutAndRedrawsWhatChanged)
+{
+    setUpText(QStringLiteral("Alpha one\nBeta two\nGamma three"));
+    KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 100, 100));
+    manager->layoutAll(0);
+    controller->addLayoutManager(manager.get());
+    controller->addLayoutManager(manager.get());
+    ASSERT_EQ(controller->layoutManagers().size(), 1u) << "a manager is listed once";
+    recorder.rects.clear();
+
+    controller->beginEditing();
+    storage->insertString(QStringLiteral("x"), 2);
+    controller->addToEditRange({2, 1}, 1);
+    controller->endEditingWithFlags(KRWPLayoutManager::CompareLines);
+
+    EXPECT_EQ(box->lineFragmentAtIndex(1)->startCharIndex(), 11u) << "laid out when the edit ended";
+    EXPECT_EQ(recorder.rects[0].size(), 1u);
+    EXPECT_EQ(controller->flags() & (KRWPController::LayingOutBody | KRWPController::ContainerResized), 0u);
+    EXPECT_EQ(controller->editRange().location, Range::NotFound);
+
+    // A manager cleaned up leaves the list; an edit then lays nothing out.
+    manager->cleanup();
+    EXPECT_TRUE(controller->layoutManagers().empty());
+}
