@@ -465,7 +465,8 @@ TEST_F(KRWPLayoutManagerValidationTest, TheValidationTaskWaitsForLayoutThenGoesT
 
     EXPECT_TRUE(validation->performStep());
     EXPECT_EQ(validation->containerIndex(), 0u) << "waits while layout goes on";
-    const Ref<KRWPBackgroundLayoutTask> layout = Ref<KRWPBackgroundLayoutTask>::retain(piecewise->backgroundLayoutTask());
+    const Ref<KRWPBackgroundLayoutTask> layout =
+        Ref<KRWPBackgroundLayoutTask>::retain(piecewise->backgroundLayoutTask());
     while (layout->performStep()) {
     }
     EXPECT_FALSE(piecewise->hasBackgroundLayoutTask());
@@ -485,7 +486,8 @@ TEST_F(KRWPLayoutManagerValidationTest, TerminatingEndsBothTasksAndForeignTasksA
     setUpText(kFox);
     Ref<PiecewiseLayoutManager> piecewise = PiecewiseLayoutManager::make(storage.get());
     piecewise->startInBackground(0);
-    const Ref<KRWPBackgroundLayoutTask> layout = Ref<KRWPBackgroundLayoutTask>::retain(piecewise->backgroundLayoutTask());
+    const Ref<KRWPBackgroundLayoutTask> layout =
+        Ref<KRWPBackgroundLayoutTask>::retain(piecewise->backgroundLayoutTask());
     const Ref<KRWPBackgroundContainerValidationTask> validation =
         KRWPBackgroundContainerValidationTask::make(piecewise.get());
     piecewise->setBackgroundValidationTask(validation.get());
