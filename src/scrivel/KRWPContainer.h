@@ -27,6 +27,10 @@ public:
     virtual void didResizeContainer(KRWPContainer* container, Size newSize, unsigned alignment) {}
     /// The part of the container (in its coordinates) that must be drawn again.
     virtual void didInvalidateContainer(KRWPContainer* container, const Rect& changedRect) {}
+    /// Whether the delegate answers `containerNeedsDisplayInBorder`.
+    virtual bool respondsToContainerNeedsDisplayInBorder() const { return false; }
+    /// The container's border must be drawn again.
+    virtual void containerNeedsDisplayInBorder(KRWPContainer* container) {}
     virtual Object* axParentForContainer(KRWPContainer* container) { return nullptr; }
     /// Whether the delegate answers `angleForContainer`.
     virtual bool respondsToAngleForContainer() const { return false; }
@@ -149,6 +153,8 @@ public:
     /// whole container width when asked, grown vertically by the slop.
     void setNeedsDisplayForRange(Range range, bool fullContainerWidth, float verticalSlop);
     void setNeedsDisplay();
+    /// The border: the delegate's own answer when it has one, else the whole container.
+    void setNeedsDisplayInBorder();
 
     // Drawing.
     enum DrawingFlag : std::uint32_t {

@@ -10,6 +10,7 @@
 #include "KRWPDisplayState.h"
 #include "KRWPFontResolution.h"
 #include "KRWPInsertionController.h"
+#include "KRWPLayoutManager.h"
 #include "KRWPListLevelProperties.h"
 #include "KRWPSection.h"
 #include "KRWPSectionStyle.h"
@@ -47,6 +48,9 @@ KRWPController::KRWPController()
 
 KRWPController::~KRWPController()
 {
+    // The managers must not reach back into a controller that is gone.
+    for (KRWPLayoutManager* manager : m_layoutManagers)
+        manager->mListedByController = false;
     if (m_undoController)
         m_undoController->controllerWillGo();
 }
@@ -191,8 +195,38 @@ void KRWPController::endEditingWithFlags(std::uint32_t flags)
     if (--m_editingDepth > 0)
         return;
     m_lastLayoutFlags = flags;
+    const Range range = m_editRange;
+    const std::int32_t delta = m_editDelta;
     m_editRange = Range::notFound();
     m_editDelta = 0;
+    if (range.location == Range::NotFound || m_layoutManagers.empty())
+        return;
+    // A manager may go away (and leave the list) while another lays out.
+    const std::vector<KRWPLayoutManager*> managers = m_layoutManagers;
+    m_flags |= LayingOutBody;
+    for (KRWPLayoutManager* manager : managers) {
+        if (std::find(m_layoutManagers.begin(), m_layoutManagers.end(), manager) != m_layoutManagers.end())
+            manager->layoutRange(range, delta, flags);
+    }
+    m_flags &= ~std::uint32_t(LayingOutBody | ContainerResized);
+}
+
+void KRWPController::addLayoutManager(KRWPLayoutManager* layoutManager)
+{
+    if (layoutManager
+        && std::find(m_layoutManagers.begin(), m_layoutManagers.end(), layoutManager) == m_layoutManagers.end())
+    {
+        m_layoutManagers.push_back(layoutManager);
+        layoutManager->mListedByController = true;
+    }
+}
+
+void KRWPController::removeLayoutManager(KRWPLayoutManager* layoutManager)
+{
+    if (layoutManager)
+        layoutManager->mListedByController = false;
+    m_layoutManagers.erase(std::remove(m_layoutManagers.begin(), m_layoutManagers.end(), layoutManager),
+                           m_layoutManagers.end());
 }
 
 void KRWPController::addToEditRange(Range range)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class Dictionary;
 class KRSStyle;
@@ -169,6 +170,15 @@ public:
     void setFlags(std::uint32_t flags) { m_flags = flags; }
     Range editRange() const { return m_editRange; }
     std::int32_t editDelta() const { return m_editDelta; }
+    /// The layout managers that lay the controller's text out when an edit ends; not retained.
+    const std::vector<KRWPLayoutManager*>& layoutManagers() const { return m_layoutManagers; }
+    KRWPLayoutManager* firstLayoutManager() const
+    {
+        return m_layoutManagers.empty() ? nullptr : m_layoutManagers.front();
+    }
+    /// Adds the manager once; a manager going away removes itself.
+    void addLayoutManager(KRWPLayoutManager* layoutManager);
+    void removeLayoutManager(KRWPLayoutManager* layoutManager);
     void addToEditRange(Range range);
     void addToEditRange(Range range, std::int32_t editDelta);
     /// Deletes the range with undo and puts the insertion point at its start.
@@ -202,4 +212,5 @@ private:
     Range m_editRange = Range::notFound();
     std::int32_t m_editDelta = 0;
     Ref<MutableDictionary> m_settings;
+    std::vector<KRWPLayoutManager*> m_layoutManagers;
 };

@@ -10,6 +10,9 @@
 #include <vector>
 
 class Event;
+class KRWPBackgroundContainerValidationTask;
+class KRWPBackgroundLayoutTask;
+class KRWPBackgroundTask;
 class KRWPCharacterStyle;
 class KRWPContainer;
 class KRWPController;
@@ -242,9 +245,52 @@ public:
     void alignContainerVertically(KRWPContainer* container);
 
     // Validation. Layout here is what the last run left; these are the points where a later
-    // run is asked to catch up first.
-    virtual void validateUpToCharIndex(std::uint32_t index) {}
-    virtual void validateContainer(KRWPContainer* container) {}
+    // run is asked to catch up first. A run finishes all of its text, so they only act while
+    // layout goes on in the background: then they lay out pieces until the index (or the
+    // container) is laid out, or the text is.
+    virtual void validateUpToCharIndex(std::uint32_t index);
+    virtual void validateContainer(KRWPContainer* container);
+    virtual void validateAll();
+    /// The container the background layout fills now; the container count without one.
+    std::uint32_t firstInvalidContainerIndex() const;
+    /// The character the background layout has reached; the character count without one.
+    std::uint32_t lastValidCharIndex() const;
+
+    // Background layout.
+    KRWPBackgroundLayoutTask* backgroundLayoutTask() const { return mBackgroundLayoutTask.get(); }
+    /// Keeps the task until it completes; sets `hasBackgroundLayoutTask` along.
+    void setBackgroundLayoutTask(KRWPBackgroundLayoutTask* task);
+    KRWPBackgroundContainerValidationTask* backgroundValidationTask() const { return mBackgroundValidationTask.get(); }
+    void setBackgroundValidationTask(KRWPBackgroundContainerValidationTask* task);
+    /// Lets go of the task when it is one of the two; others are ignored.
+    void taskCompleted(KRWPBackgroundTask* task);
+    /// Ends both tasks (each then completes through `taskCompleted`).
+    void terminateBackgroundLayoutTasks();
+    /// One step of background layout: lays out the state's container once and answers whether
+    /// the text is laid out to its end. Not supported here (reported); a paged manager does it.
+    virtual bool layoutPieceWithFlags(std::uint32_t layoutFlags);
+
+    // Invalidation and redisplay.
+    /// Tells the container's delegate to draw the rectangle (container coordinates) again, with
+    /// change bars as the run (or, outside one, the controller and its text services) has them.
+    void invalidateRect(const Rect& rect, KRWPContainer* container, bool extendHorizontally, bool verticalSlop);
+    /// Extending, or change bars, widen it to the container's frame less 2 on either side (to
+    /// the view's left edge with change bars); the slop grows it by 6 view pixels up and down.
+    void invalidateRect(const Rect& rect, KRWPContainer* container, bool extendHorizontally, bool verticalSlop,
+                        bool changeBarsVisible);
+    /// Invalidates what differs between the container's lines before and after it was laid out
+    /// again; lines after the dirty range that only moved by the delta are left alone.
+    void compareLineFragments(const std::vector<Ref<KRWPLineFragment>>& oldLines,
+                              const std::vector<Ref<KRWPLineFragment>>& newLines, KRWPContainer* container,
+                              float oldContainerContentBottom, std::uint32_t layoutFlags);
+    /// Every container draws itself again.
+    void setNeedsDisplay();
+    void setNeedsDisplayWithRange(Range range, bool fullContainerWidth);
+    /// Every container holding a piece of the range (or the place of an empty one) draws that
+    /// piece again, and so do floating graphics anchored in the range.
+    void setNeedsDisplayWithRange(Range range, bool fullContainerWidth, bool verticalSlop);
+    /// Every container draws its border again.
+    void setContainerBordersNeedDisplay();
 
     // Style look-ups.
     KRWPParagraphStyle* getParagraphStyleAtParIndex(std::uint32_t parIndex, Range* parRange) const;
@@ -332,4 +378,10 @@ private:
     KRWPLayoutState mState;
     int mScaleTextPercent = 100;
     Ref<KRWPTopicNumbers> mTopicNumbers;
+    Ref<KRWPBackgroundLayoutTask> mBackgroundLayoutTask;
+    Ref<KRWPBackgroundContainerValidationTask> mBackgroundValidationTask;
+    bool mValidating = false;
+    // Set while the controller lists the manager among those its edits lay out.
+    bool mListedByController = false;
+    friend class KRWPController;
 };
