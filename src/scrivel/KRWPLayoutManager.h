@@ -6,6 +6,8 @@
 #include "Object.h"
 #include "Range.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +19,8 @@ class KRWPLayoutManager;
 class KRWPLayoutStyle;
 class KRWPLineFragment;
 class KRWPParagraphStyle;
+class KRWPSmartField;
+class KRWPChange;
 class KRWPStorage;
 class KRWPTopicNumbers;
 class KRWPTypesetter;
@@ -24,6 +28,10 @@ struct KRWPHeightInfo;
 class Responder;
 class View;
 class Window;
+
+/// Posted after layout when smart fields moved; the user info maps each field class's name to
+/// a pointer set of the fields of that class that changed.
+extern const QString kKRWPSmartFieldMovedNotification;
 
 /// Told before and after every layout run, and asked for more containers.
 class KRWPLayoutManagerDelegate {
@@ -110,6 +118,21 @@ public:
     /// Marks the tracked changes that meet the range as shown on the page at the index, so that
     /// their change bars and balloons are drawn there.
     void updateSmartFieldsAndChangesForRange(Range range, std::uint32_t pageIndex, std::uint32_t flags);
+    /// The same for the container's text; the last container's reaches the end of the text.
+    void updateSmartFieldsAndChangesForContainer(KRWPContainer* container, std::uint32_t pageIndex,
+                                                 std::uint32_t flags);
+    /// Tells every tracked change starting in the range its page and bounds, and posts
+    /// `kKRYTrackingChangesMovedNotification` for those that moved.
+    void updateChangesForRange(Range range, std::uint32_t pageIndex, std::uint32_t flags);
+    /// Tells the field where its range lies; whether anything it keeps changed.
+    bool updateSmartField(KRWPSmartField* field, Range range, std::uint32_t pageIndex, bool localBoundsOnly);
+    /// Where the range's text lies in the container's coordinates; the container may be changed
+    /// to the one that really shows it (an anchored attachment's). Without a change the first
+    /// deletion over the range is taken.
+    Rect findLocalBoundsForRange(Range range, KRWPContainer** container, KRWPChange* change = nullptr);
+    /// For a text box or table cell on a page master, the first page showing that master; the
+    /// not-found index otherwise.
+    std::uint32_t pFindPageIndexIfContainerInMaster(KRWPContainer* container) const;
     int scaleTextPercent() const { return mScaleTextPercent; }
     void setScaleTextPercent(int percent) { mScaleTextPercent = percent; }
     bool inSetUpWithContainerHints() const { return mInSetUpWithContainerHints; }
