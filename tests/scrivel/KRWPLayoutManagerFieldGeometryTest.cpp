@@ -6,7 +6,9 @@
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPLayoutStyle.h"
+#include "KRWPFrame.h"
 #include "KRWPLineFragment.h"
+#include "KRWPPageMasterOwner.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSmartField.h"
 #include "KRWPStorage.h"
@@ -23,6 +25,7 @@
 #include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
+#include "AffineTransform.h"
 #include "Array.h"
 #include "Dictionary.h"
 #include "MutableDictionary.h"
@@ -32,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -39,7 +43,13 @@ namespace {
 /// Services that name their document, the sender of what layout posts.
 struct GeometryTestServices : KRUTextServices {
     Object* document() const override { return owner; }
+    Object* valueForProperty(const QString& key) const override
+    {
+        const auto found = properties.find(key);
+        return found == properties.end() ? nullptr : found->second.get();
+    }
     Object* owner = nullptr;
+    std::map<QString, Ref<Object>> properties;
 };
 
 class GeometryTestDocument : public Object, public KRSStylesheetHost, public KRUTextServicesHolder {
@@ -69,7 +79,13 @@ TV_DEFINE_CLASS(GeometryTestDocument, Object)
 class PlacedField : public KRWPSmartField {
     TV_OBJECT(PlacedField)
 public:
-    static Ref<PlacedField> make() { return Ref<PlacedField>::adopt(new PlacedField); }
+    static Ref<PlacedField> make(std::uint32_t table = 3)
+    {
+        auto field = Ref<PlacedField>::adopt(new PlacedField);
+        field->m_table = table;
+        return field;
+    }
+    std::uint32_t attributeTableType() const override { return m_table; }
 
     bool respondsToSetLocalBounds() const override { return true; }
     bool setLocalBounds(const Rect& bounds) override { return keep(local, bounds); }
@@ -93,6 +109,8 @@ protected:
     ~PlacedField() override = default;
 
 private:
+    std::uint32_t m_table = 3;
+
     template <typename T> static bool keep(std::optional<T>& slot, const T& value)
     {
         if (slot && *slot == value)
@@ -129,6 +147,20 @@ private:
 };
 
 TV_DEFINE_CLASS(PlacedGraphic, KRWPAttachment)
+
+/// The owner of a frame placed on a page master.
+class MasterOwner : public Object, public KRWPPageMasterOwner {
+    TV_OBJECT(MasterOwner)
+public:
+    static Ref<MasterOwner> make() { return Ref<MasterOwner>::adopt(new MasterOwner); }
+    std::uint32_t firstPageIndexOnPageMaster() const override { return 9; }
+
+protected:
+    MasterOwner() = default;
+    ~MasterOwner() override = default;
+};
+
+TV_DEFINE_CLASS(MasterOwner, Object)
 
 /// Three paragraphs in DejaVu Sans 12, each in its own container placed apart on the page.
 class KRWPLayoutManagerFieldGeometryTest : public ::testing::Test {
@@ -365,6 +397,70 @@ TEST_F(KRWPLayoutManagerFieldGeometryTest, TextPastAContainersEndIsAtItsBottomCe
     layOutThreeParagraphs();
     KRWPContainer* first = manager->firstContainer();
     EXPECT_EQ(manager->findLocalBoundsForRange({12, 2}, &first), Rect::makeXYWH(60, 40, 0, 0));
+}
+
+TEST_F(KRWPLayoutManagerFieldGeometryTest, ASearchResultAnOutlineCutOffSitsAtTheEndOfTheLineBefore)
+{
+    setUpText(QStringLiteral("Alpha one\nBeta two\nGamma three"));
+    Ref<KRWPContainer> container = KRWPContainer::create(Rect::makeXYWH(10, 20, 200, 100), manager.get(), 0);
+    manager->addContainer(container.get());
+    manager->layoutAll(KRWPLayoutManager::NoSmartFieldUpdate);
+    ASSERT_EQ(container->countLines(), 3u);
+    // The outline shows the first paragraph and the last; the middle one is cut away.
+    auto& lines = container->lineFragmentArray();
+    const Rect firstLine = lines[0]->boundsRect();
+    lines.erase(lines.begin() + 1);
+    controller->setOutlinerOn(true);
+
+    Ref<PlacedField> result = PlacedField::make(7);
+    storage->addSmartField(result.get(), {12, 2});
+    manager->updateSmartFieldsAndChangesForRange({0, storage->length()}, 0, 0);
+    ASSERT_TRUE(result->local);
+    EXPECT_EQ(*result->local, Rect::makeXYWH(firstLine.maxX() - 10, firstLine.minY() - 20, 0, firstLine.height()));
+    controller->setOutlinerOn(false);
+}
+
+TEST_F(KRWPLayoutManagerFieldGeometryTest, OutlineLineTruncationShowsOnlyTheChangesOnKeptLines)
+{
+    layOutThreeParagraphs();
+    Ref<KRWPChange> kept = addChange(5, {0, 3});
+    Ref<KRWPChange> cut = addChange(6, {6, 3});
+    kept->setVisibleUI(false);
+    KRWPLineFragment* line = manager->firstContainer()->lineFragmentAtIndex(0);
+    line->setFlags(line->flags() | KRWPLineFragment::TruncatedOutline);
+    line->setTruncatedRange({5, 5});
+    manager->setLayoutConfigFlags(KRWPLayoutManager::OutlineMode);
+    document->services.properties[kKRWPNLinesOutlinerProperty()] = Number::fromInt(1);
+
+    manager->updateSmartFieldsAndChangesForRange({0, 10}, 4, 0);
+    EXPECT_TRUE(kept->visibleUI());
+    EXPECT_FALSE(cut->visibleUI());
+
+    // Without truncation the refresh flag shows them all again.
+    manager->setLayoutConfigFlags(0);
+    manager->updateSmartFieldsAndChangesForRange({0, 10}, 4, KRWPLayoutManager::RefreshChangeVisibility);
+    EXPECT_TRUE(cut->visibleUI());
+}
+
+TEST_F(KRWPLayoutManagerFieldGeometryTest, TextOnAPageMasterIsPlacedOnTheFirstPageShowingIt)
+{
+    setUpText(QStringLiteral("Header text"), KRWPStorageKindTextBox);
+    Ref<KRWPFrame> frame = KRWPFrame::createWithStylesheet(sheet.get());
+    Ref<MasterOwner> owner = MasterOwner::make();
+    frame->setOwner(owner.get());
+    frame->setTransform(AffineTransform::translation(30, 400));
+    Ref<KRWPContainer> container = KRWPContainer::create(Rect::makeXYWH(0, 0, 200, 40), manager.get(), 0);
+    container->setWPFrame(frame.get());
+    manager->addContainer(container.get());
+    manager->layoutAll(KRWPLayoutManager::NoSmartFieldUpdate);
+
+    EXPECT_EQ(manager->pFindPageIndexIfContainerInMaster(container.get()), 9u);
+    EXPECT_EQ(manager->pFindPageIndexIfContainerInMaster(nullptr), std::uint32_t(Range::NotFound));
+    Ref<KRWPChange> change = addChange(5, {0, 6});
+    manager->updateChangesForRange({0, storage->length()}, Range::NotFound, 0);
+    EXPECT_EQ(change->pageIndex(), 9u);
+    EXPECT_EQ(change->containerBounds(), Rect::makeXYWH(30, 400, 200, 40));
+    container->setWPFrame(nullptr);
 }
 
 } // namespace
