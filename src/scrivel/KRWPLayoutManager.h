@@ -115,14 +115,16 @@ public:
     void setLayoutConfigFlags(std::uint32_t flags) { mLayoutConfigFlags = flags; }
     bool doingLayout() const { return mDoingLayout; }
     void setDoingLayout(bool flag) { mDoingLayout = flag; }
-    /// Marks the tracked changes that meet the range as shown on the page at the index, so that
-    /// their change bars and balloons are drawn there.
+    /// After layout, tells the smart fields and tracked changes starting in the range where
+    /// their text lies (the page index may be the not-found index, then each looks its page up),
+    /// posting `kKRWPSmartFieldMovedNotification` for the fields that changed. In an outline that
+    /// truncates lines, first shows only the change marks on the lines kept.
     void updateSmartFieldsAndChangesForRange(Range range, std::uint32_t pageIndex, std::uint32_t flags);
     /// The same for the container's text; the last container's reaches the end of the text.
     void updateSmartFieldsAndChangesForContainer(KRWPContainer* container, std::uint32_t pageIndex,
                                                  std::uint32_t flags);
     /// Tells every tracked change starting in the range its page and bounds, and posts
-    /// `kKRYTrackingChangesMovedNotification` for those that moved.
+    /// `KRYTrackingChangesMovedNotification` for those that moved.
     void updateChangesForRange(Range range, std::uint32_t pageIndex, std::uint32_t flags);
     /// Tells the field where its range lies; whether anything it keeps changed.
     bool updateSmartField(KRWPSmartField* field, Range range, std::uint32_t pageIndex, bool localBoundsOnly);

@@ -16,10 +16,10 @@
 
 #include "KRULog.h"
 #include "KRUTextServices.h"
+#include "KRYTrackable.h"
 
 #include "Array.h"
 #include "Dictionary.h"
-#include "KRYTrackable.h"
 #include "NotificationCenter.h"
 #include "String.h"
 
