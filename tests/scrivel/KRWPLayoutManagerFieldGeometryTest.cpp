@@ -442,6 +442,41 @@ TEST_F(KRWPLayoutManagerFieldGeometryTest, OutlineLineTruncationShowsOnlyTheChan
     EXPECT_TRUE(cut->visibleUI());
 }
 
+/// Numbers the page of every container it shows; 0 when it cannot say.
+struct PageNumberDelegate : KRWPContainerDelegate {
+    std::uint32_t pageNumberForContainer(KRWPContainer*) override { return number; }
+    std::uint32_t number = 0;
+};
+
+TEST_F(KRWPLayoutManagerFieldGeometryTest, AContainerFindsItsPageByTheKindOfItsText)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        std::uint32_t delegatePageNumber;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"body text keeps its own page", KRWPStorageKindBody, 8, 2},
+        {"a text box asks its delegate, 1-based", KRWPStorageKindTextBox, 8, 7},
+        {"a table cell asks its delegate, 1-based", KRWPStorageKindCell, 1, 0},
+        {"a delegate that cannot say", KRWPStorageKindTextBox, 0, std::uint32_t(Range::NotFound)},
+        {"a footnote without paged layout", KRWPStorageKindFootnote, 8, std::uint32_t(Range::NotFound)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUpText(QStringLiteral("Text"), c.kind);
+        PageNumberDelegate delegate;
+        delegate.number = c.delegatePageNumber;
+        Ref<KRWPContainer> container = KRWPContainer::create(Rect::makeXYWH(0, 0, 100, 20), manager.get(), 0);
+        container->setSectionIndex(0, 0, 0, 2);
+        container->setDelegate(&delegate);
+        manager->addContainer(container.get());
+        EXPECT_EQ(container->findPageIndex(), c.expected);
+        manager->cleanup();
+    }
+}
+
 TEST_F(KRWPLayoutManagerFieldGeometryTest, TextOnAPageMasterIsPlacedOnTheFirstPageShowingIt)
 {
     setUpText(QStringLiteral("Header text"), KRWPStorageKindTextBox);
