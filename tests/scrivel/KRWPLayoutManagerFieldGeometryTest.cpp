@@ -442,6 +442,25 @@ TEST_F(KRWPLayoutManagerFieldGeometryTest, OutlineLineTruncationShowsOnlyTheChan
     EXPECT_TRUE(cut->visibleUI());
 }
 
+TEST_F(KRWPLayoutManagerFieldGeometryTest, ATextBoxRunPlacesFieldsEvenPastItsLastContainer)
+{
+    setUpText(QStringLiteral("Alpha one\nBeta two\nGamma three"), KRWPStorageKindTextBox);
+    Ref<KRWPContainer> container = KRWPContainer::create(Rect::makeXYWH(10, 20, 100, 20), manager.get(), 0);
+    manager->addContainer(container.get());
+    Ref<PlacedField> shown = PlacedField::make();
+    Ref<PlacedField> overflow = PlacedField::make();
+    storage->addSmartField(shown.get(), {0, 5});
+    storage->addSmartField(overflow.get(), {19, 5});
+
+    manager->layoutAll(0);
+    ASSERT_EQ(container->range(), (Range{0, 10}));
+    ASSERT_TRUE(shown->local && overflow->local);
+    EXPECT_EQ(*shown->local, offsetRect(container->rectForRange({0, 5}, true), -10, -20));
+    // Text that did not fit is shown at the foot of the box.
+    EXPECT_EQ(*overflow->local, Rect::makeXYWH(50, 20, 0, 0));
+    EXPECT_EQ(fieldNotes.size(), 1u);
+}
+
 /// Numbers the page of every container it shows; 0 when it cannot say.
 struct PageNumberDelegate : KRWPContainerDelegate {
     std::uint32_t pageNumberForContainer(KRWPContainer*) override { return number; }
