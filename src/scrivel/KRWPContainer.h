@@ -36,6 +36,8 @@ public:
     virtual bool respondsToAngleForContainer() const { return false; }
     /// The container's rotation in degrees.
     virtual float angleForContainer(KRWPContainer* container) { return 0; }
+    /// The 1-based number of the page that shows the container; 0 when the delegate cannot say.
+    virtual std::uint32_t pageNumberForContainer(KRWPContainer* container) { return 0; }
 
 protected:
     ~KRWPContainerDelegate() = default;
@@ -145,6 +147,12 @@ public:
     void offsetLineFragmentsBy(float dy);
     /// Whether the last line holds its paragraph's break character.
     bool endsInBreakChar() const;
+    /// The page the container is on: a body container keeps its own, a text box or table cell
+    /// asks its delegate's page number; the not-found index otherwise.
+    std::uint32_t findPageIndex() const;
+    /// The rectangle (container-frame coordinates) on the page: moved by the text frame's
+    /// placement, unchanged without a frame.
+    Rect pageRectForRect(const Rect& rect, const class KRYChange* change) const;
     /// The bounds of the range's text in the container; the zero rectangle when no line holds it.
     Rect rectForRange(Range range, bool firstOnly) const;
 

@@ -6,6 +6,8 @@
 #include "Object.h"
 #include "Range.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,8 @@ class KRWPLayoutManager;
 class KRWPLayoutStyle;
 class KRWPLineFragment;
 class KRWPParagraphStyle;
+class KRWPSmartField;
+class KRWPChange;
 class KRWPStorage;
 class KRWPTopicNumbers;
 class KRWPTypesetter;
@@ -27,6 +31,10 @@ struct KRWPHeightInfo;
 class Responder;
 class View;
 class Window;
+
+/// Posted after layout when smart fields moved; the user info maps each field class's name to
+/// a pointer set of the fields of that class that changed.
+extern const QString kKRWPSmartFieldMovedNotification;
 
 /// Told before and after every layout run, and asked for more containers.
 class KRWPLayoutManagerDelegate {
@@ -110,9 +118,26 @@ public:
     void setLayoutConfigFlags(std::uint32_t flags) { mLayoutConfigFlags = flags; }
     bool doingLayout() const { return mDoingLayout; }
     void setDoingLayout(bool flag) { mDoingLayout = flag; }
-    /// Marks the tracked changes that meet the range as shown on the page at the index, so that
-    /// their change bars and balloons are drawn there.
+    /// After layout, tells the smart fields and tracked changes starting in the range where
+    /// their text lies (the page index may be the not-found index, then each looks its page up),
+    /// posting `kKRWPSmartFieldMovedNotification` for the fields that changed. In an outline that
+    /// truncates lines, first shows only the change marks on the lines kept.
     void updateSmartFieldsAndChangesForRange(Range range, std::uint32_t pageIndex, std::uint32_t flags);
+    /// The same for the container's text; the last container's reaches the end of the text.
+    void updateSmartFieldsAndChangesForContainer(KRWPContainer* container, std::uint32_t pageIndex,
+                                                 std::uint32_t flags);
+    /// Tells every tracked change starting in the range its page and bounds, and posts
+    /// `KRYTrackingChangesMovedNotification` for those that moved.
+    void updateChangesForRange(Range range, std::uint32_t pageIndex, std::uint32_t flags);
+    /// Tells the field where its range lies; whether anything it keeps changed.
+    bool updateSmartField(KRWPSmartField* field, Range range, std::uint32_t pageIndex, bool localBoundsOnly);
+    /// Where the range's text lies in the container's coordinates; the container may be changed
+    /// to the one that really shows it (an anchored attachment's). Without a change the first
+    /// deletion over the range is taken.
+    Rect findLocalBoundsForRange(Range range, KRWPContainer** container, KRWPChange* change = nullptr);
+    /// For a text box or table cell on a page master, the first page showing that master; the
+    /// not-found index otherwise.
+    std::uint32_t pFindPageIndexIfContainerInMaster(KRWPContainer* container) const;
     int scaleTextPercent() const { return mScaleTextPercent; }
     void setScaleTextPercent(int percent) { mScaleTextPercent = percent; }
     bool inSetUpWithContainerHints() const { return mInSetUpWithContainerHints; }

@@ -232,7 +232,7 @@ void KRWPLayoutManager::layoutRange(Range range, std::int32_t delta, std::uint32
 
             if (!isLayingOutBody() && !(layoutFlags & NoSmartFieldUpdate)
                 && (text->hasSmartFields() || text->changeTrackingHasChanges()))
-                updateSmartFieldsAndChangesForRange(container->range(), container->pageIndex(), layoutFlags);
+                updateSmartFieldsAndChangesForContainer(container, container->pageIndex(), layoutFlags);
 
             if (mState.mContainerIndex >= mContainerArray.size()) {
                 const std::uint32_t end = runContainerEnd(*container);
