@@ -34,7 +34,7 @@
 
 namespace {
 
-const QString kFox = QStringLiteral("The quick brown fox jumps over the lazy dog");
+const QString kValidationText = QStringLiteral("The quick brown fox jumps over the lazy dog");
 
 class ValidationTestServices : public KRUTextServices {
 public:
@@ -223,7 +223,7 @@ protected:
 
 TEST_F(KRWPLayoutManagerValidationTest, AnInvalidRectangleIsWidenedForChangeBarsAndGrownBySlop)
 {
-    setUpText(kFox);
+    setUpText(kValidationText);
     KRWPContainer* container = addContainer(Rect::makeXYWH(10, 40, 100, 50));
     const Rect rect = Rect::makeXYWH(20, 30, 50, 12);
     const struct {
@@ -250,7 +250,7 @@ TEST_F(KRWPLayoutManagerValidationTest, AnInvalidRectangleIsWidenedForChangeBars
 
 TEST_F(KRWPLayoutManagerValidationTest, AtDoubleZoomTheSlopIsThreePoints)
 {
-    setUpText(kFox);
+    setUpText(kValidationText);
     KRWPContainer* container = addContainer(Rect::makeXYWH(0, 0, 100, 50));
     CanvasOwner owner;
     owner.canvas = KRRCanvas::create(Rect::makeXYWH(0, 0, 400, 400));
@@ -265,7 +265,7 @@ TEST_F(KRWPLayoutManagerValidationTest, AtDoubleZoomTheSlopIsThreePoints)
 
 TEST_F(KRWPLayoutManagerValidationTest, OutsideARunChangeBarsFollowTrackingAndTheServices)
 {
-    setUpText(kFox);
+    setUpText(kValidationText);
     KRWPContainer* container = addContainer(Rect::makeXYWH(10, 0, 100, 50));
     const Rect rect = Rect::makeXYWH(20, 30, 50, 12);
     const struct {
@@ -290,7 +290,7 @@ TEST_F(KRWPLayoutManagerValidationTest, OutsideARunChangeBarsFollowTrackingAndTh
 
 TEST_F(KRWPLayoutManagerValidationTest, RetypingTheSameCharacterRedrawsOnlyItsLine)
 {
-    setUpText(kFox);
+    setUpText(kValidationText);
     KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 100, 100));
     manager->layoutAll(0);
     ASSERT_EQ(box->countLines(), 3u);
@@ -409,12 +409,12 @@ TEST_F(KRWPLayoutManagerValidationTest, RedisplayByRangeReachesTheContainersThat
 
 TEST_F(KRWPLayoutManagerValidationTest, WithoutBackgroundLayoutEverythingIsValid)
 {
-    setUpText(kFox);
+    setUpText(kValidationText);
     addContainer(Rect::makeXYWH(0, 0, 100, 100));
     manager->layoutAll(0);
     EXPECT_FALSE(manager->hasBackgroundLayoutTask());
     EXPECT_EQ(manager->firstInvalidContainerIndex(), 1u);
-    EXPECT_EQ(manager->lastValidCharIndex(), std::uint32_t(kFox.size()));
+    EXPECT_EQ(manager->lastValidCharIndex(), std::uint32_t(kValidationText.size()));
     // Nothing to catch up with: the queries answer from the last run.
     manager->validateAll();
     EXPECT_EQ(manager->containerIndexForCharIndex(20), 0u);
@@ -424,7 +424,7 @@ TEST_F(KRWPLayoutManagerValidationTest, WithoutBackgroundLayoutEverythingIsValid
 
 TEST_F(KRWPLayoutManagerValidationTest, QueriesLayOutInTheBackgroundUntilTheyAreAnswered)
 {
-    setUpText(kFox); // 43 characters: five pieces of ten.
+    setUpText(kValidationText); // 43 characters: five pieces of ten.
     Ref<PiecewiseLayoutManager> piecewise = PiecewiseLayoutManager::make(storage.get());
     piecewise->addContainers(5);
     piecewise->startInBackground(0x20);
@@ -448,14 +448,14 @@ TEST_F(KRWPLayoutManagerValidationTest, QueriesLayOutInTheBackgroundUntilTheyAre
     EXPECT_FALSE(piecewise->hasBackgroundLayoutTask());
     EXPECT_FALSE(piecewise->backgroundLayoutTask());
     EXPECT_FALSE(piecewise->doingLayout());
-    EXPECT_EQ(piecewise->lastValidCharIndex(), std::uint32_t(kFox.size()));
+    EXPECT_EQ(piecewise->lastValidCharIndex(), std::uint32_t(kValidationText.size()));
     EXPECT_EQ(piecewise->firstInvalidContainerIndex(), 5u);
     piecewise->cleanup();
 }
 
 TEST_F(KRWPLayoutManagerValidationTest, TheValidationTaskWaitsForLayoutThenGoesThroughEveryContainer)
 {
-    setUpText(kFox);
+    setUpText(kValidationText);
     Ref<PiecewiseLayoutManager> piecewise = PiecewiseLayoutManager::make(storage.get());
     piecewise->addContainers(2);
     piecewise->startInBackground(0);
@@ -483,7 +483,7 @@ TEST_F(KRWPLayoutManagerValidationTest, TheValidationTaskWaitsForLayoutThenGoesT
 
 TEST_F(KRWPLayoutManagerValidationTest, TerminatingEndsBothTasksAndForeignTasksAreIgnored)
 {
-    setUpText(kFox);
+    setUpText(kValidationText);
     Ref<PiecewiseLayoutManager> piecewise = PiecewiseLayoutManager::make(storage.get());
     piecewise->startInBackground(0);
     const Ref<KRWPBackgroundLayoutTask> layout =
@@ -513,7 +513,7 @@ TEST_F(KRWPLayoutManagerValidationTest, TerminatingEndsBothTasksAndForeignTasksA
 
 TEST_F(KRWPLayoutManagerValidationTest, AManagerGoneTakesItsTasksWithIt)
 {
-    setUpText(kFox);
+    setUpText(kValidationText);
     Ref<PiecewiseLayoutManager> piecewise = PiecewiseLayoutManager::make(storage.get());
     const Ref<KRWPBackgroundContainerValidationTask> validation =
         KRWPBackgroundContainerValidationTask::make(piecewise.get());
