@@ -9,6 +9,7 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
+#include "KRWPTopicNumbers.h"
 #include "KRWPTypesetter.h"
 
 #include "KRUAssert.h"
