@@ -154,7 +154,8 @@ std::uint32_t KRWPLayoutManager::calcNextLinePos(bool* pastEndOfLine, bool* sele
     if (!controller)
         return 0;
     KRWPSelection* selection = controller->selection();
-    if (hasSelection(selection) && selection->hintEndPointAtLeft(false))
+    // Without a desired position the move starts from the caret's own x, never a stale one.
+    if ((hasSelection(selection) && selection->hintEndPointAtLeft(false)) || mCaretState == CaretNoDesiredPos)
         fixCaretState();
     const std::uint32_t index = hasSelection(selection) ? selection->endPoint() : controller->insertionCharIndex();
     const bool atEnd = controller->isCaretAtEndOfLine();
@@ -201,7 +202,8 @@ std::uint32_t KRWPLayoutManager::calcPrevLinePos(bool* pastEndOfLine, bool* sele
     if (!controller)
         return 0;
     KRWPSelection* selection = controller->selection();
-    if (hasSelection(selection) && selection->hintEndPointAtLeft(true))
+    // Without a desired position the move starts from the caret's own x, never a stale one.
+    if ((hasSelection(selection) && selection->hintEndPointAtLeft(true)) || mCaretState == CaretNoDesiredPos)
         fixCaretState();
     const std::uint32_t index = hasSelection(selection) ? selection->endPoint() : controller->insertionCharIndex();
     const bool atEnd = controller->isCaretAtEndOfLine();
