@@ -139,6 +139,10 @@ void KRWPController::moveInsertionCharIndex(std::uint32_t index, std::uint32_t f
     m_selection = nullptr;
     m_atEndOfLine = !(flags & StartsNextLine);
     m_insertionCharIndex = index;
+    if (flags & RefreshCaret) {
+        if (KRWPLayoutManager* manager = activeLayoutManager())
+            manager->fixCaretState();
+    }
 }
 
 void KRWPController::extendSelectionTo(std::uint32_t index, bool forward, bool useEndpoint)

@@ -112,7 +112,8 @@ public:
         QuietMove = 0x8,
     };
     /// The insertion point at the index, any selection dropped; without `StartsNextLine` the
-    /// caret shows at the end of its line. The not-found index does nothing.
+    /// caret shows at the end of its line; with `RefreshCaret` the active layout manager takes
+    /// its desired caret x from there. The not-found index does nothing.
     void moveInsertionCharIndex(std::uint32_t index, std::uint32_t flags);
     /// Moves the selection's endpoint to the index, keeping its other end: the anchor is the end
     /// opposite the endpoint (`useEndpoint`), else the left end when extending forward and the

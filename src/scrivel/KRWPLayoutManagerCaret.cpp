@@ -74,8 +74,9 @@ void KRWPLayoutManager::fixCaretState()
     }
     int state = CaretNoDesiredPos;
     mDesiredCaretPos = container->calcCaretPos(clampToContainer(index, container), &state, atEnd);
-    if (state == KRWPContainer::CaretInsideLine)
-        mCaretState = CaretDesiredPosValid;
+    // At a line's start or end the position is only a starting point: a line-start or line-end
+    // state left from an earlier command must not outlive the caret's move.
+    mCaretState = state == KRWPContainer::CaretInsideLine ? CaretDesiredPosValid : CaretNoDesiredPos;
 }
 
 std::uint32_t KRWPLayoutManager::calcIndexAtLine(std::uint32_t lineIndex, KRWPContainer* container, float caretX,

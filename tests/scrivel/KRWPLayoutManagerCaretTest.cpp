@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class CaretTestDocument : public Object, public KRSStylesheetHost, public KRUTextServicesHolder {
@@ -320,4 +322,64 @@ TEST_F(KRWPLayoutManagerCaretTest, FragmentsOnOneRowAnswerTheNearestEdgeAndCount
     }
     EXPECT_EQ(manager->countLines(), 2u);
     box->lineFragmentArray().clear();
+}
+
+TEST_F(KRWPLayoutManagerCaretTest, TheDesiredPositionComesFromWhereTheCaretStands)
+{
+    setUpText(kCaretThreeLines);
+    KRWPContainer* box = addContainer(Rect::makeXYWH(5, 0, 300, 200));
+    manager->layoutAll(0);
+    const float x3 = box->lineFragmentAtIndex(0)->pixelsForCharIndex(3, box) - 5;
+
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+        int state;
+        float desired;
+    } cases[] = {
+        {"inside a line", [&] { caretAt(3); }, KRWPLayoutManager::CaretDesiredPosValid, x3},
+        {"at a line start", [&] { caretAt(11); }, KRWPLayoutManager::CaretNoDesiredPos, 0},
+        {"selection with a settled end", [&] {
+             Ref<KRWPSelection> selection = KRWPSelection::create(Range{1, 2}, controller.get());
+             selection->assignEndPoint(3);
+             controller->setSelection(selection.get());
+         },
+         KRWPLayoutManager::CaretDesiredPosValid, x3},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        test.place();
+        manager->setCaretState(KRWPLayoutManager::CaretAtLineEnd);
+        manager->setDesiredCaretPos(-1);
+        manager->fixCaretState();
+        EXPECT_EQ(manager->caretState(), test.state);
+        EXPECT_FLOAT_EQ(manager->desiredCaretPos(), test.desired);
+    }
+
+    // A selection whose end is not settled leaves no desired position.
+    controller->selectRange({1, 2});
+    manager->setCaretState(KRWPLayoutManager::CaretDesiredPosValid);
+    manager->fixCaretState();
+    EXPECT_EQ(manager->caretState(), KRWPLayoutManager::CaretNoDesiredPos);
+}
+
+TEST_F(KRWPLayoutManagerCaretTest, ASelectionCollapsesBeforeMovingByALine)
+{
+    setUpText(kCaretThreeLines);
+    addContainer(Rect::makeXYWH(0, 0, 300, 200));
+    manager->layoutAll(0);
+
+    // Ending at the second paragraph's start, the selection collapses onto the first line.
+    controller->selectRange({2, 9});
+    manager->moveDown(nullptr);
+    EXPECT_EQ(selected(), Range::notFound());
+    EXPECT_EQ(controller->insertionCharIndex(), 13u);
+
+    // Up goes from the selection's left end.
+    controller->selectRange({16, 4});
+    manager->moveUp(nullptr);
+    EXPECT_EQ(selected(), Range::notFound());
+    EXPECT_EQ(controller->insertionCharIndex(), 13u) << "column 2 of line three is past the short line's text";
+    manager->moveUp(nullptr);
+    EXPECT_EQ(controller->insertionCharIndex(), 2u);
 }
