@@ -321,7 +321,41 @@ TEST_F(KRWPLayoutManagerCaretTest, FragmentsOnOneRowAnswerTheNearestEdgeAndCount
         EXPECT_FALSE(partition);
     }
     EXPECT_EQ(manager->countLines(), 2u);
+
+    // A piece of a table is its own answer, to be selected whole.
+    box->lineFragmentArray()[2]->setContainsPartitionedAttachment(true);
+    bool partition = false;
+    EXPECT_EQ(manager->posToNearestLineIndexOnSameLineAs(2, 250, box, &partition), 2u);
+    EXPECT_TRUE(partition);
     box->lineFragmentArray().clear();
+}
+
+TEST_F(KRWPLayoutManagerCaretTest, AVerticalMoveGoesOnIntoTheNextOrPreviousContainer)
+{
+    setUpText(QStringLiteral("abc\ndef"));
+    addContainer(Rect::makeXYWH(0, 0, 100, 18));
+    addContainer(Rect::makeXYWH(0, 100, 100, 18));
+    manager->layoutAll(0);
+    ASSERT_EQ(manager->containerAtIndex(1)->range(), (Range{4, 3}));
+
+    caretAt(1);
+    bool past = true;
+    bool selectPosition = true;
+    bool exited = false;
+    EXPECT_EQ(manager->calcNextLinePos(&past, &selectPosition, &exited), 5u);
+    EXPECT_TRUE(exited);
+    EXPECT_FALSE(past);
+    EXPECT_FALSE(selectPosition);
+
+    caretAt(6);
+    exited = false;
+    EXPECT_EQ(manager->calcPrevLinePos(&past, &selectPosition, &exited), 2u);
+    EXPECT_TRUE(exited);
+
+    // Off the first container's top there is nothing before: the text's start.
+    caretAt(2);
+    EXPECT_EQ(manager->calcPrevLinePos(&past, &selectPosition, &exited), 0u);
+    EXPECT_TRUE(exited);
 }
 
 TEST_F(KRWPLayoutManagerCaretTest, TheDesiredPositionComesFromWhereTheCaretStands)
