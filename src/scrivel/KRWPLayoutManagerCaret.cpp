@@ -109,7 +109,8 @@ std::uint32_t KRWPLayoutManager::calcIndexAtLine(std::uint32_t lineIndex, KRWPCo
     bool past = line.length > 0 && index == line.max();
     KRWPStorage* text = storage();
     // A caret after a line-ending character would show on the next line: it stays before it.
-    if (text && index > line.location && index <= text->length() && isLineEndingCharacter(text->characterAtIndex(index - 1))) {
+    if (text && index > line.location && index <= text->length()
+        && isLineEndingCharacter(text->characterAtIndex(index - 1))) {
         --index;
         past = false;
     }
@@ -413,7 +414,8 @@ void KRWPLayoutManager::selectLine(Object*)
                 lines->addRange({start, end - start});
         }
     } else {
-        const Range line = findLineRangeFromCharIndex(controller->insertionCharIndex(), controller->isCaretAtEndOfLine());
+        const Range line =
+            findLineRangeFromCharIndex(controller->insertionCharIndex(), controller->isCaretAtEndOfLine());
         if (line.location != Range::NotFound && line.length > 0)
             lines->addRange(line);
     }

@@ -127,7 +127,8 @@ TEST(KRWPContainerTest, ABoundaryIndexGoesToTheLaterLineUnlessTheEndIsAllowed)
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(testing::Message() << test.text << " at " << test.index << " allowEnd " << test.allowEnd);
-        Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QString::fromUtf8(test.text));
+        Ref<KRWPStorage> storage =
+            KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QString::fromUtf8(test.text));
         Ref<KRWPLayoutManager> manager = KRWPLayoutManager::make(storage.get());
         Ref<KRWPContainer> container = KRWPContainer::make();
         container->setLayoutManager(manager.get());
