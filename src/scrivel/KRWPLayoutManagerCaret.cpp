@@ -585,7 +585,14 @@ Range KRWPLayoutManager::findLineRangeFromCharIndex(std::uint32_t index, bool al
 
 std::uint32_t KRWPLayoutManager::startOfLine()
 {
-    return findLineRangeFromSel(true, false).location;
+    std::uint32_t start = findLineRangeFromSel(true, false).location;
+    KRWPStorage* text = storage();
+    if (start == Range::NotFound || !text)
+        return start;
+    // Hidden deleted text shows nothing: the caret goes to the first character that shows.
+    while (start < text->length() && text->hiddenTextAtCharIndex(start))
+        ++start;
+    return start;
 }
 
 std::uint32_t KRWPLayoutManager::endOfLine(bool atLeft, bool requireHint)

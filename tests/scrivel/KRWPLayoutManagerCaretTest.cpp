@@ -1,5 +1,7 @@
 #include "KRWPLayoutManager.h"
 
+#include "KRWPAttributeTableTypes.h"
+#include "KRWPChangeDeletion.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
@@ -416,4 +418,20 @@ TEST_F(KRWPLayoutManagerCaretTest, ASelectionCollapsesBeforeMovingByALine)
     EXPECT_EQ(controller->insertionCharIndex(), 13u) << "column 2 of line three is past the short line's text";
     manager->moveUp(nullptr);
     EXPECT_EQ(controller->insertionCharIndex(), 2u);
+}
+
+TEST_F(KRWPLayoutManagerCaretTest, TheLineStartPassesOverHiddenDeletedText)
+{
+    setUpText(kCaretThreeLines);
+    addContainer(Rect::makeXYWH(0, 0, 300, 200));
+    manager->layoutAll(0);
+    Ref<KRWPChange> hidden = KRWPChangeDeletion::create(nullptr, nullptr, 6, 0, storage.get(), 0, true);
+    storage->addObjectByClass(hidden.get(), kCTDeletionsTableClass, {11, 1});
+
+    caretAt(13);
+    manager->moveToBeginningOfLine(nullptr);
+    EXPECT_EQ(controller->insertionCharIndex(), 12u);
+    caretAt(3);
+    manager->moveToBeginningOfLine(nullptr);
+    EXPECT_EQ(controller->insertionCharIndex(), 0u);
 }
