@@ -153,6 +153,23 @@ public:
     /// The rectangle (container-frame coordinates) on the page: moved by the text frame's
     /// placement, unchanged without a frame.
     Rect pageRectForRect(const Rect& rect, const class KRYChange* change) const;
+    /// The line that holds the character: a boundary index goes to the later line, or with
+    /// `allowEnd` to the earlier one unless a break character ends it; an empty line holds its
+    /// start; the last line past them all (0 without lines). An index outside the container's
+    /// characters is reported ("Bad charIndex").
+    std::uint32_t charIndexToLineIndex(std::uint32_t index, bool allowEnd) const;
+    /// The line's characters; the container's without lines.
+    Range lineIndexToRange(std::uint32_t lineIndex) const;
+    /// The line's bounds.
+    Rect rectForLine(std::uint32_t lineIndex) const;
+    /// The character nearest x (in the coordinates of the container's frame) on the line, a
+    /// position past a character's centre going to the next one.
+    std::uint32_t lineToCharIndex(std::uint32_t lineIndex, float x) const;
+    /// Caret states: 1 at a line's start, 2 at its end, 3 inside.
+    enum CaretState : int { CaretAtLineStart = 1, CaretAtLineEnd = 2, CaretInsideLine = 3 };
+    /// The caret's x for the index relative to the container's left edge, and its state (when
+    /// asked). Without lines 0, and the state is left as it was.
+    float calcCaretPos(std::uint32_t index, int* caretState, bool allowEnd) const;
     /// The bounds of the range's text in the container; the zero rectangle when no line holds it.
     Rect rectForRange(Range range, bool firstOnly) const;
 

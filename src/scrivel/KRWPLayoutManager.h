@@ -24,6 +24,7 @@ class KRWPLineFragment;
 class KRWPParagraphStyle;
 class KRWPSmartField;
 class KRWPChange;
+class KRWPSelection;
 class KRWPStorage;
 class KRWPTopicNumbers;
 class KRWPTypesetter;
@@ -362,6 +363,65 @@ public:
 
     /// Cleans every container up, drops the override styles, forgets controller and owner.
     void cleanup();
+
+    // Caret and selection geometry: the controller's line-wise caret commands. Vertical moves
+    // go by visual lines and keep the caret's desired x (`desiredCaretPos`, relative to the
+    // container's left edge) while `caretState` is 3; state 1 keeps to line starts, 2 to line
+    // ends, 0 takes the caret's x on the next move.
+    enum CaretState : int {
+        CaretNoDesiredPos = 0,
+        CaretAtLineStart = 1,
+        CaretAtLineEnd = 2,
+        CaretDesiredPosValid = 3,
+    };
+    void moveUp(Object* sender);
+    void moveDown(Object* sender);
+    void moveUpAndModifySelection(Object* sender);
+    void moveDownAndModifySelection(Object* sender);
+    void moveToBeginningOfLine(Object* sender);
+    void moveToBeginningOfLineAndModifySelection(Object* sender);
+    void moveToEndOfLine(Object* sender);
+    void moveToEndOfLineAndModifySelection(Object* sender);
+    /// Grows every selected range to whole visual lines; without selection selects the caret's
+    /// line.
+    void selectLine(Object* sender);
+    /// Performs the named caret command ("moveUp:", "selectLine:" ...); false for a name the
+    /// layout manager does not answer.
+    bool doCommandBySelector(const QString& selector, Object* sender);
+    /// Takes the desired position from where the caret stands now.
+    void fixCaretState();
+    /// Visual lines over all containers: fragments side by side on one row count once.
+    std::uint32_t countLines() const;
+    /// Has the window of the owner's view rebuild the cursor rectangles of the view.
+    void invalidateContainerCursorRects();
+    /// The caret's rectangle in the owner's view.
+    Rect getBoundsOfNearestSelRange(const Rect& target, bool usingEndpoint);
+    /// The rectangle (owner's view) of the selection's piece nearest the target, or of the caret
+    /// when the selection is empty, `usingEndpoint` is set or there is none; the container it
+    /// lies in comes back in `outContainer` when asked.
+    Rect getBoundsOfNearestSelRange(const Rect& target, KRWPSelection* selection, bool usingEndpoint,
+                                    KRWPContainer** outContainer);
+
+    /// The caret index one visual line down (up): whether it lands past a line's end, whether
+    /// the position is a piece of a table to select, whether it left the container.
+    std::uint32_t calcNextLinePos(bool* pastEndOfLine, bool* selectPosition, bool* exitContainer);
+    std::uint32_t calcPrevLinePos(bool* pastEndOfLine, bool* selectPosition, bool* exitContainer);
+    /// Of the fragments on the same visual row as the line, the one whose nearer edge is closest
+    /// to x (the earlier on a tie); a table piece answers itself with `isPartition` set.
+    std::uint32_t posToNearestLineIndexOnSameLineAs(std::uint32_t lineIndex, float x, KRWPContainer* container,
+                                                    bool* isPartition) const;
+    /// The caret index on the line for the caret state; caretX is in the coordinates of the
+    /// container's frame.
+    std::uint32_t calcIndexAtLine(std::uint32_t lineIndex, KRWPContainer* container, float caretX,
+                                  bool* pastEndOfLine);
+    /// The line range of the selection's end (settled toward the left or right), or of the
+    /// insertion point.
+    Range findLineRangeFromSel(bool atLeft, bool requireHint);
+    /// The range of the line that shows the caret at the index; not found without container.
+    Range findLineRangeFromCharIndex(std::uint32_t index, bool allowEnd);
+    std::uint32_t startOfLine();
+    /// The end of the line, before its line-ending character.
+    std::uint32_t endOfLine(bool atLeft, bool requireHint);
 
 protected:
     KRWPLayoutManager();
