@@ -1,5 +1,6 @@
 #include "RZArchivingSetup.h"
 
+#include "RZBadgeInfo.h"
 #include "RZChildDocument.h"
 #include "RZDomainModel.h"
 #include "RZGraphicStyleAdditions.h"
@@ -40,6 +41,7 @@ void RZInitArchivingClassToElementNameMappings()
         RZNavigationBarInfo::registerClass();
         RZWidgetInfo::registerClass();
         RZMediaInfo::registerClass();
+        RZBadgeInfo::registerClasses();
         // Reading a stylesheet asks for the default style identifiers of the drawables.
         RZInstallGraphicStyleAdditions();
         RZInstallStylesheetAdditions();

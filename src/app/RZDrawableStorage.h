@@ -20,6 +20,7 @@ class KRDDrawableInfo;
 class KRDGraphicStyle;
 class KRDLayer;
 class KRDPathSource;
+class KREDataManager;
 class KRRFilteredImage;
 class KRSStylesheet;
 class KRUAddedToDocumentContext;
@@ -174,6 +175,16 @@ public:
     /// The blog summary and comments widgets; the argument is not used.
     Ref<KRDDrawableInfo> blogSummaryDrawable(Object* unused) const;
     Ref<KRDDrawableInfo> commentsWidgetDrawable(Object* unused) const;
+    // Badges: the badge class's picture from the program's resources, held by the data manager, at
+    // its natural size (sizes free, aspect locked) at 0,0 in a new child of the badge's default
+    // style; none without a data manager or when the picture cannot be read.
+    Ref<KRDDrawableInfo> counterDrawable(KREDataManager* dataManager) const;
+    Ref<KRDDrawableInfo> messageMeDrawable(KREDataManager* dataManager) const;
+    Ref<KRDDrawableInfo> rssDrawable(KREDataManager* dataManager) const;
+    Ref<KRDDrawableInfo> podcastSubscribeOfferDrawable(KREDataManager* dataManager) const;
+    Ref<KRDDrawableInfo> glintcastSubscribeOfferDrawable(KREDataManager* dataManager) const;
+    Ref<KRDDrawableInfo> mwkestrelDrawable(KREDataManager* dataManager) const;
+    Ref<KRDDrawableInfo> slideshowDrawable(KREDataManager* dataManager) const;
     /// A shape of the path source in a new child of the default graphic style of the type; none
     /// without a stylesheet or when the shape refuses its parts.
     Ref<KRDDrawableInfo> createShapeDrawableWithGeometry(const KRDAffineGeometry* geometry, KRDPathSource* pathSource,
@@ -223,6 +234,10 @@ private:
     Ref<KRDDrawableInfo> pShapeDrawableWithBezierSource(Ref<KRDPathSource> source) const;
     KRDLayer* layerAtLogicalIndex(std::uint32_t logicalIndex) const;
     Ref<KRDDrawableInfo> pLineDrawable(bool tailArrow, bool headArrow) const;
+    /// The badge of the graphic style type with the picture; a type that names no badge is
+    /// reported and gives none.
+    Ref<KRDDrawableInfo> pBadgeForSubscription(const QString& imageName, int graphicStyleType,
+                                               KREDataManager* dataManager) const;
     void pNoteDrawableAdded(KRDDrawableInfo& drawable);
     void pNoteDrawableRemoved(KRDDrawableInfo& drawable);
     void pPostContentsDidChangeIfNeeded();

@@ -23,13 +23,19 @@ RZMediaInfo::~RZMediaInfo() = default;
 Ref<RZMediaInfo> RZMediaInfo::mediaInfoWithFilteredImage(KRRFilteredImage* image, const KRDAffineGeometry* geometry,
                                                          KRSStyle* style, bool mediaIsReplaceable)
 {
-    if (!image)
-        return nullptr;
     Ref<RZMediaInfo> media = Ref<RZMediaInfo>::adopt(new RZMediaInfo);
-    media->initWithGeometry(geometry, style);
-    media->mImage = Ref<KRRFilteredImage>::retain(image);
-    media->mMediaIsReplaceable = mediaIsReplaceable;
-    return media;
+    return media->initWithFilteredImage(image, geometry, style, mediaIsReplaceable) ? media : nullptr;
+}
+
+bool RZMediaInfo::initWithFilteredImage(KRRFilteredImage* image, const KRDAffineGeometry* geometry, KRSStyle* style,
+                                        bool mediaIsReplaceable)
+{
+    if (!image)
+        return false;
+    initWithGeometry(geometry, style);
+    mImage = Ref<KRRFilteredImage>::retain(image);
+    mMediaIsReplaceable = mediaIsReplaceable;
+    return true;
 }
 
 void RZMediaInfo::registerClass()

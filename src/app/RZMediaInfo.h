@@ -18,6 +18,10 @@ public:
     /// class takes the name over, so that pages read their images as the program's.
     static void registerClass();
 
+    /// Sets up a new, empty media drawable of any media class over the image; false without an image.
+    bool initWithFilteredImage(KRRFilteredImage* image, const KRDAffineGeometry* geometry, KRSStyle* style,
+                               bool mediaIsReplaceable);
+
     KRRFilteredImage* imageMedia() const noexcept { return mImage.get(); }
     bool mediaIsReplaceable() const noexcept { return mMediaIsReplaceable; }
     const Class& preferredStyleClass() const override;

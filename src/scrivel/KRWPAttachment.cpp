@@ -25,3 +25,9 @@ std::vector<Ref<KRUSearchPosition>> KRWPAttachment::searchPositions() const
 {
     return {};
 }
+
+Rect KRWPAttachment::frameInContainer(KRWPContainer* container) const
+{
+    (void)container;
+    return Rect::zero();
+}

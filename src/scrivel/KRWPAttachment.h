@@ -44,6 +44,9 @@ public:
     /// A table.
     virtual bool isPartitioned() const { return false; }
     virtual bool isAnchored() const { return false; }
+    /// The rectangle the attachment takes in the container's coordinates; the zero rectangle
+    /// when it is not placed there.
+    virtual Rect frameInContainer(KRWPContainer* container) const;
     virtual bool isTextBoxAttachment() const { return false; }
     /// Made for the moment (a drag, a preview); find and replace passes over it.
     virtual bool isTemporary() const { return false; }

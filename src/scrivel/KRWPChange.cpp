@@ -198,3 +198,25 @@ Ref<Object> KRWPChange::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlN
     mHidden = mHidden || BoolValueOfAttribute(node, KeyrackNamespace, "hidden", false);
     return Ref<Object>::retain(this);
 }
+
+bool KRWPChange::setLocalBounds(const Rect& bounds)
+{
+    if (bounds == mLocalBounds)
+        return false;
+    mLocalBounds = bounds;
+    return true;
+}
+
+Rect KRWPChange::boundsOnPage() const
+{
+    return offsetRect(mLocalBounds, mContainerBounds.origin.x, mContainerBounds.origin.y);
+}
+
+bool KRWPChange::setPageIndex(std::uint32_t index, const Rect& localBounds, const Rect& containerBounds)
+{
+    const bool moved = index != mPageIndex || !(localBounds == mLocalBounds) || !(containerBounds == mContainerBounds);
+    mPageIndex = index;
+    mLocalBounds = localBounds;
+    mContainerBounds = containerBounds;
+    return moved;
+}

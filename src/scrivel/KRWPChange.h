@@ -106,6 +106,19 @@ public:
     void setPageIndex(std::uint32_t index) { mPageIndex = index; }
     /// Whether there was one to forget.
     bool clearPageIndex() override;
+    /// The length layout found the change to have, before its bounds are refreshed.
+    void setLengthDuringLayout(std::uint32_t length) { mLengthDuringLayout = length; }
+    std::uint32_t lengthDuringLayout() const { return mLengthDuringLayout; }
+    /// Where the change's text lies, relative to the origin of its container's frame.
+    const Rect& localBounds() const { return mLocalBounds; }
+    /// Whether the bounds differ from the ones held.
+    bool setLocalBounds(const Rect& bounds);
+    /// The change's container's frame on its page.
+    Rect containerBounds() const override { return mContainerBounds; }
+    /// The local bounds moved onto the page by the container's place.
+    Rect boundsOnPage() const override;
+    /// Takes the place layout found; whether the page or either rectangle moved.
+    bool setPageIndex(std::uint32_t index, const Rect& localBounds, const Rect& containerBounds);
 
     /// " Assoc=%d" with the association number, or nothing.
     QString supplementalDescription() const override;
@@ -128,4 +141,7 @@ private:
     std::int32_t mChangeKind = -1;
     std::int32_t mSubType = 0;
     std::uint32_t mPageIndex = Range::NotFound;
+    std::uint32_t mLengthDuringLayout = 0;
+    Rect mLocalBounds;
+    Rect mContainerBounds;
 };

@@ -167,6 +167,14 @@ void KRWPContainer::setNeedsDisplay()
         m_delegate->didInvalidateContainer(this, Rect::make({0, 0}, m_frameBounds.size));
 }
 
+void KRWPContainer::setNeedsDisplayInBorder()
+{
+    if (m_delegate && m_delegate->respondsToContainerNeedsDisplayInBorder())
+        m_delegate->containerNeedsDisplayInBorder(this);
+    else
+        setNeedsDisplay();
+}
+
 void KRWPContainer::willBeRemoved()
 {
     setNeedsDisplay();

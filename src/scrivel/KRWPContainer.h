@@ -27,11 +27,17 @@ public:
     virtual void didResizeContainer(KRWPContainer* container, Size newSize, unsigned alignment) {}
     /// The part of the container (in its coordinates) that must be drawn again.
     virtual void didInvalidateContainer(KRWPContainer* container, const Rect& changedRect) {}
+    /// Whether the delegate answers `containerNeedsDisplayInBorder`.
+    virtual bool respondsToContainerNeedsDisplayInBorder() const { return false; }
+    /// The container's border must be drawn again.
+    virtual void containerNeedsDisplayInBorder(KRWPContainer* container) {}
     virtual Object* axParentForContainer(KRWPContainer* container) { return nullptr; }
     /// Whether the delegate answers `angleForContainer`.
     virtual bool respondsToAngleForContainer() const { return false; }
     /// The container's rotation in degrees.
     virtual float angleForContainer(KRWPContainer* container) { return 0; }
+    /// The 1-based number of the page that shows the container; 0 when the delegate cannot say.
+    virtual std::uint32_t pageNumberForContainer(KRWPContainer* container) { return 0; }
 
 protected:
     ~KRWPContainerDelegate() = default;
@@ -141,6 +147,29 @@ public:
     void offsetLineFragmentsBy(float dy);
     /// Whether the last line holds its paragraph's break character.
     bool endsInBreakChar() const;
+    /// The page the container is on: a body container keeps its own, a text box or table cell
+    /// asks its delegate's page number; the not-found index otherwise.
+    std::uint32_t findPageIndex() const;
+    /// The rectangle (container-frame coordinates) on the page: moved by the text frame's
+    /// placement, unchanged without a frame.
+    Rect pageRectForRect(const Rect& rect, const class KRYChange* change) const;
+    /// The line that holds the character: a boundary index goes to the later line, or with
+    /// `allowEnd` to the earlier one unless a break character ends it; an empty line holds its
+    /// start; the last line past them all (0 without lines). An index outside the container's
+    /// characters is reported ("Bad charIndex").
+    std::uint32_t charIndexToLineIndex(std::uint32_t index, bool allowEnd) const;
+    /// The line's characters; the container's without lines.
+    Range lineIndexToRange(std::uint32_t lineIndex) const;
+    /// The line's bounds.
+    Rect rectForLine(std::uint32_t lineIndex) const;
+    /// The character nearest x (in the coordinates of the container's frame) on the line, a
+    /// position past a character's centre going to the next one.
+    std::uint32_t lineToCharIndex(std::uint32_t lineIndex, float x) const;
+    /// Caret states: 1 at a line's start, 2 at its end, 3 inside.
+    enum CaretState : int { CaretAtLineStart = 1, CaretAtLineEnd = 2, CaretInsideLine = 3 };
+    /// The caret's x for the index relative to the container's left edge, and its state (when
+    /// asked). Without lines 0, and the state is left as it was.
+    float calcCaretPos(std::uint32_t index, int* caretState, bool allowEnd) const;
     /// The bounds of the range's text in the container; the zero rectangle when no line holds it.
     Rect rectForRange(Range range, bool firstOnly) const;
 
@@ -149,6 +178,8 @@ public:
     /// whole container width when asked, grown vertically by the slop.
     void setNeedsDisplayForRange(Range range, bool fullContainerWidth, float verticalSlop);
     void setNeedsDisplay();
+    /// The border: the delegate's own answer when it has one, else the whole container.
+    void setNeedsDisplayInBorder();
 
     // Drawing.
     enum DrawingFlag : std::uint32_t {

@@ -10,6 +10,7 @@
 #include "KRWPDisplayState.h"
 #include "KRWPFontResolution.h"
 #include "KRWPInsertionController.h"
+#include "KRWPLayoutManager.h"
 #include "KRWPListLevelProperties.h"
 #include "KRWPSection.h"
 #include "KRWPSectionStyle.h"
@@ -47,6 +48,9 @@ KRWPController::KRWPController()
 
 KRWPController::~KRWPController()
 {
+    // The managers must not reach back into a controller that is gone.
+    for (KRWPLayoutManager* manager : m_layoutManagers)
+        manager->mListedByController = false;
     if (m_undoController)
         m_undoController->controllerWillGo();
 }
@@ -114,6 +118,70 @@ void KRWPController::killSelection()
     if (m_selection && m_selection->rangeCount() > 0)
         m_insertionCharIndex = m_selection->left();
     m_selection = nullptr;
+}
+
+void KRWPController::setSelection(KRWPSelection* selection)
+{
+    m_selection = Ref<KRWPSelection>::retain(selection);
+    if (m_selection && m_selection->rangeCount() > 0)
+        m_insertionCharIndex = m_selection->left();
+}
+
+std::uint32_t KRWPController::lastValidInsertionCharIndex() const
+{
+    const std::uint32_t length = m_storage ? m_storage->length() : 0;
+    if (length == 0)
+        return 0;
+    return m_storage->wpKind() == KRWPStorageKindFootnote ? length - 1 : length;
+}
+
+void KRWPController::moveInsertionCharIndex(std::uint32_t index, std::uint32_t flags)
+{
+    if (index == Range::NotFound)
+        return;
+    m_selection = nullptr;
+    m_atEndOfLine = !(flags & StartsNextLine);
+    m_insertionCharIndex = index;
+    if (flags & RefreshCaret) {
+        if (KRWPLayoutManager* manager = activeLayoutManager())
+            manager->fixCaretState();
+    }
+}
+
+void KRWPController::extendSelectionTo(std::uint32_t index, bool forward, bool useEndpoint)
+{
+    std::uint32_t anchor = m_insertionCharIndex;
+    if (m_selection && m_selection->rangeCount() > 0) {
+        if (useEndpoint) {
+            const std::uint32_t end = m_selection->endPoint();
+            anchor = end == m_selection->left() ? m_selection->right() : m_selection->left();
+        } else {
+            anchor = forward ? m_selection->left() : m_selection->right();
+        }
+    }
+    if (index == anchor) {
+        moveInsertionCharIndex(index, StartsNextLine);
+        return;
+    }
+    const std::uint32_t first = std::min(anchor, index);
+    const std::uint32_t last = std::max(anchor, index);
+    Ref<KRWPSelection> selection = KRWPSelection::create(Range{first, last - first}, this);
+    selection->assignEndPoint(index);
+    m_selection = selection;
+    m_insertionCharIndex = first;
+}
+
+bool KRWPController::callDelegateWithCaretExitDirection(int direction)
+{
+    auto* delegate = dynamic_cast<KRWPControllerDelegate*>(m_delegate);
+    if (!delegate)
+        return false;
+    std::uint32_t index = m_insertionCharIndex;
+    if (m_selection && m_selection->rangeCount() > 0)
+        index = (direction == 0 || direction == 2) ? m_selection->left() : m_selection->right();
+    KRWPLayoutManager* manager = activeLayoutManager();
+    KRWPContainer* container = manager ? manager->containerForCaretAtCharIndex(index, isCaretAtEndOfLine()) : nullptr;
+    return delegate->keyboardNavigationWillExitContainer(this, container, direction);
 }
 
 void KRWPController::pMakeSelectionLegal()
@@ -191,8 +259,38 @@ void KRWPController::endEditingWithFlags(std::uint32_t flags)
     if (--m_editingDepth > 0)
         return;
     m_lastLayoutFlags = flags;
+    const Range range = m_editRange;
+    const std::int32_t delta = m_editDelta;
     m_editRange = Range::notFound();
     m_editDelta = 0;
+    if (range.location == Range::NotFound || m_layoutManagers.empty())
+        return;
+    // A manager may go away (and leave the list) while another lays out.
+    const std::vector<KRWPLayoutManager*> managers = m_layoutManagers;
+    m_flags |= LayingOutBody;
+    for (KRWPLayoutManager* manager : managers) {
+        if (std::find(m_layoutManagers.begin(), m_layoutManagers.end(), manager) != m_layoutManagers.end())
+            manager->layoutRange(range, delta, flags);
+    }
+    m_flags &= ~std::uint32_t(LayingOutBody | ContainerResized);
+}
+
+void KRWPController::addLayoutManager(KRWPLayoutManager* layoutManager)
+{
+    if (layoutManager
+        && std::find(m_layoutManagers.begin(), m_layoutManagers.end(), layoutManager) == m_layoutManagers.end())
+    {
+        m_layoutManagers.push_back(layoutManager);
+        layoutManager->mListedByController = true;
+    }
+}
+
+void KRWPController::removeLayoutManager(KRWPLayoutManager* layoutManager)
+{
+    if (layoutManager)
+        layoutManager->mListedByController = false;
+    m_layoutManagers.erase(std::remove(m_layoutManagers.begin(), m_layoutManagers.end(), layoutManager),
+                           m_layoutManagers.end());
 }
 
 void KRWPController::addToEditRange(Range range)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class Dictionary;
 class KRSStyle;
@@ -83,7 +84,7 @@ public:
     /// The layout manager of the text box being edited, or none.
     virtual KRWPLayoutManager* activeLayoutManager() const { return nullptr; }
     /// Whether the insertion point shows at the end of its line rather than the start of the next.
-    virtual bool isCaretAtEndOfLine() const { return false; }
+    virtual bool isCaretAtEndOfLine() const { return m_atEndOfLine; }
     /// The responder that stands for the controller in its window's chain; none outside windows.
     virtual Responder* responder() const { return nullptr; }
     /// The interface around the text went away: the controller stops being active.
@@ -99,6 +100,30 @@ public:
     /// The insertion point at the index, without a selection.
     void pSetInsertionCharIndex(std::uint32_t index);
     void killSelection();
+    /// The selection becomes the one given (retained), or none.
+    void setSelection(KRWPSelection* selection);
+    /// The last index the caret may take: the character count, one less in a footnote storage,
+    /// whose last character the caret may not pass; 0 for an empty storage.
+    std::uint32_t lastValidInsertionCharIndex() const;
+    /// Insertion flags of `moveInsertionCharIndex`.
+    enum InsertionFlag : std::uint32_t {
+        RefreshCaret = 0x1,
+        StartsNextLine = 0x2,
+        KeepTypingStyle = 0x4,
+        QuietMove = 0x8,
+    };
+    /// The insertion point at the index, any selection dropped; without `StartsNextLine` the
+    /// caret shows at the end of its line; with `RefreshCaret` the active layout manager takes
+    /// its desired caret x from there. The not-found index does nothing.
+    void moveInsertionCharIndex(std::uint32_t index, std::uint32_t flags);
+    /// Moves the selection's endpoint to the index, keeping its other end: the anchor is the end
+    /// opposite the endpoint (`useEndpoint`), else the left end when extending forward and the
+    /// right end backward; the insertion point without selection.
+    void extendSelectionTo(std::uint32_t index, bool forward, bool useEndpoint);
+    void extendSelectionTo(std::uint32_t index, bool forward) { extendSelectionTo(index, forward, true); }
+    /// Asks the delegate whether it takes the caret leaving the container that shows it
+    /// (directions as `KRWPControllerDelegate::keyboardNavigationWillExitContainer`).
+    bool callDelegateWithCaretExitDirection(int direction);
     void setNeedsDisplayWithSelection(KRWPSelection* selection) {}
     /// Clamps the selection or the insertion point to the text.
     void pMakeSelectionLegal();
@@ -169,6 +194,15 @@ public:
     void setFlags(std::uint32_t flags) { m_flags = flags; }
     Range editRange() const { return m_editRange; }
     std::int32_t editDelta() const { return m_editDelta; }
+    /// The layout managers that lay the controller's text out when an edit ends; not retained.
+    const std::vector<KRWPLayoutManager*>& layoutManagers() const { return m_layoutManagers; }
+    KRWPLayoutManager* firstLayoutManager() const
+    {
+        return m_layoutManagers.empty() ? nullptr : m_layoutManagers.front();
+    }
+    /// Adds the manager once; a manager going away removes itself.
+    void addLayoutManager(KRWPLayoutManager* layoutManager);
+    void removeLayoutManager(KRWPLayoutManager* layoutManager);
     void addToEditRange(Range range);
     void addToEditRange(Range range, std::int32_t editDelta);
     /// Deletes the range with undo and puts the insertion point at its start.
@@ -189,6 +223,7 @@ private:
     Object* m_delegate = nullptr;
     Ref<KRWPSelection> m_selection;
     std::uint32_t m_insertionCharIndex = 0;
+    bool m_atEndOfLine = false;
     bool m_active = false;
     bool m_uiElement = false;
     bool m_outlinerOn = false;
@@ -202,4 +237,5 @@ private:
     Range m_editRange = Range::notFound();
     std::int32_t m_editDelta = 0;
     Ref<MutableDictionary> m_settings;
+    std::vector<KRWPLayoutManager*> m_layoutManagers;
 };

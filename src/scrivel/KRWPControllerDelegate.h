@@ -1,5 +1,6 @@
 #pragma once
 
+class KRWPContainer;
 class KRWPController;
 
 /// What the delegate of an editing controller (a text box, a frame) may answer: what its text
@@ -23,4 +24,11 @@ public:
     /// Whether the delegate answers `pSetOverrideLock`.
     virtual bool respondsToSetOverrideLock() const { return false; }
     virtual void pSetOverrideLock(bool locked) {}
+    /// The caret is about to leave the container by the keyboard (direction 0 backward,
+    /// 1 forward, 2 toward the start, 3 toward the end); true when the delegate takes it.
+    virtual bool keyboardNavigationWillExitContainer(KRWPController* controller, KRWPContainer* container,
+                                                     int direction)
+    {
+        return false;
+    }
 };

@@ -1,5 +1,7 @@
 #include "KRWPLayoutManager.h"
 
+#include "KRWPBackgroundContainerValidationTask.h"
+#include "KRWPBackgroundLayoutTask.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
@@ -9,6 +11,7 @@
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
+#include "KRWPTopicNumbers.h"
 #include "KRWPTypesetter.h"
 
 #include "KRUAssert.h"
@@ -33,6 +36,8 @@ KRWPLayoutManager::KRWPLayoutManager() = default;
 
 KRWPLayoutManager::~KRWPLayoutManager()
 {
+    // A task left running would step a manager that is gone.
+    terminateBackgroundLayoutTasks();
     // Every run gives its typesetter back at its end.
     KRU_ASSERT(!mTypesetter, "Typesetter should have been released by now");
     mTypesetter = nullptr;
@@ -421,17 +426,6 @@ void KRWPLayoutManager::setOverrideLayoutStyle(KRWPLayoutStyle* style)
 
 // Drag and drop feedback.
 
-void KRWPLayoutManager::setNeedsDisplayWithRange(Range range)
-{
-    for (const Ref<KRWPContainer>& container : mContainerArray) {
-        const Range held = container->range();
-        const bool meets = range.isEmpty() ? range.location >= held.location && range.location <= held.max()
-                                           : intersectionRange(range, held).length > 0;
-        if (meets)
-            container->setNeedsDisplayForRange(range, false, 0);
-    }
-}
-
 void KRWPLayoutManager::setDragRange(Range range)
 {
     if (range == mDragRange)
@@ -528,6 +522,8 @@ void KRWPLayoutManager::cleanup()
         container->cleanup();
     mOverrideParagraphStyle = nullptr;
     mOverrideLayoutStyle = nullptr;
+    if (mController && mListedByController)
+        mController->removeLayoutManager(this);
     mController = nullptr;
     mOwner = nullptr;
 }

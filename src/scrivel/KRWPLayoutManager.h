@@ -6,10 +6,15 @@
 #include "Object.h"
 #include "Range.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
 class Event;
+class KRWPBackgroundContainerValidationTask;
+class KRWPBackgroundLayoutTask;
+class KRWPBackgroundTask;
 class KRWPCharacterStyle;
 class KRWPContainer;
 class KRWPController;
@@ -17,6 +22,9 @@ class KRWPLayoutManager;
 class KRWPLayoutStyle;
 class KRWPLineFragment;
 class KRWPParagraphStyle;
+class KRWPSmartField;
+class KRWPChange;
+class KRWPSelection;
 class KRWPStorage;
 class KRWPTopicNumbers;
 class KRWPTypesetter;
@@ -24,6 +32,10 @@ struct KRWPHeightInfo;
 class Responder;
 class View;
 class Window;
+
+/// Posted after layout when smart fields moved; the user info maps each field class's name to
+/// a pointer set of the fields of that class that changed.
+extern const QString kKRWPSmartFieldMovedNotification;
 
 /// Told before and after every layout run, and asked for more containers.
 class KRWPLayoutManagerDelegate {
@@ -107,9 +119,26 @@ public:
     void setLayoutConfigFlags(std::uint32_t flags) { mLayoutConfigFlags = flags; }
     bool doingLayout() const { return mDoingLayout; }
     void setDoingLayout(bool flag) { mDoingLayout = flag; }
-    /// Marks the tracked changes that meet the range as shown on the page at the index, so that
-    /// their change bars and balloons are drawn there.
+    /// After layout, tells the smart fields and tracked changes starting in the range where
+    /// their text lies (the page index may be the not-found index, then each looks its page up),
+    /// posting `kKRWPSmartFieldMovedNotification` for the fields that changed. In an outline that
+    /// truncates lines, first shows only the change marks on the lines kept.
     void updateSmartFieldsAndChangesForRange(Range range, std::uint32_t pageIndex, std::uint32_t flags);
+    /// The same for the container's text; the last container's reaches the end of the text.
+    void updateSmartFieldsAndChangesForContainer(KRWPContainer* container, std::uint32_t pageIndex,
+                                                 std::uint32_t flags);
+    /// Tells every tracked change starting in the range its page and bounds, and posts
+    /// `KRYTrackingChangesMovedNotification` for those that moved.
+    void updateChangesForRange(Range range, std::uint32_t pageIndex, std::uint32_t flags);
+    /// Tells the field where its range lies; whether anything it keeps changed.
+    bool updateSmartField(KRWPSmartField* field, Range range, std::uint32_t pageIndex, bool localBoundsOnly);
+    /// Where the range's text lies in the container's coordinates; the container may be changed
+    /// to the one that really shows it (an anchored attachment's). Without a change the first
+    /// deletion over the range is taken.
+    Rect findLocalBoundsForRange(Range range, KRWPContainer** container, KRWPChange* change = nullptr);
+    /// For a text box or table cell on a page master, the first page showing that master; the
+    /// not-found index otherwise.
+    std::uint32_t pFindPageIndexIfContainerInMaster(KRWPContainer* container) const;
     int scaleTextPercent() const { return mScaleTextPercent; }
     void setScaleTextPercent(int percent) { mScaleTextPercent = percent; }
     bool inSetUpWithContainerHints() const { return mInSetUpWithContainerHints; }
@@ -242,9 +271,52 @@ public:
     void alignContainerVertically(KRWPContainer* container);
 
     // Validation. Layout here is what the last run left; these are the points where a later
-    // run is asked to catch up first.
-    virtual void validateUpToCharIndex(std::uint32_t index) {}
-    virtual void validateContainer(KRWPContainer* container) {}
+    // run is asked to catch up first. A run finishes all of its text, so they only act while
+    // layout goes on in the background: then they lay out pieces until the index (or the
+    // container) is laid out, or the text is.
+    virtual void validateUpToCharIndex(std::uint32_t index);
+    virtual void validateContainer(KRWPContainer* container);
+    virtual void validateAll();
+    /// The container the background layout fills now; the container count without one.
+    std::uint32_t firstInvalidContainerIndex() const;
+    /// The character the background layout has reached; the character count without one.
+    std::uint32_t lastValidCharIndex() const;
+
+    // Background layout.
+    KRWPBackgroundLayoutTask* backgroundLayoutTask() const { return mBackgroundLayoutTask.get(); }
+    /// Keeps the task until it completes; sets `hasBackgroundLayoutTask` along.
+    void setBackgroundLayoutTask(KRWPBackgroundLayoutTask* task);
+    KRWPBackgroundContainerValidationTask* backgroundValidationTask() const { return mBackgroundValidationTask.get(); }
+    void setBackgroundValidationTask(KRWPBackgroundContainerValidationTask* task);
+    /// Lets go of the task when it is one of the two; others are ignored.
+    void taskCompleted(KRWPBackgroundTask* task);
+    /// Ends both tasks (each then completes through `taskCompleted`).
+    void terminateBackgroundLayoutTasks();
+    /// One step of background layout: lays out the state's container once and answers whether
+    /// the text is laid out to its end. Not supported here (reported); a paged manager does it.
+    virtual bool layoutPieceWithFlags(std::uint32_t layoutFlags);
+
+    // Invalidation and redisplay.
+    /// Tells the container's delegate to draw the rectangle (container coordinates) again, with
+    /// change bars as the run (or, outside one, the controller and its text services) has them.
+    void invalidateRect(const Rect& rect, KRWPContainer* container, bool extendHorizontally, bool verticalSlop);
+    /// Extending, or change bars, widen it to the container's frame less 2 on either side (to
+    /// the view's left edge with change bars); the slop grows it by 6 view pixels up and down.
+    void invalidateRect(const Rect& rect, KRWPContainer* container, bool extendHorizontally, bool verticalSlop,
+                        bool changeBarsVisible);
+    /// Invalidates what differs between the container's lines before and after it was laid out
+    /// again; lines after the dirty range that only moved by the delta are left alone.
+    void compareLineFragments(const std::vector<Ref<KRWPLineFragment>>& oldLines,
+                              const std::vector<Ref<KRWPLineFragment>>& newLines, KRWPContainer* container,
+                              float oldContainerContentBottom, std::uint32_t layoutFlags);
+    /// Every container draws itself again.
+    void setNeedsDisplay();
+    void setNeedsDisplayWithRange(Range range, bool fullContainerWidth);
+    /// Every container holding a piece of the range (or the place of an empty one) draws that
+    /// piece again, and so do floating graphics anchored in the range.
+    void setNeedsDisplayWithRange(Range range, bool fullContainerWidth, bool verticalSlop);
+    /// Every container draws its border again.
+    void setContainerBordersNeedDisplay();
 
     // Style look-ups.
     KRWPParagraphStyle* getParagraphStyleAtParIndex(std::uint32_t parIndex, Range* parRange) const;
@@ -292,6 +364,65 @@ public:
     /// Cleans every container up, drops the override styles, forgets controller and owner.
     void cleanup();
 
+    // Caret and selection geometry: the controller's line-wise caret commands. Vertical moves
+    // go by visual lines and keep the caret's desired x (`desiredCaretPos`, relative to the
+    // container's left edge) while `caretState` is 3; state 1 keeps to line starts, 2 to line
+    // ends, 0 takes the caret's x on the next move.
+    enum CaretState : int {
+        CaretNoDesiredPos = 0,
+        CaretAtLineStart = 1,
+        CaretAtLineEnd = 2,
+        CaretDesiredPosValid = 3,
+    };
+    void moveUp(Object* sender);
+    void moveDown(Object* sender);
+    void moveUpAndModifySelection(Object* sender);
+    void moveDownAndModifySelection(Object* sender);
+    void moveToBeginningOfLine(Object* sender);
+    void moveToBeginningOfLineAndModifySelection(Object* sender);
+    void moveToEndOfLine(Object* sender);
+    void moveToEndOfLineAndModifySelection(Object* sender);
+    /// Grows every selected range to whole visual lines; without selection selects the caret's
+    /// line.
+    void selectLine(Object* sender);
+    /// Performs the named caret command ("moveUp:", "selectLine:" ...); false for a name the
+    /// layout manager does not answer.
+    bool doCommandBySelector(const QString& selector, Object* sender);
+    /// Takes the desired position from where the caret stands now.
+    void fixCaretState();
+    /// Visual lines over all containers: fragments side by side on one row count once.
+    std::uint32_t countLines() const;
+    /// Has the window of the owner's view rebuild the cursor rectangles of the view.
+    void invalidateContainerCursorRects();
+    /// The caret's rectangle in the owner's view.
+    Rect getBoundsOfNearestSelRange(const Rect& target, bool usingEndpoint);
+    /// The rectangle (owner's view) of the selection's piece nearest the target, or of the caret
+    /// when the selection is empty, `usingEndpoint` is set or there is none; the container it
+    /// lies in comes back in `outContainer` when asked.
+    Rect getBoundsOfNearestSelRange(const Rect& target, KRWPSelection* selection, bool usingEndpoint,
+                                    KRWPContainer** outContainer);
+
+    /// The caret index one visual line down (up): whether it lands past a line's end, whether
+    /// the position is a piece of a table to select, whether it left the container.
+    std::uint32_t calcNextLinePos(bool* pastEndOfLine, bool* selectPosition, bool* exitContainer);
+    std::uint32_t calcPrevLinePos(bool* pastEndOfLine, bool* selectPosition, bool* exitContainer);
+    /// Of the fragments on the same visual row as the line, the one whose nearer edge is closest
+    /// to x (the earlier on a tie); a table piece answers itself with `isPartition` set.
+    std::uint32_t posToNearestLineIndexOnSameLineAs(std::uint32_t lineIndex, float x, KRWPContainer* container,
+                                                    bool* isPartition) const;
+    /// The caret index on the line for the caret state; caretX is in the coordinates of the
+    /// container's frame.
+    std::uint32_t calcIndexAtLine(std::uint32_t lineIndex, KRWPContainer* container, float caretX,
+                                  bool* pastEndOfLine);
+    /// The line range of the selection's end (settled toward the left or right), or of the
+    /// insertion point.
+    Range findLineRangeFromSel(bool atLeft, bool requireHint);
+    /// The range of the line that shows the caret at the index; not found without container.
+    Range findLineRangeFromCharIndex(std::uint32_t index, bool allowEnd);
+    std::uint32_t startOfLine();
+    /// The end of the line, before its line-ending character.
+    std::uint32_t endOfLine(bool atLeft, bool requireHint);
+
 protected:
     KRWPLayoutManager();
     ~KRWPLayoutManager() override;
@@ -332,4 +463,10 @@ private:
     KRWPLayoutState mState;
     int mScaleTextPercent = 100;
     Ref<KRWPTopicNumbers> mTopicNumbers;
+    Ref<KRWPBackgroundLayoutTask> mBackgroundLayoutTask;
+    Ref<KRWPBackgroundContainerValidationTask> mBackgroundValidationTask;
+    bool mValidating = false;
+    // Set while the controller lists the manager among those its edits lay out.
+    bool mListedByController = false;
+    friend class KRWPController;
 };

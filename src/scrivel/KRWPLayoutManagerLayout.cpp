@@ -232,7 +232,7 @@ void KRWPLayoutManager::layoutRange(Range range, std::int32_t delta, std::uint32
 
             if (!isLayingOutBody() && !(layoutFlags & NoSmartFieldUpdate)
                 && (text->hasSmartFields() || text->changeTrackingHasChanges()))
-                updateSmartFieldsAndChangesForRange(container->range(), container->pageIndex(), layoutFlags);
+                updateSmartFieldsAndChangesForContainer(container, container->pageIndex(), layoutFlags);
 
             if (mState.mContainerIndex >= mContainerArray.size()) {
                 const std::uint32_t end = runContainerEnd(*container);
@@ -734,10 +734,17 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, Size
     KRWPContainerDelegate* delegate = container->delegate();
     if (delegate)
         delegate->willLayoutContainer(container);
+    // The lines before are kept to redraw only what changed.
+    std::vector<Ref<KRWPLineFragment>> oldLines;
+    const float oldContentBottom = container->contentBottom();
+    if (layoutFlags & CompareLines)
+        oldLines.swap(container->lineFragmentArray());
     container->lineFragmentArray().clear();
     container->setLayoutResultFlags(0);
     const bool pageBreak = layoutContainerWithFlags(layoutFlags, 0, maxContainerSize, maxAttachmentSize, breakCharacter);
     alignContainerVertically(container);
+    if (layoutFlags & CompareLines)
+        compareLineFragments(oldLines, container->lineFragmentArray(), container, oldContentBottom, layoutFlags);
     if (delegate)
         delegate->didLayoutContainer(container);
     return pageBreak;

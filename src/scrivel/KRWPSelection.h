@@ -28,6 +28,21 @@ public:
     bool topicTrailingParIsSelected() const { return m_topicTrailingParIsSelected; }
     void setTopicTrailingParIsSelected(bool flag) { m_topicTrailingParIsSelected = flag; }
 
+    // The endpoint: the end of the selection that keyboard extension moves. While it is the
+    // not-found index it is ambiguous.
+    bool isEndpointAmbiguous() const { return m_endPoint == Range::NotFound; }
+    /// Resolves an ambiguous endpoint to `right` and keeps it.
+    std::uint32_t endPoint();
+    /// Stores the value as it is.
+    void assignEndPoint(std::uint32_t index) { m_endPoint = index; }
+    /// Stores the value snapped to the nearest range: an end stays, a value past the range's end
+    /// becomes the end, one inside it the range's start.
+    void setEndPoint(std::uint32_t index);
+    /// Only while ambiguous: the endpoint becomes `left` or `right`. Whether it set it.
+    bool hintEndPointAtLeft(bool atLeft);
+    /// Whether the selection is a field selection (a selected smart field); none are made yet.
+    bool isFieldSelection() const { return false; }
+
 protected:
     KRWPSelection() = default;
     ~KRWPSelection() override;
@@ -37,4 +52,5 @@ private:
     int m_selectionType = CharacterSelection;
     Ref<KRWPListStyle> m_listStyle;
     bool m_topicTrailingParIsSelected = false;
+    std::uint32_t m_endPoint = Range::NotFound;
 };

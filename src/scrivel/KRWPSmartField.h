@@ -4,6 +4,7 @@
 
 #include "KRAXMLCoding.h"
 
+#include "Geometry.h"
 #include "Object.h"
 #include "Range.h"
 
@@ -41,6 +42,18 @@ public:
     /// The style the field's text is drawn in over its character style (a link's colour and
     /// underline); none by default.
     virtual const KRSStyle* renderCharacterStyle() const { return nullptr; }
+    // Geometry after layout. A field that keeps where it appears answers the setters it takes;
+    // each setter says whether the value changed. None is answered by default.
+    virtual bool respondsToSetLocalBounds() const { return false; }
+    virtual bool setLocalBounds(const Rect& bounds) { return false; }
+    virtual bool respondsToSetPageOffset() const { return false; }
+    virtual bool setPageOffset(Point offset) { return false; }
+    virtual bool respondsToSetContainerBounds() const { return false; }
+    virtual bool setContainerBounds(const Rect& bounds) { return false; }
+    virtual bool respondsToSetPageIndex() const { return false; }
+    virtual bool setPageIndex(std::uint32_t pageIndex, class KRWPLayoutManager* layoutManager) { return false; }
+    virtual bool respondsToSetFieldRange() const { return false; }
+    virtual bool setFieldRange(Range range) { return false; }
     /// Whether the field renews its text when the document asks (dates, page numbers).
     virtual bool autoUpdate() const { return false; }
     /// The field's new text for its range; null when it has nothing new.

@@ -102,3 +102,47 @@ TEST(KRWPContainerTest, RangesOfTextMapToTheirLinesRectangles)
     container->makeEmpty(9, 0);
     EXPECT_EQ(delegate.invalidated.size(), 3u) << "nothing to redraw without lines";
 }
+
+TEST(KRWPContainerTest, ABoundaryIndexGoesToTheLaterLineUnlessTheEndIsAllowed)
+{
+    Ref<KRSStylesheet> sheet = scriveltest::makeStylesheet();
+    const struct {
+        const char* text;
+        std::vector<Range> lines;
+        std::uint32_t index;
+        bool allowEnd;
+        std::uint32_t line;
+        float caretX;
+        int caretState;
+    } cases[] = {
+        // A wrapped line: its end is also the next line's start.
+        {"abcdefgh", {{0, 4}, {4, 4}}, 4, false, 1, 0, KRWPContainer::CaretAtLineStart},
+        {"abcdefgh", {{0, 4}, {4, 4}}, 4, true, 0, 40, KRWPContainer::CaretAtLineEnd},
+        {"abcdefgh", {{0, 4}, {4, 4}}, 6, true, 1, 20, KRWPContainer::CaretInsideLine},
+        {"abcdefgh", {{0, 4}, {4, 4}}, 8, false, 1, 40, KRWPContainer::CaretAtLineEnd},
+        // After a paragraph break the caret is on the next line even at the end allowed.
+        {"abcd\nefgh", {{0, 5}, {5, 4}}, 5, true, 1, 0, KRWPContainer::CaretAtLineStart},
+        {"abc\n", {{0, 4}, {4, 0}}, 4, true, 1, 0, KRWPContainer::CaretAtLineStart},
+        {"abc\n", {{0, 4}, {4, 0}}, 0, false, 0, 0, KRWPContainer::CaretAtLineStart},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.text << " at " << test.index << " allowEnd " << test.allowEnd);
+        Ref<KRWPStorage> storage =
+            KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QString::fromUtf8(test.text));
+        Ref<KRWPLayoutManager> manager = KRWPLayoutManager::make(storage.get());
+        Ref<KRWPContainer> container = KRWPContainer::make();
+        container->setLayoutManager(manager.get());
+        container->setFrameBounds(Rect::makeXYWH(20, 0, 200, 100));
+        container->setCharacterRange({0, storage->length()});
+        float top = 0;
+        for (Range range : test.lines) {
+            container->lineFragmentArray().push_back(makeLine(range, Rect::makeXYWH(20, top, 200, 12)));
+            top += 12;
+        }
+        EXPECT_EQ(container->charIndexToLineIndex(test.index, test.allowEnd), test.line);
+        int state = 0;
+        EXPECT_FLOAT_EQ(container->calcCaretPos(test.index, &state, test.allowEnd), test.caretX);
+        EXPECT_EQ(state, test.caretState);
+        EXPECT_EQ(container->lineIndexToRange(test.line), test.lines[test.line]);
+    }
+}

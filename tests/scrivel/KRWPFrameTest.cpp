@@ -154,7 +154,9 @@ TEST(KRWPFrameTest, PageMarksGoOnlyToTheChangesInTheRange)
     Ref<KRWPChange> second = KRWPChange::create(nullptr, nullptr, 5, 0, storage, 0);
     storage->addObjectByClass(first.get(), kCTInsertionsTableClass, {0, 2});
     storage->addObjectByClass(second.get(), kCTInsertionsTableClass, {6, 2});
-    frame->layoutManager()->updateSmartFieldsAndChangesForRange({0, 4}, 3, 0);
+    // The frame's manager has no controller, so no document to tell: the changes are placed
+    // directly.
+    frame->layoutManager()->updateChangesForRange({0, 4}, 3, 0);
     EXPECT_EQ(first->pageIndex(), 3u);
     EXPECT_EQ(second->pageIndex(), std::uint32_t(Range::NotFound));
 }

@@ -16,6 +16,7 @@
 #include "RZWidget.h"
 #include "RZWidgetInfo.h"
 #include "RZWidgetRegistry.h"
+#include "ScopedLogLevel.h"
 
 #include "KRDAffineGeometry.h"
 #include "KRDBezierPathSource.h"
@@ -49,6 +50,7 @@
 #include "KRAXMLUnarchiver.h"
 #include "KRAppArchivingSetup.h"
 #include "KRUAddedToDocumentContext.h"
+#include "KRUUndoManager.h"
 #include "KRWPArchivingAdditions.h"
 
 #include "BezierPath.h"
@@ -60,6 +62,7 @@
 #include "NotificationCenter.h"
 #include "NotificationToken.h"
 #include "Null.h"
+#include "String.h"
 #include "Number.h"
 
 #include "TestSupport.h"
@@ -78,7 +81,7 @@
 
 namespace {
 
-void ensureArchiving()
+void ensureStorageArchiving()
 {
     static const bool done = [] {
         if (!KRAHasBeenInitialized())
@@ -149,7 +152,7 @@ class LoadedPage {
 public:
     explicit LoadedPage(std::uint32_t zOrder = 0)
     {
-        ensureArchiving();
+        ensureStorageArchiving();
         sheet = KRSStylesheet::make();
         style = RZPageStyle::defaultStyle();
         if (zOrder)
@@ -295,7 +298,7 @@ TEST(RZDrawableStorageTest, ThePageModelHearsTheChangeBeforeObservers)
     protected:
         ~ListeningPage() override = default;
     };
-    ensureArchiving();
+    ensureStorageArchiving();
     const Ref<KRSStylesheet> sheet = KRSStylesheet::make();
     const Ref<RZPageStyle> style = RZPageStyle::defaultStyle();
     const Ref<ListeningPage> page = ListeningPage::make();
@@ -392,7 +395,7 @@ TEST(RZDrawableStorageTest, GuidesLiveInTheStickyLayer)
 
 TEST(RZDrawableStorageTest, DrawablesJoinAndLeaveTheDocumentWithoutTheCallersContext)
 {
-    ensureArchiving();
+    ensureStorageArchiving();
     const Ref<nodetest::TestDocumentModel> model = nodetest::TestDocumentModel::make();
     const Ref<Document> document = Document::create();
     model->setDocument(document.get());
@@ -745,7 +748,7 @@ class PageInDocument {
 public:
     PageInDocument()
     {
-        ensureArchiving();
+        ensureStorageArchiving();
         model = nodetest::TestDocumentModel::make();
         document = KRAppDocument::create();
         model->setDocument(document.get());

@@ -1,0 +1,3 @@
+#include "RZGlintcastSubscribeOfferInfo.h"
+
+TV_DEFINE_CLASS(RZGlintcastSubscribeOfferInfo, RZBadgeInfo)

@@ -1,0 +1,3 @@
+#include "RZMadeWithKestrelInfo.h"
+
+TV_DEFINE_CLASS(RZMadeWithKestrelInfo, RZBadgeInfo)

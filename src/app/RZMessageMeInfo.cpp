@@ -1,0 +1,3 @@
+#include "RZMessageMeInfo.h"
+
+TV_DEFINE_CLASS(RZMessageMeInfo, RZBadgeInfo)

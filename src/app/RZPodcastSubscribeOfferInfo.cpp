@@ -1,0 +1,3 @@
+#include "RZPodcastSubscribeOfferInfo.h"
+
+TV_DEFINE_CLASS(RZPodcastSubscribeOfferInfo, RZBadgeInfo)

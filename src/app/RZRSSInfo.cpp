@@ -1,0 +1,3 @@
+#include "RZRSSInfo.h"
+
+TV_DEFINE_CLASS(RZRSSInfo, RZBadgeInfo)

@@ -1,0 +1,3 @@
+#include "RZSlideshowInfo.h"
+
+TV_DEFINE_CLASS(RZSlideshowInfo, RZBadgeInfo)

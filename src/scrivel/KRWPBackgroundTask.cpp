@@ -1,0 +1,3 @@
+#include "KRWPBackgroundTask.h"
+
+TV_DEFINE_CLASS(KRWPBackgroundTask, Object)
