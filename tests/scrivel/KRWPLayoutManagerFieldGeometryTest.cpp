@@ -22,6 +22,7 @@
 #include "KRUUndoManager.h"
 #include "KRYTrackable.h"
 
+#include "ScrivelLayoutFixture.h"
 #include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
@@ -167,14 +168,7 @@ class KRWPLayoutManagerFieldGeometryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::pinTextLayoutFonts();
-        KRWPParagraphStyle::registerClass();
-        KRWPCharacterStyle::registerClass();
-        sheet = KRSStylesheet::make(document.get());
-        KRWPParagraphStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPCharacterStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPLayoutStyle::registerClass();
-        KRWPLayoutStyle::ensureStylesInStylesheet(sheet.get(), true, true);
+        sheet = scriveltest::makeLayoutStylesheet(document.get());
         fieldToken = NotificationCenter::defaultCenter().addObserver(
             kKRWPSmartFieldMovedNotification, nullptr, [this](Notification& note) {
                 if (note.sender() == document.get())
