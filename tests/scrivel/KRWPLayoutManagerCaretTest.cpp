@@ -96,12 +96,9 @@ protected:
         controller->setServices(&document->services);
         manager = KRWPLayoutManager::create(controller.get());
         manager->setOwner(&owner);
-        Ref<MutableDictionary> map = MutableDictionary::make();
-        map->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
-        map->setObject(Number::fromFloat(12), KRWPFontSizeProperty());
-        Ref<KRSStyle> style = sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("caret"),
-                                                        QStringLiteral("caret"), QString(), map.get(), false);
-        storage->setVisibleParagraphStyle(objectCast<KRWPParagraphStyle>(style).get(), {0, storage->length() + 1});
+        storage->setVisibleParagraphStyle(scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("caret"),
+                                                                              QStringLiteral("DejaVuSans"), 12),
+                                          {0, storage->length() + 1});
     }
 
     KRWPContainer* addContainer(const Rect& frame)

@@ -195,15 +195,9 @@ protected:
         controller = KRWPController::create(storage.get());
         controller->setServices(&document->services);
         manager = KRWPLayoutManager::create(controller.get());
-        Ref<MutableDictionary> map = MutableDictionary::make();
-        map->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
-        map->setObject(Number::fromFloat(12), KRWPFontSizeProperty());
-        auto* style = objectCast<KRWPParagraphStyle>(sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(),
-                                                                               QStringLiteral("geometry"),
-                                                                               QStringLiteral("geometry"), QString(),
-                                                                               map.get(), false))
-                          .get();
-        storage->setVisibleParagraphStyle(style, {0, storage->length() + 1});
+        storage->setVisibleParagraphStyle(scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("geometry"),
+                                                                              QStringLiteral("DejaVuSans"), 12),
+                                          {0, storage->length() + 1});
     }
 
     /// Containers 100 × 20 at (10, 20), (10, 120) and (10, 220), on pages 4, 5 and 6.

@@ -163,13 +163,9 @@ protected:
         controller = KRWPController::create(storage.get());
         controller->setServices(&document->services);
         manager = KRWPLayoutManager::create(controller.get());
-        Ref<MutableDictionary> map = MutableDictionary::make();
-        map->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
-        map->setObject(Number::fromFloat(12), KRWPFontSizeProperty());
-        Ref<KRWPParagraphStyle> style = objectCast<KRWPParagraphStyle>(sheet->createStyleOfClass(
-            KRWPParagraphStyle::staticClass(), QStringLiteral("plain"), QStringLiteral("plain"), QString(), map.get(),
-            false));
-        storage->setVisibleParagraphStyle(style.get(), {0, storage->length() + 1});
+        storage->setVisibleParagraphStyle(scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("plain"),
+                                                                              QStringLiteral("DejaVuSans"), 12),
+                                          {0, storage->length() + 1});
     }
 
     KRWPContainer* addContainer(const Rect& frame)
