@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -47,6 +48,42 @@ std::uint32_t clampToContainer(std::uint32_t index, const KRWPContainer* contain
 {
     const Range range = container->range();
     return std::clamp<std::uint64_t>(index, range.location, range.end());
+}
+
+/// Where a step of one line down (or up) takes the caret: none when the step left the container
+/// and the controller's delegate took the caret.
+struct LineStep {
+    std::uint32_t position = 0;
+    bool pastEndOfLine = false;
+    bool selectPosition = false;
+};
+
+std::optional<LineStep> stepOneLine(KRWPLayoutManager& manager, KRWPController& controller, bool down)
+{
+    LineStep step;
+    bool exited = false;
+    step.position = down ? manager.calcNextLinePos(&step.pastEndOfLine, &step.selectPosition, &exited)
+                         : manager.calcPrevLinePos(&step.pastEndOfLine, &step.selectPosition, &exited);
+    if (exited && controller.callDelegateWithCaretExitDirection(down ? 3 : 2))
+        return std::nullopt;
+    return step;
+}
+
+/// Moves the selection's moving end one line down (or up); where that goes nowhere, one
+/// character, as far as the text allows.
+void extendSelectionOneLine(KRWPLayoutManager& manager, KRWPController& controller, bool down)
+{
+    const std::optional<LineStep> step = stepOneLine(manager, controller, down);
+    if (!step)
+        return;
+    KRWPSelection* selection = controller.selection();
+    const std::uint32_t end = hasSelection(selection) ? selection->endPoint() : controller.insertionCharIndex();
+    if (step->position == end) {
+        if (down ? end < controller.lastValidInsertionCharIndex() : end > 0)
+            controller.extendSelectionTo(down ? end + 1 : end - 1, down);
+        return;
+    }
+    controller.extendSelectionTo(step->position, down);
 }
 
 } // namespace
@@ -270,19 +307,18 @@ void KRWPLayoutManager::moveDown(Object*)
             --end;
         controller->moveInsertionCharIndex(end, KRWPController::StartsNextLine);
     }
-    bool past = false;
-    bool selectPosition = false;
-    bool exited = false;
-    std::uint32_t position = calcNextLinePos(&past, &selectPosition, &exited);
-    if (exited && controller->callDelegateWithCaretExitDirection(3))
+    std::optional<LineStep> step = stepOneLine(*this, *controller, true);
+    if (!step)
         return;
-    if (selectPosition) {
+    std::uint32_t position = step->position;
+    if (step->selectPosition) {
         controller->selectRange({position, 1});
         return;
     }
     if (position == controller->insertionCharIndex() && position < controller->lastValidInsertionCharIndex())
         ++position;
-    controller->moveInsertionCharIndex(position, past ? 0u : std::uint32_t(KRWPController::StartsNextLine));
+    controller->moveInsertionCharIndex(position,
+                                       step->pastEndOfLine ? 0u : std::uint32_t(KRWPController::StartsNextLine));
 }
 
 void KRWPLayoutManager::moveUp(Object*)
@@ -297,19 +333,18 @@ void KRWPLayoutManager::moveUp(Object*)
         selection->assignEndPoint(selection->left());
         fixCaretState();
     }
-    bool past = false;
-    bool selectPosition = false;
-    bool exited = false;
-    std::uint32_t position = calcPrevLinePos(&past, &selectPosition, &exited);
-    if (exited && controller->callDelegateWithCaretExitDirection(2))
+    std::optional<LineStep> step = stepOneLine(*this, *controller, false);
+    if (!step)
         return;
-    if (selectPosition) {
+    std::uint32_t position = step->position;
+    if (step->selectPosition) {
         controller->selectRange({position, 1});
         return;
     }
     if (position == controller->insertionCharIndex() && position > 0)
         --position;
-    controller->moveInsertionCharIndex(position, past ? 0u : std::uint32_t(KRWPController::StartsNextLine));
+    controller->moveInsertionCharIndex(position,
+                                       step->pastEndOfLine ? 0u : std::uint32_t(KRWPController::StartsNextLine));
 }
 
 void KRWPLayoutManager::moveDownAndModifySelection(Object*)
@@ -317,20 +352,7 @@ void KRWPLayoutManager::moveDownAndModifySelection(Object*)
     KRWPController* controller = mController;
     if (!controller)
         return;
-    bool past = false;
-    bool selectPosition = false;
-    bool exited = false;
-    const std::uint32_t position = calcNextLinePos(&past, &selectPosition, &exited);
-    if (exited && controller->callDelegateWithCaretExitDirection(3))
-        return;
-    KRWPSelection* selection = controller->selection();
-    const std::uint32_t end = hasSelection(selection) ? selection->endPoint() : controller->insertionCharIndex();
-    if (position == end) {
-        if (end < controller->lastValidInsertionCharIndex())
-            controller->extendSelectionTo(end + 1, true);
-        return;
-    }
-    controller->extendSelectionTo(position, true);
+    extendSelectionOneLine(*this, *controller, true);
 }
 
 void KRWPLayoutManager::moveUpAndModifySelection(Object*)
@@ -338,20 +360,7 @@ void KRWPLayoutManager::moveUpAndModifySelection(Object*)
     KRWPController* controller = mController;
     if (!controller)
         return;
-    bool past = false;
-    bool selectPosition = false;
-    bool exited = false;
-    const std::uint32_t position = calcPrevLinePos(&past, &selectPosition, &exited);
-    if (exited && controller->callDelegateWithCaretExitDirection(2))
-        return;
-    KRWPSelection* selection = controller->selection();
-    const std::uint32_t end = hasSelection(selection) ? selection->endPoint() : controller->insertionCharIndex();
-    if (position == end) {
-        if (end > 0)
-            controller->extendSelectionTo(end - 1, false);
-        return;
-    }
-    controller->extendSelectionTo(position, false);
+    extendSelectionOneLine(*this, *controller, false);
 }
 
 void KRWPLayoutManager::moveToBeginningOfLine(Object*)

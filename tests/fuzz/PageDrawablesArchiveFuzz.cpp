@@ -5,6 +5,8 @@
 
 #include "XmlFuzzSupport.h"
 
+#include "RZArchivingTestSetup.h"
+
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingSetup.h"
 #include "RZDrawableStorage.h"
@@ -70,17 +72,7 @@ void checkStorage(RZDrawableStorage& storage, RZPageInfo& info)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     tolvanefuzz::ensureApplication();
-    if (!KRAHasBeenInitialized())
-        KRAInit();
-    // The rendering and drawable libraries register their classes once per process; another
-    // set-up may have.
-    if (!kraxmlHasNameForClass(KRRStroke::staticClass()))
-        KRRInitArchivingClassToElementNameMappings(true);
-    if (!kraxmlHasNameForClass(KRDGraphicStyle::staticClass()))
-        KRDInitArchivingClassToElementNameMappings(true);
-    KRWPInitArchivingClassToElementNameMappings();
-    KRAppInitArchivingClassToElementNameMappings();
-    RZInitArchivingClassToElementNameMappings();
+    archivetest::ensureSiteArchiving();
     return 0;
 }
 

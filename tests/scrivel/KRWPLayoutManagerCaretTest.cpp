@@ -19,6 +19,7 @@
 #include "KRUTextServices.h"
 #include "KRUUndoManager.h"
 
+#include "ScrivelLayoutFixture.h"
 #include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
@@ -33,23 +34,7 @@
 
 namespace {
 
-class CaretTestDocument : public Object, public KRSStylesheetHost, public KRUTextServicesHolder {
-    TV_OBJECT(CaretTestDocument)
-public:
-    static Ref<CaretTestDocument> make() { return Ref<CaretTestDocument>::adopt(new CaretTestDocument); }
-    UndoManager* undoManager() const override { return manager.get(); }
-    Object* document() const override { return const_cast<CaretTestDocument*>(this); }
-    KRUTextServices* textServices() const override { return const_cast<KRUTextServices*>(&services); }
-
-    Ref<KRUUndoManager> manager = KRUUndoManager::make();
-    KRUTextServices services;
-
-protected:
-    CaretTestDocument() = default;
-    ~CaretTestDocument() override = default;
-};
-
-TV_DEFINE_CLASS(CaretTestDocument, Object)
+using CaretTestDocument = scriveltest::LayoutTestDocument<>;
 
 /// A text box delegate that takes the caret when it leaves by the keyboard, or not.
 class CaretExitDelegate : public Object, public KRWPControllerDelegate {
@@ -93,14 +78,7 @@ class KRWPLayoutManagerCaretTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::pinTextLayoutFonts();
-        KRWPParagraphStyle::registerClass();
-        KRWPCharacterStyle::registerClass();
-        KRWPLayoutStyle::registerClass();
-        sheet = KRSStylesheet::make(document.get());
-        KRWPParagraphStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPCharacterStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPLayoutStyle::ensureStylesInStylesheet(sheet.get(), true, true);
+        sheet = scriveltest::makeLayoutStylesheet(document.get());
     }
 
     void TearDown() override
@@ -118,12 +96,9 @@ protected:
         controller->setServices(&document->services);
         manager = KRWPLayoutManager::create(controller.get());
         manager->setOwner(&owner);
-        Ref<MutableDictionary> map = MutableDictionary::make();
-        map->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
-        map->setObject(Number::fromFloat(12), KRWPFontSizeProperty());
-        Ref<KRSStyle> style = sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), QStringLiteral("caret"),
-                                                        QStringLiteral("caret"), QString(), map.get(), false);
-        storage->setVisibleParagraphStyle(objectCast<KRWPParagraphStyle>(style).get(), {0, storage->length() + 1});
+        storage->setVisibleParagraphStyle(scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("caret"),
+                                                                              QStringLiteral("DejaVuSans"), 12),
+                                          {0, storage->length() + 1});
     }
 
     KRWPContainer* addContainer(const Rect& frame)

@@ -22,6 +22,7 @@
 #include "KRUUndoManager.h"
 #include "KRYTrackable.h"
 
+#include "ScrivelLayoutFixture.h"
 #include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
@@ -167,14 +168,7 @@ class KRWPLayoutManagerFieldGeometryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::pinTextLayoutFonts();
-        KRWPParagraphStyle::registerClass();
-        KRWPCharacterStyle::registerClass();
-        sheet = KRSStylesheet::make(document.get());
-        KRWPParagraphStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPCharacterStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPLayoutStyle::registerClass();
-        KRWPLayoutStyle::ensureStylesInStylesheet(sheet.get(), true, true);
+        sheet = scriveltest::makeLayoutStylesheet(document.get());
         fieldToken = NotificationCenter::defaultCenter().addObserver(
             kKRWPSmartFieldMovedNotification, nullptr, [this](Notification& note) {
                 if (note.sender() == document.get())
@@ -201,15 +195,9 @@ protected:
         controller = KRWPController::create(storage.get());
         controller->setServices(&document->services);
         manager = KRWPLayoutManager::create(controller.get());
-        Ref<MutableDictionary> map = MutableDictionary::make();
-        map->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
-        map->setObject(Number::fromFloat(12), KRWPFontSizeProperty());
-        auto* style = objectCast<KRWPParagraphStyle>(sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(),
-                                                                               QStringLiteral("geometry"),
-                                                                               QStringLiteral("geometry"), QString(),
-                                                                               map.get(), false))
-                          .get();
-        storage->setVisibleParagraphStyle(style, {0, storage->length() + 1});
+        storage->setVisibleParagraphStyle(scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("geometry"),
+                                                                              QStringLiteral("DejaVuSans"), 12),
+                                          {0, storage->length() + 1});
     }
 
     /// Containers 100 × 20 at (10, 20), (10, 120) and (10, 220), on pages 4, 5 and 6.

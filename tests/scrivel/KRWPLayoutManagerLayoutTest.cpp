@@ -13,6 +13,7 @@
 #include "KRSStylesheet.h"
 
 #include "ScrivelTestSupport.h"
+#include "ScrivelLayoutFixture.h"
 #include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
@@ -47,15 +48,8 @@ protected:
 
     KRWPParagraphStyle* paragraphStyle(std::initializer_list<std::pair<QString, Ref<Object>>> more = {})
     {
-        Ref<MutableDictionary> map = MutableDictionary::make();
-        map->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
-        map->setObject(Number::fromFloat(12), KRWPFontSizeProperty());
-        for (const auto& [key, value] : more)
-            map->setObject(value, key);
-        const QString identifier = QStringLiteral("paragraph-%1").arg(++made);
-        return objectCast<KRWPParagraphStyle>(sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), identifier,
-                                                                        identifier, QString(), map.get(), false))
-            .get();
+        return scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("paragraph-%1").arg(++made),
+                                                   QStringLiteral("DejaVuSans"), 12, more);
     }
 
     /// A frame of the kind and size holding the text in the style, laid out.

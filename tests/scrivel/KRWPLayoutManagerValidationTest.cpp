@@ -19,6 +19,7 @@
 #include "KRUTextServices.h"
 #include "KRUUndoManager.h"
 
+#include "ScrivelLayoutFixture.h"
 #include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
@@ -48,23 +49,7 @@ public:
     std::map<QString, Ref<Object>> values;
 };
 
-class ValidationTestDocument : public Object, public KRSStylesheetHost, public KRUTextServicesHolder {
-    TV_OBJECT(ValidationTestDocument)
-public:
-    static Ref<ValidationTestDocument> make() { return Ref<ValidationTestDocument>::adopt(new ValidationTestDocument); }
-    UndoManager* undoManager() const override { return manager.get(); }
-    Object* document() const override { return const_cast<ValidationTestDocument*>(this); }
-    KRUTextServices* textServices() const override { return const_cast<ValidationTestServices*>(&services); }
-
-    Ref<KRUUndoManager> manager = KRUUndoManager::make();
-    ValidationTestServices services;
-
-protected:
-    ValidationTestDocument() = default;
-    ~ValidationTestDocument() override = default;
-};
-
-TV_DEFINE_CLASS(ValidationTestDocument, Object)
+using ValidationTestDocument = scriveltest::LayoutTestDocument<ValidationTestServices>;
 
 /// Records every rectangle a container is told to draw again, per container.
 struct InvalidationRecorder : KRWPContainerDelegate {
@@ -160,16 +145,8 @@ class KRWPLayoutManagerValidationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::pinTextLayoutFonts();
-        KRWPParagraphStyle::registerClass();
-        KRWPCharacterStyle::registerClass();
-        sheet = KRSStylesheet::make(document.get());
-        KRWPParagraphStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPCharacterStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPLayoutStyle::registerClass();
-        KRWPLayoutStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPListStyle::registerClass();
-        KRWPListStyle::ensureStylesInStylesheet(sheet.get(), true, false);
+        sheet = scriveltest::makeLayoutStylesheet(document.get(),
+                                                  scriveltest::WithLayoutStyles | scriveltest::WithListStyles);
     }
 
     void TearDown() override
@@ -186,13 +163,9 @@ protected:
         controller = KRWPController::create(storage.get());
         controller->setServices(&document->services);
         manager = KRWPLayoutManager::create(controller.get());
-        Ref<MutableDictionary> map = MutableDictionary::make();
-        map->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
-        map->setObject(Number::fromFloat(12), KRWPFontSizeProperty());
-        Ref<KRWPParagraphStyle> style = objectCast<KRWPParagraphStyle>(sheet->createStyleOfClass(
-            KRWPParagraphStyle::staticClass(), QStringLiteral("plain"), QStringLiteral("plain"), QString(), map.get(),
-            false));
-        storage->setVisibleParagraphStyle(style.get(), {0, storage->length() + 1});
+        storage->setVisibleParagraphStyle(scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("plain"),
+                                                                              QStringLiteral("DejaVuSans"), 12),
+                                          {0, storage->length() + 1});
     }
 
     KRWPContainer* addContainer(const Rect& frame)

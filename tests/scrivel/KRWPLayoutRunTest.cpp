@@ -26,6 +26,7 @@
 #include "KRUTextServices.h"
 #include "KRUUndoManager.h"
 
+#include "ScrivelLayoutFixture.h"
 #include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
@@ -52,23 +53,7 @@ public:
     std::uint32_t kind = fourCharCode("QVRN");
 };
 
-class LayoutRunTestDocument : public Object, public KRSStylesheetHost, public KRUTextServicesHolder {
-    TV_OBJECT(LayoutRunTestDocument)
-public:
-    static Ref<LayoutRunTestDocument> make() { return Ref<LayoutRunTestDocument>::adopt(new LayoutRunTestDocument); }
-    UndoManager* undoManager() const override { return manager.get(); }
-    Object* document() const override { return const_cast<LayoutRunTestDocument*>(this); }
-    KRUTextServices* textServices() const override { return const_cast<LayoutRunTestServices*>(&services); }
-
-    Ref<KRUUndoManager> manager = KRUUndoManager::make();
-    LayoutRunTestServices services;
-
-protected:
-    LayoutRunTestDocument() = default;
-    ~LayoutRunTestDocument() override = default;
-};
-
-TV_DEFINE_CLASS(LayoutRunTestDocument, Object)
+using LayoutRunTestDocument = scriveltest::LayoutTestDocument<LayoutRunTestServices>;
 
 /// Counts what a container tells the object that shows it, and may give another size.
 struct ResizeRecorder : KRWPContainerDelegate {
@@ -134,16 +119,8 @@ class KRWPLayoutRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::pinTextLayoutFonts();
-        KRWPParagraphStyle::registerClass();
-        KRWPCharacterStyle::registerClass();
-        sheet = KRSStylesheet::make(document.get());
-        KRWPParagraphStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPCharacterStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPLayoutStyle::registerClass();
-        KRWPLayoutStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPListStyle::registerClass();
-        KRWPListStyle::ensureStylesInStylesheet(sheet.get(), true, false);
+        sheet = scriveltest::makeLayoutStylesheet(document.get(),
+                                                  scriveltest::WithLayoutStyles | scriveltest::WithListStyles);
     }
 
     void TearDown() override
@@ -156,15 +133,8 @@ protected:
 
     KRWPParagraphStyle* paragraphStyle(std::initializer_list<std::pair<QString, Ref<Object>>> more = {})
     {
-        Ref<MutableDictionary> map = MutableDictionary::make();
-        map->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
-        map->setObject(Number::fromFloat(12), KRWPFontSizeProperty());
-        for (const auto& [key, value] : more)
-            map->setObject(value, key);
-        const QString identifier = QStringLiteral("paragraph-%1").arg(++made);
-        return objectCast<KRWPParagraphStyle>(sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), identifier,
-                                                                        identifier, QString(), map.get(), false))
-            .get();
+        return scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("paragraph-%1").arg(++made),
+                                                   QStringLiteral("DejaVuSans"), 12, more);
     }
 
     void setUpText(const QString& text, int kind = KRWPStorageKindTextBox)

@@ -19,6 +19,7 @@
 #include "KRUTextServices.h"
 #include "KRUUndoManager.h"
 
+#include "ScrivelLayoutFixture.h"
 #include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
@@ -49,23 +50,7 @@ public:
     std::uint32_t applicationKind() const override { return KRWPParagraphStyle::fastPathApplicationKind(); }
 };
 
-class CellDrawingDocument : public Object, public KRSStylesheetHost, public KRUTextServicesHolder {
-    TV_OBJECT(CellDrawingDocument)
-public:
-    static Ref<CellDrawingDocument> make() { return Ref<CellDrawingDocument>::adopt(new CellDrawingDocument); }
-    UndoManager* undoManager() const override { return manager.get(); }
-    Object* document() const override { return const_cast<CellDrawingDocument*>(this); }
-    KRUTextServices* textServices() const override { return const_cast<CellDrawingServices*>(&services); }
-
-    Ref<KRUUndoManager> manager = KRUUndoManager::make();
-    CellDrawingServices services;
-
-protected:
-    CellDrawingDocument() = default;
-    ~CellDrawingDocument() override = default;
-};
-
-TV_DEFINE_CLASS(CellDrawingDocument, Object)
+using CellDrawingDocument = scriveltest::LayoutTestDocument<CellDrawingServices>;
 
 /// A bitmap whose y grows downwards, as a table's cells are drawn.
 class CellCanvas {
@@ -129,27 +114,13 @@ class KRWPTextCellDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::pinTextLayoutFonts();
-        KRWPParagraphStyle::registerClass();
-        KRWPCharacterStyle::registerClass();
-        KRWPLayoutStyle::registerClass();
-        sheet = KRSStylesheet::make(document.get());
-        KRWPParagraphStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPCharacterStyle::ensureStylesInStylesheet(sheet.get(), true, true);
-        KRWPLayoutStyle::ensureStylesInStylesheet(sheet.get(), true, true);
+        sheet = scriveltest::makeLayoutStylesheet(document.get());
     }
 
     KRWPParagraphStyle* paragraphStyle(float size, std::initializer_list<std::pair<QString, Ref<Object>>> more = {})
     {
-        Ref<MutableDictionary> map = MutableDictionary::make();
-        map->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
-        map->setObject(Number::fromFloat(size), KRWPFontSizeProperty());
-        for (const auto& [key, value] : more)
-            map->setObject(value, key);
-        const QString identifier = QStringLiteral("paragraph-%1").arg(++made);
-        return objectCast<KRWPParagraphStyle>(sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), identifier,
-                                                                        identifier, QString(), map.get(), false))
-            .get();
+        return scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("paragraph-%1").arg(++made),
+                                                   QStringLiteral("DejaVuSans"), size, more);
     }
 
     KRWPLayoutStyle* layoutStyle(int verticalAlignment)

@@ -38,6 +38,7 @@
 #include "CalendarDate.h"
 
 #include "ScrivelListSupport.h"
+#include "ScrivelLayoutFixture.h"
 #include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
@@ -75,23 +76,7 @@ public:
     Ref<Number> zone;
 };
 
-class TypeweaveTestDocument : public Object, public KRSStylesheetHost, public KRUTextServicesHolder {
-    TV_OBJECT(TypeweaveTestDocument)
-public:
-    static Ref<TypeweaveTestDocument> make() { return Ref<TypeweaveTestDocument>::adopt(new TypeweaveTestDocument); }
-    UndoManager* undoManager() const override { return manager.get(); }
-    Object* document() const override { return const_cast<TypeweaveTestDocument*>(this); }
-    KRUTextServices* textServices() const override { return const_cast<TypeweaveTestServices*>(&services); }
-
-    Ref<KRUUndoManager> manager = KRUUndoManager::make();
-    TypeweaveTestServices services;
-
-protected:
-    TypeweaveTestDocument() = default;
-    ~TypeweaveTestDocument() override = default;
-};
-
-TV_DEFINE_CLASS(TypeweaveTestDocument, Object)
+using TypeweaveTestDocument = scriveltest::LayoutTestDocument<TypeweaveTestServices>;
 
 std::vector<KRWPWordPosition>* const noWords = nullptr;
 
@@ -143,15 +128,8 @@ protected:
     KRWPParagraphStyle* paragraphStyle(const QString& fontName, float size = 12,
                                        std::initializer_list<std::pair<QString, Ref<Object>>> more = {})
     {
-        Ref<MutableDictionary> map = MutableDictionary::make();
-        map->setObject(String::make(fontName), KRWPFontNameProperty());
-        map->setObject(Number::fromFloat(size), KRWPFontSizeProperty());
-        for (const auto& [key, value] : more)
-            map->setObject(value, key);
-        const QString identifier = QStringLiteral("paragraph-%1").arg(++made);
-        return objectCast<KRWPParagraphStyle>(sheet->createStyleOfClass(KRWPParagraphStyle::staticClass(), identifier,
-                                                                        identifier, QString(), map.get(), false))
-            .get();
+        return scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("paragraph-%1").arg(++made), fontName,
+                                                   size, more);
     }
 
     void setUp(const QString& text, KRWPParagraphStyle* style, float width, unsigned alignment = 0)

@@ -1,5 +1,6 @@
 #include "RZBadgeInfo.h"
 #include "RZArchiveTestSupport.h"
+#include "RZArchivingTestSetup.h"
 #include "RZArchivingSetup.h"
 #include "RZBadgeRep.h"
 #include "RZCounterInfo.h"
@@ -55,15 +56,7 @@ namespace {
 void ensureBadgeArchiving()
 {
     static const bool done = [] {
-        if (!KRAHasBeenInitialized())
-            KRAInit();
-        if (!kraxmlHasNameForClass(KRRStroke::staticClass()))
-            KRRInitArchivingClassToElementNameMappings(true);
-        if (!kraxmlHasNameForClass(KRDGraphicStyle::staticClass()))
-            KRDInitArchivingClassToElementNameMappings(true);
-        KRWPInitArchivingClassToElementNameMappings();
-        KRAppInitArchivingClassToElementNameMappings();
-        RZInitArchivingClassToElementNameMappings();
+        archivetest::ensureSiteArchiving();
         RZMediaInfo::registerClass();
         return true;
     }();

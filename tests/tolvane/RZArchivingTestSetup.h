@@ -1,0 +1,40 @@
+#pragma once
+
+// The archive set-up that reading and writing a site's pages and drawables needs, shared by the
+// program's tests and fuzz targets.
+
+#include "RZArchivingSetup.h"
+
+#include "KRAppArchivingSetup.h"
+#include "KRDArchiving.h"
+#include "KRDGraphicStyle.h"
+#include "KRRArchiving.h"
+#include "KRRStroke.h"
+#include "KRWPArchivingAdditions.h"
+
+#include "KRACommon.h"
+#include "KRArchivingUtils.h"
+
+namespace archivetest {
+
+/// Initialises archiving and maps every library's classes to their element names, once a process.
+inline void ensureSiteArchiving()
+{
+    static const bool done = [] {
+        if (!KRAHasBeenInitialized())
+            KRAInit();
+        // The rendering and drawable libraries register their classes once per process; another
+        // set-up may have.
+        if (!kraxmlHasNameForClass(KRRStroke::staticClass()))
+            KRRInitArchivingClassToElementNameMappings(true);
+        if (!kraxmlHasNameForClass(KRDGraphicStyle::staticClass()))
+            KRDInitArchivingClassToElementNameMappings(true);
+        KRWPInitArchivingClassToElementNameMappings();
+        KRAppInitArchivingClassToElementNameMappings();
+        RZInitArchivingClassToElementNameMappings();
+        return true;
+    }();
+    static_cast<void>(done);
+}
+
+} // namespace archivetest
