@@ -19,6 +19,12 @@ xmlNsPtr CastellanNamespace = nullptr;
 const char* const CastellanNamespaceURI = "http://developer.vantor.com/namespaces/mw";
 const char* const kElementName_date = "date";
 
+xmlNsPtr KRAppAttributeNamespaceForVersion(KRAVersion version)
+{
+    constexpr KRAVersion sharedNamespaceVersion = 72007010201ULL;
+    return version < sharedNamespaceVersion && CastellanNamespace ? CastellanNamespace : KeyrackNamespace;
+}
+
 bool KRAppIsDesignMenuEnabled()
 {
     static const bool enabled = UserDefaults::standard().boolForKey(QStringLiteral("DesignMenuEnabled"));

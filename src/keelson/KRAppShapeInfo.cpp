@@ -13,13 +13,6 @@
 
 TV_DEFINE_CLASS(KRAppShapeInfo, KRDShapeInfo)
 
-namespace {
-
-/// The first document version whose shape attributes are in the shared namespace.
-constexpr KRAVersion kSharedNamespaceShapeAttributesVersion = 72007010201ULL;
-
-} // namespace
-
 Ref<KRAppShapeInfo> KRAppShapeInfo::shapeInfoWithPathSource(KRDPathSource* pathSource,
                                                             const KRDAffineGeometry* geometry, KRSStyle* style)
 {
@@ -67,8 +60,7 @@ void KRAppShapeInfo::initCopyForDowngradeFromOriginal(const KRDDrawableInfo& ori
 void KRAppShapeInfo::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
 {
     KRDShapeInfo::encodeWithXMLArchiver(archiver, node, version);
-    xmlNsPtr ns = version < kSharedNamespaceShapeAttributesVersion && CastellanNamespace ? CastellanNamespace
-                                                                                      : KeyrackNamespace;
+    xmlNsPtr ns = KRAppAttributeNamespaceForVersion(version);
     kraxmlSetBoolNsPropDefaultOrRaise(node, ns, "linkable", isLinkable(), false);
     kraxmlSetBoolNsPropDefaultOrRaise(node, ns, "textbox", mIsTextBox, false);
     kraxmlSetDoubleNsPropDefaultOrRaise(node, ns, "max-attachment-scale-x", mMaxSizeScaleFactorForAttachments.width, 1.0);

@@ -23,13 +23,6 @@
 
 TV_DEFINE_CLASS(KRAppTextBoxChainArchive, Object)
 
-namespace {
-
-/// The first document version whose chain attributes are in the shared namespace.
-constexpr KRAVersion kSharedNamespaceChainAttributesVersion = 72007010201ULL;
-
-} // namespace
-
 KRAppTextBoxChainArchive::KRAppTextBoxChainArchive() : mTextBoxes(MutableArray::make()) {}
 
 Ref<MutableArray> KRAppTextBoxChainArchive::textBoxChainArchivesForDrawables(const Set& drawables)
@@ -89,8 +82,7 @@ void KRAppTextBoxChainArchive::applyAfterUnarchiving()
 
 void KRAppTextBoxChainArchive::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
 {
-    xmlNsPtr ns = version < kSharedNamespaceChainAttributesVersion && CastellanNamespace ? CastellanNamespace
-                                                                                      : KeyrackNamespace;
+    xmlNsPtr ns = KRAppAttributeNamespaceForVersion(version);
     std::int32_t order = 0;
     for (const Ref<Object>& box : mTextBoxes->objects()) {
         if (!kraxmlHasNameForClass(box->objectClass()))
