@@ -9,8 +9,7 @@
 #include "RZPodcastSubscribeOfferInfo.h"
 #include "RZRSSInfo.h"
 #include "RZSlideshowInfo.h"
-
-#include "QPProgramBundle.h"
+#include "RZStringAdditions.h"
 
 #include "KRArchivingUtils.h"
 
@@ -26,9 +25,7 @@ QString RZBadgeInfo::accessibilityDescription() const
 {
     if (!mAccessibilityDescription.isEmpty())
         return mAccessibilityDescription;
-    const QString key = accessibilityDescriptionKey();
-    const Ref<Bundle> bundle = QPProgramBundle();
-    return bundle ? bundle->localizedString(key, QString()) : key;
+    return programLocalizedString(accessibilityDescriptionKey());
 }
 
 const Class& RZBadgeInfo::preferredRepClass() const

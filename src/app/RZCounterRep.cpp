@@ -1,6 +1,6 @@
 #include "RZCounterRep.h"
 
-#include "QPProgramBundle.h"
+#include "RZStringAdditions.h"
 
 #include "Accessibility.h"
 #include "String.h"
@@ -31,7 +31,5 @@ Ref<Object> RZCounterRep::accessibilityAttributeValue(const QString& attribute) 
 {
     if (attribute != AccessibilityAttribute::Description)
         return RZBadgeRep::accessibilityAttributeValue(attribute);
-    const Ref<Bundle> bundle = QPProgramBundle();
-    const QString key = QStringLiteral("counter");
-    return str(bundle ? bundle->localizedString(key, QString()) : key);
+    return str(programLocalizedString(QStringLiteral("counter")));
 }
