@@ -9,7 +9,6 @@
 #include "RZPodcastSubscribeOfferInfo.h"
 #include "RZRSSInfo.h"
 #include "RZSlideshowInfo.h"
-#include "RZStringAdditions.h"
 
 #include "QPProgramBundle.h"
 
@@ -101,7 +100,6 @@ Ref<KRDDrawableInfo> RZDrawableStorage::pBadgeForSubscription(const QString& ima
         return nullptr;
     if (!badge->initWithFilteredImage(image.get(), geometry.get(), style.get(), false))
         return nullptr;
-    badge->setAccessibilityDescription(programLocalizedString(badge->accessibilityDescriptionKey()));
     return badge;
 }
 
