@@ -81,8 +81,9 @@ std::vector<const KRSStyle*> textStyles(const KRSStyle* const* styles, unsigned 
 
 Ref<Font> substituteFontForString(const Ref<Font>& font, const QString& string)
 {
-    if (!font || string.isEmpty() || KRWPFontCoversAllCharactersInString(*font, string))
+    if (!font || string.isEmpty())
         return font;
+    // One pass finds the first character the font lacks; past the end means it has them all.
     const std::uint32_t missing =
         KRWPFontCoversCharactersInText(*font, reinterpret_cast<const char16_t*>(string.utf16()), 0,
                                        std::uint32_t(string.size()));
