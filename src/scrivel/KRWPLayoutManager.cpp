@@ -260,7 +260,8 @@ KRWPContainer* KRWPLayoutManager::containerForAnchoredCharIndex(std::uint32_t in
 
 namespace {
 
-/// Steps 3 to 5 of finding the caret's container, the same with and without validation.
+/// The caret's container once the search has stopped moving on: back over containers without
+/// lines, then refused when the index lies outside it. The same with and without validation.
 KRWPContainer* settleCaretContainer(const std::vector<Ref<KRWPContainer>>& containers, std::uint32_t found,
                                     std::uint32_t index)
 {

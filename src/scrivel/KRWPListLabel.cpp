@@ -81,8 +81,9 @@ std::vector<const KRSStyle*> textStyles(const KRSStyle* const* styles, unsigned 
 
 Ref<Font> substituteFontForString(const Ref<Font>& font, const QString& string)
 {
-    if (!font || string.isEmpty() || KRWPFontCoversAllCharactersInString(*font, string))
+    if (!font || string.isEmpty())
         return font;
+    // One pass finds the first character the font lacks; past the end means it has them all.
     const std::uint32_t missing =
         KRWPFontCoversCharactersInText(*font, reinterpret_cast<const char16_t*>(string.utf16()), 0,
                                        std::uint32_t(string.size()));
@@ -146,12 +147,7 @@ Ref<KRWPListLabel> KRWPListLabel::createWithLevel(int level, KRWPTopicNumbers* t
     label->initCommon(level, listStyle);
     label->mScaleTextPercent = scaleTextPercent;
     label->mTopicNumber = nextTopicNumber(styles, styleCount, topicNumbers, listStyle, level, restart);
-    if (label->labelType() == Image) {
-        label->pCalcImageSizeForStyles(styles, styleCount, textBodyStyle);
-    } else if (label->labelType() == Text) {
-        label->computeString(topicNumbers);
-        label->pCalcSizeOfStringForStyles(styles, styleCount, textBodyStyle);
-    }
+    label->measure(styles, styleCount, textBodyStyle, topicNumbers);
     return label;
 }
 
@@ -186,13 +182,19 @@ Ref<KRWPListLabel> KRWPListLabel::createWithTopicNumber(std::uint32_t topicNumbe
     auto label = Ref<KRWPListLabel>::adopt(new KRWPListLabel);
     label->initCommon(0, listStyle);
     label->mTopicNumber = topicNumber;
-    if (label->labelType() == Image) {
-        label->pCalcImageSizeForStyles(styles, styleCount, nullptr);
-    } else if (label->labelType() == Text) {
-        label->computeString(nullptr);
-        label->pCalcSizeOfStringForStyles(styles, styleCount, nullptr);
-    }
+    label->measure(styles, styleCount, nullptr, nullptr);
     return label;
+}
+
+void KRWPListLabel::measure(const KRSStyle* const* styles, unsigned styleCount, const KRSStyle* textBodyStyle,
+                            KRWPTopicNumbers* topicNumbers)
+{
+    if (labelType() == Image) {
+        pCalcImageSizeForStyles(styles, styleCount, textBodyStyle);
+    } else if (labelType() == Text) {
+        computeString(topicNumbers);
+        pCalcSizeOfStringForStyles(styles, styleCount, textBodyStyle);
+    }
 }
 
 void KRWPListLabel::computeString(KRWPTopicNumbers* topicNumbers)

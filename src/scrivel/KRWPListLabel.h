@@ -121,6 +121,9 @@ private:
                                     const KRSStyle* textBodyStyle);
     void pCalcImageSizeForStyles(const KRSStyle* const* styles, unsigned styleCount, const KRSStyle* textBodyStyle);
     void computeString(KRWPTopicNumbers* topicNumbers);
+    /// The string and size of a text label, or the size of a picture label.
+    void measure(const KRSStyle* const* styles, unsigned styleCount, const KRSStyle* textBodyStyle,
+                 KRWPTopicNumbers* topicNumbers);
     void drawText(GraphicsContext& context, float x, float baseline, bool blackAndWhite,
                   const KRSStyle* const* styles, unsigned styleCount) const;
     void drawImage(GraphicsContext& context, const Rect& rect, KRRCanvas* canvas) const;

@@ -56,9 +56,14 @@ std::size_t KRWPTopicNumbers::entryForListStyle(KRWPListStyle* style) const
     return std::size_t(found - mLists.begin());
 }
 
+bool KRWPTopicNumbers::entryIsFor(std::size_t index, const KRWPListStyle* style) const
+{
+    return index < mLists.size() && mLists[index].mListStyle == style;
+}
+
 bool KRWPTopicNumbers::entryHoldsLabelAtOrAbove(std::size_t index, const KRWPListStyle* style, int level) const
 {
-    if (index >= mLists.size() || mLists[index].mListStyle != style)
+    if (!entryIsFor(index, style))
         return false;
     for (int l = std::min(level, int(kLevelCount) - 1); l >= 0; --l) {
         if (mLists[index].mLabels[std::size_t(l)])
@@ -106,7 +111,7 @@ bool KRWPTopicNumbers::lookBack(KRWPListStyle* style, int searchLevel)
             const Ref<KRWPListLabel> label = hint->allocLabelForStyle(style, searchLevel);
             if (label && label->isNumeric()) {
                 const std::size_t index = entryForListStyle(style);
-                if (index < mLists.size() && mLists[index].mListStyle == style) {
+                if (entryIsFor(index, style)) {
                     Ref<KRWPListLabel>& slot = mLists[index].mLabels[std::size_t(searchLevel)];
                     if (!slot)
                         slot = label;
@@ -131,7 +136,7 @@ bool KRWPTopicNumbers::lookBack(KRWPListStyle* style, int searchLevel)
             if (level < 0 || level >= int(kLevelCount))
                 continue;
             const std::size_t index = entryForListStyle(labelStyle);
-            const bool exists = index < mLists.size() && mLists[index].mListStyle == labelStyle;
+            const bool exists = entryIsFor(index, labelStyle);
             if (exists) {
                 if (!entryHoldsLabelAtOrAbove(index, labelStyle, level) && label->isNumeric())
                     mLists[index].mLabels[std::size_t(level)] = Ref<KRWPListLabel>::retain(label);
@@ -187,7 +192,7 @@ std::uint32_t KRWPTopicNumbers::topicNumberForList(KRWPListStyle* list, int leve
     if (level < 0 || level >= int(kLevelCount))
         return start;
     const std::size_t index = entryForListStyle(canonical, level);
-    if (index >= mLists.size() || mLists[index].mListStyle != canonical)
+    if (!entryIsFor(index, canonical))
         return start;
     const PLabelsListEntry& entry = mLists[index];
     if (const KRWPListLabel* label = entry.mLabels[std::size_t(level)].get())
@@ -202,7 +207,7 @@ void KRWPTopicNumbers::setListLabelForList(KRWPListStyle* list, int level, KRWPL
     if (level < 0 || level >= int(kLevelCount))
         return;
     std::size_t index = entryForListStyle(canonical);
-    if (index >= mLists.size() || mLists[index].mListStyle != canonical)
+    if (!entryIsFor(index, canonical))
         insertEntry(index, canonical);
     PLabelsListEntry& entry = mLists[index];
     Ref<KRWPListLabel> displaced;
@@ -235,7 +240,7 @@ void KRWPTopicNumbers::backUpByOne()
     KRWPListStyle* canonical = canonize(label->listStyle());
     const int level = label->level();
     const std::size_t index = entryForListStyle(canonical);
-    if (index >= mLists.size() || mLists[index].mListStyle != canonical || level < 0 || level >= int(kLevelCount)) {
+    if (!entryIsFor(index, canonical) || level < 0 || level >= int(kLevelCount)) {
         KRU_ASSERT(false, "Inconsistent state while backing up");
         return;
     }
@@ -251,7 +256,7 @@ void KRWPTopicNumbers::backUpByOne()
         KRWPListStyle* previousStyle = canonize(previous->listStyle());
         const std::size_t previousIndex = entryForListStyle(previousStyle);
         const int previousLevel = previous->level();
-        if (previousIndex >= mLists.size() || mLists[previousIndex].mListStyle != previousStyle || previousLevel < 0 ||
+        if (!entryIsFor(previousIndex, previousStyle) || previousLevel < 0 ||
             previousLevel >= int(kLevelCount)) {
             KRU_ASSERT(false, "Inconsistent state(2) while backing up");
             return;
@@ -268,7 +273,7 @@ KRWPListLabel* KRWPTopicNumbers::parentForLabel(const KRWPListLabel* label)
     KRWPListStyle* canonical = canonize(label->listStyle());
     const int level = std::min(label->level(), int(kLevelCount));
     const std::size_t index = entryForListStyle(canonical, level - 1);
-    if (index >= mLists.size() || mLists[index].mListStyle != canonical)
+    if (!entryIsFor(index, canonical))
         return nullptr;
     for (int l = level - 1; l >= 0; --l) {
         if (KRWPListLabel* parent = mLists[index].mLabels[std::size_t(l)].get())
@@ -338,7 +343,7 @@ KRWPListLabel* KRWPTopicNumbers::labelForList(KRWPListStyle* list, int level) co
 {
     KRWPListStyle* canonical = canonize(list);
     const std::size_t index = entryForListStyle(canonical);
-    if (index >= mLists.size() || mLists[index].mListStyle != canonical || level < 0 || level >= int(kLevelCount))
+    if (!entryIsFor(index, canonical) || level < 0 || level >= int(kLevelCount))
         return nullptr;
     return mLists[index].mLabels[std::size_t(level)].get();
 }
@@ -347,7 +352,7 @@ int KRWPTopicNumbers::currentLevelForList(KRWPListStyle* list) const
 {
     KRWPListStyle* canonical = canonize(list);
     const std::size_t index = entryForListStyle(canonical);
-    if (index >= mLists.size() || mLists[index].mListStyle != canonical)
+    if (!entryIsFor(index, canonical))
         return -1;
     return mLists[index].mCurrentLevel;
 }

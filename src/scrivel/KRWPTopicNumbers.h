@@ -94,6 +94,8 @@ private:
         Ref<KRWPListLabel> mPrevLabel;
     };
 
+    /// Whether the entry at the index (as the search gives it) is the style's own.
+    bool entryIsFor(std::size_t index, const KRWPListStyle* style) const;
     bool entryHoldsLabelAtOrAbove(std::size_t index, const KRWPListStyle* style, int level) const;
     std::size_t insertEntry(std::size_t index, KRWPListStyle* style);
     /// Looks back through the containers before the covered ones; answers whether an entry was
