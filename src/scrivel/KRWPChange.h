@@ -35,7 +35,9 @@ public:
     std::int32_t subType() const { return mSubType; }
     std::uint32_t undoGroup() const { return mUndoGroup; }
     bool isInsertion() const { return mChangeKind == 5; }
-    virtual bool isDeletion() const { return mChangeKind == 6 || mChangeKind == 7; }
+    /// Whether changes of the kind delete text: a deletion or the deletion half of a replacement.
+    static bool isDeletionKind(std::int32_t changeKind) { return changeKind == 6 || changeKind == 7; }
+    virtual bool isDeletion() const { return isDeletionKind(mChangeKind); }
     bool hidden() const override { return mHidden; }
     void setHidden(bool hidden) override { mHidden = hidden; }
     /// How the change's mark shows the text it covers: its font colour ("fontColor"), underline

@@ -18,7 +18,7 @@ Ref<Object> KRWPChangeFactory::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchive
 {
     const int kind = IndexOfNSAttributeValue(20, sKRWPChangeKindNames, node, KeyrackNamespace, "kind");
     Ref<KRWPChange> change;
-    if (kind == 6 || kind == 7)
+    if (KRWPChange::isDeletionKind(kind))
         change = KRWPChangeDeletion::create(nullptr, nullptr, kind, 0, nullptr, 0, false);
     else
         change = KRWPChange::createForReading();

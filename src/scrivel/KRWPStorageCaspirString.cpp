@@ -2,6 +2,7 @@
 // attributes of its styles, links, list labels and attachment pictures.
 
 #include "KRWPStorage.h"
+#include "KRWPStorageCaspirStringSupport.h"
 
 #include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
@@ -66,18 +67,9 @@ namespace {
 /// The width of the line that a right indent is measured against when it becomes a tail indent.
 constexpr float kAssumedLineWidth = 468.0f;
 
-float floatProperty(const KRSStyle* style, const QString& key, float fallback = 0)
-{
-    if (!style)
-        return fallback;
-    const Ref<Number> number = objectCast<Number>(style->valueForProperty(key));
-    return number ? number->floatValue() : fallback;
-}
-
-bool isParagraphEnd(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar(0x2029);
-}
+using KRWPCaspirStringSupport::floatProperty;
+using KRWPCaspirStringSupport::isParagraphEnd;
+using KRWPCaspirStringSupport::styleObject;
 
 /// The range of the string's paragraph around the index, with its break.
 Range stringParagraphRange(const QString& string, std::uint32_t index)
@@ -135,11 +127,6 @@ QString markerPlaceholderForListType(std::int32_t listType)
     default:
         return QStringLiteral("{decimal}");
     }
-}
-
-KRSStyle* styleObject(Object* object)
-{
-    return isNullObject(object) ? nullptr : dynamic_cast<KRSStyle*>(object);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // a storage, its attributes made styles of the storage's stylesheet.
 
 #include "KRWPStorage.h"
+#include "KRWPStorageCaspirStringSupport.h"
 
 #include "KRWPAttachment.h"
 #include "KRWPAttributeTable.h"
@@ -56,32 +57,20 @@ constexpr std::uint32_t kMaximumMarkerLength = 20;
 /// The tab interval assumed when neither the platform style nor the paragraph gives one.
 constexpr float kFallbackTabInterval = 36.0f;
 
-bool endsStringParagraph(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar(0x2029);
-}
+using KRWPCaspirStringSupport::floatProperty;
+using KRWPCaspirStringSupport::isParagraphEnd;
+using KRWPCaspirStringSupport::styleObject;
 
 /// The string's paragraph that starts at the index, with its break.
 Range stringParagraphFrom(const QString& string, std::uint32_t start)
 {
     const std::uint32_t length = std::uint32_t(string.size());
     std::uint32_t end = start;
-    while (end < length && !endsStringParagraph(string.at(qsizetype(end))))
+    while (end < length && !isParagraphEnd(string.at(qsizetype(end))))
         ++end;
     if (end < length)
         ++end;
     return Range{start, end - start};
-}
-
-float floatPropertyOrZero(const KRSStyle* style, const QString& key)
-{
-    const Ref<Number> number = objectCast<Number>(style->valueForProperty(key));
-    return number ? number->floatValue() : 0;
-}
-
-KRSStyle* importedStyle(Object* object)
-{
-    return isNullObject(object) ? nullptr : dynamic_cast<KRSStyle*>(object);
 }
 
 std::int32_t tabAlignmentFromPlatform(TextTabType type)
@@ -251,7 +240,7 @@ void KRWPStorage::pMapAttributesFromAttributedString(const AttributedString& str
             if (storageRun.location != c || storageRun.length == 0)
                 storageRun = Range{c, 1};
             const Ref<MutableDictionary> properties = KRWPPropertyConverter::mapCharacterPropertiesFromNS(*attributes);
-            KRSStyle* characterStyle = importedStyle(characterStyleAtCharIndex(storageRun.location));
+            KRSStyle* characterStyle = styleObject(characterStyleAtCharIndex(storageRun.location));
             Ref<KRSStyle> variation;
             if (properties && usedParagraphStyle && stylesheet())
                 variation = KRWPVariationOfCharacterStyle(*stylesheet(), characterStyle, usedParagraphStyle,
@@ -406,7 +395,7 @@ std::uint32_t KRWPStorage::pMapListStylesFromAttributedString(const AttributedSt
         }
         // The label marker stands between a tab opening the paragraph and the next tab.
         std::uint32_t textEnd = std::uint32_t(paragraph.end());
-        if (textEnd > start && endsStringParagraph(text.at(qsizetype(textEnd) - 1)))
+        if (textEnd > start && isParagraphEnd(text.at(qsizetype(textEnd) - 1)))
             --textEnd;
         if (text.at(qsizetype(start)) != u'\t')
             continue;
@@ -419,7 +408,7 @@ std::uint32_t KRWPStorage::pMapListStylesFromAttributedString(const AttributedSt
         const std::vector<TextTab>& stops = platformStyle->tabStops();
         float interval = platformStyle->defaultTabInterval();
         if (interval <= 0)
-            interval = paragraphStyle ? floatPropertyOrZero(paragraphStyle, KRWPDefaultTabStopsProperty()) : 0;
+            interval = paragraphStyle ? floatProperty(paragraphStyle, KRWPDefaultTabStopsProperty()) : 0;
         if (interval <= 0)
             interval = kFallbackTabInterval;
         const float a1 = stops.empty() ? interval : stops[0].location;
@@ -447,7 +436,7 @@ std::uint32_t KRWPStorage::pMapListStylesFromAttributedString(const AttributedSt
         setVisibleParagraphLevel(level, parIndex);
 
         paragraphStyle = visibleParagraphStyleAtParIndex(parIndex);
-        Ref<KRSStyle> listStyle = paragraphStyle ? Ref<KRSStyle>::retain(importedStyle(
+        Ref<KRSStyle> listStyle = paragraphStyle ? Ref<KRSStyle>::retain(styleObject(
                                                        paragraphStyle->valueForProperty(KRWPListStyleProperty()).get()))
                                                  : nullptr;
         if (!listStyle)

@@ -32,8 +32,11 @@ struct ChangeQueryHit {
     Ref<Object> change;
 };
 
+/// Gathers the changes over the range; with `firstOnly`, stops at the first one found, which is
+/// all a yes-or-no question needs.
 void changeQueryCollect(const KRWPStorage& storage, Range range, bool includingAttachments,
-                        std::vector<ChangeQueryHit>& hits, std::unordered_set<const Object*>& seen)
+                        std::vector<ChangeQueryHit>& hits, std::unordered_set<const Object*>& seen,
+                        bool firstOnly = false)
 {
     KRWPAttributeTableContainer* container = storage.attributeTableContainer();
     for (std::uint32_t slot = 0; container && slot < container->SlotCount(); ++slot) {
@@ -49,6 +52,8 @@ void changeQueryCollect(const KRWPStorage& storage, Range range, bool includingA
                 continue;
             seen.insert(change);
             hits.push_back({run.location, Ref<Object>::retain(change)});
+            if (firstOnly)
+                return;
         }
     }
     if (!includingAttachments)
@@ -93,6 +98,6 @@ bool KRWPStorage::hasTrackedChangesIntersectingRange(Range range) const
 {
     std::vector<ChangeQueryHit> hits;
     std::unordered_set<const Object*> seen;
-    changeQueryCollect(*this, range, false, hits, seen);
+    changeQueryCollect(*this, range, false, hits, seen, true);
     return !hits.empty();
 }
