@@ -28,11 +28,6 @@ constexpr std::uint32_t kMarkerTableTypes[] = {kParagraphTable,         kSection
                                                kAttachmentTable,        kFootnoteAttachmentTable,
                                                kParagraphBackupTable,   kSectionBackupTable,    kLayoutStyleBackupTable};
 
-bool containerIsChangeClass(std::uint32_t tableClass)
-{
-    return tableClass >= kChangeTrackTableClass && tableClass <= kCTInsertionsTableClass;
-}
-
 template <class T>
 std::unique_ptr<KRWPAttributeTable> copyTableAs(const KRWPAttributeTable* source)
 {
@@ -216,7 +211,7 @@ const std::uint32_t* KRWPAttributeTableContainer::TableIndexesForChanges(std::ui
 {
     m_scratchIndexes.clear();
     for (std::uint32_t i = kStaticTableCount; i < m_tables.size(); ++i) {
-        if (m_tables[i] && containerIsChangeClass(m_tables[i]->TableClass()))
+        if (m_tables[i] && KRWPIsChangeTrackingTableClass(m_tables[i]->TableClass()))
             m_scratchIndexes.push_back(i);
     }
     if (count)
@@ -227,7 +222,7 @@ const std::uint32_t* KRWPAttributeTableContainer::TableIndexesForChanges(std::ui
 bool KRWPAttributeTableContainer::HasNonEmptyChangeTable() const
 {
     for (std::uint32_t i = kStaticTableCount; i < m_tables.size(); ++i) {
-        if (m_tables[i] && containerIsChangeClass(m_tables[i]->TableClass()) && m_tables[i]->Count() > 0)
+        if (m_tables[i] && KRWPIsChangeTrackingTableClass(m_tables[i]->TableClass()) && m_tables[i]->Count() > 0)
             return true;
     }
     return false;

@@ -40,6 +40,13 @@ enum AttributeTableClass : std::uint32_t {
     kWarningsMarkupTableClass = 6,
 };
 
+/// Whether a table class is one of the four classes of change-tracking tables (changes,
+/// changed paragraphs, deletions, insertions).
+constexpr bool KRWPIsChangeTrackingTableClass(std::uint32_t tableClass)
+{
+    return tableClass >= kChangeTrackTableClass && tableClass <= kCTInsertionsTableClass;
+}
+
 /// How a run record changed, as recorded for undo.
 enum UpdateMode : std::uint32_t {
     kUpdateModeInsert = 0,

@@ -347,7 +347,7 @@ Ref<KRWPStorage> KRWPStorage::fastCopyWithStylesheet(KRSStylesheet* stylesheet, 
         const std::uint32_t tableClass = table->TableClass();
         if (tableClass == kAnnotationTableClass)
             copy->cloneSmartFieldsWithTableIndex(i, stylesheet, map.get());
-        else if (tableClass >= kChangeTrackTableClass && tableClass <= kCTInsertionsTableClass)
+        else if (KRWPIsChangeTrackingTableClass(tableClass))
             copy->cloneChangesWithTableIndex(i, stylesheet, map.get());
     }
     if (otherSheet)

@@ -36,11 +36,6 @@ std::uint32_t kindOfTable(const KRWPAttributeTable& table, std::uint32_t slot)
     return kDynamicTable + table.TableClass();
 }
 
-bool isChangeTrackingClass(std::uint32_t tableClass)
-{
-    return tableClass >= kChangeTrackTableClass && tableClass <= kCTInsertionsTableClass;
-}
-
 void setParentStorageOf(Object* object, KRWPStorage* storage)
 {
     if (auto* attachment = dynamic_cast<KRWPAttachment*>(object))
@@ -73,7 +68,7 @@ void KRWPStorage::deflateTables(KRWPAttributeTableContainer* container, const QS
     bool hasChangeTables = false;
     for (std::uint32_t slot = kStaticTableCount; slot < container->TableCount(); ++slot) {
         const KRWPAttributeTable* table = container->TableAtIndex(slot);
-        if (table && table->Count() > 0 && isChangeTrackingClass(table->TableClass()))
+        if (table && table->Count() > 0 && KRWPIsChangeTrackingTableClass(table->TableClass()))
             hasChangeTables = true;
     }
 

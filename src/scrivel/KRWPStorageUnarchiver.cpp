@@ -1086,7 +1086,7 @@ void KRWPStorageUnarchiver::appendAttachment(Object* object)
         if (!other || other == table || !other->TracksStyles() || other->TracksBreaks())
             continue;
         const std::uint32_t tableClass = other->TableClass();
-        if (tableClass >= kChangeTrackTableClass && tableClass <= kCTInsertionsTableClass)
+        if (KRWPIsChangeTrackingTableClass(tableClass))
             continue;
         const std::uint32_t last = other->Count();
         if (last == 0 || !other->ObjectAtIndex(last - 1) || other->OffsetAtIndex(last - 1) >= at)
