@@ -470,17 +470,24 @@ bool parseString(const char* value, QString* out)
     return true;
 }
 
-bool getString(xmlNodePtr node, NsMode mode, xmlNsPtr ns, const char* name, QString* value)
+/// A fetched attribute's text as a string into `value`, which is left alone when the text is not
+/// UTF-8.
+bool takeString(const AttributeText& textValue, QString* value)
 {
-    AttributeText textValue;
-    if (!fetch(node, mode, ns, name, &textValue))
-        return false;
     QString parsed;
     if (!parseString(textValue.get(), &parsed))
         return false;
     if (value)
         *value = parsed.isNull() ? QStringLiteral("") : std::move(parsed);
     return true;
+}
+
+bool getString(xmlNodePtr node, NsMode mode, xmlNsPtr ns, const char* name, QString* value)
+{
+    AttributeText textValue;
+    if (!fetch(node, mode, ns, name, &textValue))
+        return false;
+    return takeString(textValue, value);
 }
 
 bool setString(xmlNodePtr node, xmlNsPtr ns, const char* name, const QString& value)
@@ -622,12 +629,7 @@ bool kraxmlGetNSStringNsProp(xmlNodePtr node, xmlNsPtr ns, const char* name, QSt
             *value = QString();
         return false;
     }
-    QString parsed;
-    if (!parseString(textValue.get(), &parsed))
-        return false;
-    if (value)
-        *value = parsed.isNull() ? QStringLiteral("") : std::move(parsed);
-    return true;
+    return takeString(textValue, value);
 }
 bool kraxmlGetNSStringNoNsProp(xmlNodePtr node, const char* name, QString* value)
 {

@@ -1,31 +1,22 @@
 #include "KRSentenceSplitter.h"
 
-#include <QChar>
+#include "TextBreakLocator.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include <QChar>
 
 #include <map>
 
 struct KRSentenceSplitter::Private {
-    std::map<QString, std::unique_ptr<icu::BreakIterator>> iterators;
+    std::map<QString, std::unique_ptr<TextBreakLocator>> locators;
 
-    icu::BreakIterator* iteratorFor(const QString& language)
+    const TextBreakLocator* locatorFor(const QString& language)
     {
-        auto found = iterators.find(language);
-        if (found != iterators.end())
+        auto found = locators.find(language);
+        if (found != locators.end())
             return found->second.get();
-        UErrorCode status = U_ZERO_ERROR;
-        const QByteArray name = language.toUtf8();
-        const icu::Locale locale = language.isEmpty() ? icu::Locale::getRoot() : icu::Locale(name.constData());
-        std::unique_ptr<icu::BreakIterator> iterator(icu::BreakIterator::createSentenceInstance(locale, status));
-        if (U_FAILURE(status))
-            iterator.reset();
-        icu::BreakIterator* result = iterator.get();
         // A language that failed is not tried again: the root rules are as good as it gets.
-        iterators.emplace(language, std::move(iterator));
-        return result;
+        return locators.emplace(language, TextBreakLocator::create(TextBreakLocator::Type::Sentence, language))
+            .first->second.get();
     }
 };
 
@@ -45,28 +36,25 @@ Range KRSentenceSplitter::rangeOfSentenceAtIndex(std::uint32_t index, const QStr
     const auto length = std::uint32_t(string.size());
     if (length == 0 || index > length)
         return Range::notFound();
-    icu::BreakIterator* iterator = d->iteratorFor(language);
-    if (!iterator)
-        iterator = d->iteratorFor(QString());
-    if (!iterator)
+    const TextBreakLocator* locator = d->locatorFor(language);
+    if (!locator)
+        locator = d->locatorFor(QString());
+    if (!locator)
         return Range::notFound();
 
-    const icu::UnicodeString text(false, reinterpret_cast<const UChar*>(string.utf16()), int32_t(length));
-    iterator->setText(text);
-    const auto at = int32_t(index < length ? index : length - 1);
-    int32_t end = iterator->following(at);
-    if (end == icu::BreakIterator::DONE)
-        end = int32_t(length);
-    int32_t start = iterator->preceding(at + 1);
-    if (start == icu::BreakIterator::DONE)
+    const auto* units = reinterpret_cast<const char16_t*>(string.utf16());
+    const std::uint32_t at = index < length ? index : length - 1;
+    // The ends of the text stand in where no break is found.
+    std::uint32_t end = length;
+    if (locator->findBreak(units, length, at, 0, &end) != 0)
+        end = length;
+    std::uint32_t start = 0;
+    if (locator->findBreak(units, length, at + 1, TextBreakLocator::Backwards, &start) != 0)
         start = 0;
-    // The iterator keeps pointing at the text it was given; leave it on one that stays.
-    static const icu::UnicodeString empty;
-    iterator->setText(empty);
 
     if (!includeWhitespace) {
-        while (end > start && QChar(string.at(end - 1)).isSpace())
+        while (end > start && QChar(string.at(qsizetype(end) - 1)).isSpace())
             --end;
     }
-    return {std::uint32_t(start), std::uint32_t(end - start)};
+    return {start, end - start};
 }

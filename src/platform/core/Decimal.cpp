@@ -234,10 +234,9 @@ QString Decimal::toString() const
     // Written into one buffer, on the stack for any normalised value: writers call this for every
     // number they put out.
     char onStack[TextCapacity];
-    const std::size_t longest = longestDecimalText(*this);
-    if (longest <= sizeof onStack)
-        return QString::fromLatin1(onStack, qsizetype(writeDecimalText(*this, onStack)));
-    std::string onHeap(longest, '\0');
+    if (const std::size_t length = toCharacters(onStack))
+        return QString::fromLatin1(onStack, qsizetype(length));
+    std::string onHeap(longestDecimalText(*this), '\0');
     return QString::fromLatin1(onHeap.data(), qsizetype(writeDecimalText(*this, onHeap.data())));
 }
 

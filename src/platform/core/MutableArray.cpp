@@ -9,14 +9,14 @@ TV_DEFINE_CLASS(MutableArray, Array)
 
 namespace {
 
-// The array's class name is asked only when there is something to report: the check runs for
-// every member added.
-void raiseIfNil(const Ref<Object>& object, const Object& array, const char* selector)
+// Raises for a null member, or one the array's collection checks refuse. The array's class name
+// is asked only when there is something to report: the check runs for every member added.
+void checkNewMember(const Ref<Object>& object, const Object& array, const char* selector)
 {
-    if (object)
-        return;
-    raiseException(ExceptionName::InvalidArgument,
-        QStringLiteral("*** -[%1 %2]: attempt to insert nil object").arg(array.className(), QLatin1String(selector)));
+    if (!object)
+        raiseException(ExceptionName::InvalidArgument,
+            QStringLiteral("*** -[%1 %2]: attempt to insert nil object").arg(array.className(), QLatin1String(selector)));
+    detail::validateCollectionMember(object.get(), array.objectClass());
 }
 
 } // namespace
@@ -30,18 +30,15 @@ Ref<MutableArray> MutableArray::make(std::vector<Ref<Object>> objects)
 {
     Ref<MutableArray> array = Ref<MutableArray>::adopt(new MutableArray());
     // Every member is checked as addObject checks it; the vector itself becomes the storage.
-    for (const Ref<Object>& object : objects) {
-        raiseIfNil(object, *array, "addObject:");
-        detail::validateCollectionMember(object.get(), array->objectClass());
-    }
+    for (const Ref<Object>& object : objects)
+        checkNewMember(object, *array, "addObject:");
     array->m_objects = std::move(objects);
     return array;
 }
 
 void MutableArray::addObject(Ref<Object> object)
 {
-    raiseIfNil(object, *this, "addObject:");
-    detail::validateCollectionMember(object.get(), objectClass());
+    checkNewMember(object, *this, "addObject:");
     m_objects.push_back(std::move(object));
 }
 
@@ -54,8 +51,7 @@ void MutableArray::addObjectsFromArray(const Array& other)
 
 void MutableArray::insertObject(Ref<Object> object, std::size_t index)
 {
-    raiseIfNil(object, *this, "insertObject:atIndex:");
-    detail::validateCollectionMember(object.get(), objectClass());
+    checkNewMember(object, *this, "insertObject:atIndex:");
     if (index != m_objects.size())
         raiseIfOutOfBounds(index, "insertObject:atIndex:");
     m_objects.insert(m_objects.begin() + std::ptrdiff_t(index), std::move(object));
@@ -97,8 +93,7 @@ void MutableArray::removeObjectIdenticalTo(const Object* object)
 
 void MutableArray::replaceObjectAtIndex(std::size_t index, Ref<Object> object)
 {
-    raiseIfNil(object, *this, "replaceObjectAtIndex:withObject:");
-    detail::validateCollectionMember(object.get(), objectClass());
+    checkNewMember(object, *this, "replaceObjectAtIndex:withObject:");
     raiseIfOutOfBounds(index, "replaceObjectAtIndex:withObject:");
     std::swap(m_objects[index], object);
 }

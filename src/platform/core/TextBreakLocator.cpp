@@ -26,6 +26,8 @@ std::unique_ptr<TextBreakLocator> TextBreakLocator::create(Type type, const QStr
         kind = UBRK_LINE;
     else if (type == Type::Character)
         kind = UBRK_CHARACTER;
+    else if (type == Type::Sentence)
+        kind = UBRK_SENTENCE;
     const QByteArray name = locale.toUtf8();
     UErrorCode error = U_ZERO_ERROR;
     auto engine = std::make_unique<Engine>();

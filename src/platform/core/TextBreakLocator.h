@@ -6,14 +6,14 @@
 #include <memory>
 #include <mutex>
 
-/// The platform's Unicode text-break service: finds the word, line or character boundaries of a
-/// run of UTF-16 units. One locator serves any number of texts; it is safe to share between
-/// threads (a search holds its lock while it runs).
+/// The platform's Unicode text-break service: finds the word, line, sentence or character
+/// boundaries of a run of UTF-16 units. One locator serves any number of texts; it is safe to
+/// share between threads (a search holds its lock while it runs).
 ///
 /// A search never copies the text: the units must stay valid for the length of the call.
 class TextBreakLocator {
 public:
-    enum class Type { Character, Word, Line };
+    enum class Type { Character, Word, Line, Sentence };
     /// Search options; without `Backwards` the search goes forwards.
     enum Option : unsigned { Backwards = 1u };
     /// Status codes besides 0 (success).

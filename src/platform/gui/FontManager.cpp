@@ -588,14 +588,9 @@ QByteArray FontManager::fontTable(const QString& postScriptName, const char* tag
 {
     QString file;
     int index = 0;
-    {
-        std::lock_guard lock(d->mutex);
-        const FontManagerFace* face = d->face(postScriptName);
-        if (!face)
-            return QByteArray();
-        file = face->file;
-        index = face->index;
-    }
+    // The file is read outside the lock: fontFile holds it only for the look-up.
+    if (!fontFile(postScriptName, &file, &index))
+        return QByteArray();
     return fontManagerReadTable(file, index, tag);
 }
 
