@@ -40,11 +40,18 @@ bool String::isEqual(const Object* other) const
 {
     // The class record tells a string in a few pointer steps; a dynamic_cast across the shared
     // libraries compares type names, and dictionaries compare a new key with each of theirs.
+    // The two classes of the platform's own strings are told apart first, without walking up.
     if (other == this)
         return true;
-    if (!other || !other->objectClass().isSubclassOf(String::staticClass()))
+    if (!other)
         return false;
-    return static_cast<const String*>(other)->m_text == m_text;
+    const Class& cls = other->objectClass();
+    static const Class& stringClass = String::staticClass();
+    static const Class& mutableStringClass = MutableString::staticClass();
+    if (&cls != &stringClass && &cls != &mutableStringClass && !cls.isSubclassOf(stringClass))
+        return false;
+    const QString& text = static_cast<const String*>(other)->m_text;
+    return text.size() == m_text.size() && text == m_text;
 }
 
 std::size_t String::hash() const
