@@ -504,11 +504,12 @@ protected:
     /// No geometry and no style; while a scripting command is handled every field stays empty (the
     /// command fills the drawable in), not even visible.
     void init();
+    /// Registers the selector with the arguments when undo registration is enabled.
+    void p_registerUndo(const char* selector, Arguments arguments);
 
 private:
     const KRDAffineGeometry& p_absoluteGeometry() const;
     void p_dropGeometryCache();
-    void p_registerUndo(const char* selector, Arguments arguments);
     void p_post(const QString& name, Ref<Dictionary> userInfo = nullptr);
     bool p_styleIsObserved() const;
 

@@ -96,14 +96,6 @@ bool groupInfoBoolArgument(const Arguments& arguments, std::size_t index)
     return true;
 }();
 
-void groupInfoRegisterUndo(KRDGroupInfo& group, const char* selector, Arguments arguments)
-{
-    UndoManager* manager = group.undoManager();
-    if (!manager || !manager->isUndoRegistrationEnabled())
-        return;
-    manager->prepareWithInvocationTarget(&group).perform(Selector(selector), std::move(arguments));
-}
-
 Ref<Set> groupInfoKeySet(std::initializer_list<QString> keys)
 {
     Ref<MutableSet> set = MutableSet::make();
@@ -216,7 +208,7 @@ void KRDGroupInfo::setDrawables(const Array* drawables, bool manageDocumentObjec
     Ref<Array> oldMembers = m_drawables ? m_drawables : Array::make();
 
     if (registerUndo)
-        groupInfoRegisterUndo(*this, "setDrawables:manageDocumentObjects:unlink:registerUndo:",
+        p_registerUndo("setDrawables:manageDocumentObjects:unlink:registerUndo:",
             {oldMembers, Number::fromBool(manageDocumentObjects), Number::fromBool(unlink), Number::fromBool(true)});
 
     p_beginSyncingDrawableGeometries();
@@ -581,14 +573,14 @@ void KRDGroupInfo::p_setBlendMode(std::int32_t blendMode)
 {
     if (blendMode == m_blendMode)
         return;
-    groupInfoRegisterUndo(*this, "p_setBlendMode:", {Number::fromInt(m_blendMode)});
+    p_registerUndo("p_setBlendMode:", {Number::fromInt(m_blendMode)});
     m_blendMode = blendMode;
     sendChangeNotificationForProperty(KRDBlendModeProperty);
 }
 
 void KRDGroupInfo::p_setFilters(const Array* filters)
 {
-    groupInfoRegisterUndo(*this, "p_setFilters:", {m_filterInfos});
+    p_registerUndo("p_setFilters:", {m_filterInfos});
     m_filterInfos = filters ? objectCast<Array>(filters->copy()) : nullptr;
     sendChangeNotificationForProperty(KRDFiltersProperty);
 }
@@ -597,7 +589,7 @@ void KRDGroupInfo::p_setOpacity(float opacity)
 {
     if (opacity == m_opacity)
         return;
-    groupInfoRegisterUndo(*this, "p_setOpacity:", {Number::fromFloat(m_opacity)});
+    p_registerUndo("p_setOpacity:", {Number::fromFloat(m_opacity)});
     m_opacity = opacity;
     sendChangeNotificationForProperty(KRDOpacityProperty);
 }
@@ -619,13 +611,13 @@ void KRDGroupInfo::p_endSyncingDrawableGeometries()
 
 void KRDGroupInfo::p_undoableBeginSyncingDrawableGeometries()
 {
-    groupInfoRegisterUndo(*this, "p_undoableEndSyncingDrawableGeometries", {});
+    p_registerUndo("p_undoableEndSyncingDrawableGeometries", {});
     p_beginSyncingDrawableGeometries();
 }
 
 void KRDGroupInfo::p_undoableEndSyncingDrawableGeometries()
 {
-    groupInfoRegisterUndo(*this, "p_undoableBeginSyncingDrawableGeometries", {});
+    p_registerUndo("p_undoableBeginSyncingDrawableGeometries", {});
     p_endSyncingDrawableGeometries();
 }
 
@@ -633,7 +625,7 @@ void KRDGroupInfo::p_setRelativeGroupGeometry(const KRDAffineGeometry& geometry,
 {
     if (registerUndo) {
         if (Ref<KRDAffineGeometry> current = relativeGeometry())
-            groupInfoRegisterUndo(*this, "p_setRelativeGroupGeometry:registerUndo:", {current, Number::fromBool(true)});
+            p_registerUndo("p_setRelativeGroupGeometry:registerUndo:", {current, Number::fromBool(true)});
     }
     KRDDrawableInfo::setRelativeGeometry(geometry, false);
 }

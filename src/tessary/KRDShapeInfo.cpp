@@ -342,14 +342,6 @@ Ref<BezierPath> KRDShapeInfo::path() const
     return m_pathSource ? m_pathSource->path() : nullptr;
 }
 
-void KRDShapeInfo::registerShapeUndo(const char* selector, Arguments arguments)
-{
-    UndoManager* manager = undoManager();
-    if (!manager || !manager->isUndoRegistrationEnabled())
-        return;
-    manager->prepareWithInvocationTarget(this).perform(Selector(selector), std::move(arguments));
-}
-
 void KRDShapeInfo::p_setPathSource(KRDPathSource* pathSource)
 {
     m_pathSource = Ref<KRDPathSource>::retain(pathSource);
@@ -376,7 +368,7 @@ void KRDShapeInfo::setPathSource(KRDPathSource* pathSource)
     if (old && old->isRectangular() && !pathSource->isRectangular())
         resetTextColumns();
     if (old)
-        registerShapeUndo("setPathSource:", {old});
+        p_registerUndo("setPathSource:", {old});
     const int strokeTypes = supportedStrokeTypes();
     p_setPathSource(pathSource);
     if (strokeTypes == supportedStrokeTypes())
@@ -412,7 +404,7 @@ void KRDShapeInfo::setPathSourceValue(Ref<Object> value, Selector selector)
     Ref<Object> old = m_pathSource->valueForSetSelector(selector);
     if (old == value || (old && old->isEqual(value.get())))
         return;
-    registerShapeUndo("setPathSourceValue:withSelector:", {old, str(selector.name())});
+    p_registerUndo("setPathSourceValue:withSelector:", {old, str(selector.name())});
     m_pathSource->perform(selector, {value});
     sendChangeNotificationForProperty(KRDShapePathSourceProperty);
 }
@@ -431,7 +423,7 @@ void KRDShapeInfo::setHasHorizontalFlip(bool flip)
 {
     if (!m_pathSource || m_pathSource->hasHorizontalFlip() == flip)
         return;
-    registerShapeUndo("setHasHorizontalFlip:", {Number::fromBool(!flip)});
+    p_registerUndo("setHasHorizontalFlip:", {Number::fromBool(!flip)});
     m_pathSource->setHasHorizontalFlip(flip);
     sendChangeNotificationForProperty(KRDShapePathSourceProperty);
 }
@@ -440,7 +432,7 @@ void KRDShapeInfo::setHasVerticalFlip(bool flip)
 {
     if (!m_pathSource || m_pathSource->hasVerticalFlip() == flip)
         return;
-    registerShapeUndo("setHasVerticalFlip:", {Number::fromBool(!flip)});
+    p_registerUndo("setHasVerticalFlip:", {Number::fromBool(!flip)});
     m_pathSource->setHasVerticalFlip(flip);
     sendChangeNotificationForProperty(KRDShapePathSourceProperty);
 }
