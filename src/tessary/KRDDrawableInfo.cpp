@@ -66,6 +66,12 @@ const QString KRDDrawableInfoNameChangedNotification = QStringLiteral("KRDDrawab
 
 const QString kJXCopyPasteGeometryPasteboardType = QStringLiteral("JXCopyPasteGeometryPasteboardType");
 
+bool KRDBoolArgument(const Arguments& arguments, std::size_t index)
+{
+    const Number* number = index < arguments.size() ? objectCast<Number>(arguments[index].get()) : nullptr;
+    return number && number->boolValue();
+}
+
 namespace {
 
 KRDDrawableInfo& drawableInfoOf(Object& self)
@@ -73,22 +79,16 @@ KRDDrawableInfo& drawableInfoOf(Object& self)
     return static_cast<KRDDrawableInfo&>(self);
 }
 
-bool drawableInfoBoolArgument(const Arguments& arguments, std::size_t index)
-{
-    const Number* number = index < arguments.size() ? objectCast<Number>(arguments[index].get()) : nullptr;
-    return number && number->boolValue();
-}
-
 // The messages undo replays.
 [[maybe_unused]] const bool gDrawableInfoMethodsInstalled = [] {
     const Class& cls = KRDDrawableInfo::staticClass();
     cls.addMethod(Selector("setRelativeGeometry:registerUndo:"), [](Object& self, const Arguments& a) -> Ref<Object> {
         if (const auto* geometry = a.empty() ? nullptr : objectCast<KRDAffineGeometry>(a[0].get()))
-            drawableInfoOf(self).setRelativeGeometry(*geometry, drawableInfoBoolArgument(a, 1));
+            drawableInfoOf(self).setRelativeGeometry(*geometry, KRDBoolArgument(a, 1));
         return nullptr;
     });
     cls.addMethod(Selector("setIsLocked:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        drawableInfoOf(self).setIsLocked(drawableInfoBoolArgument(a, 0));
+        drawableInfoOf(self).setIsLocked(KRDBoolArgument(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("setURL:"), [](Object& self, const Arguments& a) -> Ref<Object> {
@@ -97,7 +97,7 @@ bool drawableInfoBoolArgument(const Arguments& arguments, std::size_t index)
         return nullptr;
     });
     cls.addMethod(Selector("setOpenInNewWindow:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        drawableInfoOf(self).setOpenInNewWindow(drawableInfoBoolArgument(a, 0));
+        drawableInfoOf(self).setOpenInNewWindow(KRDBoolArgument(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("setName:"), [](Object& self, const Arguments& a) -> Ref<Object> {

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -546,3 +547,7 @@ private:
     Ref<Object> m_layoutManager;
     std::int32_t m_addedToStorageCount = 0;
 };
+
+/// The argument at the index of a replayed message as a flag: false when it is missing or not a
+/// number.
+bool KRDBoolArgument(const Arguments& arguments, std::size_t index);

@@ -50,12 +50,6 @@ KRDGroupInfo& groupInfoOf(Object& self)
     return static_cast<KRDGroupInfo&>(self);
 }
 
-bool groupInfoBoolArgument(const Arguments& arguments, std::size_t index)
-{
-    const Number* number = index < arguments.size() ? objectCast<Number>(arguments[index].get()) : nullptr;
-    return number && number->boolValue();
-}
-
 // The messages undo replays.
 [[maybe_unused]] const bool gGroupInfoMethodsInstalled = [] {
     const Class& cls = KRDGroupInfo::staticClass();
@@ -63,12 +57,12 @@ bool groupInfoBoolArgument(const Arguments& arguments, std::size_t index)
     cls.addMethod(Selector("setDrawables:manageDocumentObjects:unlink:registerUndo:"),
         [](Object& self, const Arguments& a) -> Ref<Object> {
             groupInfoOf(self).setDrawables(a.empty() ? nullptr : objectCast<Array>(a[0].get()),
-                groupInfoBoolArgument(a, 1), groupInfoBoolArgument(a, 2), groupInfoBoolArgument(a, 3));
+                KRDBoolArgument(a, 1), KRDBoolArgument(a, 2), KRDBoolArgument(a, 3));
             return nullptr;
         });
     cls.addMethod(Selector("p_setRelativeGroupGeometry:registerUndo:"), [](Object& self, const Arguments& a) -> Ref<Object> {
         if (const auto* geometry = a.empty() ? nullptr : objectCast<KRDAffineGeometry>(a[0].get()))
-            groupInfoOf(self).p_setRelativeGroupGeometry(*geometry, groupInfoBoolArgument(a, 1));
+            groupInfoOf(self).p_setRelativeGroupGeometry(*geometry, KRDBoolArgument(a, 1));
         return nullptr;
     });
     cls.addMethod(Selector("p_undoableBeginSyncingDrawableGeometries"), [](Object& self, const Arguments&) -> Ref<Object> {

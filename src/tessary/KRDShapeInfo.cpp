@@ -79,12 +79,6 @@ KRDShapeInfo& shapeOf(Object& self)
     return static_cast<KRDShapeInfo&>(self);
 }
 
-bool shapeBoolArgument(const Arguments& arguments, std::size_t index)
-{
-    const Number* number = index < arguments.size() ? objectCast<Number>(arguments[index].get()) : nullptr;
-    return number && number->boolValue();
-}
-
 // The messages undo replays.
 [[maybe_unused]] const bool gShapeInfoMethodsInstalled = [] {
     const Class& cls = KRDShapeInfo::staticClass();
@@ -100,11 +94,11 @@ bool shapeBoolArgument(const Arguments& arguments, std::size_t index)
         return nullptr;
     });
     cls.addMethod(Selector("setHasHorizontalFlip:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        shapeOf(self).setHasHorizontalFlip(shapeBoolArgument(a, 0));
+        shapeOf(self).setHasHorizontalFlip(KRDBoolArgument(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("setHasVerticalFlip:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        shapeOf(self).setHasVerticalFlip(shapeBoolArgument(a, 0));
+        shapeOf(self).setHasVerticalFlip(KRDBoolArgument(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("p_undoableDisablePathSourceNaturalSizeSync"), [](Object& self, const Arguments&) -> Ref<Object> {
@@ -116,11 +110,11 @@ bool shapeBoolArgument(const Arguments& arguments, std::size_t index)
         return nullptr;
     });
     cls.addMethod(Selector("setCanAutoSizeHorizontally:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        shapeOf(self).setCanAutoSizeHorizontally(shapeBoolArgument(a, 0));
+        shapeOf(self).setCanAutoSizeHorizontally(KRDBoolArgument(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("setCanAutoSizeVertically:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        shapeOf(self).setCanAutoSizeVertically(shapeBoolArgument(a, 0));
+        shapeOf(self).setCanAutoSizeVertically(KRDBoolArgument(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("setMinimumTextBoxHeight:"), [](Object& self, const Arguments& a) -> Ref<Object> {
