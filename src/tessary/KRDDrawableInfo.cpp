@@ -66,6 +66,14 @@ const QString KRDDrawableInfoNameChangedNotification = QStringLiteral("KRDDrawab
 
 const QString kJXCopyPasteGeometryPasteboardType = QStringLiteral("JXCopyPasteGeometryPasteboardType");
 
+Ref<Set> KRDKeySet(std::initializer_list<QString> keys)
+{
+    Ref<MutableSet> set = MutableSet::make();
+    for (const QString& key : keys)
+        set->addObject(str(key));
+    return objectCast<Set>(set->copy());
+}
+
 bool KRDBoolArgument(const Arguments& arguments, std::size_t index)
 {
     const Number* number = index < arguments.size() ? objectCast<Number>(arguments[index].get()) : nullptr;
@@ -123,14 +131,6 @@ KRDDrawableInfo& drawableInfoOf(Object& self)
     });
     return true;
 }();
-
-Ref<Set> drawableInfoKeySet(std::initializer_list<QString> keys)
-{
-    Ref<MutableSet> set = MutableSet::make();
-    for (const QString& key : keys)
-        set->addObject(str(key));
-    return objectCast<Set>(set->copy());
-}
 
 Ref<Set> drawableInfoKeepOnly(const Set& keys, const Set* allowed)
 {
@@ -351,14 +351,14 @@ Ref<MutableSet> KRDDrawableInfo::geometryPropertiesAffectingTransform()
 
 Ref<Set> KRDDrawableInfo::propertiesAffectingExteriorWrap()
 {
-    static Set* const keys = drawableInfoKeySet({KRWPExternalTextWrapProperty(), KRDStrokeProperty, KRDAngleProperty,
+    static Set* const keys = KRDKeySet({KRWPExternalTextWrapProperty(), KRDStrokeProperty, KRDAngleProperty,
         KRDWidthProperty, KRDHeightProperty, KRDHeadLineEndProperty, KRDTailLineEndProperty}).leak();
     return Ref<Set>::retain(keys);
 }
 
 Ref<Set> KRDDrawableInfo::propertiesAffectingAttachmentLayout()
 {
-    static Set* const keys = drawableInfoKeySet({KRDWidthProperty, KRDHeightProperty, KRDAngleProperty, KRDStrokeProperty,
+    static Set* const keys = KRDKeySet({KRDWidthProperty, KRDHeightProperty, KRDAngleProperty, KRDStrokeProperty,
         KRWPExternalTextWrapProperty(), KRDShadowProperty, KRDHorizontalFlipProperty, KRDVerticalFlipProperty,
         KRDHeadLineEndProperty, KRDTailLineEndProperty}).leak();
     return Ref<Set>::retain(keys);
@@ -874,7 +874,7 @@ std::uint32_t KRDDrawableInfo::numberOfAnimationChunksWithChunkingStyle(std::int
 
 Ref<Set> KRDDrawableInfo::krxFilters() const
 {
-    static Set* const filters = drawableInfoKeySet({QStringLiteral("krx:standard"), QStringLiteral("krx:notmovie")}).leak();
+    static Set* const filters = KRDKeySet({QStringLiteral("krx:standard"), QStringLiteral("krx:notmovie")}).leak();
     return Ref<Set>::retain(filters);
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 class Array;
@@ -551,3 +552,5 @@ private:
 /// The argument at the index of a replayed message as a flag: false when it is missing or not a
 /// number.
 bool KRDBoolArgument(const Arguments& arguments, std::size_t index);
+/// The keys as an immutable set of strings.
+Ref<Set> KRDKeySet(std::initializer_list<QString> keys);

@@ -90,19 +90,11 @@ KRDGroupInfo& groupInfoOf(Object& self)
     return true;
 }();
 
-Ref<Set> groupInfoKeySet(std::initializer_list<QString> keys)
-{
-    Ref<MutableSet> set = MutableSet::make();
-    for (const QString& key : keys)
-        set->addObject(str(key));
-    return objectCast<Set>(set->copy());
-}
-
 /// The geometry keys whose change in a member moves the group's box.
 const Set& groupInfoDrawableGeometryProperties()
 {
-    static Set* const keys = groupInfoKeySet({KRDPositionXProperty, KRDPositionYProperty, KRDWidthProperty,
-                                              KRDHeightProperty, KRDAngleProperty, KRDAspectRatioLockedProperty})
+    static Set* const keys = KRDKeySet({KRDPositionXProperty, KRDPositionYProperty, KRDWidthProperty,
+                                        KRDHeightProperty, KRDAngleProperty, KRDAspectRatioLockedProperty})
                                  .leak();
     return *keys;
 }
@@ -437,11 +429,11 @@ KRDGroupInfo* KRDGroupInfo::topLevelGroup() const
 
 Ref<Set> KRDGroupInfo::inspectableProperties() const
 {
-    static Set* const keys = groupInfoKeySet({KRDWidthProperty, KRDHeightProperty, KRDAspectRatioLockedProperty,
-                                              KRDPositionXProperty, KRDPositionYProperty, KRDHorizontalFlipProperty,
-                                              KRDVerticalFlipProperty, KRDAngleProperty, KRDShearXAngleProperty,
-                                              KRDShearYAngleProperty, KRWPHyperlinkURLProperty(), KRDBlendModeProperty,
-                                              KRDFiltersProperty})
+    static Set* const keys = KRDKeySet({KRDWidthProperty, KRDHeightProperty, KRDAspectRatioLockedProperty,
+                                        KRDPositionXProperty, KRDPositionYProperty, KRDHorizontalFlipProperty,
+                                        KRDVerticalFlipProperty, KRDAngleProperty, KRDShearXAngleProperty,
+                                        KRDShearYAngleProperty, KRWPHyperlinkURLProperty(), KRDBlendModeProperty,
+                                        KRDFiltersProperty})
                                  .leak();
     return Ref<Set>::retain(keys);
 }

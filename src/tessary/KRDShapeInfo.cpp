@@ -125,14 +125,6 @@ KRDShapeInfo& shapeOf(Object& self)
     return true;
 }();
 
-Ref<Set> shapeKeySet(std::initializer_list<QString> keys)
-{
-    Ref<MutableSet> set = MutableSet::make();
-    for (const QString& key : keys)
-        set->addObject(str(key));
-    return objectCast<Set>(set->copy());
-}
-
 bool shapeSetHas(const Set& set, const QString& key)
 {
     return set.containsObject(str(key).get());
@@ -140,13 +132,13 @@ bool shapeSetHas(const Set& set, const QString& key)
 
 const Set& shapeHeadTailKeys()
 {
-    static const Ref<Set> keys = shapeKeySet({KRDHeadXProperty, KRDHeadYProperty, KRDTailXProperty, KRDTailYProperty});
+    static const Ref<Set> keys = KRDKeySet({KRDHeadXProperty, KRDHeadYProperty, KRDTailXProperty, KRDTailYProperty});
     return *keys;
 }
 
 const Set& shapeLineEndKeys()
 {
-    static const Ref<Set> keys = shapeKeySet({KRDHeadLineEndProperty, KRDTailLineEndProperty});
+    static const Ref<Set> keys = KRDKeySet({KRDHeadLineEndProperty, KRDTailLineEndProperty});
     return *keys;
 }
 
@@ -368,7 +360,7 @@ void KRDShapeInfo::setPathSource(KRDPathSource* pathSource)
     if (strokeTypes == supportedStrokeTypes())
         sendChangeNotificationForProperty(KRDShapePathSourceProperty);
     else
-        sendChangeNotificationForProperties(*shapeKeySet({KRDShapePathSourceProperty, KRDStrokeProperty}));
+        sendChangeNotificationForProperties(*KRDKeySet({KRDShapePathSourceProperty, KRDStrokeProperty}));
     if (!replaying)
         enforceStrokeType();
 }
@@ -557,7 +549,7 @@ void KRDShapeInfo::p_undoableEnablePathSourceNaturalSizeSync()
 
 Ref<Set> KRDShapeInfo::styleProperties() const
 {
-    static const Ref<Set> closed = shapeKeySet({KRDFillProperty, KRDStrokeProperty, KRDShadowProperty, KRDReflectionProperty,
+    static const Ref<Set> closed = KRDKeySet({KRDFillProperty, KRDStrokeProperty, KRDShadowProperty, KRDReflectionProperty,
         KRDOpacityProperty, KRDBlendModeProperty, KRDFiltersProperty, KRWPExternalTextWrapProperty(), KRDLayoutStyleProperty});
     if (!m_pathIsOpen)
         return closed;
@@ -568,7 +560,7 @@ Ref<Set> KRDShapeInfo::styleProperties() const
 
 Ref<Set> KRDShapeInfo::inspectableProperties() const
 {
-    static const Ref<Set> common = shapeKeySet({KRDWidthProperty, KRDHeightProperty, KRDPositionXProperty,
+    static const Ref<Set> common = KRDKeySet({KRDWidthProperty, KRDHeightProperty, KRDPositionXProperty,
         KRDPositionYProperty, KRDHorizontalFlipProperty, KRDVerticalFlipProperty, KRDAngleProperty, KRDShearXAngleProperty,
         KRDShearYAngleProperty, KRDAspectRatioLockedProperty, KRDShapePathSourceProperty, KRWPHyperlinkURLProperty(),
         KRDAutoSizeFlagsProperty});
@@ -710,7 +702,7 @@ void KRDShapeInfo::setValue(Ref<Object> value, const QString& key)
 
 Ref<Set> KRDShapeInfo::propertiesAffectingInteriorWrap()
 {
-    static const Ref<Set> keys = shapeKeySet({KRDWidthProperty, KRDHeightProperty, KRDAngleProperty,
+    static const Ref<Set> keys = KRDKeySet({KRDWidthProperty, KRDHeightProperty, KRDAngleProperty,
         KRDHorizontalFlipProperty, KRDVerticalFlipProperty, KRDShapePathSourceProperty, KRDStrokeProperty});
     return keys;
 }
@@ -1016,7 +1008,7 @@ QString KRDShapeInfo::formatBarMode() const
 
 Ref<Set> KRDShapeInfo::krxFilters() const
 {
-    static const Ref<Set> filters = shapeKeySet(
+    static const Ref<Set> filters = KRDKeySet(
         {QStringLiteral("krx:standard"), QStringLiteral("krx:byglyph"), QStringLiteral("krx:byword"), QStringLiteral("krx:notmovie")});
     return filters;
 }
