@@ -34,33 +34,29 @@ void KRRImage::setRenderer(KRRImageRenderer* renderer)
 
 void KRRImage::renderIntoContext(GraphicsContext& context)
 {
+    if (!m_renderer && m_image.isNull())
+        return;
     const Size size = naturalSize();
-    if (m_renderer) {
-        context.saveGState();
-        context.concatCTM(transform()->transformStruct());
-        context.translateCTM(0, size.height);
-        context.scaleCTM(1, -1);
-        if (m_alwaysAntialias)
-            context.setShouldAntialias(true);
-        KRRImageRendererOwner* previous = m_renderer->owner();
-        m_renderer->setOwner(this);
-        {
-            CurrentGraphicsContextScope current(&context, false);
-            m_renderer->drawInRect(Rect::make(Point::zero(), size));
-        }
-        m_renderer->setOwner(previous);
-        context.restoreGState();
-        return;
-    }
-    if (m_image.isNull())
-        return;
+    const Rect bounds = Rect::make(Point::zero(), size);
     context.saveGState();
     context.concatCTM(transform()->transformStruct());
     // An image is drawn with its first row at the rectangle's maximum y; mirrored within the
     // natural bounds that row lands at the top of the canvas's downward space.
     context.translateCTM(0, size.height);
     context.scaleCTM(1, -1);
-    context.setInterpolationQuality(InterpolationQuality::High);
-    context.drawImage(Rect::make(Point::zero(), size), m_image);
+    if (m_renderer) {
+        if (m_alwaysAntialias)
+            context.setShouldAntialias(true);
+        KRRImageRendererOwner* previous = m_renderer->owner();
+        m_renderer->setOwner(this);
+        {
+            CurrentGraphicsContextScope current(&context, false);
+            m_renderer->drawInRect(bounds);
+        }
+        m_renderer->setOwner(previous);
+    } else {
+        context.setInterpolationQuality(InterpolationQuality::High);
+        context.drawImage(bounds, m_image);
+    }
     context.restoreGState();
 }

@@ -5,6 +5,8 @@
 #include "Array.h"
 #include "MutableArray.h"
 
+#include <algorithm>
+
 TV_DEFINE_CLASS(KRDAbstractGroupInfo, KRDDrawableInfo)
 
 Array* KRDAbstractGroupInfo::drawables() const
@@ -15,19 +17,13 @@ Array* KRDAbstractGroupInfo::drawables() const
 
 Ref<Array> KRDAbstractGroupInfo::flattenGroupInfosInObjects(const Array& objects, bool replacingGroups)
 {
-    std::size_t first = objects.count();
-    for (std::size_t i = 0; i < objects.count(); ++i) {
-        if (objectCast<KRDAbstractGroupInfo>(objects.objectAtIndex(i).get())) {
-            first = i;
-            break;
-        }
-    }
-    if (first == objects.count())
+    const bool anyGroup = std::any_of(objects.begin(), objects.end(),
+                                      [](const Ref<Object>& object) { return objectCast<KRDAbstractGroupInfo>(object.get()); });
+    if (!anyGroup)
         return Ref<Array>::retain(const_cast<Array*>(&objects));
     Ref<MutableArray> flattened = MutableArray::make();
-    for (std::size_t i = 0; i < objects.count(); ++i) {
-        Ref<Object> object = objects.objectAtIndex(i);
-        if (auto* group = objectCast<KRDAbstractGroupInfo>(object.get()); group && i >= first)
+    for (const Ref<Object>& object : objects) {
+        if (auto* group = objectCast<KRDAbstractGroupInfo>(object.get()))
             group->flattenIntoArray(*flattened, replacingGroups);
         else
             flattened->addObject(object);

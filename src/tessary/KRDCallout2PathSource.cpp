@@ -161,23 +161,19 @@ Ref<BezierPath> KRDCallout2PathSource::p_basePath() const
 
 namespace {
 
-Point calloutSub(Point a, Point b) noexcept { return Point::make(a.x - b.x, a.y - b.y); }
-Point calloutAdd(Point a, Point b) noexcept { return Point::make(a.x + b.x, a.y + b.y); }
-Point calloutScale(Point a, float f) noexcept { return Point::make(a.x * f, a.y * f); }
-float calloutDot(Point a, Point b) noexcept { return a.x * b.x + a.y * b.y; }
 float calloutLength(Point a) noexcept { return std::hypot(a.x, a.y); }
 bool calloutIsFinite(Point a) noexcept { return std::isfinite(a.x) && std::isfinite(a.y); }
 Point calloutNormalized(Point a) noexcept
 {
     const float length = calloutLength(a);
-    return length > 0 ? calloutScale(a, 1 / length) : Point();
+    return length > 0 ? KRRMultiplyPointScalar(a, 1 / length) : Point();
 }
 
 /// The signed distance of the point from the line from a to b, along the normal
 /// (b.y − a.y, a.x − b.x) / length, measured from b.
 float calloutDistanceFromLine(Point a, Point b, Point point) noexcept
 {
-    const float inverse = 1 / calloutLength(calloutSub(b, a));
+    const float inverse = 1 / calloutLength(KRRSubtractPoints(b, a));
     return (b.y - a.y) * inverse * (point.x - b.x) - (b.x - a.x) * inverse * (point.y - b.y);
 }
 
@@ -233,8 +229,8 @@ void calloutWalkElements(const BezierPath& path, Visit visit)
 /// a: the end points of the elements and, on curves, where that alignment peaks.
 Point calloutNearestAngleOnPathToLine(const BezierPath& path, Point a, Point b)
 {
-    const Point u = calloutNormalized(calloutSub(b, a));
-    const auto alignment = [&](Point q) { return calloutDot(u, calloutNormalized(calloutSub(q, a))); };
+    const Point u = calloutNormalized(KRRSubtractPoints(b, a));
+    const auto alignment = [&](Point q) { return KRRDotPoints(u, calloutNormalized(KRRSubtractPoints(q, a))); };
     float best = -2;
     Point result;
     const auto offer = [&](Point q, float value) {
@@ -291,14 +287,14 @@ KRDCallout2PathSource::TailGeometry KRDCallout2PathSource::p_tailGeometry(const 
     const std::vector<KRRPathIntersection> toCentre = calloutCrossings(body, tip, centre);
     if (!toCentre.empty())
         centre = toCentre.back().point;
-    const float distance = calloutLength(calloutSub(centre, tip));
-    const Point direction = calloutNormalized(calloutSub(centre, tip));
+    const float distance = calloutLength(KRRSubtractPoints(centre, tip));
+    const Point direction = calloutNormalized(KRRSubtractPoints(centre, tip));
 
     // The widest the tail may be at the edge: the offset there of the rays from the tip through
     // the body's points, on either side of the aim.
     float above = 0, below = 0;
     const auto limitBy = [&](Point q) {
-        const float along = calloutDot(calloutSub(q, tip), direction);
+        const float along = KRRDotPoints(KRRSubtractPoints(q, tip), direction);
         // A point level with the tip or behind it bounds no ray towards the body.
         if (!(along > 0))
             return;
@@ -320,9 +316,9 @@ KRDCallout2PathSource::TailGeometry KRDCallout2PathSource::p_tailGeometry(const 
     if (!(width >= 0))
         width = 0;
 
-    const Point side = KRRRotatePoint90Degrees(calloutScale(calloutNormalized(calloutSub(tip, centre)), width), true);
+    const Point side = KRRRotatePoint90Degrees(KRRMultiplyPointScalar(calloutNormalized(KRRSubtractPoints(tip, centre)), width), true);
     const auto basePoint = [&](Point aim) {
-        const Point rayEnd = calloutAdd(tip, calloutScale(calloutSub(aim, tip), 20));
+        const Point rayEnd = KRRAddPoints(tip, KRRMultiplyPointScalar(KRRSubtractPoints(aim, tip), 20));
         // A ray that runs off the float range crosses nothing that could be found.
         if (!calloutIsFinite(rayEnd))
             return calloutNearestAngleOnPathToLine(body, tip, rayEnd);
@@ -330,12 +326,12 @@ KRDCallout2PathSource::TailGeometry KRDCallout2PathSource::p_tailGeometry(const 
         if (crossings.empty())
             return calloutNearestAngleOnPathToLine(body, tip, rayEnd);
         const Point first = crossings.front().point, last = crossings.back().point;
-        const Point nearer = calloutLength(calloutSub(first, tip)) < calloutLength(calloutSub(last, tip)) ? first : last;
+        const Point nearer = calloutLength(KRRSubtractPoints(first, tip)) < calloutLength(KRRSubtractPoints(last, tip)) ? first : last;
         // One unit into the body, so that the tail overlaps it.
-        return calloutAdd(nearer, calloutNormalized(calloutSub(nearer, tip)));
+        return KRRAddPoints(nearer, calloutNormalized(KRRSubtractPoints(nearer, tip)));
     };
-    tail.base1 = basePoint(calloutAdd(centre, side));
-    tail.base2 = basePoint(calloutSub(centre, side));
+    tail.base1 = basePoint(KRRAddPoints(centre, side));
+    tail.base2 = basePoint(KRRSubtractPoints(centre, side));
     tail.centre = centre;
     tail.width = width;
     return tail;
@@ -355,10 +351,10 @@ void KRDCallout2PathSource::setTailSizeKnobPosition(const Object* value)
     const Point knob = boxed->pointValue();
     const Point centre = p_tailGeometry(*p_basePath()).centre;
     const Point tip = tailPosition();
-    const Point a = calloutNormalized(calloutSub(tip, knob));
-    const Point b = calloutNormalized(calloutSub(tip, centre));
+    const Point a = calloutNormalized(KRRSubtractPoints(tip, knob));
+    const Point b = calloutNormalized(KRRSubtractPoints(tip, centre));
     const Point across = Point::make(-b.y, b.x);
-    float size = calloutLength(calloutSub(tip, centre)) / calloutDot(a, b) * calloutDot(a, across) / m_temporaryScale;
+    float size = calloutLength(KRRSubtractPoints(tip, centre)) / KRRDotPoints(a, b) * KRRDotPoints(a, across) / m_temporaryScale;
     // A knob on the aim itself, or one that gives no width at all, still leaves a thin tail.
     if (!(std::fabs(size) >= 1))
         size = 1;
@@ -372,7 +368,7 @@ Ref<BezierPath> KRDCallout2PathSource::path() const
     // A body without extent, a tip on the point it aims at or beyond the float range gives the
     // tail no direction.
     const bool degenerate = !(m_naturalSize.width > 0) || !(m_naturalSize.height > 0) || !calloutIsFinite(tip)
-        || !(calloutLength(calloutSub(tailCenter(), tip)) > 0);
+        || !(calloutLength(KRRSubtractPoints(tailCenter(), tip)) > 0);
     if (degenerate || body->containsPoint(tip))
         return pathWithFlips(*body);
     const TailGeometry geometry = p_tailGeometry(*body);

@@ -66,6 +66,20 @@ const QString KRDDrawableInfoNameChangedNotification = QStringLiteral("KRDDrawab
 
 const QString kJXCopyPasteGeometryPasteboardType = QStringLiteral("JXCopyPasteGeometryPasteboardType");
 
+Ref<Set> KRDKeySet(std::initializer_list<QString> keys)
+{
+    Ref<MutableSet> set = MutableSet::make();
+    for (const QString& key : keys)
+        set->addObject(str(key));
+    return objectCast<Set>(set->copy());
+}
+
+bool KRDBoolArgument(const Arguments& arguments, std::size_t index)
+{
+    const Number* number = index < arguments.size() ? objectCast<Number>(arguments[index].get()) : nullptr;
+    return number && number->boolValue();
+}
+
 namespace {
 
 KRDDrawableInfo& drawableInfoOf(Object& self)
@@ -73,22 +87,16 @@ KRDDrawableInfo& drawableInfoOf(Object& self)
     return static_cast<KRDDrawableInfo&>(self);
 }
 
-bool drawableInfoBoolArgument(const Arguments& arguments, std::size_t index)
-{
-    const Number* number = index < arguments.size() ? objectCast<Number>(arguments[index].get()) : nullptr;
-    return number && number->boolValue();
-}
-
 // The messages undo replays.
 [[maybe_unused]] const bool gDrawableInfoMethodsInstalled = [] {
     const Class& cls = KRDDrawableInfo::staticClass();
     cls.addMethod(Selector("setRelativeGeometry:registerUndo:"), [](Object& self, const Arguments& a) -> Ref<Object> {
         if (const auto* geometry = a.empty() ? nullptr : objectCast<KRDAffineGeometry>(a[0].get()))
-            drawableInfoOf(self).setRelativeGeometry(*geometry, drawableInfoBoolArgument(a, 1));
+            drawableInfoOf(self).setRelativeGeometry(*geometry, KRDBoolArgument(a, 1));
         return nullptr;
     });
     cls.addMethod(Selector("setIsLocked:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        drawableInfoOf(self).setIsLocked(drawableInfoBoolArgument(a, 0));
+        drawableInfoOf(self).setIsLocked(KRDBoolArgument(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("setURL:"), [](Object& self, const Arguments& a) -> Ref<Object> {
@@ -97,7 +105,7 @@ bool drawableInfoBoolArgument(const Arguments& arguments, std::size_t index)
         return nullptr;
     });
     cls.addMethod(Selector("setOpenInNewWindow:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        drawableInfoOf(self).setOpenInNewWindow(drawableInfoBoolArgument(a, 0));
+        drawableInfoOf(self).setOpenInNewWindow(KRDBoolArgument(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("setName:"), [](Object& self, const Arguments& a) -> Ref<Object> {
@@ -123,14 +131,6 @@ bool drawableInfoBoolArgument(const Arguments& arguments, std::size_t index)
     });
     return true;
 }();
-
-Ref<Set> drawableInfoKeySet(std::initializer_list<QString> keys)
-{
-    Ref<MutableSet> set = MutableSet::make();
-    for (const QString& key : keys)
-        set->addObject(str(key));
-    return objectCast<Set>(set->copy());
-}
 
 Ref<Set> drawableInfoKeepOnly(const Set& keys, const Set* allowed)
 {
@@ -351,14 +351,14 @@ Ref<MutableSet> KRDDrawableInfo::geometryPropertiesAffectingTransform()
 
 Ref<Set> KRDDrawableInfo::propertiesAffectingExteriorWrap()
 {
-    static Set* const keys = drawableInfoKeySet({KRWPExternalTextWrapProperty(), KRDStrokeProperty, KRDAngleProperty,
+    static Set* const keys = KRDKeySet({KRWPExternalTextWrapProperty(), KRDStrokeProperty, KRDAngleProperty,
         KRDWidthProperty, KRDHeightProperty, KRDHeadLineEndProperty, KRDTailLineEndProperty}).leak();
     return Ref<Set>::retain(keys);
 }
 
 Ref<Set> KRDDrawableInfo::propertiesAffectingAttachmentLayout()
 {
-    static Set* const keys = drawableInfoKeySet({KRDWidthProperty, KRDHeightProperty, KRDAngleProperty, KRDStrokeProperty,
+    static Set* const keys = KRDKeySet({KRDWidthProperty, KRDHeightProperty, KRDAngleProperty, KRDStrokeProperty,
         KRWPExternalTextWrapProperty(), KRDShadowProperty, KRDHorizontalFlipProperty, KRDVerticalFlipProperty,
         KRDHeadLineEndProperty, KRDTailLineEndProperty}).leak();
     return Ref<Set>::retain(keys);
@@ -874,7 +874,7 @@ std::uint32_t KRDDrawableInfo::numberOfAnimationChunksWithChunkingStyle(std::int
 
 Ref<Set> KRDDrawableInfo::krxFilters() const
 {
-    static Set* const filters = drawableInfoKeySet({QStringLiteral("krx:standard"), QStringLiteral("krx:notmovie")}).leak();
+    static Set* const filters = KRDKeySet({QStringLiteral("krx:standard"), QStringLiteral("krx:notmovie")}).leak();
     return Ref<Set>::retain(filters);
 }
 

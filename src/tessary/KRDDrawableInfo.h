@@ -21,7 +21,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 class Array;
@@ -504,11 +506,12 @@ protected:
     /// No geometry and no style; while a scripting command is handled every field stays empty (the
     /// command fills the drawable in), not even visible.
     void init();
+    /// Registers the selector with the arguments when undo registration is enabled.
+    void p_registerUndo(const char* selector, Arguments arguments);
 
 private:
     const KRDAffineGeometry& p_absoluteGeometry() const;
     void p_dropGeometryCache();
-    void p_registerUndo(const char* selector, Arguments arguments);
     void p_post(const QString& name, Ref<Dictionary> userInfo = nullptr);
     bool p_styleIsObserved() const;
 
@@ -545,3 +548,9 @@ private:
     Ref<Object> m_layoutManager;
     std::int32_t m_addedToStorageCount = 0;
 };
+
+/// The argument at the index of a replayed message as a flag: false when it is missing or not a
+/// number.
+bool KRDBoolArgument(const Arguments& arguments, std::size_t index);
+/// The keys as an immutable set of strings.
+Ref<Set> KRDKeySet(std::initializer_list<QString> keys);

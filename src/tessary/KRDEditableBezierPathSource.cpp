@@ -27,16 +27,6 @@ namespace {
 /// Documents from this version store the outline as one bezier path rather than node elements.
 constexpr KRAVersion kEditableBezierPathAsPathVersion = 62005082300ULL;
 
-Point editableAdd(Point a, Point b, float scale = 1)
-{
-    return Point::make(a.x + b.x * scale, a.y + b.y * scale);
-}
-
-Point editableSub(Point a, Point b)
-{
-    return Point::make(a.x - b.x, a.y - b.y);
-}
-
 Point editableUnit(Point v)
 {
     const float length = KRRPointLength(v);
@@ -274,37 +264,37 @@ void KRDEditableBezierPathSource::smoothNode(Subpath& subpath, std::size_t index
     if (!prev && !next)
         return;
     if (!prev) {
-        node.setOutControlPoint(editableAdd(p, editableSub(next->nodePoint(), p), 0.33f));
+        node.setOutControlPoint(KRRAddPoints(p, KRRMultiplyPointScalar(KRRSubtractPoints(next->nodePoint(), p), 0.33f)));
         return;
     }
     if (!next) {
-        node.setInControlPoint(editableAdd(p, editableSub(prev->nodePoint(), p), 0.33f));
+        node.setInControlPoint(KRRAddPoints(p, KRRMultiplyPointScalar(KRRSubtractPoints(prev->nodePoint(), p), 0.33f)));
         return;
     }
-    const Point v = editableSub(prev->nodePoint(), p);
-    const Point w = editableSub(next->nodePoint(), p);
+    const Point v = KRRSubtractPoints(prev->nodePoint(), p);
+    const Point w = KRRSubtractPoints(next->nodePoint(), p);
     if (KRRNearlyEqualPoints(v, Point()) || KRRNearlyEqualPoints(w, Point()))
         return;
     if (KRRNearlyEqualPoints(node.inControlPoint(), p))
-        node.setInControlPoint(editableAdd(p, v, 0.1f));
+        node.setInControlPoint(KRRAddPoints(p, KRRMultiplyPointScalar(v, 0.1f)));
     if (KRRNearlyEqualPoints(node.outControlPoint(), p))
-        node.setOutControlPoint(editableAdd(p, w, 0.1f));
-    const Point a = editableUnit(editableSub(node.inControlPoint(), p));
-    const float lengthIn = KRRPointLength(editableSub(node.inControlPoint(), p));
-    const Point b = editableUnit(editableSub(p, node.outControlPoint()));
-    const float lengthOut = KRRPointLength(editableSub(p, node.outControlPoint()));
+        node.setOutControlPoint(KRRAddPoints(p, KRRMultiplyPointScalar(w, 0.1f)));
+    const Point a = editableUnit(KRRSubtractPoints(node.inControlPoint(), p));
+    const float lengthIn = KRRPointLength(KRRSubtractPoints(node.inControlPoint(), p));
+    const Point b = editableUnit(KRRSubtractPoints(p, node.outControlPoint()));
+    const float lengthOut = KRRPointLength(KRRSubtractPoints(p, node.outControlPoint()));
     const float targetIn = 0.5f * KRRPointLength(v) + 0.7f * (lengthIn - 0.5f * KRRPointLength(v));
     const float targetOut = 0.5f * KRRPointLength(w) + 0.7f * (lengthOut - 0.5f * KRRPointLength(w));
     const Point m = Point::make((a.x + b.x) / 2, (a.y + b.y) / 2);
     const Point axis = KRRPointLength(m) < 0.5f ? Point::make(b.y, -b.x) : editableUnit(m);
-    float sIn = (a.x * axis.x + a.y * axis.y) * targetIn;
+    float sIn = KRRDotPoints(a, axis) * targetIn;
     if (std::fabs(sIn) < 0.5f * targetIn)
         sIn = std::copysign(0.5f * targetIn, sIn);
-    node.setInControlPoint(editableAdd(p, axis, sIn));
-    float sOut = -(b.x * axis.x + b.y * axis.y) * targetOut;
+    node.setInControlPoint(KRRAddPoints(p, KRRMultiplyPointScalar(axis, sIn)));
+    float sOut = -KRRDotPoints(b, axis) * targetOut;
     if (std::fabs(sOut) < 0.5f * targetOut)
         sOut = std::copysign(0.5f * targetOut, sOut);
-    node.setOutControlPoint(editableAdd(p, axis, sOut));
+    node.setOutControlPoint(KRRAddPoints(p, KRRMultiplyPointScalar(axis, sOut)));
     node.setReflectedState(1);
 }
 

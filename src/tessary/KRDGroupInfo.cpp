@@ -50,12 +50,6 @@ KRDGroupInfo& groupInfoOf(Object& self)
     return static_cast<KRDGroupInfo&>(self);
 }
 
-bool groupInfoBoolArgument(const Arguments& arguments, std::size_t index)
-{
-    const Number* number = index < arguments.size() ? objectCast<Number>(arguments[index].get()) : nullptr;
-    return number && number->boolValue();
-}
-
 // The messages undo replays.
 [[maybe_unused]] const bool gGroupInfoMethodsInstalled = [] {
     const Class& cls = KRDGroupInfo::staticClass();
@@ -63,12 +57,12 @@ bool groupInfoBoolArgument(const Arguments& arguments, std::size_t index)
     cls.addMethod(Selector("setDrawables:manageDocumentObjects:unlink:registerUndo:"),
         [](Object& self, const Arguments& a) -> Ref<Object> {
             groupInfoOf(self).setDrawables(a.empty() ? nullptr : objectCast<Array>(a[0].get()),
-                groupInfoBoolArgument(a, 1), groupInfoBoolArgument(a, 2), groupInfoBoolArgument(a, 3));
+                KRDBoolArgument(a, 1), KRDBoolArgument(a, 2), KRDBoolArgument(a, 3));
             return nullptr;
         });
     cls.addMethod(Selector("p_setRelativeGroupGeometry:registerUndo:"), [](Object& self, const Arguments& a) -> Ref<Object> {
         if (const auto* geometry = a.empty() ? nullptr : objectCast<KRDAffineGeometry>(a[0].get()))
-            groupInfoOf(self).p_setRelativeGroupGeometry(*geometry, groupInfoBoolArgument(a, 1));
+            groupInfoOf(self).p_setRelativeGroupGeometry(*geometry, KRDBoolArgument(a, 1));
         return nullptr;
     });
     cls.addMethod(Selector("p_undoableBeginSyncingDrawableGeometries"), [](Object& self, const Arguments&) -> Ref<Object> {
@@ -96,27 +90,11 @@ bool groupInfoBoolArgument(const Arguments& arguments, std::size_t index)
     return true;
 }();
 
-void groupInfoRegisterUndo(KRDGroupInfo& group, const char* selector, Arguments arguments)
-{
-    UndoManager* manager = group.undoManager();
-    if (!manager || !manager->isUndoRegistrationEnabled())
-        return;
-    manager->prepareWithInvocationTarget(&group).perform(Selector(selector), std::move(arguments));
-}
-
-Ref<Set> groupInfoKeySet(std::initializer_list<QString> keys)
-{
-    Ref<MutableSet> set = MutableSet::make();
-    for (const QString& key : keys)
-        set->addObject(str(key));
-    return objectCast<Set>(set->copy());
-}
-
 /// The geometry keys whose change in a member moves the group's box.
 const Set& groupInfoDrawableGeometryProperties()
 {
-    static Set* const keys = groupInfoKeySet({KRDPositionXProperty, KRDPositionYProperty, KRDWidthProperty,
-                                              KRDHeightProperty, KRDAngleProperty, KRDAspectRatioLockedProperty})
+    static Set* const keys = KRDKeySet({KRDPositionXProperty, KRDPositionYProperty, KRDWidthProperty,
+                                        KRDHeightProperty, KRDAngleProperty, KRDAspectRatioLockedProperty})
                                  .leak();
     return *keys;
 }
@@ -216,7 +194,7 @@ void KRDGroupInfo::setDrawables(const Array* drawables, bool manageDocumentObjec
     Ref<Array> oldMembers = m_drawables ? m_drawables : Array::make();
 
     if (registerUndo)
-        groupInfoRegisterUndo(*this, "setDrawables:manageDocumentObjects:unlink:registerUndo:",
+        p_registerUndo("setDrawables:manageDocumentObjects:unlink:registerUndo:",
             {oldMembers, Number::fromBool(manageDocumentObjects), Number::fromBool(unlink), Number::fromBool(true)});
 
     p_beginSyncingDrawableGeometries();
@@ -451,11 +429,11 @@ KRDGroupInfo* KRDGroupInfo::topLevelGroup() const
 
 Ref<Set> KRDGroupInfo::inspectableProperties() const
 {
-    static Set* const keys = groupInfoKeySet({KRDWidthProperty, KRDHeightProperty, KRDAspectRatioLockedProperty,
-                                              KRDPositionXProperty, KRDPositionYProperty, KRDHorizontalFlipProperty,
-                                              KRDVerticalFlipProperty, KRDAngleProperty, KRDShearXAngleProperty,
-                                              KRDShearYAngleProperty, KRWPHyperlinkURLProperty(), KRDBlendModeProperty,
-                                              KRDFiltersProperty})
+    static Set* const keys = KRDKeySet({KRDWidthProperty, KRDHeightProperty, KRDAspectRatioLockedProperty,
+                                        KRDPositionXProperty, KRDPositionYProperty, KRDHorizontalFlipProperty,
+                                        KRDVerticalFlipProperty, KRDAngleProperty, KRDShearXAngleProperty,
+                                        KRDShearYAngleProperty, KRWPHyperlinkURLProperty(), KRDBlendModeProperty,
+                                        KRDFiltersProperty})
                                  .leak();
     return Ref<Set>::retain(keys);
 }
@@ -581,14 +559,14 @@ void KRDGroupInfo::p_setBlendMode(std::int32_t blendMode)
 {
     if (blendMode == m_blendMode)
         return;
-    groupInfoRegisterUndo(*this, "p_setBlendMode:", {Number::fromInt(m_blendMode)});
+    p_registerUndo("p_setBlendMode:", {Number::fromInt(m_blendMode)});
     m_blendMode = blendMode;
     sendChangeNotificationForProperty(KRDBlendModeProperty);
 }
 
 void KRDGroupInfo::p_setFilters(const Array* filters)
 {
-    groupInfoRegisterUndo(*this, "p_setFilters:", {m_filterInfos});
+    p_registerUndo("p_setFilters:", {m_filterInfos});
     m_filterInfos = filters ? objectCast<Array>(filters->copy()) : nullptr;
     sendChangeNotificationForProperty(KRDFiltersProperty);
 }
@@ -597,7 +575,7 @@ void KRDGroupInfo::p_setOpacity(float opacity)
 {
     if (opacity == m_opacity)
         return;
-    groupInfoRegisterUndo(*this, "p_setOpacity:", {Number::fromFloat(m_opacity)});
+    p_registerUndo("p_setOpacity:", {Number::fromFloat(m_opacity)});
     m_opacity = opacity;
     sendChangeNotificationForProperty(KRDOpacityProperty);
 }
@@ -619,13 +597,13 @@ void KRDGroupInfo::p_endSyncingDrawableGeometries()
 
 void KRDGroupInfo::p_undoableBeginSyncingDrawableGeometries()
 {
-    groupInfoRegisterUndo(*this, "p_undoableEndSyncingDrawableGeometries", {});
+    p_registerUndo("p_undoableEndSyncingDrawableGeometries", {});
     p_beginSyncingDrawableGeometries();
 }
 
 void KRDGroupInfo::p_undoableEndSyncingDrawableGeometries()
 {
-    groupInfoRegisterUndo(*this, "p_undoableBeginSyncingDrawableGeometries", {});
+    p_registerUndo("p_undoableBeginSyncingDrawableGeometries", {});
     p_endSyncingDrawableGeometries();
 }
 
@@ -633,7 +611,7 @@ void KRDGroupInfo::p_setRelativeGroupGeometry(const KRDAffineGeometry& geometry,
 {
     if (registerUndo) {
         if (Ref<KRDAffineGeometry> current = relativeGeometry())
-            groupInfoRegisterUndo(*this, "p_setRelativeGroupGeometry:registerUndo:", {current, Number::fromBool(true)});
+            p_registerUndo("p_setRelativeGroupGeometry:registerUndo:", {current, Number::fromBool(true)});
     }
     KRDDrawableInfo::setRelativeGeometry(geometry, false);
 }

@@ -28,14 +28,6 @@ namespace {
     return true;
 }();
 
-Ref<Set> obsoleteLineKeySet(std::initializer_list<QString> keys)
-{
-    Ref<MutableSet> set = MutableSet::make();
-    for (const QString& key : keys)
-        set->addObject(str(key));
-    return objectCast<Set>(set->copy());
-}
-
 bool obsoleteLineIsEndKey(const QString& key)
 {
     return key == KRDHeadXProperty || key == KRDHeadYProperty || key == KRDTailXProperty || key == KRDTailYProperty;
@@ -192,7 +184,7 @@ Rect KRDObsoleteLineInfo::bounds() const
 
 Ref<Set> KRDObsoleteLineInfo::styleProperties() const
 {
-    static const Ref<Set> keys = obsoleteLineKeySet({KRDHeadLineEndProperty, KRDTailLineEndProperty, KRDStrokeProperty,
+    static const Ref<Set> keys = KRDKeySet({KRDHeadLineEndProperty, KRDTailLineEndProperty, KRDStrokeProperty,
         KRDShadowProperty, KRDOpacityProperty, KRWPExternalTextWrapProperty(), KRDBlendModeProperty, KRDFiltersProperty});
     return keys;
 }
@@ -212,7 +204,7 @@ Ref<Set> KRDObsoleteLineInfo::propertiesAffectingAttachmentLayout()
 Ref<Set> KRDObsoleteLineInfo::inspectableProperties() const
 {
     static const Ref<Set> keys = [this] {
-        Ref<MutableSet> set = objectCast<MutableSet>(obsoleteLineKeySet({KRDHeadXProperty, KRDHeadYProperty,
+        Ref<MutableSet> set = objectCast<MutableSet>(KRDKeySet({KRDHeadXProperty, KRDHeadYProperty,
             KRDTailXProperty, KRDTailYProperty, KRDPositionXProperty, KRDPositionYProperty, KRDWidthProperty,
             KRDHeightProperty, KRDHorizontalFlipProperty, KRDVerticalFlipProperty, KRDAngleProperty,
             KRDShearXAngleProperty, KRDShearYAngleProperty, KRWPHyperlinkURLProperty()})->mutableCopy());

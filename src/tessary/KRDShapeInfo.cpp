@@ -79,12 +79,6 @@ KRDShapeInfo& shapeOf(Object& self)
     return static_cast<KRDShapeInfo&>(self);
 }
 
-bool shapeBoolArgument(const Arguments& arguments, std::size_t index)
-{
-    const Number* number = index < arguments.size() ? objectCast<Number>(arguments[index].get()) : nullptr;
-    return number && number->boolValue();
-}
-
 // The messages undo replays.
 [[maybe_unused]] const bool gShapeInfoMethodsInstalled = [] {
     const Class& cls = KRDShapeInfo::staticClass();
@@ -100,11 +94,11 @@ bool shapeBoolArgument(const Arguments& arguments, std::size_t index)
         return nullptr;
     });
     cls.addMethod(Selector("setHasHorizontalFlip:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        shapeOf(self).setHasHorizontalFlip(shapeBoolArgument(a, 0));
+        shapeOf(self).setHasHorizontalFlip(KRDBoolArgument(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("setHasVerticalFlip:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        shapeOf(self).setHasVerticalFlip(shapeBoolArgument(a, 0));
+        shapeOf(self).setHasVerticalFlip(KRDBoolArgument(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("p_undoableDisablePathSourceNaturalSizeSync"), [](Object& self, const Arguments&) -> Ref<Object> {
@@ -116,11 +110,11 @@ bool shapeBoolArgument(const Arguments& arguments, std::size_t index)
         return nullptr;
     });
     cls.addMethod(Selector("setCanAutoSizeHorizontally:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        shapeOf(self).setCanAutoSizeHorizontally(shapeBoolArgument(a, 0));
+        shapeOf(self).setCanAutoSizeHorizontally(KRDBoolArgument(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("setCanAutoSizeVertically:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-        shapeOf(self).setCanAutoSizeVertically(shapeBoolArgument(a, 0));
+        shapeOf(self).setCanAutoSizeVertically(KRDBoolArgument(a, 0));
         return nullptr;
     });
     cls.addMethod(Selector("setMinimumTextBoxHeight:"), [](Object& self, const Arguments& a) -> Ref<Object> {
@@ -131,14 +125,6 @@ bool shapeBoolArgument(const Arguments& arguments, std::size_t index)
     return true;
 }();
 
-Ref<Set> shapeKeySet(std::initializer_list<QString> keys)
-{
-    Ref<MutableSet> set = MutableSet::make();
-    for (const QString& key : keys)
-        set->addObject(str(key));
-    return objectCast<Set>(set->copy());
-}
-
 bool shapeSetHas(const Set& set, const QString& key)
 {
     return set.containsObject(str(key).get());
@@ -146,13 +132,13 @@ bool shapeSetHas(const Set& set, const QString& key)
 
 const Set& shapeHeadTailKeys()
 {
-    static const Ref<Set> keys = shapeKeySet({KRDHeadXProperty, KRDHeadYProperty, KRDTailXProperty, KRDTailYProperty});
+    static const Ref<Set> keys = KRDKeySet({KRDHeadXProperty, KRDHeadYProperty, KRDTailXProperty, KRDTailYProperty});
     return *keys;
 }
 
 const Set& shapeLineEndKeys()
 {
-    static const Ref<Set> keys = shapeKeySet({KRDHeadLineEndProperty, KRDTailLineEndProperty});
+    static const Ref<Set> keys = KRDKeySet({KRDHeadLineEndProperty, KRDTailLineEndProperty});
     return *keys;
 }
 
@@ -342,14 +328,6 @@ Ref<BezierPath> KRDShapeInfo::path() const
     return m_pathSource ? m_pathSource->path() : nullptr;
 }
 
-void KRDShapeInfo::registerShapeUndo(const char* selector, Arguments arguments)
-{
-    UndoManager* manager = undoManager();
-    if (!manager || !manager->isUndoRegistrationEnabled())
-        return;
-    manager->prepareWithInvocationTarget(this).perform(Selector(selector), std::move(arguments));
-}
-
 void KRDShapeInfo::p_setPathSource(KRDPathSource* pathSource)
 {
     m_pathSource = Ref<KRDPathSource>::retain(pathSource);
@@ -376,13 +354,13 @@ void KRDShapeInfo::setPathSource(KRDPathSource* pathSource)
     if (old && old->isRectangular() && !pathSource->isRectangular())
         resetTextColumns();
     if (old)
-        registerShapeUndo("setPathSource:", {old});
+        p_registerUndo("setPathSource:", {old});
     const int strokeTypes = supportedStrokeTypes();
     p_setPathSource(pathSource);
     if (strokeTypes == supportedStrokeTypes())
         sendChangeNotificationForProperty(KRDShapePathSourceProperty);
     else
-        sendChangeNotificationForProperties(*shapeKeySet({KRDShapePathSourceProperty, KRDStrokeProperty}));
+        sendChangeNotificationForProperties(*KRDKeySet({KRDShapePathSourceProperty, KRDStrokeProperty}));
     if (!replaying)
         enforceStrokeType();
 }
@@ -412,7 +390,7 @@ void KRDShapeInfo::setPathSourceValue(Ref<Object> value, Selector selector)
     Ref<Object> old = m_pathSource->valueForSetSelector(selector);
     if (old == value || (old && old->isEqual(value.get())))
         return;
-    registerShapeUndo("setPathSourceValue:withSelector:", {old, str(selector.name())});
+    p_registerUndo("setPathSourceValue:withSelector:", {old, str(selector.name())});
     m_pathSource->perform(selector, {value});
     sendChangeNotificationForProperty(KRDShapePathSourceProperty);
 }
@@ -431,7 +409,7 @@ void KRDShapeInfo::setHasHorizontalFlip(bool flip)
 {
     if (!m_pathSource || m_pathSource->hasHorizontalFlip() == flip)
         return;
-    registerShapeUndo("setHasHorizontalFlip:", {Number::fromBool(!flip)});
+    p_registerUndo("setHasHorizontalFlip:", {Number::fromBool(!flip)});
     m_pathSource->setHasHorizontalFlip(flip);
     sendChangeNotificationForProperty(KRDShapePathSourceProperty);
 }
@@ -440,7 +418,7 @@ void KRDShapeInfo::setHasVerticalFlip(bool flip)
 {
     if (!m_pathSource || m_pathSource->hasVerticalFlip() == flip)
         return;
-    registerShapeUndo("setHasVerticalFlip:", {Number::fromBool(!flip)});
+    p_registerUndo("setHasVerticalFlip:", {Number::fromBool(!flip)});
     m_pathSource->setHasVerticalFlip(flip);
     sendChangeNotificationForProperty(KRDShapePathSourceProperty);
 }
@@ -571,7 +549,7 @@ void KRDShapeInfo::p_undoableEnablePathSourceNaturalSizeSync()
 
 Ref<Set> KRDShapeInfo::styleProperties() const
 {
-    static const Ref<Set> closed = shapeKeySet({KRDFillProperty, KRDStrokeProperty, KRDShadowProperty, KRDReflectionProperty,
+    static const Ref<Set> closed = KRDKeySet({KRDFillProperty, KRDStrokeProperty, KRDShadowProperty, KRDReflectionProperty,
         KRDOpacityProperty, KRDBlendModeProperty, KRDFiltersProperty, KRWPExternalTextWrapProperty(), KRDLayoutStyleProperty});
     if (!m_pathIsOpen)
         return closed;
@@ -582,7 +560,7 @@ Ref<Set> KRDShapeInfo::styleProperties() const
 
 Ref<Set> KRDShapeInfo::inspectableProperties() const
 {
-    static const Ref<Set> common = shapeKeySet({KRDWidthProperty, KRDHeightProperty, KRDPositionXProperty,
+    static const Ref<Set> common = KRDKeySet({KRDWidthProperty, KRDHeightProperty, KRDPositionXProperty,
         KRDPositionYProperty, KRDHorizontalFlipProperty, KRDVerticalFlipProperty, KRDAngleProperty, KRDShearXAngleProperty,
         KRDShearYAngleProperty, KRDAspectRatioLockedProperty, KRDShapePathSourceProperty, KRWPHyperlinkURLProperty(),
         KRDAutoSizeFlagsProperty});
@@ -724,7 +702,7 @@ void KRDShapeInfo::setValue(Ref<Object> value, const QString& key)
 
 Ref<Set> KRDShapeInfo::propertiesAffectingInteriorWrap()
 {
-    static const Ref<Set> keys = shapeKeySet({KRDWidthProperty, KRDHeightProperty, KRDAngleProperty,
+    static const Ref<Set> keys = KRDKeySet({KRDWidthProperty, KRDHeightProperty, KRDAngleProperty,
         KRDHorizontalFlipProperty, KRDVerticalFlipProperty, KRDShapePathSourceProperty, KRDStrokeProperty});
     return keys;
 }
@@ -1030,7 +1008,7 @@ QString KRDShapeInfo::formatBarMode() const
 
 Ref<Set> KRDShapeInfo::krxFilters() const
 {
-    static const Ref<Set> filters = shapeKeySet(
+    static const Ref<Set> filters = KRDKeySet(
         {QStringLiteral("krx:standard"), QStringLiteral("krx:byglyph"), QStringLiteral("krx:byword"), QStringLiteral("krx:notmovie")});
     return filters;
 }

@@ -414,8 +414,6 @@ protected:
     /// Gives the text the default single column (in a variation of its layout style) when it has
     /// more.
     void resetTextColumns();
-    /// Registers the selector with the arguments when undo registration is enabled.
-    void registerShapeUndo(const char* selector, Arguments arguments);
 
     std::uint32_t m_minimumTextBoxHeight = 0;
     Ref<KRDPathSource> m_pathSource;

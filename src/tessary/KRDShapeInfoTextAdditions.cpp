@@ -239,7 +239,7 @@ void KRDShapeInfo::setCanAutoSizeHorizontally(bool canAutoSize)
 {
     if (m_canAutoSizeHorizontally == canAutoSize)
         return;
-    registerShapeUndo("setCanAutoSizeHorizontally:", {Number::fromBool(m_canAutoSizeHorizontally)});
+    p_registerUndo("setCanAutoSizeHorizontally:", {Number::fromBool(m_canAutoSizeHorizontally)});
     m_canAutoSizeHorizontally = canAutoSize;
     p_updateTextFrameAutoSizeFlags();
     sendChangeNotificationForProperty(KRDAutoSizeFlagsProperty);
@@ -249,7 +249,7 @@ void KRDShapeInfo::setCanAutoSizeVertically(bool canAutoSize)
 {
     if (m_canAutoSizeVertically == canAutoSize)
         return;
-    registerShapeUndo("setCanAutoSizeVertically:", {Number::fromBool(m_canAutoSizeVertically)});
+    p_registerUndo("setCanAutoSizeVertically:", {Number::fromBool(m_canAutoSizeVertically)});
     m_canAutoSizeVertically = canAutoSize;
     p_updateTextFrameAutoSizeFlags();
     sendChangeNotificationForProperty(KRDAutoSizeFlagsProperty);

@@ -33,14 +33,6 @@ constexpr KRAVersion kKRDStickyNoteVersion = 62005061300ULL;
     return true;
 }();
 
-Ref<Set> noteKeySet(std::initializer_list<QString> keys)
-{
-    std::vector<Ref<Object>> objects;
-    for (const QString& key : keys)
-        objects.push_back(str(key));
-    return Set::make(objects);
-}
-
 /// The style of the identifier in the stylesheet's cascade, taken into the stylesheet when it
 /// lives in another one, or a new anonymous child of the identifier.
 Ref<KRSStyle> noteStyleWithIdentifier(const QString& identifier, const Class& cls, KRSStylesheet& stylesheet)
@@ -130,8 +122,8 @@ const Class& KRDStickyNoteInfo::preferredRepClass() const
 
 Ref<Set> KRDStickyNoteInfo::styleProperties() const
 {
-    static const Ref<Set> keys = noteKeySet({KRDFillProperty, KRDStrokeProperty, KRDShadowProperty, KRDOpacityProperty,
-                                             KRWPExternalTextWrapProperty(), KRDLayoutStyleProperty});
+    static const Ref<Set> keys = KRDKeySet({KRDFillProperty, KRDStrokeProperty, KRDShadowProperty, KRDOpacityProperty,
+                                            KRWPExternalTextWrapProperty(), KRDLayoutStyleProperty});
     return keys;
 }
 
@@ -139,13 +131,13 @@ Ref<Set> KRDStickyNoteInfo::inspectableProperties() const
 {
     static const Ref<Set> keys = [] {
         Ref<MutableSet> all = objectCast<MutableSet>(
-            noteKeySet({KRDWidthProperty, KRDHeightProperty, KRDPositionXProperty, KRDPositionYProperty,
-                        KRDHorizontalFlipProperty, KRDVerticalFlipProperty, KRDAngleProperty, KRDShearXAngleProperty,
-                        KRDShearYAngleProperty, KRDAspectRatioLockedProperty, KRDShapePathSourceProperty,
-                        KRWPHyperlinkURLProperty(), KRDAutoSizeFlagsProperty, KRDLayoutStyleProperty})
+            KRDKeySet({KRDWidthProperty, KRDHeightProperty, KRDPositionXProperty, KRDPositionYProperty,
+                       KRDHorizontalFlipProperty, KRDVerticalFlipProperty, KRDAngleProperty, KRDShearXAngleProperty,
+                       KRDShearYAngleProperty, KRDAspectRatioLockedProperty, KRDShapePathSourceProperty,
+                       KRWPHyperlinkURLProperty(), KRDAutoSizeFlagsProperty, KRDLayoutStyleProperty})
                 ->mutableCopy());
-        all->unionSet(*noteKeySet({KRDFillProperty, KRDStrokeProperty, KRDShadowProperty, KRDOpacityProperty,
-                                   KRWPExternalTextWrapProperty(), KRDLayoutStyleProperty}));
+        all->unionSet(*KRDKeySet({KRDFillProperty, KRDStrokeProperty, KRDShadowProperty, KRDOpacityProperty,
+                                  KRWPExternalTextWrapProperty(), KRDLayoutStyleProperty}));
         return Ref<Set>(all);
     }();
     return keys;
