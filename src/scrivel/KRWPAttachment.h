@@ -131,6 +131,9 @@ public:
     virtual Size layoutPartitionAtIndex(std::uint32_t partition, float* position, Size* size, KRWPContainer* container,
                                         Point location, Size maxSize, bool* hasDataLeft,
                                         bool invalidateRemainingPartitions);
+    /// The partition that starts at the position in the container, for a run that starts there:
+    /// 0 by default.
+    virtual std::uint32_t findPartitionIndexForPosition(float position, KRWPContainer* container) const { return 0; }
     /// Fits the attachment into the size in the container; nothing by default.
     virtual void scaleToMaximumSize(Size size, KRWPContainer* container) {}
     /// Whether the page holding the attachment must be laid out again now that it was placed.

@@ -611,11 +611,11 @@ void KRWPLayoutManager::pPostProcessAttachments()
                 if (!attachment || !drawable || attachment->isPartitioned())
                     continue;
                 if (!attachment->isAnchored()) {
-                    // The typesetter keeps no place of its own for an inline graphic: it stands
-                    // where its character is, on the character's baseline.
-                    const float x = line->pixelsForCharIndex(c, container);
+                    // An inline graphic stands where the typesetter found its character, on the
+                    // character's baseline.
                     attachment->setPosition(
-                        Point::make(x, line->baselineAtCharIndex(c, container, false) - drawable->attachmentSize().height),
+                        Point::make(attachment->tempPosition().x + frame.origin.x,
+                                    line->baselineAtCharIndex(c, container, false) - drawable->attachmentSize().height),
                         container, 0);
                 }
                 line->setErasableBounds(floatsUnion(line->erasableBounds(), attachment->erasableBoundsInContainer(container, 0)));
@@ -659,7 +659,6 @@ void KRWPLayoutManager::pPostProcessAttachments()
             placePage(attachment, 0, true);
         }
     }
-    (void)frame;
 }
 
 void KRWPLayoutManager::rescaleAttachmentsAfterEarlyExit()

@@ -449,8 +449,12 @@ void KRWPLayoutManager::setUpLayoutStateForContainerIndex(std::uint32_t containe
     setUpStateForLayoutIndex();
     if (container) {
         mState.mAttachmentPosition = container->attachmentPosition();
-        if (mState.mAttachmentPosition != 0 && text)
+        if (mState.mAttachmentPosition != 0 && text) {
             mState.mAttachmentBeingPaginated = dynamic_cast<KRWPAttachment*>(text->attachmentAtCharIndex(charIndex));
+            if (mState.mAttachmentBeingPaginated)
+                mState.mAttachmentPartitionIndex =
+                    mState.mAttachmentBeingPaginated->findPartitionIndexForPosition(mState.mAttachmentPosition, container);
+        }
         mState.mColumnIndex = container->columnIndex();
     }
 }
