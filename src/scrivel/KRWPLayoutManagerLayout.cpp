@@ -1036,11 +1036,20 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
                 breakChar = text->characterAtIndex(piece.startCharIndex() + piece.length() - 1);
             mState.mFirstLineOfParagraph = breakChar && runEndsParagraph(breakChar);
             reached = splitNextTop;
-            if (mState.mCharIndex >= count && count > 0 && !(breakChar && runEndsParagraph(breakChar)))
+            if (kind == KRWPStorageKindBody
+                || (kind == KRWPStorageKindTextBox && (!isLastContainer || delegateAddsContainers))) {
+                if (mState.mFirstLineOfParagraph && mState.mPageBreakBefore && mState.mCharIndex < count) {
+                    endedByCharacter = true;
+                    pageBreak = true;
+                } else if (breakChar && (pIsContainerBreakingCharacter(breakChar)
+                                         || ((mLayoutConfigFlags & ParagraphEndsContainer) && runEndsParagraph(breakChar)
+                                             && breakChar != kIntraTopicSeparator))) {
+                    endedByCharacter = true;
+                }
+            }
+            // A table at the end of the text is followed by the empty line after it.
+            if (mState.mCharIndex >= count && count > 0 && !endedByCharacter)
                 trailingLineNeeded = true;
-            if (breakChar && pIsContainerBreakingCharacter(breakChar)
-                && (kind == KRWPStorageKindBody || (kind == KRWPStorageKindTextBox && (!isLastContainer || delegateAddsContainers))))
-                endedByCharacter = true;
             if (splitEndsContainer || splitNextTop >= bottomLimit - 1) {
                 if (trailingLineNeeded && kind != KRWPStorageKindBody && isLastContainer)
                     resultFlags |= KRWPContainer::TextRemains;

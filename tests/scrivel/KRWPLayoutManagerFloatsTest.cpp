@@ -556,3 +556,56 @@ TEST_F(KRWPLayoutManagerFloatsTest, PlacingAttachmentsAfterTheContainerGivesPage
     EXPECT_EQ(state->mAttachmentForceLayoutCount, 30u);
     manager->endLayout();
 }
+
+TEST_F(KRWPLayoutManagerFloatsTest, ALineBesideAGraphicIsLaidOutAgainWhenItGrowsTallerThanGuessed)
+{
+    setUpText(QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor."));
+    insertGraphic(0, Size{60, 150}, kFloatLeft);
+    // A picture 40 high in a later line beside the graphic: the wrap controller is first asked
+    // about that line with the height of the text's font.
+    FloatsTestGraphic* picture = insertGraphic(50, Size{20, 40}, kFloatLeft, 0, false);
+    KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 200, 300));
+    manager->layoutAll(0);
+
+    const KRWPLineFragment* tall = nullptr;
+    for (const Ref<KRWPLineFragment>& line : box->lineFragmentArray()) {
+        if (line->range().contains(50))
+            tall = line.get();
+    }
+    ASSERT_TRUE(tall);
+    ASSERT_LT(tall->boundsRect().minY(), 150) << "the picture's line lies beside the graphic";
+    EXPECT_GE(tall->boundsRect().minX(), 60);
+    EXPECT_GE(tall->boundsRect().size.height, 40);
+    std::vector<float> heights;
+    for (const Rect& asked : wrapper.asked) {
+        if (asked.minY() == tall->boundsRect().minY())
+            heights.push_back(asked.size.height);
+    }
+    ASSERT_GE(heights.size(), 2u);
+    EXPECT_LT(heights.front(), 20);
+    EXPECT_GE(heights.back(), 40) << "asked again for the height the picture gave the line";
+    EXPECT_LE(heights.size(), 6u) << "a line is laid out at most six times";
+    EXPECT_GT(picture->placings, 0);
+}
+
+TEST_F(KRWPLayoutManagerFloatsTest, TheParagraphAfterATableFollowsItsLastPiece)
+{
+    setUpText(QStringLiteral("Before\n\nAfter"));
+    Ref<FloatsTestTable> table = FloatsTestTable::make({30, 30});
+    storage->insertAttachmentOrFootnote(table.get(), 7);
+    storage->setVisibleParagraphStyle(paragraphStyle(), {0, storage->length() + 1});
+    KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 200, 300));
+    manager->layoutAll(0);
+
+    EXPECT_EQ(lineStarts(*box), (std::vector<std::uint32_t>{0, 7, 9}));
+    const KRWPLineFragment& piece = *box->lineFragmentAtIndex(1);
+    EXPECT_EQ(piece.range(), (Range{7, 2})) << "the piece takes the table and its paragraph's end";
+    EXPECT_EQ(piece.heightInfo().mAttachmentHeight, 60);
+    const KRWPLineFragment& after = *box->lineFragmentAtIndex(2);
+    EXPECT_GE(after.boundsRect().minY(), piece.boundsRect().minY() + 60);
+    EXPECT_EQ(box->range(), (Range{0, storage->length()}));
+    ASSERT_EQ(table->pieces.size(), 1u);
+    EXPECT_EQ(table->pieces[0].location.y, box->lineFragmentAtIndex(0)->boundsRect().minY()
+                                               + box->lineFragmentAtIndex(0)->calculateOffsetForNextLine(0, 1) + 1)
+        << "one point below the line above";
+}
