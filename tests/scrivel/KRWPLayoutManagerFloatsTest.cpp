@@ -48,8 +48,9 @@ public:
     }
     bool isAnchored() const override { return anchored; }
     Size attachmentSize() const override { return size; }
-    void scaleToAlmostMaximumSize(Size maximum, KRWPContainer*, const Font*) override
+    void scaleToAlmostMaximumSize(Size maximum, KRWPContainer* container, const Font*) override
     {
+        fittedInto.push_back({maximum, container});
         size.width = std::min(size.width, maximum.width);
         size.height = std::min(size.height, maximum.height);
     }
@@ -82,6 +83,7 @@ public:
     bool hidden = false;
     bool wantsPageRelayout = false;
     std::uint32_t pageIndex = Range::NotFound;
+    std::vector<std::pair<Size, KRWPContainer*>> fittedInto;
 
 protected:
     FloatsTestGraphic() = default;
@@ -608,4 +610,27 @@ TEST_F(KRWPLayoutManagerFloatsTest, TheParagraphAfterATableFollowsItsLastPiece)
     EXPECT_EQ(table->pieces[0].location.y, box->lineFragmentAtIndex(0)->boundsRect().minY()
                                                + box->lineFragmentAtIndex(0)->calculateOffsetForNextLine(0, 1) + 1)
         << "one point below the line above";
+}
+
+TEST_F(KRWPLayoutManagerFloatsTest, AfterAnEarlyExitPicturesFurtherOnFitTheirOwnContainerAgain)
+{
+    setUpText(kFloatsFox + QStringLiteral(" ") + kFloatsFox + QStringLiteral(" ") + kFloatsFox);
+    // An inline picture near the end of the one paragraph, which runs from a wide, low container
+    // into a narrow, tall one.
+    FloatsTestGraphic* picture = insertGraphic(120, Size{10, 10}, kFloatLeft, 0, false);
+    KRWPContainer* first = addContainer(Rect::makeXYWH(0, 0, 200, 30));
+    KRWPContainer* second = addContainer(Rect::makeXYWH(0, 100, 100, 200));
+    manager->layoutAll(0);
+    ASSERT_GT(second->startCharIndex(), 2u);
+    ASSERT_TRUE(second->range().contains(120));
+
+    // Laying out the first container again sets the paragraph up for it, fitting the picture to
+    // its room; the rest lies as before, and the picture is fitted to its own container again.
+    picture->fittedInto.clear();
+    manager->layoutRange({2, 0}, 0, 0);
+    EXPECT_EQ(first->startCharIndex(), 0u);
+    ASSERT_FALSE(picture->fittedInto.empty());
+    EXPECT_NE(picture->fittedInto.front().second, second) << "first fitted while the first container is laid out";
+    EXPECT_EQ(picture->fittedInto.back().first, (Size{100, 200}));
+    EXPECT_EQ(picture->fittedInto.back().second, second);
 }
