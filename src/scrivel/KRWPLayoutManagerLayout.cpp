@@ -1155,7 +1155,8 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
 
         // Beside obstacles the spans depend on the height guessed for the line.
         bool redo = false;
-        if (obstacles && !overflows && redos < kMaxRedos) {
+        const bool movesOn = overflows && mayBreak;
+        if (obstacles && !movesOn && redos < kMaxRedos) {
             if (std::min(lineHeight, available) > guess + spaceBefore) {
                 redo = true;
             } else if (!kept.empty() && guess > lineHeight + 1 && !guessLowered) {
@@ -1170,13 +1171,13 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
                 guess = lineHeight - spaceBefore;
             }
         }
-        if (!redo && !overflows) {
+        if (!redo && !movesOn) {
             const bool placedOne = pPlaceAnchoredGraphicsOfLine(placed, {lineStart, mState.mCharIndex - lineStart}, kept,
                                                                 lineTop, lineHeight, lineStartState, maxContainerSize,
                                                                 bottomLimit, visualLines, placedOnLastAttempt,
                                                                 &anchoredBottom, &erasableAnchoredBottom, &overflows);
             placedOnLastAttempt = placedOne;
-            redo = placedOne && !overflows;
+            redo = placedOne && !(overflows && mayBreak);
         } else {
             placedOnLastAttempt = false;
         }

@@ -634,3 +634,34 @@ TEST_F(KRWPLayoutManagerFloatsTest, AfterAnEarlyExitPicturesFurtherOnFitTheirOwn
     EXPECT_EQ(picture->fittedInto.back().first, (Size{100, 200}));
     EXPECT_EQ(picture->fittedInto.back().second, second);
 }
+
+TEST_F(KRWPLayoutManagerFloatsTest, InThisProgramAGraphicWithoutRoomBesideTheTextBeforeItGoesBelowTheLine)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t anchor;
+        bool below;
+    };
+    const std::vector<Case> cases = {
+        {"anchored after a few letters", 2, false},
+        {"anchored after most of the line", 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document->services.kind = KRWPTypesetter::quiverApplicationKind();
+        setUpText(QStringLiteral("Lorem ipsum dolor sit amet"));
+        FloatsTestGraphic* graphic = insertGraphic(c.anchor, Size{150, 20}, kFloatRight, 4);
+        KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 200, 200));
+        manager->layoutAll(0);
+        ASSERT_GT(box->countLines(), 0u);
+        if (c.below) {
+            EXPECT_GE(graphic->position.y, 4 + 12) << "the margin and the line's height";
+            EXPECT_LE(graphic->position.y, 4 + 18);
+        } else {
+            EXPECT_EQ(graphic->position.y, 4) << "the margin only";
+        }
+        EXPECT_EQ(graphic->position.x, 50);
+        manager->cleanup();
+        storage->setController(nullptr);
+    }
+}
