@@ -665,3 +665,24 @@ TEST_F(KRWPLayoutManagerFloatsTest, InThisProgramAGraphicWithoutRoomBesideTheTex
         storage->setController(nullptr);
     }
 }
+
+TEST_F(KRWPLayoutManagerFloatsTest, ATableStartsBelowAGraphicInItsWay)
+{
+    setUpText(QStringLiteral("Intro\n"));
+    FloatsTestGraphic* graphic = insertGraphic(0, Size{100, 80}, kFloatLeft);
+    Ref<FloatsTestTable> table = FloatsTestTable::make({20, 20});
+    storage->insertAttachmentOrFootnote(table.get(), 7);
+    storage->setVisibleParagraphStyle(paragraphStyle(), {0, storage->length() + 1});
+    KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 200, 300));
+    manager->layoutAll(0);
+
+    ASSERT_EQ(graphic->position, Point::make(0, 0));
+    ASSERT_FALSE(table->pieces.empty());
+    EXPECT_EQ(table->pieces.back().partition, 0u) << "the piece tried beside the graphic was dropped";
+    EXPECT_EQ(table->pieces.back().location.y, 81) << "one point below the graphic";
+    ASSERT_GE(box->countLines(), 2u);
+    const KRWPLineFragment& piece = *box->lineFragmentAtIndex(1);
+    EXPECT_TRUE(piece.containsPartitionedAttachment());
+    EXPECT_EQ(piece.boundsRect().minY(), 80);
+    EXPECT_EQ(piece.range(), (Range{7, 1}));
+}
