@@ -2,6 +2,7 @@
 
 #include "KRDAffineGeometry.h"
 #include "KRDDrawableInfo.h"
+#include "KRDDrawableRep.h"
 #include "KRDDrawableStorage.h"
 #include "TessaryArchiveTestSupport.h"
 
@@ -32,6 +33,7 @@
 
 #include <libxml/tree.h>
 
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -141,6 +143,23 @@ protected:
     ~AttachmentTestTextBox() override = default;
 };
 
+/// The view of a drawable in text.
+class WrappedTestRep : public KRDDrawableRep {
+    TV_OBJECT(WrappedTestRep)
+public:
+    static void registerFactory()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            staticClass().setFactory([] { return Ref<Object>(Ref<WrappedTestRep>::adopt(new WrappedTestRep)); });
+        });
+    }
+
+protected:
+    WrappedTestRep() = default;
+    ~WrappedTestRep() override = default;
+};
+
 /// A drawable 80 × 40 whose text wrap the test sets.
 class WrappedTestDrawable : public AttachmentTestDrawable {
     TV_OBJECT(WrappedTestDrawable)
@@ -157,6 +176,11 @@ public:
     {
         return key == KRWPExternalTextWrapProperty() ? Ref<Object>(wrap) : AttachmentTestDrawable::valueForProperty(key);
     }
+    const Class& preferredRepClass() const override
+    {
+        WrappedTestRep::registerFactory();
+        return WrappedTestRep::staticClass();
+    }
 
     Ref<KRWPExternalTextWrap> wrap;
 
@@ -172,6 +196,7 @@ TV_DEFINE_CLASS(AttachmentTestDrawable, KRDDrawableInfo)
 TV_DEFINE_CLASS(AttachmentTestAttachment, KRDDrawableAttachment)
 TV_DEFINE_CLASS(AttachmentTestTable, KRWPAttachment)
 TV_DEFINE_CLASS(WrappedTestDrawable, AttachmentTestDrawable)
+TV_DEFINE_CLASS(WrappedTestRep, KRDDrawableRep)
 
 TEST(KRDDrawableAttachmentTest, ADrawableInTextIsHeldByItsAttachmentAndPlacedByNoContainer)
 {
@@ -348,6 +373,11 @@ TEST(KRDDrawableAttachmentTest, EachLayoutManagerPlacesTheDrawableOnItsOwn)
     EXPECT_EQ(attachment->frameInContainer(onScreen.get()).origin, Point::make(10, 20));
     EXPECT_EQ(attachment->frameInContainer(onPaper.get()).origin, Point::make(1, 2));
     EXPECT_THROW(attachment->setPosition(Point::make(1, 2), nullptr, 0), Exception) << "reported without a container";
+
+    // Text wraps around the drawable's one view, in whichever container.
+    Object* rep = attachment->drawableRepForContainer(onScreen.get());
+    ASSERT_TRUE(dynamic_cast<WrappedTestRep*>(rep));
+    EXPECT_EQ(attachment->drawableRepForContainer(onPaper.get()), rep);
     screen->cleanup();
     print->cleanup();
     text->setController(nullptr);
