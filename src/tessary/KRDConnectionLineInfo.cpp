@@ -231,13 +231,19 @@ Ref<Object> KRDConnectionLineInfo::valueForProperty(const QString& property) con
 Point KRDConnectionLineInfo::position() const
 {
     Ref<KRDAffineGeometry> geometry = relativeGeometry();
-    Rect bounds = geometry->bounds();
-    if (Ref<BezierPath> placed = path()) {
+    const Rect own = geometry->bounds();
+    float minX = own.minX();
+    float minY = own.minY();
+    if (Ref<BezierPath> placed = path(); placed && !placed->isEmpty()) {
         if (KRRCOWAffineTransform* transform = geometry->transform())
             placed->transformUsingAffineTransform(transform->transformStruct());
-        bounds = unionRect(bounds, placed->bounds());
+        // The extents are joined directly: a straight line's geometry and path have no width,
+        // and a union that skips empty rectangles would place such a line at the origin.
+        const Rect reach = placed->bounds();
+        minX = std::min(minX, reach.minX());
+        minY = std::min(minY, reach.minY());
     }
-    return bounds.origin;
+    return Point{minX, minY};
 }
 
 Ref<Set> KRDConnectionLineInfo::krxFilters() const

@@ -2,7 +2,9 @@
 
 #include "KRDAffineGeometry.h"
 #include "KRDConnectionInfo.h"
+#include "KRDConnectionLineRep.h"
 #include "KRDConnectionLineStyle.h"
+#include "KRDDrawableStorage.h"
 #include "KRDConnectionPathSource.h"
 #include "KRDEditableBezierPathSource.h"
 #include "KRDGraphicStyle.h"
@@ -29,10 +31,16 @@
 
 #include "Array.h"
 #include "BezierPath.h"
+#include "Color.h"
 #include "MutableArray.h"
 #include "MutableDictionary.h"
+#include "Notification.h"
+#include "NotificationCenter.h"
+#include "NotificationToken.h"
 #include "Number.h"
 #include "String.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -314,4 +322,107 @@ TEST(KRDConnectionLineInfoTest, OlderReadersGetACurveUnderTheDefaultShapeStyle)
               QString::fromUtf8("Connection lines aren\u2019t supported in the chosen file format. Connection lines "
                                 "were converted to curves."));
     EXPECT_EQ(error->category(), kKRDDrawableDowngradeWarningCategory);
+}
+
+namespace {
+
+/// The storage of the notification test, recording the keys each change announces.
+class ConnectionLineTestStorage : public KRDDrawableStorage {
+public:
+    ConnectionLineTestStorage() : center(NotificationCenter::make())
+    {
+        token = center->addObserver(KRDPropertiesChangedNotification, nullptr, [this](Notification& notification) {
+            Dictionary* info = notification.userInfo();
+            Ref<Set> keys = info ? info->objectForKeyAs<Set>(KRDPropertiesChangedNotificationPropertiesKey) : nullptr;
+            QStringList names;
+            if (keys)
+                for (Object* key : *keys)
+                    names << key->description();
+            names.sort();
+            announced << names.join(',');
+        });
+    }
+    Object* document() const override { return nullptr; }
+    UndoManager* undoManager() const override { return nullptr; }
+    KRSStylesheet* stylesheet() const override { return nullptr; }
+    NotificationCenter* notificationCenter() const override { return center.get(); }
+
+    Ref<NotificationCenter> center;
+    NotificationToken token;
+    QStringList announced;
+};
+
+} // namespace
+
+TEST(KRDConnectionLineInfoTest, OffsetAndLineEndChangesAlsoAnnounceThePathAndTheStroke)
+{
+    ConnectionLineFixture fixture;
+    Ref<KRDConnectionLineInfo> line = fixture.line();
+    ASSERT_TRUE(line);
+    ConnectionLineTestStorage storage;
+    line->setStorage(&storage);
+    const struct {
+        const char* what;
+        std::vector<QString> keys;
+        const char* announced;
+    } cases[] = {
+        {"both offsets and a line end", {KRDHeadOffsetProperty, KRDTailOffsetProperty, KRDTailLineEndProperty},
+         "headOffset,pathSource,stroke,tailLineEnd,tailOffset"},
+        {"an offset", {KRDTailOffsetProperty}, "pathSource,tailOffset"},
+        {"a line end", {KRDHeadLineEndProperty}, "headLineEnd,stroke"},
+        {"the opacity", {KRDOpacityProperty}, "opacity"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        storage.announced.clear();
+        std::vector<Ref<Object>> keys;
+        for (const QString& key : row.keys)
+            keys.push_back(String::make(key));
+        line->sendChangeNotificationForProperties(*Set::make(keys));
+        ASSERT_FALSE(storage.announced.isEmpty());
+        EXPECT_EQ(storage.announced.last(), QString::fromUtf8(row.announced));
+    }
+    line->setStorage(nullptr);
+}
+
+TEST(KRDConnectionLineInfoTest, ABentLineIsPlacedWhereItReaches)
+{
+    ConnectionLineFixture fixture;
+    Ref<KRDShapeInfo> first = fixture.box(Point{0, 0});
+    Ref<KRDShapeInfo> second = fixture.box(Point{0, 200});
+    Ref<KRDConnectionLineInfo> line = fixture.line();
+    ASSERT_TRUE(first && second && line);
+    Ref<KRDConnectionInfo> record = KRDConnectionInfo::initWithInfo1(first.get(), second.get(), line.get());
+    const Point straight = line->position();
+    // A straight vertical line has no width at all; it still lies where its geometry lies.
+    EXPECT_EQ(straight, line->relativeGeometry()->bounds().origin);
+    EXPECT_EQ(straight, (Point{20, 10}));
+
+    // Bent to one side, the line reaches out of its zero-width geometry.
+    KRDConnectionPathSource* source = line->connectionPathSource();
+    ASSERT_TRUE(source);
+    source->setPoint(Point{-60, source->naturalSize().height * 0.5f});
+    const Rect geometryBounds = line->relativeGeometry()->bounds();
+    const Point bent = line->position();
+    EXPECT_NE(bent, geometryBounds.origin);
+    EXPECT_LE(bent.x, geometryBounds.origin.x);
+    EXPECT_LE(bent.y, geometryBounds.origin.y);
+}
+
+TEST(KRDConnectionLineInfoTest, AColourDroppedOnTheLineColoursItsStroke)
+{
+    ConnectionLineFixture fixture;
+    Ref<KRDConnectionLineInfo> line = fixture.line();
+    ASSERT_TRUE(line);
+    line->setValue(KRRStroke::strokeWithColor(Color::black().get(), 3), KRDStrokeProperty);
+    Ref<KRDConnectionLineRep> rep
+        = objectCast<KRDConnectionLineRep>(KRDDrawableRep::repWithDrawableInfo(line->preferredRepClass(), *line));
+    ASSERT_TRUE(rep);
+    EXPECT_TRUE(rep->canSetColor());
+    rep->setColor(Color::calibratedRGB(0, 0, 1).get());
+    Ref<KRRStroke> stroke = objectCast<KRRStroke>(line->style()->valueForProperty(KRDStrokeProperty));
+    ASSERT_TRUE(stroke);
+    EXPECT_TRUE(stroke->color()->isEqual(Color::calibratedRGB(0, 0, 1).get()));
+    EXPECT_EQ(stroke->width(), 3.0f) << "only the colour changes";
+    EXPECT_EQ(stroke->strokeMask(), 2u);
 }
