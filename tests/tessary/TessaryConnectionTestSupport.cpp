@@ -84,8 +84,11 @@ bool TessaryConnectionTestHost::holds(const KRDDrawableInfo* drawable) const
 void TessaryConnectionTestHost::connectionAdded(KRDConnectionInfo& connection, Object*)
 {
     ++added;
-    if (KRDConnectionLineInfo* line = connection.lineInfo(); line && !holds(line))
+    if (KRDConnectionLineInfo* line = connection.lineInfo(); line && !holds(line)) {
         adopt(Ref<KRDDrawableInfo>::retain(line));
+        if (onLineAdded)
+            onLineAdded(*line);
+    }
 }
 
 void TessaryConnectionTestHost::connectionRemoved(KRDConnectionInfo& connection)

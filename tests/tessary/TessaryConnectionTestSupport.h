@@ -12,6 +12,7 @@
 #include "Geometry.h"
 #include "Object.h"
 
+#include <functional>
 #include <vector>
 
 class KRDConnectionInfo;
@@ -47,6 +48,8 @@ public:
     const std::vector<Ref<KRDDrawableInfo>>& drawables() const noexcept { return m_drawables; }
     bool holds(const KRDDrawableInfo* drawable) const;
     int added = 0;
+    /// Told of every line the host takes in.
+    std::function<void(KRDDrawableInfo&)> onLineAdded;
     int removed = 0;
     /// Written with the drawables; null writes the whole registry.
     Ref<Object> archivedSubset;
