@@ -137,10 +137,15 @@ void KRDConnectionStorage::addConnectionInfo(KRDConnectionInfo* connection, Obje
         if (connection->lineInfo()->storage())
             KRU_FAIL("connection's lineInfo is in a storage before adding connection");
     }
-    if (arrayHoldsRecord(connectionInfosForDrawable(connection->info1()), *connection))
+    const bool inFirst = arrayHoldsRecord(connectionInfosForDrawable(connection->info1()), *connection);
+    const bool inSecond = arrayHoldsRecord(connectionInfosForDrawable(connection->info2()), *connection);
+    if (inFirst)
         KRU_FAIL("can't add a connection that already exists");
-    if (arrayHoldsRecord(connectionInfosForDrawable(connection->info2()), *connection))
+    if (inSecond)
         KRU_FAIL("can't add a connection that already exists");
+    // Registering it again would put it twice in the arrays and give undo a removal too many.
+    if (inFirst || inSecond)
+        return;
 
     if (UndoManager* manager = m_drawableStorage ? m_drawableStorage->undoManager() : nullptr)
         manager->prepareWithInvocationTarget(this).perform(Selector("removeConnectionInfo:"),
@@ -156,10 +161,16 @@ void KRDConnectionStorage::removeConnectionInfo(KRDConnectionInfo* connection)
 {
     if (!p_checkConnection(connection))
         return;
-    if (!arrayHoldsRecord(connectionInfosForDrawable(connection->info1()), *connection))
+    const bool inFirst = arrayHoldsRecord(connectionInfosForDrawable(connection->info1()), *connection);
+    const bool inSecond = arrayHoldsRecord(connectionInfosForDrawable(connection->info2()), *connection);
+    if (!inFirst)
         KRU_FAIL("can't remove a connection that doesn't exist");
-    if (!arrayHoldsRecord(connectionInfosForDrawable(connection->info2()), *connection))
+    if (!inSecond)
         KRU_FAIL("can't remove a connection that doesn't exist");
+    // Undo would otherwise register a connection that was never there, and the host would be
+    // asked to take out a line that is not its own.
+    if (!inFirst && !inSecond)
+        return;
 
     // The arrays may hold the last reference; the record must outlive the host's removal.
     const Ref<KRDConnectionInfo> keepAlive = Ref<KRDConnectionInfo>::retain(connection);
@@ -373,7 +384,8 @@ void KRDConnectionStorage::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNo
         records = p_connectionInfosAsArray();
     } else {
         std::vector<Ref<Object>> kept;
-        for (const Ref<Object>& object : connectionInfosForDrawables(drawableSubset)->objects()) {
+        const Ref<Array> whole = connectionInfosForDrawables(drawableSubset);
+        for (const Ref<Object>& object : whole->objects()) {
             const auto* record = static_cast<const KRDConnectionInfo*>(object.get());
             if (collectionContains(drawableSubset, record->lineInfo()))
                 kept.push_back(object);
