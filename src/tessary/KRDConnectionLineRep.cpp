@@ -1,6 +1,8 @@
 #include "KRDConnectionLineRep.h"
 
+#include "KRDAdjustablePathController.h"
 #include "KRDConnectionLineInfo.h"
+#include "KRDPathSource.h"
 
 #include "KRRStroke.h"
 
@@ -19,6 +21,26 @@ namespace {
 Ref<KRDConnectionLineRep> KRDConnectionLineRep::p_makeConnectionLineRep()
 {
     return Ref<KRDConnectionLineRep>::adopt(new KRDConnectionLineRep);
+}
+
+KRDConnectionLineRep::KRDConnectionLineRep() = default;
+KRDConnectionLineRep::~KRDConnectionLineRep() = default;
+
+KRDAdjustablePathController* KRDConnectionLineRep::adjustablePathController()
+{
+    if (!m_controller) {
+        KRDConnectionLineInfo* line = connectionLineInfo();
+        KRDPathSource* source = line ? line->pathSource() : nullptr;
+        if (const Class* controllerClass = source ? source->preferredControllerClass() : nullptr)
+            m_controller = KRDAdjustablePathController::controllerWithRep(*controllerClass, this);
+    }
+    return m_controller.get();
+}
+
+std::uint32_t KRDConnectionLineRep::enabledKnobsWhenAttached(bool)
+{
+    KRDAdjustablePathController* controller = adjustablePathController();
+    return controller ? controller->enabledKnobs() : 0;
 }
 
 KRDConnectionLineInfo* KRDConnectionLineRep::connectionLineInfo() const

@@ -2,7 +2,10 @@
 
 #include "KRDShapeRep.h"
 
+#include <cstdint>
+
 class Color;
+class KRDAdjustablePathController;
 class KRDConnectionLineInfo;
 
 /// The view of a connection line, drawn as its shape is. The line follows its drawables and is
@@ -14,6 +17,11 @@ public:
     static Ref<KRDConnectionLineRep> p_makeConnectionLineRep();
 
     KRDConnectionLineInfo* connectionLineInfo() const;
+    /// The knob controller of the line's path source, made on first use; none without a source
+    /// that names one.
+    KRDAdjustablePathController* adjustablePathController();
+    /// The knobs of the controller (the control point and the two offsets), or 0 without one.
+    std::uint32_t enabledKnobsWhenAttached(bool attached);
     /// Does nothing: the line moves only with its drawables.
     void offsetBy(Point delta) {}
     bool shouldShowRelativeGuides() const { return false; }
@@ -23,6 +31,9 @@ public:
     void setColor(const Color* color);
 
 protected:
-    KRDConnectionLineRep() = default;
-    ~KRDConnectionLineRep() override = default;
+    KRDConnectionLineRep();
+    ~KRDConnectionLineRep() override;
+
+private:
+    Ref<KRDAdjustablePathController> m_controller;
 };

@@ -409,7 +409,7 @@ TEST(KRDConnectionLineInfoTest, ABentLineIsPlacedWhereItReaches)
     EXPECT_LE(bent.y, geometryBounds.origin.y);
 }
 
-TEST(KRDConnectionLineInfoTest, AColourDroppedOnTheLineColoursItsStroke)
+TEST(KRDConnectionLineInfoTest, TheLinesViewOffersItsKnobsAndColoursItsStroke)
 {
     ConnectionLineFixture fixture;
     Ref<KRDConnectionLineInfo> line = fixture.line();
@@ -418,6 +418,7 @@ TEST(KRDConnectionLineInfoTest, AColourDroppedOnTheLineColoursItsStroke)
     Ref<KRDConnectionLineRep> rep
         = objectCast<KRDConnectionLineRep>(KRDDrawableRep::repWithDrawableInfo(line->preferredRepClass(), *line));
     ASSERT_TRUE(rep);
+    EXPECT_EQ(rep->enabledKnobsWhenAttached(true), 0x3800u) << "the control point and the two offsets";
     EXPECT_TRUE(rep->canSetColor());
     rep->setColor(Color::calibratedRGB(0, 0, 1).get());
     Ref<KRRStroke> stroke = objectCast<KRRStroke>(line->style()->valueForProperty(KRDStrokeProperty));
