@@ -21,6 +21,8 @@ public:
     /// `KRDConnectionLineStyle`.
     const Class& preferredStyleClass() const override;
     bool createNewTextFrameOnUnarchive() const override { return false; }
+    /// `KRDConnectionLineRep`.
+    const Class& preferredRepClass() const override;
 
     /// The record the line shows; not retained (the record retains the line).
     KRDConnectionInfo* connectionInfo() const noexcept { return m_connectionInfo; }
@@ -40,6 +42,13 @@ public:
     /// Offsets invalidate the routed path (and so announce the path source); line ends announce
     /// the stroke, whose cap follows them.
     void sendChangeNotificationForProperties(const Set& properties) override;
+    /// A solid plain stroke answers the cap the line ends call for: square without line ends, so
+    /// that a bare line reaches the outlines, butt with either, so that the ends sit flush.
+    Ref<Object> valueForProperty(const QString& key) const override;
+    using KRDShapeInfo::valueForProperty;
+    /// The origin of the geometry's bounds joined with the placed path's: a bent line reaches out
+    /// of its zero-width geometry.
+    Point position() const override;
 
     bool canMask() const override { return false; }
     bool canMakePathEditable() const override { return false; }
@@ -48,6 +57,20 @@ public:
     bool canResetBoundingBox() const override { return false; }
     bool isLineShape() const override { return false; }
     int supportedStrokeTypes() const override { return 1; }
+    /// The effects of the animation library that apply to a line: standard and not-movie.
+    Ref<Set> krxFilters() const override;
+
+    /// A plain shape that looks like the line: the routed curve placed on the page as an editable
+    /// bezier outline, under the style given, with empty text.
+    Ref<KRDShapeInfo> shapeInfoWithStyle(KRSStyle* style) const;
+
+    /// The shape's reading, then the repairs of older documents: a straight connection path in
+    /// place of another source, and a connection-line style in place of a plain one, which takes
+    /// the end offsets older documents kept on the path.
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    /// Readers before version 9 know no connection lines: they get a curve shape under a style of
+    /// the default shape style, with one warning per line.
+    void downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version) override;
 
     /// Places the line from p1 to p2 (p2 moved 1 along x when they are equal).
     void p_setGeometryBasedOnPoint1(Point p1, Point p2);

@@ -5,13 +5,16 @@
 #include "KRDDrawableInfo.h"
 #include "KRDGraphicStyle.h"
 
+#include "KRSArchiving.h"
 #include "KRSStylesheet.h"
 
+#include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLUnarchiver.h"
 
 #include "TessaryArchiveTestSupport.h"
 
+#include "MutableArray.h"
 #include "Number.h"
 
 #include <libxml/parser.h>
@@ -113,6 +116,14 @@ TEST(KRDStylesheetUpgradeTest, OlderDocumentsAreWrittenWithoutTheDefaultConnecti
             EXPECT_FALSE(written) << "newer readers get the stylesheet as it is";
         }
         EXPECT_EQ(sheet->styleWithIdentifier(QStringLiteral("connection-line")), live) << "the live one keeps it";
+
+        // What goes into the document, where the stylesheet is written inside the document's root.
+        if (!kraxmlClassForName("stylesheet"))
+            KRSInitArchivingClassToElementNameMappings();
+        const QByteArray text = tessarytest::writeArchivedObject(*MutableArray::make({sheet}), "array", version,
+            [&](KRAXMLArchiver& writer) { sheet->preArchiveDowngradeForVersion(version, writer); });
+        EXPECT_EQ(text.contains("\"connection-line\""), version >= KRA09MinimumDocumentVersion) << text.constData();
+        EXPECT_EQ(sheet->styleWithIdentifier(QStringLiteral("connection-line")), live);
     }
 }
 
