@@ -25,6 +25,7 @@
 #include "BezierPath.h"
 #include "Event.h"
 #include "Number.h"
+#include "GraphicsContext.h"
 #include "TestSupport.h"
 #include "Value.h"
 
@@ -269,4 +270,91 @@ TEST(KRDConnectionPathSourceTest, OffsetsKeptOnOldPathSourcesAreHandedToTheLineR
     noPoint.replace("<kr:point", "<kr:other");
     EXPECT_FALSE(tessarytest::readArchivedObject(noPoint, KRDConnectionPathSource::staticClass()));
     EXPECT_TRUE(log.messages().join('\n').contains("Couldn't get point for"));
+}
+
+namespace {
+
+/// A drawable whose connection outline covers only the right part of its rectangle, so that its
+/// anchor (the rectangle's centre) lies outside its own outline.
+class ConnectionPathTestHollowDrawable : public TessaryTestDrawable {
+    TV_OBJECT(ConnectionPathTestHollowDrawable)
+public:
+    static Ref<ConnectionPathTestHollowDrawable> make(const Rect& rect)
+    {
+        Ref<ConnectionPathTestHollowDrawable> drawable = Ref<ConnectionPathTestHollowDrawable>::adopt(new ConnectionPathTestHollowDrawable);
+        const Ref<KRDAffineGeometry> geometry = KRDAffineGeometry::create(rect.size, rect.size, true, false, rect.origin, 0, false, false);
+        drawable->initWithGeometry(geometry.get(), nullptr);
+        return drawable;
+    }
+    Ref<BezierPath> buildExteriorWrapPathWithParameters(const KRWPExternalTextWrap*, int* selfIntersects) override
+    {
+        if (selfIntersects)
+            *selfIntersects = 0;
+        const Rect placed = bounds();
+        return BezierPath::bezierPathWithRect(
+            Rect::makeXYWH(placed.origin.x + placed.size.width * 0.6f, placed.origin.y, placed.size.width * 0.4f, placed.size.height));
+    }
+
+protected:
+    ConnectionPathTestHollowDrawable() = default;
+    ~ConnectionPathTestHollowDrawable() override = default;
+};
+
+} // namespace
+
+TV_DEFINE_CLASS(ConnectionPathTestHollowDrawable, TessaryTestDrawable)
+
+TEST(KRDConnectionPathSourceTest, AnAnchorOutsideItsOwnOutlineIsLeftWhereTheLineLeavesTheOutline)
+{
+    const Ref<TessaryConnectionTestHost> host = TessaryConnectionTestHost::make();
+    const Ref<ConnectionPathTestHollowDrawable> hollow = ConnectionPathTestHollowDrawable::make(Rect::makeXYWH(0, 0, 100, 50));
+    hollow->setStorage(host.get());
+    const Ref<TessaryTestDrawable> right = host->addDrawable(Rect::makeXYWH(300, 0, 100, 50));
+    ASSERT_FALSE(hollow->exteriorConnectionPath()->containsPoint(hollow->connectionAnchorPoint()));
+    const Ref<KRDConnectionInfo> record = host->connect(*hollow, *right);
+    KRDConnectionLineInfo& line = *record->lineInfo();
+    const AffineTransform toPage = line.geometry()->transform()->transformStruct();
+    // Entering the outline at x 60 is not leaving it; that happens at x 100.
+    expectNear(transformPoint(toPage, line.connectionPathSource()->headPoint()), Point{100, 25});
+    expectNear(transformPoint(toPage, line.connectionPathSource()->tailPoint()), Point{300, 25});
+    host->connectionStorage()->removeConnectionInfo(record.get());
+    hollow->setStorage(nullptr);
+}
+
+TEST(KRDConnectionPathSourceTest, TheKnobsAreDrawnWhereTheyAreHit)
+{
+    const Ref<TessaryConnectionTestHost> host = TessaryConnectionTestHost::make();
+    const Ref<TessaryTestDrawable> left = host->addDrawable(Rect::makeXYWH(0, 25, 100, 50));
+    const Ref<TessaryTestDrawable> right = host->addDrawable(Rect::makeXYWH(300, 25, 100, 50));
+    const Ref<KRDConnectionInfo> record = host->connect(*left, *right);
+    const Ref<KRDDrawableRep> rep = KRDDrawableRep::repWithDrawableInfo(*record->lineInfo());
+    const Ref<KRDConnectionPathController> knobs = objectCast<KRDConnectionPathController>(
+        KRDAdjustablePathController::controllerWithRep(KRDConnectionPathController::staticClass(), rep.get()));
+    ASSERT_TRUE(knobs);
+
+    QImage image(400, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        const Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        CurrentGraphicsContextScope scope(context.get(), false);
+        knobs->drawHandles();
+    }
+    // The line runs along y 50, so the rows are the same however the image is turned.
+    const struct {
+        int knob;
+        int x;
+    } drawn[] = {{KRDConnectionPathController::HeadOffsetKnob, 100},
+                 {KRDConnectionPathController::TailOffsetKnob, 300},
+                 {KRDConnectionPathController::ControlPointKnob, 200}};
+    for (const auto& d : drawn) {
+        SCOPED_TRACE(d.knob);
+        EXPECT_EQ(knobs->knobUnderPoint(Point{float(d.x), 50}), d.knob);
+        EXPECT_GT(qAlpha(image.pixel(d.x, 50)), 0);
+    }
+    EXPECT_EQ(qAlpha(image.pixel(150, 50)), 0) << "nothing between the knobs";
+    EXPECT_NE(image.pixel(100, 50), image.pixel(200, 50)) << "the control point looks unlike the offset knobs";
+
+    record->lineInfo()->setIsLocked(true);
+    EXPECT_EQ(knobs->knobUnderPoint(Point{100, 50}), 0) << "a locked line offers no knobs";
+    host->connectionStorage()->removeConnectionInfo(record.get());
 }
