@@ -6,12 +6,14 @@
 #include "KRDConnectionPathSource.h"
 #include "KRDDrawableRep.h"
 #include "KRDHelpTipController.h"
+#include "KRDKnobDrawing.h"
 #include "KRDToolController.h"
 
 #include "KRUAssert.h"
 
 #include "Application.h"
 #include "Event.h"
+#include "GraphicsContext.h"
 #include "Number.h"
 #include "Value.h"
 #include "Window.h"
@@ -88,6 +90,26 @@ int KRDConnectionPathController::knobUnderPoint(Point canvasPoint) const
             return knob;
     }
     return 0;
+}
+
+void KRDConnectionPathController::drawHandles() const
+{
+    GraphicsContext* context = GraphicsContext::current();
+    KRDDrawableRep* drawableRep = rep();
+    if (!context || !drawableRep)
+        return;
+    const bool modifiable = drawableRep->isUserModifiable();
+    const QImage& offsetImage = modifiable ? KRDControlKnobImage() : KRDKnobImage();
+    const QImage& pointImage = modifiable ? KRDSubSelectionKnobImage() : KRDKnobImage();
+    const KRDCanvas* onCanvas = canvas();
+    const float scale = onCanvas && onCanvas->viewScale() > 0 ? onCanvas->viewScale() : 1;
+    // Knobs keep their size on screen whatever the zoom, and stay crisp.
+    context->saveGState();
+    context->setInterpolationQuality(InterpolationQuality::None);
+    drawKnobImage(positionOfKnob(HeadOffsetKnob, true), offsetImage, offsetImage.width() / 2.0f / scale);
+    drawKnobImage(positionOfKnob(TailOffsetKnob, true), offsetImage, offsetImage.width() / 2.0f / scale);
+    drawKnobImage(positionOfKnob(ControlPointKnob, true), pointImage, pointImage.width() / 2.0f / scale);
+    context->restoreGState();
 }
 
 void KRDConnectionPathController::mouseDown(const Event* event, int knob)

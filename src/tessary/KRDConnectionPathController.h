@@ -30,6 +30,9 @@ public:
     /// The knob whose square (the rep's knob size at the canvas's scale) holds the canvas point,
     /// or 0; none on a rep the user cannot change.
     int knobUnderPoint(Point canvasPoint) const;
+    /// Draws the offset knobs and then the control point into the current graphics context: as
+    /// control and sub-selection knobs on a rep the user can change, as plain knobs otherwise.
+    void drawHandles() const;
     /// A double click on the control point straightens the line; a press on an offset knob
     /// remembers the other end's offset and shows the dragged one in the help tip.
     void mouseDown(const Event* event, int knob);

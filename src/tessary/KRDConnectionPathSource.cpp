@@ -339,17 +339,34 @@ Ref<BezierPath> KRDConnectionPathSource::p_chopOffPolygon(const KRRWrapPolygon& 
         if (element.type != BezierPath::ElementType::LineTo)
             continue;
         const Point end = element.points[0];
-        const Point crossing = polygon.intersectionPointBetween(previous, end);
         hadSegment = true;
         lastEnd = end;
-        if (!(crossing == previous)) {
+        bool done = false;
+        // A straight line flattens to one segment that may enter and leave the outline: after a
+        // crossing that does not end the walk, the rest of the same segment is searched too.
+        Point from = previous;
+        while (true) {
+            const Point crossing = polygon.intersectionPointBetween(from, end);
+            if (crossing == from)
+                break;
             ++crossings;
             lastCrossing = crossing;
             // Starting inside, the first crossing leaves the drawable; starting outside (an anchor
             // outside its own outline), the second does, after the line entered it.
-            if (startInside || crossings == 2)
+            if (startInside || crossings == 2) {
+                done = true;
                 break;
+            }
+            const float dx = end.x - crossing.x;
+            const float dy = end.y - crossing.y;
+            const float remaining = std::hypot(dx, dy);
+            constexpr float kStep = 1e-3f;
+            if (remaining <= kStep)
+                break;
+            from = Point{crossing.x + dx / remaining * kStep, crossing.y + dy / remaining * kStep};
         }
+        if (done)
+            break;
         previous = end;
     }
 

@@ -45,13 +45,20 @@ TessaryConnectionTestHost::TessaryConnectionTestHost()
     KRDConnectionLineStyle::registerClass();
     KRWPLayoutStyle::ensureStylesInStylesheet(m_sheet.get(), true, false);
     m_registry = KRDConnectionStorage::initWithDrawableStorage(this);
+    // As in a document, new line styles descend from a default that states both offsets.
+    Ref<KRSStyle> defaults = m_sheet->createStyleOfClass(KRDConnectionLineStyle::staticClass(), QString(),
+                                                         QStringLiteral("connection-line-test-default"), QString(), nullptr, false);
+    defaults->setValue(Number::fromFloat(0), KRDHeadOffsetProperty);
+    defaults->setValue(Number::fromFloat(0), KRDTailOffsetProperty);
 }
 
 TessaryConnectionTestHost::~TessaryConnectionTestHost()
 {
     m_undo->removeAllActions();
-    for (const Ref<KRDDrawableInfo>& drawable : m_drawables)
+    for (const Ref<KRDDrawableInfo>& drawable : m_drawables) {
+        drawable->wasRemovedFromDocument(nullptr);
         drawable->setStorage(nullptr);
+    }
 }
 
 void TessaryConnectionTestHost::registerArchiving()
@@ -72,6 +79,8 @@ UndoManager* TessaryConnectionTestHost::undoManager() const
 void TessaryConnectionTestHost::adopt(Ref<KRDDrawableInfo> drawable)
 {
     drawable->setStorage(this);
+    // Drawables in a document follow the changes of their styles.
+    drawable->willBeAddedToDocument(nullptr, nullptr);
     m_drawables.push_back(std::move(drawable));
 }
 
@@ -97,6 +106,7 @@ void TessaryConnectionTestHost::connectionRemoved(KRDConnectionInfo& connection)
     KRDConnectionLineInfo* line = connection.lineInfo();
     if (!line)
         return;
+    line->wasRemovedFromDocument(nullptr);
     line->setStorage(nullptr);
     m_drawables.erase(std::remove_if(m_drawables.begin(), m_drawables.end(),
                                      [line](const Ref<KRDDrawableInfo>& held) { return held.get() == line; }),
@@ -106,7 +116,8 @@ void TessaryConnectionTestHost::connectionRemoved(KRDConnectionInfo& connection)
 Ref<KRDConnectionLineStyle> TessaryConnectionTestHost::newConnectionLineStyle() const
 {
     return objectCast<KRDConnectionLineStyle>(
-        m_sheet->createStyleOfClass(KRDConnectionLineStyle::staticClass(), QString(), QString(), QString(), nullptr, false));
+        m_sheet->createStyleOfClass(KRDConnectionLineStyle::staticClass(), QString(), QString(),
+                                    QStringLiteral("connection-line-test-default"), nullptr, false));
 }
 
 Ref<TessaryTestDrawable> TessaryConnectionTestHost::addDrawable(const Rect& rect)
