@@ -23,7 +23,8 @@ public:
     /// The knobs of the controller (the control point and the two offsets), or 0 without one.
     std::uint32_t enabledKnobsWhenAttached(bool attached);
     bool canSetColor() const { return true; }
-    /// Sets a copy of the line's stroke with the colour, marked as a stroke whose colour was set.
+    /// Sets a copy of the line's stroke with the colour, marked as a stroke whose colour was set;
+    /// nothing without a stroke.
     void setColor(const Color* color);
 
 protected:
