@@ -10,6 +10,7 @@
 #include "KRDShapeInfo.h"
 #include "KRDStickyNoteInfo.h"
 
+#include "KRSStyle.h"
 #include "KRSStylesheet.h"
 #include "KRUUndoManager.h"
 
@@ -228,8 +229,8 @@ TEST(KRDConnectionControllerTest, ConnectingMakesTheUpperDrawableTheHeadAndSelec
         EXPECT_EQ(record->info1(), c.upperIsHead ? f.upper.get() : f.lower.get());
         EXPECT_EQ(record->info2(), c.upperIsHead ? f.lower.get() : f.upper.get());
         EXPECT_EQ(f.host->undo().undoActionName(), QStringLiteral("Connect"));
-        EXPECT_EQ(record->lineInfo()->styleProperties()->containsObject(str(KRDFillProperty).get()), true);
-        EXPECT_FALSE(record->lineInfo()->valueForProperty(KRDFillProperty)) << "connection lines are never filled";
+        EXPECT_FALSE(record->lineInfo()->style()->valueForProperty(KRDFillProperty))
+            << "connection lines are never filled, whatever the default line style says";
     }
 
     ConnectionControllerFixture f;
