@@ -10,6 +10,7 @@
 #include "KRDShapeInfo.h"
 #include "KRDStickyNoteInfo.h"
 
+#include "KRSStyle.h"
 #include "KRSStylesheet.h"
 #include "KRUUndoManager.h"
 
@@ -116,15 +117,15 @@ struct ConnectionControllerFixture {
         const Ref<MenuItem> item = MenuItem::create(QStringLiteral("Connect"), Selector("addConnection:"));
         return controller->validateUserInterfaceItem(item.get());
     }
-    /// The line the controller made for the last connection, shown on the canvas.
+    /// The record of the connection the controller made, whose line the host took in last.
     KRDConnectionInfo* connectSelection()
     {
+        const std::size_t before = host->drawables().size();
         controller->addConnection(nullptr);
-        const MutableArray* records = host->connectionStorage()->connectionInfosForDrawable(upper.get());
-        KRDConnectionInfo* record = records ? objectCast<KRDConnectionInfo>(records->lastObject().get()) : nullptr;
-        if (record)
-            show(*record->lineInfo());
-        return record;
+        if (host->drawables().size() != before + 1)
+            return nullptr;
+        auto* line = objectCast<KRDConnectionLineInfo>(host->drawables().back().get());
+        return line ? line->connectionInfo() : nullptr;
     }
     void turnRunLoop(const QString& mode = RunLoopMode::Default)
     {
@@ -228,8 +229,8 @@ TEST(KRDConnectionControllerTest, ConnectingMakesTheUpperDrawableTheHeadAndSelec
         EXPECT_EQ(record->info1(), c.upperIsHead ? f.upper.get() : f.lower.get());
         EXPECT_EQ(record->info2(), c.upperIsHead ? f.lower.get() : f.upper.get());
         EXPECT_EQ(f.host->undo().undoActionName(), QStringLiteral("Connect"));
-        EXPECT_EQ(record->lineInfo()->styleProperties()->containsObject(str(KRDFillProperty).get()), true);
-        EXPECT_FALSE(record->lineInfo()->valueForProperty(KRDFillProperty)) << "connection lines are never filled";
+        EXPECT_FALSE(record->lineInfo()->style()->valueForProperty(KRDFillProperty))
+            << "connection lines are never filled, whatever the default line style says";
     }
 
     ConnectionControllerFixture f;
@@ -314,4 +315,17 @@ TEST(KRDConnectionControllerTest, RemovingLinesAmongDrawablesTakesThemOutOfSelec
     EXPECT_TRUE(f.canvas->selectionController()->selectedReps().empty());
     EXPECT_FALSE(f.host->holds(line.get()));
     EXPECT_FALSE(f.upper->isConnected());
+
+    // The same through views.
+    f.select({f.third.get(), f.lower.get()});
+    KRDConnectionInfo* other = f.connectSelection();
+    ASSERT_TRUE(other);
+    KRDDrawableRep* lineRep = f.canvas->repForInfo(other->lineInfo());
+    ASSERT_TRUE(lineRep);
+    const std::vector<Ref<KRDDrawableRep>> keptReps = f.controller->removeConnectionLinesInReps(
+        {Ref<KRDDrawableRep>::retain(lineRep), Ref<KRDDrawableRep>::retain(f.canvas->repForInfo(f.lower.get()))});
+    ASSERT_EQ(keptReps.size(), 1u);
+    EXPECT_EQ(keptReps[0]->info(), f.lower.get());
+    EXPECT_FALSE(f.lower->isConnected());
+    EXPECT_TRUE(f.canvas->selectionController()->selectedReps().empty());
 }

@@ -9,6 +9,7 @@
 #include "KRDConnectionPathController.h"
 #include "KRDDisplayCanvas.h"
 #include "KRDDrawableRep.h"
+#include "KRDHelpTipController.h"
 
 #include "KRRBezierSegment.h"
 #include "KRRCOWAffineTransform.h"
@@ -200,9 +201,13 @@ TEST(KRDConnectionPathSourceTest, DraggingAnOffsetKnobSetsThatEndAndKeepsOrMatch
 
         const Ref<Event> press = Event::makeMouseEvent(EventType::LeftMouseDown, headKnob, 0, 0, 0, 0, 1);
         knobs->mouseDown(press.get(), KRDConnectionPathController::HeadOffsetKnob);
+        EXPECT_TRUE(KRDHelpTipController::instance().isVisible());
+        EXPECT_TRUE(KRDHelpTipController::instance().automoves());
+        EXPECT_EQ(KRDHelpTipController::instance().offset(), 0) << "the tip starts at the current offset";
         knobs->moveControlKnob(KRDConnectionPathController::HeadOffsetKnob, Point{c.dragToX, 25}, c.flags);
         EXPECT_NEAR(f.line.offsetForProperty(KRDHeadOffsetProperty), c.head, 0.05f);
         EXPECT_NEAR(f.line.offsetForProperty(KRDTailOffsetProperty), c.tail, 0.05f);
+        EXPECT_NEAR(KRDHelpTipController::instance().offset(), c.head, 0.05f);
         SCOPED_TRACE("the line follows its offset");
         expectNear(f.pageHead(), Point{100 + c.head, 25}, 0.1f);
     }

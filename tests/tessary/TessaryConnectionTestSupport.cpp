@@ -20,6 +20,7 @@
 #include "TessaryTestDrawable.h"
 
 #include "Array.h"
+#include "Color.h"
 #include "MutableArray.h"
 #include "NotificationCenter.h"
 #include "Number.h"
@@ -50,6 +51,8 @@ TessaryConnectionTestHost::TessaryConnectionTestHost()
                                                          QStringLiteral("connection-line-test-default"), QString(), nullptr, false);
     defaults->setValue(Number::fromFloat(0), KRDHeadOffsetProperty);
     defaults->setValue(Number::fromFloat(0), KRDTailOffsetProperty);
+    // A fill the new lines must not take.
+    defaults->setValue(Color::white(), KRDFillProperty);
 }
 
 TessaryConnectionTestHost::~TessaryConnectionTestHost()
