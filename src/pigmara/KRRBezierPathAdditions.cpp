@@ -879,3 +879,65 @@ Ref<BezierPath> copyFromSegment(const BezierPath& self, int fromSegment, float t
     appendBezierPath(*part, self, fromSegment, t1, toSegment, t2, false);
     return part;
 }
+
+Ref<BezierPath> bezierPathByReversingPath(const BezierPath& self)
+{
+    using Type = BezierPath::ElementType;
+    struct Piece {
+        Type type;
+        Point start;
+        Point controls[2];
+        Point end;
+    };
+    struct Subpath {
+        std::vector<Piece> pieces;
+        Point start;
+        bool closed = false;
+    };
+    std::vector<Subpath> subpaths;
+    Point current;
+    for (const BezierPath::Element& element : self.elements()) {
+        switch (element.type) {
+        case Type::MoveTo:
+            subpaths.push_back(Subpath{{}, element.points[0], false});
+            current = element.points[0];
+            break;
+        case Type::LineTo:
+            if (subpaths.empty())
+                subpaths.push_back(Subpath{{}, current, false});
+            subpaths.back().pieces.push_back(Piece{Type::LineTo, current, {}, element.points[0]});
+            current = element.points[0];
+            break;
+        case Type::CurveTo:
+            if (subpaths.empty())
+                subpaths.push_back(Subpath{{}, current, false});
+            subpaths.back().pieces.push_back(
+                Piece{Type::CurveTo, current, {element.points[0], element.points[1]}, element.points[2]});
+            current = element.points[2];
+            break;
+        case Type::ClosePath:
+            if (!subpaths.empty()) {
+                Subpath& subpath = subpaths.back();
+                if (!(current == subpath.start))
+                    subpath.pieces.push_back(Piece{Type::LineTo, current, {}, subpath.start});
+                subpath.closed = true;
+                current = subpath.start;
+            }
+            break;
+        }
+    }
+    Ref<BezierPath> reversed = objectCast<BezierPath>(self.copy());
+    reversed->removeAllPoints();
+    for (auto subpath = subpaths.rbegin(); subpath != subpaths.rend(); ++subpath) {
+        reversed->moveToPoint(subpath->pieces.empty() ? subpath->start : subpath->pieces.back().end);
+        for (auto piece = subpath->pieces.rbegin(); piece != subpath->pieces.rend(); ++piece) {
+            if (piece->type == Type::LineTo)
+                reversed->lineToPoint(piece->start);
+            else
+                reversed->curveToPoint(piece->start, piece->controls[1], piece->controls[0]);
+        }
+        if (subpath->closed)
+            reversed->closePath();
+    }
+    return reversed;
+}

@@ -110,3 +110,7 @@ Point gradientAt(const BezierPath& self, float t, int element);
 /// A new path of the part from t1 of element s1 to t2 of element s2, with the index rules of
 /// `appendBezierPath` (an end index of -1 is the end of the path).
 Ref<BezierPath> copyFromSegment(const BezierPath& self, int fromSegment, float t1, int toSegment, float t2);
+
+/// A new path that runs the other way: each subpath from its last point back to its first, in
+/// reverse subpath order, curves with their control points swapped; a closed subpath stays closed.
+Ref<BezierPath> bezierPathByReversingPath(const BezierPath& self);

@@ -1,6 +1,8 @@
 #include "KRDAdjustablePathController.h"
 
+#include "KRDAffineGeometry.h"
 #include "KRDDrawableRep.h"
+#include "KRRCOWAffineTransform.h"
 #include "KRDShapeInfo.h"
 
 TV_DEFINE_CLASS(KRDAdjustablePathController, Object)
@@ -22,4 +24,17 @@ KRDPathSource* KRDAdjustablePathController::pathSource() const
 {
     KRDShapeInfo* shape = info();
     return shape ? shape->pathSource() : nullptr;
+}
+
+KRDCanvas* KRDAdjustablePathController::canvas() const
+{
+    return m_rep ? m_rep->canvas() : nullptr;
+}
+
+AffineTransform KRDAdjustablePathController::transform() const
+{
+    KRDShapeInfo* shape = info();
+    const Ref<KRDAffineGeometry> geometry = shape ? shape->geometry() : nullptr;
+    KRRCOWAffineTransform* placement = geometry ? geometry->transform() : nullptr;
+    return placement ? placement->transformStruct() : AffineTransform::identity();
 }

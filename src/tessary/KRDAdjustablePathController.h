@@ -1,10 +1,12 @@
 #pragma once
 
+#include "AffineTransform.h"
 #include "Geometry.h"
 #include "Object.h"
 
 #include <cstdint>
 
+class KRDCanvas;
 class KRDDrawableRep;
 class KRDPathSource;
 class KRDShapeInfo;
@@ -21,6 +23,10 @@ public:
     /// The rep's info when it is a shape.
     KRDShapeInfo* info() const;
     KRDPathSource* pathSource() const;
+    /// The rep's canvas.
+    KRDCanvas* canvas() const;
+    /// From the shape's natural coordinates to the canvas's: the shape's absolute placement.
+    AffineTransform transform() const;
 
     /// Knob 11 alone here.
     virtual std::uint32_t enabledKnobs() const { return 0x800; }

@@ -2,6 +2,8 @@
 
 #include "KRDDisplayCanvas.h"
 #include "KRDDrawableRep.h"
+#include "KRDSelectionController.h"
+#include "KRDToolController.h"
 
 #include "KRRUtility.h"
 
@@ -14,6 +16,23 @@
 #include <QPdfWriter>
 
 TV_DEFINE_CLASS(KRDCanvas, Object)
+
+KRDCanvas::KRDCanvas() = default;
+KRDCanvas::~KRDCanvas() = default;
+
+KRDSelectionController* KRDCanvas::selectionController()
+{
+    if (!m_selectionController)
+        m_selectionController = KRDSelectionController::make();
+    return m_selectionController.get();
+}
+
+KRDToolController* KRDCanvas::toolController()
+{
+    if (!m_toolController)
+        m_toolController = KRDToolController::make();
+    return m_toolController.get();
+}
 
 namespace {
 

@@ -11,6 +11,9 @@
 class KRDDisplayCanvas;
 class KRDDrawableInfo;
 class KRDDrawableRep;
+class KRDSelectionController;
+class KRDToolController;
+class Window;
 
 /// The surface drawables are shown on: it holds reps and draws them, in page coordinates, into
 /// the current graphics context. The editing canvas builds on it; so far only the display canvas
@@ -45,12 +48,22 @@ public:
     /// Draws every rep of `contents` into the current graphics context; nothing without one.
     virtual void drawRect(const Rect& rect);
 
+    /// The canvas's selection and tools, made on first use and owned.
+    KRDSelectionController* selectionController();
+    KRDToolController* toolController();
+    /// The window showing the canvas; not retained.
+    Window* window() const noexcept { return m_window; }
+    void setWindow(Window* window) noexcept { m_window = window; }
+
 protected:
-    KRDCanvas() = default;
-    ~KRDCanvas() override = default;
+    KRDCanvas();
+    ~KRDCanvas() override;
 
 private:
     Rect m_frame;
     bool m_usesCompositor = true;
     bool m_isStatic = false;
+    Ref<KRDSelectionController> m_selectionController;
+    Ref<KRDToolController> m_toolController;
+    Window* m_window = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "KRDGenericLayoutManager.h"
 #include "KRDPlaceholder.h"
 #include "KRDDrawableStorage.h"
+#include "KRDConnectionStorage.h"
 #include "KRDDrawableStorageWithConnections.h"
 #include "KRDGroupInfo.h"
 #include "KRDGraphicStyle.h"
@@ -851,7 +852,7 @@ bool KRDDrawableInfo::isConnected() const
 {
     auto* storage = dynamic_cast<KRDDrawableStorageWithConnections*>(m_storage);
     KRDConnectionStorage* connections = storage ? storage->connectionStorage() : nullptr;
-    return connections && connections->isDrawableConnected(*this);
+    return connections && connections->isDrawableConnected(this);
 }
 
 bool KRDDrawableInfo::canSetIsLocked() const

@@ -174,7 +174,7 @@ public:
     Point inlineRelativeGeometryPosition() const;
     Size size() const;
     Size naturalSize() const;
-    Point position() const;
+    virtual Point position() const;
     virtual Rect bounds() const;
     Rect naturalBounds() const;
     float angleInDegrees() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AffineTransform.h"
 #include "Geometry.h"
 #include "Object.h"
 
@@ -34,6 +35,14 @@ public:
     /// A locked or redlined drawable cannot be changed through its view.
     bool isUserModifiable() const;
     bool isEditable() const { return isUserModifiable(); }
+
+    /// The side of a knob's square, in canvas units at scale 1.
+    static constexpr float kKnobDimension = 7;
+    float knobDimension() const noexcept { return kKnobDimension; }
+    /// The canvas point of a point through the transform.
+    Point positionOfPoint(Point point, const AffineTransform& transform) const noexcept { return transformPoint(transform, point); }
+    /// The canvas point in the page rep's space: moved by the page rep's origin on a page.
+    virtual Point pageRepSpacePointForCanvasPoint(Point point) const { return point; }
 
     /// The canvas showing the rep; not retained (the canvas clears it when it lets the rep go).
     KRDCanvas* canvas() const noexcept { return m_canvas; }

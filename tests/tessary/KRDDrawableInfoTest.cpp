@@ -3,6 +3,7 @@
 #include "KRDAffineGeometry.h"
 #include "KRDContainer.h"
 #include "KRDDrawableStorage.h"
+#include "KRDConnectionStorage.h"
 #include "KRDDrawableStorageWithConnections.h"
 #include "KRDGraphicStyle.h"
 #include "KRDGroupInfo.h"
@@ -419,9 +420,15 @@ protected:
 };
 
 class DrawableInfoTestConnections : public KRDConnectionStorage {
+    TV_OBJECT(DrawableInfoTestConnections)
 public:
-    bool isDrawableConnected(const KRDDrawableInfo& drawable) const override { return &drawable == connected; }
+    static Ref<DrawableInfoTestConnections> make() { return Ref<DrawableInfoTestConnections>::adopt(new DrawableInfoTestConnections); }
+    bool isDrawableConnected(const KRDDrawableInfo* drawable) const override { return drawable == connected; }
     const KRDDrawableInfo* connected = nullptr;
+
+protected:
+    DrawableInfoTestConnections() = default;
+    ~DrawableInfoTestConnections() override = default;
 };
 
 class DrawableInfoTestConnectedStorage : public KRDDrawableStorageWithConnections {
@@ -430,8 +437,8 @@ public:
     UndoManager* undoManager() const override { return nullptr; }
     KRSStylesheet* stylesheet() const override { return nullptr; }
     NotificationCenter* notificationCenter() const override { return nullptr; }
-    KRDConnectionStorage* connectionStorage() const override { return const_cast<DrawableInfoTestConnections*>(&connections); }
-    DrawableInfoTestConnections connections;
+    KRDConnectionStorage* connectionStorage() const override { return connections.get(); }
+    Ref<DrawableInfoTestConnections> connections = DrawableInfoTestConnections::make();
 };
 
 } // namespace
@@ -439,6 +446,7 @@ public:
 TV_DEFINE_CLASS(DrawableInfoTestGroup, KRDGroupInfo)
 TV_DEFINE_CLASS(DrawableInfoTestMedia, KRDMediaInfo)
 TV_DEFINE_CLASS(DrawableInfoTestScripted, KRDDrawableInfo)
+TV_DEFINE_CLASS(DrawableInfoTestConnections, KRDConnectionStorage)
 
 TEST(KRDDrawableInfoTest, ConnectionsGroupsAndMediaDecideWhatADrawableMayDo)
 {
@@ -447,7 +455,7 @@ TEST(KRDDrawableInfoTest, ConnectionsGroupsAndMediaDecideWhatADrawableMayDo)
     EXPECT_FALSE(drawable->isConnected()) << "no storage, no connections";
     drawable->setStorage(&storage);
     EXPECT_TRUE(drawable->canBeGrouped());
-    storage.connections.connected = drawable.get();
+    storage.connections->connected = drawable.get();
     EXPECT_TRUE(drawable->isConnected());
     EXPECT_FALSE(drawable->canBeGrouped()) << "a connected drawable stays out of groups";
 

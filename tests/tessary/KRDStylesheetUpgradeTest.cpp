@@ -5,13 +5,16 @@
 #include "KRDDrawableInfo.h"
 #include "KRDGraphicStyle.h"
 
+#include "KRSArchiving.h"
 #include "KRSStylesheet.h"
 
+#include "KRArchivingUtils.h"
 #include "KRAXMLArchiver.h"
 #include "KRAXMLUnarchiver.h"
 
 #include "TessaryArchiveTestSupport.h"
 
+#include "MutableArray.h"
 #include "Number.h"
 
 #include <libxml/parser.h>
@@ -33,10 +36,13 @@ public:
     ~StylesheetUpgradeTestHook() { KRDGraphicStyle::setDefaultGraphicStyleIdentifierHook({}); }
 };
 
-Ref<KRSStylesheet> stylesheetUpgradeTestSheet(const Class& cls)
+Ref<KRSStylesheet> stylesheetUpgradeTestSheet(const Class& cls, const QString& parentIdentifier = QString())
 {
     Ref<KRSStylesheet> sheet = KRSStylesheet::make();
-    sheet->createStyleOfClass(cls, QStringLiteral("Connection"), QStringLiteral("connection-line"), QString(),
+    if (!parentIdentifier.isNull())
+        sheet->createStyleOfClass(KRDGraphicStyle::staticClass(), QString(), parentIdentifier, QString(), nullptr,
+                                  false);
+    sheet->createStyleOfClass(cls, QStringLiteral("Connection"), QStringLiteral("connection-line"), parentIdentifier,
                               Dictionary::make({{KRDOpacityProperty, Number::fromFloat(0.5f)}}).get(), true);
     return sheet;
 }
@@ -50,22 +56,43 @@ TEST(KRDStylesheetUpgradeTest, ReadingMakesTheDefaultConnectionLineStyleOne)
     Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QStringLiteral("/tmp/unused.tvpkg"), doc.get());
     StylesheetUpgradeTestHook hook(QStringLiteral("connection-line"));
 
-    Ref<KRSStylesheet> sheet = stylesheetUpgradeTestSheet(KRDGraphicStyle::staticClass());
-    Ref<KRSStyle> old = Ref<KRSStyle>::retain(sheet->styleWithIdentifier(QStringLiteral("connection-line")));
-    ASSERT_TRUE(old);
-    sheet->postUnarchiveUpgradeForUnarchiver(*unarchiver); // the vocabulary registered the upgrader
-    KRSStyle* upgraded = sheet->styleWithIdentifier(QStringLiteral("connection-line"));
-    ASSERT_TRUE(upgraded);
-    EXPECT_NE(upgraded, old.get());
-    EXPECT_TRUE(upgraded->isKindOfClass(KRDConnectionLineStyle::staticClass()));
-    EXPECT_EQ(upgraded->name(), QStringLiteral("Connection"));
-    EXPECT_TRUE(upgraded->isLocked());
-    EXPECT_TRUE(upgraded->overridePropertyMap()->isEqual(old->overridePropertyMap().get()));
-    EXPECT_FALSE(sheet->containsStyle(old.get()));
+    // A root style states its offsets outright; a style under a parent inherits them.
+    for (const QString& parent : {QString(), QStringLiteral("graphic-parent")}) {
+        SCOPED_TRACE(parent.isNull() ? "root" : "child");
+        Ref<KRSStylesheet> sheet = stylesheetUpgradeTestSheet(KRDGraphicStyle::staticClass(), parent);
+        Ref<KRSStyle> old = Ref<KRSStyle>::retain(sheet->styleWithIdentifier(QStringLiteral("connection-line")));
+        ASSERT_TRUE(old);
+        sheet->postUnarchiveUpgradeForUnarchiver(*unarchiver); // the vocabulary registered the upgrader
+        KRSStyle* upgraded = sheet->styleWithIdentifier(QStringLiteral("connection-line"));
+        ASSERT_TRUE(upgraded);
+        EXPECT_NE(upgraded, old.get());
+        EXPECT_TRUE(upgraded->isKindOfClass(KRDConnectionLineStyle::staticClass()));
+        EXPECT_EQ(upgraded->name(), QStringLiteral("Connection"));
+        EXPECT_EQ(upgraded->parentIdentifier(), parent);
+        EXPECT_TRUE(upgraded->isLocked());
+        EXPECT_FALSE(sheet->containsStyle(old.get()));
 
-    // Once it is one, reading again changes nothing.
-    sheet->postUnarchiveUpgradeForUnarchiver(*unarchiver);
-    EXPECT_EQ(sheet->styleWithIdentifier(QStringLiteral("connection-line")), upgraded);
+        Ref<Dictionary> overrides = upgraded->overridePropertyMap();
+        ASSERT_TRUE(overrides);
+        Ref<Number> opacity = overrides->objectForKeyAs<Number>(KRDOpacityProperty);
+        ASSERT_TRUE(opacity);
+        EXPECT_FLOAT_EQ(opacity->floatValue(), 0.5f);
+        for (const QString& key : {KRDHeadOffsetProperty, KRDTailOffsetProperty}) {
+            SCOPED_TRACE(key.toStdString());
+            Ref<Number> offset = overrides->objectForKeyAs<Number>(key);
+            if (parent.isNull()) {
+                ASSERT_TRUE(offset);
+                EXPECT_EQ(offset->floatValue(), 0.0f);
+            } else {
+                EXPECT_FALSE(offset);
+            }
+        }
+        EXPECT_EQ(overrides->count(), parent.isNull() ? 3u : 1u);
+
+        // Once it is one, reading again changes nothing.
+        sheet->postUnarchiveUpgradeForUnarchiver(*unarchiver);
+        EXPECT_EQ(sheet->styleWithIdentifier(QStringLiteral("connection-line")), upgraded);
+    }
 }
 
 TEST(KRDStylesheetUpgradeTest, OlderDocumentsAreWrittenWithoutTheDefaultConnectionLineStyle)
@@ -89,6 +116,14 @@ TEST(KRDStylesheetUpgradeTest, OlderDocumentsAreWrittenWithoutTheDefaultConnecti
             EXPECT_FALSE(written) << "newer readers get the stylesheet as it is";
         }
         EXPECT_EQ(sheet->styleWithIdentifier(QStringLiteral("connection-line")), live) << "the live one keeps it";
+
+        // What goes into the document, where the stylesheet is written inside the document's root.
+        if (!kraxmlClassForName("stylesheet"))
+            KRSInitArchivingClassToElementNameMappings();
+        const QByteArray text = tessarytest::writeArchivedObject(*MutableArray::make({sheet}), "array", version,
+            [&](KRAXMLArchiver& writer) { sheet->preArchiveDowngradeForVersion(version, writer); });
+        EXPECT_EQ(text.contains("\"connection-line\""), version >= KRA09MinimumDocumentVersion) << text.constData();
+        EXPECT_EQ(sheet->styleWithIdentifier(QStringLiteral("connection-line")), live);
     }
 }
 
