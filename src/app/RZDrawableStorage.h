@@ -211,6 +211,12 @@ public:
     /// keeps text 12 points away. A missing data manager or picture is reported and gives none.
     Ref<KRDDrawableInfo> sonarelLinkDrawable(KREDataManager* dataManager) const;
     Ref<KRDDrawableInfo> glintcastLinkDrawable(KREDataManager* dataManager) const;
+    /// A template's picture grid as large as the main body region (sizes locked, aspect free) at
+    /// 0,0 in a new child of the grid default style (type 8): one row of sample pictures,
+    /// portrait and landscape in turn, each captioned, marked as placeholder. Its pictures are
+    /// kept by the page's document or, for a page not yet in it, by the document of the tree it
+    /// is being put into; none without either.
+    Ref<KRDDrawableInfo> placeholderMediaGridDrawable() const;
     /// A shape of the path source in a new child of the default graphic style of the type; none
     /// without a stylesheet or when the shape refuses its parts.
     Ref<KRDDrawableInfo> createShapeDrawableWithGeometry(const KRDAffineGeometry* geometry, KRDPathSource* pathSource,
@@ -268,6 +274,9 @@ private:
     Ref<KRDDrawableInfo> pProgramImageDrawable(const QString& name, const QString& type, int styleType,
                                                bool replaceable, KREDataManager* dataManager,
                                                const MutableDictionary* styleOverrides, std::optional<Size> size) const;
+    /// The data manager of the page's document, else of the nearest document model above the
+    /// page; none without either.
+    KREDataManager* pPlaceholderDataManager() const;
     Ref<KRDDrawableInfo> pBadgeForSubscription(const QString& imageName, int graphicStyleType,
                                                KREDataManager* dataManager) const;
     void pNoteDrawableAdded(KRDDrawableInfo& drawable);

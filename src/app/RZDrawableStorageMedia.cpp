@@ -3,12 +3,19 @@
 #include "RZDrawableStorage.h"
 
 #include "RZCamera.h"
+#include "RZDocumentModel.h"
 #include "RZImageBinaryAdditions.h"
+#include "RZMediaGridInfo.h"
 #include "RZMediaInfo.h"
+#include "RZPageInfo.h"
+#include "RZPageModel.h"
 #include "RZSearchFieldInfo.h"
+#include "RZStringAdditions.h"
 
 #include "KRDAffineGeometry.h"
 #include "KRDGraphicStyle.h"
+#include "KRDMediaStreamEntryInfo.h"
+#include "KRDMutableArrayMediaStream.h"
 
 #include "KRRFilteredImage.h"
 #include "KRRImageBinary.h"
@@ -18,9 +25,13 @@
 #include "KRWPExternalTextWrap.h"
 #include "KRWPTextStyleProperties.h"
 
+#include "KRAppDocument.h"
+
 #include "KREDataManager.h"
 #include "KRUAssert.h"
 
+#include "Document.h"
+#include "MutableArray.h"
 #include "MutableDictionary.h"
 
 Ref<KRDDrawableInfo> RZDrawableStorage::searchFieldDrawable(Object* unused) const
@@ -98,4 +109,54 @@ Ref<KRDDrawableInfo> RZDrawableStorage::glintcastLinkDrawable(KREDataManager* da
     if (!drawable)
         KRU_FAIL("Could not created filtered image drawable");
     return drawable;
+}
+
+KREDataManager* RZDrawableStorage::pPlaceholderDataManager() const
+{
+    if (auto* appDocument = objectCast<KRAppDocument>(document()))
+        return appDocument->dataManager();
+    // A page not yet in its document takes the document of the tree it is being put into.
+    for (RZNodeModel* node = mPageModel ? mPageModel->parentNode() : nullptr; node; node = node->parentNode()) {
+        if (auto* model = dynamic_cast<RZDocumentModel*>(node)) {
+            auto* appDocument = dynamic_cast<KRAppDocument*>(model->document());
+            return appDocument ? appDocument->dataManager() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::placeholderMediaGridDrawable() const
+{
+    KRSStylesheet* sheet = stylesheet();
+    RZPageInfo* info = pageInfo();
+    KREDataManager* dataManager = pPlaceholderDataManager();
+    if (!sheet || !info || !dataManager)
+        return nullptr;
+    const Ref<KRDMutableArrayMediaStream> stream = KRDMutableArrayMediaStream::initWithStylesheet(sheet);
+    const Size body = info->mainBodySize();
+    const Ref<KRDAffineGeometry> geometry
+        = KRDAffineGeometry::create(body, body, true, false, Point::zero(), 0, false, false);
+    const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(8, *sheet, nullptr);
+    if (!geometry || !style)
+        return nullptr;
+    // The samples follow the column count the style inherits, which only a style in the
+    // stylesheet resolves; nothing uses it yet, so the stylesheet's clean-up may take it back.
+    sheet->addStyle(style.get());
+    const Ref<RZMediaGridInfo> grid
+        = RZMediaGridInfo::initWithStream(stream.get(), Range::make(0, stream->entryCount()), geometry.get(), style.get());
+    if (!grid)
+        return nullptr;
+    // One sample row, portrait and landscape in turn.
+    const Ref<MutableArray> samples = MutableArray::make();
+    for (std::uint32_t i = 0; i < grid->columnCount(); ++i) {
+        const QString name = i % 2 == 0 ? QStringLiteral("placeholder-portrait") : QStringLiteral("placeholder-landscape");
+        if (const Ref<KRRImageBinary> binary = programResourceImageBinary(name, QStringLiteral("tiff"), *dataManager))
+            samples->addObject(binary);
+    }
+    grid->insertPasteboardObjects(*samples, 0);
+    const QString caption = programLocalizedString(QStringLiteral("Caption"));
+    for (std::uint32_t i = 0; i < grid->entryCount(); ++i)
+        grid->entryAtIndex(i)->setDescriptionString(caption);
+    grid->setIsPlaceholder(true);
+    return grid;
 }
