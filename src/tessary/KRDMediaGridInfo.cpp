@@ -13,6 +13,7 @@
 #include "KRUAssert.h"
 
 #include "IndexSet.h"
+#include "MutableIndexSet.h"
 #include "MutableArray.h"
 #include "Number.h"
 
@@ -113,6 +114,26 @@ std::uint32_t KRDMediaGridInfo::insertPasteboardObjects(const Array& objects, st
     const Ref<MutableArray> entries
         = mStream->entriesForPasteboardObjects(objects, layout, paragraph, entriesDataManager(), maxInsertCount());
     return entries ? insertEntries(*entries, index) : 0;
+}
+
+void KRDMediaGridInfo::removeEntriesAtIndexes(const IndexSet& indexes)
+{
+    if (!mStream)
+        return;
+    const Ref<MutableIndexSet> shifted = MutableIndexSet::make();
+    for (const std::uint32_t index : indexes)
+        shifted->addIndex(mRange.location + index);
+    mStream->removeEntriesAtIndexes(*shifted);
+    const std::uint32_t count = mStream->entryCount();
+    mRange.location = std::min(mRange.location, count);
+    mRange.length = std::min(mRange.length, count - mRange.location);
+    if (count == 0 && mPlaceholderEntries && mPlaceholderEntries->count() > 0) {
+        const Ref<MutableArray> samples = mPlaceholderEntries;
+        mPlaceholderEntries = nullptr;
+        mStream->insertEntries(*samples, 0);
+        mRange = Range::make(0, std::min(mStream->entryCount(), std::max(mEntriesPerPage, std::uint32_t(1))));
+        setIsPlaceholder(true);
+    }
 }
 
 bool KRDMediaGridInfo::isPlaceholder() const

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class Array;
+class IndexSet;
 class KREDataManager;
 class KRDMediaStreamEntryInfo;
 class KRDMutableArrayMediaStream;
@@ -55,6 +56,9 @@ public:
     /// Entries for the pictures among the objects (their captions in the style's caption layout),
     /// inserted at the index of the range; the number inserted.
     std::uint32_t insertPasteboardObjects(const Array& objects, std::uint32_t index);
+    /// Removes the entries at the indexes of the range from the stream. A template grid emptied
+    /// of the real entries that replaced its samples shows the samples again, as a placeholder.
+    void removeEntriesAtIndexes(const IndexSet& indexes);
     bool isPlaceholder() const;
     void setIsPlaceholder(bool placeholder);
 

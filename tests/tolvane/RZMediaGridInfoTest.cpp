@@ -25,6 +25,7 @@
 #include "KRUUndoManager.h"
 
 #include "Bundle.h"
+#include "IndexSet.h"
 #include "Number.h"
 
 #include <QImage>
@@ -123,7 +124,7 @@ TEST(RZMediaGridInfoTest, APlaceholderPageOutsideItsDocumentUsesTheDocumentOfIts
     EXPECT_EQ(entry->imageBinary()->data()->manager(), loose.document->dataManager());
 }
 
-TEST(RZMediaGridInfoTest, RealPicturesReplaceTheSamples)
+TEST(RZMediaGridInfoTest, RealPicturesReplaceTheSamplesWhichComeBackWhenTheGridIsEmptied)
 {
     GridDocumentPage page;
     const Ref<RZMediaGridInfo> grid = objectCast<RZMediaGridInfo>(page.storage().placeholderMediaGridDrawable());
@@ -137,6 +138,13 @@ TEST(RZMediaGridInfoTest, RealPicturesReplaceTheSamples)
     ASSERT_EQ(grid->entryCount(), 1u);
     EXPECT_EQ(sampleName(*grid, 0), QStringLiteral("RZIconForthcoming.tiff"));
     EXPECT_EQ(grid->stream()->entryCount(), 1u);
+
+    // Emptied of the real picture, the grid shows its samples again.
+    grid->removeEntriesAtIndexes(*IndexSet::fromIndex(0));
+    EXPECT_TRUE(grid->isPlaceholder());
+    ASSERT_EQ(grid->entryCount(), 3u);
+    EXPECT_EQ(sampleName(*grid, 0), QStringLiteral("placeholder-portrait.tiff"));
+    EXPECT_EQ(grid->entryAtIndex(1)->descriptionString(), QStringLiteral("Caption"));
 }
 
 TEST(RZMediaGridInfoTest, AGridInARegionTakesTheRegionsWidthWhenItFits)
