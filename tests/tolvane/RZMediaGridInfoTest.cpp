@@ -102,6 +102,10 @@ TEST(RZMediaGridInfoTest, ThePlaceholderGridHoldsOneCaptionedSampleRowAsWideAsTh
         ASSERT_TRUE(grid->style());
         EXPECT_EQ(grid->style()->parentIdentifier(), KRDMediaGridStyle::defaultStyleIdentifier());
         EXPECT_TRUE(dynamic_cast<KRDMediaGridStyle*>(grid->style()));
+
+        page.storage().addDrawable(grid.get(), 1, nullptr);
+        EXPECT_EQ(grid->storage(), &page.storage());
+        EXPECT_EQ(grid->style()->stylesheet(), page.sheet.get());
     }
     EXPECT_GT(gridResourceSize(QStringLiteral("placeholder-portrait")).height,
               gridResourceSize(QStringLiteral("placeholder-portrait")).width);
