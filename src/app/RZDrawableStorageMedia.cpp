@@ -1,4 +1,5 @@
-// The storage's factories of placeholders, camera and link pictures and the search field.
+// The storage's factories of placeholders, camera and link pictures, the search field and the
+// placeholder picture grid.
 
 #include "RZDrawableStorage.h"
 
