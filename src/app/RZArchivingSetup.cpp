@@ -12,6 +12,7 @@
 #include "RZPageModel.h"
 #include "RZPageStyle.h"
 #include "RZPageTaggedDrawableAttributes.h"
+#include "RZSearchFieldInfo.h"
 #include "RZSiteModel.h"
 #include "RZStylesheetAdditions.h"
 #include "RZWidgetInfo.h"
@@ -42,6 +43,7 @@ void RZInitArchivingClassToElementNameMappings()
         RZWidgetInfo::registerClass();
         RZMediaInfo::registerClass();
         RZBadgeInfo::registerClasses();
+        RZSearchFieldInfo::registerClass();
         // Reading a stylesheet asks for the default style identifiers of the drawables.
         RZInstallGraphicStyleAdditions();
         RZInstallStylesheetAdditions();

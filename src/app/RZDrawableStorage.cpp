@@ -1,6 +1,7 @@
 #include "RZDrawableStorage.h"
 
 #include "RZArchiveNamespaces.h"
+#include "RZImageBinaryAdditions.h"
 #include "RZMediaInfo.h"
 #include "RZNavigationBarInfo.h"
 #include "RZPageInfo.h"
@@ -51,6 +52,7 @@
 #include "KREData.h"
 #include "KREDataManager.h"
 #include "KRUAddedToDocumentContext.h"
+#include "KRUBinder.h"
 #include "KRUAssert.h"
 #include "KRULog.h"
 #include "KRUMutableRetainedPointerSet.h"
@@ -58,6 +60,7 @@
 
 #include "BezierPath.h"
 #include "Dictionary.h"
+#include "Error.h"
 #include "Exception.h"
 #include "MutableArray.h"
 #include "MutableDictionary.h"
@@ -770,28 +773,51 @@ bool RZDrawableStorage::supportsImageAtPath(const QString& path)
 
 bool RZDrawableStorage::canCreateImageOrMovieDrawableWithFilePath(const QString& path) const
 {
-    return supportsImageAtPath(path);
+    return supportsImageAtPath(path) || KRUBinder::instance().classForFile(path);
 }
 
 Ref<KRDDrawableInfo> RZDrawableStorage::imageOrMovieDrawableWithFilePath(const QString& path, int styleType,
                                                                          bool* corrupt) const
 {
-    // Movies and other media come with the file-type binder; an image is always of the image kind.
-    Q_UNUSED(styleType);
+    return imageOrMovieDrawableWithFilePath(path, styleType, corrupt, nullptr);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::imageOrMovieDrawableWithFilePath(const QString& path, int styleType,
+                                                                         bool* corrupt, Ref<Error>* error) const
+{
     bool isCorrupt = false;
     Ref<KRDDrawableInfo> drawable;
     auto* appDocument = objectCast<KRAppDocument>(document());
     KREDataManager* dataManager = appDocument ? appDocument->dataManager() : nullptr;
     KRSStylesheet* sheet = stylesheet();
-    if (dataManager && sheet && supportsImageAtPath(path)) {
-        // PDF pages are drawn by their own renderer; every other image must decode as a bitmap.
-        const bool isPdf = QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
-        const bool decodes = isPdf || QImageReader(path).canRead();
-        if (!decodes) {
+    if (!dataManager || !sheet) {
+        if (corrupt)
+            *corrupt = false;
+        return nullptr;
+    }
+    if (supportsImageAtPath(path)) {
+        Ref<Error> readError;
+        const Ref<KRRImageBinary> binary = optimizedEpsImageBinaryFromFile(path, *dataManager, &readError);
+        // A file that was read but gave no picture is a damaged picture.
+        if (!binary && !readError)
             isCorrupt = true;
-        } else if (const Ref<KRRImageBinary> binary = KRRImageBinary::imageBinaryFromFile(path, *dataManager)) {
+        if (error && readError)
+            *error = readError;
+        if (binary) {
             if (const Ref<KRRFilteredImage> image = KRRFilteredImage::create(binary.get(), dataManager))
                 drawable = imageDrawableWithFilteredImage(image.get(), *sheet);
+        }
+    }
+    if (!drawable && !isCorrupt) {
+        // Other media go to the model class bound to the file's type; the program's media class
+        // stands in for the drawable library's.
+        const Class* bound = KRUBinder::instance().classForFile(path);
+        if (bound && bound->isSubclassOf(KRDMediaInfo::staticClass())) {
+            const Ref<KRDAffineGeometry> geometry = KRDAffineGeometry::create(
+                Size::make(100, 100), Size::make(100, 100), true, true, Point::zero(), 0, false, false);
+            const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(styleType, *sheet, nullptr);
+            if (geometry && style)
+                drawable = RZMediaInfo::initWithContentsOfFile(path, geometry.get(), style.get(), *dataManager);
         }
     }
     if (corrupt)

@@ -6,6 +6,7 @@
 
 #include "KRUDocumentObject.h"
 
+#include "Geometry.h"
 #include "Object.h"
 
 #include <QByteArray>
@@ -13,8 +14,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class Array;
+class Error;
 class KRDAlignmentGuideInfo;
 class KRDDrawableInfo;
 class KRDGraphicStyle;
@@ -160,13 +163,20 @@ public:
     /// name says PNG but whose bytes do not is not; any other by its lower-case extension among the
     /// image binaries' file types.
     static bool supportsImageAtPath(const QString& path);
-    /// Whether `imageOrMovieDrawableWithFilePath` can make something of the file: images only, as
-    /// long as no file-type binder names model classes for other media.
+    /// Whether `imageOrMovieDrawableWithFilePath` can make something of the file: a picture it
+    /// takes as an image, or a file the file-type binder names a model class for.
     bool canCreateImageOrMovieDrawableWithFilePath(const QString& path) const;
-    /// An image drawable of the file (style type 2 whatever `styleType` says) through the
-    /// document's data manager; none outside a document, for a file that is no image, or for an
-    /// image whose bytes do not decode, which sets `corrupt` (when given) to true.
+    /// The same without an error.
     Ref<KRDDrawableInfo> imageOrMovieDrawableWithFilePath(const QString& path, int styleType, bool* corrupt) const;
+    /// A drawable of the file through the document's data manager: a picture taken as an image
+    /// becomes an image drawable (style type 2 whatever `styleType` says); any other file, or a
+    /// picture that gave none, is made by the media class the file-type binder names for it, in
+    /// a new child of the default style of `styleType`, at 0,0 with the aspect locked. None
+    /// outside a document or for a file nobody takes; none with `corrupt` (when given) true for
+    /// a picture whose bytes do not decode, and with `error` (when given) for one that cannot be
+    /// read.
+    Ref<KRDDrawableInfo> imageOrMovieDrawableWithFilePath(const QString& path, int styleType, bool* corrupt,
+                                                          Ref<Error>* error) const;
     /// A widget of the shared registry's widget of the identifier; none for an unknown one.
     Ref<KRDDrawableInfo> widgetDrawableWithIdentifier(const QString& identifier) const;
     /// A widget at the widget's default size (sizes locked, aspect free) at 0,0, in a new child
@@ -185,6 +195,28 @@ public:
     Ref<KRDDrawableInfo> glintcastSubscribeOfferDrawable(KREDataManager* dataManager) const;
     Ref<KRDDrawableInfo> mwkestrelDrawable(KREDataManager* dataManager) const;
     Ref<KRDDrawableInfo> slideshowDrawable(KREDataManager* dataManager) const;
+    /// A search field of the default size in a new child of the search-field default style
+    /// (type 119); the argument is not used. None without a stylesheet.
+    Ref<KRDDrawableInfo> searchFieldDrawable(Object* unused) const;
+    /// The forthcoming-picture placeholder the designer replaces with a picture: the program's
+    /// picture at its natural size (sizes free, aspect locked) in a new child of the generic
+    /// picture default style (type 103). None without a data manager or the picture.
+    Ref<KRDDrawableInfo> imagePlaceholderDrawable(KREDataManager* dataManager) const;
+    /// The stand-in of the camera's picture: 400 by 225 when the camera is known to be wide, else
+    /// 300 by 225, aspect locked, in a new child of the image default style (type 2), not
+    /// replaceable. None without a data manager or the picture.
+    Ref<KRDDrawableInfo> imageCaptureDrawable(KREDataManager* dataManager) const;
+    /// The link pictures of the music store and of photo feeds, at their natural size (aspect
+    /// locked) in a new child of the playlist-link default style (type 117); the photo-feed link
+    /// keeps text 12 points away. A missing data manager or picture is reported and gives none.
+    Ref<KRDDrawableInfo> sonarelLinkDrawable(KREDataManager* dataManager) const;
+    Ref<KRDDrawableInfo> glintcastLinkDrawable(KREDataManager* dataManager) const;
+    /// A template's picture grid as large as the main body region (sizes locked, aspect free) at
+    /// 0,0 in a new child of the grid default style (type 8): one row of sample pictures,
+    /// portrait and landscape in turn, each captioned, marked as placeholder. Its pictures are
+    /// kept by the page's document or, for a page not yet in it, by the document of the tree it
+    /// is being put into; none without either.
+    Ref<KRDDrawableInfo> placeholderMediaGridDrawable() const;
     /// A shape of the path source in a new child of the default graphic style of the type; none
     /// without a stylesheet or when the shape refuses its parts.
     Ref<KRDDrawableInfo> createShapeDrawableWithGeometry(const KRDAffineGeometry* geometry, KRDPathSource* pathSource,
@@ -236,6 +268,15 @@ private:
     Ref<KRDDrawableInfo> pLineDrawable(bool tailArrow, bool headArrow) const;
     /// The badge of the graphic style type with the picture; a type that names no badge is
     /// reported and gives none.
+    /// The program's picture as an image drawable at its natural size (sizes free, aspect
+    /// locked) at 0,0 in a new child of the default style of the type; none without a stylesheet,
+    /// a data manager or the picture. A given size replaces the natural one as the size.
+    Ref<KRDDrawableInfo> pProgramImageDrawable(const QString& name, const QString& type, int styleType,
+                                               bool replaceable, KREDataManager* dataManager,
+                                               const MutableDictionary* styleOverrides, std::optional<Size> size) const;
+    /// The data manager of the page's document, else of the nearest document model above the
+    /// page; none without either.
+    KREDataManager* pPlaceholderDataManager() const;
     Ref<KRDDrawableInfo> pBadgeForSubscription(const QString& imageName, int graphicStyleType,
                                                KREDataManager* dataManager) const;
     void pNoteDrawableAdded(KRDDrawableInfo& drawable);

@@ -5,6 +5,9 @@
 #include "KRDGraphicStyle.h"
 
 #include "KRRFilteredImage.h"
+#include "KRRImageBinary.h"
+
+#include "KRDAffineGeometry.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -25,6 +28,24 @@ Ref<RZMediaInfo> RZMediaInfo::mediaInfoWithFilteredImage(KRRFilteredImage* image
 {
     Ref<RZMediaInfo> media = Ref<RZMediaInfo>::adopt(new RZMediaInfo);
     return media->initWithFilteredImage(image, geometry, style, mediaIsReplaceable) ? media : nullptr;
+}
+
+Ref<RZMediaInfo> RZMediaInfo::initWithContentsOfFile(const QString& path, const KRDAffineGeometry* geometry,
+                                                     KRSStyle* style, KREDataManager& dataManager)
+{
+    const Ref<KRRImageBinary> binary = KRRImageBinary::imageBinaryFromFile(path, dataManager);
+    if (!binary || binary->isCorrupted())
+        return nullptr;
+    const Ref<KRRFilteredImage> image = KRRFilteredImage::create(binary.get(), &dataManager);
+    if (!image)
+        return nullptr;
+    const Size natural = binary->naturalImageSize();
+    Ref<KRDAffineGeometry> placed = geometry ? objectCast<KRDAffineGeometry>(geometry->copy())
+                                             : KRDAffineGeometry::create(natural, natural, false, true, Point::zero(), 0,
+                                                                         false, false);
+    placed->setNaturalSize(natural);
+    placed->setSize(natural);
+    return mediaInfoWithFilteredImage(image.get(), placed.get(), style, false);
 }
 
 bool RZMediaInfo::initWithFilteredImage(KRRFilteredImage* image, const KRDAffineGeometry* geometry, KRSStyle* style,

@@ -2,6 +2,7 @@
 
 #include "KRDMediaInfo.h"
 
+class KREDataManager;
 class KRRFilteredImage;
 
 /// An image on a page, as the page's model keeps it: its place, its graphic style (default type
@@ -14,6 +15,11 @@ public:
     /// None without an image.
     static Ref<RZMediaInfo> mediaInfoWithFilteredImage(KRRFilteredImage* image, const KRDAffineGeometry* geometry,
                                                        KRSStyle* style, bool mediaIsReplaceable);
+    /// A media drawable of the file's picture, registered with the data manager, at the
+    /// geometry's place and locks and the picture's natural size. Pictures only so far: a movie
+    /// shows as its file's first picture, and a file without one gives none.
+    static Ref<RZMediaInfo> initWithContentsOfFile(const QString& path, const KRDAffineGeometry* geometry, KRSStyle* style,
+                                                   KREDataManager& dataManager);
     /// Gives the class its factory; when the drawable library has named its media element, this
     /// class takes the name over, so that pages read their images as the program's.
     static void registerClass();

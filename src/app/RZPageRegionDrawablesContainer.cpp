@@ -10,6 +10,7 @@
 #include "KRDAffineGeometry.h"
 #include "KRDDrawableInfo.h"
 #include "KRDDrawableRep.h"
+#include "KRDMediaGridInfo.h"
 #include "KRDPageRep.h"
 #include "KRUAssert.h"
 #include "KRRUtility.h"
@@ -275,6 +276,8 @@ void RZPageRegionDrawablesContainer::constrainDrawableToRegion(KRDDrawableInfo& 
     const Rect region = frame();
     if (region.size == Size::zero())
         return;
+    if (auto* grid = dynamic_cast<KRDMediaGridInfo*>(&drawable))
+        grid->fitInContainerSize(region.size);
     const Rect bounds = quiverPageRegionLayoutBounds(drawable);
     const Rect relative = offsetRect(bounds, -region.origin.x, -region.origin.y);
     const Rect constrained = pRectByConstrainingRelativeRectToRegionFrame(relative, overflow);

@@ -1,6 +1,7 @@
 #include "RZStylesheetAdditions.h"
 
 #include "RZGraphicStyleAdditions.h"
+#include "RZMediaGridStyleAdditions.h"
 
 #include "KRWPCharacterStyle.h"
 #include "KRWPLayoutStyle.h"
@@ -64,8 +65,14 @@ RZHyperlinkCSSPropertiesFunction& hyperlinkCSSPropertiesFunction()
     return function;
 }
 
+KRDMediaGridStyle* pDefaultMediaGridStyle(KRSStylesheet& sheet, bool forceRebuild);
+
 KRDGraphicStyle* pDefaultGraphicStyle(KRSStylesheet& sheet, int type, bool forceRebuild)
 {
+    // The media grid's default is a grid style; a plain graphic style under its identifier
+    // would leave new grids without columns, spacing or captions.
+    if (type == 8)
+        return pDefaultMediaGridStyle(sheet, forceRebuild);
     const QString identifier = KRDGraphicStyleDefaultGraphicStyleIdentifier(type);
     // A type without identifier (reported above) would add a new anonymous style on every call,
     // none of which could ever be found again.
@@ -90,7 +97,7 @@ KRDMediaGridStyle* pDefaultMediaGridStyle(KRSStylesheet& sheet, bool forceRebuil
                 dynamic_cast<KRDMediaGridStyle*>(sheet.styleWithIdentifier(KRDMediaGridStyle::defaultStyleIdentifier())))
             return existing;
     }
-    const Ref<KRDMediaGridStyle> style = KRDMediaGridStyle::defaultStyle();
+    const Ref<KRDMediaGridStyle> style = defaultMediaGridStyle();
     KRU_CASSERT(style, "couldn't create default media grid style");
     if (!style)
         return nullptr;
@@ -314,7 +321,10 @@ void validateStyle(KRSStylesheet& sheet, KRSStyle* style, KRUMutablePointerSet& 
 void RZInstallStylesheetAdditions()
 {
     static std::once_flag once;
-    std::call_once(once, [] { KRSStylesheet::setAppSpecificValidateHook(appSpecificValidate); });
+    std::call_once(once, [] {
+        KRSStylesheet::setAppSpecificValidateHook(appSpecificValidate);
+        RZInstallMediaGridStyleAdditions();
+    });
 }
 
 int RZCompareStylesByName(const KRSStyle* first, const KRSStyle* second)

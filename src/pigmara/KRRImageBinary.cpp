@@ -48,6 +48,23 @@ Ref<KRRImageBinary> KRRImageBinary::imageBinaryWithData(KREData* data)
     return Ref<KRRImageBinary>::adopt(new KRRImageBinary(data));
 }
 
+Ref<KRRImageBinary> KRRImageBinary::imageBinaryFromApplicationPath(const QString& path, const QString& displayName,
+                                                                   KREDataManager& dataManager)
+{
+    if (path.isEmpty())
+        return nullptr;
+    Ref<KREData> data = dataManager.dataFromApplicationPath(path, displayName, true);
+    return data ? imageBinaryWithData(data.get()) : nullptr;
+}
+
+bool KRRImageBinary::isCorrupted()
+{
+    if (!m_data)
+        return false;
+    imageRenderer();
+    return m_data->isCorrupt();
+}
+
 KRRImageRenderer* KRRImageBinary::imageRenderer()
 {
     if (m_renderer)
@@ -57,8 +74,12 @@ KRRImageRenderer* KRRImageBinary::imageRenderer()
         m_renderer = KRRPDFRenderer::imageRendererWithPDFRef(document.get());
     else if (Ref<BitmapImageRep> rep = BitmapImageRep::fromData(bytes))
         m_renderer = KRRBitmapRenderer::imageRendererWithImageRef(rep->toImage());
-    if (!m_renderer)
+    if (!m_renderer) {
         m_renderer = KRRDummyImageRenderer::brokenImageRendererWithSize(kImageBinaryBrokenSize);
+        // Bytes that are there but decode as nothing are a damaged file, not a missing one.
+        if (m_data && !bytes.isEmpty())
+            m_data->setCorrupt(true);
+    }
     return m_renderer.get();
 }
 

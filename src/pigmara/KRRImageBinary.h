@@ -27,6 +27,11 @@ public:
     /// null when the file cannot be read.
     static Ref<KRRImageBinary> imageBinaryFromFile(const QString& path, KREDataManager& dataManager);
     static Ref<KRRImageBinary> imageBinaryWithData(KREData* data);
+    /// A sharable binary whose data file stands for a picture of the program's resources, on its
+    /// path relative to the resource folder, instead of a copy of it; null for an empty path or a
+    /// resource that cannot be read.
+    static Ref<KRRImageBinary> imageBinaryFromApplicationPath(const QString& path, const QString& displayName,
+                                                              KREDataManager& dataManager);
     /// A binary of its own over the bytes, never shared with another holder of equal bytes: a
     /// data file of the manager when one is given, else one that belongs to no manager. Null for
     /// empty bytes.
@@ -43,6 +48,9 @@ public:
     KRRImageRenderer* imageRenderer();
     /// The size stored or learned from the renderer; 100 × 100 when the picture has none.
     Size naturalImageSize();
+    /// The data file holds bytes that no picture decoder takes. Decodes once when not yet done,
+    /// and marks the data file corrupt when it finds so.
+    bool isCorrupted();
 
     /// Model objects that use the binary in a document count themselves here; the first use and
     /// the last release are passed on to the data file, which so tells its manager it is needed.

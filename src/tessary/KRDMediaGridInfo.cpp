@@ -1,3 +1,163 @@
 #include "KRDMediaGridInfo.h"
 
+#include "KRDAffineGeometry.h"
+#include "KRDMediaGridStyle.h"
+#include "KRDMediaStreamEntryInfo.h"
+#include "KRDMutableArrayMediaStream.h"
+
+#include "KRSStyle.h"
+#include "KRSStylesheet.h"
+
+#include "KRWPTextStyleProperties.h"
+
+#include "KRUAssert.h"
+
+#include "IndexSet.h"
+#include "MutableIndexSet.h"
+#include "MutableArray.h"
+#include "Number.h"
+
+#include <algorithm>
+#include <cmath>
+
 TV_DEFINE_CLASS(KRDMediaGridInfo, KRDDrawableInfo)
+
+KRDMediaGridInfo::KRDMediaGridInfo() = default;
+
+KRDMediaGridInfo::~KRDMediaGridInfo() = default;
+
+Ref<KRDMediaGridInfo> KRDMediaGridInfo::mediaGridForStream(KRDMutableArrayMediaStream* stream, Range range,
+                                                           const KRDAffineGeometry* geometry, KRSStyle* style)
+{
+    if (!stream)
+        return nullptr;
+    Ref<KRDMediaGridInfo> grid = Ref<KRDMediaGridInfo>::adopt(new KRDMediaGridInfo);
+    grid->initWithStream(stream, range, geometry, style);
+    return grid;
+}
+
+void KRDMediaGridInfo::initWithStream(KRDMutableArrayMediaStream* stream, Range range, const KRDAffineGeometry* geometry,
+                                      KRSStyle* style)
+{
+    KRDDrawableInfo::initWithGeometry(geometry, style);
+    mStream = Ref<KRDMutableArrayMediaStream>::retain(stream);
+    // The range never reaches past the stream's end.
+    const std::uint32_t count = stream ? stream->entryCount() : 0;
+    const std::uint32_t location = std::min(range.location, count);
+    mRange = Range::make(location, std::min(range.length, count - location));
+    mEntriesPerPage = kDefaultEntriesPerPage;
+}
+
+const Class& KRDMediaGridInfo::preferredStyleClass() const
+{
+    return KRDMediaGridStyle::staticClass();
+}
+
+KRDMediaStreamEntryInfo* KRDMediaGridInfo::entryAtIndex(std::uint32_t index) const
+{
+    if (!mStream || index >= mRange.length)
+        return nullptr;
+    return mStream->entryAtIndex(mRange.location + index);
+}
+
+std::uint32_t KRDMediaGridInfo::columnCount() const
+{
+    const Ref<Number> value = style() ? objectCast<Number>(style()->valueForProperty(KRDColumnCountProperty)) : nullptr;
+    KRU_ASSERT(value, "can't return a column count if we don't have one");
+    const std::uint32_t columns = value ? value->unsignedIntValue() : 0;
+    return columns == 0 ? 1 : columns;
+}
+
+float KRDMediaGridInfo::spacing() const
+{
+    const Ref<Number> value = style() ? objectCast<Number>(style()->valueForProperty(KRDSpacingProperty)) : nullptr;
+    KRU_ASSERT(value, "can't return a spacing value if we don't have one");
+    return value ? value->floatValue() : 0;
+}
+
+std::uint32_t KRDMediaGridInfo::maxInsertCount() const
+{
+    return mStream ? mStream->maxInsertCount() : 0;
+}
+
+void KRDMediaGridInfo::pUnplaceholder()
+{
+    if (!isPlaceholder())
+        return;
+    // The samples are set aside, so that the grid shows them again once it is emptied.
+    mPlaceholderEntries = MutableArray::make();
+    for (std::uint32_t i = 0; i < mStream->entryCount(); ++i)
+        mPlaceholderEntries->addObject(Ref<Object>::retain(mStream->entryAtIndex(i)));
+    mStream->removeEntriesAtIndexes(*IndexSet::fromRange(Range::make(0, mStream->entryCount())));
+    mRange = Range::make(0, 0);
+    setIsPlaceholder(false);
+}
+
+std::uint32_t KRDMediaGridInfo::insertEntries(const Array& entries, std::uint32_t index)
+{
+    if (!mStream)
+        return 0;
+    pUnplaceholder();
+    const std::uint32_t inserted = mStream->insertEntries(entries, mRange.location + index);
+    const std::uint32_t available = mStream->entryCount() - mRange.location;
+    mRange.length = std::min({available, mRange.length + inserted, std::max(mEntriesPerPage, mRange.length)});
+    return inserted;
+}
+
+std::uint32_t KRDMediaGridInfo::insertPasteboardObjects(const Array& objects, std::uint32_t index)
+{
+    if (!mStream)
+        return 0;
+    KRSStyle* layout = style() ? objectCast<KRSStyle>(style()->valueForProperty(KRDLayoutStyleProperty)).get() : nullptr;
+    KRSStyle* paragraph
+        = layout ? objectCast<KRSStyle>(layout->valueForProperty(KRWPLayoutParagraphStyleProperty())).get() : nullptr;
+    const Ref<MutableArray> entries
+        = mStream->entriesForPasteboardObjects(objects, layout, paragraph, entriesDataManager(), maxInsertCount());
+    return entries ? insertEntries(*entries, index) : 0;
+}
+
+void KRDMediaGridInfo::removeEntriesAtIndexes(const IndexSet& indexes)
+{
+    if (!mStream)
+        return;
+    const Ref<MutableIndexSet> shifted = MutableIndexSet::make();
+    for (const std::uint32_t index : indexes)
+        shifted->addIndex(mRange.location + index);
+    mStream->removeEntriesAtIndexes(*shifted);
+    const std::uint32_t count = mStream->entryCount();
+    mRange.location = std::min(mRange.location, count);
+    mRange.length = std::min(mRange.length, count - mRange.location);
+    if (count == 0 && mPlaceholderEntries && mPlaceholderEntries->count() > 0) {
+        const Ref<MutableArray> samples = mPlaceholderEntries;
+        mPlaceholderEntries = nullptr;
+        mStream->insertEntries(*samples, 0);
+        mRange = Range::make(0, std::min(mStream->entryCount(), std::max(mEntriesPerPage, std::uint32_t(1))));
+        setIsPlaceholder(true);
+    }
+}
+
+bool KRDMediaGridInfo::isPlaceholder() const
+{
+    return mStream && mStream->isPlaceholder();
+}
+
+void KRDMediaGridInfo::setIsPlaceholder(bool placeholder)
+{
+    if (!mStream || placeholder == isPlaceholder())
+        return;
+    mStream->setIsPlaceholder(placeholder);
+}
+
+float KRDMediaGridInfo::minimumWidth() const
+{
+    const float cell = std::ceil(kMinimumImageSide);
+    return cell * (spacing() + 1) * float(columnCount()) + 2 * kBorderThickness;
+}
+
+void KRDMediaGridInfo::fitInContainerSize(Size size)
+{
+    const Size current = this->size();
+    if (size.width >= current.width || size.width < minimumWidth())
+        return;
+    setSize(Size::make(size.width, current.height));
+}

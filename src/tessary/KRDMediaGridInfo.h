@@ -2,10 +2,89 @@
 
 #include "KRDDrawableInfo.h"
 
-/// A grid of pictures and movies laid out in rows and columns.
+#include "Range.h"
+
+#include <cstdint>
+
+class Array;
+class IndexSet;
+class KREDataManager;
+class KRDMediaStreamEntryInfo;
+class KRDMutableArrayMediaStream;
+
+/// A grid of pictures and movies laid out in rows and columns: the entries of one media stream,
+/// a slice of it (its range) at a time. Its style (`KRDMediaGridStyle`) gives the column count,
+/// spacing and captions. So far it is the model of a grid placed by the program: entries come in
+/// through it, it keeps the placeholder state of template grids and fits itself into a region.
 class KRDMediaGridInfo : public KRDDrawableInfo {
     TV_OBJECT(KRDMediaGridInfo)
+public:
+    /// The grid's margin between its bounds and its cells, on every side.
+    static constexpr float kBorderThickness = 6.0f;
+    /// The smallest picture box of a cell.
+    static constexpr float kMinimumImageSide = 50.0f;
+    /// How many entries a page of a new grid shows.
+    static constexpr std::uint32_t kDefaultEntriesPerPage = 50;
+
+    /// A grid over the range of the stream at the geometry in the style; none without a stream.
+    static Ref<KRDMediaGridInfo> mediaGridForStream(KRDMutableArrayMediaStream* stream, Range range,
+                                                    const KRDAffineGeometry* geometry, KRSStyle* style);
+
+    const Class& preferredStyleClass() const override;
+    std::int32_t graphicStyleType() const override { return 8; }
+    int supportedStrokeTypes() const override { return 2; }
+
+    KRDMutableArrayMediaStream* stream() const noexcept { return mStream.get(); }
+    Range range() const noexcept { return mRange; }
+    /// The range's length.
+    std::uint32_t entryCount() const noexcept { return mRange.length; }
+    /// The stream's entry at the range's location plus the index; none past the range.
+    KRDMediaStreamEntryInfo* entryAtIndex(std::uint32_t index) const;
+    std::uint32_t entriesPerPageCount() const noexcept { return mEntriesPerPage; }
+
+    // Style values; a style without them is reported.
+    /// "columnCount"; 0 counts as 1.
+    std::uint32_t columnCount() const;
+    /// "spacing"; 0 without.
+    float spacing() const;
+
+    /// How many more entries the stream takes.
+    std::uint32_t maxInsertCount() const;
+    /// Inserts the entries at the index of the range; the range grows by what was inserted, up to
+    /// a page. Leaves the placeholder state first: real entries replace the samples.
+    std::uint32_t insertEntries(const Array& entries, std::uint32_t index);
+    /// Entries for the pictures among the objects (their captions in the style's caption layout),
+    /// inserted at the index of the range; the number inserted.
+    std::uint32_t insertPasteboardObjects(const Array& objects, std::uint32_t index);
+    /// Removes the entries at the indexes of the range from the stream. A template grid emptied
+    /// of the real entries that replaced its samples shows the samples again, as a placeholder.
+    void removeEntriesAtIndexes(const IndexSet& indexes);
+    bool isPlaceholder() const;
+    void setIsPlaceholder(bool placeholder);
+
+    /// The width part of the smallest size the grid may take: cells whose picture box is the
+    /// smallest, with their spacing, and the border. Picture frames do not widen it yet.
+    float minimumWidth() const;
+    /// When the container is narrower than the grid but not narrower than its minimum width, the
+    /// grid takes the container's width (its height is kept).
+    void fitInContainerSize(Size size);
+
 protected:
-    KRDMediaGridInfo() = default;
-    ~KRDMediaGridInfo() override = default;
+    KRDMediaGridInfo();
+    ~KRDMediaGridInfo() override;
+    /// The common set-up of a new grid: the drawable's, then the stream and range.
+    void initWithStream(KRDMutableArrayMediaStream* stream, Range range, const KRDAffineGeometry* geometry,
+                        KRSStyle* style);
+
+    /// The data manager that keeps the pictures of new entries: that of the document the grid is
+    /// in, which only the program knows; none here.
+    virtual KREDataManager* entriesDataManager() const { return nullptr; }
+
+private:
+    void pUnplaceholder();
+
+    Ref<KRDMutableArrayMediaStream> mStream;
+    Range mRange;
+    std::uint32_t mEntriesPerPage = kDefaultEntriesPerPage;
+    Ref<MutableArray> mPlaceholderEntries;
 };

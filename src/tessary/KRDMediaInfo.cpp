@@ -15,6 +15,8 @@
 
 TV_DEFINE_CLASS(KRDMediaInfo, KRDDrawableInfo)
 
+const QString KRDMediaProperty = QStringLiteral("media");
+
 [[maybe_unused]] const bool gKRDMediaInfoFactorySet = [] {
     KRDMediaInfo::staticClass().setFactory([] { return Ref<Object>(KRDMediaInfo::p_make()); });
     return true;

@@ -4,6 +4,9 @@
 
 class KRRFilteredImage;
 
+/// The property a drawable reports changed when what it shows (its picture or movie) changed.
+extern const QString KRDMediaProperty; // "media"
+
 /// An image or movie drawable. So far it holds a picture: the filtered image it shows, drawn in
 /// its geometry with its graphic style.
 class KRDMediaInfo : public KRDDrawableInfo {
