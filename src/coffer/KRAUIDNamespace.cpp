@@ -1,6 +1,7 @@
 #include "KRAUIDNamespace.h"
 
 #include "KRAInternal.h"
+#include "KRAObjectTable.h"
 #include "KRAXMLCoding.h"
 
 #include "KRUAssert.h"
@@ -48,21 +49,11 @@ struct NameSlot {
     std::uint32_t hash = 0;
 };
 
-struct ObjectSlot {
-    Ref<Object> object; // retained while the object is in the table; null: free
-    const NameEntry* entry = nullptr;
-};
-
 /// The home slot of a hash in a table of a power of two slots: the multiplication spreads names
 /// that differ only in their last digits, whose hashes differ only in their low bits.
 std::size_t homeSlot(std::uint64_t hash, std::size_t mask)
 {
     return std::size_t((hash * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-}
-
-std::size_t homeSlot(const Object* object, std::size_t mask)
-{
-    return homeSlot(std::uint64_t(reinterpret_cast<std::uintptr_t>(object) >> 4), mask);
 }
 
 constexpr std::size_t InitialSlots = 256;
@@ -71,10 +62,11 @@ constexpr std::size_t InitialSlots = 256;
 
 // The name and object tables are open-addressed arrays probed linearly: a document's tables hold
 // an entry per object, and looking one up in an array costs one cache line where a node table
-// costs a bucket and a chain of nodes. Records live in a deque in the order made, so they never
+// costs a bucket and a chain of nodes. The object table is the archiver's kind of object set, with
+// each object's record beside it. Records live in a deque in the order made, so they never
 // move and are released in that order.
 struct KRAUIDNamespace::Tables {
-    explicit Tables(KRAUIDNamespace* owner) : owner(owner), nameSlots(InitialSlots), objectSlots(InitialSlots)
+    explicit Tables(KRAUIDNamespace* owner) : owner(owner), nameSlots(InitialSlots), objects(InitialSlots)
     {
         baseNumbers.reserve(100);
     }
@@ -133,84 +125,20 @@ struct KRAUIDNamespace::Tables {
         return entry;
     }
 
-    /// The slot of the object, or the free slot where it would go.
-    std::size_t objectSlotOf(const Object* object) const
-    {
-        const std::size_t mask = objectSlots.size() - 1;
-        std::size_t i = homeSlot(object, mask);
-        while (objectSlots[i].object && objectSlots[i].object.get() != object)
-            i = (i + 1) & mask;
-        return i;
-    }
     const NameEntry* entryOfObject(const Object* object) const
     {
-        const ObjectSlot& slot = objectSlots[objectSlotOf(object)];
-        return slot.object ? slot.entry : nullptr;
+        const NameEntry* const* entry = objects.find(object);
+        return entry ? *entry : nullptr;
     }
     /// Adds the object with its entry; answers the entry it has when it is there already.
-    const NameEntry* addObject(Object* object, const NameEntry* entry)
-    {
-        std::size_t i = objectSlotOf(object);
-        if (objectSlots[i].object)
-            return objectSlots[i].entry;
-        if ((objectCount + 1) * 2 > objectSlots.size()) {
-            std::vector<ObjectSlot> grown(objectSlots.size() * 2);
-            const std::size_t mask = grown.size() - 1;
-            for (ObjectSlot& slot : objectSlots) {
-                if (!slot.object)
-                    continue;
-                std::size_t j = homeSlot(slot.object.get(), mask);
-                while (grown[j].object)
-                    j = (j + 1) & mask;
-                grown[j] = std::move(slot);
-            }
-            objectSlots.swap(grown);
-            i = objectSlotOf(object);
-        }
-        objectSlots[i].object = Ref<Object>::retain(object);
-        objectSlots[i].entry = entry;
-        ++objectCount;
-        return entry;
-    }
-    /// Removes the object (its reference is handed back, so that it outlives the removal).
-    Ref<Object> removeObject(const Object* object)
-    {
-        const std::size_t mask = objectSlots.size() - 1;
-        std::size_t hole = objectSlotOf(object);
-        Ref<Object> removed = std::move(objectSlots[hole].object);
-        if (!removed)
-            return removed;
-        objectSlots[hole].entry = nullptr;
-        --objectCount;
-        // Later entries of the run move back into the hole unless their home lies after it, so
-        // every entry stays reachable from its home without markers for removed ones.
-        for (std::size_t j = (hole + 1) & mask; objectSlots[j].object; j = (j + 1) & mask) {
-            const std::size_t home = homeSlot(objectSlots[j].object.get(), mask);
-            const bool reachableFromHole = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
-            if (reachableFromHole) {
-                objectSlots[hole] = std::move(objectSlots[j]);
-                objectSlots[j].entry = nullptr;
-                hole = j;
-            }
-        }
-        return removed;
-    }
-    template <class Visit>
-    void forEachObject(Visit&& visit) const
-    {
-        for (const ObjectSlot& slot : objectSlots) {
-            if (slot.object)
-                visit(slot.object.get(), slot.entry);
-        }
-    }
+    const NameEntry* addObject(Object* object, const NameEntry* entry) { return *objects.insert(object, entry).first; }
 
     // Records name their owner, so that they stay valid however short-lived a view over the
     // tables is.
     KRAUIDNamespace* owner;
     std::deque<NameEntry> names;
     std::vector<NameSlot> nameSlots;
-    std::vector<ObjectSlot> objectSlots;
-    std::size_t objectCount = 0;
+    KRAObjectTable<const NameEntry*> objects;
     std::unordered_map<std::string, std::uint32_t, kraxml_detail::NameHash, kraxml_detail::NameEqual> baseNumbers;
     std::unordered_set<const Object*> canonicalized;
     // The identifier base of each class for coding, cut to its first 31 bytes once rather than at
@@ -396,7 +324,7 @@ void KRAUIDNamespace::unregisterName(const char* name, Object* object)
 {
     // Keep the object alive until the tables no longer mention it.
     Ref<Object> keep = Ref<Object>::retain(object);
-    m_tables->removeObject(object);
+    m_tables->objects.erase(object);
     m_tables->canonicalized.erase(object);
     const NameEntry* entry = name ? m_tables->find(name) : nullptr;
     if (entry) {
@@ -489,12 +417,12 @@ void KRAUIDNamespace::checkDebug() const
                    objectEntry->name.c_str(), entry->name.c_str());
         }
     }
-    t.forEachObject([](Object* object, const NameEntry* objectEntry) {
+    t.objects.forEach([](const Ref<Object>& object, const NameEntry* objectEntry) {
         Object* named = objectEntry->object.get();
-        if (named != object)
+        if (named != object.get())
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: Object map object %@ %p does not match referenced "
                       "name entry object %@ %p.",
-                   object->className(), static_cast<const void*>(object), named ? named->className() : QString(),
+                   object->className(), static_cast<const void*>(object.get()), named ? named->className() : QString(),
                    static_cast<const void*>(named));
     });
 }
