@@ -7,9 +7,11 @@
 #include "KRUAssert.h"
 #include "KRULog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,18 +21,52 @@ TV_DEFINE_CLASS(KRAUIDNamespace, Object)
 
 namespace {
 
+/// The text of every name of a namespace, in blocks that are never moved or freed before the
+/// namespace: a document's names are short, and a heap block per name cost as much again as the
+/// name and as many allocations as objects.
+class NameTexts {
+public:
+    /// A lasting copy of the text with a terminating NUL.
+    const char* copy(std::string_view text)
+    {
+        const std::size_t needed = text.size() + 1;
+        if (needed > m_left) {
+            const std::size_t size = std::max(needed, BlockSize);
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+            m_next = m_blocks.back().get();
+            m_left = size;
+        }
+        char* copied = m_next;
+        std::memcpy(copied, text.data(), text.size());
+        copied[text.size()] = '\0';
+        m_next += needed;
+        m_left -= needed;
+        return copied;
+    }
+
+private:
+    static constexpr std::size_t BlockSize = 16 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
+    std::size_t m_left = 0;
+};
+
 /// A name's record. Records never move, so the name's text and the identifier handed out stay
 /// where they are.
 struct NameEntry {
-    NameEntry(std::string_view text, std::uint32_t hash, KRAUIDNamespace* owner) : name(text), hash(hash)
+    NameEntry(const char* text, std::size_t length, std::uint32_t hash, KRAUIDNamespace* owner)
+        : name(text), length(std::uint32_t(length)), hash(hash)
     {
         uid.uidNamespace = owner;
-        uid.name = name.c_str();
+        uid.name = name;
     }
     NameEntry(const NameEntry&) = delete;
     NameEntry& operator=(const NameEntry&) = delete;
 
-    const std::string name;
+    std::string_view text() const { return std::string_view(name, length); }
+
+    const char* const name; // in the namespace's NameTexts
+    const std::uint32_t length;
     const std::uint32_t hash;
     // The tables hand out records as constant; what is not the name changes in place.
     mutable Ref<Object> object;
@@ -77,7 +113,7 @@ struct KRAUIDNamespace::Tables {
             const NameSlot& slot = nameSlots[i];
             if (!slot.entry)
                 return nullptr;
-            if (slot.hash == probe.hash && std::string_view(slot.entry->name) == probe.text)
+            if (slot.hash == probe.hash && slot.entry->text() == probe.text)
                 return slot.entry;
         }
     }
@@ -103,7 +139,7 @@ struct KRAUIDNamespace::Tables {
     /// The entry of a name that has none.
     const NameEntry* add(const NameProbe& probe)
     {
-        const NameEntry* entry = &names.emplace_back(probe.text, probe.hash, owner);
+        const NameEntry* entry = &names.emplace_back(texts.copy(probe.text), probe.text.size(), probe.hash, owner);
         if ((names.size() + 1) * 2 > nameSlots.size()) {
             // Rebuilt from the records, in the order made, rather than from the old slots.
             std::vector<NameSlot> grown(nameSlots.size() * 2);
@@ -136,6 +172,7 @@ struct KRAUIDNamespace::Tables {
     // Records name their owner, so that they stay valid however short-lived a view over the
     // tables is.
     KRAUIDNamespace* owner;
+    NameTexts texts;
     std::deque<NameEntry> names;
     std::vector<NameSlot> nameSlots;
     KRAObjectTable<const NameEntry*> objects;
@@ -245,7 +282,7 @@ void KRAUIDNamespace::ownRegisterName(const char* name, Object* object, bool can
     if (canonicalized)
         m_tables->canonicalized.insert(object);
     const NameEntry* last = m_tables->lastFound;
-    const NameEntry* entry = last && last->name.c_str() == name ? last : m_tables->find(name);
+    const NameEntry* entry = last && last->name == name ? last : m_tables->find(name);
     if (entry && entry->object && entry->object.get() != object)
         KRU_CASSERT(false,
                     "Attempted to register object (%p of class %@) to a name (\"%s\") already registered to a different "
@@ -259,7 +296,7 @@ void KRAUIDNamespace::ownRegisterName(const char* name, Object* object, bool can
     const NameEntry* registered = m_tables->addObject(object, entry);
     if (registered != entry && !canonicalized) {
         KRULog(1, "Object (%p of class %@) named \"%s\" was already registered with another name \"%s\".",
-               static_cast<const void*>(object), object->className(), registered->name.c_str(), name);
+               static_cast<const void*>(object), object->className(), registered->name, name);
     }
 }
 
@@ -409,12 +446,12 @@ void KRAUIDNamespace::checkDebug() const
         if (!objectEntry) {
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: object map does not contain an entry for (\"%s\", "
                       "%@ %p)",
-                   entry->name.c_str(), entry->object->className(), static_cast<const void*>(entry->object.get()));
+                   entry->name, entry->object->className(), static_cast<const void*>(entry->object.get()));
         } else if (objectEntry != entry && !t.canonicalized.count(entry->object.get())) {
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: object map entry for %@ %p references name \"%s\" "
                       "instead of \"%s\"",
                    entry->object->className(), static_cast<const void*>(entry->object.get()),
-                   objectEntry->name.c_str(), entry->name.c_str());
+                   objectEntry->name, entry->name);
         }
     }
     t.objects.forEach([](const Ref<Object>& object, const NameEntry* objectEntry) {
