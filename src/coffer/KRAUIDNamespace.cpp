@@ -1,14 +1,17 @@
 #include "KRAUIDNamespace.h"
 
 #include "KRAInternal.h"
+#include "KRAObjectTable.h"
 #include "KRAXMLCoding.h"
 
 #include "KRUAssert.h"
 #include "KRULog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,18 +21,52 @@ TV_DEFINE_CLASS(KRAUIDNamespace, Object)
 
 namespace {
 
+/// The text of every name of a namespace, in blocks that are never moved or freed before the
+/// namespace: a document's names are short, and a heap block per name cost as much again as the
+/// name and as many allocations as objects.
+class NameTexts {
+public:
+    /// A lasting copy of the text with a terminating NUL.
+    const char* copy(std::string_view text)
+    {
+        const std::size_t needed = text.size() + 1;
+        if (needed > m_left) {
+            const std::size_t size = std::max(needed, BlockSize);
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+            m_next = m_blocks.back().get();
+            m_left = size;
+        }
+        char* copied = m_next;
+        std::memcpy(copied, text.data(), text.size());
+        copied[text.size()] = '\0';
+        m_next += needed;
+        m_left -= needed;
+        return copied;
+    }
+
+private:
+    static constexpr std::size_t BlockSize = 16 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
+    std::size_t m_left = 0;
+};
+
 /// A name's record. Records never move, so the name's text and the identifier handed out stay
 /// where they are.
 struct NameEntry {
-    NameEntry(std::string_view text, std::uint32_t hash, KRAUIDNamespace* owner) : name(text), hash(hash)
+    NameEntry(const char* text, std::size_t length, std::uint32_t hash, KRAUIDNamespace* owner)
+        : name(text), length(std::uint32_t(length)), hash(hash)
     {
         uid.uidNamespace = owner;
-        uid.name = name.c_str();
+        uid.name = name;
     }
     NameEntry(const NameEntry&) = delete;
     NameEntry& operator=(const NameEntry&) = delete;
 
-    const std::string name;
+    std::string_view text() const { return std::string_view(name, length); }
+
+    const char* const name; // in the namespace's NameTexts
+    const std::uint32_t length;
     const std::uint32_t hash;
     // The tables hand out records as constant; what is not the name changes in place.
     mutable Ref<Object> object;
@@ -48,21 +85,11 @@ struct NameSlot {
     std::uint32_t hash = 0;
 };
 
-struct ObjectSlot {
-    Ref<Object> object; // retained while the object is in the table; null: free
-    const NameEntry* entry = nullptr;
-};
-
 /// The home slot of a hash in a table of a power of two slots: the multiplication spreads names
 /// that differ only in their last digits, whose hashes differ only in their low bits.
 std::size_t homeSlot(std::uint64_t hash, std::size_t mask)
 {
     return std::size_t((hash * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-}
-
-std::size_t homeSlot(const Object* object, std::size_t mask)
-{
-    return homeSlot(std::uint64_t(reinterpret_cast<std::uintptr_t>(object) >> 4), mask);
 }
 
 constexpr std::size_t InitialSlots = 256;
@@ -71,10 +98,11 @@ constexpr std::size_t InitialSlots = 256;
 
 // The name and object tables are open-addressed arrays probed linearly: a document's tables hold
 // an entry per object, and looking one up in an array costs one cache line where a node table
-// costs a bucket and a chain of nodes. Records live in a deque in the order made, so they never
+// costs a bucket and a chain of nodes. The object table is the archiver's kind of object set, with
+// each object's record beside it. Records live in a deque in the order made, so they never
 // move and are released in that order.
 struct KRAUIDNamespace::Tables {
-    explicit Tables(KRAUIDNamespace* owner) : owner(owner), nameSlots(InitialSlots), objectSlots(InitialSlots)
+    explicit Tables(KRAUIDNamespace* owner) : owner(owner), nameSlots(InitialSlots), objects(InitialSlots)
     {
         baseNumbers.reserve(100);
     }
@@ -85,7 +113,7 @@ struct KRAUIDNamespace::Tables {
             const NameSlot& slot = nameSlots[i];
             if (!slot.entry)
                 return nullptr;
-            if (slot.hash == probe.hash && std::string_view(slot.entry->name) == probe.text)
+            if (slot.hash == probe.hash && slot.entry->text() == probe.text)
                 return slot.entry;
         }
     }
@@ -111,7 +139,7 @@ struct KRAUIDNamespace::Tables {
     /// The entry of a name that has none.
     const NameEntry* add(const NameProbe& probe)
     {
-        const NameEntry* entry = &names.emplace_back(probe.text, probe.hash, owner);
+        const NameEntry* entry = &names.emplace_back(texts.copy(probe.text), probe.text.size(), probe.hash, owner);
         if ((names.size() + 1) * 2 > nameSlots.size()) {
             // Rebuilt from the records, in the order made, rather than from the old slots.
             std::vector<NameSlot> grown(nameSlots.size() * 2);
@@ -133,84 +161,21 @@ struct KRAUIDNamespace::Tables {
         return entry;
     }
 
-    /// The slot of the object, or the free slot where it would go.
-    std::size_t objectSlotOf(const Object* object) const
-    {
-        const std::size_t mask = objectSlots.size() - 1;
-        std::size_t i = homeSlot(object, mask);
-        while (objectSlots[i].object && objectSlots[i].object.get() != object)
-            i = (i + 1) & mask;
-        return i;
-    }
     const NameEntry* entryOfObject(const Object* object) const
     {
-        const ObjectSlot& slot = objectSlots[objectSlotOf(object)];
-        return slot.object ? slot.entry : nullptr;
+        const NameEntry* const* entry = objects.find(object);
+        return entry ? *entry : nullptr;
     }
     /// Adds the object with its entry; answers the entry it has when it is there already.
-    const NameEntry* addObject(Object* object, const NameEntry* entry)
-    {
-        std::size_t i = objectSlotOf(object);
-        if (objectSlots[i].object)
-            return objectSlots[i].entry;
-        if ((objectCount + 1) * 2 > objectSlots.size()) {
-            std::vector<ObjectSlot> grown(objectSlots.size() * 2);
-            const std::size_t mask = grown.size() - 1;
-            for (ObjectSlot& slot : objectSlots) {
-                if (!slot.object)
-                    continue;
-                std::size_t j = homeSlot(slot.object.get(), mask);
-                while (grown[j].object)
-                    j = (j + 1) & mask;
-                grown[j] = std::move(slot);
-            }
-            objectSlots.swap(grown);
-            i = objectSlotOf(object);
-        }
-        objectSlots[i].object = Ref<Object>::retain(object);
-        objectSlots[i].entry = entry;
-        ++objectCount;
-        return entry;
-    }
-    /// Removes the object (its reference is handed back, so that it outlives the removal).
-    Ref<Object> removeObject(const Object* object)
-    {
-        const std::size_t mask = objectSlots.size() - 1;
-        std::size_t hole = objectSlotOf(object);
-        Ref<Object> removed = std::move(objectSlots[hole].object);
-        if (!removed)
-            return removed;
-        objectSlots[hole].entry = nullptr;
-        --objectCount;
-        // Later entries of the run move back into the hole unless their home lies after it, so
-        // every entry stays reachable from its home without markers for removed ones.
-        for (std::size_t j = (hole + 1) & mask; objectSlots[j].object; j = (j + 1) & mask) {
-            const std::size_t home = homeSlot(objectSlots[j].object.get(), mask);
-            const bool reachableFromHole = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
-            if (reachableFromHole) {
-                objectSlots[hole] = std::move(objectSlots[j]);
-                objectSlots[j].entry = nullptr;
-                hole = j;
-            }
-        }
-        return removed;
-    }
-    template <class Visit>
-    void forEachObject(Visit&& visit) const
-    {
-        for (const ObjectSlot& slot : objectSlots) {
-            if (slot.object)
-                visit(slot.object.get(), slot.entry);
-        }
-    }
+    const NameEntry* addObject(Object* object, const NameEntry* entry) { return *objects.insert(object, entry).first; }
 
     // Records name their owner, so that they stay valid however short-lived a view over the
     // tables is.
     KRAUIDNamespace* owner;
+    NameTexts texts;
     std::deque<NameEntry> names;
     std::vector<NameSlot> nameSlots;
-    std::vector<ObjectSlot> objectSlots;
-    std::size_t objectCount = 0;
+    KRAObjectTable<const NameEntry*> objects;
     std::unordered_map<std::string, std::uint32_t, kraxml_detail::NameHash, kraxml_detail::NameEqual> baseNumbers;
     std::unordered_set<const Object*> canonicalized;
     // The identifier base of each class for coding, cut to its first 31 bytes once rather than at
@@ -317,7 +282,7 @@ void KRAUIDNamespace::ownRegisterName(const char* name, Object* object, bool can
     if (canonicalized)
         m_tables->canonicalized.insert(object);
     const NameEntry* last = m_tables->lastFound;
-    const NameEntry* entry = last && last->name.c_str() == name ? last : m_tables->find(name);
+    const NameEntry* entry = last && last->name == name ? last : m_tables->find(name);
     if (entry && entry->object && entry->object.get() != object)
         KRU_CASSERT(false,
                     "Attempted to register object (%p of class %@) to a name (\"%s\") already registered to a different "
@@ -331,7 +296,7 @@ void KRAUIDNamespace::ownRegisterName(const char* name, Object* object, bool can
     const NameEntry* registered = m_tables->addObject(object, entry);
     if (registered != entry && !canonicalized) {
         KRULog(1, "Object (%p of class %@) named \"%s\" was already registered with another name \"%s\".",
-               static_cast<const void*>(object), object->className(), registered->name.c_str(), name);
+               static_cast<const void*>(object), object->className(), registered->name, name);
     }
 }
 
@@ -396,7 +361,7 @@ void KRAUIDNamespace::unregisterName(const char* name, Object* object)
 {
     // Keep the object alive until the tables no longer mention it.
     Ref<Object> keep = Ref<Object>::retain(object);
-    m_tables->removeObject(object);
+    m_tables->objects.erase(object);
     m_tables->canonicalized.erase(object);
     const NameEntry* entry = name ? m_tables->find(name) : nullptr;
     if (entry) {
@@ -481,20 +446,20 @@ void KRAUIDNamespace::checkDebug() const
         if (!objectEntry) {
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: object map does not contain an entry for (\"%s\", "
                       "%@ %p)",
-                   entry->name.c_str(), entry->object->className(), static_cast<const void*>(entry->object.get()));
+                   entry->name, entry->object->className(), static_cast<const void*>(entry->object.get()));
         } else if (objectEntry != entry && !t.canonicalized.count(entry->object.get())) {
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: object map entry for %@ %p references name \"%s\" "
                       "instead of \"%s\"",
                    entry->object->className(), static_cast<const void*>(entry->object.get()),
-                   objectEntry->name.c_str(), entry->name.c_str());
+                   objectEntry->name, entry->name);
         }
     }
-    t.forEachObject([](Object* object, const NameEntry* objectEntry) {
+    t.objects.forEach([](const Ref<Object>& object, const NameEntry* objectEntry) {
         Object* named = objectEntry->object.get();
-        if (named != object)
+        if (named != object.get())
             KRULog(1, "NameKeyHashSet and ObjectHashMap out of sync: Object map object %@ %p does not match referenced "
                       "name entry object %@ %p.",
-                   object->className(), static_cast<const void*>(object), named ? named->className() : QString(),
+                   object->className(), static_cast<const void*>(object.get()), named ? named->className() : QString(),
                    static_cast<const void*>(named));
     });
 }

@@ -50,6 +50,7 @@
 #include "StringNumbers.h"
 #include "UserDefaults.h"
 
+#include <libxml/dict.h>
 #include <libxml/tree.h>
 
 #include <QDir>
@@ -98,6 +99,12 @@ KRAXMLArchiver::KRAXMLArchiver(const QString& path, KRAArchivedVersions versions
       m_errorManager(KRAErrorManager::make()), m_versions(versions)
 {
     KRU_ASSERT(allowEncryption || saveType == KRASaveToType, "Disabling encryption only allowed on save-to.");
+    // Element and attribute names are interned in the document's dictionary, as in a parsed
+    // document, instead of a copy of the same few names for every element and attribute. libxml2
+    // then leaves the names with the dictionary when a node moves to another document, so nodes
+    // leave an archive's document only as copies.
+    if (m_doc)
+        m_doc->dict = xmlDictCreate();
     kraxmlSetCurrentDocumentArchivingVersion(versions.documentVersion);
     if (versionForClassMap)
         m_versionForClass = std::make_unique<VersionForClassMap>(*versionForClassMap);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KRAObjectSet.h"
+#include "KRAObjectTable.h"
 #include "KRAVersion.h"
 
 #include "FileReference.h"

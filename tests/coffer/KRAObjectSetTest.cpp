@@ -1,6 +1,6 @@
 #include "CofferTestSupport.h"
 
-#include "KRAObjectSet.h"
+#include "KRAObjectTable.h"
 
 #include <gtest/gtest.h>
 

@@ -203,3 +203,31 @@ TEST_F(KRAUIDNamespaceTest, ManyRecordsStayFoundWhileTheTablesGrowAndObjectsLeav
 }
 
 } // namespace
+
+namespace {
+
+// A document may name an object with any text. Names are kept in blocks of their own; names
+// around and beyond a block's size must neither run into one another nor move.
+TEST(KRAUIDNamespaceNamesTest, NamesOfEveryLengthKeepTheirText)
+{
+    ensureArchiving();
+    const Ref<KRAUIDNamespace> ns = KRAUIDNamespace::make();
+    const int lengths[] = {1, 16000, 383, 16384, 16385, 40000, 0, 7, 16383, 2};
+    std::vector<QByteArray> names;
+    std::vector<KRAUID*> records;
+    for (const int length : lengths) {
+        // Each name of its own letter, so that a name running into the next one shows.
+        QByteArray name(length, char('a' + names.size()));
+        name.prepend("n-");
+        names.push_back(name);
+        records.push_back(ns->uidForName(name.constData()));
+        ASSERT_NE(records.back(), nullptr);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].size());
+        EXPECT_EQ(QByteArray(records[i]->name), names[i]);
+        EXPECT_EQ(ns->p_readUIDForName(names[i].constData()), records[i]);
+    }
+}
+
+} // namespace

@@ -9,7 +9,9 @@
 
 #include "Exception.h"
 
+#include <libxml/dict.h>
 #include <libxml/tree.h>
+#include <libxml/valid.h>
 
 #include <QDir>
 #include <QFile>
@@ -535,3 +537,99 @@ TEST_F(KRAXMLAttributesTest, StringsKeepALeadingZeroWidthNoBreakSpace)
         EXPECT_EQ(stringFromXmlNode(m_node, "title", KRANamespace), text);
     }
 }
+
+namespace {
+
+QByteArray dumpNode(xmlDocPtr doc, xmlNodePtr node)
+{
+    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, doc, node, 0, 0);
+    QByteArray text(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return text;
+}
+
+/// Sets, replaces, copies and removes attributes through the archive's setter on one element and
+/// through libxml2 alone on another: both must read, print and behave alike. Short values are
+/// kept in the text node itself, and the text must survive every operation libxml2 has on it.
+void expectSettersBehaveAsLibxml2(xmlDocPtr doc)
+{
+    xmlNodePtr root = xmlNewDocNode(doc, nullptr, BAD_CAST "root", nullptr);
+    xmlDocSetRootElement(doc, root);
+    xmlNsPtr ns = xmlNewNs(root, BAD_CAST "urn:k", BAD_CAST "k");
+    xmlNsPtr other = xmlNewNs(root, BAD_CAST "urn:o", BAD_CAST "o");
+    xmlNodePtr ours = xmlNewChild(root, nullptr, BAD_CAST "e", nullptr);
+    xmlNodePtr theirs = xmlNewChild(root, nullptr, BAD_CAST "e", nullptr);
+
+    struct Row {
+        xmlNsPtr ns;
+        const char* name;
+        const char* value;
+    };
+    const Row rows[] = {
+        {ns, "empty", ""},
+        {ns, "fifteen", "BenchLeaf-12345"}, // the longest kept in the text node
+        {ns, "sixteen", "BenchLeaf-123456"},
+        {nullptr, "plain", "a<b&c\"d"},
+        {ns, "same", "in k"},
+        {other, "same", "in o"}, // the same name in another namespace is another attribute
+        {nullptr, "same", "in none"},
+        {ns, "fifteen", "replaced"}, // replaced, short by short
+        {ns, "sixteen", "x"},        // long by short
+        {ns, "empty", "now a value much longer than two pointers"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kraxmlSetNsPropOrRaise(ours, row.ns, row.name, row.value);
+        xmlSetNsProp(theirs, row.ns, BAD_CAST row.name, BAD_CAST row.value);
+        xmlChar* read = row.ns ? xmlGetNsProp(ours, BAD_CAST row.name, row.ns->href)
+                               : xmlGetNoNsProp(ours, BAD_CAST row.name);
+        ASSERT_NE(read, nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char*>(read), row.value);
+        xmlFree(read);
+        EXPECT_EQ(dumpNode(doc, ours), dumpNode(doc, theirs));
+    }
+
+    xmlNodePtr copy = xmlAddChild(root, xmlDocCopyNode(ours, doc, 1));
+    xmlNodePtr theirCopy = xmlAddChild(root, xmlDocCopyNode(theirs, doc, 1));
+    EXPECT_EQ(dumpNode(doc, copy).toStdString(), dumpNode(doc, theirCopy).toStdString());
+    xmlNodeSetContent(reinterpret_cast<xmlNodePtr>(xmlHasNsProp(ours, BAD_CAST "plain", nullptr)), BAD_CAST "set");
+    xmlNodeAddContent(xmlHasNsProp(ours, BAD_CAST "same", BAD_CAST "urn:o")->children, BAD_CAST "+");
+    xmlUnsetNsProp(ours, ns, BAD_CAST "sixteen");
+    xmlNodeSetContent(reinterpret_cast<xmlNodePtr>(xmlHasNsProp(theirs, BAD_CAST "plain", nullptr)), BAD_CAST "set");
+    xmlNodeAddContent(xmlHasNsProp(theirs, BAD_CAST "same", BAD_CAST "urn:o")->children, BAD_CAST "+");
+    xmlUnsetNsProp(theirs, ns, BAD_CAST "sixteen");
+    EXPECT_EQ(dumpNode(doc, ours).toStdString(), dumpNode(doc, theirs).toStdString());
+    EXPECT_NE(dumpNode(doc, ours).indexOf("o:same=\"in o+\""), -1);
+    EXPECT_NE(serialize(doc), QByteArray());
+}
+
+TEST(KRAXMLAttributesSetterTest, SettersBehaveAsLibxml2InDocumentsWithAndWithoutADictionary)
+{
+    {
+        SCOPED_TRACE("no dictionary");
+        DocumentHolder holder(xmlNewDoc(BAD_CAST "1.0"));
+        expectSettersBehaveAsLibxml2(holder.doc);
+    }
+    {
+        SCOPED_TRACE("dictionary");
+        DocumentHolder holder(xmlNewDoc(BAD_CAST "1.0"));
+        holder.doc->dict = xmlDictCreate();
+        expectSettersBehaveAsLibxml2(holder.doc);
+    }
+}
+
+// An attribute a document declares as an identifier must still be known to the document by its
+// value, however short.
+TEST(KRAXMLAttributesSetterTest, DeclaredIdentifiersAreRegisteredWithTheDocument)
+{
+    auto parsed = parse("<?xml version=\"1.0\"?>\n<!DOCTYPE doc [<!ATTLIST item key ID #IMPLIED>]>\n"
+                        "<doc><item/></doc>");
+    xmlNodePtr item = xmlFirstElementChild(parsed->root());
+    ASSERT_NE(item, nullptr);
+    kraxmlSetNsPropOrRaise(item, nullptr, "key", "k1");
+    xmlAttrPtr found = xmlGetID(parsed->doc, BAD_CAST "k1");
+    EXPECT_EQ(found, xmlHasProp(item, BAD_CAST "key"));
+}
+
+} // namespace
