@@ -18,7 +18,7 @@ const QString Drag = QStringLiteral("Drag");
 namespace PasteboardType {
 const QString String = QStringLiteral("NSStringPboardType");
 const QString PropertyList = QStringLiteral("NSPropertyListPboardType");
-const QString PDF = QStringLiteral("NSPDFPboardType");
+const QString PDF = QStringLiteral("Apple PDF pasteboard type");
 const QString TIFF = QStringLiteral("NSTIFFPboardType");
 } // namespace PasteboardType
 

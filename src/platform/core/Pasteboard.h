@@ -37,7 +37,7 @@ extern const QString Drag;    // "Drag": drag and drop
 namespace PasteboardType {
 extern const QString String;       // "NSStringPboardType": plain text as UTF-8
 extern const QString PropertyList; // "NSPropertyListPboardType": a property list
-extern const QString PDF;          // "NSPDFPboardType": a PDF document
+extern const QString PDF;          // "Apple PDF pasteboard type": a PDF document
 extern const QString TIFF;         // "NSTIFFPboardType": a TIFF image
 } // namespace PasteboardType
 

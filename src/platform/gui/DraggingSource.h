@@ -7,12 +7,10 @@
 class Image;
 
 /// The pasteboard types of drags and the clipboard that the interface reads, under the
-/// toolkit's names.
+/// toolkit's names; the PDF and TIFF types are the platform's own (`Pasteboard.h`).
 namespace PasteboardType {
 extern const QString Color;     // "NSColorPboardType"
 extern const QString Filenames; // "NSFilenamesPboardType": a property-list array of paths
-extern const QString TIFF;      // "NSTIFFPboardType"
-extern const QString PDF;       // "Apple PDF pasteboard type"
 } // namespace PasteboardType
 
 /// The side of a drag that started it. When the drag is over it hears where the image was let
