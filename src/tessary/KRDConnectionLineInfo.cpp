@@ -234,7 +234,10 @@ Point KRDConnectionLineInfo::position() const
     const Rect own = geometry->bounds();
     float minX = own.minX();
     float minY = own.minY();
-    if (Ref<BezierPath> placed = path(); placed && !placed->isEmpty()) {
+    // A line without its record has no routed path yet (asking for one is a reported error); it
+    // lies on its geometry until the record routes it.
+    Ref<BezierPath> placed = m_connectionInfo ? path() : nullptr;
+    if (placed && !placed->isEmpty()) {
         if (KRRCOWAffineTransform* transform = geometry->transform())
             placed->transformUsingAffineTransform(transform->transformStruct());
         // The extents are joined directly: a straight line's geometry and path have no width,

@@ -54,7 +54,10 @@ void KRDConnectionLineRep::setColor(const Color* color)
     if (!line)
         return;
     Ref<KRRStroke> stroke = objectCast<KRRStroke>(line->valueForProperty(KRDStrokeProperty));
-    Ref<KRRStroke> colored = stroke ? objectCast<KRRStroke>(stroke->copy()) : KRRStroke::stroke();
+    // A line without a stroke has nothing to colour.
+    if (!stroke)
+        return;
+    Ref<KRRStroke> colored = objectCast<KRRStroke>(stroke->copy());
     colored->setColor(color);
     colored->setStrokeMask(2);
     line->setValue(Ref<Object>(colored), KRDStrokeProperty);

@@ -22,12 +22,9 @@ public:
     KRDAdjustablePathController* adjustablePathController();
     /// The knobs of the controller (the control point and the two offsets), or 0 without one.
     std::uint32_t enabledKnobsWhenAttached(bool attached);
-    /// Does nothing: the line moves only with its drawables.
-    void offsetBy(Point delta) {}
-    bool shouldShowRelativeGuides() const { return false; }
-    bool shouldDrawSelectionBorder() const { return false; }
     bool canSetColor() const { return true; }
-    /// Sets a copy of the line's stroke with the colour, marked as a stroke whose colour was set.
+    /// Sets a copy of the line's stroke with the colour, marked as a stroke whose colour was set;
+    /// nothing without a stroke.
     void setColor(const Color* color);
 
 protected:

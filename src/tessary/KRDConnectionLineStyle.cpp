@@ -33,14 +33,15 @@ void KRDConnectionLineStyle::registerClass()
 
 Ref<Set> KRDConnectionLineStyle::properties() const
 {
-    static const Ref<Set> keys = [this] {
+    // The graphic style's set is the same for every instance, so the joined set is made once.
+    static const Ref<Set> keys = [](const Ref<Set>& graphic) {
         Ref<MutableSet> all = MutableSet::make();
-        if (Ref<Set> graphic = KRDGraphicStyle::properties())
+        if (graphic)
             all->unionSet(*graphic);
         all->addObject(String::make(KRDHeadOffsetProperty));
         all->addObject(String::make(KRDTailOffsetProperty));
         return objectCast<Set>(all->copy());
-    }();
+    }(KRDGraphicStyle::properties());
     return keys;
 }
 

@@ -392,6 +392,8 @@ TEST(KRDConnectionLineInfoTest, ABentLineIsPlacedWhereItReaches)
     Ref<KRDShapeInfo> second = fixture.box(Point{0, 200});
     Ref<KRDConnectionLineInfo> line = fixture.line();
     ASSERT_TRUE(first && second && line);
+    // Before its record routes it, a line has no path to ask for and lies on its geometry.
+    EXPECT_EQ(line->position(), line->relativeGeometry()->bounds().origin);
     Ref<KRDConnectionInfo> record = KRDConnectionInfo::initWithInfo1(first.get(), second.get(), line.get());
     const Point straight = line->position();
     // A straight vertical line has no width at all; it still lies where its geometry lies.

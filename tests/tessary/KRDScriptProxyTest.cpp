@@ -11,6 +11,7 @@
 
 #include "TessaryShapeTestSupport.h"
 
+#include "Array.h"
 #include "Color.h"
 #include "Exception.h"
 #include "KeyValueCoding.h"
@@ -167,6 +168,11 @@ TEST(KRDScriptProxyTest, AttachedProxiesChangeTheirDrawable)
     ASSERT_TRUE(fill);
     EXPECT_TRUE(fill->isEqual(Color::calibratedRGB(1, 0, 0).get()));
     EXPECT_EQ(proxy->propertyMap()->count(), 0u) << "an attached proxy collects nothing";
+
+    Ref<Array> proxies = KRDScriptProxyObject::arrayOfProxiesFromArrayOfObjects<KRDShapeInfoScriptProxy>(
+        *Array::make({shape, scriptProxyTestShape()}));
+    ASSERT_EQ(proxies->count(), 2u);
+    EXPECT_EQ(objectCast<KRDShapeInfoScriptProxy>(proxies->objectAtIndex(0))->object(), shape.get());
 
     // A fill that is no colour is no fill colour to a script.
     shape->setValue(Null::ref(), KRDFillProperty);
