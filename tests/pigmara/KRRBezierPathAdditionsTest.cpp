@@ -503,3 +503,34 @@ TEST(KRRBezierPathAdditionsTest, CopyingThePartBetweenTwoParameters)
     expectPoint(toEnd->elementAtIndex(0).points[0], 10, 5);
     expectPoint(toEnd->currentPoint(), 10, 20);
 }
+
+TEST(KRRBezierPathAdditionsTest, ReversingRunsEachSubpathBackwardsWithSwappedControls)
+{
+    Ref<BezierPath> path = BezierPath::make();
+    path->moveToPoint(Point{0, 0});
+    path->curveToPoint(Point{10, 0}, Point{1, 5}, Point{9, 5});
+    path->lineToPoint(Point{10, 10});
+    path->moveToPoint(Point{20, 0});
+    path->lineToPoint(Point{30, 0});
+    path->lineToPoint(Point{30, 10});
+    path->closePath();
+
+    const Ref<BezierPath> reversed = bezierPathByReversingPath(*path);
+    using Type = BezierPath::ElementType;
+    const std::vector<BezierPath::Element> expected = {
+        {Type::MoveTo, {Point{20, 0}}},
+        {Type::LineTo, {Point{30, 10}}},
+        {Type::LineTo, {Point{30, 0}}},
+        {Type::LineTo, {Point{20, 0}}},
+        {Type::ClosePath, {}},
+        {Type::MoveTo, {Point{10, 10}}},
+        {Type::LineTo, {Point{10, 0}}},
+        {Type::CurveTo, {Point{9, 5}, Point{1, 5}, Point{0, 0}}},
+    };
+    ASSERT_EQ(reversed->elementCount(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(reversed->elementAtIndex(i) == expected[i]);
+    }
+    EXPECT_TRUE(bezierPathByReversingPath(*BezierPath::make())->isEmpty());
+}
