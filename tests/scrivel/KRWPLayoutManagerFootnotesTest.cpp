@@ -216,6 +216,8 @@ TEST_F(KRWPLayoutManagerFootnotesTest, EndnotesReserveNoRoomButAreNumberedInText
     EXPECT_EQ(manager->layoutState()->mPageTotalFootnoteHeight, 0);
     EXPECT_EQ(note(0)->autoNumber(), 3u);
     EXPECT_EQ(note(1)->autoNumber(), 4u);
+    EXPECT_EQ(manager->layoutState()->mFootnoteAutoNumber, 5u) << "the page goes on counting after them";
+    EXPECT_EQ(manager->layoutState()->mCurFootnoteIndex, 2u);
     EXPECT_EQ(note(0)->container(), nullptr) << "endnotes are not laid out with their line";
 }
 

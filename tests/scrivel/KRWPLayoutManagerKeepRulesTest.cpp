@@ -2,6 +2,9 @@
 
 #include "KRWPContainer.h"
 #include "KRWPController.h"
+#include "KRWPFrame.h"
+#include "KRWPLayoutStyle.h"
+#include "KRWPTypeweaveTypesetter.h"
 #include "KRWPLayoutState.h"
 #include "KRWPLineFragment.h"
 #include "KRWPParagraphStyle.h"
@@ -13,7 +16,12 @@
 #include "ScrivelLayoutFixture.h"
 #include "TestSupport.h"
 
+#include "Color.h"
+#include "MutableDictionary.h"
 #include "Number.h"
+
+#include "BezierPath.h"
+#include "KRRStroke.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +177,125 @@ TEST_F(KRWPLayoutManagerKeepRulesTest, AnEditBelowAWidowPullsLinesDownAgain)
     EXPECT_EQ(lineStarts(*first), (std::vector<std::uint32_t>{0, 6, 26}));
     EXPECT_EQ(lineStarts(*second), (std::vector<std::uint32_t>{50, 74}));
     EXPECT_EQ(first->range(), (Range{0, 50}));
+}
+
+/// Counts the lines every layout manager lays out until the scope ends.
+class CountingTypesetter : public KRWPTypeweaveTypesetter {
+public:
+    static inline int lines = 0;
+    std::uint32_t layoutLine(KRWPLayoutState* state, KRWPLineParamBlock* block) override
+    {
+        ++lines;
+        return KRWPTypeweaveTypesetter::layoutLine(state, block);
+    }
+    CountingTypesetter(KRWPStorage* storage, KRUTextServices* services, KRWPLayoutManager* manager, int flags)
+        : KRWPTypeweaveTypesetter(storage, services, manager, flags)
+    {
+    }
+
+protected:
+    ~CountingTypesetter() override = default;
+};
+
+struct CountingTypesetterScope {
+    CountingTypesetterScope()
+    {
+        CountingTypesetter::lines = 0;
+        KRWPTypesetter::registerTypesetterClass(
+            KRWPTypeweaveTypesetter::staticClass(),
+            [](KRWPStorage* storage, KRUTextServices* services, KRWPLayoutManager* manager, int flags) {
+                return Ref<KRWPTypesetter>(Ref<CountingTypesetter>::adopt(new CountingTypesetter(storage, services, manager, flags)));
+            });
+    }
+    ~CountingTypesetterScope()
+    {
+        KRWPTypesetter::registerTypesetterClass(
+            KRWPTypeweaveTypesetter::staticClass(),
+            [](KRWPStorage* storage, KRUTextServices* services, KRWPLayoutManager* manager, int flags) {
+                return Ref<KRWPTypesetter>(KRWPTypeweaveTypesetter::create(storage, services, manager, flags));
+            });
+    }
+};
+
+/// Gives its container an outline to follow.
+struct ShapedBox : KRWPContainerDelegate {
+    BezierPath* interiorWrapPathForContainer(KRWPContainer*) override { return path.get(); }
+    Ref<BezierPath> path = BezierPath::make();
+};
+
+class KRWPVerticalAlignmentTest : public KRWPLayoutManagerKeepRulesTest {
+protected:
+    KRWPLayoutStyle* aligned(int alignment)
+    {
+        Ref<MutableDictionary> map = MutableDictionary::make();
+        map->setObject(Number::fromInt(alignment), KRWPVerticalAlignmentProperty());
+        const QString identifier = QStringLiteral("aligned-%1").arg(++made);
+        return objectCast<KRWPLayoutStyle>(sheet->createStyleOfClass(KRWPLayoutStyle::staticClass(), identifier,
+                                                                     identifier, QString(), map.get(), false))
+            .get();
+    }
+
+    /// A text box 100 × 100 of the layout style, its container told by the delegate.
+    KRWPContainer* box(KRWPLayoutStyle* style, KRWPContainerDelegate* delegate = nullptr)
+    {
+        frame = KRWPFrame::make(manager.get(), style);
+        KRWPContainer* container = frame->container();
+        container->setFrameBounds(Rect::makeXYWH(0, 0, 100, 100));
+        container->setDelegate(delegate);
+        manager->addContainer(container);
+        return container;
+    }
+
+    Ref<KRWPFrame> frame;
+};
+
+TEST_F(KRWPVerticalAlignmentTest, ABorderBelowTheTextKeepsItsRoomAtTheBottom)
+{
+    Ref<KRRStroke> stroke = KRRStroke::make();
+    stroke->setColor(Color::black().get());
+    stroke->setWidth(2);
+    float contentBottom = 0;
+    for (int alignment : {0, 2}) {
+        SCOPED_TRACE(alignment);
+        setUpText(QStringLiteral("Lorem"));
+        storage->setVisibleParagraphStyle(paragraphStyle({{KRWPParagraphBordersProperty(), Number::fromInt(2)},
+                                                          {KRWPStrokeProperty(), stroke}}),
+                                          {0, storage->length() + 1});
+        KRWPContainer* container = box(aligned(alignment));
+        manager->layoutAll(0);
+        ASSERT_EQ(container->countLines(), 1u);
+        const float top = container->lineFragmentAtIndex(0)->boundsRect().origin.y;
+        if (alignment == 0)
+            contentBottom = container->lineFragmentAtIndex(0)->unadjustedContentBottom();
+        else
+            EXPECT_EQ(top, std::floor(100 - contentBottom - (2 + 6) + 0.5f)) << "the rule's 2 points and its gap of 6";
+        manager->cleanup();
+    }
+}
+
+TEST_F(KRWPVerticalAlignmentTest, TextFollowingAShapeIsAlignedBySearchingTheSpaceAbove)
+{
+    for (int alignment : {1, 2}) {
+        SCOPED_TRACE(alignment);
+        CountingTypesetterScope counting;
+        ShapedBox shape;
+        shape.path->appendBezierPathWithRect(Rect::makeXYWH(0, 0, 100, 100));
+        setUpText(QStringLiteral("Lorem"));
+        KRWPContainer* container = box(aligned(alignment), &shape);
+        manager->layoutAll(0);
+        ASSERT_EQ(container->countLines(), 1u);
+        const Rect line = container->lineFragmentAtIndex(0)->boundsRect();
+        const float topGap = line.origin.y;
+        const float bottomGap = 100 - line.maxY();
+        if (alignment == 1)
+            EXPECT_LE(std::fabs(topGap - bottomGap), 2) << "settled in the middle";
+        else
+            EXPECT_LE(bottomGap, 2) << "settled at the bottom";
+        EXPECT_GE(bottomGap, 0) << "never below the frame";
+        EXPECT_LE(CountingTypesetter::lines, 16) << "at most 16 layouts of the one line";
+        EXPECT_GT(CountingTypesetter::lines, 1) << "the text was laid out again to align it";
+        manager->cleanup();
+    }
 }
 
 } // namespace
