@@ -10,6 +10,7 @@
 
 class Array;
 class KRUSearchPosition;
+class KRUTextWrapController;
 class Pasteboard;
 class KRUUndoManager;
 class KRYChangeTrackingSessionManager;
@@ -32,6 +33,8 @@ public:
     virtual KRUUndoManager* undoManager() const { return nullptr; }
     /// The keeper of the document's change-tracking sessions, or none.
     virtual KRYChangeTrackingSessionManager* changeTrackingSessionManager() const { return nullptr; }
+    /// What text wraps around in the document's containers, or none (text then never wraps).
+    virtual KRUTextWrapController* textWrapController() const { return nullptr; }
     /// The top-level texts in document order.
     virtual std::vector<Ref<KRUSearchPosition>> allSearchPositionsForFlags(std::int32_t flags);
     /// The position of the current selection; none when there is none.

@@ -121,6 +121,40 @@ public:
     /// first; nothing by default.
     virtual void layOutOwnText() {}
 
+    // Layout beyond the line: pieces of an attachment split over containers, floating graphics
+    // and the places attachments take once their container is laid out.
+    /// Lays out the piece (partition) of a split attachment that starts at `*position` (in the
+    /// attachment's own measure, 0 at its start) at the location in the container, within the
+    /// maximum size: answers its size, moves `*position` to where the next piece starts and says
+    /// in `*hasDataLeft` whether content remains for another piece. By default nothing is laid
+    /// out: the zero size and no data left.
+    virtual Size layoutPartitionAtIndex(std::uint32_t partition, float* position, Size* size, KRWPContainer* container,
+                                        Point location, Size maxSize, bool* hasDataLeft,
+                                        bool invalidateRemainingPartitions);
+    /// The partition that starts at the position in the container, for a run that starts there:
+    /// 0 by default.
+    virtual std::uint32_t findPartitionIndexForPosition(float position, KRWPContainer* container) const { return 0; }
+    /// Fits the attachment into the size in the container; nothing by default.
+    virtual void scaleToMaximumSize(Size size, KRWPContainer* container) {}
+    /// Whether the page holding the attachment must be laid out again now that it was placed.
+    virtual bool needsRelayoutOfPage() const { return false; }
+    /// Hidden attachments (floating graphics in outline mode) are not shown.
+    virtual void setIsHidden(bool hidden) {}
+    virtual void setPageIndex(std::uint32_t pageIndex) {}
+    /// A place kept between laying out a line and placing the attachment after its container;
+    /// a horizontal value that is not a number is reported and not kept.
+    void setTempPosition(Point position);
+    Point tempPosition() const { return m_tempPosition; }
+    /// The area to redraw when the attachment's piece in the container changes: its frame by
+    /// default.
+    virtual Rect erasableBoundsInContainer(KRWPContainer* container, std::uint32_t partition) const
+    {
+        return frameInContainer(container);
+    }
+    /// The fields and tracked changes of the texts inside the attachment learn where they lie:
+    /// each text's first layout manager updates them over the whole text for the page.
+    virtual void updateSmartFieldsAndChangesForPartitionAtIndex(std::uint32_t partition, std::uint32_t pageIndex);
+
 
     // Archiving. An attachment writes its own element; the storage archiver places it on the
     // attachment's character.
@@ -169,4 +203,5 @@ protected:
 private:
     KRWPStorage* m_parentStorage = nullptr;
     KRUTextServices* m_services = nullptr;
+    Point m_tempPosition;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 class Event;
+class KRWPAttachment;
 class KRWPBackgroundContainerValidationTask;
 class KRWPBackgroundLayoutTask;
 class KRWPBackgroundTask;
@@ -28,6 +29,7 @@ class KRWPSelection;
 class KRWPStorage;
 class KRWPTopicNumbers;
 class KRWPTypesetter;
+class KRUTextWrapController;
 struct KRWPHeightInfo;
 class Responder;
 class View;
@@ -324,6 +326,23 @@ public:
     /// bottom-left corner.
     virtual Rect footnoteAreaRectForContainer(KRWPContainer* container);
 
+    // Floating graphics and split attachments. A floating graphic stands against an edge (or in
+    // the middle) of the container at the height of the line holding its anchor, and text wraps
+    // around it through the text services' wrap controller; a split attachment (a table) is laid
+    // out one piece per line and may run on into the next container.
+    /// After an early exit, attachments of the paragraph that lie in a container of another size
+    /// than the one before are fitted to their container again.
+    void rescaleAttachmentsAfterEarlyExit();
+    /// Whether a line among `count` lines from `first` of the array holds a floating graphic's
+    /// anchor.
+    bool pAnchoredGraphicInLineRange(std::uint32_t first, std::uint32_t count,
+                                     const std::vector<Ref<KRWPLineFragment>>& lines) const;
+    /// The first inline graphic of the paragraph from the index on whose height with the descent
+    /// lies within a point of the guess (the run that made the line grow); the paragraph end when
+    /// there is none.
+    std::uint32_t pFindCharIndexOfRunThatMadeUsGrowToLineHeightGuess(float guess, float descent,
+                                                                      std::uint32_t afterCharIndex) const;
+
     // Validation. Layout here is what the last run left; these are the points where a later
     // run is asked to catch up first. A run finishes all of its text, so they only act while
     // layout goes on in the background: then they lay out pieces until the index (or the
@@ -523,6 +542,33 @@ private:
                                      const KRWPLayoutState& savedState, const KRWPTopicNumbers* savedNumbers,
                                      std::uint32_t charIndexReached);
     bool reportNoOwner() const;
+    // Floating graphics and split attachments (KRWPLayoutManagerFloats.cpp).
+    std::uint32_t pSetupAnchoredGraphics(std::vector<Ref<Object>>& placed, Range lineRange, float lineTop,
+                                         float lineHeightWithoutSpaceAfter, KRWPLayoutState* lineState,
+                                         Size maxContainerSize, float* anchoredBottom, float* erasableContentBottom);
+    void pPositionCenteredAnchoredAttachments(std::vector<KRWPAttachment*>& group, float leftEdge, float rightEdge,
+                                              float centerPosition);
+    Ref<KRWPLineFragment> pLayoutTableLineFragment(float lineTop, std::uint32_t layoutFlags, Size maxTableSize,
+                                                   std::uint32_t logicalLineCount, bool* endContainer);
+    Ref<KRWPLineFragment> pMakeAttachmentPartitionLineFragment(float lineTop, Size maxTableSize,
+                                                               std::uint32_t logicalLineCount, bool* hasDataLeft);
+    void pPostProcessAttachments();
+    /// The split attachment at the current character laid out as the next line of the container.
+    enum class SplitLine { None, EndContainer, Retry, Kept };
+    SplitLine pLayoutSplitAttachmentLine(std::uint32_t layoutFlags, Size maxAttachmentSize, float bottomLimit,
+                                         bool canvasObstructs, const KRWPLayoutState& lineStartState,
+                                         const std::vector<Ref<Object>>& placed, Object* wrapContext,
+                                         std::uint32_t visualLines, float* lineTop, float* nextTop,
+                                         bool* endContainer);
+    KRUTextWrapController* pTextWrapController(bool growsWidth) const;
+    /// Places the floating graphics anchored in the line just laid out (its kept spans); whether
+    /// any was placed, so that the line is laid out again around them. Graphics ending below the
+    /// bottom limit after the container's first line make the line overflow instead.
+    bool pPlaceAnchoredGraphicsOfLine(std::vector<Ref<Object>>& placed, Range lineRange,
+                                      const std::vector<Ref<KRWPLineFragment>>& kept, float lineTop, float lineHeight,
+                                      KRWPLayoutState& lineStartState, Size maxContainerSize, float bottomLimit,
+                                      std::uint32_t visualLines, bool placedOnLastAttempt, float* anchoredBottom,
+                                      float* erasableBottom, bool* overflows);
 
     KRWPController* mController = nullptr;
     KRWPStorage* mStorage = nullptr;

@@ -30,6 +30,7 @@
 
 #include "KRUAssert.h"
 #include "KRUTextServices.h"
+#include "KRUTextWrapController.h"
 
 #include "Font.h"
 #include "Number.h"
@@ -257,6 +258,7 @@ void KRWPLayoutManager::layoutRange(Range range, std::int32_t delta, std::uint32
                 && std::int64_t(next->anchoredRange().location) == shiftedAnchor && !mState.mNoSyncOnNextUnit
                 && labelsInSyncAtContainerIndex(mState.mContainerIndex)) {
                 incrementContainerStarts(mState.mContainerIndex, delta);
+                rescaleAttachmentsAfterEarlyExit();
                 earlyExit = true;
                 break;
             }
@@ -447,8 +449,12 @@ void KRWPLayoutManager::setUpLayoutStateForContainerIndex(std::uint32_t containe
     setUpStateForLayoutIndex();
     if (container) {
         mState.mAttachmentPosition = container->attachmentPosition();
-        if (mState.mAttachmentPosition != 0 && text)
+        if (mState.mAttachmentPosition != 0 && text) {
             mState.mAttachmentBeingPaginated = dynamic_cast<KRWPAttachment*>(text->attachmentAtCharIndex(charIndex));
+            if (mState.mAttachmentBeingPaginated)
+                mState.mAttachmentPartitionIndex =
+                    mState.mAttachmentBeingPaginated->findPartitionIndexForPosition(mState.mAttachmentPosition, container);
+        }
         mState.mColumnIndex = container->columnIndex();
     }
 }
@@ -992,6 +998,7 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
     float guess = lineHeightGuess();
     if (!(guess > 0))
         KRU_FAIL("Bad lineHeightGuess");
+    float styleGuess = guess;
     const void* guessCharacterStyle = mState.mCharIndex < count ? text->characterStyleAtCharIndex(mState.mCharIndex) : nullptr;
     const void* guessParagraphStyle = mState.mParagraphStyle;
 
@@ -1011,9 +1018,20 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
     bool endedByCharacter = false;
     bool pageBreak = false;
     bool widowPullDownTried = mInWidowRelayout;
-    // A floating graphic or a canvas object beside the text would make lines wrap and be laid out
-    // again; nothing obstructs text here.
-    const bool obstacles = false;
+    // Text wraps around canvas objects and the floating graphics placed in this container, as
+    // the wrap controller says; lines beside them are laid out again when their height changes.
+    std::uint32_t lineFlags = layoutFlags;
+    std::vector<Ref<Object>> placed;
+    KRUTextWrapController* wrapper = pTextWrapController(growsWidth);
+    Ref<Object> wrapContext;
+    bool canvasObstructs = false;
+    if (wrapper)
+        wrapContext = wrapper->beginWrappingToContainer(container, &canvasObstructs, !mState.mDisableMastersWrap);
+    const bool ignoreCanvas = kind == KRWPStorageKindHeader || isCell;
+    KRWPLayoutState lineStartState = mState;
+    int redos = 0;
+    bool guessLowered = false;
+    bool placedOnLastAttempt = false;
 
     for (;;) {
         if (std::rint(lineTop) > std::rint(bottomLimit))
@@ -1021,63 +1039,133 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
         if (mState.mCharIndex < mState.mParagraphRange.location || mState.mCharIndex > mState.mParagraphRange.max())
             KRU_FAIL("Bad mState.mCharIndex");
         if (!mTypesetter->paragraphSetUp() || mTypesetter->paragraphRange() != mState.mParagraphRange)
-            mTypesetter->beginParagraphLayout(&mState, maxAttachmentSize, mTopicNumbers.get(), int(layoutFlags));
+            mTypesetter->beginParagraphLayout(&mState, maxAttachmentSize, mTopicNumbers.get(), int(lineFlags));
 
-        const KRWPLayoutState lineStartState = mState;
+        const bool obstacles = canvasObstructs || !placed.empty();
+        const bool wrapLine = obstacles && !(lineFlags & NoMoreWrapping) && !(mLayoutConfigFlags & NoWrapAroundGraphics);
+        lineStartState = mState;
+
+        // A piece of a split attachment is a line of its own.
+        float splitNextTop = 0;
+        bool splitEndsContainer = false;
+        const SplitLine split = pLayoutSplitAttachmentLine(lineFlags, maxAttachmentSize, bottomLimit, canvasObstructs,
+                                                           lineStartState, placed, wrapContext.get(), visualLines,
+                                                           &lineTop, &splitNextTop, &splitEndsContainer);
+        if (split == SplitLine::EndContainer)
+            break;
+        if (split == SplitLine::Retry)
+            continue;
+        if (split == SplitLine::Kept) {
+            const KRWPLineFragment& piece = *lines.back();
+            ++visualLines;
+            breakChar = 0;
+            if (!mState.mAttachmentBeingPaginated && piece.length() > 0)
+                breakChar = text->characterAtIndex(piece.startCharIndex() + piece.length() - 1);
+            mState.mFirstLineOfParagraph = breakChar && runEndsParagraph(breakChar);
+            reached = splitNextTop;
+            if (kind == KRWPStorageKindBody
+                || (kind == KRWPStorageKindTextBox && (!isLastContainer || delegateAddsContainers))) {
+                if (mState.mFirstLineOfParagraph && mState.mPageBreakBefore && mState.mCharIndex < count) {
+                    endedByCharacter = true;
+                    pageBreak = true;
+                } else if (breakChar && (pIsContainerBreakingCharacter(breakChar)
+                                         || ((mLayoutConfigFlags & ParagraphEndsContainer) && runEndsParagraph(breakChar)
+                                             && breakChar != kIntraTopicSeparator))) {
+                    endedByCharacter = true;
+                }
+            }
+            // A table at the end of the text is followed by the empty line after it.
+            if (mState.mCharIndex >= count && count > 0 && !endedByCharacter)
+                trailingLineNeeded = true;
+            if (splitEndsContainer || splitNextTop >= bottomLimit - 1) {
+                if (trailingLineNeeded && kind != KRWPStorageKindBody && isLastContainer)
+                    resultFlags |= KRWPContainer::TextRemains;
+                break;
+            }
+            lineTop = splitNextTop;
+            if (!(trailingLineNeeded || (!endedByCharacter && mState.mCharIndex < count)))
+                break;
+            continue;
+        }
+
         if (mState.mCharIndex >= mState.mMaxCharIndex && mState.mCharIndex < count)
             break;
         const float spaceBefore = pCalculateSpaceBefore(visualLines);
-        const Rect span = Rect::makeXYWH(frame.origin.x, lineTop + spaceBefore, frame.size.width, guess);
+        const Rect lineRect = Rect::makeXYWH(frame.origin.x, lineTop + spaceBefore, frame.size.width, guess);
+        std::vector<Rect> spans;
+        bool canvasCausedWrap = false;
+        float skipHint = 0;
+        if (wrapper && wrapLine && frame.size.width > 0) {
+            wrapper->splitLine(lineRect, &spans, container, placed, ignoreCanvas, &canvasCausedWrap, &skipHint,
+                               wrapContext.get());
+            if (canvasCausedWrap || !placed.empty())
+                resultFlags |= KRWPContainer::LinesShortenedAroundGraphics;
+        } else {
+            spans.push_back(lineRect);
+        }
 
         std::vector<Ref<KRWPLineFragment>> kept;
         KRWPHeightInfo lineHeights;
         float keptBoundsHeight = 0;
         const char16_t savedBreakChar = breakChar;
-        mState.mLineFragmentRect =
-            Rect::makeXYWH(span.origin.x, lineTop, std::max(span.size.width, 0.0f), guess + spaceBefore);
-        const bool fullWidth = quiver ? span.size.width >= frame.size.width - 1 : span.size.width >= 0.8f * frame.size.width;
-        Ref<KRWPLineFragment> line = KRWPLineFragment::create();
-        KRWPLineParamBlock block;
-        block.mContainerBounds = frame;
-        block.mAutoSizeFlags = int(autoSize);
-        block.mLayoutFlags = int(layoutFlags);
-        block.mTopicNumbers = mTopicNumbers.get();
-        block.mMaxAttachmentSize = maxAttachmentSize;
-        block.mHeightInfo.mSpaceBefore = spaceBefore;
-        block.mHeightInfo.mLeadingAbove = -std::numeric_limits<float>::max();
-        block.mOverrideStyle = mOverrideParagraphStyle != nullptr;
-        block.mFullWidth = fullWidth;
-        block.mMayStayEmpty = !fullWidth;
-        block.mLineFragment = line.get();
-        const bool firstLineBefore = mState.mFirstLineOfParagraph;
         const std::uint32_t lineStart = mState.mCharIndex;
-        const std::uint32_t parEnd = mState.mParagraphRange.max();
-        std::uint32_t next = mTypesetter->layoutLine(&mState, &block);
-        if (next > parEnd) {
-            KRU_FAIL("Bad mState.mCharIndex");
-            next = parEnd;
-        }
-        if (line->startCharIndex() + line->length() > parEnd)
-            KRU_FAIL("Bad line end");
-        if (line->glyphCount() == 0)
-            KRU_FAIL("Bad glyphCount");
-        mState.mCharIndex = next;
-        mState.mAttachmentPosition = 0;
-        const char16_t lastChar = block.mLastCharacter;
-        bool nextParagraph = false;
-        if (pMakePostAdjustmentsToLineFragment(line.get(), lastChar))
-            nextParagraph = setUpNextParagraph();
-        breakChar = nextParagraph && line->length() > 0 ? lastChar : 0;
-        const bool keep = line->length() > 0 || line->containsPartitionedAttachment() || line->startCharIndex() == count
-            || (line->listLabel() && (span.size.width >= 20 || fullWidth));
-        if (keep) {
-            lineHeights = line->heightInfo();
-            keptBoundsHeight = line->boundsRect().size.height;
-            kept.push_back(line);
-        } else {
-            lineHeights = line->heightInfo();
-            keptBoundsHeight = line->boundsRect().size.height;
-            mState.mFirstLineOfParagraph = firstLineBefore;
+        bool fullWidth = false;
+        for (std::size_t spanIndex = 0; spanIndex < spans.size(); ++spanIndex) {
+            const Rect& span = spans[spanIndex];
+            mState.mLineFragmentRect =
+                Rect::makeXYWH(span.origin.x, lineTop, std::max(span.size.width, 0.0f), guess + spaceBefore);
+            fullWidth = quiver ? span.size.width >= frame.size.width - 1
+                               : span.size.width >= 0.8f * frame.size.width && spans.size() == 1 && !canvasCausedWrap;
+            Ref<KRWPLineFragment> line = KRWPLineFragment::create();
+            KRWPLineParamBlock block;
+            block.mContainerBounds = frame;
+            block.mAutoSizeFlags = int(autoSize);
+            block.mLayoutFlags = int(lineFlags);
+            block.mTopicNumbers = mTopicNumbers.get();
+            block.mMaxAttachmentSize = maxAttachmentSize;
+            if (kept.empty()) {
+                block.mHeightInfo.mSpaceBefore = spaceBefore;
+                block.mHeightInfo.mLeadingAbove = -std::numeric_limits<float>::max();
+            } else {
+                block.mHeightInfo = lineHeights;
+            }
+            block.mOverrideStyle = mOverrideParagraphStyle != nullptr;
+            block.mFullWidth = fullWidth;
+            block.mMayStayEmpty = !fullWidth;
+            block.mLineFragment = line.get();
+            const bool firstLineBefore = mState.mFirstLineOfParagraph;
+            const std::uint32_t parEnd = mState.mParagraphRange.max();
+            std::uint32_t next = mTypesetter->layoutLine(&mState, &block);
+            if (next > parEnd) {
+                KRU_FAIL("Bad mState.mCharIndex");
+                next = parEnd;
+            }
+            if (line->startCharIndex() + line->length() > parEnd)
+                KRU_FAIL("Bad line end");
+            if (line->glyphCount() == 0)
+                KRU_FAIL("Bad glyphCount");
+            mState.mCharIndex = next;
+            mState.mAttachmentPosition = 0;
+            const char16_t lastChar = block.mLastCharacter;
+            bool nextParagraph = false;
+            if (pMakePostAdjustmentsToLineFragment(line.get(), lastChar))
+                nextParagraph = setUpNextParagraph();
+            breakChar = nextParagraph && line->length() > 0 ? lastChar : 0;
+            const bool keep = line->length() > 0 || line->containsPartitionedAttachment()
+                || line->startCharIndex() == count || (line->listLabel() && (span.size.width >= 20 || fullWidth));
+            if (keep) {
+                lineHeights = line->heightInfo();
+                keptBoundsHeight = line->boundsRect().size.height;
+                kept.push_back(line);
+            } else {
+                if (spanIndex == 0) {
+                    lineHeights = line->heightInfo();
+                    keptBoundsHeight = line->boundsRect().size.height;
+                }
+                mState.mFirstLineOfParagraph = firstLineBefore;
+            }
+            if (nextParagraph || lastChar == kLineSeparator || mState.mCharIndex >= count)
+                break;
         }
 
         const float lineHeight = lineHeights.mSpaceBefore + lineHeights.mLeadingAbove
@@ -1091,7 +1179,7 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
         // Does it fit?
         const float available = bottomLimit - lineTop;
         const float fitHeight = std::min(lineHeight - (moreSpaceFollows ? 0 : lineHeights.mDescent), keptBoundsHeight);
-        const bool overflows = footnotes.overflow || footnoteRoom + fitHeight > available
+        bool overflows = footnotes.overflow || footnoteRoom + fitHeight > available
             || anchoredBottom > bottomLimit - footnotes.height;
         const bool mayBreak = (!lines.empty() || obstacles) && !isCell && !(mLayoutConfigFlags & LinesNeverMoveOn);
         if (overflows && !mayBreak)
@@ -1099,28 +1187,72 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
         else if (overflows && trailingLineNeeded && kind != KRWPStorageKindBody && isLastContainer)
             resultFlags |= KRWPContainer::TextRemains;
 
-        if (kept.empty())
-            mState.mAnchoredCharIndex = std::max(mState.mAnchoredCharIndex, mState.mCharIndex);
-        else
-            mState.mAnchoredCharIndex = mState.mCharIndex;
-        mState.mIgnoreFirstLineIndent = kept.empty();
+        // Beside obstacles the spans depend on the height guessed for the line.
+        bool redo = false;
+        if (obstacles && !overflows && redos < kMaxRedos) {
+            if (std::min(lineHeight, available) > guess + spaceBefore) {
+                redo = true;
+            } else if (!kept.empty() && guess > lineHeight + 1 && !guessLowered) {
+                guessLowered = true;
+                redo = true;
+                if (redos > 0) {
+                    const std::uint32_t tall =
+                        pFindCharIndexOfRunThatMadeUsGrowToLineHeightGuess(guess, lineHeights.mDescent, lineStart);
+                    if (tall > lineStart && tall < mState.mParagraphRange.max())
+                        lineStartState.mMaxCharIndex = std::min(lineStartState.mMaxCharIndex, tall);
+                }
+                guess = lineHeight - spaceBefore;
+            }
+        }
+        if (!redo && !overflows) {
+            const bool placedOne = pPlaceAnchoredGraphicsOfLine(placed, {lineStart, mState.mCharIndex - lineStart}, kept,
+                                                                lineTop, lineHeight, lineStartState, maxContainerSize,
+                                                                bottomLimit, visualLines, placedOnLastAttempt,
+                                                                &anchoredBottom, &erasableAnchoredBottom, &overflows);
+            placedOnLastAttempt = placedOne;
+            redo = placedOne && !overflows;
+        } else {
+            placedOnLastAttempt = false;
+        }
+
+        mState.mIgnoreFirstLineIndent = kept.empty() && !spans.empty();
         if (overflows && mayBreak) {
+            if (pAnchoredGraphicInLineRange(0, std::uint32_t(kept.size()), kept))
+                mState.mNoSyncOnNextUnit = true;
             breakChar = savedBreakChar;
             restoreStateFromOldState(&lineStartState);
             mState.mMaxCharIndex = savedMaxCharIndex;
             break;
         }
+        if (redo) {
+            const std::uint32_t anchoredIndex = mState.mAnchoredCharIndex;
+            breakChar = savedBreakChar;
+            restoreStateFromOldState(&lineStartState);
+            mState.mAnchoredCharIndex = anchoredIndex;
+            ++redos;
+            if (!guessLowered || redos > 1)
+                guess = std::max(guess, lineHeight - spaceBefore);
+            if (!(guess > 0)) {
+                KRU_FAIL("Bad lineHeightGuess");
+                guess = lineHeightGuess();
+            }
+            continue;
+        }
+        if (redos > kMaxRedos)
+            KRU_FAIL("Bad redoLineFragmentsCount count");
+        redos = 0;
+        guessLowered = false;
 
         mState.mMaxCharIndex = savedMaxCharIndex;
         float nextTop = 0;
         if (kept.empty()) {
-            if (mState.mCharIndex == lineStart && fullWidth) {
+            if (mState.mCharIndex == lineStart && fullWidth && !obstacles) {
                 // A line as wide as the container that takes nothing would come back the same
                 // forever.
                 KRU_FAIL("Bad mState.mCharIndex");
                 break;
             }
-            nextTop = reached = std::floor(lineTop + 1);
+            nextTop = reached = std::floor(lineTop + (skipHint > 0 ? skipHint : 1));
         } else {
             KRWPLineFragment* first = kept.front().get();
             if (first->listLabel() && mTopicNumbers && lineStartState.mListStyle)
@@ -1154,11 +1286,14 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
         // The guess changes only with the styles.
         const void* characterStyle = mState.mCharIndex < count ? text->characterStyleAtCharIndex(mState.mCharIndex) : nullptr;
         if (characterStyle != guessCharacterStyle || mState.mParagraphStyle != guessParagraphStyle) {
-            guess = lineHeightGuess();
+            guess = styleGuess = lineHeightGuess();
             if (!(guess > 0))
                 KRU_FAIL("Bad lineHeightGuess");
             guessCharacterStyle = characterStyle;
             guessParagraphStyle = mState.mParagraphStyle;
+        } else {
+            // A guess raised or lowered for a line beside obstacles holds for that line only.
+            guess = styleGuess;
         }
 
         // A paragraph's last line alone at the top takes lines from the container before.
@@ -1167,6 +1302,8 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
             KRWPLayoutState restart = startState;
             if (pMayPullDownWidows(startState, lineStartState)
                 && pPullDownWidowsFromePreviousContainer(startState.mContainerIndex - 1, &restart)) {
+                if (wrapper)
+                    wrapper->endWrappingToContainer(container, wrapContext.get());
                 lines.clear();
                 mState = restart;
                 const bool outer = mInWidowRelayout;
@@ -1205,6 +1342,12 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
         }
 
         if (nextTop >= bottomLimit - 1) {
+            if (lines.empty() && !canvasObstructs && !placed.empty() && !(lineFlags & NoMoreWrapping)) {
+                // The graphics leave no room for a line: the text goes on below them unwrapped.
+                lineFlags |= NoMoreWrapping;
+                lineTop = bottomLimit - 1;
+                continue;
+            }
             if (trailingLineNeeded && kind != KRWPStorageKindBody && isLastContainer)
                 resultFlags |= KRWPContainer::TextRemains;
             break;
@@ -1215,6 +1358,8 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
     }
 
     // End of the container.
+    if (wrapper)
+        wrapper->endWrappingToContainer(container, wrapContext.get());
     if (pApplyKeepRulesToFullContainer(container, endedByCharacter, &breakChar) && !lines.empty()) {
         const KRWPLineFragment& last = *lines.back();
         reached = last.baseline() + last.heightInfo().mDescent;
@@ -1227,6 +1372,7 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
     const std::uint32_t anchoredStart = startState.mAnchoredCharIndex;
     container->setAnchoredRange(
         {anchoredStart, mState.mAnchoredCharIndex > anchoredStart ? mState.mAnchoredCharIndex - anchoredStart : 0});
+    pPostProcessAttachments();
 
     float contentBottom = anchoredBottom;
     if (!lines.empty()) {

@@ -1400,7 +1400,9 @@ void KRWPTypeweaveTypesetter::pAdjustGlyphVectorForLineFragment(KRWPLineFragment
                 vector[g].flags |= KRWPGlyphRecord::Placeholder;
         }
     }
-    // An attachment is told where its placeholder stands until the line gets its baseline.
+    // An attachment keeps where its placeholder stands as its temporary place until the line gets
+    // its baseline; its real place is set once its container is laid out, so that a floating
+    // graphic already placed beside the text keeps its place.
     auto placeAttachment = [&](const KRWPGlyphRecord& entry) {
         const std::uint64_t local = localLineRange.location + std::uint64_t(entry.offset);
         if (!(entry.flags & KRWPGlyphRecord::Placeholder) || local >= mTextBuffer.size()
@@ -1408,7 +1410,7 @@ void KRWPTypeweaveTypesetter::pAdjustGlyphVectorForLineFragment(KRWPLineFragment
             return;
         if (auto* attachment = dynamic_cast<KRWPAttachment*>(mWPStorage->attachmentAtCharIndex(
                 mParagraphRange.location + std::uint32_t(local))))
-            attachment->setPosition(Point::make(entry.x, 0), state->mContainer, 0);
+            attachment->setTempPosition(Point::make(entry.x, 0));
     };
     if (state->mParHasAttachments) {
         for (std::size_t g = 0; g < last; ++g)

@@ -556,7 +556,8 @@ TEST_F(KRWPTypeweaveTypesetterTest, InlinePicturesRaiseTheLineAndALineOfOnlyAPic
     attributes->setObject(Font::make(QStringLiteral("DejaVuSans"), 12), AttributeName::Font);
     const float a = KRWPTypeweaveTypesetter::measureWordsInString(QStringLiteral("a"), attributes.get(), nullptr);
     EXPECT_NEAR(xOf(line, 2), a + 30, 1e-3) << "the picture's width after the letter";
-    EXPECT_EQ(picture->position, Point::make(xOf(line, 1), 0)) << "told where it stands for now";
+    EXPECT_EQ(picture->tempPosition(), Point::make(xOf(line, 1), 0)) << "told where it stands for now";
+    EXPECT_EQ(picture->position, Point::make(-1, -1)) << "its place waits for the container";
 
     // Right-aligned, the picture moves with the text.
     state.mAlignment = 1;
@@ -564,7 +565,7 @@ TEST_F(KRWPTypeweaveTypesetterTest, InlinePicturesRaiseTheLineAndALineOfOnlyAPic
     state.mParLineCount = 0;
     layOut();
     EXPECT_GT(xOf(*lines[0], 1), 100);
-    EXPECT_EQ(picture->position, Point::make(xOf(*lines[0], 1), 0));
+    EXPECT_EQ(picture->tempPosition(), Point::make(xOf(*lines[0], 1), 0));
 
     setUp(QStringLiteral(""), paragraphStyle(QStringLiteral("DejaVuSans")), 200);
     storage->insertAttachmentOrFootnote(TypeweaveTestPicture::make(Size{30, 40}).get(), 0);

@@ -1,0 +1,3 @@
+#include "KRUTextWrapController.h"
+
+KRUTextWrapController::~KRUTextWrapController() = default;
