@@ -191,6 +191,10 @@ public:
     /// The bounds of the range's text in the container; the zero rectangle when no line holds it.
     Rect rectForRange(Range range, bool firstOnly) const;
 
+    /// The caret's rectangle for the index, one device pixel wide and as high as the font at
+    /// the index on its line's baseline; the view scale used comes back in `outScale`. The zero
+    /// rectangle without lines.
+    Rect caretRectForCaretAtCharIndex(std::uint32_t index, bool allowEnd, bool dragCaret, float* outScale) const;
     // Display.
     /// Tells the delegate which part to draw again: the lines holding the range, across the
     /// whole container width when asked, grown vertically by the slop.

@@ -388,6 +388,9 @@ public:
     /// Every container holding a piece of the range (or the place of an empty one) draws that
     /// piece again, and so do floating graphics anchored in the range.
     void setNeedsDisplayWithRange(Range range, bool fullContainerWidth, bool verticalSlop);
+    /// The caret's place at the index draws itself again; with `forceUpdate` the owner's view
+    /// draws at once.
+    void setNeedsDisplayForCaretAtCharIndex(std::uint32_t index, bool atEndOfLine, bool forceUpdate);
     /// Every container draws its border again.
     void setContainerBordersNeedDisplay();
 

@@ -26,9 +26,9 @@ namespace {
 constexpr float kFirstFootnoteSpace = 16;
 /// Notes take at most this share of the body's height.
 constexpr float kMaxFootnoteShare = 0.9f;
-constexpr char16_t kFootnoteBreak = 6;
+constexpr char16_t kNoteTextBreak = 6;
 
-KRWPFootnoteReferenceAttachment* noteAtIndex(const KRWPStorage& text, std::uint32_t index, std::uint32_t* anchor)
+KRWPFootnoteReferenceAttachment* footnoteReferenceAtIndex(const KRWPStorage& text, std::uint32_t index, std::uint32_t* anchor)
 {
     return dynamic_cast<KRWPFootnoteReferenceAttachment*>(text.footnoteAtFootnoteIndex(index, anchor));
 }
@@ -116,7 +116,7 @@ float KRWPLayoutManager::pCalcFootnoteHeightForLineRange(Range lineRange, std::u
     const float gap = gapValue ? float(gapValue->intValue()) : 0;
     for (; text && index < mState.mFootnoteCount; ++index) {
         std::uint32_t anchor = Range::NotFound;
-        KRWPFootnoteReferenceAttachment* note = noteAtIndex(*text, index, &anchor);
+        KRWPFootnoteReferenceAttachment* note = footnoteReferenceAtIndex(*text, index, &anchor);
         if (!note || anchor >= lineRange.max())
             break;
         const bool hidden = text->hiddenTextAtCharIndex(anchor);
@@ -209,7 +209,7 @@ Range KRWPLayoutManager::pCalcFootnoteTextRangeForFootnoteIndex(std::uint32_t fo
     std::uint32_t start = 0;
     std::uint32_t steps = footnoteIndex;
     for (std::uint32_t i = footnoteIndex + 1; i-- > 0;) {
-        KRWPFootnoteReferenceAttachment* note = noteAtIndex(*text, i, nullptr);
+        KRWPFootnoteReferenceAttachment* note = footnoteReferenceAtIndex(*text, i, nullptr);
         if (KRWPContainer* container = note ? note->container() : nullptr) {
             start = container->startCharIndex();
             steps = footnoteIndex - i;
@@ -217,14 +217,14 @@ Range KRWPLayoutManager::pCalcFootnoteTextRangeForFootnoteIndex(std::uint32_t fo
         }
     }
     for (std::uint32_t i = 0; i < steps; ++i)
-        start = notes->indexAfterCharacter(kFootnoteBreak, start);
+        start = notes->indexAfterCharacter(kNoteTextBreak, start);
     // A container left behind by an edit of the notes must not make the note's text reach past
     // the storage.
     if (start > count) {
         KRU_FAIL("bad endCharIndex");
         start = count;
     }
-    const std::uint32_t end = std::min(notes->indexAfterCharacter(kFootnoteBreak, start), count);
+    const std::uint32_t end = std::min(notes->indexAfterCharacter(kNoteTextBreak, start), count);
     return {start, end - start};
 }
 
@@ -314,7 +314,7 @@ std::uint32_t KRWPLayoutManager::footnoteCountForTextRange(Range range, float* f
             count = indexes.length;
         for (std::uint32_t i = 0; i < count; ++i) {
             std::uint32_t anchor = Range::NotFound;
-            KRWPFootnoteReferenceAttachment* note = noteAtIndex(*text, indexes.location + i, &anchor);
+            KRWPFootnoteReferenceAttachment* note = footnoteReferenceAtIndex(*text, indexes.location + i, &anchor);
             if (!note || text->hiddenTextAtCharIndex(anchor))
                 continue;
             if (KRWPContainer* container = note->container())
@@ -351,7 +351,7 @@ void KRWPLayoutManager::pFixAutoNumberedEndnotesForLineRange(Range range)
     const KRWPStorage* text = storage();
     for (; text && mState.mCurFootnoteIndex < mState.mFootnoteCount; ++mState.mCurFootnoteIndex) {
         std::uint32_t anchor = Range::NotFound;
-        KRWPFootnoteReferenceAttachment* note = noteAtIndex(*text, mState.mCurFootnoteIndex, &anchor);
+        KRWPFootnoteReferenceAttachment* note = footnoteReferenceAtIndex(*text, mState.mCurFootnoteIndex, &anchor);
         if (!note || anchor >= range.max())
             break;
         // Number 0 means layout leaves the notes' numbers alone.

@@ -24,7 +24,7 @@ namespace {
 /// The layout configuration bit under which widow control never pulls lines back.
 constexpr std::uint32_t kNoWidowPullDown = 0x02;
 
-bool keepsWithNext(const KRWPLayoutManager& manager, std::uint32_t parIndex)
+bool paragraphKeepsWithNext(const KRWPLayoutManager& manager, std::uint32_t parIndex)
 {
     const KRWPParagraphStyle* style = manager.getParagraphStyleAtParIndex(parIndex, nullptr);
     const Ref<Object> value = style ? style->valueForProperty(KRWPKeepWithNextProperty()) : Ref<Object>();
@@ -33,7 +33,7 @@ bool keepsWithNext(const KRWPLayoutManager& manager, std::uint32_t parIndex)
 }
 
 /// The index of the first line starting at or after the character.
-std::size_t firstLineFrom(const std::vector<Ref<KRWPLineFragment>>& lines, std::uint32_t charIndex)
+std::size_t firstLineStartingAt(const std::vector<Ref<KRWPLineFragment>>& lines, std::uint32_t charIndex)
 {
     std::size_t i = 0;
     while (i < lines.size() && lines[i]->startCharIndex() < charIndex)
@@ -42,7 +42,7 @@ std::size_t firstLineFrom(const std::vector<Ref<KRWPLineFragment>>& lines, std::
 }
 
 /// Lines side by side on one row count once.
-std::uint32_t visualRowCount(const std::vector<Ref<KRWPLineFragment>>& lines, std::size_t from)
+std::uint32_t visualRowsFrom(const std::vector<Ref<KRWPLineFragment>>& lines, std::size_t from)
 {
     std::uint32_t rows = 0;
     for (std::size_t i = from; i < lines.size(); ++i) {
@@ -77,12 +77,12 @@ bool KRWPLayoutManager::pApplyKeepRulesToFullContainer(KRWPContainer* container,
     std::uint32_t newEnd = mState.mCharIndex;
     std::size_t moveFrom = lines.size();
     if (endsInside) {
-        const std::size_t first = firstLineFrom(lines, paragraph.location);
+        const std::size_t first = firstLineStartingAt(lines, paragraph.location);
         if (mState.mKeepLinesTogether || mState.mKeepWithNext) {
             moveFrom = first;
         } else if (mState.mPreventWidows) {
             // Only an orphan moves: one full-width line of the paragraph at the bottom.
-            bool orphan = visualRowCount(lines, first) == 1;
+            bool orphan = visualRowsFrom(lines, first) == 1;
             for (std::size_t i = first; orphan && i < lines.size(); ++i)
                 orphan = !lines[i]->containsPartitionedAttachment() && !lines[i]->isPartialLine(container->frameBounds());
             if (!orphan)
@@ -102,9 +102,9 @@ bool KRWPLayoutManager::pApplyKeepRulesToFullContainer(KRWPContainer* container,
             const Range range = text->paragraphRangeAtParIndex(parIndex);
             if (range.max() <= containerStart)
                 break;
-            if (!keepsWithNext(*this, parIndex)) {
+            if (!paragraphKeepsWithNext(*this, parIndex)) {
                 newEnd = range.max();
-                moveFrom = firstLineFrom(lines, newEnd);
+                moveFrom = firstLineStartingAt(lines, newEnd);
                 break;
             }
             // A container holding only such paragraphs moves nothing more: the next could not
@@ -132,7 +132,7 @@ bool KRWPLayoutManager::pApplyKeepRulesToFullContainer(KRWPContainer* container,
     mState.mCharIndex = newEnd;
     mState.mParagraphIndex = text->parIndexAtCharIndex(newEnd);
     setUpStateForParagraphIndex();
-    mState.mPrevParKeepWithNext = mState.mParagraphIndex > 0 && keepsWithNext(*this, mState.mParagraphIndex - 1);
+    mState.mPrevParKeepWithNext = mState.mParagraphIndex > 0 && paragraphKeepsWithNext(*this, mState.mParagraphIndex - 1);
     mState.mAnchoredCharIndex = std::min(mState.mAnchoredCharIndex, newEnd);
     if (breakChar)
         *breakChar = newEnd > 0 ? text->characterAtIndex(newEnd - 1) : 0;
@@ -173,10 +173,10 @@ bool KRWPLayoutManager::pPullDownWidowsFromePreviousContainer(std::uint32_t prev
 
     // How many lines may come down: never so many that one line of the paragraph stays alone.
     const Range paragraph = startState->mParagraphRange;
-    const std::uint32_t ofParagraph = visualRowCount(lines, firstLineFrom(lines, paragraph.location));
+    const std::uint32_t ofParagraph = visualRowsFrom(lines, firstLineStartingAt(lines, paragraph.location));
     std::uint32_t most = 1;
     if (paragraph.location <= lines.front()->startCharIndex())
-        most = visualRowCount(lines, 0) > 2 ? 1 : 0;
+        most = visualRowsFrom(lines, 0) > 2 ? 1 : 0;
     else if (ofParagraph == 2)
         most = 2;
     if (most == 0)
@@ -205,14 +205,14 @@ bool KRWPLayoutManager::pPullDownWidowsFromePreviousContainer(std::uint32_t prev
     if (pulledStart == paragraph.location) {
         // Headings kept with the paragraph come along.
         std::uint32_t parIndex = text->parIndexAtCharIndex(pulledStart);
-        while (parIndex > 0 && keepsWithNext(*this, parIndex - 1)) {
+        while (parIndex > 0 && paragraphKeepsWithNext(*this, parIndex - 1)) {
             const Range before = text->paragraphRangeAtParIndex(parIndex - 1);
             if (before.location <= previous->startCharIndex())
                 break;
             pulledStart = before.location;
             --parIndex;
         }
-        from = firstLineFrom(lines, pulledStart);
+        from = firstLineStartingAt(lines, pulledStart);
         if (from == 0)
             return false;
     }
@@ -241,7 +241,7 @@ bool KRWPLayoutManager::pPullDownWidowsFromePreviousContainer(std::uint32_t prev
     if (wholeParagraphs) {
         mState.mParagraphIndex = parIndex;
         setUpStateForParagraphIndex();
-        mState.mPrevParKeepWithNext = parIndex > 0 && keepsWithNext(*this, parIndex - 1);
+        mState.mPrevParKeepWithNext = parIndex > 0 && paragraphKeepsWithNext(*this, parIndex - 1);
     } else {
         if (pulledStart > mState.mCharacterCount || !paragraph.contains(pulledStart))
             KRU_FAIL("Bad backUpLayoutState.mCharIndex");
