@@ -1373,6 +1373,7 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
     container->setAnchoredRange(
         {anchoredStart, mState.mAnchoredCharIndex > anchoredStart ? mState.mAnchoredCharIndex - anchoredStart : 0});
     pPostProcessAttachments();
+    container->fixSpaceAfterForParagraphBorder(&mState);
 
     float contentBottom = anchoredBottom;
     if (!lines.empty()) {
