@@ -1189,7 +1189,8 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
 
         // Beside obstacles the spans depend on the height guessed for the line.
         bool redo = false;
-        if (obstacles && !overflows && redos < kMaxRedos) {
+        const bool movesOn = overflows && mayBreak;
+        if (obstacles && !movesOn && redos < kMaxRedos) {
             if (std::min(lineHeight, available) > guess + spaceBefore) {
                 redo = true;
             } else if (!kept.empty() && guess > lineHeight + 1 && !guessLowered) {
@@ -1204,13 +1205,13 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
                 guess = lineHeight - spaceBefore;
             }
         }
-        if (!redo && !overflows) {
+        if (!redo && !movesOn) {
             const bool placedOne = pPlaceAnchoredGraphicsOfLine(placed, {lineStart, mState.mCharIndex - lineStart}, kept,
                                                                 lineTop, lineHeight, lineStartState, maxContainerSize,
                                                                 bottomLimit, visualLines, placedOnLastAttempt,
                                                                 &anchoredBottom, &erasableAnchoredBottom, &overflows);
             placedOnLastAttempt = placedOne;
-            redo = placedOne && !overflows;
+            redo = placedOne && !(overflows && mayBreak);
         } else {
             placedOnLastAttempt = false;
         }

@@ -48,8 +48,9 @@ public:
     }
     bool isAnchored() const override { return anchored; }
     Size attachmentSize() const override { return size; }
-    void scaleToAlmostMaximumSize(Size maximum, KRWPContainer*, const Font*) override
+    void scaleToAlmostMaximumSize(Size maximum, KRWPContainer* container, const Font*) override
     {
+        fittedInto.push_back({maximum, container});
         size.width = std::min(size.width, maximum.width);
         size.height = std::min(size.height, maximum.height);
     }
@@ -82,6 +83,7 @@ public:
     bool hidden = false;
     bool wantsPageRelayout = false;
     std::uint32_t pageIndex = Range::NotFound;
+    std::vector<std::pair<Size, KRWPContainer*>> fittedInto;
 
 protected:
     FloatsTestGraphic() = default;
@@ -608,4 +610,79 @@ TEST_F(KRWPLayoutManagerFloatsTest, TheParagraphAfterATableFollowsItsLastPiece)
     EXPECT_EQ(table->pieces[0].location.y, box->lineFragmentAtIndex(0)->boundsRect().minY()
                                                + box->lineFragmentAtIndex(0)->calculateOffsetForNextLine(0, 1) + 1)
         << "one point below the line above";
+}
+
+TEST_F(KRWPLayoutManagerFloatsTest, AfterAnEarlyExitPicturesFurtherOnFitTheirOwnContainerAgain)
+{
+    setUpText(kFloatsFox + QStringLiteral(" ") + kFloatsFox + QStringLiteral(" ") + kFloatsFox);
+    // An inline picture near the end of the one paragraph, which runs from a wide, low container
+    // into a narrow, tall one.
+    FloatsTestGraphic* picture = insertGraphic(120, Size{10, 10}, kFloatLeft, 0, false);
+    KRWPContainer* first = addContainer(Rect::makeXYWH(0, 0, 200, 30));
+    KRWPContainer* second = addContainer(Rect::makeXYWH(0, 100, 100, 200));
+    manager->layoutAll(0);
+    ASSERT_GT(second->startCharIndex(), 2u);
+    ASSERT_TRUE(second->range().contains(120));
+
+    // Laying out the first container again sets the paragraph up for it, fitting the picture to
+    // its room; the rest lies as before, and the picture is fitted to its own container again.
+    picture->fittedInto.clear();
+    manager->layoutRange({2, 0}, 0, 0);
+    EXPECT_EQ(first->startCharIndex(), 0u);
+    ASSERT_FALSE(picture->fittedInto.empty());
+    EXPECT_NE(picture->fittedInto.front().second, second) << "first fitted while the first container is laid out";
+    EXPECT_EQ(picture->fittedInto.back().first, (Size{100, 200}));
+    EXPECT_EQ(picture->fittedInto.back().second, second);
+}
+
+TEST_F(KRWPLayoutManagerFloatsTest, InThisProgramAGraphicWithoutRoomBesideTheTextBeforeItGoesBelowTheLine)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t anchor;
+        bool below;
+    };
+    const std::vector<Case> cases = {
+        {"anchored after a few letters", 2, false},
+        {"anchored after most of the line", 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document->services.kind = KRWPTypesetter::quiverApplicationKind();
+        setUpText(QStringLiteral("Lorem ipsum dolor sit amet"));
+        FloatsTestGraphic* graphic = insertGraphic(c.anchor, Size{150, 20}, kFloatRight, 4);
+        KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 200, 200));
+        manager->layoutAll(0);
+        ASSERT_GT(box->countLines(), 0u);
+        if (c.below) {
+            EXPECT_GE(graphic->position.y, 4 + 12) << "the margin and the line's height";
+            EXPECT_LE(graphic->position.y, 4 + 18);
+        } else {
+            EXPECT_EQ(graphic->position.y, 4) << "the margin only";
+        }
+        EXPECT_EQ(graphic->position.x, 50);
+        manager->cleanup();
+        storage->setController(nullptr);
+    }
+}
+
+TEST_F(KRWPLayoutManagerFloatsTest, ATableStartsBelowAGraphicInItsWay)
+{
+    setUpText(QStringLiteral("Intro\n"));
+    FloatsTestGraphic* graphic = insertGraphic(0, Size{100, 80}, kFloatLeft);
+    Ref<FloatsTestTable> table = FloatsTestTable::make({20, 20});
+    storage->insertAttachmentOrFootnote(table.get(), 7);
+    storage->setVisibleParagraphStyle(paragraphStyle(), {0, storage->length() + 1});
+    KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 200, 300));
+    manager->layoutAll(0);
+
+    ASSERT_EQ(graphic->position, Point::make(0, 0));
+    ASSERT_FALSE(table->pieces.empty());
+    EXPECT_EQ(table->pieces.back().partition, 0u) << "the piece tried beside the graphic was dropped";
+    EXPECT_EQ(table->pieces.back().location.y, 81) << "one point below the graphic";
+    ASSERT_GE(box->countLines(), 2u);
+    const KRWPLineFragment& piece = *box->lineFragmentAtIndex(1);
+    EXPECT_TRUE(piece.containsPartitionedAttachment());
+    EXPECT_EQ(piece.boundsRect().minY(), 80);
+    EXPECT_EQ(piece.range(), (Range{7, 1}));
 }

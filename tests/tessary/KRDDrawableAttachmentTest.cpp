@@ -2,12 +2,17 @@
 
 #include "KRDAffineGeometry.h"
 #include "KRDDrawableInfo.h"
+#include "KRDDrawableRep.h"
 #include "KRDDrawableStorage.h"
 #include "TessaryArchiveTestSupport.h"
 
 #include "KRWPController.h"
 #include "KRWPControllerDelegate.h"
+#include "KRWPContainer.h"
+#include "KRWPExternalTextWrap.h"
+#include "KRWPLayoutManager.h"
 #include "KRWPStorage.h"
+#include "KRWPTextStyleProperties.h"
 
 #include "KRSStylesheet.h"
 
@@ -15,6 +20,7 @@
 #include "KRArchivingUtils.h"
 
 #include "Array.h"
+#include "Exception.h"
 #include "MutableArray.h"
 #include "MutableSet.h"
 #include "Number.h"
@@ -27,6 +33,7 @@
 
 #include <libxml/tree.h>
 
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -136,12 +143,60 @@ protected:
     ~AttachmentTestTextBox() override = default;
 };
 
+/// The view of a drawable in text.
+class WrappedTestRep : public KRDDrawableRep {
+    TV_OBJECT(WrappedTestRep)
+public:
+    static void registerFactory()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            staticClass().setFactory([] { return Ref<Object>(Ref<WrappedTestRep>::adopt(new WrappedTestRep)); });
+        });
+    }
+
+protected:
+    WrappedTestRep() = default;
+    ~WrappedTestRep() override = default;
+};
+
+/// A drawable 80 × 40 whose text wrap the test sets.
+class WrappedTestDrawable : public AttachmentTestDrawable {
+    TV_OBJECT(WrappedTestDrawable)
+public:
+    static Ref<WrappedTestDrawable> make(Ref<KRWPExternalTextWrap> wrap)
+    {
+        Ref<WrappedTestDrawable> drawable = Ref<WrappedTestDrawable>::adopt(new WrappedTestDrawable);
+        drawable->initWithGeometry(KRDAffineGeometry::create(Size::make(80, 40), Size::make(80, 40), true, false,
+            Point(), 0, false, false).get(), nullptr);
+        drawable->wrap = std::move(wrap);
+        return drawable;
+    }
+    Ref<Object> valueForProperty(const QString& key) const override
+    {
+        return key == KRWPExternalTextWrapProperty() ? Ref<Object>(wrap) : AttachmentTestDrawable::valueForProperty(key);
+    }
+    const Class& preferredRepClass() const override
+    {
+        WrappedTestRep::registerFactory();
+        return WrappedTestRep::staticClass();
+    }
+
+    Ref<KRWPExternalTextWrap> wrap;
+
+protected:
+    WrappedTestDrawable() = default;
+    ~WrappedTestDrawable() override = default;
+};
+
 } // namespace
 
 TV_DEFINE_CLASS(AttachmentTestTextBox, Object)
 TV_DEFINE_CLASS(AttachmentTestDrawable, KRDDrawableInfo)
 TV_DEFINE_CLASS(AttachmentTestAttachment, KRDDrawableAttachment)
 TV_DEFINE_CLASS(AttachmentTestTable, KRWPAttachment)
+TV_DEFINE_CLASS(WrappedTestDrawable, AttachmentTestDrawable)
+TV_DEFINE_CLASS(WrappedTestRep, KRDDrawableRep)
 
 TEST(KRDDrawableAttachmentTest, ADrawableInTextIsHeldByItsAttachmentAndPlacedByNoContainer)
 {
@@ -261,4 +316,69 @@ TEST(KRDDrawableAttachmentTest, ADrawableInLockedTextIsLockedAndTurnsAboutItsPos
         Point::make(5, 6), 0, false, false));
     loose->setValue(Number::fromFloat(90), KRDAngleProperty);
     EXPECT_EQ(loose->bounds(), Rect::makeXYWH(10, 1, 10, 20)) << "outside text it turns about its centre";
+}
+
+TEST(KRDDrawableAttachmentTest, LayoutSeesAFloatingDrawableThroughItsTextWrap)
+{
+    struct Case {
+        const char* name;
+        bool inlineWrap;
+        float margin;
+        Size maximum;
+        Size expected;
+    };
+    // The drawable is 80 × 40.
+    const std::vector<Case> cases = {
+        {"inline, fits", false, 5, Size{100, 100}, Size{80, 40}},
+        {"inline, halved to fit", false, 5, Size{40, 100}, Size{40, 20}},
+        {"floating, loses twice its gutter", true, 5, Size{50, 100}, Size{40, 20}},
+        {"floating, a gutter wider than the room leaves 1", true, 30, Size{50, 100}, Size{1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ref<WrappedTestDrawable> drawable =
+            WrappedTestDrawable::make(KRWPExternalTextWrap::make(0, false, c.inlineWrap, 1, 0, 0, c.margin, 0));
+        Ref<KRDDrawableAttachment> attachment = KRDDrawableAttachment::create(drawable.get());
+        KRWPDrawableAttachment* inText = attachment.get();
+        EXPECT_EQ(attachment->isAnchored(), c.inlineWrap);
+        EXPECT_EQ(attachment->textWrap(), drawable->wrap.get());
+        EXPECT_EQ(attachment->wrapGutter(), c.inlineWrap ? c.margin : 0);
+        inText->scaleToAlmostMaximumSize(c.maximum, nullptr, nullptr);
+        EXPECT_EQ(inText->attachmentSize(), c.expected);
+    }
+    const Ref<AttachmentTestDrawable> plain = AttachmentTestDrawable::make();
+    EXPECT_FALSE(KRDDrawableAttachment::create(plain.get())->isAnchored()) << "no text wrap, no floating";
+}
+
+TEST(KRDDrawableAttachmentTest, EachLayoutManagerPlacesTheDrawableOnItsOwn)
+{
+    Ref<KRWPStorage> text = attachmentTestText(QStringLiteral("x"));
+    Ref<KRWPController> controller = KRWPController::create(text.get());
+    Ref<KRWPLayoutManager> screen = KRWPLayoutManager::create(controller.get());
+    Ref<KRWPLayoutManager> print = KRWPLayoutManager::create(controller.get());
+    Ref<KRWPContainer> onScreen = KRWPContainer::create(Rect::makeXYWH(0, 0, 100, 100), screen.get(), 0);
+    Ref<KRWPContainer> onPaper = KRWPContainer::create(Rect::makeXYWH(0, 0, 100, 100), print.get(), 0);
+    const Ref<WrappedTestDrawable> drawable =
+        WrappedTestDrawable::make(KRWPExternalTextWrap::make(0, false, true, 1, 0, 0, 4, 0));
+    Ref<KRDDrawableAttachment> attachment = KRDDrawableAttachment::create(drawable.get());
+
+    EXPECT_EQ(attachment->frameInContainer(onScreen.get()), Rect::zero()) << "not placed yet";
+    EXPECT_EQ(attachment->erasableBoundsInContainer(onScreen.get(), 0), Rect::zero());
+    attachment->setPosition(Point::make(10, 20), onScreen.get(), 0);
+    EXPECT_EQ(attachment->frameInContainer(onScreen.get()), Rect::makeXYWH(10, 20, 80, 40));
+    EXPECT_EQ(attachment->erasableBoundsInContainer(onScreen.get(), 0), Rect::makeXYWH(-2, 8, 104, 64))
+        << "room for the handles";
+    EXPECT_EQ(attachment->frameInContainer(onPaper.get()), Rect::zero()) << "the other manager has not placed it";
+    attachment->setPosition(Point::make(1, 2), onPaper.get(), 0);
+    EXPECT_EQ(attachment->frameInContainer(onScreen.get()).origin, Point::make(10, 20));
+    EXPECT_EQ(attachment->frameInContainer(onPaper.get()).origin, Point::make(1, 2));
+    EXPECT_THROW(attachment->setPosition(Point::make(1, 2), nullptr, 0), Exception) << "reported without a container";
+
+    // Text wraps around the drawable's one view, in whichever container.
+    Object* rep = attachment->drawableRepForContainer(onScreen.get());
+    ASSERT_TRUE(dynamic_cast<WrappedTestRep*>(rep));
+    EXPECT_EQ(attachment->drawableRepForContainer(onPaper.get()), rep);
+    screen->cleanup();
+    print->cleanup();
+    text->setController(nullptr);
 }
