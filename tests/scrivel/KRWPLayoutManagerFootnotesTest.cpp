@@ -244,3 +244,26 @@ TEST_F(KRWPLayoutManagerFootnotesTest, ANotesTextRangeNeverPassesTheFootnoteStor
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KRWPLayoutManagerFootnotesTest, NotesOfLinesThatMoveOnLeaveThePagesReckoning)
+{
+    // The fox paragraph's first line, with its anchor, is an orphan at the bottom of the first
+    // container and moves on with its note.
+    setUpText(QStringLiteral("Lorem\nThe quick brown fox jumps over the lazy dog"), {10}, QStringLiteral("One\u0006"));
+    body->setVisibleParagraphStyle(scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("widows"),
+                                                                       QStringLiteral("DejaVuSans"), 12,
+                                                                       {{KRWPWidowControlProperty(), Number::fromInt(2)}}),
+                                   body->paragraphRangeAtParIndex(1));
+    container->setFrameBounds(Rect::makeXYWH(0, 0, 160, 30));
+    Ref<KRWPContainer> next = KRWPContainer::create(Rect::makeXYWH(0, 0, 160, 30), manager.get(), 1);
+    manager->addContainer(next.get());
+    layOutPage(300);
+    EXPECT_EQ(container->range(), (Range{0, 6}));
+    EXPECT_GT(noteHeight(0), 0) << "the note was laid out with its line";
+    EXPECT_EQ(manager->layoutState()->mPageFootnoteRange.length, 0u);
+    EXPECT_EQ(manager->layoutState()->mPageTotalFootnoteHeight, 0);
+}
+
+} // namespace

@@ -299,3 +299,40 @@ TEST_F(KRWPVerticalAlignmentTest, TextFollowingAShapeIsAlignedBySearchingTheSpac
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KRWPLayoutManagerKeepRulesTest, APreviousContainerThatDoesNotMeetThisOneGivesNoLines)
+{
+    setUpText(QStringLiteral("Lorem\n") + kFourLineText);
+    storage->setVisibleParagraphStyle(paragraphStyle({{KRWPWidowControlProperty(), Number::fromInt(2)}}),
+                                      storage->paragraphRangeAtParIndex(1));
+    KRWPContainer* first = addContainer(Rect::makeXYWH(0, 0, 160, 58));
+    addContainer(Rect::makeXYWH(0, 0, 160, 58));
+    manager->layoutAll(0);
+    ASSERT_EQ(first->countLines(), 3u);
+
+    struct Case {
+        const char* name;
+        bool needsLayout;
+        std::uint32_t start;
+        const char* report;
+    } cases[] = {
+        {"laid out since", true, 50, "prevContainer needsLayout"},
+        {"ending elsewhere", false, 51, "Bad oldPrevContainerRange"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        first->setNeedsLayout(test.needsLayout);
+        KRWPLayoutState state = *manager->layoutState();
+        state.mCharIndex = test.start;
+        testsupport::AssertionsAsInProgram inProgram;
+        testsupport::CapturedLog log;
+        EXPECT_FALSE(manager->pPullDownWidowsFromePreviousContainer(0, &state));
+        EXPECT_TRUE(log.messages().join(u'\n').contains(QString::fromUtf8(test.report)));
+        EXPECT_EQ(first->countLines(), 3u);
+        EXPECT_EQ(state.mCharIndex, test.start);
+    }
+}
+
+} // namespace
