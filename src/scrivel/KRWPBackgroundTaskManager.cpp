@@ -12,7 +12,7 @@ namespace {
 
 /// Seconds between two rounds of steps: short enough to feel immediate, long enough to let
 /// events through.
-constexpr double kStepInterval = 0.01;
+constexpr double kTaskStepInterval = 0.01;
 
 } // namespace
 
@@ -36,7 +36,7 @@ void KRWPBackgroundTaskManager::addTask(KRWPBackgroundTask* task)
     if (std::none_of(mTasks.begin(), mTasks.end(), [task](const Ref<KRWPBackgroundTask>& kept) { return kept.get() == task; }))
         mTasks.push_back(Ref<KRWPBackgroundTask>::retain(task));
     if (!isScheduled())
-        mTimer = Timer::schedule(kStepInterval, true, [](Timer&) { sharedInstance()->performSteps(); });
+        mTimer = Timer::schedule(kTaskStepInterval, true, [](Timer&) { sharedInstance()->performSteps(); });
 }
 
 void KRWPBackgroundTaskManager::performSteps()

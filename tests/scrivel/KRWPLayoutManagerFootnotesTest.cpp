@@ -91,13 +91,14 @@ protected:
 
     /// Lays the container out as a page whose body is 200 wide and the height high, numbering
     /// notes from the first number (0 leaves them alone).
-    void layOutPage(float bodyHeight, std::uint32_t firstNumber = 0)
+    void layOutPage(float bodyHeight, std::uint32_t firstNumber = 0, bool fromContainer = false)
     {
         manager->beginLayout();
         manager->setUpLayoutStateForContainerIndex(0, 0, false);
         KRWPLayoutState* state = manager->layoutState();
         state->mBodyRect = Rect::makeXYWH(0, 0, 200, bodyHeight);
         state->mFootnoteAutoNumber = firstNumber;
+        state->mFootnotesSubtractFromContainer = fromContainer;
         char16_t breakCharacter = 0;
         manager->layoutContainerWithFlags(0, container->maxSize(), container->maxSize(), &breakCharacter);
         manager->endLayout();
@@ -264,6 +265,25 @@ TEST_F(KRWPLayoutManagerFootnotesTest, NotesOfLinesThatMoveOnLeaveThePagesReckon
     EXPECT_GT(noteHeight(0), 0) << "the note was laid out with its line";
     EXPECT_EQ(manager->layoutState()->mPageFootnoteRange.length, 0u);
     EXPECT_EQ(manager->layoutState()->mPageTotalFootnoteHeight, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KRWPLayoutManagerFootnotesTest, ANoteTooTallForTheRoomUnderAContainersFirstLineIsCutToIt)
+{
+    // The anchor starts the line, so nothing can move the note on.
+    setUpText(QStringLiteral("Alpha"), {0}, QString(QStringLiteral("note text ")).repeated(60) + QChar(6));
+    container->setFrameBounds(Rect::makeXYWH(0, 0, 200, 100));
+    layOutPage(1000, 0, true);
+    ASSERT_GE(container->countLines(), 1u);
+    const KRWPLineFragment& line = *container->lineFragmentAtIndex(0);
+    const float room = 100 - line.boundsRect().origin.y - line.heightInfo().mAscent - line.heightInfo().mDescent
+        - line.heightInfo().mLeadingAbove - 16;
+    EXPECT_FLOAT_EQ(noteHeight(0), room) << "the room below the line less 16";
+    EXPECT_FLOAT_EQ(manager->layoutState()->mPageTotalFootnoteHeight, room + 16);
+    EXPECT_EQ(container->range(), (Range{0, body->length()})) << "the line stays";
 }
 
 } // namespace
