@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+class BezierPath;
 class KRRCanvas;
 class KRWPBaseSelection;
 class KRWPContainer;
@@ -36,6 +37,8 @@ public:
     virtual bool respondsToAngleForContainer() const { return false; }
     /// The container's rotation in degrees.
     virtual float angleForContainer(KRWPContainer* container) { return 0; }
+    /// The outline the container's text follows, or none for its frame rectangle.
+    virtual BezierPath* interiorWrapPathForContainer(KRWPContainer* container) { return nullptr; }
     /// The 1-based number of the page that shows the container; 0 when the delegate cannot say.
     virtual std::uint32_t pageNumberForContainer(KRWPContainer* container) { return 0; }
 
@@ -145,6 +148,21 @@ public:
     std::uint32_t lineFragmentCountForBaseline(float baseline) const;
     /// Moves every line (bounds, erasable bounds, baseline) down by the distance.
     void offsetLineFragmentsBy(float dy);
+    /// Takes the lines from the end (each redrawn where it was), leaving the character count and
+    /// content bottom to the last line kept; removing every line is refused ("Can't remove all
+    /// the lineFragments") and changes nothing. Whether the lines were removed.
+    bool removeLineFragmentCount(std::uint32_t count);
+    /// Drops the lines that start at or after the index, never the first, and cuts the last
+    /// line kept at the index when it runs past it.
+    void truncateLineFragmentsAtCharIndex(std::uint32_t index);
+    /// Makes the last line's erasable rectangle reach below the container far enough to cover
+    /// the border or fill of the state's paragraph.
+    void fixSpaceAfterForParagraphBorder(const struct KRWPLayoutState* state);
+    /// The room attachments may take: the bounds of the outline the text follows, else the
+    /// frame's size.
+    Size maxSizeForAttachments() const;
+    /// The delegate's outline for the text, or none.
+    BezierPath* interiorWrapPath() const;
     /// Whether the last line holds its paragraph's break character.
     bool endsInBreakChar() const;
     /// The page the container is on: a body container keeps its own, a text box or table cell
@@ -173,6 +191,10 @@ public:
     /// The bounds of the range's text in the container; the zero rectangle when no line holds it.
     Rect rectForRange(Range range, bool firstOnly) const;
 
+    /// The caret's rectangle for the index, one device pixel wide and as high as the font at
+    /// the index on its line's baseline; the view scale used comes back in `outScale`. The zero
+    /// rectangle without lines.
+    Rect caretRectForCaretAtCharIndex(std::uint32_t index, bool allowEnd, bool dragCaret, float* outScale) const;
     // Display.
     /// Tells the delegate which part to draw again: the lines holding the range, across the
     /// whole container width when asked, grown vertically by the slop.

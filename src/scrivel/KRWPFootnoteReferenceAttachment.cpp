@@ -1,5 +1,6 @@
 #include "KRWPFootnoteReferenceAttachment.h"
 
+#include "KRWPContainer.h"
 #include "KRWPStorage.h"
 
 #include "AttributedStringDrawing.h"
@@ -24,4 +25,15 @@ Size KRWPFootnoteReferenceAttachment::sizeWithFont(const Font* font, KRWPContain
     Q_UNUSED(charIndex);
     const QString mark = markString();
     return mark.isEmpty() ? Size{} : sizeOfStringInFont(mark, font);
+}
+
+KRWPContainer* KRWPFootnoteReferenceAttachment::container() const
+{
+    // The footnote layout manager's array holds the container; the note only follows it.
+    return mContainer.lock().get();
+}
+
+void KRWPFootnoteReferenceAttachment::setContainer(KRWPContainer* container)
+{
+    mContainer = WeakRef<KRWPContainer>(container);
 }

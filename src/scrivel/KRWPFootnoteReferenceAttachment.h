@@ -2,6 +2,8 @@
 
 #include "KRWPAttachment.h"
 
+#include "WeakRef.h"
+
 /// The footnote object anchored on a U+000E in the body text.
 class KRWPFootnoteReferenceAttachment : public KRWPAttachment {
     TV_OBJECT(KRWPFootnoteReferenceAttachment)
@@ -14,6 +16,16 @@ public:
     /// start; 0 for none.
     std::uint32_t autoNumber() const { return mAutoNumber; }
     void setAutoNumber(std::uint32_t number) { mAutoNumber = number; }
+    /// Whether the mark shows the note's number; no custom marks exist, so every note is
+    /// numbered.
+    bool isAutoNumbered() const { return true; }
+    /// The container of the note's text in the footnote layout manager, which keeps it; none
+    /// before the note was laid out or once that manager dropped it.
+    KRWPContainer* container() const;
+    void setContainer(KRWPContainer* container);
+    /// Whether the anchor lies in hidden text, so that no page shows the note.
+    bool isHidden() const { return mHidden; }
+    void setIsHidden(bool hidden) { mHidden = hidden; }
     /// The mark's size in the font.
     Size sizeWithFont(const Font* font, KRWPContainer* container, std::uint32_t charIndex) const override;
     static Ref<KRWPFootnoteReferenceAttachment> make() { return Ref<KRWPFootnoteReferenceAttachment>::adopt(new KRWPFootnoteReferenceAttachment); }
@@ -24,4 +36,6 @@ protected:
 
 private:
     std::uint32_t mAutoNumber = 0;
+    WeakRef<KRWPContainer> mContainer;
+    bool mHidden = false;
 };

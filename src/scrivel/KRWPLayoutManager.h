@@ -271,6 +271,60 @@ public:
     /// Moves the container's lines down so that they stand in the middle (vertical alignment 1)
     /// or at the bottom (2) of the container, by the layout style of the state's layout.
     void alignContainerVertically(KRWPContainer* container);
+    /// The layout style's vertical alignment: 0 top, 1 middle, 2 bottom.
+    int verticalAlignmentOfState() const;
+
+    // Keep rules and widow control.
+    /// When the first line of the state's container ends a paragraph that began in the previous
+    /// container, pulls that container's last lines of the paragraph (with the paragraphs before
+    /// that keep with it) down, so that the line does not stand alone, and moves the start state
+    /// back to where the pulled text begins. Whether lines were pulled.
+    bool pPullDownWidowsFromePreviousContainer(std::uint32_t previousContainerIndex, KRWPLayoutState* startState);
+    /// Told when widow control took the range's text from the container; nothing here.
+    virtual void widowingRemovedTextFromContainer(KRWPContainer* container, Range range) {}
+    /// Told to take the notes of the range off the container's page; nothing here.
+    virtual void removeFootnotesFromPreviousContainer(KRWPContainer* container, Range range, KRWPLayoutState* state) {}
+    /// Told when widow control moved layout back to the state; nothing here.
+    virtual void widowingBackedUpToState(KRWPLayoutState* state, bool backUpTopicNumber) {}
+
+    // Footnotes and endnotes. Each note's text lies in the footnote storage and is laid out by
+    // the footnote layout manager into a container of its own that grows and shrinks with it;
+    // a body line reserves the height of the notes anchored in it.
+    /// The footnote storage's layout manager, found or made on first use; none without a
+    /// footnote storage ("Missing footnoteController" without its controller).
+    KRWPLayoutManager* getFootnoteLayoutManager();
+    /// Lays out the notes anchored in the line's range from the footnote index on and answers
+    /// their height, gaps included; how many notes were passed comes back in `footnoteCount`. On
+    /// a container's first line, notes that pass the maximum cut the line before the anchor of
+    /// the first one that does not fit (the break character becomes 0), unless that anchor
+    /// starts the line: then the note is cut to the maximum.
+    float pCalcFootnoteHeightForLineRange(Range lineRange, std::uint32_t startFootnoteIndex, bool firstLine,
+                                          float maxHeightForFootnotes, std::uint32_t* footnoteCount,
+                                          char16_t* breakChar);
+    /// The range of the note's text (its closing footnote break included) in the footnote
+    /// storage, found from the nearest note before it that has a container. A range passing the
+    /// footnote storage's end is reported ("bad endCharIndex") and cut to it.
+    Range pCalcFootnoteTextRangeForFootnoteIndex(std::uint32_t footnoteIndex);
+    /// Run by the footnote layout manager: lays the note's text out in its container (made at
+    /// the bounds, or at the parent's body when none are given) and answers its height, at most
+    /// the maximum height.
+    float layoutFootnote(class KRWPFootnoteReferenceAttachment* note, std::uint32_t footnoteIndex,
+                         KRWPLayoutManager* parentLayoutMgr, const Rect* containerBounds, Size maxContainerSize,
+                         Range footnoteTextRange);
+    /// A container for the note's text at its footnote index, growing and shrinking in height;
+    /// only a manager of a footnote storage makes one ("insertFootnoteContainer called on a non
+    /// footnoteLayoutMgr" otherwise, and none is made).
+    KRWPContainer* insertFootnoteContainerForFootnoteIndex(std::uint32_t footnoteIndex, Range footnoteTextRange,
+                                                           const Rect& containerBounds);
+    /// The number of notes anchored in the range, hidden ones included; the summed heights of
+    /// the visible ones that have a container, and how many visible ones are numbered.
+    std::uint32_t footnoteCountForTextRange(Range range, float* footnoteHeight, std::uint32_t* autoNumberCount);
+    /// Numbers the notes anchored in the range in text order (endnotes and outlines reserve no
+    /// room but keep counting).
+    void pFixAutoNumberedEndnotesForLineRange(Range range);
+    /// Where the notes of the container's page go: here the empty rectangle at the container's
+    /// bottom-left corner.
+    virtual Rect footnoteAreaRectForContainer(KRWPContainer* container);
 
     // Floating graphics and split attachments. A floating graphic stands against an edge (or in
     // the middle) of the container at the height of the line holding its anchor, and text wraps
@@ -334,6 +388,9 @@ public:
     /// Every container holding a piece of the range (or the place of an empty one) draws that
     /// piece again, and so do floating graphics anchored in the range.
     void setNeedsDisplayWithRange(Range range, bool fullContainerWidth, bool verticalSlop);
+    /// The caret's place at the index draws itself again; with `forceUpdate` the owner's view
+    /// draws at once.
+    void setNeedsDisplayForCaretAtCharIndex(std::uint32_t index, bool atEndOfLine, bool forceUpdate);
     /// Every container draws its border again.
     void setContainerBordersNeedDisplay();
 
@@ -455,6 +512,38 @@ private:
     void pAdjustTrailingSpaceAfter(KRWPContainer* container, float* contentBottomReached);
     void pSkipHiddenLabelsForParagraphRange(Range paragraphIndexes);
     float lineHeightGuess() const;
+    /// What the notes of one line ask: their height, whether they pass the room for notes on
+    /// the page, and how many footnote indexes they took.
+    struct FootnotesOfLine {
+        float height = 0;
+        bool overflow = false;
+        std::uint32_t count = 0;
+    };
+    /// The footnote step of a line laid out in the loop; on the container's first line the
+    /// kept lines may be cut before an anchor whose note does not fit.
+    FootnotesOfLine pLayOutFootnotesOfLine(const KRWPLayoutState& lineStartState, Range lineRange, bool firstLine,
+                                           float bottomLimit, float lineTop, float lineHeight,
+                                           std::vector<Ref<KRWPLineFragment>>* kept, char16_t* breakChar);
+    /// Cuts the container's lines before the anchor and moves the state back to it, so that the
+    /// note goes on with the rest of the line.
+    void cutLineBeforeFootnoteAnchor(std::uint32_t anchor);
+    /// Takes the notes of text that leaves the container off the page's footnote bookkeeping.
+    void pTakeBackFootnotesForTextRange(Range range);
+    /// Hands the lines at the bottom of a full container to the next one where keep lines
+    /// together, widow control or keep with next ask for it; whether lines moved.
+    bool pApplyKeepRulesToFullContainer(KRWPContainer* container, bool endedByCharacter, char16_t* breakChar);
+    /// Whether the container's first visual line is a widow that the previous container may
+    /// give lines to.
+    bool pMayPullDownWidows(const KRWPLayoutState& startState, const KRWPLayoutState& lineStartState) const;
+    /// Whether moving the container's lines would change them (text following a shape or
+    /// wrapping around objects), so vertical alignment must lay the text out again.
+    bool pTextWrapsInContainer(const KRWPContainer* container) const;
+    /// Searches the space above the first line that aligns wrapped text vertically, laying the
+    /// container out again for each try.
+    void pAlignWrappedTextVertically(KRWPContainer* container, int alignment, std::uint32_t layoutFlags,
+                                     Size maxContainerSize, Size maxAttachmentSize,
+                                     const KRWPLayoutState& savedState, const KRWPTopicNumbers* savedNumbers,
+                                     std::uint32_t charIndexReached);
     bool reportNoOwner() const;
     // Floating graphics and split attachments (KRWPLayoutManagerFloats.cpp).
     std::uint32_t pSetupAnchoredGraphics(std::vector<Ref<Object>>& placed, Range lineRange, float lineTop,
@@ -512,6 +601,9 @@ private:
     Ref<KRWPBackgroundLayoutTask> mBackgroundLayoutTask;
     Ref<KRWPBackgroundContainerValidationTask> mBackgroundValidationTask;
     bool mValidating = false;
+    // Set while a container is laid out again after widow control pulled lines into it, so that
+    // the pull-down is tried once per container.
+    bool mInWidowRelayout = false;
     // Set while the controller lists the manager among those its edits lay out.
     bool mListedByController = false;
     friend class KRWPController;

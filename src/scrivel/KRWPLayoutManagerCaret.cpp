@@ -1,10 +1,12 @@
 #include "KRWPLayoutManager.h"
 
+#include "KRWPAttributeTableTypes.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPLineFragment.h"
 #include "KRWPRectDistance.h"
 #include "KRWPSelection.h"
+#include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 
 #include "KRUAssert.h"
@@ -41,6 +43,16 @@ bool isLineEndingCharacter(char16_t c)
 bool hasSelection(const KRWPSelection* selection)
 {
     return selection && selection->rangeCount() > 0;
+}
+
+/// The smart field a field selection holds at its first range, and the field's text.
+bool selectedSmartField(const KRWPLayoutManager& manager, const KRWPSelection& selection, Range* fieldRange)
+{
+    const KRWPStorage* text = manager.storage();
+    if (!text || selection.rangeCount() == 0)
+        return false;
+    const std::uint32_t at = selection.rangeAtIndex(0).location;
+    return at < text->length() && text->smartFieldAtCharIndex(at, kSmartFieldTable, fieldRange) != nullptr;
 }
 
 /// The caret index clamped into the container's characters, so line look-ups never run off it.
@@ -298,9 +310,13 @@ void KRWPLayoutManager::moveDown(Object*)
         return;
     KRWPSelection* selection = controller->selection();
     if (hasSelection(selection)) {
-        // Smart-field selections are not made yet; a field selection of another kind stays.
-        if (selection->isFieldSelection())
+        // A selected smart field is left at its end; a field selection of another kind stays.
+        if (selection->isFieldSelection()) {
+            Range field;
+            if (selectedSmartField(*this, *selection, &field))
+                controller->moveInsertionCharIndex(field.max(), 0);
             return;
+        }
         std::uint32_t end = selection->right();
         KRWPStorage* text = storage();
         if (text && end > 0 && end <= text->length() && text->paragraphStartsAtCharIndex(end))
@@ -328,8 +344,12 @@ void KRWPLayoutManager::moveUp(Object*)
         return;
     KRWPSelection* selection = controller->selection();
     if (hasSelection(selection)) {
-        if (selection->isFieldSelection())
+        if (selection->isFieldSelection()) {
+            Range field;
+            if (selectedSmartField(*this, *selection, &field))
+                controller->moveInsertionCharIndex(field.location, KRWPController::StartsNextLine);
             return;
+        }
         selection->assignEndPoint(selection->left());
         fixCaretState();
     }

@@ -712,16 +712,23 @@ void KRWPLayoutManager::restoreStateFromOldState(const KRWPLayoutState* oldState
 
 void KRWPLayoutManager::alignContainerVertically(KRWPContainer* container)
 {
-    const KRWPLayoutStyle* layout = getLayoutStyleAtLayoutIndex(mState.mLayoutIndex, nullptr);
-    const Ref<Object> value = layout ? layout->valueForProperty(KRWPVerticalAlignmentProperty()) : Ref<Object>();
-    const auto* number = dynamic_cast<const Number*>(value.get());
-    const int alignment = number ? number->intValue() : 0;
+    const int alignment = verticalAlignmentOfState();
     const std::vector<Ref<KRWPLineFragment>>& lines = container->lineFragmentArray();
     if ((alignment != 1 && alignment != 2) || lines.empty())
         return;
     float slack = container->frameBounds().maxY() - lines.back()->unadjustedContentBottom();
     if (!(slack > 0))
         return;
+    // A border below the last paragraph keeps its room at the bottom.
+    const KRWPParagraphStyle* lastStyle = getParagraphStyleAtCharIndex(lines.back()->startCharIndex());
+    if (runIntProperty(lastStyle, KRWPParagraphBordersProperty()) >= 2) {
+        const auto* stroke = dynamic_cast<const KRRStroke*>(runProperty(lastStyle, KRWPStrokeProperty()).get());
+        float ruleOffset = 0;
+        if (const Value* size = objectCast<const Value>(runProperty(lastStyle, KRWPParagraphRuleOffsetProperty()).get()))
+            ruleOffset = size->sizeValue().height;
+        if (stroke)
+            slack = std::max(slack - (stroke->width() + ruleOffset + 6), 0.0f);
+    }
     if (alignment == 1)
         slack /= 2;
     // Table cells move by the exact amount, other containers by whole points.
@@ -740,6 +747,17 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, Size
     KRWPContainerDelegate* delegate = container->delegate();
     if (delegate)
         delegate->willLayoutContainer(container);
+    if (mState.mWPKind == KRWPStorageKindTextBox || mState.mWPKind == KRWPStorageKindCell) {
+        maxAttachmentSize = container->maxSizeForAttachments();
+        if (container->autoSizeFlags() & KRWPContainer::GrowsInHeight)
+            maxAttachmentSize.height = 16000;
+        if (container->autoSizeFlags() & KRWPContainer::GrowsInWidth)
+            maxAttachmentSize.width = 4000;
+    }
+    if (mTopicNumbers)
+        mTopicNumbers->setCurContainerIndex(mState.mContainerIndex);
+    const KRWPLayoutState savedState = mState;
+    const Ref<Object> savedNumbers = mTopicNumbers ? mTopicNumbers->copy() : Ref<Object>();
     // The lines before are kept to redraw only what changed.
     std::vector<Ref<KRWPLineFragment>> oldLines;
     const float oldContentBottom = container->contentBottom();
@@ -748,7 +766,15 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, Size
     container->lineFragmentArray().clear();
     container->setLayoutResultFlags(0);
     const bool pageBreak = layoutContainerWithFlags(layoutFlags, 0, maxContainerSize, maxAttachmentSize, breakCharacter);
-    alignContainerVertically(container);
+    const int alignment = verticalAlignmentOfState();
+    if (alignment == 1 || alignment == 2) {
+        if (pTextWrapsInContainer(container))
+            pAlignWrappedTextVertically(container, alignment, layoutFlags, maxContainerSize, maxAttachmentSize,
+                                        savedState, objectCast<const KRWPTopicNumbers>(savedNumbers.get()),
+                                        mState.mCharIndex);
+        else
+            alignContainerVertically(container);
+    }
     if (layoutFlags & CompareLines)
         compareLineFragments(oldLines, container->lineFragmentArray(), container, oldContentBottom, layoutFlags);
     if (delegate)
@@ -991,6 +1017,7 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
     bool trailingLineNeeded = false;
     bool endedByCharacter = false;
     bool pageBreak = false;
+    bool widowPullDownTried = mInWidowRelayout;
     // Text wraps around canvas objects and the floating graphics placed in this container, as
     // the wrap controller says; lines beside them are laid out again when their height changes.
     std::uint32_t lineFlags = layoutFlags;
@@ -1141,12 +1168,19 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
                 break;
         }
 
-        // Does it fit?
-        const float available = bottomLimit - lineTop;
         const float lineHeight = lineHeights.mSpaceBefore + lineHeights.mLeadingAbove
             + std::max(lineHeights.mAscent, lineHeights.mAttachmentHeight) + lineHeights.mDescent;
+        // The notes anchored in the line need room at the foot of the page.
+        const FootnotesOfLine footnotes =
+            pLayOutFootnotesOfLine(lineStartState, {lineStart, mState.mCharIndex - lineStart}, lines.empty(),
+                                   bottomLimit, lineTop, lineHeight, &kept, &breakChar);
+        const float footnoteRoom = mState.mFootnotesSubtractFromContainer ? footnotes.height : 0;
+
+        // Does it fit?
+        const float available = bottomLimit - lineTop;
         const float fitHeight = std::min(lineHeight - (moreSpaceFollows ? 0 : lineHeights.mDescent), keptBoundsHeight);
-        bool overflows = fitHeight > available || anchoredBottom > bottomLimit;
+        bool overflows = footnotes.overflow || footnoteRoom + fitHeight > available
+            || anchoredBottom > bottomLimit - footnotes.height;
         const bool mayBreak = (!lines.empty() || obstacles) && !isCell && !(mLayoutConfigFlags & LinesNeverMoveOn);
         if (overflows && !mayBreak)
             resultFlags |= KRWPContainer::Overfull;
@@ -1246,6 +1280,10 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
                 + last.calculateOffsetForNextLine(lineStartState.mLineSpacingMode, lineStartState.mLineSpacingAmount);
         }
 
+        bottomLimit -= footnoteRoom;
+        mState.mPageTotalFootnoteHeight += footnotes.height;
+        mState.mPageFootnoteRange.length += footnotes.count;
+
         // The guess changes only with the styles.
         const void* characterStyle = mState.mCharIndex < count ? text->characterStyleAtCharIndex(mState.mCharIndex) : nullptr;
         if (characterStyle != guessCharacterStyle || mState.mParagraphStyle != guessParagraphStyle) {
@@ -1257,6 +1295,25 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
         } else {
             // A guess raised or lowered for a line beside obstacles holds for that line only.
             guess = styleGuess;
+        }
+
+        // A paragraph's last line alone at the top takes lines from the container before.
+        if (!widowPullDownTried && visualLines == 1 && !kept.empty()) {
+            widowPullDownTried = true;
+            KRWPLayoutState restart = startState;
+            if (pMayPullDownWidows(startState, lineStartState)
+                && pPullDownWidowsFromePreviousContainer(startState.mContainerIndex - 1, &restart)) {
+                if (wrapper)
+                    wrapper->endWrappingToContainer(container, wrapContext.get());
+                lines.clear();
+                mState = restart;
+                const bool outer = mInWidowRelayout;
+                mInWidowRelayout = true;
+                const bool result =
+                    layoutContainerWithFlags(layoutFlags, spaceAbove, maxContainerSize, maxAttachmentSize, breakCharacter);
+                mInWidowRelayout = outer;
+                return result;
+            }
         }
 
         // Characters that end a container.
@@ -1304,6 +1361,10 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
     // End of the container.
     if (wrapper)
         wrapper->endWrappingToContainer(container, wrapContext.get());
+    if (pApplyKeepRulesToFullContainer(container, endedByCharacter, &breakChar) && !lines.empty()) {
+        const KRWPLineFragment& last = *lines.back();
+        reached = last.baseline() + last.heightInfo().mDescent;
+    }
     container->setCharCount(mState.mCharIndex - container->startCharIndex());
     pAdjustTrailingSpaceAfter(container, &reached);
     if (mState.mMaxAnchoredCharIndex != 0xFFFFFFFF && mState.mCharIndex == mState.mMaxCharIndex
@@ -1313,6 +1374,7 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
     container->setAnchoredRange(
         {anchoredStart, mState.mAnchoredCharIndex > anchoredStart ? mState.mAnchoredCharIndex - anchoredStart : 0});
     pPostProcessAttachments();
+    container->fixSpaceAfterForParagraphBorder(&mState);
 
     float contentBottom = anchoredBottom;
     if (!lines.empty()) {

@@ -12,6 +12,7 @@
 #include "KRWPTextStyleProperties.h"
 
 #include "KRRCanvas.h"
+#include "View.h"
 #include "KRUAssert.h"
 #include "KRUTextServices.h"
 
@@ -274,4 +275,24 @@ void KRWPLayoutManager::setContainerBordersNeedDisplay()
 {
     for (const Ref<KRWPContainer>& container : mContainerArray)
         container->setNeedsDisplayInBorder();
+}
+
+void KRWPLayoutManager::setNeedsDisplayForCaretAtCharIndex(std::uint32_t index, bool atEndOfLine, bool forceUpdate)
+{
+    KRWPContainer* container = containerForCaretAtCharIndex(index, atEndOfLine);
+    if (!container || index < container->startCharIndex() || index > container->range().end())
+        return;
+    float scale = 1;
+    Rect caret = container->caretRectForCaretAtCharIndex(index, atEndOfLine, false, &scale);
+    // The caret is drawn across pixel edges: one pixel more on every side covers it.
+    const float pixel = scale > 0 ? 1 / scale : 1;
+    caret = Rect::makeXYWH(caret.origin.x - pixel, caret.origin.y - pixel, caret.size.width + 2 * pixel,
+                           caret.size.height + 2 * pixel);
+    invalidateRect(caret, container, false, false, false);
+    if (forceUpdate && !reportNoOwner()) {
+        if (View* view = mOwner->viewForWPContainers())
+            view->displayIfNeeded();
+        else
+            KRU_FAIL("layout manager owner has no view for wp containers");
+    }
 }

@@ -40,8 +40,10 @@ public:
     void setEndPoint(std::uint32_t index);
     /// Only while ambiguous: the endpoint becomes `left` or `right`. Whether it set it.
     bool hintEndPointAtLeft(bool atLeft);
-    /// Whether the selection is a field selection (a selected smart field); none are made yet.
-    bool isFieldSelection() const { return false; }
+    /// Whether the selection is a field selection: what it holds is selected as one object (a
+    /// smart field, when the smart-field table has one at its first range).
+    bool isFieldSelection() const { return m_fieldSelection; }
+    void setIsFieldSelection(bool flag) { m_fieldSelection = flag; }
 
 protected:
     KRWPSelection() = default;
@@ -53,4 +55,5 @@ private:
     Ref<KRWPListStyle> m_listStyle;
     bool m_topicTrailingParIsSelected = false;
     std::uint32_t m_endPoint = Range::NotFound;
+    bool m_fieldSelection = false;
 };

@@ -141,6 +141,8 @@ inline QString kKRWPHyphenationZoneProperty() { return QStringLiteral("kKRWPHyph
 
 /// 0 footnotes at the foot of the page, other values end notes (integer).
 inline QString kKRWPFootnoteKindProperty() { return QStringLiteral("kKRWPFootnoteKindProperty"); }
+/// The room between two footnotes of a page, in points (integer).
+inline QString kKRWPFootnoteGapProperty() { return QStringLiteral("kKRWPFootnoteGapProperty"); }
 /// 0 continuous, 1 restart on every page, 2 restart in every section (integer).
 inline QString kKRWPFootnoteNumberingProperty() { return QStringLiteral("kKRWPFootnoteNumberingProperty"); }
 /// Whether tracked changes show change bars.

@@ -11,6 +11,7 @@
 #include "KRWPStorage.h"
 
 #include "KRSStylesheet.h"
+#include "KRYSession.h"
 
 #include "TestSupport.h"
 

@@ -7,6 +7,7 @@
 #include "KRWPController.h"
 #include "KRWPControllerDelegate.h"
 #include "KRWPLayoutStyle.h"
+#include "KRWPHyperlinkField.h"
 #include "KRWPLineFragment.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSelection.h"
@@ -409,4 +410,37 @@ TEST_F(KRWPLayoutManagerCaretTest, TheLineStartPassesOverHiddenDeletedText)
     caretAt(3);
     manager->moveToBeginningOfLine(nullptr);
     EXPECT_EQ(controller->insertionCharIndex(), 0u);
+}
+
+TEST_F(KRWPLayoutManagerCaretTest, MovingFromASelectedSmartFieldLeavesItAtItsEndOrStart)
+{
+    setUpText(kCaretThreeLines);
+    addContainer(Rect::makeXYWH(0, 0, 300, 200));
+    manager->layoutAll(0);
+    Ref<KRWPHyperlinkField> link =
+        KRWPHyperlinkField::createWithURL(QUrl(QStringLiteral("https://example.org/")), QStringLiteral("cdef"), nullptr);
+    ASSERT_TRUE(link);
+    storage->addSmartField(link.get(), {2, 4});
+    struct Case {
+        bool down;
+        bool onField;
+        std::uint32_t caret;
+    } cases[] = {{true, true, 6}, {false, true, 2}, {true, false, 1}, {false, false, 1}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << (test.down ? "down" : "up") << (test.onField ? " from the field" : ""));
+        caretAt(1);
+        // A field selection of something other than a smart field keeps the caret where it is.
+        Ref<KRWPSelection> selection =
+            KRWPSelection::create(test.onField ? Range{2, 4} : Range{15, 2}, controller.get());
+        selection->setIsFieldSelection(true);
+        controller->setSelection(selection.get());
+        if (test.down)
+            manager->moveDown(nullptr);
+        else
+            manager->moveUp(nullptr);
+        if (test.onField)
+            EXPECT_EQ(controller->insertionCharIndex(), test.caret);
+        else
+            EXPECT_EQ(selected(), (Range{15, 2})) << "the selection stays";
+    }
 }

@@ -520,3 +520,46 @@ TEST_F(KRWPLayoutManagerValidationTest, TheEndOfAnEditLaysItsRangeOutAndRedrawsW
     manager->cleanup();
     EXPECT_TRUE(controller->layoutManagers().empty());
 }
+
+TEST_F(KRWPLayoutManagerValidationTest, TheCaretsPlaceIsRedrawnAPixelWiderAtEveryZoom)
+{
+    setUpText(QStringLiteral("Lorem ipsum"));
+    KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 100, 100));
+    manager->layoutAll(0);
+    const KRWPLineFragment& line = *box->lineFragmentAtIndex(0);
+    const float x = line.pixelsForCharIndex(3, box);
+    const Rect caret = box->caretRectForCaretAtCharIndex(3, false, false, nullptr);
+    // DejaVu Sans 12 on the line's baseline, one pixel wide.
+    EXPECT_EQ(caret.origin.x, x);
+    EXPECT_EQ(caret.origin.y, std::floor(line.unadjustedBaseline() - line.heightInfo().mAscent));
+    EXPECT_EQ(caret.size.width, 1);
+    EXPECT_EQ(caret.maxY(), std::ceil(line.unadjustedBaseline() + line.heightInfo().mDescent));
+
+    struct Row {
+        float zoom;
+        float pixel;
+    } rows[] = {{1, 1}, {2, 0.5f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.zoom);
+        CanvasOwner owner;
+        owner.canvas = KRRCanvas::create(Rect::makeXYWH(0, 0, 400, 400));
+        owner.canvas->setScale(row.zoom, false);
+        manager->setOwner(&owner);
+        recorder.rects.clear();
+        manager->setNeedsDisplayForCaretAtCharIndex(3, false, false);
+        manager->setOwner(nullptr);
+        ASSERT_EQ(recorder.rects[0].size(), 1u);
+        EXPECT_EQ(recorder.rects[0][0], Rect::makeXYWH(x - row.pixel, caret.origin.y - row.pixel, 3 * row.pixel,
+                                                       caret.size.height + 2 * row.pixel));
+    }
+
+    // Past the text no container shows the caret; forcing an update needs an owner's view.
+    recorder.rects.clear();
+    manager->setNeedsDisplayForCaretAtCharIndex(50, false, false);
+    EXPECT_EQ(recorder.total(), 0u);
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    manager->setNeedsDisplayForCaretAtCharIndex(3, false, true);
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Layout mgr has no owner")));
+    EXPECT_EQ(recorder.total(), 1u) << "the place is still redrawn";
+}
