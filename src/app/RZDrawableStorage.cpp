@@ -35,6 +35,7 @@
 #include "KRSStylesheet.h"
 
 #include "KRWPAttributeTableTypes.h"
+#include "KRWPColumns.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
 
@@ -867,6 +868,18 @@ Ref<KRDDrawableInfo> RZDrawableStorage::createShapeDrawableWithGeometry(const KR
     const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(styleType, *sheet, nullptr);
     if (!style)
         return nullptr;
+    // Text flows in columns only through a rectangle; any other outline gets its text in one.
+    if (!pathSource->isRectangular()) {
+        const Ref<KRSStyle> layoutStyle = objectCast<KRSStyle>(style->valueForProperty(KRDLayoutStyleProperty));
+        const Ref<KRWPColumns> columns
+            = layoutStyle ? objectCast<KRWPColumns>(layoutStyle->valueForProperty(KRWPColumnsProperty())) : nullptr;
+        if (columns && columns->columnCount() > 1) {
+            const Ref<MutableDictionary> single = MutableDictionary::make();
+            single->setObject(KRWPColumns::columns(), KRWPColumnsProperty());
+            if (const Ref<KRSStyle> variation = sheet->variationOfStyle(layoutStyle.get(), single.get(), false))
+                style->setValue(variation, KRDLayoutStyleProperty);
+        }
+    }
     return KRAppShapeInfo::shapeInfoWithPathSource(pathSource, geometry, style.get());
 }
 
