@@ -20,10 +20,17 @@ KRWPFrame::KRWPFrame() = default;
 
 KRWPFrame::~KRWPFrame()
 {
+    // A frame that dies in a chain leaves its neighbours joined, and their text with them.
+    const bool wasLinked = m_previousLink || m_nextLink;
+    killLinks();
     if (m_container)
         m_container->setWPFrame(nullptr);
-    if (m_ownedLayoutManager)
-        m_ownedLayoutManager->removeAllContainers();
+    if (m_ownedLayoutManager) {
+        if (wasLinked)
+            m_ownedLayoutManager->removeContainer(m_container.get());
+        else
+            m_ownedLayoutManager->removeAllContainers();
+    }
 }
 
 Ref<KRWPFrame> KRWPFrame::make(KRWPLayoutManager* layoutManager, KRWPLayoutStyle* layoutStyle)
