@@ -1,8 +1,11 @@
 #include "KRWPFrame.h"
 
+#include "ScrivelArchiveSupport.h"
+#include "ScrivelLayoutFixture.h"
 #include "ScrivelTestSupport.h"
 
 #include "KRWPContainer.h"
+#include "KRWPController.h"
 #include "KRWPFrameDelegate.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLayoutStyle.h"
@@ -10,12 +13,18 @@
 
 #include "KRSStylesheet.h"
 
+#include "KRACommon.h"
+#include "KRAXMLCoding.h"
+
 #include "Exception.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <libxml/tree.h>
+
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -72,6 +81,8 @@ protected:
         }
     }
 
+    // Outlives the stylesheets and texts that name it.
+    Ref<LayoutTestDocument<>> host = LayoutTestDocument<>::make();
     Ref<KRSStylesheet> sheet;
     LinkCountingDelegate delegate;
     std::vector<Ref<KRWPFrame>> frames;
@@ -203,4 +214,95 @@ TEST_F(KRWPFrameLinksTest, LinkableFlagAndFramesThatLeaveAChain)
 
     EXPECT_THROW(a->addLink(a.get(), false, false, false), Exception);
     EXPECT_EQ(a->nextLink(), c.get());
+}
+
+namespace {
+
+/// Writes each frame of a chain into an element of its own, as the frames' owners do, and reads
+/// frames back from those elements.
+class ChainOwner : public Object, public KRAXMLCoding {
+public:
+    static Ref<ChainOwner> make() { return Ref<ChainOwner>::adopt(new ChainOwner); }
+    std::vector<Ref<KRWPFrame>> frames;
+
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override
+    {
+        for (const Ref<KRWPFrame>& frame : frames)
+            frame->encodeWithXMLArchiver(archiver, xmlNewChild(node, KeyrackNamespace, BAD_CAST "box", nullptr), version);
+    }
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override
+    {
+        for (xmlNodePtr child = node->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE)
+                continue;
+            const Ref<KRWPFrame> frame = KRWPFrame::make();
+            if (objectCast<KRWPFrame>(frame->initWithXMLUnarchiver(unarchiver, child, version)))
+                frames.push_back(frame);
+        }
+        return Ref<Object>::retain(this);
+    }
+
+protected:
+    ChainOwner() = default;
+    ~ChainOwner() override = default;
+};
+
+} // namespace
+
+TEST_F(KRWPFrameLinksTest, EachFrameOfAChainWritesItsOwnPartAndTheLastOneTheRest)
+{
+    scriveltest::ensureTextArchiving();
+    static const bool registered = [] {
+        ChainOwner::staticClass().setFactory([] { return Ref<Object>(ChainOwner::make()); });
+        return true;
+    }();
+    Q_UNUSED(registered);
+    // Layout needs a document with text services and a stylesheet with its fonts.
+    sheet = makeLayoutStylesheet(host.get());
+    const QString text = QStringLiteral("one two three four five six seven eight nine ten eleven twelve thirteen");
+    const Ref<ChainOwner> owner = ChainOwner::make();
+    for (int i = 0; i < 3; ++i) {
+        const Ref<KRWPFrame> frame = frameWithText(i == 0 ? text : QString());
+        frame->controller()->setServices(host->textServices());
+        frame->storage()->setVisibleParagraphStyle(
+            makeFontParagraphStyle(sheet.get(), QStringLiteral("chain-%1").arg(i), QStringLiteral("DejaVuSans"), 12),
+            {0, frame->storage()->length() + 1});
+        frame->setSize(Size::make(60, 16));
+        frame->setDisableLayout(false);
+        if (i > 0)
+            owner->frames.back()->addLink(frame.get(), false, false, false);
+        owner->frames.push_back(frame);
+    }
+    ASSERT_TRUE(owner->frames[0]->layoutAllLinkedFramesWithFlags(0x100));
+    const Range first = owner->frames[0]->range();
+    const Range second = owner->frames[1]->range();
+    EXPECT_EQ(first.location, 0u);
+    EXPECT_GT(first.length, 0u) << "the head shows the start of the text";
+    EXPECT_EQ(second.location, first.location + first.length);
+    EXPECT_LT(owner->frames[2]->range().location + owner->frames[2]->range().length, text.size())
+        << "the text overflows the last frame";
+
+    scriveltest::ValueDocument document;
+    const QByteArray written = document.write(owner.get());
+    std::vector<QByteArray> ids;
+    for (qsizetype at = written.indexOf("<kr:text-storage"); at >= 0; at = written.indexOf("<kr:text-storage", at + 1)) {
+        const qsizetype id = written.indexOf("kra:ID=\"", at);
+        ids.push_back(written.mid(id + 8, written.indexOf('"', id + 8) - id - 8));
+    }
+    ASSERT_EQ(ids.size(), 3u) << written.constData();
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_NE(ids[1], ids[2]);
+    EXPECT_NE(ids[0], ids[2]);
+
+    const Ref<ChainOwner> read = objectCast<ChainOwner>(document.read(written, ChainOwner::staticClass()));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->frames.size(), 3u);
+    QString joined;
+    for (const Ref<KRWPFrame>& frame : read->frames) {
+        ASSERT_TRUE(frame->storage());
+        joined += textOf(*frame);
+    }
+    EXPECT_EQ(textOf(*read->frames[0]), text.mid(0, int(first.length)));
+    EXPECT_EQ(joined, text) << "every character is written once, the overflow with the last frame";
+    EXPECT_NE(read->frames[0]->storage(), read->frames[1]->storage());
 }
