@@ -151,7 +151,7 @@ public:
     /// whether the size changed.
     bool textDidNeedSize(Size textSize, int alignment);
 
-    // Document membership: passed on to the storage.
+    // Document membership: one frame of a chain passes it on to the shared storage.
     void willBeAddedToDocument(Object* document, Object* context) override;
     void wasAddedToDocument(Object* document, Object* context) override;
     void willBeRemovedFromDocument(Object* document) override;
@@ -182,6 +182,11 @@ private:
     void pPrivateDidChangeLinks();
     /// Joins the two neighbours and clears this frame's links; the text is left alone.
     void killLinks();
+    /// Whether a frame of the chain carries the storage into (or out of) the document.
+    bool pChainHasOwner(bool forAdding) const;
+    /// A text that a chain part takes up joins the document the part is in; one that no frame
+    /// shows any more leaves it.
+    static void pMoveTextBetweenDocuments(KRWPStorage* joining, KRWPStorage* leaving, Object* document);
 
     Ref<KRWPContainer> m_container;
     KRWPLayoutManager* m_layoutManager = nullptr;
@@ -201,6 +206,9 @@ private:
     bool m_drawsEditingFrame = true;
     bool m_laidOut = false;
     bool m_isLinkable = false;
+    bool m_isRemoving = false;
+    bool m_ownsStorageForAdding = false;
+    bool m_ownsStorageForRemoval = false;
     KRWPFrame* m_previousLink = nullptr;
     KRWPFrame* m_nextLink = nullptr;
 };

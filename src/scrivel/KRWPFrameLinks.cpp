@@ -144,6 +144,22 @@ void KRWPFrame::pGiveChainNewStorage(KRWPFrame* chainHead, KRWPStorage* given)
             m_ownedLayoutManager->removeContainer(frame->m_container.get());
     }
     chainHead->pRebuildChainContainers(text, KRWPLayoutManager::make(text.get()));
+    if (current && current != text.get())
+        pMoveTextBetweenDocuments(text.get(), nullptr, current->document());
+}
+
+void KRWPFrame::pMoveTextBetweenDocuments(KRWPStorage* joining, KRWPStorage* leaving, Object* document)
+{
+    if (!document)
+        return;
+    if (joining && !joining->document()) {
+        joining->willBeAddedToDocument(document, nullptr);
+        joining->wasAddedToDocument(document, nullptr);
+    }
+    if (leaving && leaving->document() == document) {
+        leaving->willBeRemovedFromDocument(document);
+        leaving->wasRemovedFromDocument(document);
+    }
 }
 
 void KRWPFrame::pPrivateAddLink(KRWPFrame* other, bool before)
@@ -210,6 +226,9 @@ void KRWPFrame::addLink(KRWPFrame* other, bool before, bool combiningText, bool 
         copied = objectCast<KRWPStorage>(otherText->copy());
     pPrivateAddLink(other, before);
     KRWPStorage* text = storage();
+    // The other text is shown by no frame now; it leaves the document the chain is in.
+    if (text && otherText && otherText.get() != text)
+        pMoveTextBetweenDocuments(nullptr, otherText.get(), otherText->document());
     if (!combiningText || !text || !otherText || otherText.get() == text)
         return;
     if (linkingChains) {
