@@ -306,3 +306,37 @@ TEST_F(KRWPFrameLinksTest, EachFrameOfAChainWritesItsOwnPartAndTheLastOneTheRest
     EXPECT_EQ(joined, text) << "every character is written once, the overflow with the last frame";
     EXPECT_NE(read->frames[0]->storage(), read->frames[1]->storage());
 }
+
+TEST_F(KRWPFrameLinksTest, AChainCarriesItsOneTextIntoAndOutOfTheDocumentOnce)
+{
+    const Ref<KRWPFrame> a = frameWithText(QStringLiteral("ab"));
+    const Ref<KRWPFrame> b = frameWithText(QString());
+    a->addLink(b.get(), false, false, false);
+    Object* document = host.get();
+    // The storage asserts when it is added twice; both frames pass the call.
+    for (KRWPFrame* frame : {a.get(), b.get()})
+        frame->willBeAddedToDocument(document, nullptr);
+    for (KRWPFrame* frame : {a.get(), b.get()})
+        frame->wasAddedToDocument(document, nullptr);
+    EXPECT_EQ(a->storage()->document(), document);
+
+    b->willBeRemovedFromDocument(document);
+    b->wasRemovedFromDocument(document);
+    EXPECT_EQ(a->storage()->document(), document) << "the text stays while a frame of it stays";
+
+    // A part cut off in the document takes a text of its own into it; a text no frame shows
+    // any more leaves.
+    const Ref<KRWPFrame> c = frameWithText(QStringLiteral("cd"));
+    c->willBeAddedToDocument(document, nullptr);
+    c->wasAddedToDocument(document, nullptr);
+    const Ref<KRWPStorage> dropped = Ref<KRWPStorage>::retain(c->storage());
+    a->addLink(c.get(), false, false, false);
+    EXPECT_EQ(dropped->document(), nullptr);
+    a->unlinkBefore(false);
+    EXPECT_EQ(b->storage()->document(), document);
+    EXPECT_NE(b->storage(), a->storage());
+
+    a->willBeRemovedFromDocument(document);
+    a->wasRemovedFromDocument(document);
+    EXPECT_EQ(a->storage()->document(), nullptr);
+}
