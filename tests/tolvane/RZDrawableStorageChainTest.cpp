@@ -415,3 +415,32 @@ TEST(RZDrawableStorageChainTest, GuidesAreWrittenUnderTheStorageAndReadBackIntoT
         EXPECT_TRUE(read.storage().hasAnyDrawablesOrGuides());
     }
 }
+
+TEST(RZDrawableStorageChainTest, AReadChainIsLinkedOnceWhenThePageJoinsItsDocument)
+{
+    ChainPage written;
+    written.addTextBox(QStringLiteral("ab"), 10);
+    written.addTextBox(QStringLiteral("cd"), 20);
+    archivetest::TextUnarchiver reader;
+    KRAXMLUnarchiver* unarchiver = openStorageText(reader, writeChainStorage(written.storage()));
+    ASSERT_TRUE(unarchiver);
+    addChainElement(unarchiver->rootNode(), {0, 1});
+
+    ChainPage read(true);
+    ASSERT_TRUE(read.storage().readFromXMLUnarchiver(*unarchiver, unarchiver->rootNode()));
+    const std::vector<Ref<KRAppShapeInfo>> boxes = bodyBoxes(read.storage());
+    ASSERT_EQ(boxes.size(), 2u);
+    const Ref<KRWPStorage> secondText = Ref<KRWPStorage>::retain(boxes[1]->textStorage());
+    read.storage().willBeAddedToDocument(read.document.get(), nullptr);
+    read.storage().wasAddedToDocument(read.document.get(), nullptr);
+    EXPECT_TRUE(read.storage().didLateInitialization());
+    ASSERT_EQ(boxes[0]->nextLinkedShape(), boxes[1].get());
+    EXPECT_EQ(textOf(*boxes[1]), QStringLiteral("ab\ncd"));
+    EXPECT_EQ(boxes[0]->textStorage()->document(), read.document.get());
+    EXPECT_EQ(secondText->document(), nullptr) << "the text the second box was read with left with it";
+
+    // The storage leaves the document with the last box of its chain.
+    read.storage().willBeRemovedFromDocument(read.document.get());
+    read.storage().wasRemovedFromDocument(read.document.get());
+    EXPECT_EQ(boxes[0]->textStorage()->document(), nullptr);
+}
