@@ -89,7 +89,8 @@ public:
     /// or after it. Without combining, the other frame's text is dropped and it shows this
     /// chain's. Combining with `linkingChains` puts the other text whole at the start (before) or
     /// the end (after) of this chain's; combining without it does the same with a copy of it and,
-    /// after, starts it on a new line unless this chain's text already ends in a break.
+    /// after, starts it on a new line unless this chain's text already ends in a break. A frame
+    /// of this chain (this one included) is reported and changes nothing.
     void addLink(KRWPFrame* other, bool before, bool combiningText, bool linkingChains);
     /// Cuts the chain before this frame or after it; the part cut off gets a new empty storage,
     /// this frame's part keeps the text. Nothing to cut is reported and changes nothing.

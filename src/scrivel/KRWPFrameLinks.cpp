@@ -219,6 +219,11 @@ void KRWPFrame::addLink(KRWPFrame* other, bool before, bool combiningText, bool 
         KRU_FAIL("-[KRWPFrame privateSetLink:before:]: can't link a frame to itself");
         return;
     }
+    // A frame of this very chain would close it into a circle that no walk ever leaves.
+    if (other->head() == head()) {
+        KRU_FAIL("-[KRWPFrame addLink:before:]: frames are already in one chain");
+        return;
+    }
     // The other text outlives the links that drop it from its frames.
     const Ref<KRWPStorage> otherText = Ref<KRWPStorage>::retain(other->storage());
     Ref<KRWPStorage> copied;

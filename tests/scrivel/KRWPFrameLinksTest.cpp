@@ -214,6 +214,11 @@ TEST_F(KRWPFrameLinksTest, LinkableFlagAndFramesThatLeaveAChain)
 
     EXPECT_THROW(a->addLink(a.get(), false, false, false), Exception);
     EXPECT_EQ(a->nextLink(), c.get());
+    // Linking a frame of the same chain again would close it into a circle.
+    EXPECT_THROW(c->addLink(a.get(), false, false, false), Exception);
+    EXPECT_EQ(c->nextLink(), nullptr);
+    EXPECT_EQ(a->previousLink(), nullptr);
+    EXPECT_EQ(c->tail(), c.get());
 }
 
 namespace {
