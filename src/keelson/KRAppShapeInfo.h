@@ -44,13 +44,15 @@ public:
     bool isInSameChainAsShape(const KRAppShapeInfo* shape) const;
     /// Joins the other shape into this shape's chain, before or after this one, with its text
     /// combined into the chain's or dropped; unless disabled, the chain is laid out shortly after.
-    /// No other shape raises an internal inconsistency.
+    /// Undo cuts the link again, a combined text where the first shape's text ended. No other
+    /// shape raises an internal inconsistency.
     void linkToShape(KRAppShapeInfo* other, bool before, bool combiningText, bool disablingLayout = false);
     /// Cuts the link to the previous (before) or next shape, splitting the text where the earlier
     /// box's text ends when chopping. No such neighbour raises an internal inconsistency.
     void unlinkFrameBefore(bool before, bool choppingText);
     /// Cuts this shape's link on the side, splitting the text at the index (none for
-    /// `Range::NotFound`), and queues both shapes' layout.
+    /// `Range::NotFound`), and queues both shapes' layout. Undo links them again, combining the
+    /// texts when they were split.
     void privateUnlinkShape(KRAppShapeInfo* shape, bool before, std::uint32_t choppingTextAtCharIndex);
     /// Takes the shape's chain off the deferred layout queue.
     void cancelQueuedLayout();

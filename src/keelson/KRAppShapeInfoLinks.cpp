@@ -12,7 +12,9 @@
 
 #include "KRUAssert.h"
 
+#include "Class.h"
 #include "Exception.h"
+#include "Number.h"
 #include "Range.h"
 
 #include <cmath>
@@ -25,6 +27,28 @@ KRAppShapeInfo* ownerOf(const KRWPFrame* frame)
 {
     return frame ? objectCast<KRAppShapeInfo>(frame->owner()) : nullptr;
 }
+
+const char* const kUnlinkSelector = "privateUnlinkShape:before:choppingTextAtCharIndex:";
+const char* const kLinkSelector = "linkToShape:before:combiningText:";
+
+// Undo replays a link change as the opposite message.
+[[maybe_unused]] const bool gChainMethodsRegistered = [] {
+    const Class& cls = KRAppShapeInfo::staticClass();
+    cls.addMethod(Selector(kUnlinkSelector), [](Object& self, const Arguments& arguments) -> Ref<Object> {
+        auto* other = arguments.size() > 0 ? objectCast<KRAppShapeInfo>(arguments[0].get()) : nullptr;
+        const auto* index = arguments.size() > 2 ? objectCast<Number>(arguments[2].get()) : nullptr;
+        static_cast<KRAppShapeInfo&>(self).privateUnlinkShape(other, KRDBoolArgument(arguments, 1),
+                                                              index ? index->unsignedIntValue() : Range::NotFound);
+        return nullptr;
+    });
+    cls.addMethod(Selector(kLinkSelector), [](Object& self, const Arguments& arguments) -> Ref<Object> {
+        auto* other = arguments.size() > 0 ? objectCast<KRAppShapeInfo>(arguments[0].get()) : nullptr;
+        static_cast<KRAppShapeInfo&>(self).linkToShape(other, KRDBoolArgument(arguments, 1),
+                                                       KRDBoolArgument(arguments, 2));
+        return nullptr;
+    });
+    return true;
+}();
 
 } // namespace
 
@@ -109,9 +133,17 @@ void KRAppShapeInfo::linkToShape(KRAppShapeInfo* other, bool before, bool combin
     KRWPFrame* otherFrame = other->textFrame();
     if (!frame || !otherFrame)
         return;
+    // Undoing a combined link splits the text where the text of the shape that came first ended.
+    std::uint32_t boundary = Range::NotFound;
+    if (combiningText) {
+        const KRWPStorage* first = before ? other->textStorage() : textStorage();
+        boundary = first ? first->length() : 0;
+    }
     frame->addLink(otherFrame, before, combiningText, false);
     if (!disablingLayout)
         KRAppDeferredShapeLayoutManager::instance().queueLayoutOfShape(*this);
+    p_registerUndo(kUnlinkSelector,
+                   {Ref<Object>::retain(other), Number::fromBool(before), Number::fromUnsignedInt(boundary)});
 }
 
 void KRAppShapeInfo::unlinkFrameBefore(bool before, bool choppingText)
@@ -142,6 +174,8 @@ void KRAppShapeInfo::privateUnlinkShape(KRAppShapeInfo* shape, bool before, std:
         frame->unlinkBefore(before);
     KRAppDeferredShapeLayoutManager::instance().queueLayoutOfShape(*this);
     KRAppDeferredShapeLayoutManager::instance().queueLayoutOfShape(*shape);
+    p_registerUndo(kLinkSelector, {Ref<Object>::retain(shape), Number::fromBool(before),
+                                   Number::fromBool(choppingTextAtCharIndex != Range::NotFound)});
 }
 
 void KRAppShapeInfo::cancelQueuedLayout()

@@ -17,6 +17,7 @@
 #include "KRUMutableRetainedPointerSet.h"
 
 #include "Exception.h"
+#include "UndoManager.h"
 #include "MutableArray.h"
 #include "Set.h"
 
@@ -117,6 +118,10 @@ void KRAppTextBoxChainArchive::applyAfterUnarchiving()
     if (mTextBoxes->count() == 0)
         raiseException(ExceptionName::InternalInconsistency, QStringLiteral("should have one or more text boxes"));
     auto* first = objectCast<KRAppShapeInfo>(mTextBoxes->objectAtIndex(0).get());
+    // Joining the boxes a page was read with is no step of the user's to undo.
+    UndoManager* undo = first ? first->undoManager() : nullptr;
+    if (undo)
+        undo->disableUndoRegistration();
     KRAppShapeInfo* previous = first;
     for (std::uint32_t index = 1; index < mTextBoxes->count(); ++index) {
         auto* box = objectCast<KRAppShapeInfo>(mTextBoxes->objectAtIndex(index).get());
@@ -124,9 +129,17 @@ void KRAppTextBoxChainArchive::applyAfterUnarchiving()
         // circle.
         if (!box || !previous || box->isInSameChainAsShape(previous))
             continue;
-        previous->linkToShape(box, false, true, true);
+        try {
+            previous->linkToShape(box, false, true, true);
+        } catch (...) {
+            if (undo)
+                undo->enableUndoRegistration();
+            throw;
+        }
         previous = box;
     }
+    if (undo)
+        undo->enableUndoRegistration();
     if (KRWPFrame* frame = first ? first->textFrame() : nullptr)
         frame->layoutAllLinkedFramesWithFlags(1);
 }

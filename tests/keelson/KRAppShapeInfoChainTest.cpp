@@ -127,6 +127,35 @@ TEST_F(KRAppShapeInfoChainTest, ShapesFollowTheirFramesLinks)
     EXPECT_EQ(second->textStorage()->stringWithoutNullTerminator(), QStringLiteral("cd"));
 }
 
+TEST_F(KRAppShapeInfoChainTest, UndoingALinkSplitsTheTextWhereTheFirstShapesTextEnded)
+{
+    ChainTestStorage page;
+    const Ref<KRAppShapeInfo> first = makeShape(QStringLiteral("ab"));
+    const Ref<KRAppShapeInfo> second = makeShape(QStringLiteral("cde"));
+    first->setStorage(&page);
+    second->setStorage(&page);
+    const auto textOf = [](const KRAppShapeInfo& shape) { return shape.textStorage()->stringWithoutNullTerminator(); };
+
+    // The second shape goes before the first, texts combined: the second's text comes first.
+    page.undo->beginUndoGrouping();
+    first->linkToShape(second.get(), true, true, true);
+    page.undo->endUndoGrouping();
+    ASSERT_EQ(first->previousLinkedShape(), second.get());
+    ASSERT_EQ(textOf(*first), QStringLiteral("cdeab"));
+
+    page.undo->undo();
+    EXPECT_EQ(first->previousLinkedShape(), nullptr);
+    EXPECT_EQ(second->nextLinkedShape(), nullptr);
+    EXPECT_EQ(textOf(*second), QStringLiteral("cde"));
+    EXPECT_EQ(textOf(*first), QStringLiteral("ab"));
+
+    page.undo->redo();
+    EXPECT_EQ(first->previousLinkedShape(), second.get());
+    EXPECT_EQ(textOf(*first), QStringLiteral("cdeab"));
+    first->setStorage(nullptr);
+    second->setStorage(nullptr);
+}
+
 TEST_F(KRAppShapeInfoChainTest, TheLayoutQueueHoldsEachShapeUntilItsPassAndCancelsWholeChains)
 {
     KRAppDeferredShapeLayoutManager& manager = KRAppDeferredShapeLayoutManager::instance();
