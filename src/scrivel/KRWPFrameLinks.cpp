@@ -128,6 +128,9 @@ void KRWPFrame::pGiveChainNewStorage(KRWPFrame* chainHead, KRWPStorage* given)
     if (!chainHead)
         return;
     KRWPStorage* current = storage();
+    // A chain without text has none to give either part.
+    if (!current && !given)
+        return;
     Ref<KRWPStorage> text = Ref<KRWPStorage>::retain(given);
     if (!text)
         text = KRWPStorage::create(current ? current->stylesheet() : nullptr, current ? current->wpKind() : KRWPStorageKindTextBox);
