@@ -36,6 +36,7 @@
 #include "KRSStylesheet.h"
 
 #include "KRWPAttributeTableTypes.h"
+#include "KRWPColumns.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
 
@@ -584,7 +585,9 @@ Ref<MutableSet> RZDrawableStorage::encodeDrawables(const Set& drawables, KRAXMLA
         }
     }
     if (includingGuides) {
-        for (Object* guide : *guides()) {
+        // Held for the walk: the copy of the set lives only as long as this reference.
+        const Ref<MutableSet> stickyGuides = guides();
+        for (Object* guide : *stickyGuides) {
             if (kraxmlHasNameForClass(guide->objectClass()) && dynamic_cast<KRAXMLCoding*>(guide))
                 archiver.encodeObjectAsChildOf(guide, node, kraxmlNameForClass(guide->objectClass()), RZNamespace());
         }
@@ -893,6 +896,22 @@ Ref<KRDDrawableInfo> RZDrawableStorage::createShapeDrawableWithGeometry(const KR
     const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(styleType, *sheet, nullptr);
     if (!style)
         return nullptr;
+    // The shape's text is made in the stylesheet of its style, and the style reaches the
+    // default's properties only through it: a style outside the page's would give no text.
+    if (!style->stylesheet())
+        sheet->addStyle(style.get());
+    // Text flows in columns only through a rectangle; any other outline gets its text in one.
+    if (!pathSource->isRectangular()) {
+        const Ref<KRSStyle> layoutStyle = objectCast<KRSStyle>(style->valueForProperty(KRDLayoutStyleProperty));
+        const Ref<KRWPColumns> columns
+            = layoutStyle ? objectCast<KRWPColumns>(layoutStyle->valueForProperty(KRWPColumnsProperty())) : nullptr;
+        if (columns && columns->columnCount() > 1) {
+            const Ref<MutableDictionary> single = MutableDictionary::make();
+            single->setObject(KRWPColumns::columns(), KRWPColumnsProperty());
+            if (const Ref<KRSStyle> variation = sheet->variationOfStyle(layoutStyle.get(), single.get(), false))
+                style->setValue(variation, KRDLayoutStyleProperty);
+        }
+    }
     return KRAppShapeInfo::shapeInfoWithPathSource(pathSource, geometry, style.get());
 }
 

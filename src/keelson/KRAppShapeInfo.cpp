@@ -6,6 +6,7 @@
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
 #include "KRAXMLAttributes.h"
+#include "KRAXMLUnarchiver.h"
 
 #include <libxml/tree.h>
 
@@ -69,6 +70,8 @@ void KRAppShapeInfo::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr 
 
 Ref<Object> KRAppShapeInfo::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
 {
+    // Imported documents keep the sizes their boxes were made with.
+    mIsImporting = unarchiver.metadataForKey(kKRAImportedDocumentPath) != nullptr;
     Ref<Object> read = KRDShapeInfo::initWithXMLUnarchiver(unarchiver, node, version);
     if (!read)
         return nullptr;

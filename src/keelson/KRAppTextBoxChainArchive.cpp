@@ -9,15 +9,22 @@
 #include "KRAXMLAttributes.h"
 #include "KRAXMLUnarchiver.h"
 
+#include "KRWPFrame.h"
 #include "KRWPStorage.h"
 
+#include "KRDGroupInfo.h"
+
+#include "KRUMutableRetainedPointerSet.h"
+
 #include "Exception.h"
+#include "UndoManager.h"
 #include "MutableArray.h"
 #include "Set.h"
 
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,8 +34,40 @@ KRAppTextBoxChainArchive::KRAppTextBoxChainArchive() : mTextBoxes(MutableArray::
 
 Ref<MutableArray> KRAppTextBoxChainArchive::textBoxChainArchivesForDrawables(const Set& drawables)
 {
-    Q_UNUSED(drawables);
-    return MutableArray::make();
+    Ref<MutableArray> archives = MutableArray::make();
+    const Ref<Array> flattened = KRDGroupInfo::flattenGroupsInObjects(*drawables.allObjects());
+    const Ref<KRUMutableRetainedPointerSet> members = KRUMutableRetainedPointerSet::fromArray(*flattened);
+    std::unordered_set<const KRAppShapeInfo*> heads;
+    for (const Ref<Object>& object : flattened->objects()) {
+        auto* shape = objectCast<KRAppShapeInfo>(object.get());
+        // No shape links here, so a save gathers no chain.
+        if (!shape || !shape->isLinkable())
+            continue;
+        KRAppShapeInfo* head = shape->headLinkedShape();
+        if (head && heads.insert(head).second)
+            archives->addObject(initWithHeadTextBox(head, *members));
+    }
+    return archives;
+}
+
+Ref<KRAppTextBoxChainArchive> KRAppTextBoxChainArchive::initWithHeadTextBox(KRAppShapeInfo* head, const Set& selected)
+{
+    if (!head)
+        raiseException(ExceptionName::InternalInconsistency, QStringLiteral("must have a head textbox"));
+    if (!head->isLinkable())
+        raiseException(ExceptionName::InternalInconsistency, QStringLiteral("head textbox must be linkable"));
+    if (head->previousLinkedShape())
+        raiseException(ExceptionName::InternalInconsistency, QStringLiteral("head textbox must not have a previous link"));
+    if (head->headLinkedShape() != head)
+        raiseException(ExceptionName::InternalInconsistency, QStringLiteral("head textbox must be its own head"));
+    if (selected.count() == 0)
+        raiseException(ExceptionName::InternalInconsistency, QStringLiteral("must have some selected textboxes"));
+    Ref<KRAppTextBoxChainArchive> archive = Ref<KRAppTextBoxChainArchive>::adopt(new KRAppTextBoxChainArchive);
+    for (KRAppShapeInfo* box = head; box; box = box->nextLinkedShape()) {
+        if (selected.containsObject(box))
+            archive->mTextBoxes->addObject(Ref<KRAppShapeInfo>::retain(box));
+    }
+    return archive;
 }
 
 Ref<KRAppTextBoxChainArchive> KRAppTextBoxChainArchive::createWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver,
@@ -78,6 +117,31 @@ void KRAppTextBoxChainArchive::applyAfterUnarchiving()
 {
     if (mTextBoxes->count() == 0)
         raiseException(ExceptionName::InternalInconsistency, QStringLiteral("should have one or more text boxes"));
+    auto* first = objectCast<KRAppShapeInfo>(mTextBoxes->objectAtIndex(0).get());
+    // Joining the boxes a page was read with is no step of the user's to undo.
+    UndoManager* undo = first ? first->undoManager() : nullptr;
+    if (undo)
+        undo->disableUndoRegistration();
+    KRAppShapeInfo* previous = first;
+    for (std::uint32_t index = 1; index < mTextBoxes->count(); ++index) {
+        auto* box = objectCast<KRAppShapeInfo>(mTextBoxes->objectAtIndex(index).get());
+        // A damaged archive may name a box twice; linking it again would close the chain into a
+        // circle.
+        if (!box || !previous || box->isInSameChainAsShape(previous))
+            continue;
+        try {
+            previous->linkToShape(box, false, true, true);
+        } catch (...) {
+            if (undo)
+                undo->enableUndoRegistration();
+            throw;
+        }
+        previous = box;
+    }
+    if (undo)
+        undo->enableUndoRegistration();
+    if (KRWPFrame* frame = first ? first->textFrame() : nullptr)
+        frame->layoutAllLinkedFramesWithFlags(1);
 }
 
 void KRAppTextBoxChainArchive::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)

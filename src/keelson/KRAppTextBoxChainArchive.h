@@ -18,6 +18,10 @@ public:
     /// One archive per chain among the drawables. No shape is linkable here, so no chain is ever
     /// formed and the answer is empty; chains come only from documents read.
     static Ref<MutableArray> textBoxChainArchivesForDrawables(const Set& drawables);
+    /// The boxes of the head's chain that are among the selected drawables, in chain order. A
+    /// missing head, one that is not linkable or not its chain's head, or an empty selection
+    /// raises an internal inconsistency.
+    static Ref<KRAppTextBoxChainArchive> initWithHeadTextBox(KRAppShapeInfo* head, const Set& selected);
     /// The shapes among the node's element children, ordered by their "order" attribute (those
     /// without one first, each group in document order); none when no shape could be read.
     static Ref<KRAppTextBoxChainArchive> createWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node,
@@ -29,8 +33,9 @@ public:
     KRWPStorage* headStorage() const;
     /// The texts of the boxes in order, leaving out boxes without one.
     Ref<MutableArray> arrayOfStorages() const;
-    /// Links the boxes again after reading. A chain without boxes raises an internal
-    /// inconsistency. The text frames cannot link yet, so each box keeps the text it was read with.
+    /// Links the boxes again after reading, each after the one before it, their texts combined in
+    /// chain order, and lays the chain out once. A box met twice is linked once. A chain without
+    /// boxes raises an internal inconsistency.
     void applyAfterUnarchiving();
 
     /// Each box with an element name as a child of the node (a reference when written before),

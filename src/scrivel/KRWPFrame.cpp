@@ -20,10 +20,17 @@ KRWPFrame::KRWPFrame() = default;
 
 KRWPFrame::~KRWPFrame()
 {
+    // A frame that dies in a chain leaves its neighbours joined, and their text with them.
+    const bool wasLinked = m_previousLink || m_nextLink;
+    killLinks();
     if (m_container)
         m_container->setWPFrame(nullptr);
-    if (m_ownedLayoutManager)
-        m_ownedLayoutManager->removeAllContainers();
+    if (m_ownedLayoutManager) {
+        if (wasLinked)
+            m_ownedLayoutManager->removeContainer(m_container.get());
+        else
+            m_ownedLayoutManager->removeAllContainers();
+    }
 }
 
 Ref<KRWPFrame> KRWPFrame::make(KRWPLayoutManager* layoutManager, KRWPLayoutStyle* layoutStyle)
@@ -201,26 +208,64 @@ bool KRWPFrame::textDidNeedSize(Size textSize, int alignment)
     return true;
 }
 
+// One frame of a chain carries the shared storage into and out of the document, so that the
+// storage joins once and leaves with the last of its frames.
+
+bool KRWPFrame::pChainHasOwner(bool forAdding) const
+{
+    for (const KRWPFrame* frame = this; frame; frame = frame->m_previousLink) {
+        if (forAdding ? frame->m_ownsStorageForAdding : frame->m_ownsStorageForRemoval)
+            return true;
+        if (frame->m_previousLink == this)
+            break;
+    }
+    for (const KRWPFrame* frame = m_nextLink; frame && frame != this; frame = frame->m_nextLink) {
+        if (forAdding ? frame->m_ownsStorageForAdding : frame->m_ownsStorageForRemoval)
+            return true;
+    }
+    return false;
+}
+
 void KRWPFrame::willBeAddedToDocument(Object* document, Object* context)
 {
-    if (KRWPStorage* text = storage())
-        text->willBeAddedToDocument(document, context);
+    KRWPStorage* text = storage();
+    if (!text || text->document() || pChainHasOwner(true))
+        return;
+    m_ownsStorageForAdding = true;
+    text->willBeAddedToDocument(document, context);
 }
 
 void KRWPFrame::wasAddedToDocument(Object* document, Object* context)
 {
+    if (!m_ownsStorageForAdding)
+        return;
+    m_ownsStorageForAdding = false;
     if (KRWPStorage* text = storage())
         text->wasAddedToDocument(document, context);
 }
 
 void KRWPFrame::willBeRemovedFromDocument(Object* document)
 {
-    if (KRWPStorage* text = storage())
-        text->willBeRemovedFromDocument(document);
+    m_isRemoving = true;
+    KRWPStorage* text = storage();
+    if (!text || !text->document() || pChainHasOwner(false))
+        return;
+    // The storage stays while any other frame of the chain stays.
+    for (const KRWPFrame* frame = head(); frame; frame = frame->m_nextLink) {
+        if (!frame->m_isRemoving)
+            return;
+    }
+    m_ownsStorageForRemoval = true;
+    text->willBeRemovedFromDocument(document);
 }
 
 void KRWPFrame::wasRemovedFromDocument(Object* document)
 {
+    KRU_ASSERT(m_isRemoving, "wasRemovedFromDocument: called without prior willBeRemovedFromDocument:");
+    m_isRemoving = false;
+    if (!m_ownsStorageForRemoval)
+        return;
+    m_ownsStorageForRemoval = false;
     if (KRWPStorage* text = storage())
         text->wasRemovedFromDocument(document);
 }

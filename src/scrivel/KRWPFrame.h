@@ -71,6 +71,40 @@ public:
     std::uint32_t paragraphCount() const;
     Range paragraphRangeAtParIndex(std::uint32_t index) const;
 
+    // Chains. Frames link into a doubly linked list whose text runs from frame to frame: every
+    // frame of a chain shows the head's storage through the head's layout manager, each frame's
+    // container after those of the frames before it. Links are not owned.
+    /// The owner's record that the frame may be chained; the link operations do not test it.
+    bool isLinkable() const noexcept { return m_isLinkable; }
+    /// Changing it on a frame with links is reported and done all the same.
+    void setIsLinkable(bool linkable);
+    KRWPFrame* previousLink() const noexcept { return m_previousLink; }
+    KRWPFrame* nextLink() const noexcept { return m_nextLink; }
+    /// The first frame of the chain (this one when unlinked); none, after a report, for links
+    /// that run in a circle.
+    KRWPFrame* head() const;
+    /// The last frame of the chain; none, after a report, for links that run in a circle.
+    KRWPFrame* tail() const;
+    /// Links the other frame, with the chain it heads, into this frame's chain: before this frame
+    /// or after it. Without combining, the other frame's text is dropped and it shows this
+    /// chain's. Combining with `linkingChains` puts the other text whole at the start (before) or
+    /// the end (after) of this chain's; combining without it does the same with a copy of it and,
+    /// after, starts it on a new line unless this chain's text already ends in a break. A frame
+    /// of this chain (this one included) is reported and changes nothing.
+    void addLink(KRWPFrame* other, bool before, bool combiningText, bool linkingChains);
+    /// Cuts the chain before this frame or after it; the part cut off gets a new empty storage,
+    /// this frame's part keeps the text. Nothing to cut is reported and changes nothing.
+    void unlinkBefore(bool before);
+    /// Cuts the chain and splits its text at the index: the earlier part keeps the text before
+    /// it, the later part gets the rest on a storage of its own (`newStorage` when given, taken
+    /// as holding that rest already).
+    void unlinkBefore(bool before, std::uint32_t choppingTextAtCharIndex, KRWPStorage* newStorage);
+    /// Lays the whole chain's text out through every frame of it, from the head. Answers whether
+    /// the pass ran (not while the head's layout is disabled).
+    bool layoutAllLinkedFramesWithFlags(std::uint32_t flags);
+    /// The characters the frame's container shows.
+    Range range() const;
+
     // Placement in the owner's space.
     Size size() const { return m_size; }
     virtual void setSize(Size size) { m_size = size; }
@@ -118,7 +152,7 @@ public:
     /// whether the size changed.
     bool textDidNeedSize(Size textSize, int alignment);
 
-    // Document membership: passed on to the storage.
+    // Document membership: one frame of a chain passes it on to the shared storage.
     void willBeAddedToDocument(Object* document, Object* context) override;
     void wasAddedToDocument(Object* document, Object* context) override;
     void willBeRemovedFromDocument(Object* document) override;
@@ -139,6 +173,22 @@ protected:
     ~KRWPFrame() override;
 
 private:
+    void pSetLink(KRWPFrame* frame, bool before);
+    void pPrivateAddLink(KRWPFrame* other, bool before);
+    /// Gives every frame of the chain from the head the storage and layout manager, the
+    /// containers in chain order.
+    void pRebuildChainContainers(const Ref<KRWPStorage>& storage, const Ref<KRWPLayoutManager>& manager);
+    /// The chain headed by `head` with a new empty storage of this frame's kind.
+    void pGiveChainNewStorage(KRWPFrame* head, KRWPStorage* storage);
+    void pPrivateDidChangeLinks();
+    /// Joins the two neighbours and clears this frame's links; the text is left alone.
+    void killLinks();
+    /// Whether a frame of the chain carries the storage into (or out of) the document.
+    bool pChainHasOwner(bool forAdding) const;
+    /// A text that a chain part takes up joins the document the part is in; one that no frame
+    /// shows any more leaves it.
+    static void pMoveTextBetweenDocuments(KRWPStorage* joining, KRWPStorage* leaving, Object* document);
+
     Ref<KRWPContainer> m_container;
     KRWPLayoutManager* m_layoutManager = nullptr;
     Ref<KRWPLayoutStyle> m_layoutStyle;
@@ -156,4 +206,10 @@ private:
     bool m_layoutDisabled = false;
     bool m_drawsEditingFrame = true;
     bool m_laidOut = false;
+    bool m_isLinkable = false;
+    bool m_isRemoving = false;
+    bool m_ownsStorageForAdding = false;
+    bool m_ownsStorageForRemoval = false;
+    KRWPFrame* m_previousLink = nullptr;
+    KRWPFrame* m_nextLink = nullptr;
 };

@@ -14,10 +14,14 @@
 #include "KRAXMLArchiver.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLUnarchiver.h"
+#include "KRAUIDNamespace.h"
 
 #include "KRSStylesheet.h"
 #include "KRUAssert.h"
 #include "KRULog.h"
+
+#include "Exception.h"
+#include "Format.h"
 
 #include <libxml/tree.h>
 
@@ -40,11 +44,27 @@ void KRWPFrame::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node,
     xmlNodePtr textNode = CreateNSElementOrRaise(node, KeyrackNamespace, "text-storage");
     if (!text)
         return;
-    archiver.identifyObject(text, textNode);
-    archiver.addEncodedObject(text);
-    // A frame alone in its chain writes the whole text, overflow included.
-    const Range written = rangeIncludingTextPastLastFrame();
-    const std::vector<Range> ranges{Range{0, std::max<std::uint32_t>(written.location + written.length, text->length())}};
+    // The head stands for the chain's storage; every later frame writes its part of the text as
+    // a storage of its own, so a reader never takes two frames for one text.
+    const Ref<Object> copiedBoxStorage = archiver.metadataForKey(QStringLiteral("KRWPSingleCopiedTextBoxStorage"));
+    if (!m_previousLink || copiedBoxStorage.get() == text) {
+        archiver.identifyObject(text, textNode);
+        archiver.addEncodedObject(text);
+    } else {
+        KRAUID* uid = archiver.uidNamespace()->generateUniqueIDFromBase(text->objectClass().name());
+        if (!uid || !uid->name)
+            raiseException(ExceptionName::Generic, formatted("-[%@ %s]: Could not generate UID for text box storage",
+                                                             objectClass().name(), "encodeWithXMLArchiver:node:version:"));
+        kraxmlSetNsPropOrRaise(textNode, KRANamespace, KRAIDAttribute, uid->name);
+    }
+    // Each frame writes what it shows; the last one also what fits in no frame.
+    Range written = range();
+    if (!m_nextLink) {
+        if (!m_previousLink)
+            written.location = 0;
+        written.length = text->length() > written.location ? text->length() - written.location : 0;
+    }
+    const std::vector<Range> ranges{written};
     text->encodeStorageRanges(&ranges, archiver, textNode, version, nullptr, true,
         version < KRA07MinimumDocumentVersion ? m_layoutStyle.get() : nullptr);
 }
