@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -756,8 +757,15 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, Size
     }
     if (mTopicNumbers)
         mTopicNumbers->setCurContainerIndex(mState.mContainerIndex);
-    const KRWPLayoutState savedState = mState;
-    const Ref<Object> savedNumbers = mTopicNumbers ? mTopicNumbers->copy() : Ref<Object>();
+    // Only wrapped text in a text box is laid out again to align it vertically, each time from
+    // the state and numbers the container started with; other containers need no copy of them.
+    std::optional<KRWPLayoutState> savedState;
+    Ref<Object> savedNumbers;
+    if (mState.mWPKind == KRWPStorageKindTextBox) {
+        savedState = mState;
+        if (mTopicNumbers)
+            savedNumbers = mTopicNumbers->copy();
+    }
     // The lines before are kept to redraw only what changed.
     std::vector<Ref<KRWPLineFragment>> oldLines;
     const float oldContentBottom = container->contentBottom();
@@ -768,9 +776,9 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, Size
     const bool pageBreak = layoutContainerWithFlags(layoutFlags, 0, maxContainerSize, maxAttachmentSize, breakCharacter);
     const int alignment = verticalAlignmentOfState();
     if (alignment == 1 || alignment == 2) {
-        if (pTextWrapsInContainer(container))
+        if (savedState && pTextWrapsInContainer(container))
             pAlignWrappedTextVertically(container, alignment, layoutFlags, maxContainerSize, maxAttachmentSize,
-                                        savedState, objectCast<const KRWPTopicNumbers>(savedNumbers.get()),
+                                        *savedState, objectCast<const KRWPTopicNumbers>(savedNumbers.get()),
                                         mState.mCharIndex);
         else
             alignContainerVertically(container);
