@@ -10,6 +10,7 @@
 #include "KRWPFontResolution.h"
 #include "KRWPFrame.h"
 #include "KRWPLayoutStyle.h"
+#include "KRWPLayoutSupport.h"
 #include "KRWPLineFragment.h"
 #include "KRWPLineParamBlock.h"
 #include "KRWPLineSpacing.h"
@@ -44,56 +45,26 @@
 
 namespace {
 
-constexpr char16_t kSectionBreak = 4;
-constexpr char16_t kPageBreak = 5;
-constexpr char16_t kFootnoteBreak = 6;
-constexpr char16_t kLayoutBreak = 7;
-constexpr char16_t kIntraTopicSeparator = 11;
-constexpr char16_t kContainerBreak = 12;
-constexpr char16_t kLineSeparator = 0x2028;
+using KRWPLayoutSupport::kContainerBreak;
+using KRWPLayoutSupport::kFootnoteBreak;
+using KRWPLayoutSupport::kIntraTopicSeparator;
+using KRWPLayoutSupport::kLayoutBreak;
+using KRWPLayoutSupport::kLineSeparator;
+using KRWPLayoutSupport::kPageBreak;
+using KRWPLayoutSupport::kSectionBreak;
+using KRWPLayoutSupport::runBoolProperty;
+using KRWPLayoutSupport::runEndsParagraph;
+using KRWPLayoutSupport::runFloatProperty;
+using KRWPLayoutSupport::runIntProperty;
+using KRWPLayoutSupport::runIntServiceProperty;
+using KRWPLayoutSupport::runProperty;
 
 /// Largest number of times one line is laid out again before it is taken as it is.
 constexpr int kMaxRedos = 5;
 
-bool runEndsParagraph(char16_t c)
-{
-    return c == 13 || c == 10 || c == 0x2029 || c == kIntraTopicSeparator || c == kSectionBreak || c == kLayoutBreak
-        || c == kPageBreak || c == kContainerBreak || c == kFootnoteBreak;
-}
-
 std::uint32_t runContainerEnd(const KRWPContainer& container)
 {
     return container.startCharIndex() + container.charCount();
-}
-
-Ref<Object> runProperty(const KRSStyle* style, const QString& key)
-{
-    return style ? style->valueForProperty(key) : Ref<Object>();
-}
-
-float runFloatProperty(const KRSStyle* style, const QString& key, float fallback)
-{
-    const Ref<Object> value = runProperty(style, key);
-    const Number* number = objectCast<const Number>(value.get());
-    return number ? number->floatValue() : fallback;
-}
-
-int runIntProperty(const KRSStyle* style, const QString& key)
-{
-    const Ref<Object> value = runProperty(style, key);
-    const Number* number = objectCast<const Number>(value.get());
-    return number ? number->intValue() : 0;
-}
-
-bool runBoolProperty(const KRSStyle* style, const QString& key)
-{
-    return runIntProperty(style, key) != 0;
-}
-
-int runIntServiceProperty(const KRUTextServices* services, const QString& key)
-{
-    const Number* number = services ? objectCast<const Number>(services->valueForProperty(key)) : nullptr;
-    return number ? number->intValue() : 0;
 }
 
 bool runSameStroke(const KRSStyle* a, const KRSStyle* b)
