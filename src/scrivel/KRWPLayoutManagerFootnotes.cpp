@@ -11,7 +11,6 @@
 #include "KRWPLineFragment.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
-#include "KRWPTopicNumbers.h"
 #include "KRWPTypesetter.h"
 
 #include "KRUAssert.h"
@@ -268,8 +267,6 @@ float KRWPLayoutManager::layoutFootnote(KRWPFootnoteReferenceAttachment* note, s
     mDirtyRange = footnoteTextRange;
     mDelta = 0;
     setUpLayoutStateForContainerIndex(container->containerIndex(), footnoteTextRange.location, false);
-    if (mTopicNumbers)
-        mTopicNumbers->setCurContainerIndex(mState.mContainerIndex);
     char16_t breakCharacter = 0;
     layoutContainerWithFlags(0, maxContainerSize, Size{maxContainerSize.width, 0.8f * maxContainerSize.height},
                              &breakCharacter);
