@@ -1007,7 +1007,6 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
     if (wrapper)
         wrapContext = wrapper->beginWrappingToContainer(container, &canvasObstructs, !mState.mDisableMastersWrap);
     const bool ignoreCanvas = kind == KRWPStorageKindHeader || isCell;
-    KRWPLayoutState lineStartState = mState;
     int redos = 0;
     bool guessLowered = false;
     bool placedOnLastAttempt = false;
@@ -1022,7 +1021,7 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
 
         const bool obstacles = canvasObstructs || !placed.empty();
         const bool wrapLine = obstacles && !(lineFlags & NoMoreWrapping) && !(mLayoutConfigFlags & NoWrapAroundGraphics);
-        lineStartState = mState;
+        KRWPLayoutState lineStartState = mState;
 
         // A piece of a split attachment is a line of its own.
         float splitNextTop = 0;
@@ -1279,19 +1278,20 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
         // A paragraph's last line alone at the top takes lines from the container before.
         if (!widowPullDownTried && visualLines == 1 && !kept.empty()) {
             widowPullDownTried = true;
-            KRWPLayoutState restart = startState;
-            if (pMayPullDownWidows(startState, lineStartState)
-                && pPullDownWidowsFromePreviousContainer(startState.mContainerIndex - 1, &restart)) {
-                if (wrapper)
-                    wrapper->endWrappingToContainer(container, wrapContext.get());
-                lines.clear();
-                mState = restart;
-                const bool outer = mInWidowRelayout;
-                mInWidowRelayout = true;
-                const bool result =
-                    layoutContainerWithFlags(layoutFlags, spaceAbove, maxContainerSize, maxAttachmentSize, breakCharacter);
-                mInWidowRelayout = outer;
-                return result;
+            if (pMayPullDownWidows(startState, lineStartState)) {
+                KRWPLayoutState restart = startState;
+                if (pPullDownWidowsFromePreviousContainer(startState.mContainerIndex - 1, &restart)) {
+                    if (wrapper)
+                        wrapper->endWrappingToContainer(container, wrapContext.get());
+                    lines.clear();
+                    mState = restart;
+                    const bool outer = mInWidowRelayout;
+                    mInWidowRelayout = true;
+                    const bool result = layoutContainerWithFlags(layoutFlags, spaceAbove, maxContainerSize,
+                                                                 maxAttachmentSize, breakCharacter);
+                    mInWidowRelayout = outer;
+                    return result;
+                }
             }
         }
 
