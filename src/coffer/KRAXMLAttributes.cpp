@@ -180,12 +180,8 @@ bool setText(xmlNodePtr node, xmlNsPtr ns, const char* name, const char* value)
         return false;
     // A new attribute with a short value is made here; every other case (an attribute the
     // element has already, which is replaced, a namespace without URI, no value) is libxml2's.
-    if (value && node->type == XML_ELEMENT_NODE && (!ns || ns->href)) {
-        bool present = false;
-        for (xmlAttrPtr attribute = node->properties; attribute && !present; attribute = attribute->next) {
-            present = xmlStrEqual(attribute->name, BAD_CAST name)
-                && (ns ? attribute->ns && xmlStrEqual(attribute->ns->href, ns->href) : !attribute->ns);
-        }
+    if (value && node->type == XML_ELEMENT_NODE && (!ns || hasUri(ns))) {
+        const xmlAttrPtr present = ns ? nsAttribute(node, name, text(ns->href)) : noNsAttribute(node, name);
         if (!present && newShortTextAttribute(node, ns, name, value, std::strlen(value)))
             return true;
     }
