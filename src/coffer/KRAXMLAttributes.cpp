@@ -19,6 +19,7 @@
 #include "String.h"
 
 #include <libxml/tree.h>
+#include <libxml/valid.h>
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -147,16 +148,14 @@ void removeAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name)
 /// A new attribute with the value, as `xmlSetNsProp` makes it, but with a value shorter than two
 /// pointers kept in its text node itself, as libxml2's parser keeps short text: most of an
 /// archive's values are short, and each would otherwise be a block of its own. Null when the
-/// attribute needs libxml2's own path (an ID attribute, which the document must learn of).
+/// value is too long to be kept there.
 xmlAttrPtr newShortTextAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name, const char* value,
                                  std::size_t length)
 {
     constexpr std::size_t InlineRoom = 2 * sizeof(void*);
-    xmlDocPtr doc = node->doc;
-    const bool mayBeId = (ns && ns->prefix && std::strcmp(name, "id") == 0)
-        || (doc && (doc->intSubset || doc->extSubset || doc->type == XML_HTML_DOCUMENT_NODE));
-    if (mayBeId || length >= InlineRoom)
+    if (length >= InlineRoom)
         return nullptr;
+    xmlDocPtr doc = node->doc;
     xmlAttrPtr attribute = xmlNewNsProp(node, ns, BAD_CAST name, nullptr);
     if (!attribute)
         return nullptr;
@@ -171,6 +170,10 @@ xmlAttrPtr newShortTextAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name,
     textNode->content[length] = 0;
     textNode->parent = reinterpret_cast<xmlNodePtr>(attribute);
     attribute->children = attribute->last = textNode;
+    // libxml2 tells the document of an identifier only when it makes the attribute with its
+    // value, and this one was made without.
+    if (xmlIsID(doc, node, attribute) == 1)
+        xmlAddID(nullptr, doc, BAD_CAST value, attribute);
     return attribute;
 }
 
