@@ -92,7 +92,6 @@ public:
     bool erase(const Object* object) { return bool(take(object)); }
 
     std::size_t size() const { return m_count; }
-    bool isEmpty() const { return m_count == 0; }
 
     /// Visits every object (with its value, in a table that has values), in no particular order.
     template <class Visit>
