@@ -145,16 +145,16 @@ void removeAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name)
         xmlRemoveProp(attribute);
 }
 
-/// A new attribute with the value, as `xmlSetNsProp` makes it, but with a value shorter than two
-/// pointers kept in its text node itself, as libxml2's parser keeps short text: most of an
-/// archive's values are short, and each would otherwise be a block of its own. Null when the
-/// value is too long to be kept there.
+/// The room a text node has for a value of its own, NUL included.
+constexpr std::size_t InlineTextRoom = 2 * sizeof(void*);
+
+/// A new attribute with the value, as `xmlSetNsProp` makes it, but with a value shorter than
+/// `InlineTextRoom` (`length`) kept in its text node itself, as libxml2's parser keeps short text:
+/// most of an archive's values are short, and each would otherwise be a block of its own. Null
+/// when libxml2 could not make a node.
 xmlAttrPtr newShortTextAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name, const char* value,
                                  std::size_t length)
 {
-    constexpr std::size_t InlineRoom = 2 * sizeof(void*);
-    if (length >= InlineRoom)
-        return nullptr;
     xmlDocPtr doc = node->doc;
     xmlAttrPtr attribute = xmlNewNsProp(node, ns, BAD_CAST name, nullptr);
     if (!attribute)
@@ -164,7 +164,7 @@ xmlAttrPtr newShortTextAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name,
         xmlRemoveProp(attribute);
         return nullptr;
     }
-    static_assert(sizeof(textNode->properties) + sizeof(textNode->nsDef) == InlineRoom);
+    static_assert(sizeof(textNode->properties) + sizeof(textNode->nsDef) == InlineTextRoom);
     textNode->content = reinterpret_cast<xmlChar*>(&textNode->properties);
     std::memcpy(textNode->content, value, length);
     textNode->content[length] = 0;
@@ -183,9 +183,13 @@ bool setText(xmlNodePtr node, xmlNsPtr ns, const char* name, const char* value)
         return false;
     // A new attribute with a short value is made here; every other case (an attribute the
     // element has already, which is replaced, a namespace without URI, no value) is libxml2's.
+    // The length is looked at first and no further than the room: a long value goes to libxml2
+    // without a walk over the attributes, which libxml2 walks again.
     if (value && node->type == XML_ELEMENT_NODE && (!ns || hasUri(ns))) {
-        const xmlAttrPtr present = ns ? nsAttribute(node, name, text(ns->href)) : noNsAttribute(node, name);
-        if (!present && newShortTextAttribute(node, ns, name, value, std::strlen(value)))
+        const std::size_t length = strnlen(value, InlineTextRoom);
+        if (length < InlineTextRoom
+            && !(ns ? nsAttribute(node, name, text(ns->href)) : noNsAttribute(node, name))
+            && newShortTextAttribute(node, ns, name, value, length))
             return true;
     }
     return xmlSetNsProp(node, ns, BAD_CAST name, BAD_CAST value) != nullptr;
