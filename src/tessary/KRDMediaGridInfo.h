@@ -16,6 +16,12 @@ class KRDMutableArrayMediaStream;
 /// a slice of it (its range) at a time. Its style (`KRDMediaGridStyle`) gives the column count,
 /// spacing and captions. So far it is the model of a grid placed by the program: entries come in
 /// through it, it keeps the placeholder state of template grids and fits itself into a region.
+///
+/// In an archive it is a "picture-matrix" element: the drawable's part, its range as a "range"
+/// value, its stream as a child named after the stream's class, the set-aside samples of a
+/// template grid as "placeholder-entries", and the attributes "entries-per-page" and (only when
+/// set) "hide-subscribe". A grid read back shows its whole stream; one without a stream or a
+/// range is no grid.
 class KRDMediaGridInfo : public KRDDrawableInfo {
     TV_OBJECT(KRDMediaGridInfo)
 public:
@@ -41,6 +47,12 @@ public:
     /// The stream's entry at the range's location plus the index; none past the range.
     KRDMediaStreamEntryInfo* entryAtIndex(std::uint32_t index) const;
     std::uint32_t entriesPerPageCount() const noexcept { return mEntriesPerPage; }
+    /// How many entries a page of a grid read without the attribute shows.
+    static constexpr std::uint32_t kArchivedDefaultEntriesPerPage = 99;
+    /// Whether the grid's page offers no subscription to its pictures.
+    bool hidesSubscribe() const noexcept { return mHideSubscribe; }
+    /// The samples a template grid set aside when real entries replaced them; none otherwise.
+    const MutableArray* placeholderEntries() const noexcept { return mPlaceholderEntries.get(); }
 
     // Style values; a style without them is reported.
     /// "columnCount"; 0 counts as 1.
@@ -69,6 +81,9 @@ public:
     /// grid takes the container's width (its height is kept).
     void fitInContainerSize(Size size);
 
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+
 protected:
     KRDMediaGridInfo();
     ~KRDMediaGridInfo() override;
@@ -86,5 +101,6 @@ private:
     Ref<KRDMutableArrayMediaStream> mStream;
     Range mRange;
     std::uint32_t mEntriesPerPage = kDefaultEntriesPerPage;
+    bool mHideSubscribe = false;
     Ref<MutableArray> mPlaceholderEntries;
 };
