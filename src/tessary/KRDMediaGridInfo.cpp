@@ -24,6 +24,8 @@
 #include "MutableIndexSet.h"
 #include "MutableArray.h"
 #include "Number.h"
+#include "Set.h"
+#include "String.h"
 #include "Value.h"
 
 #include <libxml/tree.h>
@@ -34,7 +36,24 @@
 
 TV_DEFINE_CLASS(KRDMediaGridInfo, KRDDrawableInfo)
 
+const QString KRDMediaStreamProperty = QStringLiteral("mediaStream");
+const QString KRDEntriesPerPageProperty = QStringLiteral("entriesPerPage");
+const QString KRDShowAllEntriesProperty = QStringLiteral("showAllEntries");
+const QString KRDShowSubscribeProperty = QStringLiteral("showSubscribe");
+
 namespace {
+
+// The message undo replays.
+[[maybe_unused]] const bool gMediaGridMethodsInstalled = [] {
+    KRDMediaGridInfo::staticClass().addMethod(
+        Selector("setValue:forProperty:"), [](Object& self, const Arguments& a) -> Ref<Object> {
+            const auto* key = a.size() > 1 ? objectCast<String>(a[1].get()) : nullptr;
+            if (key)
+                static_cast<KRDMediaGridInfo&>(self).setValue(a.empty() ? nullptr : a[0], key->string());
+            return nullptr;
+        });
+    return true;
+}();
 
 [[maybe_unused]] const bool gMediaGridFactoryInstalled = [] {
     KRDMediaGridInfo::staticClass().setFactory([] {
@@ -184,6 +203,43 @@ void KRDMediaGridInfo::fitInContainerSize(Size size)
     if (size.width >= current.width || size.width < minimumWidth())
         return;
     setSize(Size::make(size.width, current.height));
+}
+
+Ref<Object> KRDMediaGridInfo::valueForProperty(const QString& key) const
+{
+    if (key == KRDMediaStreamProperty)
+        return Ref<Object>::retain(mStream.get());
+    if (key == KRDEntriesPerPageProperty)
+        return Number::fromUnsignedInt(mEntriesPerPage);
+    if (key == KRDShowAllEntriesProperty)
+        return Number::fromBool(mShowAllEntries);
+    if (key == KRDShowSubscribeProperty)
+        return Number::fromBool(!mHideSubscribe);
+    if (mStream && mStream->inspectableProperties()->containsObject(String::make(key).get()))
+        return mStream->valueForProperty(key);
+    return KRDDrawableInfo::valueForProperty(key);
+}
+
+void KRDMediaGridInfo::setValue(Ref<Object> value, const QString& key)
+{
+    const auto* number = objectCast<Number>(value.get());
+    const bool isStreamKey = mStream && mStream->mutableProperties()->containsObject(String::make(key).get());
+    if (key != KRDEntriesPerPageProperty && key != KRDShowAllEntriesProperty && key != KRDShowSubscribeProperty
+        && !isStreamKey) {
+        KRDDrawableInfo::setValue(std::move(value), key);
+        return;
+    }
+    if (key != KRDShowAllEntriesProperty)
+        p_registerUndo("setValue:forProperty:", {valueForProperty(key), String::make(key)});
+    if (key == KRDEntriesPerPageProperty)
+        mEntriesPerPage = number ? number->unsignedIntValue() : 0;
+    else if (key == KRDShowAllEntriesProperty)
+        mShowAllEntries = number && number->boolValue();
+    else if (key == KRDShowSubscribeProperty)
+        mHideSubscribe = !(number && number->boolValue());
+    else
+        mStream->setValueForProperty(std::move(value), key);
+    sendChangeNotificationForProperties(*KRDKeySet({key}));
 }
 
 void KRDMediaGridInfo::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)

@@ -12,6 +12,12 @@ class KREDataManager;
 class KRDMediaStreamEntryInfo;
 class KRDMutableArrayMediaStream;
 
+// The grid's own properties.
+extern const QString KRDMediaStreamProperty;    // "mediaStream": the stream (read only here)
+extern const QString KRDEntriesPerPageProperty; // "entriesPerPage": unsigned
+extern const QString KRDShowAllEntriesProperty; // "showAllEntries": boolean; not undoable
+extern const QString KRDShowSubscribeProperty;  // "showSubscribe": boolean, the inverse of hide-subscribe
+
 /// A grid of pictures and movies laid out in rows and columns: the entries of one media stream,
 /// a slice of it (its range) at a time. Its style (`KRDMediaGridStyle`) gives the column count,
 /// spacing and captions. So far it is the model of a grid placed by the program: entries come in
@@ -81,6 +87,13 @@ public:
     /// grid takes the container's width (its height is kept).
     void fitInContainerSize(Size size);
 
+    /// The grid's own properties, then its stream's, then the drawable's.
+    Ref<Object> valueForProperty(const QString& key) const override;
+    /// Entries per page, subscription and the stream's properties register their undo on the
+    /// drawable's undo manager; every change ends in the grid's change notification.
+    void setValue(Ref<Object> value, const QString& key) override;
+    bool showsAllEntries() const noexcept { return mShowAllEntries; }
+
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
 
@@ -102,5 +115,6 @@ private:
     Range mRange;
     std::uint32_t mEntriesPerPage = kDefaultEntriesPerPage;
     bool mHideSubscribe = false;
+    bool mShowAllEntries = false;
     Ref<MutableArray> mPlaceholderEntries;
 };

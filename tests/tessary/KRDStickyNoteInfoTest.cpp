@@ -2,6 +2,7 @@
 
 #include "KRDAffineGeometry.h"
 #include "KRDGraphicStyle.h"
+#include "KRDPathSource.h"
 #include "KRDStickyNoteRep.h"
 
 #include "KRACommon.h"

@@ -192,13 +192,14 @@ TEST(RZMediaGridArchiveTest, AGridWithEntriesCaptionsAndSamplesReadsBackExactly)
     ASSERT_TRUE(grid->placeholderEntries());
     const std::uint32_t samples = std::uint32_t(grid->placeholderEntries()->count());
     ASSERT_GT(samples, 0u);
-    grid->stream()->setValueForProperty(Number::fromInt(2), KRDPhotoSizeProperty);
     written.storage().addDrawable(grid.get(), 1, nullptr);
+    grid->setValue(Number::fromInt(2), KRDPhotoSizeProperty);
+    grid->setValue(Number::fromUnsignedInt(12), KRDEntriesPerPageProperty);
     ASSERT_TRUE(grid->entryAtIndex(0)->wpFrame()) << "a caption in a document is a text box";
 
     const QByteArray text = writePage(written);
     ASSERT_TRUE(text.contains("<kr:picture-matrix")) << text.toStdString();
-    EXPECT_TRUE(text.contains("kr:entries-per-page=\"50\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("kr:entries-per-page=\"12\"")) << text.toStdString();
     EXPECT_FALSE(text.contains("hide-subscribe")) << "NO is left out";
 
     ReadBack back(text);
@@ -206,7 +207,7 @@ TEST(RZMediaGridArchiveTest, AGridWithEntriesCaptionsAndSamplesReadsBackExactly)
     RZMediaGridInfo* read = back.grid();
     ASSERT_TRUE(read) << "the program's grid is what a page reads";
     EXPECT_EQ(read->range(), Range::make(0, 2));
-    EXPECT_EQ(read->entriesPerPageCount(), 50u);
+    EXPECT_EQ(read->entriesPerPageCount(), 12u);
     EXPECT_FALSE(read->hidesSubscribe());
     EXPECT_FALSE(read->isPlaceholder());
     EXPECT_EQ(read->size(), grid->size());
@@ -221,7 +222,7 @@ TEST(RZMediaGridArchiveTest, AGridWithEntriesCaptionsAndSamplesReadsBackExactly)
     EXPECT_EQ(read->entryAtIndex(0)->wpFrame()->owner(), read->entryAtIndex(0));
 
     // The stream keeps its settings; keys it was not given keep their defaults.
-    auto* photoSize = objectCast<Number>(read->stream()->valueForProperty(KRDPhotoSizeProperty).get());
+    auto* photoSize = objectCast<Number>(read->valueForProperty(KRDPhotoSizeProperty).get());
     ASSERT_TRUE(photoSize);
     EXPECT_EQ(photoSize->intValue(), 2);
     auto* indication = objectCast<Number>(read->stream()->valueForProperty(KRDShowCommentIndicationProperty).get());
@@ -257,12 +258,14 @@ TEST(RZMediaGridArchiveTest, ATemplateGridStaysATemplateAndAStoredPlaceholderMar
     const Ref<RZMediaGridInfo> real = gridWithTwoPictures(plain);
     ASSERT_TRUE(real && !real->isPlaceholder());
     plain.storage().addDrawable(real.get(), 1, nullptr);
+    real->setValue(Number::fromBool(false), KRDShowSubscribeProperty);
     ReadBack marked(writePage(plain), [](xmlNodePtr element) {
         ASSERT_TRUE(element);
         xmlSetProp(element, BAD_CAST "placeholder", BAD_CAST "true");
     });
     ASSERT_TRUE(marked.grid());
     EXPECT_TRUE(marked.grid()->isPlaceholder());
+    EXPECT_TRUE(marked.grid()->hidesSubscribe());
 }
 
 TEST(RZMediaGridArchiveTest, StoredFormsWithPartsMissing)
