@@ -323,3 +323,29 @@ TEST(RZMediaGridArchiveTest, StoredFormsWithPartsMissing)
             EXPECT_EQ(read->entryAtIndex(0)->descriptionString(), QString::fromUtf8("Quay \xE2\x80\x94 & <evening>"));
     }
 }
+
+TEST(RZMediaGridArchiveTest, SettingsChangedOnThePageAreUndoneExceptShowingAllEntries)
+{
+    GridArchivePage page;
+    const Ref<RZMediaGridInfo> grid = gridWithTwoPictures(page);
+    ASSERT_TRUE(grid);
+    page.storage().addDrawable(grid.get(), 1, nullptr);
+    ASSERT_TRUE(grid->undoManager());
+    KRUUndoManager& undo = page.model->undo();
+    undo.enableUndoRegistration();
+    undo.beginUndoGrouping();
+    grid->setValue(Number::fromUnsignedInt(12), KRDEntriesPerPageProperty);
+    grid->setValue(Number::fromBool(false), KRDShowSubscribeProperty);
+    grid->setValue(Number::fromBool(true), KRDShowAllEntriesProperty);
+    grid->setValue(Number::fromInt(3), KRDPhotoSizeProperty);
+    undo.endUndoGrouping();
+    ASSERT_EQ(grid->entriesPerPageCount(), 12u);
+
+    undo.undo();
+    EXPECT_EQ(grid->entriesPerPageCount(), 50u);
+    EXPECT_FALSE(grid->hidesSubscribe());
+    EXPECT_TRUE(grid->showsAllEntries()) << "not undoable";
+    const Ref<Number> photoSize = objectCast<Number>(grid->valueForProperty(KRDPhotoSizeProperty));
+    ASSERT_TRUE(photoSize);
+    EXPECT_EQ(photoSize->intValue(), 0);
+}
