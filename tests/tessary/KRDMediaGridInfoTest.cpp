@@ -15,8 +15,9 @@ TEST(KRDMediaGridInfoTest, ItsOwnAndItsStreamsPropertiesAreReadAndWritten)
     const Ref<KRDMutableArrayMediaStream> stream = KRDMutableArrayMediaStream::initWithStylesheet(nullptr);
     const Ref<KRDAffineGeometry> geometry = KRDAffineGeometry::create(Size::make(300, 200), Size::make(300, 200), true,
                                                                       false, Point::make(0, 0), 0, false, false);
+    const Ref<KRDMediaGridStyle> style = KRDMediaGridStyle::defaultStyle();
     const Ref<KRDMediaGridInfo> grid
-        = KRDMediaGridInfo::mediaGridForStream(stream.get(), Range::make(0, 0), geometry.get(), KRDMediaGridStyle::defaultStyle().get());
+        = KRDMediaGridInfo::mediaGridForStream(stream.get(), Range::make(0, 0), geometry.get(), style.get());
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->valueForProperty(KRDMediaStreamProperty).get(), stream.get());
 

@@ -138,10 +138,9 @@ TEST(KRDMutableArrayMediaStreamTest, ItsStylesheetPropertiesAndPlaceholderMarkAr
         int value;
     };
     // The keys written come back; one a stored stream lacks takes its default.
-    const QByteArray withoutContributor = QString::fromUtf8(text)
-                                              .remove(QRegularExpression(QStringLiteral(
-                                                  "<kra:pair><kra:key kra:string=\"showContributor\"[^/]*/><kra:value[^/]*/></kra:pair>")))
-                                              .toUtf8();
+    const QRegularExpression contributorPair(
+        QStringLiteral("<kra:pair><kra:key kra:string=\"showContributor\"[^/]*/><kra:value[^/]*/></kra:pair>"));
+    const QByteArray withoutContributor = QString::fromUtf8(text).remove(contributorPair).toUtf8();
     ASSERT_NE(withoutContributor, text) << text.toStdString();
     const Ref<KRDMutableArrayMediaStream> older = tessarytest::readArchived<KRDMutableArrayMediaStream>(withoutContributor);
     ASSERT_TRUE(older);

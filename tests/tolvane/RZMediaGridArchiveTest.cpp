@@ -283,7 +283,9 @@ TEST(RZMediaGridArchiveTest, StoredFormsWithPartsMissing)
         xmlFreeNode(child);
     };
     auto streamOf = [](xmlNodePtr element) { return childElement(element, "picture-stream"); };
-    auto firstEntry = [&](xmlNodePtr element) { return childElement(childElement(streamOf(element), "entries"), "picture-stream-entry"); };
+    auto firstEntry = [&](xmlNodePtr element) {
+        return childElement(childElement(streamOf(element), "entries"), "picture-stream-entry");
+    };
 
     struct Case {
         const char* name;
