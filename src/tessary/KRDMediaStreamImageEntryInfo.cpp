@@ -49,6 +49,8 @@ void KRDMediaStreamImageEntryInfo::encodeWithXMLArchiver(KRAXMLArchiver& archive
     KRDMediaStreamEntryInfo::encodeWithXMLArchiver(archiver, node, version);
     if (KREData* data = mImageBinary ? mImageBinary->data() : nullptr)
         archiver.encodeObjectAsChildOf(data, node, "image-data", KeyrackNamespace);
+    if (mThumbnailBinary && mShouldArchiveThumbnail)
+        archiver.encodeObjectAsChildOf(mThumbnailBinary.get(), node, "thumbnail", KeyrackNamespace);
 }
 
 Ref<Object> KRDMediaStreamImageEntryInfo::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node,
@@ -68,6 +70,11 @@ Ref<Object> KRDMediaStreamImageEntryInfo::initWithXMLUnarchiver(KRAXMLUnarchiver
     if (!mImageBinary) {
         KRULog(10, "initializing image stream entry, could not get image data; returning nil");
         return nullptr;
+    }
+    if (xmlNodePtr thumbnailNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "thumbnail")) {
+        mThumbnailBinary
+            = objectCast<KRRImageBinary>(unarchiver.createObjectOfClass(&KRRImageBinary::staticClass(), thumbnailNode));
+        mShouldArchiveThumbnail = mThumbnailBinary != nullptr;
     }
     return Ref<Object>::retain(this);
 }

@@ -8,7 +8,8 @@ class KRSStyle;
 
 /// A picture entry of a media stream. In an archive ("picture-stream-entry") it writes the
 /// picture's data file as an "image-data" child after the entry's own part; an older "binary"
-/// child (a whole image binary) is read too. An entry without a picture is no entry.
+/// child (a whole image binary) is read too, and a stored "thumbnail" is kept and written again.
+/// An entry without a picture is no entry.
 class KRDMediaStreamImageEntryInfo : public KRDMediaStreamEntryInfo {
     TV_OBJECT(KRDMediaStreamImageEntryInfo)
 public:
@@ -19,6 +20,8 @@ public:
 
     KRRImageBinary* imageBinary() const noexcept { return mImageBinary.get(); }
     KREDataManager* dataManager() const noexcept { return mDataManager; }
+    /// The small picture kept with the entry; none unless one was stored.
+    KRRImageBinary* thumbnailBinary() const noexcept { return mThumbnailBinary.get(); }
 
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
@@ -29,6 +32,8 @@ protected:
 
 private:
     Ref<KRRImageBinary> mImageBinary;
+    Ref<KRRImageBinary> mThumbnailBinary;
+    bool mShouldArchiveThumbnail = false;
     // The document's, which outlives its entries.
     KREDataManager* mDataManager = nullptr;
 };

@@ -127,3 +127,40 @@ TEST(KRDMediaStreamEntryInfoTest, AnEntryWithoutItsCaptionOrItsPictureIsNoEntry)
         EXPECT_FALSE(tessarytest::readArchived<KRDMediaStreamImageEntryInfo>(without)) << without.toStdString();
     }
 }
+
+TEST(KRDMediaStreamEntryInfoTest, AnOlderWholePictureAndAStoredThumbnailAreRead)
+{
+    const Ref<KRDMediaStreamImageEntryInfo> entry = captionedEntry(5, QStringLiteral("Pier"));
+    ASSERT_TRUE(entry);
+    const QString text
+        = QString::fromUtf8(tessarytest::writeArchivedObject(*entry, "picture-stream-entry", kCurrentVersion));
+    const QRegularExpression picture(QStringLiteral("<kr:image-data ([^>]*)/>"));
+    const QRegularExpressionMatch data = picture.match(text);
+    ASSERT_TRUE(data.hasMatch()) << text.toStdString();
+    const QString attributes = data.captured(1);
+    const QString dataID
+        = QRegularExpression(QStringLiteral("kra:ID=\"([^\"]+)\"")).match(attributes).captured(1);
+    ASSERT_FALSE(dataID.isEmpty()) << attributes.toStdString();
+    // The older form held the whole image binary; a thumbnail is an image binary of its own.
+    const QString wholePicture = QStringLiteral("<kr:binary kra:ID=\"KRRImageBinary-9\"><kr:data %1/></kr:binary>"
+                                                "<kr:thumbnail kra:ID=\"KRRImageBinary-8\">"
+                                                "<kr:size kra:w=\"2\" kra:h=\"1\"/><kr:data-ref kra:IDREF=\"%2\"/>"
+                                                "</kr:thumbnail>")
+                                     .arg(attributes, dataID);
+    const QString older = QString(text).replace(picture, wholePicture);
+    ASSERT_NE(older, text);
+    const Ref<KRDMediaStreamImageEntryInfo> read
+        = tessarytest::readArchived<KRDMediaStreamImageEntryInfo>(older.toUtf8());
+    ASSERT_TRUE(read) << older.toStdString();
+    ASSERT_TRUE(read->imageBinary() && read->imageBinary()->data());
+    EXPECT_EQ(read->imageBinary()->data()->displayName(), QStringLiteral("e.png"));
+    EXPECT_EQ(read->descriptionString(), QStringLiteral("Pier"));
+    ASSERT_TRUE(read->thumbnailBinary());
+
+    // Written again, the picture takes the current form and the thumbnail stays.
+    const QByteArray again = tessarytest::writeArchivedObject(*read, "picture-stream-entry", kCurrentVersion);
+    EXPECT_TRUE(again.contains("<kr:image-data")) << again.toStdString();
+    EXPECT_FALSE(again.contains("<kr:binary")) << again.toStdString();
+    EXPECT_TRUE(again.contains("<kr:thumbnail")) << again.toStdString();
+    EXPECT_FALSE(text.contains("<kr:thumbnail")) << "an entry without one writes none";
+}
