@@ -4,6 +4,7 @@
 #include "RZChildDocument.h"
 #include "RZDomainModel.h"
 #include "RZGraphicStyleAdditions.h"
+#include "RZMediaGridInfo.h"
 #include "RZMediaInfo.h"
 #include "RZNavigationBarInfo.h"
 #include "RZNavigationBarItemStyle.h"
@@ -44,6 +45,7 @@ void RZInitArchivingClassToElementNameMappings()
         RZMediaInfo::registerClass();
         RZBadgeInfo::registerClasses();
         RZSearchFieldInfo::registerClass();
+        RZMediaGridInfo::registerClass();
         // Reading a stylesheet asks for the default style identifiers of the drawables.
         RZInstallGraphicStyleAdditions();
         RZInstallStylesheetAdditions();

@@ -12,10 +12,22 @@ class KREDataManager;
 class KRDMediaStreamEntryInfo;
 class KRDMutableArrayMediaStream;
 
+// The grid's own properties.
+extern const QString KRDMediaStreamProperty;    // "mediaStream": the stream (read only here)
+extern const QString KRDEntriesPerPageProperty; // "entriesPerPage": unsigned
+extern const QString KRDShowAllEntriesProperty; // "showAllEntries": boolean; not undoable
+extern const QString KRDShowSubscribeProperty;  // "showSubscribe": boolean, the inverse of hide-subscribe
+
 /// A grid of pictures and movies laid out in rows and columns: the entries of one media stream,
 /// a slice of it (its range) at a time. Its style (`KRDMediaGridStyle`) gives the column count,
 /// spacing and captions. So far it is the model of a grid placed by the program: entries come in
 /// through it, it keeps the placeholder state of template grids and fits itself into a region.
+///
+/// In an archive it is a "picture-matrix" element: the drawable's part, its range as a "range"
+/// value, its stream as a child named after the stream's class, the set-aside samples of a
+/// template grid as "placeholder-entries", and the attributes "entries-per-page" and (only when
+/// set) "hide-subscribe". A grid read back shows its whole stream; one without a stream or a
+/// range is no grid.
 class KRDMediaGridInfo : public KRDDrawableInfo {
     TV_OBJECT(KRDMediaGridInfo)
 public:
@@ -41,6 +53,12 @@ public:
     /// The stream's entry at the range's location plus the index; none past the range.
     KRDMediaStreamEntryInfo* entryAtIndex(std::uint32_t index) const;
     std::uint32_t entriesPerPageCount() const noexcept { return mEntriesPerPage; }
+    /// How many entries a page of a grid read without the attribute shows.
+    static constexpr std::uint32_t kArchivedDefaultEntriesPerPage = 99;
+    /// Whether the grid's page offers no subscription to its pictures.
+    bool hidesSubscribe() const noexcept { return mHideSubscribe; }
+    /// The samples a template grid set aside when real entries replaced them; none otherwise.
+    const MutableArray* placeholderEntries() const noexcept { return mPlaceholderEntries.get(); }
 
     // Style values; a style without them is reported.
     /// "columnCount"; 0 counts as 1.
@@ -69,6 +87,16 @@ public:
     /// grid takes the container's width (its height is kept).
     void fitInContainerSize(Size size);
 
+    /// The grid's own properties, then its stream's, then the drawable's.
+    Ref<Object> valueForProperty(const QString& key) const override;
+    /// Entries per page, subscription and the stream's properties register their undo on the
+    /// drawable's undo manager; every change ends in the grid's change notification.
+    void setValue(Ref<Object> value, const QString& key) override;
+    bool showsAllEntries() const noexcept { return mShowAllEntries; }
+
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+
 protected:
     KRDMediaGridInfo();
     ~KRDMediaGridInfo() override;
@@ -86,5 +114,7 @@ private:
     Ref<KRDMutableArrayMediaStream> mStream;
     Range mRange;
     std::uint32_t mEntriesPerPage = kDefaultEntriesPerPage;
+    bool mHideSubscribe = false;
+    bool mShowAllEntries = false;
     Ref<MutableArray> mPlaceholderEntries;
 };

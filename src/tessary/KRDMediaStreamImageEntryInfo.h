@@ -6,7 +6,10 @@ class KREDataManager;
 class KRRImageBinary;
 class KRSStyle;
 
-/// A picture entry of a media stream.
+/// A picture entry of a media stream. In an archive ("picture-stream-entry") it writes the
+/// picture's data file as an "image-data" child after the entry's own part; an older "binary"
+/// child (a whole image binary) is read too, and a stored "thumbnail" is kept and written again.
+/// An entry without a picture is no entry.
 class KRDMediaStreamImageEntryInfo : public KRDMediaStreamEntryInfo {
     TV_OBJECT(KRDMediaStreamImageEntryInfo)
 public:
@@ -16,6 +19,12 @@ public:
                                                                  KRSStyle* paragraphStyle, KREDataManager* dataManager);
 
     KRRImageBinary* imageBinary() const noexcept { return mImageBinary.get(); }
+    KREDataManager* dataManager() const noexcept { return mDataManager; }
+    /// The small picture kept with the entry; none unless one was stored.
+    KRRImageBinary* thumbnailBinary() const noexcept { return mThumbnailBinary.get(); }
+
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
 
 protected:
     KRDMediaStreamImageEntryInfo() = default;
@@ -23,6 +32,8 @@ protected:
 
 private:
     Ref<KRRImageBinary> mImageBinary;
-    Ref<KRSStyle> mLayoutStyle;
-    Ref<KRSStyle> mParagraphStyle;
+    Ref<KRRImageBinary> mThumbnailBinary;
+    bool mShouldArchiveThumbnail = false;
+    // The document's, which outlives its entries.
+    KREDataManager* mDataManager = nullptr;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Object.h"
+#include "KRDBaseMediaStream.h"
+
+#include <QString>
 
 #include <cstdint>
 
@@ -12,10 +14,22 @@ class KRSStyle;
 class KRSStylesheet;
 class MutableArray;
 
+// The stream's properties (defaults in brackets).
+extern const QString KRDShowCommentIndicationProperty;   // "showCommentIndication" (YES)
+extern const QString KRDAllowCommentAttachmentsProperty; // "allowCommentAttachments" (NO)
+extern const QString KRDAllowCommentsProperty;           // "allowComments" (NO)
+extern const QString KRDPhotoSizeProperty;               // "photoSize" (0)
+extern const QString KRDShowContributorProperty;         // "showContributor" (YES)
+extern const QString KRDAllowContributionProperty;       // "allowContribution" (NO)
+/// Archiver metadata: when a true number, the entries are kept elsewhere and not written.
+extern const QString kMDArchiveExternalStreamEntries;    // "MDArchiveExternalStreamEntries"
+
 /// An ordered stream of media entries held in the document: the stream of a picture grid placed
 /// on a page. It holds at most 500 entries and may be marked as a template's placeholder samples.
-/// So far it takes pictures; undo, observers and movies come with the grid's editing.
-class KRDMutableArrayMediaStream : public Object {
+/// So far it takes pictures; undo, observers and movies come with the grid's editing. In an
+/// archive it is a "picture-stream" element: the base part, "placeholder" when set, and the
+/// entries as an "entries" child.
+class KRDMutableArrayMediaStream : public KRDBaseMediaStream {
     TV_OBJECT(KRDMutableArrayMediaStream)
 public:
     static constexpr std::uint32_t kMaximumEntryCount = 500;
@@ -23,7 +37,6 @@ public:
     /// An empty stream of the stylesheet (held).
     static Ref<KRDMutableArrayMediaStream> initWithStylesheet(KRSStylesheet* stylesheet);
 
-    KRSStylesheet* stylesheet() const noexcept { return mStylesheet.get(); }
     std::uint32_t entryCount() const;
     /// The entry at the index; none past the end.
     KRDMediaStreamEntryInfo* entryAtIndex(std::uint32_t index) const;
@@ -43,12 +56,20 @@ public:
     bool isPlaceholder() const noexcept { return mIsPlaceholder; }
     void setIsPlaceholder(bool placeholder) noexcept { mIsPlaceholder = placeholder; }
 
+    /// The entries of an entry list element: a member that cannot be read (an entry without
+    /// its caption or its picture) is logged and left out, rather than losing the whole list.
+    static Ref<MutableArray> readEntryList(KRAXMLUnarchiver& unarchiver, xmlNodePtr node);
+
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+
 protected:
     KRDMutableArrayMediaStream() = default;
     ~KRDMutableArrayMediaStream() override;
+    Ref<Set> pProperties() const override;
+    Ref<Dictionary> pDefaultPropertyValues() const override;
 
 private:
-    Ref<KRSStylesheet> mStylesheet;
     Ref<MutableArray> mEntries;
     bool mIsPlaceholder = false;
 };

@@ -1,16 +1,25 @@
 #include "KRDMutableArrayMediaStream.h"
 
 #include "KRDMediaStreamImageEntryInfo.h"
+#include "TessaryArchiveTestSupport.h"
 
 #include "KRRImageBinary.h"
+
+#include "KRSArchiving.h"
+#include "KRSStylesheet.h"
+
+#include "KRArchivingUtils.h"
+#include "KRAXMLArchiver.h"
 
 #include "Exception.h"
 #include "IndexSet.h"
 #include "MutableArray.h"
+#include "Number.h"
 #include "String.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -103,4 +112,59 @@ TEST(KRDMutableArrayMediaStreamTest, PicturesBecomeEntriesAndOtherObjectsAreSkip
     EXPECT_EQ(limited->count(), 1u);
     EXPECT_FALSE(stream->entriesForPasteboardObjects(*objects, nullptr, nullptr, nullptr, 0));
     EXPECT_FALSE(stream->entriesForPasteboardObjects(*Array::make(), nullptr, nullptr, nullptr, 5));
+}
+
+TEST(KRDMutableArrayMediaStreamTest, ItsStylesheetPropertiesAndPlaceholderMarkAreArchived)
+{
+    tessarytest::ensureTessaryArchiving();
+    if (!kraxmlHasNameForClass(KRSStylesheet::staticClass()))
+        KRSInitArchivingClassToElementNameMappings();
+    const Ref<KRSStylesheet> sheet = KRSStylesheet::make();
+    const Ref<KRDMutableArrayMediaStream> stream = KRDMutableArrayMediaStream::initWithStylesheet(sheet.get());
+    stream->setValueForProperty(Number::fromInt(1), KRDPhotoSizeProperty);
+    stream->setValueForProperty(Number::fromBool(true), KRDAllowCommentsProperty);
+    stream->setIsPlaceholder(true);
+    const QByteArray text = tessarytest::writeArchivedObject(*stream, "picture-stream", 92008102400ULL);
+    EXPECT_TRUE(text.contains("kr:placeholder=\"true\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<kr:entries")) << "an empty list is still written";
+
+    const Ref<KRDMutableArrayMediaStream> read = tessarytest::readArchived<KRDMutableArrayMediaStream>(text);
+    ASSERT_TRUE(read) << text.toStdString();
+    EXPECT_TRUE(read->isPlaceholder());
+    EXPECT_EQ(read->entryCount(), 0u);
+    ASSERT_TRUE(read->stylesheet());
+    struct Expected {
+        const QString& key;
+        int value;
+    };
+    // The keys written come back; one a stored stream lacks takes its default.
+    const QRegularExpression contributorPair(
+        QStringLiteral("<kra:pair><kra:key kra:string=\"showContributor\"[^/]*/><kra:value[^/]*/></kra:pair>"));
+    const QByteArray withoutContributor = QString::fromUtf8(text).remove(contributorPair).toUtf8();
+    ASSERT_NE(withoutContributor, text) << text.toStdString();
+    const Ref<KRDMutableArrayMediaStream> older = tessarytest::readArchived<KRDMutableArrayMediaStream>(withoutContributor);
+    ASSERT_TRUE(older);
+    for (const Expected& expected : {Expected{KRDPhotoSizeProperty, 1}, Expected{KRDAllowCommentsProperty, 1},
+                                     Expected{KRDShowContributorProperty, 1}, Expected{KRDAllowContributionProperty, 0},
+                                     Expected{KRDShowCommentIndicationProperty, 1}}) {
+        SCOPED_TRACE(expected.key.toStdString());
+        for (KRDMutableArrayMediaStream* candidate : {read.get(), older.get()}) {
+            const Ref<Number> value = objectCast<Number>(candidate->valueForProperty(expected.key));
+            ASSERT_TRUE(value);
+            EXPECT_EQ(value->intValue(), expected.value);
+        }
+    }
+
+    // Entries kept elsewhere are not written; a stream without its stylesheet is no stream.
+    const QByteArray external = tessarytest::writeArchivedObject(
+        *stream, "picture-stream", 92008102400ULL,
+        [](KRAXMLArchiver& archiver) { archiver.setMetadata(Number::fromBool(true), kMDArchiveExternalStreamEntries); });
+    EXPECT_FALSE(external.contains("<kr:entries")) << external.toStdString();
+    const QByteArray withoutSheet
+        = QString::fromUtf8(text)
+              .remove(QRegularExpression(QStringLiteral("<kr:stylesheet[ >].*</kr:stylesheet>"),
+                                         QRegularExpression::DotMatchesEverythingOption))
+              .toUtf8();
+    ASSERT_NE(withoutSheet, text);
+    EXPECT_FALSE(tessarytest::readArchived<KRDMutableArrayMediaStream>(withoutSheet));
 }

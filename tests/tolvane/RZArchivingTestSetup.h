@@ -10,6 +10,8 @@
 #include "KRDGraphicStyle.h"
 #include "KRRArchiving.h"
 #include "KRRStroke.h"
+#include "KRSArchiving.h"
+#include "KRSStylesheet.h"
 #include "KRWPArchivingAdditions.h"
 
 #include "KRACommon.h"
@@ -29,6 +31,9 @@ inline void ensureSiteArchiving()
             KRRInitArchivingClassToElementNameMappings(true);
         if (!kraxmlHasNameForClass(KRDGraphicStyle::staticClass()))
             KRDInitArchivingClassToElementNameMappings(true);
+        // Captions and text boxes write the stylesheet their text is styled in.
+        if (!kraxmlHasNameForClass(KRSStylesheet::staticClass()))
+            KRSInitArchivingClassToElementNameMappings();
         KRWPInitArchivingClassToElementNameMappings();
         KRAppInitArchivingClassToElementNameMappings();
         RZInitArchivingClassToElementNameMappings();

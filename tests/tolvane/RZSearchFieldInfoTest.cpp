@@ -21,6 +21,7 @@
 #include "String.h"
 #include "Number.h"
 #include "Set.h"
+#include "String.h"
 
 #include <QRegularExpression>
 
