@@ -1,8 +1,10 @@
 #include "KRDDrawableRep.h"
 
 #include "KRDAffineGeometry.h"
+#include "KRDAlignmentGuideRep.h"
 #include "KRDCanvas.h"
 #include "KRDDrawableInfo.h"
+#include "KRDGuideController.h"
 #include "KRDPageRep.h"
 #include "KRDRepNotificationHandler.h"
 
@@ -122,7 +124,17 @@ void KRDDrawableRep::offsetBy(Size delta)
 
 Ref<Array> KRDDrawableRep::dynamicGuides() const
 {
-    // Guides at the drawable's centres and edges are offered only when the guide settings ask
-    // for them; nothing on this side of the program turns them on, so the list stays empty.
-    return MutableArray::make();
+    // No canvas here lays its drawables out across pages, so the drawable-storage rectangle of
+    // the alignment bounds is the rectangle itself.
+    const Rect bounds = alignmentBounds();
+    Ref<MutableArray> guides = MutableArray::make();
+    if (KRDGuideController::shouldAlignCenters()) {
+        guides->addObject(KRDAlignmentGuideRep::dynamicGuideForRect(bounds, 1));
+        guides->addObject(KRDAlignmentGuideRep::dynamicGuideForRect(bounds, 4));
+    }
+    if (KRDGuideController::shouldAlignEdges()) {
+        for (const int edge : {0, 2, 3, 5})
+            guides->addObject(KRDAlignmentGuideRep::dynamicGuideForRect(bounds, edge));
+    }
+    return guides;
 }

@@ -78,8 +78,9 @@ public:
     /// position.
     virtual void offsetBy(Size delta);
 
-    /// The alignment guides the drawable offers to others while they are dragged; a new array.
-    /// None for a view that offers no guides.
+    /// The alignment guides the drawable offers to others while they are dragged, along its
+    /// alignment bounds: its centre lines, then its left, right, top and bottom edges, each when
+    /// the guide controller asks for them; a new array. None for a view that offers no guides.
     virtual Ref<Array> dynamicGuides() const;
     /// Whether guides of equal spacing and size are shown for the drawable.
     virtual bool shouldShowRelativeGuides() const { return true; }

@@ -1,9 +1,11 @@
 #include "KRDDrawableRep.h"
 
 #include "KRDAffineGeometry.h"
+#include "KRDAlignmentGuideRep.h"
 #include "KRDDrawableInfo.h"
 #include "KRDDrawableLayoutManager.h"
 #include "KRDGenericLayoutManager.h"
+#include "KRDGuideController.h"
 #include "KRDPageRep.h"
 
 #include "Array.h"
@@ -218,4 +220,51 @@ TEST(KRDDrawableRepTest, APlainViewMovesItsDrawableAndAnswersTheNeutralDecisions
     ASSERT_TRUE(guides);
     EXPECT_EQ(guides->count(), 0u);
     EXPECT_FALSE(rep->canSetColor());
+}
+
+TEST(KRDDrawableRepTest, AViewOffersGuidesAtItsCentresAndEdgesAsTheGuideControllerAsks)
+{
+    struct SwitchesOff {
+        ~SwitchesOff()
+        {
+            KRDGuideController::setShouldAlignCenters(false);
+            KRDGuideController::setShouldAlignEdges(false);
+        }
+    } restore;
+    // Bounds from (10.4, 20.6) to (20.4, 30.6): every guide sits at a rounded position.
+    const Ref<RepTestDrawable> drawable = RepTestDrawable::make(Point{10.4f, 20.6f});
+    const Ref<KRDDrawableRep> rep = KRDDrawableRep::repWithDrawableInfo(*drawable);
+    ASSERT_TRUE(rep);
+
+    const auto described = [&rep] {
+        QStringList guides;
+        const Ref<Array> array = rep->dynamicGuides();
+        for (std::size_t index = 0; array && index < array->count(); ++index) {
+            const auto* guide = objectCast<KRDAlignmentGuideRep>(array->objectAtIndex(index).get());
+            guides << (guide ? QStringLiteral("%1@%2[%3,%4]%5")
+                                   .arg(guide->guideType() == KRDAlignmentGuideRep::kVertical ? "x" : "y")
+                                   .arg(guide->offset())
+                                   .arg(guide->start())
+                                   .arg(guide->end())
+                                   .arg(guide->dynamic() ? "" : " persistent")
+                             : QStringLiteral("?"));
+        }
+        return guides.join(QLatin1Char(' '));
+    };
+
+    const struct {
+        bool centers, edges;
+        const char* guides;
+    } cases[] = {
+        {false, false, ""},
+        {true, false, "x@15[21,31] y@26[10,20]"},
+        {false, true, "x@10[21,31] x@20[21,31] y@21[10,20] y@31[10,20]"},
+        {true, true, "x@15[21,31] y@26[10,20] x@10[21,31] x@20[21,31] y@21[10,20] y@31[10,20]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.guides);
+        KRDGuideController::setShouldAlignCenters(c.centers);
+        KRDGuideController::setShouldAlignEdges(c.edges);
+        EXPECT_EQ(described(), QString::fromLatin1(c.guides));
+    }
 }
