@@ -16,6 +16,7 @@
 #include "KRSStyle.h"
 
 #include "BezierPath.h"
+#include "Color.h"
 #include "GraphicsContext.h"
 
 #include <mutex>
