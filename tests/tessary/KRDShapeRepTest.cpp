@@ -211,6 +211,8 @@ TEST(KRDShapeRepTest, AShapeViewIsEditableForItsTextOrFreeformPathWhileTheShapeM
         fixture.filled.get());
     ASSERT_TRUE(freeform);
     ASSERT_TRUE(fixture.line->isStraightLineShape());
+    ASSERT_TRUE(fixture.line->textFrame()) << "the line has text, which is still not edited in place";
+    ASSERT_FALSE(objectCast<KRDEditableBezierPathSource>(fixture.line->pathSource()));
 
     const struct {
         const char* what;
@@ -220,8 +222,7 @@ TEST(KRDShapeRepTest, AShapeViewIsEditableForItsTextOrFreeformPathWhileTheShapeM
         {"a shape with text", box.get(), true},
         {"a locked shape", locked.get(), false},
         {"a freeform shape", freeform.get(), true},
-        {"a straight line, whose text is not edited in place", fixture.line.get(),
-         objectCast<KRDEditableBezierPathSource>(fixture.line->pathSource()) != nullptr},
+        {"a straight line, whose text is not edited in place", fixture.line.get(), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
