@@ -43,6 +43,13 @@ std::uint32_t KRDConnectionLineRep::enabledKnobsWhenAttached(bool)
     return controller ? controller->enabledKnobs() : 0;
 }
 
+bool KRDConnectionLineRep::containsPoint(Point point, bool* clickedThrough) const
+{
+    if (clickedThrough)
+        *clickedThrough = false;
+    return KRDShapeRep::containsPoint(point, nullptr);
+}
+
 KRDConnectionLineInfo* KRDConnectionLineRep::connectionLineInfo() const
 {
     return objectCast<KRDConnectionLineInfo>(info());

@@ -4,6 +4,8 @@
 #include "Geometry.h"
 #include "Object.h"
 
+class Array;
+class Color;
 class GraphicsContext;
 class KRDCanvas;
 class KRDDrawableInfo;
@@ -34,7 +36,9 @@ public:
     virtual Rect alignmentBounds() const;
     /// A locked or redlined drawable cannot be changed through its view.
     bool isUserModifiable() const;
-    bool isEditable() const { return isUserModifiable(); }
+    /// Whether a click may begin editing the drawable's content in place; a plain drawable has
+    /// none to edit.
+    virtual bool isEditable() const { return false; }
 
     /// The side of a knob's square, in canvas units at scale 1.
     static constexpr float kKnobDimension = 7;
@@ -59,6 +63,35 @@ public:
     /// the base draws nothing.
     virtual void drawInContext(GraphicsContext& context) {}
 
+    // Hit tests, with points and rectangles in canvas coordinates.
+    /// Whether the point lies inside the drawable's natural rectangle as its geometry places it
+    /// (rotated, flipped and sheared as it is drawn).
+    virtual bool containsPoint(Point point) const;
+    /// The same question from a click. A view whose outline can be clicked through (an unfilled
+    /// shape) sets `clickedThrough`, when given, to whether the click went through; the base
+    /// leaves it untouched.
+    virtual bool containsPoint(Point point, bool* clickedThrough) const { return containsPoint(point); }
+    /// Whether the placed natural rectangle meets the rectangle.
+    virtual bool intersectsRect(const Rect& rect) const;
+
+    /// Moves the drawable by the distance, in canvas units; an undoable change of the info's
+    /// position.
+    virtual void offsetBy(Size delta);
+
+    /// The alignment guides the drawable offers to others while they are dragged, along its
+    /// alignment bounds: its centre lines, then its left, right, top and bottom edges, each when
+    /// the guide controller asks for them; a new array. None for a view that offers no guides.
+    virtual Ref<Array> dynamicGuides() const;
+    /// Whether guides of equal spacing and size are shown for the drawable.
+    virtual bool shouldShowRelativeGuides() const { return true; }
+    /// Whether a selected drawable is outlined. The base draws no rectangular border of its own,
+    /// so it outlines the selection.
+    virtual bool shouldDrawSelectionBorder() const { return true; }
+    /// Whether a colour dropped on the view changes the drawable, and the change itself; neither
+    /// in the base.
+    virtual bool canSetColor() const { return false; }
+    virtual void setColor(const Color* color) {}
+
 protected:
     KRDDrawableRep();
     ~KRDDrawableRep() override;
@@ -66,6 +99,10 @@ protected:
     virtual void initWithDrawableInfo(KRDDrawableInfo& info);
     /// The handler of the rep's own class; subclasses with a handler of their own answer it.
     virtual KRDRepNotificationHandler& classNotificationHandler() const { return notificationHandler(); }
+    /// A canvas point or rectangle in the coordinates of the info's page, where the info's
+    /// geometry lives.
+    Point pagePointForCanvasPoint(Point point) const;
+    Rect pageRectForCanvasRect(const Rect& rect) const;
 
 private:
     Ref<KRDDrawableInfo> m_info;

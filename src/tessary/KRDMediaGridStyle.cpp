@@ -1,5 +1,7 @@
 #include "KRDMediaGridStyle.h"
 
+#include "KRDDrawableInfo.h"
+
 #include "KRRShadow.h"
 #include "KRRStroke.h"
 

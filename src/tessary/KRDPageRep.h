@@ -25,6 +25,9 @@ public:
     Rect convertRectFromPage(const Rect& rect) const;
     /// A canvas rectangle in page coordinates.
     Rect convertRectToPage(const Rect& rect) const;
+    /// A page point in canvas coordinates, and back.
+    Point convertPointFromPage(Point point) const noexcept { return Point{point.x + m_pageOrigin.x, point.y + m_pageOrigin.y}; }
+    Point convertPointToPage(Point point) const noexcept { return Point{point.x - m_pageOrigin.x, point.y - m_pageOrigin.y}; }
 
 protected:
     KRDPageRep(KRDPageInfo* page, KRRCanvas* canvas);

@@ -1,8 +1,12 @@
 #include "KRDShapeRep.h"
 
 #include "KRDAffineGeometry.h"
+#include "KRDEditableBezierPathSource.h"
+#include "KRDPathSource.h"
+#include "KRDProxyLayerInfo.h"
 #include "KRDShapeInfo.h"
 #include "KRDShapeRepNotificationHandler.h"
+#include "KRDTexturedImageFill.h"
 
 #include "KRRCOWAffineTransform.h"
 #include "KRRLineEnd.h"
@@ -12,6 +16,7 @@
 #include "KRSStyle.h"
 
 #include "BezierPath.h"
+#include "Color.h"
 #include "GraphicsContext.h"
 
 #include <mutex>
@@ -57,11 +62,11 @@ Ref<KRRShape> KRDShapeRep::p_renderableShape() const
         outline->transformUsingAffineTransform(transform->transformStruct());
     Ref<KRRShape> renderable = KRRShape::shapeWithBezierPath(outline.get());
     if (KRSStyle* style = shape->style()) {
+        // A renderable starts out filled and stroked; a shape without either must not be drawn
+        // or hit as if it had them.
         Ref<Object> fill = style->valueForProperty(KRDFillProperty);
-        if (fill && fill != KRSStyle::nullValue())
-            renderable->setFill(fill.get());
-        if (auto stroke = objectCast<KRRStroke>(style->valueForProperty(KRDStrokeProperty)))
-            renderable->setStroke(stroke.get());
+        renderable->setFill(fill && fill != KRSStyle::nullValue() ? fill.get() : nullptr);
+        renderable->setStroke(objectCast<KRRStroke>(style->valueForProperty(KRDStrokeProperty)).get());
         if (auto head = objectCast<KRRLineEnd>(style->valueForProperty(KRDHeadLineEndProperty)))
             renderable->setHeadLineEnd(head.get());
         if (auto tail = objectCast<KRRLineEnd>(style->valueForProperty(KRDTailLineEndProperty)))
@@ -82,4 +87,96 @@ void KRDShapeRep::drawInContext(GraphicsContext& context)
 {
     if (Ref<KRRShape> renderable = p_renderableShape())
         renderable->renderLayeredIntoContext(context);
+}
+
+bool KRDShapeRep::containsPoint(Point point) const
+{
+    const Ref<KRRShape> renderable = p_renderableShape();
+    return renderable && renderable->containsPoint(pagePointForCanvasPoint(point));
+}
+
+bool KRDShapeRep::containsPoint(Point point, bool* clickedThrough) const
+{
+    const bool contains = containsPoint(point);
+    if (clickedThrough) {
+        const Ref<KRRShape> renderable = contains ? nullptr : p_renderableShape();
+        *clickedThrough = renderable && renderable->transformedPathContainsPoint(pagePointForCanvasPoint(point));
+    }
+    return contains;
+}
+
+bool KRDShapeRep::intersectsRect(const Rect& rect) const
+{
+    const Ref<KRRShape> renderable = p_renderableShape();
+    return renderable && renderable->intersectsRect(pageRectForCanvasRect(rect));
+}
+
+bool KRDShapeRep::isEditable() const
+{
+    KRDShapeInfo* shape = shapeInfo();
+    if (!shape || !isUserModifiable())
+        return false;
+    // A layer that stands for one kept elsewhere shows its drawables without letting them be
+    // edited here.
+    if (dynamic_cast<KRDProxyLayerInfo*>(shape->layer()))
+        return false;
+    // Text frames are editable unless made read-only, which no frame is yet.
+    if (shape->textFrame() && !shape->isStraightLineShape())
+        return true;
+    return objectCast<KRDEditableBezierPathSource>(shape->pathSource()) != nullptr;
+}
+
+bool KRDShapeRep::shouldDrawSelectionBorder() const
+{
+    KRDShapeInfo* shape = shapeInfo();
+    if (shape && shape->isLineShape())
+        return false;
+    KRDPathSource* source = shape ? shape->pathSource() : nullptr;
+    return !(source && source->isRectangular());
+}
+
+bool KRDShapeRep::canSetColor() const
+{
+    KRDShapeInfo* shape = shapeInfo();
+    if (!shape || !isUserModifiable())
+        return false;
+    // The colour of a text box goes to its text, through the text's own controller, which this
+    // view does not reach yet: refusing keeps the drop from colouring the box's fill instead.
+    if (shape->canAutoSize())
+        return false;
+    if (shape->isLineShape())
+        return shape->valueForProperty(KRDStrokeProperty) && shape->canMutateProperty(KRDStrokeProperty);
+    return shape->canMutateProperty(KRDFillProperty);
+}
+
+void KRDShapeRep::setColor(const Color* color)
+{
+    KRDShapeInfo* shape = shapeInfo();
+    if (!shape || shape->canAutoSize())
+        return;
+    Ref<Color> given = Ref<Color>::retain(const_cast<Color*>(color));
+    if (shape->isLineShape()) {
+        const Ref<KRRStroke> stroke = objectCast<KRRStroke>(shape->valueForProperty(KRDStrokeProperty));
+        if (!stroke)
+            return;
+        Ref<KRRStroke> colored = objectCast<KRRStroke>(stroke->copy());
+        colored->setColor(color);
+        shape->setValue(Ref<Object>(colored), KRDStrokeProperty);
+        return;
+    }
+    const Ref<KRDTexturedImageFill> texture = objectCast<KRDTexturedImageFill>(shape->valueForProperty(KRDFillProperty));
+    if (!texture) {
+        shape->setValue(Ref<Object>(given), KRDFillProperty);
+        return;
+    }
+    // The picture keeps showing through the tint: a tint takes the alpha of the one it replaces,
+    // and an opaque colour given to an untinted picture is laid over it at half strength.
+    Ref<Color> tint = given;
+    if (given && texture->color())
+        tint = given->withAlphaComponent(texture->color()->alphaComponent());
+    else if (given && given->alphaComponent() == 1)
+        tint = given->withAlphaComponent(0.5f);
+    Ref<KRDTexturedImageFill> tinted = objectCast<KRDTexturedImageFill>(texture->copy());
+    tinted->setColor(tint.get());
+    shape->setValue(Ref<Object>(tinted), KRDFillProperty);
 }

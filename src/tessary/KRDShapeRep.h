@@ -21,6 +21,22 @@ public:
     Rect erasableBounds() const override;
     void drawInContext(GraphicsContext& context) override;
 
+    /// Hits the shape as it is drawn: inside its fill, or near its outline and stroke.
+    bool containsPoint(Point point) const override;
+    /// A click inside an unfilled closed outline misses the shape but goes through it: then
+    /// `clickedThrough`, when given, is set.
+    bool containsPoint(Point point, bool* clickedThrough) const override;
+    bool intersectsRect(const Rect& rect) const override;
+    /// A shape whose text or freeform path can be edited in place, while it may be changed at all.
+    bool isEditable() const override;
+    /// Lines and rectangles need no selection outline beyond their knobs and border.
+    bool shouldDrawSelectionBorder() const override;
+    /// A dropped colour colours a line's stroke and any other shape's fill (tinting a textured
+    /// image fill); a shape that grows with its text would colour the text, which its view cannot
+    /// change yet.
+    bool canSetColor() const override;
+    void setColor(const Color* color) override;
+
     /// Starts and stops editing the shape's text in this view.
     void beginEditingTextFrame() noexcept { m_editingTextFrame = true; }
     void endEditingTextFrame() noexcept { m_editingTextFrame = false; }

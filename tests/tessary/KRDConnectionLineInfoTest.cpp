@@ -429,3 +429,49 @@ TEST(KRDConnectionLineInfoTest, TheLinesViewOffersItsKnobsAndColoursItsStroke)
     EXPECT_EQ(stroke->width(), 3.0f) << "only the colour changes";
     EXPECT_EQ(stroke->strokeMask(), 2u);
 }
+
+TEST(KRDConnectionLineInfoTest, TheLinesViewNeverMovesItAndHitsItAsItsShape)
+{
+    ConnectionLineFixture fixture;
+    Ref<KRDShapeInfo> first = fixture.box(Point{0, 0});
+    Ref<KRDShapeInfo> second = fixture.box(Point{0, 200});
+    Ref<KRDConnectionLineInfo> line = fixture.line();
+    ASSERT_TRUE(first && second && line);
+    line->setValue(KRRStroke::strokeWithColor(Color::black().get(), 2), KRDStrokeProperty);
+    Ref<KRDConnectionInfo> record = KRDConnectionInfo::initWithInfo1(first.get(), second.get(), line.get());
+    Ref<KRDConnectionLineRep> rep
+        = objectCast<KRDConnectionLineRep>(KRDDrawableRep::repWithDrawableInfo(line->preferredRepClass(), *line));
+    ASSERT_TRUE(rep);
+
+    const Ref<KRDAffineGeometry> routed = line->relativeGeometry();
+    rep->offsetBy(Size{30, 40});
+    EXPECT_TRUE(line->relativeGeometry()->isEqual(routed.get())) << "the line follows its drawables only";
+
+    // Drawn from the bottom of the first box down to the top of the second, along x = 20.
+    const struct {
+        const char* what;
+        Point point;
+        bool contains;
+    } cases[] = {
+        {"on the line", {20, 100}, true},
+        {"beside the line", {24, 100}, true},
+        {"far from the line", {200, 100}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool through = true;
+        EXPECT_EQ(rep->containsPoint(c.point, &through), c.contains);
+        EXPECT_FALSE(through) << "a click never goes through a line";
+        EXPECT_EQ(rep->containsPoint(c.point), c.contains) << "the shape's own hit test";
+        EXPECT_EQ(rep->containsPoint(c.point, nullptr), c.contains);
+    }
+    EXPECT_TRUE(rep->intersectsRect(Rect::makeXYWH(10, 90, 20, 20)));
+    EXPECT_FALSE(rep->intersectsRect(Rect::makeXYWH(100, 90, 20, 20)));
+
+    EXPECT_FALSE(rep->isEditable());
+    EXPECT_FALSE(rep->dynamicGuides());
+    EXPECT_FALSE(rep->shouldShowRelativeGuides());
+    EXPECT_FALSE(rep->shouldDrawSelectionBorder());
+    KRDDrawableRep& asView = *rep;
+    EXPECT_TRUE(asView.canSetColor()) << "the canvas asks through the base view";
+}

@@ -1,10 +1,14 @@
 #include "KRDDrawableRep.h"
 
 #include "KRDAffineGeometry.h"
+#include "KRDAlignmentGuideRep.h"
 #include "KRDDrawableInfo.h"
 #include "KRDDrawableLayoutManager.h"
 #include "KRDGenericLayoutManager.h"
+#include "KRDGuideController.h"
+#include "KRDPageRep.h"
 
+#include "Array.h"
 #include "Exception.h"
 #include "TestSupport.h"
 
@@ -156,4 +160,111 @@ TEST(KRDDrawableRepTest, RepsSortByTheirDrawablesFromTopToBottomThenLeftToRight)
     EXPECT_EQ(reps[0]->info()->position(), Point::make(0, 5));
     EXPECT_EQ(reps[1]->info()->position(), Point::make(10, 5));
     EXPECT_EQ(reps[2]->info()->position(), Point::make(0, 20));
+}
+
+TEST(KRDDrawableRepTest, APlainViewHitsTheRectangleItsGeometryPlaces)
+{
+    // A 10 × 10 drawable at (100, 100) turned by 45 degrees about its centre (105, 105): a
+    // diamond whose corners lie about 7.07 from the centre along the axes.
+    const Ref<RepTestDrawable> drawable = RepTestDrawable::make(Point{100, 100});
+    drawable->setAngleAboutFixedPointInDegrees(45);
+    const Ref<KRDDrawableRep> rep = KRDDrawableRep::repWithDrawableInfo(*drawable);
+    ASSERT_TRUE(rep);
+
+    const struct {
+        const char* what;
+        Point point;
+        bool contains;
+    } cases[] = {
+        {"the centre", {105, 105}, true},
+        {"beyond the unturned square, inside the diamond", {111.5f, 105}, true},
+        {"a corner of the unturned square, outside the diamond", {100.5f, 100.5f}, false},
+        {"beyond the diamond's corner", {112.5f, 105}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rep->containsPoint(c.point), c.contains);
+        bool untouched = true;
+        EXPECT_EQ(rep->containsPoint(c.point, &untouched), c.contains);
+        EXPECT_TRUE(untouched) << "a plain view never says a click went through";
+    }
+    EXPECT_TRUE(rep->intersectsRect(Rect::makeXYWH(110, 104, 5, 2))) << "over the diamond's right corner";
+    EXPECT_FALSE(rep->intersectsRect(Rect::makeXYWH(100, 100, 1, 1))) << "in the unturned square's corner only";
+
+    // A page placed along the canvas moves the canvas point onto the page first.
+    const Ref<KRDPageRep> page = KRDPageRep::create(nullptr, nullptr);
+    page->setPageOrigin(Point{300, 0});
+    rep->setPage(page.get());
+    EXPECT_TRUE(rep->containsPoint(Point{405, 105}));
+    EXPECT_FALSE(rep->containsPoint(Point{105, 105}));
+    EXPECT_TRUE(rep->intersectsRect(Rect::makeXYWH(404, 104, 2, 2)));
+}
+
+TEST(KRDDrawableRepTest, APlainViewMovesItsDrawableAndAnswersTheNeutralDecisions)
+{
+    const Ref<RepTestDrawable> drawable = RepTestDrawable::make(Point{20, 30});
+    const Ref<KRDDrawableRep> rep = KRDDrawableRep::repWithDrawableInfo(*drawable);
+    ASSERT_TRUE(rep);
+    rep->offsetBy(Size{5, -10});
+    EXPECT_EQ(drawable->position(), (Point{25, 20}));
+    const Ref<KRDPageRep> page = KRDPageRep::create(nullptr, nullptr);
+    page->setPageOrigin(Point{200, 100});
+    rep->setPage(page.get());
+    rep->offsetBy(Size{1, 2});
+    EXPECT_EQ(drawable->position(), (Point{26, 22})) << "the offset is the same on any page";
+
+    EXPECT_FALSE(rep->isEditable()) << "a plain drawable has no content to edit";
+    EXPECT_TRUE(rep->shouldShowRelativeGuides());
+    EXPECT_TRUE(rep->shouldDrawSelectionBorder());
+    Ref<Array> guides = rep->dynamicGuides();
+    ASSERT_TRUE(guides);
+    EXPECT_EQ(guides->count(), 0u);
+    EXPECT_FALSE(rep->canSetColor());
+}
+
+TEST(KRDDrawableRepTest, AViewOffersGuidesAtItsCentresAndEdgesAsTheGuideControllerAsks)
+{
+    struct SwitchesOff {
+        ~SwitchesOff()
+        {
+            KRDGuideController::setShouldAlignCenters(false);
+            KRDGuideController::setShouldAlignEdges(false);
+        }
+    } restore;
+    // Bounds from (10.4, 20.6) to (20.4, 30.6): every guide sits at a rounded position.
+    const Ref<RepTestDrawable> drawable = RepTestDrawable::make(Point{10.4f, 20.6f});
+    const Ref<KRDDrawableRep> rep = KRDDrawableRep::repWithDrawableInfo(*drawable);
+    ASSERT_TRUE(rep);
+
+    const auto described = [&rep] {
+        QStringList guides;
+        const Ref<Array> array = rep->dynamicGuides();
+        for (std::size_t index = 0; array && index < array->count(); ++index) {
+            const auto* guide = objectCast<KRDAlignmentGuideRep>(array->objectAtIndex(index).get());
+            guides << (guide ? QStringLiteral("%1@%2[%3,%4]%5")
+                                   .arg(guide->guideType() == KRDAlignmentGuideRep::kVertical ? "x" : "y")
+                                   .arg(guide->offset())
+                                   .arg(guide->start())
+                                   .arg(guide->end())
+                                   .arg(guide->dynamic() ? "" : " persistent")
+                             : QStringLiteral("?"));
+        }
+        return guides.join(QLatin1Char(' '));
+    };
+
+    const struct {
+        bool centers, edges;
+        const char* guides;
+    } cases[] = {
+        {false, false, ""},
+        {true, false, "x@15[21,31] y@26[10,20]"},
+        {false, true, "x@10[21,31] x@20[21,31] y@21[10,20] y@31[10,20]"},
+        {true, true, "x@15[21,31] y@26[10,20] x@10[21,31] x@20[21,31] y@21[10,20] y@31[10,20]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.guides);
+        KRDGuideController::setShouldAlignCenters(c.centers);
+        KRDGuideController::setShouldAlignEdges(c.edges);
+        EXPECT_EQ(described(), QString::fromLatin1(c.guides));
+    }
 }
