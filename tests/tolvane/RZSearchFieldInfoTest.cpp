@@ -18,7 +18,6 @@
 #include "MutableArray.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
-#include "String.h"
 #include "Number.h"
 #include "Set.h"
 #include "String.h"
