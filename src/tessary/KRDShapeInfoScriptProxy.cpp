@@ -2,6 +2,7 @@
 
 #include "KRDAffineGeometry.h"
 #include "KRDDrawableInfo.h"
+#include "KRDGraphicStyle.h"
 #include "KRDShapeInfo.h"
 
 #include "Color.h"
