@@ -8,6 +8,14 @@
 #include <utility>
 #include <vector>
 
+/// The home slot of a key's bits in an open-addressed table of a power of two slots (`mask` is
+/// one less): the multiplication spreads keys that differ only in their low bits, such as
+/// addresses a fixed step apart or names that differ only in their last digits.
+inline std::size_t kraHomeSlot(std::uint64_t bits, std::size_t mask)
+{
+    return std::size_t((bits * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+}
+
 /// What a table that keeps only its objects holds beside each of them.
 struct KRANoValue {};
 
@@ -84,7 +92,6 @@ public:
     bool erase(const Object* object) { return bool(take(object)); }
 
     std::size_t size() const { return m_count; }
-    bool isEmpty() const { return m_count == 0; }
 
     /// Visits every object (with its value, in a table that has values), in no particular order.
     template <class Visit>
@@ -109,11 +116,9 @@ private:
         [[no_unique_address]] Value value{};
     };
 
-    /// The home slot of an address: the multiplication spreads objects that lie a fixed step apart.
     static std::size_t homeSlot(const Object* object, std::size_t mask)
     {
-        const auto bits = std::uint64_t(reinterpret_cast<std::uintptr_t>(object) >> 4);
-        return std::size_t((bits * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+        return kraHomeSlot(std::uint64_t(reinterpret_cast<std::uintptr_t>(object) >> 4), mask);
     }
     /// The object's slot, or the free slot where it would go; the array must not be empty.
     std::size_t slotOf(const Object* object) const

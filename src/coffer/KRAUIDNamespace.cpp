@@ -85,13 +85,6 @@ struct NameSlot {
     std::uint32_t hash = 0;
 };
 
-/// The home slot of a hash in a table of a power of two slots: the multiplication spreads names
-/// that differ only in their last digits, whose hashes differ only in their low bits.
-std::size_t homeSlot(std::uint64_t hash, std::size_t mask)
-{
-    return std::size_t((hash * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-}
-
 constexpr std::size_t InitialSlots = 256;
 
 } // namespace
@@ -109,7 +102,7 @@ struct KRAUIDNamespace::Tables {
     const NameEntry* find(const NameProbe& probe) const
     {
         const std::size_t mask = nameSlots.size() - 1;
-        for (std::size_t i = homeSlot(probe.hash, mask);; i = (i + 1) & mask) {
+        for (std::size_t i = kraHomeSlot(probe.hash, mask);; i = (i + 1) & mask) {
             const NameSlot& slot = nameSlots[i];
             if (!slot.entry)
                 return nullptr;
@@ -145,7 +138,7 @@ struct KRAUIDNamespace::Tables {
             std::vector<NameSlot> grown(nameSlots.size() * 2);
             const std::size_t mask = grown.size() - 1;
             for (const NameEntry& named : names) {
-                std::size_t i = homeSlot(named.hash, mask);
+                std::size_t i = kraHomeSlot(named.hash, mask);
                 while (grown[i].entry)
                     i = (i + 1) & mask;
                 grown[i] = NameSlot{&named, named.hash};
@@ -153,7 +146,7 @@ struct KRAUIDNamespace::Tables {
             nameSlots.swap(grown);
         } else {
             const std::size_t mask = nameSlots.size() - 1;
-            std::size_t i = homeSlot(probe.hash, mask);
+            std::size_t i = kraHomeSlot(probe.hash, mask);
             while (nameSlots[i].entry)
                 i = (i + 1) & mask;
             nameSlots[i] = NameSlot{entry, probe.hash};

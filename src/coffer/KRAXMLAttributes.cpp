@@ -19,6 +19,7 @@
 #include "String.h"
 
 #include <libxml/tree.h>
+#include <libxml/valid.h>
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -144,19 +145,17 @@ void removeAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name)
         xmlRemoveProp(attribute);
 }
 
-/// A new attribute with the value, as `xmlSetNsProp` makes it, but with a value shorter than two
-/// pointers kept in its text node itself, as libxml2's parser keeps short text: most of an
-/// archive's values are short, and each would otherwise be a block of its own. Null when the
-/// attribute needs libxml2's own path (an ID attribute, which the document must learn of).
+/// The room a text node has for a value of its own, NUL included.
+constexpr std::size_t InlineTextRoom = 2 * sizeof(void*);
+
+/// A new attribute with the value, as `xmlSetNsProp` makes it, but with a value shorter than
+/// `InlineTextRoom` (`length`) kept in its text node itself, as libxml2's parser keeps short text:
+/// most of an archive's values are short, and each would otherwise be a block of its own. Null
+/// when libxml2 could not make a node.
 xmlAttrPtr newShortTextAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name, const char* value,
                                  std::size_t length)
 {
-    constexpr std::size_t InlineRoom = 2 * sizeof(void*);
     xmlDocPtr doc = node->doc;
-    const bool mayBeId = (ns && ns->prefix && std::strcmp(name, "id") == 0)
-        || (doc && (doc->intSubset || doc->extSubset || doc->type == XML_HTML_DOCUMENT_NODE));
-    if (mayBeId || length >= InlineRoom)
-        return nullptr;
     xmlAttrPtr attribute = xmlNewNsProp(node, ns, BAD_CAST name, nullptr);
     if (!attribute)
         return nullptr;
@@ -165,12 +164,16 @@ xmlAttrPtr newShortTextAttribute(xmlNodePtr node, xmlNsPtr ns, const char* name,
         xmlRemoveProp(attribute);
         return nullptr;
     }
-    static_assert(sizeof(textNode->properties) + sizeof(textNode->nsDef) == InlineRoom);
+    static_assert(sizeof(textNode->properties) + sizeof(textNode->nsDef) == InlineTextRoom);
     textNode->content = reinterpret_cast<xmlChar*>(&textNode->properties);
     std::memcpy(textNode->content, value, length);
     textNode->content[length] = 0;
     textNode->parent = reinterpret_cast<xmlNodePtr>(attribute);
     attribute->children = attribute->last = textNode;
+    // libxml2 tells the document of an identifier only when it makes the attribute with its
+    // value, and this one was made without.
+    if (xmlIsID(doc, node, attribute) == 1)
+        xmlAddID(nullptr, doc, BAD_CAST value, attribute);
     return attribute;
 }
 
@@ -180,13 +183,13 @@ bool setText(xmlNodePtr node, xmlNsPtr ns, const char* name, const char* value)
         return false;
     // A new attribute with a short value is made here; every other case (an attribute the
     // element has already, which is replaced, a namespace without URI, no value) is libxml2's.
-    if (value && node->type == XML_ELEMENT_NODE && (!ns || ns->href)) {
-        bool present = false;
-        for (xmlAttrPtr attribute = node->properties; attribute && !present; attribute = attribute->next) {
-            present = xmlStrEqual(attribute->name, BAD_CAST name)
-                && (ns ? attribute->ns && xmlStrEqual(attribute->ns->href, ns->href) : !attribute->ns);
-        }
-        if (!present && newShortTextAttribute(node, ns, name, value, std::strlen(value)))
+    // The length is looked at first and no further than the room: a long value goes to libxml2
+    // without a walk over the attributes, which libxml2 walks again.
+    if (value && node->type == XML_ELEMENT_NODE && (!ns || hasUri(ns))) {
+        const std::size_t length = strnlen(value, InlineTextRoom);
+        if (length < InlineTextRoom
+            && !(ns ? nsAttribute(node, name, text(ns->href)) : noNsAttribute(node, name))
+            && newShortTextAttribute(node, ns, name, value, length))
             return true;
     }
     return xmlSetNsProp(node, ns, BAD_CAST name, BAD_CAST value) != nullptr;

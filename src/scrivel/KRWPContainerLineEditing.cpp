@@ -6,6 +6,7 @@
 #include "KRWPLayoutManager.h"
 #include "KRWPLayoutState.h"
 #include "KRWPLineFragment.h"
+#include "KRWPStorage.h"
 
 #include "KRRStroke.h"
 
@@ -64,7 +65,7 @@ void KRWPContainer::fixSpaceAfterForParagraphBorder(const KRWPLayoutState* state
         return;
     const float strokeWidth = state->mParStrokeProperty ? state->mParStrokeProperty->width() : 0;
     const float bottom = m_frameBounds.maxY() + strokeWidth + state->mParStrokeWidth
-        + (state->mWPKind == 5 ? 0 : 6);
+        + (state->mWPKind == KRWPStorageKindCell ? 0 : 6);
     KRWPLineFragment& last = *m_lines.back();
     Rect erasable = last.erasableBounds();
     erasable.size.height = std::max(bottom, erasable.maxY()) - erasable.origin.y;

@@ -12,6 +12,7 @@
 #include "KRWPExternalTextWrap.h"
 #include "KRWPFontResolution.h"
 #include "KRWPHeightInfo.h"
+#include "KRWPLayoutSupport.h"
 #include "KRWPLineFragment.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
@@ -25,14 +26,13 @@
 #include "KRUTextWrapController.h"
 
 #include "Font.h"
-#include "Number.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr char16_t kAttachmentCharacter = 0xFFFC;
+using KRWPLayoutSupport::kAttachmentCharacter;
 
 /// Wrap directions of a floating graphic: the side of the container it stands against.
 constexpr int kFloatAtRightEdge = 0;
@@ -41,18 +41,6 @@ constexpr int kFloatCentred = 2;
 
 /// Relayouts of a page that placed attachments may ask for before their asking is ignored.
 constexpr std::uint32_t kMaxAttachmentForcedLayouts = 30;
-
-bool floatsEndParagraph(char16_t c)
-{
-    return c == 13 || c == 10 || c == 0x2029 || c == 11 || c == 4 || c == 7 || c == 5 || c == 12 || c == 6;
-}
-
-float floatsSpaceAfterOf(const KRWPParagraphStyle* style)
-{
-    const Ref<Object> value = style ? style->valueForProperty(KRWPSpaceAfterProperty()) : Ref<Object>();
-    const Number* number = objectCast<const Number>(value.get());
-    return number ? number->floatValue() : 0;
-}
 
 Rect floatsUnion(const Rect& a, const Rect& b)
 {
@@ -207,8 +195,8 @@ std::uint32_t KRWPLayoutManager::pSetupAnchoredGraphics(std::vector<Ref<Object>>
                 if (lineState->mParagraphIndex == 0) {
                     offset = before + std::max(margin - before, 0.0f);
                 } else {
-                    const float after =
-                        floatsSpaceAfterOf(getParagraphStyleAtParIndex(lineState->mParagraphIndex - 1, nullptr));
+                    const float after = KRWPLayoutSupport::runFloatProperty(
+                        getParagraphStyleAtParIndex(lineState->mParagraphIndex - 1, nullptr), KRWPSpaceAfterProperty(), 0);
                     const float larger = std::max(before, after);
                     offset = (larger - after) + std::max(margin - larger, 0.0f);
                 }
@@ -526,7 +514,7 @@ Ref<KRWPLineFragment> KRWPLayoutManager::pMakeAttachmentPartitionLineFragment(fl
             mTypesetter->addLineForTable(mState.mCharIndex);
     }
     const char16_t c = mState.mCharIndex < mState.mCharacterCount ? text->characterAtIndex(mState.mCharIndex) : 0;
-    if (floatsEndParagraph(c))
+    if (KRWPLayoutSupport::runEndsParagraph(c))
         ++mState.mCharIndex;
     line->setRange({start, mState.mCharIndex - start});
     const bool ended = pMakePostAdjustmentsToLineFragment(line.get(), c);

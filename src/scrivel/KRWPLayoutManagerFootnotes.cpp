@@ -7,16 +7,15 @@
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPFootnoteReferenceAttachment.h"
+#include "KRWPLayoutSupport.h"
 #include "KRWPLineFragment.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
-#include "KRWPTopicNumbers.h"
 #include "KRWPTypesetter.h"
 
 #include "KRUAssert.h"
 #include "KRUTextServices.h"
 
-#include "Number.h"
 
 #include <algorithm>
 
@@ -26,7 +25,6 @@ namespace {
 constexpr float kFirstFootnoteSpace = 16;
 /// Notes take at most this share of the body's height.
 constexpr float kMaxFootnoteShare = 0.9f;
-constexpr char16_t kNoteTextBreak = 6;
 
 KRWPFootnoteReferenceAttachment* footnoteReferenceAtIndex(const KRWPStorage& text, std::uint32_t index, std::uint32_t* anchor)
 {
@@ -110,10 +108,8 @@ float KRWPLayoutManager::pCalcFootnoteHeightForLineRange(Range lineRange, std::u
     KRWPLayoutManager* notesManager = getFootnoteLayoutManager();
     KRWPStorage* notes = text ? text->footnoteStorage() : nullptr;
     KRWPController* editor = controller() ? controller() : (text ? text->controller() : nullptr);
-    const Number* gapValue = editor && editor->services()
-        ? objectCast<const Number>(editor->services()->valueForProperty(kKRWPFootnoteGapProperty()))
-        : nullptr;
-    const float gap = gapValue ? float(gapValue->intValue()) : 0;
+    const float gap = float(
+        KRWPLayoutSupport::runIntServiceProperty(editor ? editor->services() : nullptr, kKRWPFootnoteGapProperty()));
     for (; text && index < mState.mFootnoteCount; ++index) {
         std::uint32_t anchor = Range::NotFound;
         KRWPFootnoteReferenceAttachment* note = footnoteReferenceAtIndex(*text, index, &anchor);
@@ -217,14 +213,14 @@ Range KRWPLayoutManager::pCalcFootnoteTextRangeForFootnoteIndex(std::uint32_t fo
         }
     }
     for (std::uint32_t i = 0; i < steps; ++i)
-        start = notes->indexAfterCharacter(kNoteTextBreak, start);
+        start = notes->indexAfterCharacter(KRWPLayoutSupport::kFootnoteBreak, start);
     // A container left behind by an edit of the notes must not make the note's text reach past
     // the storage.
     if (start > count) {
         KRU_FAIL("bad endCharIndex");
         start = count;
     }
-    const std::uint32_t end = std::min(notes->indexAfterCharacter(kNoteTextBreak, start), count);
+    const std::uint32_t end = std::min(notes->indexAfterCharacter(KRWPLayoutSupport::kFootnoteBreak, start), count);
     return {start, end - start};
 }
 
@@ -271,8 +267,6 @@ float KRWPLayoutManager::layoutFootnote(KRWPFootnoteReferenceAttachment* note, s
     mDirtyRange = footnoteTextRange;
     mDelta = 0;
     setUpLayoutStateForContainerIndex(container->containerIndex(), footnoteTextRange.location, false);
-    if (mTopicNumbers)
-        mTopicNumbers->setCurContainerIndex(mState.mContainerIndex);
     char16_t breakCharacter = 0;
     layoutContainerWithFlags(0, maxContainerSize, Size{maxContainerSize.width, 0.8f * maxContainerSize.height},
                              &breakCharacter);

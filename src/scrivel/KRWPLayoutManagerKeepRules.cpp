@@ -5,6 +5,7 @@
 
 #include "KRWPContainer.h"
 #include "KRWPLayoutStyle.h"
+#include "KRWPLayoutSupport.h"
 #include "KRWPLineFragment.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
@@ -14,7 +15,6 @@
 
 #include "KRUAssert.h"
 
-#include "Number.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +26,8 @@ constexpr std::uint32_t kNoWidowPullDown = 0x02;
 
 bool paragraphKeepsWithNext(const KRWPLayoutManager& manager, std::uint32_t parIndex)
 {
-    const KRWPParagraphStyle* style = manager.getParagraphStyleAtParIndex(parIndex, nullptr);
-    const Ref<Object> value = style ? style->valueForProperty(KRWPKeepWithNextProperty()) : Ref<Object>();
-    const Number* number = objectCast<const Number>(value.get());
-    return number && number->intValue() != 0;
+    return KRWPLayoutSupport::runBoolProperty(manager.getParagraphStyleAtParIndex(parIndex, nullptr),
+                                              KRWPKeepWithNextProperty());
 }
 
 /// The index of the first line starting at or after the character.
@@ -269,10 +267,8 @@ bool KRWPLayoutManager::pPullDownWidowsFromePreviousContainer(std::uint32_t prev
 
 int KRWPLayoutManager::verticalAlignmentOfState() const
 {
-    const KRWPLayoutStyle* layout = getLayoutStyleAtLayoutIndex(mState.mLayoutIndex, nullptr);
-    const Ref<Object> value = layout ? layout->valueForProperty(KRWPVerticalAlignmentProperty()) : Ref<Object>();
-    const auto* number = dynamic_cast<const Number*>(value.get());
-    return number ? number->intValue() : 0;
+    return KRWPLayoutSupport::runIntProperty(getLayoutStyleAtLayoutIndex(mState.mLayoutIndex, nullptr),
+                                             KRWPVerticalAlignmentProperty());
 }
 
 bool KRWPLayoutManager::pTextWrapsInContainer(const KRWPContainer* container) const

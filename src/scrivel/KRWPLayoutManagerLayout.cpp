@@ -10,6 +10,7 @@
 #include "KRWPFontResolution.h"
 #include "KRWPFrame.h"
 #include "KRWPLayoutStyle.h"
+#include "KRWPLayoutSupport.h"
 #include "KRWPLineFragment.h"
 #include "KRWPLineParamBlock.h"
 #include "KRWPLineSpacing.h"
@@ -40,59 +41,30 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
-constexpr char16_t kSectionBreak = 4;
-constexpr char16_t kPageBreak = 5;
-constexpr char16_t kFootnoteBreak = 6;
-constexpr char16_t kLayoutBreak = 7;
-constexpr char16_t kIntraTopicSeparator = 11;
-constexpr char16_t kContainerBreak = 12;
-constexpr char16_t kLineSeparator = 0x2028;
+using KRWPLayoutSupport::kContainerBreak;
+using KRWPLayoutSupport::kFootnoteBreak;
+using KRWPLayoutSupport::kIntraTopicSeparator;
+using KRWPLayoutSupport::kLayoutBreak;
+using KRWPLayoutSupport::kLineSeparator;
+using KRWPLayoutSupport::kPageBreak;
+using KRWPLayoutSupport::kSectionBreak;
+using KRWPLayoutSupport::runBoolProperty;
+using KRWPLayoutSupport::runEndsParagraph;
+using KRWPLayoutSupport::runFloatProperty;
+using KRWPLayoutSupport::runIntProperty;
+using KRWPLayoutSupport::runIntServiceProperty;
+using KRWPLayoutSupport::runProperty;
 
 /// Largest number of times one line is laid out again before it is taken as it is.
 constexpr int kMaxRedos = 5;
 
-bool runEndsParagraph(char16_t c)
-{
-    return c == 13 || c == 10 || c == 0x2029 || c == kIntraTopicSeparator || c == kSectionBreak || c == kLayoutBreak
-        || c == kPageBreak || c == kContainerBreak || c == kFootnoteBreak;
-}
-
 std::uint32_t runContainerEnd(const KRWPContainer& container)
 {
     return container.startCharIndex() + container.charCount();
-}
-
-Ref<Object> runProperty(const KRSStyle* style, const QString& key)
-{
-    return style ? style->valueForProperty(key) : Ref<Object>();
-}
-
-float runFloatProperty(const KRSStyle* style, const QString& key, float fallback)
-{
-    const Ref<Object> value = runProperty(style, key);
-    const Number* number = objectCast<const Number>(value.get());
-    return number ? number->floatValue() : fallback;
-}
-
-int runIntProperty(const KRSStyle* style, const QString& key)
-{
-    const Ref<Object> value = runProperty(style, key);
-    const Number* number = objectCast<const Number>(value.get());
-    return number ? number->intValue() : 0;
-}
-
-bool runBoolProperty(const KRSStyle* style, const QString& key)
-{
-    return runIntProperty(style, key) != 0;
-}
-
-int runIntServiceProperty(const KRUTextServices* services, const QString& key)
-{
-    const Number* number = services ? objectCast<const Number>(services->valueForProperty(key)) : nullptr;
-    return number ? number->intValue() : 0;
 }
 
 bool runSameStroke(const KRSStyle* a, const KRSStyle* b)
@@ -756,8 +728,15 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, Size
     }
     if (mTopicNumbers)
         mTopicNumbers->setCurContainerIndex(mState.mContainerIndex);
-    const KRWPLayoutState savedState = mState;
-    const Ref<Object> savedNumbers = mTopicNumbers ? mTopicNumbers->copy() : Ref<Object>();
+    // Only wrapped text in a text box is laid out again to align it vertically, each time from
+    // the state and numbers the container started with; other containers need no copy of them.
+    std::optional<KRWPLayoutState> savedState;
+    Ref<Object> savedNumbers;
+    if (mState.mWPKind == KRWPStorageKindTextBox) {
+        savedState = mState;
+        if (mTopicNumbers)
+            savedNumbers = mTopicNumbers->copy();
+    }
     // The lines before are kept to redraw only what changed.
     std::vector<Ref<KRWPLineFragment>> oldLines;
     const float oldContentBottom = container->contentBottom();
@@ -768,9 +747,9 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, Size
     const bool pageBreak = layoutContainerWithFlags(layoutFlags, 0, maxContainerSize, maxAttachmentSize, breakCharacter);
     const int alignment = verticalAlignmentOfState();
     if (alignment == 1 || alignment == 2) {
-        if (pTextWrapsInContainer(container))
+        if (savedState && pTextWrapsInContainer(container))
             pAlignWrappedTextVertically(container, alignment, layoutFlags, maxContainerSize, maxAttachmentSize,
-                                        savedState, objectCast<const KRWPTopicNumbers>(savedNumbers.get()),
+                                        *savedState, objectCast<const KRWPTopicNumbers>(savedNumbers.get()),
                                         mState.mCharIndex);
         else
             alignContainerVertically(container);
@@ -1028,7 +1007,6 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
     if (wrapper)
         wrapContext = wrapper->beginWrappingToContainer(container, &canvasObstructs, !mState.mDisableMastersWrap);
     const bool ignoreCanvas = kind == KRWPStorageKindHeader || isCell;
-    KRWPLayoutState lineStartState = mState;
     int redos = 0;
     bool guessLowered = false;
     bool placedOnLastAttempt = false;
@@ -1043,7 +1021,7 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
 
         const bool obstacles = canvasObstructs || !placed.empty();
         const bool wrapLine = obstacles && !(lineFlags & NoMoreWrapping) && !(mLayoutConfigFlags & NoWrapAroundGraphics);
-        lineStartState = mState;
+        KRWPLayoutState lineStartState = mState;
 
         // A piece of a split attachment is a line of its own.
         float splitNextTop = 0;
@@ -1300,19 +1278,20 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
         // A paragraph's last line alone at the top takes lines from the container before.
         if (!widowPullDownTried && visualLines == 1 && !kept.empty()) {
             widowPullDownTried = true;
-            KRWPLayoutState restart = startState;
-            if (pMayPullDownWidows(startState, lineStartState)
-                && pPullDownWidowsFromePreviousContainer(startState.mContainerIndex - 1, &restart)) {
-                if (wrapper)
-                    wrapper->endWrappingToContainer(container, wrapContext.get());
-                lines.clear();
-                mState = restart;
-                const bool outer = mInWidowRelayout;
-                mInWidowRelayout = true;
-                const bool result =
-                    layoutContainerWithFlags(layoutFlags, spaceAbove, maxContainerSize, maxAttachmentSize, breakCharacter);
-                mInWidowRelayout = outer;
-                return result;
+            if (pMayPullDownWidows(startState, lineStartState)) {
+                KRWPLayoutState restart = startState;
+                if (pPullDownWidowsFromePreviousContainer(startState.mContainerIndex - 1, &restart)) {
+                    if (wrapper)
+                        wrapper->endWrappingToContainer(container, wrapContext.get());
+                    lines.clear();
+                    mState = restart;
+                    const bool outer = mInWidowRelayout;
+                    mInWidowRelayout = true;
+                    const bool result = layoutContainerWithFlags(layoutFlags, spaceAbove, maxContainerSize,
+                                                                 maxAttachmentSize, breakCharacter);
+                    mInWidowRelayout = outer;
+                    return result;
+                }
             }
         }
 

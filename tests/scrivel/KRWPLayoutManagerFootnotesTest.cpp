@@ -244,10 +244,6 @@ TEST_F(KRWPLayoutManagerFootnotesTest, ANotesTextRangeNeverPassesTheFootnoteStor
     EXPECT_EQ(manager->containerCount(), 1u);
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(KRWPLayoutManagerFootnotesTest, NotesOfLinesThatMoveOnLeaveThePagesReckoning)
 {
     // The fox paragraph's first line, with its anchor, is an orphan at the bottom of the first
@@ -266,10 +262,6 @@ TEST_F(KRWPLayoutManagerFootnotesTest, NotesOfLinesThatMoveOnLeaveThePagesReckon
     EXPECT_EQ(manager->layoutState()->mPageFootnoteRange.length, 0u);
     EXPECT_EQ(manager->layoutState()->mPageTotalFootnoteHeight, 0);
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(KRWPLayoutManagerFootnotesTest, ANoteTooTallForTheRoomUnderAContainersFirstLineIsCutToIt)
 {

@@ -298,10 +298,6 @@ TEST_F(KRWPVerticalAlignmentTest, TextFollowingAShapeIsAlignedBySearchingTheSpac
     }
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(KRWPLayoutManagerKeepRulesTest, APreviousContainerThatDoesNotMeetThisOneGivesNoLines)
 {
     setUpText(QStringLiteral("Lorem\n") + kFourLineText);

@@ -82,8 +82,9 @@ TEST(KRDAlignmentGuideInfoTest, ReadingWithoutOffsetDefaultsAndWithoutAUsableOri
         const QString messages = log.messages().join('\n');
         for (const char* expected : testCase.logged)
             EXPECT_TRUE(messages.contains(QString::fromUtf8(expected))) << messages.toStdString();
-        if (testCase.logged.empty())
+        if (testCase.logged.empty()) {
             EXPECT_TRUE(messages.isEmpty()) << messages.toStdString();
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "MutableArray.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
+#include "String.h"
 #include "Number.h"
 #include "Set.h"
 
