@@ -1,5 +1,7 @@
 #include "KRDMediaGridStyle.h"
 
+#include "KRDDrawableInfo.h"
+
 #include "KRRShadow.h"
 #include "KRRStroke.h"
 
@@ -7,7 +9,6 @@
 
 #include "Number.h"
 #include "Set.h"
-#include "String.h"
 
 #include <mutex>
 
@@ -60,14 +61,9 @@ void KRDMediaGridStyle::setDefaultValueForNilStylePropertyHook(
 
 Ref<Set> KRDMediaGridStyle::properties() const
 {
-    static const Ref<Set> keys = [] {
-        std::vector<Ref<Object>> members;
-        for (const QString& key : {KRDStrokeProperty, KRDShadowProperty, KRDOpacityProperty, KRDLayoutStyleProperty,
-                                   KRDColumnCountProperty, KRDCaptionLineCountProperty, KRDShowCaptionsProperty,
-                                   KRDSpacingProperty, KRDFiltersProperty})
-            members.push_back(Ref<Object>(String::make(key)));
-        return Set::make(members);
-    }();
+    static const Ref<Set> keys = KRDKeySet({KRDStrokeProperty, KRDShadowProperty, KRDOpacityProperty,
+        KRDLayoutStyleProperty, KRDColumnCountProperty, KRDCaptionLineCountProperty, KRDShowCaptionsProperty,
+        KRDSpacingProperty, KRDFiltersProperty});
     return keys;
 }
 
