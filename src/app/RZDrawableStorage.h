@@ -274,6 +274,10 @@ private:
     Ref<KRDDrawableInfo> pProgramImageDrawable(const QString& name, const QString& type, int styleType,
                                                bool replaceable, KREDataManager* dataManager,
                                                const MutableDictionary* styleOverrides, std::optional<Size> size) const;
+    /// A link picture (a program PNG) in a new child of the playlist-link default style; a
+    /// missing data manager or picture is reported and gives none.
+    Ref<KRDDrawableInfo> pLinkDrawable(const QString& name, KREDataManager* dataManager,
+                                       const MutableDictionary* styleOverrides) const;
     /// The data manager of the page's document, else of the nearest document model above the
     /// page; none without either.
     KREDataManager* pPlaceholderDataManager() const;

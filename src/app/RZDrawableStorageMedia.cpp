@@ -82,34 +82,31 @@ Ref<KRDDrawableInfo> RZDrawableStorage::imageCaptureDrawable(KREDataManager* dat
                                  Size::make(wide ? 400 : 300, 225));
 }
 
-Ref<KRDDrawableInfo> RZDrawableStorage::sonarelLinkDrawable(KREDataManager* dataManager) const
+Ref<KRDDrawableInfo> RZDrawableStorage::pLinkDrawable(const QString& name, KREDataManager* dataManager,
+                                                       const MutableDictionary* styleOverrides) const
 {
     if (!dataManager) {
         KRU_FAIL("Data manager is nil!");
         return nullptr;
     }
-    Ref<KRDDrawableInfo> drawable
-        = pProgramImageDrawable(QStringLiteral("link_arrow"), QStringLiteral("png"), 117, false, dataManager, nullptr,
-                                std::nullopt);
+    Ref<KRDDrawableInfo> drawable = pProgramImageDrawable(name, QStringLiteral("png"), 117, false, dataManager,
+                                                          styleOverrides, std::nullopt);
     if (!drawable)
         KRU_FAIL("Could not created filtered image drawable");
     return drawable;
 }
 
+Ref<KRDDrawableInfo> RZDrawableStorage::sonarelLinkDrawable(KREDataManager* dataManager) const
+{
+    return pLinkDrawable(QStringLiteral("link_arrow"), dataManager, nullptr);
+}
+
 Ref<KRDDrawableInfo> RZDrawableStorage::glintcastLinkDrawable(KREDataManager* dataManager) const
 {
-    if (!dataManager) {
-        KRU_FAIL("Data manager is nil!");
-        return nullptr;
-    }
     // Text flowing past the link keeps its distance on the link's side.
     const Ref<MutableDictionary> overrides = MutableDictionary::make();
     overrides->setObject(KRWPExternalTextWrap::make(1, true, false, 1, 0, 0, 12, 0.5f), KRWPExternalTextWrapProperty());
-    Ref<KRDDrawableInfo> drawable = pProgramImageDrawable(QStringLiteral("link_glintcast"), QStringLiteral("png"), 117,
-                                                          false, dataManager, overrides.get(), std::nullopt);
-    if (!drawable)
-        KRU_FAIL("Could not created filtered image drawable");
-    return drawable;
+    return pLinkDrawable(QStringLiteral("link_glintcast"), dataManager, overrides.get());
 }
 
 KREDataManager* RZDrawableStorage::pPlaceholderDataManager() const

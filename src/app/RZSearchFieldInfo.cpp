@@ -20,7 +20,8 @@ TV_DEFINE_CLASS(RZSearchFieldInfo, KRDDrawableInfo)
 
 namespace {
 
-/// The five pictures every search field shares, read once from the program's resources.
+/// The five pictures every search field shares, read from the program's resources the first
+/// time one is drawn: making or reading a field needs none of them.
 struct SearchFieldPictures {
     QImage leftBubbleLeft, leftBubbleRight, rightBubbleLeft, rightBubbleRight, middle;
 };
@@ -47,7 +48,6 @@ const SearchFieldPictures& searchFieldPictures()
 
 Ref<RZSearchFieldInfo> RZSearchFieldInfo::createWithGeometry(const KRDAffineGeometry* geometry, KRSStyle* style)
 {
-    searchFieldPictures();
     Ref<RZSearchFieldInfo> field = Ref<RZSearchFieldInfo>::adopt(new RZSearchFieldInfo);
     Ref<KRDAffineGeometry> fallback;
     if (!geometry) {
@@ -125,7 +125,6 @@ void RZSearchFieldInfo::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodeP
 
 Ref<Object> RZSearchFieldInfo::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
 {
-    searchFieldPictures();
     if (!KRDDrawableInfo::initWithXMLUnarchiver(unarchiver, node, version))
         return nullptr;
     mSearchBubbleSide = kraxmlLongNsPropDefault(node, RZNamespace(), "searchfield-side", 0);

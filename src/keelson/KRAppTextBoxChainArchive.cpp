@@ -36,16 +36,19 @@ Ref<MutableArray> KRAppTextBoxChainArchive::textBoxChainArchivesForDrawables(con
 {
     Ref<MutableArray> archives = MutableArray::make();
     const Ref<Array> flattened = KRDGroupInfo::flattenGroupsInObjects(*drawables.allObjects());
-    const Ref<KRUMutableRetainedPointerSet> members = KRUMutableRetainedPointerSet::fromArray(*flattened);
+    // Made at the first chain only: no shape links here, so a save gathers none.
+    Ref<KRUMutableRetainedPointerSet> members;
     std::unordered_set<const KRAppShapeInfo*> heads;
     for (const Ref<Object>& object : flattened->objects()) {
         auto* shape = objectCast<KRAppShapeInfo>(object.get());
-        // No shape links here, so a save gathers no chain.
         if (!shape || !shape->isLinkable())
             continue;
         KRAppShapeInfo* head = shape->headLinkedShape();
-        if (head && heads.insert(head).second)
-            archives->addObject(initWithHeadTextBox(head, *members));
+        if (!head || !heads.insert(head).second)
+            continue;
+        if (!members)
+            members = KRUMutableRetainedPointerSet::fromArray(*flattened);
+        archives->addObject(initWithHeadTextBox(head, *members));
     }
     return archives;
 }

@@ -5,17 +5,6 @@
 
 TV_DEFINE_CLASS(KRRBezierSegment, Object)
 
-namespace {
-
-double squaredDistance(double x, double y, Point point)
-{
-    const double dx = x - point.x;
-    const double dy = y - point.y;
-    return dx * dx + dy * dy;
-}
-
-} // namespace
-
 Ref<KRRBezierSegment> KRRBezierSegment::segmentFromPoint(Point start, Point outPoint, Point inPoint, Point end)
 {
     Ref<KRRBezierSegment> segment = Ref<KRRBezierSegment>::adopt(new KRRBezierSegment);
@@ -26,12 +15,20 @@ Ref<KRRBezierSegment> KRRBezierSegment::segmentFromPoint(Point start, Point outP
     return segment;
 }
 
-Point KRRBezierSegment::pointAtParameter(float t) const noexcept
+void KRRBezierSegment::p_evaluate(double t, double& x, double& y) const noexcept
 {
     const double u = 1.0 - t;
-    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = double(t) * t * t;
-    return Point{float(a * m_points[0].x + b * m_points[1].x + c * m_points[2].x + d * m_points[3].x),
-                 float(a * m_points[0].y + b * m_points[1].y + c * m_points[2].y + d * m_points[3].y)};
+    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    x = a * m_points[0].x + b * m_points[1].x + c * m_points[2].x + d * m_points[3].x;
+    y = a * m_points[0].y + b * m_points[1].y + c * m_points[2].y + d * m_points[3].y;
+}
+
+Point KRRBezierSegment::pointAtParameter(float t) const noexcept
+{
+    double x = 0;
+    double y = 0;
+    p_evaluate(t, x, y);
+    return Point{float(x), float(y)};
 }
 
 float KRRBezierSegment::parametricValueForPoint(Point point) const
@@ -41,11 +38,12 @@ float KRRBezierSegment::parametricValueForPoint(Point point) const
     // resolution on page coordinates.
     constexpr int kSamples = 200;
     auto distanceAt = [&](double t) {
-        const double u = 1.0 - t;
-        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-        const double x = a * m_points[0].x + b * m_points[1].x + c * m_points[2].x + d * m_points[3].x;
-        const double y = a * m_points[0].y + b * m_points[1].y + c * m_points[2].y + d * m_points[3].y;
-        return squaredDistance(x, y, point);
+        double x = 0;
+        double y = 0;
+        p_evaluate(t, x, y);
+        const double dx = x - point.x;
+        const double dy = y - point.y;
+        return dx * dx + dy * dy;
     };
     int best = 0;
     double bestDistance = distanceAt(0);

@@ -27,5 +27,8 @@ protected:
     ~KRRBezierSegment() override = default;
 
 private:
+    /// The curve's point at the parameter, in double precision.
+    void p_evaluate(double t, double& x, double& y) const noexcept;
+
     Point m_points[4];
 };

@@ -60,17 +60,6 @@ KRDConnectionController& controllerOf(Object& self)
     return true;
 }();
 
-bool setsIntersect(const Set& a, const Set* b)
-{
-    if (!b)
-        return false;
-    for (Object* key : a) {
-        if (b->containsObject(key))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 Ref<KRDConnectionController> KRDConnectionController::initWithDrawableStorage(KRDDrawableStorageWithConnections* storage,
@@ -287,9 +276,9 @@ void KRDConnectionController::p_drawableChanged(Notification& notification)
     const Ref<Set> changed = userInfo ? objectCast<Set>(userInfo->objectForKey(KRDPropertiesChangedNotificationPropertiesKey)) : nullptr;
     if (!changed)
         return;
-    if (!setsIntersect(*changed, KRDDrawableInfo::geometryProperties().get())
-        && !setsIntersect(*changed, objectCast<KRDShapeInfo>(drawable) ? KRDShapeInfo::propertiesAffectingExteriorWrap().get()
-                                                                        : KRDDrawableInfo::propertiesAffectingExteriorWrap().get()))
+    if (!changed->intersectsSet(*KRDDrawableInfo::geometryProperties())
+        && !changed->intersectsSet(*(objectCast<KRDShapeInfo>(drawable) ? KRDShapeInfo::propertiesAffectingExteriorWrap()
+                                                                         : KRDDrawableInfo::propertiesAffectingExteriorWrap())))
         return;
     if (MutableArray* records = registry->connectionInfosForDrawable(drawable))
         invalidateLayoutForConnectionInfos(records);

@@ -30,6 +30,13 @@ bool isConnectionKnob(int knob)
     return knob >= KRDConnectionPathController::ControlPointKnob && knob <= KRDConnectionPathController::TailOffsetKnob;
 }
 
+/// The canvas's zoom, by which knobs shrink in canvas units to keep their size on screen; 1
+/// without a canvas or a usable zoom.
+float knobScale(const KRDCanvas* canvas)
+{
+    return canvas && canvas->viewScale() > 0 ? canvas->viewScale() : 1;
+}
+
 [[maybe_unused]] const bool gConnectionPathControllerFactorySet = [] {
     KRDConnectionPathController::staticClass().setFactory([] { return Ref<Object>(KRDConnectionPathController::make()); });
     return true;
@@ -76,8 +83,7 @@ int KRDConnectionPathController::knobUnderPoint(Point canvasPoint) const
     KRDDrawableRep* drawableRep = rep();
     if (!drawableRep || !drawableRep->isUserModifiable())
         return 0;
-    const KRDCanvas* onCanvas = canvas();
-    const float scale = onCanvas && onCanvas->viewScale() > 0 ? onCanvas->viewScale() : 1;
+    const float scale = knobScale(canvas());
     const float d = KRDDrawableRep::kKnobDimension / scale;
     for (int knob : {ControlPointKnob, HeadOffsetKnob, TailOffsetKnob}) {
         if (!(enabledKnobs() & (1u << knob)))
@@ -101,8 +107,7 @@ void KRDConnectionPathController::drawHandles() const
     const bool modifiable = drawableRep->isUserModifiable();
     const QImage& offsetImage = modifiable ? KRDControlKnobImage() : KRDKnobImage();
     const QImage& pointImage = modifiable ? KRDSubSelectionKnobImage() : KRDKnobImage();
-    const KRDCanvas* onCanvas = canvas();
-    const float scale = onCanvas && onCanvas->viewScale() > 0 ? onCanvas->viewScale() : 1;
+    const float scale = knobScale(canvas());
     // Knobs keep their size on screen whatever the zoom, and stay crisp.
     context->saveGState();
     context->setInterpolationQuality(InterpolationQuality::None);

@@ -115,9 +115,15 @@ void KRDConnectionPathSource::setNaturalSize(Size size)
 
 Ref<BezierPath> KRDConnectionPathSource::path() const
 {
+    const BezierPath* routed = p_routedPath();
+    return routed ? objectCast<BezierPath>(routed->copy()) : nullptr;
+}
+
+const BezierPath* KRDConnectionPathSource::p_routedPath() const
+{
     if (!m_path)
         m_path = p_buildPathIncludingOffsets(true);
-    return m_path ? objectCast<BezierPath>(m_path->copy()) : nullptr;
+    return m_path.get();
 }
 
 void KRDConnectionPathSource::invalidatePath()
@@ -127,19 +133,19 @@ void KRDConnectionPathSource::invalidatePath()
 
 Point KRDConnectionPathSource::headPoint() const
 {
-    const Ref<BezierPath> routed = path();
+    const BezierPath* routed = p_routedPath();
     return routed ? p_headOfPath(*routed) : Point{};
 }
 
 Point KRDConnectionPathSource::tailPoint() const
 {
-    const Ref<BezierPath> routed = path();
+    const BezierPath* routed = p_routedPath();
     return routed ? p_tailOfPath(*routed) : Point{};
 }
 
 Point KRDConnectionPathSource::pointForDisplay() const
 {
-    const Ref<BezierPath> routed = path();
+    const BezierPath* routed = p_routedPath();
     const Ref<KRRBezierSegment> segment = routed ? p_segmentForPath(*routed) : nullptr;
     return segment ? segment->closestPointToPoint(m_point) : m_point;
 }

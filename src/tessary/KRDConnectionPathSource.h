@@ -89,6 +89,10 @@ protected:
     Ref<KRDPathSource> makeEmptyCopy() const override;
 
 private:
+    /// The cached trimmed path, built first when there is none; read in place by the knobs,
+    /// which ask for it several times a drawing.
+    const BezierPath* p_routedPath() const;
+
     Point m_point;
     Size m_naturalSize;
     KRDConnectionInfo* m_connectionInfo = nullptr;

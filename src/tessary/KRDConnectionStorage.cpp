@@ -185,28 +185,18 @@ void KRDConnectionStorage::removeConnectionInfo(KRDConnectionInfo* connection)
 
 void KRDConnectionStorage::setInfo1OnConnection(KRDDrawableInfo* info1, KRDConnectionInfo* connection)
 {
-    if (!info1) {
-        KRU_FAIL("invalid nil value for variable/parameter %s", "info1");
-        return;
-    }
-    if (!p_checkConnection(connection))
-        return;
-    if (!arrayHoldsRecord(connectionInfosForDrawable(connection->info1()), *connection)
-        || !arrayHoldsRecord(connectionInfosForDrawable(connection->info2()), *connection))
-        KRU_FAIL("can't modify a connection that doesn't exist");
-    const Ref<KRDConnectionInfo> keepAlive = Ref<KRDConnectionInfo>::retain(connection);
-    if (UndoManager* manager = m_drawableStorage ? m_drawableStorage->undoManager() : nullptr)
-        manager->prepareWithInvocationTarget(this).perform(Selector("setInfo1:onConnection:"),
-                                                           {Ref<Object>::retain(connection->info1()), keepAlive});
-    p_removeConnectionInfo(*connection);
-    connection->setInfo1(info1);
-    p_addConnectionInfo(*connection);
+    p_setEndOnConnection(true, info1, connection);
 }
 
 void KRDConnectionStorage::setInfo2OnConnection(KRDDrawableInfo* info2, KRDConnectionInfo* connection)
 {
-    if (!info2) {
-        KRU_FAIL("invalid nil value for variable/parameter %s", "info2");
+    p_setEndOnConnection(false, info2, connection);
+}
+
+void KRDConnectionStorage::p_setEndOnConnection(bool first, KRDDrawableInfo* info, KRDConnectionInfo* connection)
+{
+    if (!info) {
+        KRU_FAIL("invalid nil value for variable/parameter %s", first ? "info1" : "info2");
         return;
     }
     if (!p_checkConnection(connection))
@@ -215,11 +205,16 @@ void KRDConnectionStorage::setInfo2OnConnection(KRDDrawableInfo* info2, KRDConne
         || !arrayHoldsRecord(connectionInfosForDrawable(connection->info2()), *connection))
         KRU_FAIL("can't modify a connection that doesn't exist");
     const Ref<KRDConnectionInfo> keepAlive = Ref<KRDConnectionInfo>::retain(connection);
+    KRDDrawableInfo* previous = first ? connection->info1() : connection->info2();
     if (UndoManager* manager = m_drawableStorage ? m_drawableStorage->undoManager() : nullptr)
-        manager->prepareWithInvocationTarget(this).perform(Selector("setInfo2:onConnection:"),
-                                                           {Ref<Object>::retain(connection->info2()), keepAlive});
+        manager->prepareWithInvocationTarget(this).perform(
+            Selector(first ? "setInfo1:onConnection:" : "setInfo2:onConnection:"),
+            {Ref<Object>::retain(previous), keepAlive});
     p_removeConnectionInfo(*connection);
-    connection->setInfo2(info2);
+    if (first)
+        connection->setInfo1(info);
+    else
+        connection->setInfo2(info);
     p_addConnectionInfo(*connection);
 }
 

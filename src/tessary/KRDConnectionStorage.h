@@ -81,6 +81,8 @@ protected:
 private:
     void p_addConnectionInfo(KRDConnectionInfo& connection);
     void p_removeConnectionInfo(KRDConnectionInfo& connection);
+    /// Re-keys the record under a new first (or second) drawable, undoably.
+    void p_setEndOnConnection(bool first, KRDDrawableInfo* info, KRDConnectionInfo* connection);
     bool p_isUndoingOrRedoing() const;
     /// Reports a nil record or one without drawables or line; false when it cannot be used.
     bool p_checkConnection(const KRDConnectionInfo* connection);

@@ -50,6 +50,8 @@ public:
     /// A new set: changing it leaves the layer alone.
     virtual Ref<MutableSet> guides() const = 0;
     virtual bool hasGuides() const = 0;
+    /// A guide equal to one already in (same type and offset) stays out, its layer unchanged;
+    /// removing takes out only that very guide. A guide is in exactly when its layer says so.
     virtual void addGuide(KRDAlignmentGuideInfo& guide) = 0;
     virtual void removeGuide(KRDAlignmentGuideInfo& guide) = 0;
 

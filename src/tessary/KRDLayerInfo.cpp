@@ -244,12 +244,20 @@ bool KRDLayerInfo::hasGuides() const
 
 void KRDLayerInfo::addGuide(KRDAlignmentGuideInfo& guide)
 {
+    // The set keeps a guide already there that equals this one; this guide then stays out, and
+    // must not believe it is in.
+    const Ref<Object> present = m_guides->member(&guide);
+    if (present && present.get() != &guide)
+        return;
     guide.setLayer(this);
     m_guides->addObject(Ref<Object>::retain(&guide));
 }
 
 void KRDLayerInfo::removeGuide(KRDAlignmentGuideInfo& guide)
 {
+    // Only this very guide leaves: removing by equality would take out an equal guide that is in.
+    if (m_guides->member(&guide).get() != &guide)
+        return;
     guide.setLayer(nullptr);
     m_guides->removeObject(&guide);
 }

@@ -9,7 +9,6 @@
 
 #include "Number.h"
 #include "Set.h"
-#include "String.h"
 
 #include <mutex>
 
@@ -62,14 +61,9 @@ void KRDMediaGridStyle::setDefaultValueForNilStylePropertyHook(
 
 Ref<Set> KRDMediaGridStyle::properties() const
 {
-    static const Ref<Set> keys = [] {
-        std::vector<Ref<Object>> members;
-        for (const QString& key : {KRDStrokeProperty, KRDShadowProperty, KRDOpacityProperty, KRDLayoutStyleProperty,
-                                   KRDColumnCountProperty, KRDCaptionLineCountProperty, KRDShowCaptionsProperty,
-                                   KRDSpacingProperty, KRDFiltersProperty})
-            members.push_back(Ref<Object>(String::make(key)));
-        return Set::make(members);
-    }();
+    static const Ref<Set> keys = KRDKeySet({KRDStrokeProperty, KRDShadowProperty, KRDOpacityProperty,
+        KRDLayoutStyleProperty, KRDColumnCountProperty, KRDCaptionLineCountProperty, KRDShowCaptionsProperty,
+        KRDSpacingProperty, KRDFiltersProperty});
     return keys;
 }
 

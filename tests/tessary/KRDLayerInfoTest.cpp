@@ -156,6 +156,20 @@ TEST(KRDLayerInfoTest, TheListsHandedOutAreCopiesAndTheLinksFollowTheLists)
     f.layer->guides()->removeObject(guide.get());
     EXPECT_TRUE(f.layer->hasGuides());
 
+    // An equal guide (same type and offset) stays out and knows it; removing it leaves the one in.
+    const Ref<KRDAlignmentGuideInfo> twin = KRDAlignmentGuideInfo::make();
+    f.layer->addGuide(*twin);
+    EXPECT_EQ(twin->layer(), nullptr);
+    f.layer->removeGuide(*twin);
+    EXPECT_EQ(guide->layer(), f.layer.get());
+    ASSERT_EQ(f.layer->guides()->count(), 1u);
+    EXPECT_EQ(f.layer->guides()->anyObject().get(), guide.get());
+    f.layer->addGuide(*guide);
+    EXPECT_EQ(f.layer->guides()->count(), 1u) << "adding a guide already in changes nothing";
+    f.layer->removeGuide(*guide);
+    EXPECT_EQ(guide->layer(), nullptr);
+    EXPECT_FALSE(f.layer->hasGuides());
+
     testsupport::AssertionsAsInProgram inProgram;
     testsupport::CapturedLog log;
     f.layer->addDrawable(*f.b);
