@@ -16,6 +16,7 @@
 TV_DEFINE_CLASS(KRDMediaInfo, KRDDrawableInfo)
 
 const QString KRDMediaProperty = QStringLiteral("media");
+const QString kKRDMediaInfoKey = QStringLiteral("kKRDMediaInfoKey");
 
 [[maybe_unused]] const bool gKRDMediaInfoFactorySet = [] {
     KRDMediaInfo::staticClass().setFactory([] { return Ref<Object>(KRDMediaInfo::p_make()); });
