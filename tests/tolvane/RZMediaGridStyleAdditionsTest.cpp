@@ -2,6 +2,7 @@
 
 #include "RZStylesheetAdditions.h"
 
+#include "KRDDrawableInfo.h"
 #include "KRDGraphicStyle.h"
 #include "KRDMediaGridStyle.h"
 #include "KRRShadow.h"

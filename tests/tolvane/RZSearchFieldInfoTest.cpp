@@ -20,6 +20,7 @@
 #include "NotificationCenter.h"
 #include "Number.h"
 #include "Set.h"
+#include "String.h"
 
 #include <QRegularExpression>
 
