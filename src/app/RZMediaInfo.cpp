@@ -154,7 +154,9 @@ Ref<Object> RZMediaInfo::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xml
         return nullptr;
     if (xmlNodePtr child = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "filtered-image"))
         mImage = objectCast<KRRFilteredImage>(unarchiver.createObjectOfClass(&KRRFilteredImage::staticClass(), child));
-    else if (xmlNodePtr movieNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "movie-media")) {
+    // Documents older than the movie's own element name it "media".
+    else if (xmlNodePtr movieNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "movie-media");
+             movieNode || (movieNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "media"))) {
         const Ref<Object> former = unarchiver.metadataForKey(kKRDMediaInfoKey);
         unarchiver.setMetadata(Ref<Object>::retain(this), kKRDMediaInfoKey);
         mMovie = objectCast<KRDMovieMedia>(unarchiver.createObjectOfClass(&KRDMovieMedia::staticClass(), movieNode));

@@ -377,6 +377,25 @@ TEST(KRDMovieMediaTest, AMovieWrittenIntoTheDocumentReadsBackWithItsSettings)
     EXPECT_EQ(read->posterImageBinary()->naturalImageSize(), Size::make(1, 1));
 }
 
+TEST(KRDMovieMediaTest, MoviesOfOneFileWrittenIntoOneDocumentShareTheirData)
+{
+    MovieFixture fixture;
+    const Ref<KRDMovieMedia> first = fixture.gifMedia();
+    const Ref<KRDMovieMedia> second
+        = KRDMovieMedia::movieMediaWithContentsOfFile(first->movieOriginal()->path(), fixture.manager.get());
+    const Ref<KRDMovieMedia> other = fixture.gifMedia(QStringLiteral("other.mov"), 3);
+    ASSERT_TRUE(first && second && other);
+    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(fixture.folder.filePath(QStringLiteral("site.tvpkg")),
+                                                          KRACurrentArchivedVersions, fixture.manager, KRASaveAsType, 1);
+    archiver->setMetadata(Number::fromBool(true), kKRDMovieArchiveSelfContainedKey);
+    xmlNodePtr root = archiver->createRootNodeNamed("document", KeyrackNamespace);
+    for (KRDMovieMedia* media : {first.get(), second.get(), other.get()})
+        archiver->encodeObjectAsChildOf(media, root, KeyrackNamespace);
+    ASSERT_TRUE(first->selfContainedMovieData() && other->selfContainedMovieData());
+    EXPECT_EQ(first->selfContainedMovieData(), second->selfContainedMovieData());
+    EXPECT_NE(first->selfContainedMovieData(), other->selfContainedMovieData());
+}
+
 TEST(KRDMovieMediaTest, TheAttributesFollowTheDocumentVersion)
 {
     MovieFixture fixture;
