@@ -62,6 +62,17 @@ bool KRDMVMovieCanInitWithFile(const QString& path)
     return candidate && Movie::openFile(path);
 }
 
+QString KRDMVMovieCinestraProjectName(const QString& moviePath)
+{
+    const QStringList components = moviePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = components.size() - 2; i >= 0; --i) {
+        const QFileInfo component(components.at(i));
+        if (component.suffix() == QLatin1String("rcproject"))
+            return component.completeBaseName();
+    }
+    return QString();
+}
+
 MovieTime KRDMVTimeAtPercentage(MovieTime time, double fraction)
 {
     if (fraction == 1.0)

@@ -24,6 +24,10 @@ QString KRDMVMovieMIMEType();
 /// the movie library opens it.
 bool KRDMVMovieCanInitWithFile(const QString& path);
 
+/// The name of the movie-editing project a movie file lies in: the nearest enclosing folder named
+/// "<name>.rcproject" gives "<name>"; null when there is none.
+QString KRDMVMovieCinestraProjectName(const QString& moviePath);
+
 /// The time at the fraction of the given one, at its scale; a fraction of exactly 1 gives the time
 /// itself.
 MovieTime KRDMVTimeAtPercentage(MovieTime time, double fraction);

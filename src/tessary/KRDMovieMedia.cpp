@@ -3,6 +3,7 @@
 #include "KRDDrawableConfiguration.h"
 #include "KRDMVMovieUtilities.h"
 #include "KRDMovieData.h"
+#include "KRDMoviePlaybackDelegate.h"
 
 #include "KRRImageBinary.h"
 
@@ -130,11 +131,64 @@ MovieTime KRDMovieMedia::duration() const
     return mMovie ? MovieTime::fromSeconds(mMovie->duration(), timeScale()) : MovieTime::make(0, timeScale());
 }
 
+void KRDMovieMedia::unregisterPlaybackDelegate(KRDMoviePlaybackDelegate* delegate) noexcept
+{
+    if (mPlaybackDelegate == delegate)
+        mPlaybackDelegate = nullptr;
+}
+
+void KRDMovieMedia::play()
+{
+    if (mPlaybackDelegate)
+        mPlaybackDelegate->play();
+}
+
+void KRDMovieMedia::stop()
+{
+    if (mPlaybackDelegate)
+        mPlaybackDelegate->stop();
+}
+
+void KRDMovieMedia::gotoBeginning()
+{
+    if (mPlaybackDelegate)
+        mPlaybackDelegate->gotoBeginning();
+}
+
+void KRDMovieMedia::gotoEnd()
+{
+    if (mPlaybackDelegate)
+        mPlaybackDelegate->gotoEnd();
+}
+
+MovieTime KRDMovieMedia::time() const
+{
+    return mPlaybackDelegate ? mPlaybackDelegate->time() : MovieTime();
+}
+
+void KRDMovieMedia::setTime(MovieTime time)
+{
+    if (mPlaybackDelegate)
+        mPlaybackDelegate->setTime(time);
+}
+
+float KRDMovieMedia::rate() const
+{
+    return mPlaybackDelegate ? mPlaybackDelegate->rate() : 0;
+}
+
+void KRDMovieMedia::setRate(float rate)
+{
+    if (mPlaybackDelegate)
+        mPlaybackDelegate->setRate(rate);
+}
+
 void KRDMovieMedia::setStartTime(MovieTime time)
 {
     if (!mMovie || time == mStartTime)
         return;
     mStartTime = time;
+    setTime(time);
 }
 
 void KRDMovieMedia::setEndTime(MovieTime time)
@@ -142,6 +196,7 @@ void KRDMovieMedia::setEndTime(MovieTime time)
     if (!mMovie || time == mEndTime)
         return;
     mEndTime = time;
+    setTime(time);
 }
 
 void KRDMovieMedia::setPosterTime(MovieTime time)
@@ -152,6 +207,7 @@ void KRDMovieMedia::setPosterTime(MovieTime time)
     if (mPosterImageBinary && mUsageCount > 0)
         mPosterImageBinary->decrementUsageCount();
     mPosterImageBinary = nullptr;
+    setTime(time);
 }
 
 void KRDMovieMedia::setEndPosterTime(MovieTime time)
@@ -401,21 +457,31 @@ void KRDMovieMedia::setValueForProperty(Object* value, const QString& property)
 
 QString KRDMovieMedia::displayName() const
 {
+    QString name;
     if (mSelfContainedMovieData)
-        return mSelfContainedMovieData->displayName();
-    if (mMovie && !mMovie->path().isEmpty())
-        return QFileInfo(mMovie->path()).fileName();
-    if (mStubData && !mStubData->displayName().isNull())
-        return mStubData->displayName();
-    return movieMediaLocalized(QStringLiteral("movie"));
+        name = mSelfContainedMovieData->displayName();
+    else if (mMovie && !mMovie->path().isEmpty())
+        name = QFileInfo(mMovie->path()).fileName();
+    if (name.isNull()) {
+        if (mStubData && !mStubData->displayName().isNull())
+            name = mStubData->displayName();
+        else
+            return movieMediaLocalized(QStringLiteral("movie"));
+    }
+    // Movies of an editing project are named after it too, so that its clips stay apart.
+    const QString project = mMovie ? KRDMVMovieCinestraProjectName(mMovie->path()) : QString();
+    return project.isEmpty() ? name : formatted("%@-%@", project, name);
 }
 
 QString KRDMovieMedia::p_filename() const
 {
     if (mSelfContainedMovieData && !mSelfContainedMovieData->displayName().isEmpty())
         return mSelfContainedMovieData->displayName();
-    if (mMovie && !mMovie->path().isEmpty())
-        return QFileInfo(mMovie->path()).fileName();
+    if (mMovie && !mMovie->path().isEmpty()) {
+        const QString file = QFileInfo(mMovie->path()).fileName();
+        const QString project = KRDMVMovieCinestraProjectName(mMovie->path());
+        return project.isEmpty() ? file : formatted("%@-%@", project, file);
+    }
     const QString name = displayName();
     return name.isEmpty() ? QStringLiteral("movie.mov") : name;
 }

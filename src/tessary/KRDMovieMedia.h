@@ -14,6 +14,7 @@
 class Error;
 class KREData;
 class KREDataManager;
+class KRDMoviePlaybackDelegate;
 class KRRImageBinary;
 class Movie;
 class Set;
@@ -46,8 +47,8 @@ extern const QString KRDMovieMediaDataDescriptionKey; // "KRDMovieMediaDataDescr
 /// frames as pictures, the picture shown for a movie without pictures, whether views show the
 /// controller, and the document's data files the movie was made from or saved into. The movie's
 /// playback settings (volume, muted, looping, poster time, auto-play) are kept here, since the
-/// movie library's movies carry no settings of their own. Nothing here plays: a movie is read,
-/// pictured and stored.
+/// movie library's movies carry no settings of their own. The media itself does not play: the
+/// view that plays it registers as its playback delegate and receives the commands.
 class KRDMovieMedia : public Object, public KRAXMLCoding {
     TV_OBJECT(KRDMovieMedia)
 public:
@@ -69,7 +70,7 @@ public:
     std::int32_t timeScale() const noexcept { return MovieTime::DefaultTimeScale; }
     MovieTime duration() const;
     MovieTime startTime() const noexcept { return mStartTime; }
-    /// Nothing changes when the time is the stored one.
+    /// Nothing changes when the time is the stored one; otherwise a playing view jumps there.
     void setStartTime(MovieTime time);
     MovieTime endTime() const noexcept { return mEndTime; }
     void setEndTime(MovieTime time);
@@ -79,6 +80,22 @@ public:
     void setPosterTime(MovieTime time);
     MovieTime endPosterTime() const noexcept { return mEndPosterTime; }
     void setEndPosterTime(MovieTime time);
+
+    // Playback, passed to the delegate unchanged; nothing happens without one.
+    /// Replaces the delegate, which is not retained.
+    void registerPlaybackDelegate(KRDMoviePlaybackDelegate* delegate) noexcept { mPlaybackDelegate = delegate; }
+    /// Clears the delegate only when it is the given one.
+    void unregisterPlaybackDelegate(KRDMoviePlaybackDelegate* delegate) noexcept;
+    KRDMoviePlaybackDelegate* playbackDelegate() const noexcept { return mPlaybackDelegate; }
+    void play();
+    void stop();
+    void gotoBeginning();
+    void gotoEnd();
+    /// Zero without a delegate.
+    MovieTime time() const;
+    void setTime(MovieTime time);
+    float rate() const;
+    void setRate(float rate);
 
     // Pictures.
     /// The frame at the poster time, else the movie's own poster; none for a movie without one.
@@ -211,6 +228,7 @@ private:
     Ref<KREData> mSelfContainedMovieData;
     bool mIsBroken = false;
     Ref<KREDataManager> mDataManager;
+    KRDMoviePlaybackDelegate* mPlaybackDelegate = nullptr;
     bool mDeterminedUsesGIFCodec = false;
     bool mUsesGIFCodec = false;
     std::uint32_t mUsageCount = 0;

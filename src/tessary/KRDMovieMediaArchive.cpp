@@ -89,7 +89,10 @@ bool KRDMovieMedia::p_isMovieTrimmedForVersion(KRAVersion version) const
 
 MovieTime KRDMovieMedia::p_encodedPosterTimeForVersion(KRAVersion version) const
 {
-    return p_isMovieTrimmedForVersion(version) ? mPosterTime - mStartTime : mPosterTime;
+    // A poster counted from the play range's start only fits a movie cut to that range; movies
+    // are stored whole here, so the poster keeps its place in the whole movie.
+    Q_UNUSED(version);
+    return mPosterTime;
 }
 
 void KRDMovieMedia::p_encodePropertiesOnNode(xmlNodePtr node, KRAVersion version) const
@@ -121,16 +124,8 @@ bool KRDMovieMedia::p_shouldEncodeSelfContainedWithArchiver(KRAXMLArchiver& arch
 
 void KRDMovieMedia::p_encodeSelfContainedWithArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
 {
+    Q_UNUSED(version);
     xmlNodePtr container = xmlNewChild(node, KeyrackNamespace, BAD_CAST "self-contained-movie", nullptr);
-    if (p_isMovieTrimmedForVersion(version)) {
-        // Movies are not re-cut here: the whole movie is stored, and the designer is told.
-        archiver.reportError(KRAXMLArchiver::exportWarningName(),
-                             formatted(movieArchiveLocalized(QStringLiteral("Movie start and end times aren’t supported in the chosen file format. The movie “%@” couldn’t be trimmed to the start and end times."))
-                                           .toUtf8()
-                                           .constData(),
-                                       displayName()),
-                             0, archiver.metadataForKey(kKRDMediaInfoKey), kDowngradeWarningCategory);
-    }
     KREDataManager* manager = archiver.dataManager() ? archiver.dataManager() : mDataManager.get();
     Ref<KREData> data = mSelfContainedMovieData ? mSelfContainedMovieData : mBundledNSavData;
     // Movies of one file written in one document share one data file.
@@ -191,6 +186,13 @@ void KRDMovieMedia::encodePosterImageBinariesWithArchiver(KRAXMLArchiver& archiv
 void KRDMovieMedia::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
 {
     p_encodePropertiesOnNode(node, version);
+    if (p_isMovieTrimmedForVersion(version)) {
+        // Movies are not re-cut here: the whole movie is stored, and the designer is told.
+        archiver.reportError(KRAXMLArchiver::exportWarningName(),
+                             formatted(movieArchiveLocalized(QStringLiteral("Movie start and end times aren’t supported in the chosen file format. The movie “%@” couldn’t be trimmed to the start and end times.")),
+                                       displayName()),
+                             0, archiver.metadataForKey(kKRDMediaInfoKey), kDowngradeWarningCategory);
+    }
     if (p_shouldEncodeSelfContainedWithArchiver(archiver))
         p_encodeSelfContainedWithArchiver(archiver, node, version);
     else
@@ -261,9 +263,7 @@ void KRDMovieMedia::p_initSelfContainedWithUnarchiver(KRAXMLUnarchiver& unarchiv
                 Ref<Error> otherError;
                 movie = KRDNewMVMovieFromKREData(others.front().get(), false, &otherError);
                 if (movie) {
-                    unarchiver.reportError(formatted(movieArchiveLocalized(QStringLiteral("Couldn't Load Bundled Movie; used %@ instead"))
-                                                         .toUtf8()
-                                                         .constData(),
+                    unarchiver.reportError(formatted(movieArchiveLocalized(QStringLiteral("Couldn't Load Bundled Movie; used %@ instead")),
                                                      others.front()->displayName()),
                                            QString(), 0, unarchiver.metadataForKey(kKRDMediaInfoKey));
                     main = others.front();

@@ -4,6 +4,7 @@
 
 #include "KRDDrawableConfiguration.h"
 #include "KRDMVMovieUtilities.h"
+#include "KRDMoviePlaybackDelegate.h"
 #include "KRDMediaInfo.h"
 
 #include "KRRImageBinary.h"
@@ -24,6 +25,7 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -275,6 +277,71 @@ TEST(KRDMovieMediaTest, LoopingAndPlayRangeFollowTheirProperties)
     EXPECT_EQ(media->valueForProperty(QStringLiteral("unknown")), nullptr);
 }
 
+namespace {
+
+/// A view that records the commands it is sent.
+class RecordingPlayer : public KRDMoviePlaybackDelegate {
+public:
+    void play() override { commands.append(QStringLiteral("play")); }
+    void stop() override { commands.append(QStringLiteral("stop")); }
+    void gotoBeginning() override { commands.append(QStringLiteral("beginning")); }
+    void gotoEnd() override { commands.append(QStringLiteral("end")); }
+    MovieTime time() const override { return MovieTime::make(7, 600); }
+    void setTime(MovieTime time) override { commands.append(QStringLiteral("time %1").arg(time.value)); }
+    float rate() const override { return 2; }
+    void setRate(float rate) override { commands.append(QStringLiteral("rate %1").arg(rate)); }
+
+    QStringList commands;
+};
+
+} // namespace
+
+TEST(KRDMovieMediaTest, PlaybackGoesToTheRegisteredViewAndNewTimesMoveIt)
+{
+    MovieFixture fixture;
+    const Ref<KRDMovieMedia> media = fixture.gifMedia();
+    ASSERT_TRUE(media);
+    media->play();
+    EXPECT_EQ(media->rate(), 0) << "nothing plays without a view";
+    RecordingPlayer player;
+    RecordingPlayer other;
+    media->registerPlaybackDelegate(&player);
+    media->play();
+    media->setRate(0.5f);
+    media->gotoEnd();
+    EXPECT_EQ(media->time(), MovieTime::make(7, 600));
+    EXPECT_EQ(media->rate(), 2);
+    media->setStartTime(media->startTime());
+    media->setEndTime(media->endTime());
+    media->setPosterTime(media->posterTime());
+    EXPECT_EQ(player.commands, (QStringList {"play", "rate 0.5", "end"})) << "unchanged times move nothing";
+    media->setStartTime(MovieTime::make(30, 600));
+    media->setPosterTime(MovieTime::make(40, 600));
+    media->setEndPosterTime(MovieTime::make(50, 600));
+    EXPECT_EQ(player.commands.mid(3), (QStringList {"time 30", "time 40"})) << "the end poster moves no view";
+
+    media->unregisterPlaybackDelegate(&other);
+    EXPECT_EQ(media->playbackDelegate(), &player) << "only the registered view lets go";
+    media->unregisterPlaybackDelegate(&player);
+    EXPECT_EQ(media->playbackDelegate(), nullptr);
+}
+
+TEST(KRDMovieMediaTest, MoviesOfAnEditingProjectAreNamedAfterIt)
+{
+    EXPECT_EQ(KRDMVMovieCinestraProjectName(QStringLiteral("/Users/a/Holiday.rcproject/Media/clip.mov")), QStringLiteral("Holiday"));
+    EXPECT_EQ(KRDMVMovieCinestraProjectName(QStringLiteral("/a/Outer.rcproject/Inner.rcproject/clip.mov")), QStringLiteral("Inner"))
+        << "the nearest project wins";
+    EXPECT_TRUE(KRDMVMovieCinestraProjectName(QStringLiteral("/a/b/clip.rcproject")).isNull()) << "the file itself is no folder";
+    EXPECT_TRUE(KRDMVMovieCinestraProjectName(QStringLiteral("/a/b/clip.mov")).isNull());
+
+    MovieFixture fixture;
+    ASSERT_TRUE(QDir(fixture.folder.path()).mkpath(QStringLiteral("Holiday.rcproject/Media")));
+    const Ref<KRDMovieMedia> media = fixture.gifMedia(QStringLiteral("Holiday.rcproject/Media/clip.mov"));
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->displayName(), QStringLiteral("Holiday-clip.mov"));
+    EXPECT_EQ(media->p_filename(), QStringLiteral("Holiday-clip.mov"));
+}
+
 TEST(KRDMovieMediaTest, EqualityIsThePlayRangeAndTheAudioPictureNotTheMovie)
 {
     MovieFixture fixture;
@@ -421,10 +488,19 @@ TEST(KRDMovieMediaTest, TheAttributesFollowTheDocumentVersion)
     EXPECT_EQ(attributeOf(trimmed, "poster"), QStringLiteral("60"));
 
     const KRAVersion old = KRA07MinimumDocumentVersion - 1;
-    const QByteArray older = tessarytest::writeArchivedObject(*media, "movie-media", old);
+    Ref<KRAXMLArchiver> olderArchiver;
+    const QByteArray older = tessarytest::writeArchivedObject(*media, "movie-media", old, [&](KRAXMLArchiver& archiver) {
+        olderArchiver = Ref<KRAXMLArchiver>::retain(&archiver);
+    });
+    ASSERT_TRUE(olderArchiver && olderArchiver->errors());
+    ASSERT_EQ(olderArchiver->errors()->count(), 1u) << "the play range cannot be kept";
+    const Ref<KRAError> warning = objectCast<KRAError>(olderArchiver->errors()->objectAtIndex(0));
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->name(), KRAXMLArchiver::exportWarningName());
+    EXPECT_TRUE(warning->description().contains(QStringLiteral("“clip.mov” couldn’t be trimmed")));
     EXPECT_EQ(attributeOf(older, "volume").toDouble(), 127.5) << older.toStdString();
     EXPECT_TRUE(attributeOf(older, "start-time").isNull());
-    EXPECT_EQ(attributeOf(older, "poster"), QStringLiteral("30")) << "counted from the start of the play range";
+    EXPECT_EQ(attributeOf(older, "poster"), QStringLiteral("60")) << "the whole movie is stored, so its poster stays";
 }
 
 TEST(KRDMovieMediaTest, StoredVolumesLoopingAndControllerAreReadAsTheirVersionMeans)
