@@ -163,6 +163,10 @@ TEST(RZDrawableStorageMovieTest, AMovieInTheDocumentCountsItsUseAndIsWrittenAndR
     media->setStyle(nullptr);
     page.storage().addDrawable(media, 1, nullptr);
     EXPECT_EQ(movie->usageCount(), 1u) << "in use while on a page of the document";
+    const Ref<KRDDrawableInfo> placeholder = page.storage().moviePlaceholderDrawable(page.dataManager());
+    ASSERT_TRUE(placeholder);
+    placeholder->setStyle(nullptr);
+    page.storage().addDrawable(placeholder.get(), 1, nullptr);
 
     const QByteArray text = archivetest::archiveAsRoot(page.storage(), "drawables", true, [](KRAXMLArchiver& archiver) {
         archiver.setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
@@ -177,7 +181,7 @@ TEST(RZDrawableStorageMovieTest, AMovieInTheDocumentCountsItsUseAndIsWrittenAndR
     unarchiver->setMetadata(Number::fromBool(true), kKRDAllowNullStylesKey);
     EXPECT_TRUE(read.storage().readFromXMLUnarchiver(*unarchiver, unarchiver->rootNode()));
     const Ref<MutableArray> body = read.storage().drawablesInLayer(1);
-    ASSERT_EQ(body->count(), 1u);
+    ASSERT_EQ(body->count(), 2u);
     const Ref<RZMediaInfo> back = objectCast<RZMediaInfo>(body->objectAtIndex(0));
     ASSERT_TRUE(back && back->isMovie());
     KRDMovieMedia* readMovie = back->movieMedia();
@@ -189,6 +193,11 @@ TEST(RZDrawableStorageMovieTest, AMovieInTheDocumentCountsItsUseAndIsWrittenAndR
     EXPECT_TRUE(readMovie->looping());
     EXPECT_EQ(back->naturalSize(), media->naturalSize());
     EXPECT_EQ(back->relativeGeometry()->position(), media->relativeGeometry()->position());
+    const Ref<RZMediaInfo> backPlaceholder = objectCast<RZMediaInfo>(body->objectAtIndex(1));
+    ASSERT_TRUE(backPlaceholder && backPlaceholder->isMovie());
+    EXPECT_FALSE(backPlaceholder->movieMedia()->isBroken()) << "the program's movie is found again";
+    EXPECT_EQ(backPlaceholder->naturalSize(), placeholder->naturalSize());
+    EXPECT_FALSE(backPlaceholder->mediaIsReplaceable());
 
     page.storage().removeDrawable(media);
     EXPECT_EQ(movie->usageCount(), 0u) << "out of use once off the page";
