@@ -26,6 +26,8 @@
 #include <QImage>
 #include <QUrl>
 
+#include <optional>
+
 TV_DEFINE_CLASS(KRDMovieMedia, Object)
 
 const QString KRDMovieAutoPlayProperty = QStringLiteral("movieAutoPlay");
@@ -369,6 +371,31 @@ bool KRDMovieMedia::usesGIFCodec()
         mDeterminedUsesGIFCodec = true;
     }
     return mUsesGIFCodec;
+}
+
+namespace {
+
+std::optional<std::uint32_t> movieNsavValue(const Movie* movie, bool exactly4Bytes)
+{
+    const std::optional<QByteArray> item = movie ? movie->userDataItem(fourCharCode("nsav")) : std::nullopt;
+    if (!item || item->size() < 4 || (exactly4Bytes && item->size() != 4))
+        return std::nullopt;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(item->constData());
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+} // namespace
+
+bool KRDMovieMedia::isNoSave() const
+{
+    const std::optional<std::uint32_t> value = movieNsavValue(mMovie.get(), true);
+    return value && *value != 0;
+}
+
+bool KRDMovieMedia::p_isNsav() const
+{
+    const std::optional<std::uint32_t> value = movieNsavValue(mMovie.get(), false);
+    return value && *value == 1;
 }
 
 bool KRDMovieMedia::canBeFlattened() const

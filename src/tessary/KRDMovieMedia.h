@@ -123,9 +123,11 @@ public:
     bool isBroken() const noexcept { return mIsBroken; }
     bool allResourcesFound() const noexcept { return !mIsBroken; }
     bool isSelfContained() const noexcept { return mIsSelfContained; }
-    /// Movies here carry no user data, so none is marked not to be saved.
-    bool isNoSave() const { return false; }
-    bool p_isNsav() const { return false; }
+    /// The movie's "nsav" item is 4 bytes and not zero: the movie asks not to be saved into the
+    /// document.
+    bool isNoSave() const;
+    /// The movie's "nsav" item starts with the big-endian 1: the movie is stored as its own file.
+    bool p_isNsav() const;
     bool canBeFlattened() const;
 
     // Playback settings.

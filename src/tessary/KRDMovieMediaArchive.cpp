@@ -156,7 +156,12 @@ void KRDMovieMedia::p_encodeSelfContainedWithArchiver(KRAXMLArchiver& archiver, 
     pathMap->setObject(data, mapKey);
     archiver.encodeObjectAsChildOf(data.get(), container, "main-movie", KeyrackNamespace);
     if (!archiver.isSaveTo()) {
-        p_replaceHeldData(mSelfContainedMovieData, data.get());
+        // A bundle keeps a movie marked not to be saved as the movie file itself.
+        const bool encrypted = manager && manager->cryptoKey();
+        if (archiver.packageType() != 0 && !encrypted && p_isNsav() && !mSelfContainedMovieData)
+            p_replaceHeldData(mBundledNSavData, data.get());
+        else
+            p_replaceHeldData(mSelfContainedMovieData, data.get());
         mIsSelfContained = true;
     }
 }

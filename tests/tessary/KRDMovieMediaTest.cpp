@@ -55,6 +55,37 @@ QByteArray gifMovie(int frames)
     return movie ? movie->flatten() : QByteArray();
 }
 
+/// The movie with a user-data item "nsav" of the bytes added to its movie record (into its
+/// user data when it has some). A flattened movie keeps that record last in the file, so no
+/// sample moves.
+QByteArray withNsavItem(QByteArray movie, const QByteArray& item)
+{
+    const auto be32 = [](std::uint32_t v) {
+        const char bytes[4] = {char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
+        return QByteArray(bytes, 4);
+    };
+    const auto sizeAt = [&movie](qsizetype at) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(movie.constData()) + at;
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    };
+    const qsizetype moov = movie.lastIndexOf("moov") - 4;
+    const std::uint32_t moovSize = sizeAt(moov);
+    EXPECT_EQ(moov + qsizetype(moovSize), movie.size()) << "the movie record ends the file";
+    const QByteArray nsav = be32(std::uint32_t(8 + item.size())) + "nsav" + item;
+    const qsizetype udta = movie.indexOf("udta", moov) - 4;
+    if (udta > moov) {
+        const std::uint32_t udtaSize = sizeAt(udta);
+        movie.insert(udta + udtaSize, nsav);
+        movie.replace(udta, 4, be32(udtaSize + std::uint32_t(nsav.size())));
+        movie.replace(moov, 4, be32(moovSize + std::uint32_t(nsav.size())));
+    } else {
+        const QByteArray userData = be32(std::uint32_t(8 + nsav.size())) + "udta" + nsav;
+        movie.append(userData);
+        movie.replace(moov, 4, be32(moovSize + std::uint32_t(userData.size())));
+    }
+    return movie;
+}
+
 /// A tenth of a second of 16-bit mono silence at 8 kHz.
 QByteArray silentWave()
 {
@@ -253,6 +284,35 @@ TEST(KRDMovieMediaTest, ASoundWithoutPicturesShowsTheAudioOnlyPictureAndOffersIt
     EXPECT_EQ(media->naturalSize(), Size::make(standard.width(), standard.height()));
     EXPECT_FALSE(media->audioOnlyImageIsReplaced());
     EXPECT_EQ(media->posterImageBinary(), nullptr) << "no frames to picture";
+}
+
+TEST(KRDMovieMediaTest, TheNotToSaveMarkIsReadFromTheMoviesUserData)
+{
+    MovieFixture fixture;
+    struct Case {
+        const char* name;
+        QByteArray item;
+        bool nsav;
+        bool noSave;
+    };
+    const Case cases[] = {
+        {"one", QByteArray("\0\0\0\1", 4), true, true},
+        {"two", QByteArray("\0\0\0\2", 4), false, true},
+        {"zero", QByteArray("\0\0\0\0", 4), false, false},
+        {"one and more", QByteArray("\0\0\0\1\7", 5), true, false},
+        {"too short", QByteArray("\1", 1), false, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString path = writeFixture(fixture.folder, QStringLiteral("%1.mov").arg(test.name),
+                                          withNsavItem(gifMovie(2), test.item));
+        const Ref<KRDMovieMedia> media = KRDMovieMedia::movieMediaWithContentsOfFile(path, fixture.manager.get());
+        ASSERT_TRUE(media);
+        EXPECT_EQ(media->p_isNsav(), test.nsav);
+        EXPECT_EQ(media->isNoSave(), test.noSave);
+    }
+    const Ref<KRDMovieMedia> plain = fixture.gifMedia();
+    EXPECT_FALSE(plain->p_isNsav() || plain->isNoSave());
 }
 
 TEST(KRDMovieMediaTest, LoopingAndPlayRangeFollowTheirProperties)

@@ -245,6 +245,11 @@ double Movie::posterTime() const
     return m_isQuickTime ? MovieAtoms::posterTime(atomBytes()) : 0;
 }
 
+std::optional<QByteArray> Movie::userDataItem(OSType type) const
+{
+    return m_isQuickTime ? MovieAtoms::userDataItem(atomBytes(), type) : std::nullopt;
+}
+
 Rect Movie::naturalBounds() const
 {
     for (int i = 0; i < trackCount(); ++i)

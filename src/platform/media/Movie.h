@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QImage;
 
@@ -59,6 +60,9 @@ public:
 
     /// The poster time the movie header gives, in seconds; 0 for movies other than QuickTime files.
     double posterTime() const;
+    /// The body of the movie's first user-data item of the type; none without one, and none for
+    /// movies other than QuickTime files.
+    std::optional<QByteArray> userDataItem(OSType type) const;
 
     /// The data references of the track's media; none for movies other than QuickTime files.
     int dataReferenceCount(int track) const;
