@@ -202,6 +202,10 @@ public:
     /// picture at its natural size (sizes free, aspect locked) in a new child of the generic
     /// picture default style (type 103). None without a data manager or the picture.
     Ref<KRDDrawableInfo> imagePlaceholderDrawable(KREDataManager* dataManager) const;
+    /// The forthcoming-movie placeholder: the program's own short movie at its natural size (sizes
+    /// free) at 0,0 in a new child of the generic picture default style (type 103), not
+    /// replaceable. None without a data manager or the movie.
+    Ref<KRDDrawableInfo> moviePlaceholderDrawable(KREDataManager* dataManager) const;
     /// The stand-in of the camera's picture: 400 by 225 when the camera is known to be wide, else
     /// 300 by 225, aspect locked, in a new child of the image default style (type 2), not
     /// replaceable. None without a data manager or the picture.

@@ -13,6 +13,8 @@
 #include "RZSearchFieldInfo.h"
 #include "RZStringAdditions.h"
 
+#include "QPProgramBundle.h"
+
 #include "KRDAffineGeometry.h"
 #include "KRDGraphicStyle.h"
 #include "KRDMediaStreamEntryInfo.h"
@@ -31,6 +33,7 @@
 #include "KREDataManager.h"
 #include "KRUAssert.h"
 
+#include "Bundle.h"
 #include "Document.h"
 #include "MutableArray.h"
 #include "MutableDictionary.h"
@@ -72,6 +75,27 @@ Ref<KRDDrawableInfo> RZDrawableStorage::imagePlaceholderDrawable(KREDataManager*
 {
     return pProgramImageDrawable(QStringLiteral("RZIconForthcoming"), QStringLiteral("tiff"), 103, true, dataManager,
                                  nullptr, std::nullopt);
+}
+
+Ref<KRDDrawableInfo> RZDrawableStorage::moviePlaceholderDrawable(KREDataManager* dataManager) const
+{
+    KRSStylesheet* sheet = stylesheet();
+    const Ref<Bundle> bundle = QPProgramBundle();
+    const QString path = bundle ? bundle->pathForResource(QStringLiteral("RZMovieForthcoming"), QStringLiteral("mov")) : QString();
+    if (!sheet || !dataManager || path.isEmpty())
+        return nullptr;
+    const Ref<KRDGraphicStyle> style = createChildOfDefaultGraphicStyleOfType(103, *sheet, nullptr);
+    const Ref<KRDAffineGeometry> geometry = KRDAffineGeometry::create();
+    if (!style || !geometry)
+        return nullptr;
+    const Ref<RZMediaInfo> media
+        = RZMediaInfo::initWithContentsOfFile(path, *dataManager, geometry.get(), style.get(), false);
+    if (!media)
+        return nullptr;
+    const Ref<KRDAffineGeometry> placed = media->relativeGeometry();
+    placed->setSizesLocked(false);
+    media->setGeometry(*placed, false);
+    return media;
 }
 
 Ref<KRDDrawableInfo> RZDrawableStorage::imageCaptureDrawable(KREDataManager* dataManager) const

@@ -3,6 +3,8 @@
 #include "RZArchiveNamespaces.h"
 
 #include "KRDGraphicStyle.h"
+#include "KRDMVMovieUtilities.h"
+#include "KRDMovieMedia.h"
 
 #include "KRRFilteredImage.h"
 #include "KRRImageBinary.h"
@@ -33,6 +35,25 @@ Ref<RZMediaInfo> RZMediaInfo::mediaInfoWithFilteredImage(KRRFilteredImage* image
 Ref<RZMediaInfo> RZMediaInfo::initWithContentsOfFile(const QString& path, const KRDAffineGeometry* geometry,
                                                      KRSStyle* style, KREDataManager& dataManager)
 {
+    return initWithContentsOfFile(path, dataManager, geometry, style, false);
+}
+
+Ref<RZMediaInfo> RZMediaInfo::initWithContentsOfFile(const QString& path, KREDataManager& dataManager,
+                                                     const KRDAffineGeometry* geometry, KRSStyle* style,
+                                                     bool mediaIsReplaceable)
+{
+    if (KRDMVMovieCanInitWithFile(path)) {
+        const Ref<KRDMovieMedia> movie = KRDMovieMedia::movieMediaWithContentsOfFile(path, &dataManager);
+        if (!movie)
+            return nullptr;
+        const Size natural = movie->naturalSize();
+        Ref<KRDAffineGeometry> placed = geometry ? objectCast<KRDAffineGeometry>(geometry->copy())
+                                                 : KRDAffineGeometry::create(natural, natural, false, true, Point::zero(),
+                                                                             0, false, false);
+        placed->setNaturalSize(natural);
+        placed->setSize(natural);
+        return mediaInfoWithMovieMedia(movie.get(), placed.get(), style, mediaIsReplaceable);
+    }
     const Ref<KRRImageBinary> binary = KRRImageBinary::imageBinaryFromFile(path, dataManager);
     if (!binary || binary->isCorrupted())
         return nullptr;
@@ -45,7 +66,44 @@ Ref<RZMediaInfo> RZMediaInfo::initWithContentsOfFile(const QString& path, const 
                                                                          false, false);
     placed->setNaturalSize(natural);
     placed->setSize(natural);
-    return mediaInfoWithFilteredImage(image.get(), placed.get(), style, false);
+    return mediaInfoWithFilteredImage(image.get(), placed.get(), style, mediaIsReplaceable);
+}
+
+Ref<RZMediaInfo> RZMediaInfo::mediaInfoWithMovieMedia(KRDMovieMedia* movie, const KRDAffineGeometry* geometry,
+                                                      KRSStyle* style, bool mediaIsReplaceable)
+{
+    if (!movie)
+        return nullptr;
+    Ref<RZMediaInfo> media = Ref<RZMediaInfo>::adopt(new RZMediaInfo);
+    media->initWithGeometry(geometry, style);
+    media->mMovie = Ref<KRDMovieMedia>::retain(movie);
+    media->mMediaIsReplaceable = mediaIsReplaceable;
+    return media;
+}
+
+Size RZMediaInfo::naturalImageSize() const
+{
+    if (mMovie)
+        return mMovie->naturalSize();
+    return mImage && mImage->unfilteredImage() ? mImage->unfilteredImage()->naturalImageSize() : Size();
+}
+
+void RZMediaInfo::wasAddedToDocument(Object* document, Object* context)
+{
+    KRDMediaInfo::wasAddedToDocument(document, context);
+    if (mMovie && !mCountsMovieUsage) {
+        mMovie->incrementUsageCount();
+        mCountsMovieUsage = true;
+    }
+}
+
+void RZMediaInfo::willBeRemovedFromDocument(Object* document)
+{
+    if (mMovie && mCountsMovieUsage) {
+        mMovie->decrementUsageCount();
+        mCountsMovieUsage = false;
+    }
+    KRDMediaInfo::willBeRemovedFromDocument(document);
 }
 
 bool RZMediaInfo::initWithFilteredImage(KRRFilteredImage* image, const KRDAffineGeometry* geometry, KRSStyle* style,
@@ -78,7 +136,15 @@ const Class& RZMediaInfo::preferredStyleClass() const
 void RZMediaInfo::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
 {
     KRDDrawableInfo::encodeWithXMLArchiver(archiver, node, version);
-    archiver.encodeObjectAsChildOf(mImage.get(), node, "filtered-image", KeyrackNamespace);
+    if (mMovie) {
+        // The movie reports its troubles about this drawable.
+        const Ref<Object> former = archiver.metadataForKey(kKRDMediaInfoKey);
+        archiver.setMetadata(Ref<Object>::retain(this), kKRDMediaInfoKey);
+        archiver.encodeObjectAsChildOf(mMovie.get(), node, KeyrackNamespace);
+        archiver.setMetadata(former, kKRDMediaInfoKey);
+    } else {
+        archiver.encodeObjectAsChildOf(mImage.get(), node, "filtered-image", KeyrackNamespace);
+    }
     kraxmlSetBoolNsPropDefaultOrRaise(node, RZNamespace(), "replaceable", mMediaIsReplaceable, false);
 }
 
@@ -86,10 +152,17 @@ Ref<Object> RZMediaInfo::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xml
 {
     if (!KRDDrawableInfo::initWithXMLUnarchiver(unarchiver, node, version))
         return nullptr;
-    xmlNodePtr child = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "filtered-image");
-    if (child)
+    if (xmlNodePtr child = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "filtered-image"))
         mImage = objectCast<KRRFilteredImage>(unarchiver.createObjectOfClass(&KRRFilteredImage::staticClass(), child));
-    if (!mImage)
+    // Documents older than the movie's own element name it "media".
+    else if (xmlNodePtr movieNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "movie-media");
+             movieNode || (movieNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "media"))) {
+        const Ref<Object> former = unarchiver.metadataForKey(kKRDMediaInfoKey);
+        unarchiver.setMetadata(Ref<Object>::retain(this), kKRDMediaInfoKey);
+        mMovie = objectCast<KRDMovieMedia>(unarchiver.createObjectOfClass(&KRDMovieMedia::staticClass(), movieNode));
+        unarchiver.setMetadata(former, kKRDMediaInfoKey);
+    }
+    if (!mImage && !mMovie)
         return nullptr;
     mMediaIsReplaceable = kraxmlBoolNsPropDefault(node, RZNamespace(), "replaceable", false);
     return Ref<Object>::retain(this);

@@ -24,6 +24,9 @@
 
 TV_DEFINE_CLASS(KRRImageBinary, Object)
 
+// The key's text is the one stored documents and peers use, misspelling included.
+const QString kKRRSuppressFailedFileSaveWarnings = QStringLiteral("KRRSuppressFailedFileSaveWarnigs");
+
 namespace {
 
 /// The size the broken-image placeholder takes when the bytes say nothing of the image's size.

@@ -15,6 +15,9 @@ class KREData;
 class KREDataManager;
 class KRRImageRenderer;
 
+/// Archiver metadata: while true, binaries written do not report data files that fail to save.
+extern const QString kKRRSuppressFailedFileSaveWarnings; // "KRRSuppressFailedFileSaveWarnigs"
+
 /// The bytes of an image file held by a document's data manager, and the renderer that draws
 /// them: a PDF document's first page, or any bitmap format the platform decodes. Two binaries are
 /// the same picture when they are one object or their bytes are equal. In an archive a binary is

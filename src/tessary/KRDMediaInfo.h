@@ -6,6 +6,8 @@ class KRRFilteredImage;
 
 /// The property a drawable reports changed when what it shows (its picture or movie) changed.
 extern const QString KRDMediaProperty; // "media"
+/// Archive metadata: the media drawable being written or read, for the objects inside it.
+extern const QString kKRDMediaInfoKey; // "kKRDMediaInfoKey"
 
 /// An image or movie drawable. So far it holds a picture: the filtered image it shows, drawn in
 /// its geometry with its graphic style.

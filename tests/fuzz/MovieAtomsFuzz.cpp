@@ -1,6 +1,6 @@
 // The atom walker given a movie file from outside: it lists the data references of every track,
-// reads the poster time and replaces references. Damaged records give fewer answers, never reads
-// or writes outside the bytes.
+// reads the poster time and the user data, and replaces references. Damaged records give fewer
+// answers, never reads or writes outside the bytes.
 //
 // A reference it replaced reads back as written, and the records around it still parse.
 
@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes = tolvanefuzz::bytesOf(data, size);
     const QList<QList<MovieDataReference>> references = MovieAtoms::dataReferences(bytes);
     (void)MovieAtoms::posterTime(bytes);
+    (void)MovieAtoms::userDataItem(bytes, fourCharCode("nsav"));
     for (int track = 0; track < references.size(); ++track)
         for (int index = 0; index < references[track].size(); ++index) {
             MovieDataReference replacement;

@@ -178,3 +178,17 @@ TEST(MovieAtomsTest, DamagedRecordsGiveFewerAnswersAndNeverReadOutside)
     EXPECT_TRUE(MovieAtoms::hasMovieAtom(QByteArray::fromHex("00000000") + "moov" + "rest"));
     EXPECT_FALSE(MovieAtoms::hasMovieAtom(QByteArray::fromHex("00000004") + "moov"));
 }
+
+TEST(MovieAtomsTest, UserDataItemsAreTheMovieRecordsOwn)
+{
+    const QByteArray nsav = movieTestAtom("nsav", movieTest32(1));
+    const QByteArray track = movieTestAtom("trak", movieTestAtom("udta", movieTestAtom("name", QByteArray("t"))));
+    const QByteArray file = movieTestAtom("moov", track + movieTestAtom("udta", nsav)) + movieTestAtom("mdat", QByteArray("x"));
+    ASSERT_TRUE(MovieAtoms::userDataItem(file, fourCharCode("nsav")));
+    EXPECT_EQ(*MovieAtoms::userDataItem(file, fourCharCode("nsav")), movieTest32(1));
+    EXPECT_FALSE(MovieAtoms::userDataItem(file, fourCharCode("name"))) << "a track's user data is not the movie's";
+    EXPECT_FALSE(MovieAtoms::userDataItem(movieTestAtom("moov", track), fourCharCode("nsav")));
+    // A record that runs past its user data ends the list.
+    const QByteArray cut = movieTestAtom("moov", movieTestAtom("udta", nsav.left(10)));
+    EXPECT_FALSE(MovieAtoms::userDataItem(cut, fourCharCode("nsav")));
+}

@@ -221,6 +221,35 @@ bool Movie::trackIsVisual(int track) const
     return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
 }
 
+OSType Movie::trackFormat(int track) const
+{
+    if (track < 0 || track >= trackCount())
+        return 0;
+    const AVCodecParameters* parameters = m_source->format->streams[track]->codecpar;
+    if (parameters->codec_tag != 0)
+        return OSType(parameters->codec_tag & 0xFF) << 24 | OSType(parameters->codec_tag >> 8 & 0xFF) << 16
+            | OSType(parameters->codec_tag >> 16 & 0xFF) << 8 | OSType(parameters->codec_tag >> 24 & 0xFF);
+    // Readers other than QuickTime's leave the tag empty; the few formats asked about by name.
+    switch (parameters->codec_id) {
+    case AV_CODEC_ID_GIF:
+        return fourCharCode("gif ");
+    case AV_CODEC_ID_PNG:
+        return fourCharCode("png ");
+    default:
+        return 0;
+    }
+}
+
+double Movie::posterTime() const
+{
+    return m_isQuickTime ? MovieAtoms::posterTime(atomBytes()) : 0;
+}
+
+std::optional<QByteArray> Movie::userDataItem(OSType type) const
+{
+    return m_isQuickTime ? MovieAtoms::userDataItem(atomBytes(), type) : std::nullopt;
+}
+
 Rect Movie::naturalBounds() const
 {
     for (int i = 0; i < trackCount(); ++i)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QImage;
 
@@ -49,10 +50,19 @@ public:
     bool trackIsAudible(int track) const;
     /// The track shows pictures (an attached cover picture does not count).
     bool trackIsVisual(int track) const;
+    /// The four-character code of the track's sample format as a QuickTime file names it ("gif ",
+    /// "avc1", "sowt" …); 0 when the container gives none.
+    OSType trackFormat(int track) const;
     /// (0, 0, width, height) of the first visual track; the zero rectangle without one.
     Rect naturalBounds() const;
     /// Seconds; 0 when unknown.
     double duration() const;
+
+    /// The poster time the movie header gives, in seconds; 0 for movies other than QuickTime files.
+    double posterTime() const;
+    /// The body of the movie's first user-data item of the type; none without one, and none for
+    /// movies other than QuickTime files.
+    std::optional<QByteArray> userDataItem(OSType type) const;
 
     /// The data references of the track's media; none for movies other than QuickTime files.
     int dataReferenceCount(int track) const;

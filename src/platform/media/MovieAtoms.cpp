@@ -293,4 +293,18 @@ double posterTime(const QByteArray& bytes)
     return 0;
 }
 
+std::optional<QByteArray> userDataItem(const QByteArray& bytes, OSType type)
+{
+    for (const Atom& atom : children(bytes, 0, bytes.size())) {
+        if (atom.type != kMoov)
+            continue;
+        const std::optional<Atom> userData = firstChild(bytes, atom, fourCharCode("udta"));
+        const std::optional<Atom> item = userData ? firstChild(bytes, *userData, type) : std::nullopt;
+        if (!item)
+            return std::nullopt;
+        return bytes.mid(item->bodyOffset(), item->bodySize());
+    }
+    return std::nullopt;
+}
+
 } // namespace MovieAtoms

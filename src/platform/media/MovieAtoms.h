@@ -45,5 +45,7 @@ QList<QList<MovieDataReference>> dataReferences(const QByteArray& bytes);
 bool replaceDataReference(QByteArray& bytes, int track, int index, const MovieDataReference& reference);
 /// The movie header's poster time in seconds; 0 without a readable header.
 double posterTime(const QByteArray& bytes);
+/// The body of the movie's first user-data item of the type ("moov/udta/<type>"); none without one.
+std::optional<QByteArray> userDataItem(const QByteArray& bytes, OSType type);
 
 } // namespace MovieAtoms
