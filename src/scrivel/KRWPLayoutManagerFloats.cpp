@@ -468,12 +468,11 @@ Ref<KRWPLineFragment> KRWPLayoutManager::pMakeAttachmentPartitionLineFragment(fl
     const std::uint32_t start = mState.mCharIndex;
     const float spaceBefore = pCalculateSpaceBefore(logicalLineCount) + (logicalLineCount > 0 ? 1 : 0);
     const float x0 = mState.mLeftIndent - mState.mOutlineIndent;
-    // However large the indents, a table keeps some width.
-    const float tableWidth = std::max(maxTableSize.width - x0 - mState.mRightIndent, 18.0f);
     const Point location = Point::make(std::rint(x0 + frame.origin.x), lineTop + spaceBefore);
     const float footnotes = mState.mFootnotesSubtractFromContainer
         ? std::max(mState.mPageTotalFootnoteHeight, mState.mSpaceReservedForFootnotes)
         : 0;
+    // However large the indents, a table keeps some width.
     const Size maxSize{std::max(maxTableSize.width - (x0 + mState.mRightIndent), 18.0f),
                        std::max(0.0f, maxTableSize.height - (location.y - frame.origin.y) - footnotes)};
 
@@ -494,6 +493,9 @@ Ref<KRWPLineFragment> KRWPLayoutManager::pMakeAttachmentPartitionLineFragment(fl
     if (left && position == mState.mAttachmentPosition)
         left = false;
     mState.mAttachmentPosition = position;
+    // The piece is as wide as the table laid it out; a table narrower than its room is placed in
+    // it by the paragraph's alignment. One that gives no width fills the room.
+    const float tableWidth = tableSize.width > 0 ? tableSize.width : maxSize.width;
 
     Ref<KRWPLineFragment> line = KRWPLineFragment::create();
     line->setPartitionedAttachment(attachment, mState.mAttachmentPartitionIndex);
