@@ -556,11 +556,13 @@ private:
     Ref<KRWPLineFragment> pMakeAttachmentPartitionLineFragment(float lineTop, Size maxTableSize,
                                                                std::uint32_t logicalLineCount, bool* hasDataLeft);
     void pPostProcessAttachments();
-    /// The split attachment at the current character laid out as the next line of the container.
+    /// The split attachment at the current character laid out as the next line of the container;
+    /// the wrap controller and its context are the container's (none when text does not wrap).
     enum class SplitLine { None, EndContainer, Retry, Kept };
     SplitLine pLayoutSplitAttachmentLine(std::uint32_t layoutFlags, Size maxAttachmentSize, float bottomLimit,
                                          bool canvasObstructs, const KRWPLayoutState& lineStartState,
-                                         const std::vector<Ref<Object>>& placed, Object* wrapContext,
+                                         const std::vector<Ref<Object>>& placed, KRUTextWrapController* wrapper,
+                                         Object* wrapContext,
                                          std::uint32_t visualLines, float* lineTop, float* nextTop,
                                          bool* endContainer);
     KRUTextWrapController* pTextWrapController(bool growsWidth) const;

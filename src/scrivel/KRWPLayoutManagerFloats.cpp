@@ -344,8 +344,8 @@ std::uint32_t KRWPLayoutManager::pFindCharIndexOfRunThatMadeUsGrowToLineHeightGu
 
 KRWPLayoutManager::SplitLine KRWPLayoutManager::pLayoutSplitAttachmentLine(
     std::uint32_t layoutFlags, Size maxAttachmentSize, float bottomLimit, bool canvasObstructs,
-    const KRWPLayoutState& lineStartState, const std::vector<Ref<Object>>& placed, Object* wrapContext,
-    std::uint32_t visualLines, float* lineTop, float* nextTop, bool* endContainer)
+    const KRWPLayoutState& lineStartState, const std::vector<Ref<Object>>& placed, KRUTextWrapController* wrapper,
+    Object* wrapContext, std::uint32_t visualLines, float* lineTop, float* nextTop, bool* endContainer)
 {
     KRWPStorage* text = storage();
     KRWPContainer* container = mState.mContainer;
@@ -369,7 +369,7 @@ KRWPLayoutManager::SplitLine KRWPLayoutManager::pLayoutSplitAttachmentLine(
         if (mState.mCharIndex > mState.mParagraphRange.max())
             mState.mCharIndex = mState.mParagraphRange.max();
         return pLayoutSplitAttachmentLine(layoutFlags, maxAttachmentSize, bottomLimit, canvasObstructs, lineStartState,
-                                          placed, wrapContext, visualLines, lineTop, nextTop, endContainer);
+                                          placed, wrapper, wrapContext, visualLines, lineTop, nextTop, endContainer);
     }
 
     if (mState.mCharIndex == mState.mMaxCharIndex
@@ -391,7 +391,6 @@ KRWPLayoutManager::SplitLine KRWPLayoutManager::pLayoutSplitAttachmentLine(
         mState.mNoSyncOnNextUnit = true;
         return SplitLine::EndContainer;
     }
-    KRUTextWrapController* wrapper = pTextWrapController(autoSize & KRWPContainer::GrowsInWidth);
     if (wrapper && wrapContext) {
         const Rect& bounds = line->boundsRect();
         const float free = wrapper->nextUnobstructedSpanStartingAt(

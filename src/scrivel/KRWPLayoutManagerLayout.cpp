@@ -1046,9 +1046,10 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
         // A piece of a split attachment is a line of its own.
         float splitNextTop = 0;
         bool splitEndsContainer = false;
-        const SplitLine split = pLayoutSplitAttachmentLine(lineFlags, maxAttachmentSize, bottomLimit, canvasObstructs,
-                                                           lineStartState, placed, wrapContext.get(), visualLines,
-                                                           &lineTop, &splitNextTop, &splitEndsContainer);
+        const SplitLine split =
+            pLayoutSplitAttachmentLine(lineFlags, maxAttachmentSize, bottomLimit, canvasObstructs, lineStartState, placed,
+                                       wrapper, wrapContext.get(), visualLines, &lineTop, &splitNextTop,
+                                       &splitEndsContainer);
         if (split == SplitLine::EndContainer)
             break;
         if (split == SplitLine::Retry)
