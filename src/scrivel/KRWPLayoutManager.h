@@ -355,11 +355,16 @@ public:
     /// The character the background layout has reached; the character count without one.
     std::uint32_t lastValidCharIndex() const;
 
-    // Background layout.
+    // Background layout. The tasks take their steps between events from the shared
+    // `KRWPBackgroundTaskManager`; the validation points above only catch up when a query
+    // cannot wait. Callers terminate a pending task before they keep another, which would
+    // otherwise lay out the same run.
     KRWPBackgroundLayoutTask* backgroundLayoutTask() const { return mBackgroundLayoutTask.get(); }
-    /// Keeps the task until it completes; sets `hasBackgroundLayoutTask` along.
+    /// Keeps the task until it completes and gives it to the shared task manager; sets
+    /// `hasBackgroundLayoutTask` along.
     void setBackgroundLayoutTask(KRWPBackgroundLayoutTask* task);
     KRWPBackgroundContainerValidationTask* backgroundValidationTask() const { return mBackgroundValidationTask.get(); }
+    /// Keeps the task until it completes and gives it to the shared task manager.
     void setBackgroundValidationTask(KRWPBackgroundContainerValidationTask* task);
     /// Lets go of the task when it is one of the two; others are ignored.
     void taskCompleted(KRWPBackgroundTask* task);
