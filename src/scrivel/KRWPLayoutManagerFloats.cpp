@@ -532,7 +532,9 @@ Ref<KRWPLineFragment> KRWPLayoutManager::pMakeAttachmentPartitionLineFragment(fl
     }
 
     float x = x0;
-    const float room = maxSize.width - tableWidth;
+    // A container growing in width offers a room far wider than it will be; its lines, the
+    // piece among them, are aligned once it has taken its width.
+    const float room = (container->autoSizeFlags() & KRWPContainer::GrowsInWidth) ? 0 : maxSize.width - tableWidth;
     if (room > 0) {
         if (mState.mAlignment == 2)
             x = x0 + room * 0.5f;

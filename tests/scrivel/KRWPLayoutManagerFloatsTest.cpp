@@ -565,6 +565,22 @@ TEST_F(KRWPLayoutManagerFloatsTest, ATableNarrowerThanItsRoomIsPlacedByItsParagr
         manager->cleanup();
         storage->setController(nullptr);
     }
+
+    // A box growing in width takes the table's width and then aligns it within itself.
+    setUpText(QString());
+    Ref<FloatsTestTable> table = FloatsTestTable::make({20});
+    table->width = 100;
+    storage->insertAttachmentOrFootnote(table.get(), 0);
+    storage->setVisibleParagraphStyle(paragraphStyle({{KRWPAlignmentProperty(), Number::fromInt(2)}}),
+                                      {0, storage->length() + 1});
+    KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 50, 200), KRWPContainer::GrowsInWidth);
+    manager->layoutAll(0);
+    EXPECT_EQ(box->frameBounds().size.width, 101);
+    ASSERT_GE(box->countLines(), 1u);
+    const KRWPLineFragment& piece = *box->lineFragmentAtIndex(0);
+    ASSERT_EQ(piece.glyphCount(), 2u);
+    EXPECT_EQ(piece.glyphVector()[0].x, 0.5f) << "centred in the box's own width";
+    EXPECT_EQ(piece.glyphVector()[1].x, 100.5f);
 }
 
 TEST_F(KRWPLayoutManagerFloatsTest, ATableThatDoesNotMoveOnIsReported)
