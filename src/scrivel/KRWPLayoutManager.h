@@ -355,11 +355,16 @@ public:
     /// The character the background layout has reached; the character count without one.
     std::uint32_t lastValidCharIndex() const;
 
-    // Background layout.
+    // Background layout. The tasks take their steps between events from the shared
+    // `KRWPBackgroundTaskManager`; the validation points above only catch up when a query
+    // cannot wait. Callers terminate a pending task before they keep another, which would
+    // otherwise lay out the same run.
     KRWPBackgroundLayoutTask* backgroundLayoutTask() const { return mBackgroundLayoutTask.get(); }
-    /// Keeps the task until it completes; sets `hasBackgroundLayoutTask` along.
+    /// Keeps the task until it completes and gives it to the shared task manager; sets
+    /// `hasBackgroundLayoutTask` along.
     void setBackgroundLayoutTask(KRWPBackgroundLayoutTask* task);
     KRWPBackgroundContainerValidationTask* backgroundValidationTask() const { return mBackgroundValidationTask.get(); }
+    /// Keeps the task until it completes and gives it to the shared task manager.
     void setBackgroundValidationTask(KRWPBackgroundContainerValidationTask* task);
     /// Lets go of the task when it is one of the two; others are ignored.
     void taskCompleted(KRWPBackgroundTask* task);
@@ -556,11 +561,13 @@ private:
     Ref<KRWPLineFragment> pMakeAttachmentPartitionLineFragment(float lineTop, Size maxTableSize,
                                                                std::uint32_t logicalLineCount, bool* hasDataLeft);
     void pPostProcessAttachments();
-    /// The split attachment at the current character laid out as the next line of the container.
+    /// The split attachment at the current character laid out as the next line of the container;
+    /// the wrap controller and its context are the container's (none when text does not wrap).
     enum class SplitLine { None, EndContainer, Retry, Kept };
     SplitLine pLayoutSplitAttachmentLine(std::uint32_t layoutFlags, Size maxAttachmentSize, float bottomLimit,
                                          bool canvasObstructs, const KRWPLayoutState& lineStartState,
-                                         const std::vector<Ref<Object>>& placed, Object* wrapContext,
+                                         const std::vector<Ref<Object>>& placed, KRUTextWrapController* wrapper,
+                                         Object* wrapContext,
                                          std::uint32_t visualLines, float* lineTop, float* nextTop,
                                          bool* endContainer);
     KRUTextWrapController* pTextWrapController(bool growsWidth) const;

@@ -344,8 +344,8 @@ std::uint32_t KRWPLayoutManager::pFindCharIndexOfRunThatMadeUsGrowToLineHeightGu
 
 KRWPLayoutManager::SplitLine KRWPLayoutManager::pLayoutSplitAttachmentLine(
     std::uint32_t layoutFlags, Size maxAttachmentSize, float bottomLimit, bool canvasObstructs,
-    const KRWPLayoutState& lineStartState, const std::vector<Ref<Object>>& placed, Object* wrapContext,
-    std::uint32_t visualLines, float* lineTop, float* nextTop, bool* endContainer)
+    const KRWPLayoutState& lineStartState, const std::vector<Ref<Object>>& placed, KRUTextWrapController* wrapper,
+    Object* wrapContext, std::uint32_t visualLines, float* lineTop, float* nextTop, bool* endContainer)
 {
     KRWPStorage* text = storage();
     KRWPContainer* container = mState.mContainer;
@@ -369,7 +369,7 @@ KRWPLayoutManager::SplitLine KRWPLayoutManager::pLayoutSplitAttachmentLine(
         if (mState.mCharIndex > mState.mParagraphRange.max())
             mState.mCharIndex = mState.mParagraphRange.max();
         return pLayoutSplitAttachmentLine(layoutFlags, maxAttachmentSize, bottomLimit, canvasObstructs, lineStartState,
-                                          placed, wrapContext, visualLines, lineTop, nextTop, endContainer);
+                                          placed, wrapper, wrapContext, visualLines, lineTop, nextTop, endContainer);
     }
 
     if (mState.mCharIndex == mState.mMaxCharIndex
@@ -391,7 +391,6 @@ KRWPLayoutManager::SplitLine KRWPLayoutManager::pLayoutSplitAttachmentLine(
         mState.mNoSyncOnNextUnit = true;
         return SplitLine::EndContainer;
     }
-    KRUTextWrapController* wrapper = pTextWrapController(autoSize & KRWPContainer::GrowsInWidth);
     if (wrapper && wrapContext) {
         const Rect& bounds = line->boundsRect();
         const float free = wrapper->nextUnobstructedSpanStartingAt(
@@ -468,12 +467,11 @@ Ref<KRWPLineFragment> KRWPLayoutManager::pMakeAttachmentPartitionLineFragment(fl
     const std::uint32_t start = mState.mCharIndex;
     const float spaceBefore = pCalculateSpaceBefore(logicalLineCount) + (logicalLineCount > 0 ? 1 : 0);
     const float x0 = mState.mLeftIndent - mState.mOutlineIndent;
-    // However large the indents, a table keeps some width.
-    const float tableWidth = std::max(maxTableSize.width - x0 - mState.mRightIndent, 18.0f);
     const Point location = Point::make(std::rint(x0 + frame.origin.x), lineTop + spaceBefore);
     const float footnotes = mState.mFootnotesSubtractFromContainer
         ? std::max(mState.mPageTotalFootnoteHeight, mState.mSpaceReservedForFootnotes)
         : 0;
+    // However large the indents, a table keeps some width.
     const Size maxSize{std::max(maxTableSize.width - (x0 + mState.mRightIndent), 18.0f),
                        std::max(0.0f, maxTableSize.height - (location.y - frame.origin.y) - footnotes)};
 
@@ -494,6 +492,9 @@ Ref<KRWPLineFragment> KRWPLayoutManager::pMakeAttachmentPartitionLineFragment(fl
     if (left && position == mState.mAttachmentPosition)
         left = false;
     mState.mAttachmentPosition = position;
+    // The piece is as wide as the table laid it out; a table narrower than its room is placed in
+    // it by the paragraph's alignment. One that gives no width fills the room.
+    const float tableWidth = tableSize.width > 0 ? tableSize.width : maxSize.width;
 
     Ref<KRWPLineFragment> line = KRWPLineFragment::create();
     line->setPartitionedAttachment(attachment, mState.mAttachmentPartitionIndex);
@@ -531,7 +532,9 @@ Ref<KRWPLineFragment> KRWPLayoutManager::pMakeAttachmentPartitionLineFragment(fl
     }
 
     float x = x0;
-    const float room = maxSize.width - tableWidth;
+    // A container growing in width offers a room far wider than it will be; its lines, the
+    // piece among them, are aligned once it has taken its width.
+    const float room = (container->autoSizeFlags() & KRWPContainer::GrowsInWidth) ? 0 : maxSize.width - tableWidth;
     if (room > 0) {
         if (mState.mAlignment == 2)
             x = x0 + room * 0.5f;

@@ -1010,6 +1010,26 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
     int redos = 0;
     bool guessLowered = false;
     bool placedOnLastAttempt = false;
+    // Whether the line just kept, text or a table piece, ends the container by what follows it:
+    // a page break before the next paragraph or a breaking character in texts that go on in
+    // another container, the footnote break in a note.
+    const auto checkContainerEndingCharacter = [&]() {
+        if (kind == KRWPStorageKindBody
+            || (kind == KRWPStorageKindTextBox && (!isLastContainer || delegateAddsContainers))) {
+            if (mState.mFirstLineOfParagraph && mState.mPageBreakBefore && mState.mCharIndex < count
+                && mState.mCharIndex > 0) {
+                endedByCharacter = true;
+                pageBreak = true;
+            } else if (breakChar && pIsContainerBreakingCharacter(breakChar)) {
+                endedByCharacter = true;
+            } else if ((mLayoutConfigFlags & ParagraphEndsContainer) && breakChar && runEndsParagraph(breakChar)
+                       && breakChar != kIntraTopicSeparator) {
+                endedByCharacter = true;
+            }
+        } else if (kind == KRWPStorageKindFootnote && breakChar == kFootnoteBreak) {
+            endedByCharacter = true;
+        }
+    };
 
     for (;;) {
         if (std::rint(lineTop) > std::rint(bottomLimit))
@@ -1026,9 +1046,10 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
         // A piece of a split attachment is a line of its own.
         float splitNextTop = 0;
         bool splitEndsContainer = false;
-        const SplitLine split = pLayoutSplitAttachmentLine(lineFlags, maxAttachmentSize, bottomLimit, canvasObstructs,
-                                                           lineStartState, placed, wrapContext.get(), visualLines,
-                                                           &lineTop, &splitNextTop, &splitEndsContainer);
+        const SplitLine split =
+            pLayoutSplitAttachmentLine(lineFlags, maxAttachmentSize, bottomLimit, canvasObstructs, lineStartState, placed,
+                                       wrapper, wrapContext.get(), visualLines, &lineTop, &splitNextTop,
+                                       &splitEndsContainer);
         if (split == SplitLine::EndContainer)
             break;
         if (split == SplitLine::Retry)
@@ -1041,17 +1062,7 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
                 breakChar = text->characterAtIndex(piece.startCharIndex() + piece.length() - 1);
             mState.mFirstLineOfParagraph = breakChar && runEndsParagraph(breakChar);
             reached = splitNextTop;
-            if (kind == KRWPStorageKindBody
-                || (kind == KRWPStorageKindTextBox && (!isLastContainer || delegateAddsContainers))) {
-                if (mState.mFirstLineOfParagraph && mState.mPageBreakBefore && mState.mCharIndex < count) {
-                    endedByCharacter = true;
-                    pageBreak = true;
-                } else if (breakChar && (pIsContainerBreakingCharacter(breakChar)
-                                         || ((mLayoutConfigFlags & ParagraphEndsContainer) && runEndsParagraph(breakChar)
-                                             && breakChar != kIntraTopicSeparator))) {
-                    endedByCharacter = true;
-                }
-            }
+            checkContainerEndingCharacter();
             // A table at the end of the text is followed by the empty line after it.
             if (mState.mCharIndex >= count && count > 0 && !endedByCharacter)
                 trailingLineNeeded = true;
@@ -1295,22 +1306,7 @@ bool KRWPLayoutManager::layoutContainerWithFlags(std::uint32_t layoutFlags, floa
             }
         }
 
-        // Characters that end a container.
-        if (kind == KRWPStorageKindBody
-            || (kind == KRWPStorageKindTextBox && (!isLastContainer || delegateAddsContainers))) {
-            if (mState.mFirstLineOfParagraph && mState.mPageBreakBefore && mState.mCharIndex < count
-                && mState.mCharIndex > 0) {
-                endedByCharacter = true;
-                pageBreak = true;
-            } else if (breakChar && pIsContainerBreakingCharacter(breakChar)) {
-                endedByCharacter = true;
-            } else if ((mLayoutConfigFlags & ParagraphEndsContainer) && breakChar && runEndsParagraph(breakChar)
-                       && breakChar != kIntraTopicSeparator) {
-                endedByCharacter = true;
-            }
-        } else if (kind == KRWPStorageKindFootnote && breakChar == kFootnoteBreak) {
-            endedByCharacter = true;
-        }
+        checkContainerEndingCharacter();
 
         // Text that ends in a break shows the empty line after it.
         if (mState.mCharIndex >= count && !endedByCharacter && count > 0 && !kept.empty()

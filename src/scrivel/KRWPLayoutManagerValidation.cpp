@@ -5,6 +5,7 @@
 
 #include "KRWPBackgroundContainerValidationTask.h"
 #include "KRWPBackgroundLayoutTask.h"
+#include "KRWPBackgroundTaskManager.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPLineFragment.h"
@@ -113,11 +114,15 @@ void KRWPLayoutManager::setBackgroundLayoutTask(KRWPBackgroundLayoutTask* task)
 {
     mBackgroundLayoutTask = Ref<KRWPBackgroundLayoutTask>::retain(task);
     mHasBackgroundLayoutTask = task != nullptr;
+    if (task)
+        KRWPBackgroundTaskManager::sharedInstance()->addTask(task);
 }
 
 void KRWPLayoutManager::setBackgroundValidationTask(KRWPBackgroundContainerValidationTask* task)
 {
     mBackgroundValidationTask = Ref<KRWPBackgroundContainerValidationTask>::retain(task);
+    if (task)
+        KRWPBackgroundTaskManager::sharedInstance()->addTask(task);
 }
 
 void KRWPLayoutManager::taskCompleted(KRWPBackgroundTask* task)

@@ -93,7 +93,8 @@ protected:
 TV_DEFINE_CLASS(FloatsTestGraphic, KRWPAttachment)
 
 /// A table of rows of fixed heights, laid out a whole number of rows per piece; its position is
-/// the number of rows laid out so far.
+/// the number of rows laid out so far. It is as wide as the room it is given, or its own width
+/// when that is set and smaller.
 class FloatsTestTable : public KRWPAttachment {
     TV_OBJECT(FloatsTestTable)
 public:
@@ -133,7 +134,7 @@ public:
             height += rows[row++];
         *position = float(row);
         *hasDataLeft = row < rows.size();
-        *size = Size{maxSize.width, height};
+        *size = Size{width > 0 ? std::min(width, maxSize.width) : maxSize.width, height};
         return *size;
     }
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return nullptr; }
@@ -142,6 +143,7 @@ public:
     std::vector<Piece> pieces;
     std::vector<float> starts;
     std::vector<Size> scaledTo;
+    float width = 0;
     bool badPosition = false;
 
 protected:
@@ -520,6 +522,65 @@ TEST_F(KRWPLayoutManagerFloatsTest, ATableIsNeverNarrowerThanEighteenPoints)
     EXPECT_GE(piece.boundsRect().minY(), box->lineFragmentAtIndex(0)->boundsRect().minY() + 1);
     EXPECT_EQ(piece.boundsRect().size.width, 268) << "indent, table and right indent";
     EXPECT_EQ(box->range(), (Range{0, 6}));
+}
+
+TEST_F(KRWPLayoutManagerFloatsTest, ATableNarrowerThanItsRoomIsPlacedByItsParagraphsAlignment)
+{
+    // Indents 10 and 20 in a container 200 wide leave a table 170 points.
+    struct Case {
+        unsigned alignment;
+        float tableWidth;
+        float x;
+    };
+    const Case cases[] = {
+        {0, 100, 10},  // left: at the left indent
+        {1, 100, 80},  // right: the 70 points left over go before it
+        {2, 100, 45},  // centred: half of them
+        {3, 100, 10},  // justified: like left
+        {2, 0, 10},    // filling its room, nothing is left to share
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "alignment " << test.alignment << ", table " << test.tableWidth);
+        setUpText(QString());
+        Ref<FloatsTestTable> table = FloatsTestTable::make({20});
+        table->width = test.tableWidth;
+        storage->insertAttachmentOrFootnote(table.get(), 0);
+        storage->setVisibleParagraphStyle(paragraphStyle({{KRWPLeftIndentProperty(), Number::fromFloat(10)},
+                                                          {KRWPRightIndentProperty(), Number::fromFloat(20)},
+                                                          {KRWPAlignmentProperty(), Number::fromInt(int(test.alignment))}}),
+                                          {0, storage->length() + 1});
+        KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 200, 200));
+        manager->layoutAll(0);
+
+        ASSERT_EQ(table->pieces.size(), 1u);
+        EXPECT_EQ(table->pieces[0].maxSize.width, 170);
+        ASSERT_GE(box->countLines(), 1u);
+        const KRWPLineFragment& piece = *box->lineFragmentAtIndex(0);
+        ASSERT_TRUE(piece.containsPartitionedAttachment());
+        const float width = test.tableWidth > 0 ? test.tableWidth : 170;
+        ASSERT_EQ(piece.glyphCount(), 2u);
+        EXPECT_EQ(piece.glyphVector()[0].x, test.x);
+        EXPECT_EQ(piece.glyphVector()[1].x, test.x + width) << "the piece is as wide as the table";
+        EXPECT_EQ(piece.boundsRect().size.width, 200);
+        manager->cleanup();
+        storage->setController(nullptr);
+    }
+
+    // A box growing in width takes the table's width and then aligns it within itself.
+    setUpText(QString());
+    Ref<FloatsTestTable> table = FloatsTestTable::make({20});
+    table->width = 100;
+    storage->insertAttachmentOrFootnote(table.get(), 0);
+    storage->setVisibleParagraphStyle(paragraphStyle({{KRWPAlignmentProperty(), Number::fromInt(2)}}),
+                                      {0, storage->length() + 1});
+    KRWPContainer* box = addContainer(Rect::makeXYWH(0, 0, 50, 200), KRWPContainer::GrowsInWidth);
+    manager->layoutAll(0);
+    EXPECT_EQ(box->frameBounds().size.width, 101);
+    ASSERT_GE(box->countLines(), 1u);
+    const KRWPLineFragment& piece = *box->lineFragmentAtIndex(0);
+    ASSERT_EQ(piece.glyphCount(), 2u);
+    EXPECT_EQ(piece.glyphVector()[0].x, 0.5f) << "centred in the box's own width";
+    EXPECT_EQ(piece.glyphVector()[1].x, 100.5f);
 }
 
 TEST_F(KRWPLayoutManagerFloatsTest, ATableThatDoesNotMoveOnIsReported)

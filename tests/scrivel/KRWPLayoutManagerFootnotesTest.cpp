@@ -1,5 +1,6 @@
 #include "KRWPLayoutManager.h"
 
+#include "KRWPAttachment.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPChangeDeletion.h"
 #include "KRWPContainer.h"
@@ -44,6 +45,36 @@ public:
 };
 
 using FootnoteTestDocument = scriveltest::LayoutTestDocument<FootnoteTestServices>;
+
+/// A table laid out whole in one piece of the height it is made with, as wide as its room.
+class FootnoteTestTable : public KRWPAttachment {
+    TV_OBJECT(FootnoteTestTable)
+public:
+    static Ref<FootnoteTestTable> make(float height)
+    {
+        Ref<FootnoteTestTable> table = Ref<FootnoteTestTable>::adopt(new FootnoteTestTable);
+        table->height = height;
+        return table;
+    }
+    bool isPartitioned() const override { return true; }
+    Size layoutPartitionAtIndex(std::uint32_t, float* position, Size* size, KRWPContainer*, Point, Size maxSize,
+                                bool* hasDataLeft, bool) override
+    {
+        *position = 1;
+        *hasDataLeft = false;
+        *size = Size{maxSize.width, height};
+        return *size;
+    }
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return nullptr; }
+
+    float height = 0;
+
+protected:
+    FootnoteTestTable() = default;
+    ~FootnoteTestTable() override = default;
+};
+
+TV_DEFINE_CLASS(FootnoteTestTable, KRWPAttachment)
 
 /// A body text in DejaVu Sans 12 with notes anchored where the test says, laid out into one
 /// container 200 wide as one page whose body rectangle the test gives.
@@ -261,6 +292,29 @@ TEST_F(KRWPLayoutManagerFootnotesTest, NotesOfLinesThatMoveOnLeaveThePagesReckon
     EXPECT_GT(noteHeight(0), 0) << "the note was laid out with its line";
     EXPECT_EQ(manager->layoutState()->mPageFootnoteRange.length, 0u);
     EXPECT_EQ(manager->layoutState()->mPageTotalFootnoteHeight, 0);
+}
+
+TEST_F(KRWPLayoutManagerFootnotesTest, ANoteEndingInATableEndsItsContainerThere)
+{
+    setUpText(QStringLiteral("Alpha beta"), {5, 10}, QStringLiteral("\u0006Two\u0006"));
+    KRWPStorage* notes = body->footnoteStorage();
+    Ref<FootnoteTestTable> table = FootnoteTestTable::make(30);
+    notes->insertAttachmentOrFootnote(table.get(), 0);
+    notes->setVisibleParagraphStyle(scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("body"),
+                                                                        QStringLiteral("DejaVuSans"), 12),
+                                    {0, notes->length() + 1});
+    layOutPage(300);
+
+    KRWPLayoutManager* notesManager = manager->footnoteLayoutManager();
+    ASSERT_TRUE(notesManager);
+    ASSERT_EQ(notesManager->containerCount(), 2u);
+    KRWPContainer* first = notesManager->containerAtIndex(0);
+    EXPECT_EQ(first->range(), (Range{0, 2})) << "the table and its footnote break";
+    ASSERT_EQ(first->countLines(), 1u);
+    EXPECT_TRUE(first->lineFragmentAtIndex(0)->containsPartitionedAttachment());
+    EXPECT_FLOAT_EQ(noteHeight(0), 30 + 1) << "the table and the point after its piece, nothing of the next note";
+    EXPECT_EQ(notesManager->containerAtIndex(1)->range(), (Range{2, 4}));
+    EXPECT_FLOAT_EQ(manager->layoutState()->mPageTotalFootnoteHeight, 16 + noteHeight(0) + 5 + noteHeight(1));
 }
 
 TEST_F(KRWPLayoutManagerFootnotesTest, ANoteTooTallForTheRoomUnderAContainersFirstLineIsCutToIt)

@@ -2,6 +2,7 @@
 
 #include "KRWPBackgroundContainerValidationTask.h"
 #include "KRWPBackgroundLayoutTask.h"
+#include "KRWPBackgroundTaskManager.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
@@ -155,6 +156,9 @@ protected:
             manager->cleanup();
         if (storage)
             storage->setController(nullptr);
+        // The tasks of managers gone are over; the shared manager lets go of them at its next
+        // round, which later tests must not have to wait for.
+        KRWPBackgroundTaskManager::sharedInstance()->performSteps();
     }
 
     void setUpText(const QString& text)
@@ -423,6 +427,34 @@ TEST_F(KRWPLayoutManagerValidationTest, QueriesLayOutInTheBackgroundUntilTheyAre
     EXPECT_FALSE(piecewise->doingLayout());
     EXPECT_EQ(piecewise->lastValidCharIndex(), std::uint32_t(kValidationText.size()));
     EXPECT_EQ(piecewise->firstInvalidContainerIndex(), 5u);
+    piecewise->cleanup();
+}
+
+TEST_F(KRWPLayoutManagerValidationTest, TheSharedTaskManagerStepsTheTasksAManagerKeeps)
+{
+    setUpText(kValidationText); // 43 characters: five pieces of ten.
+    KRWPBackgroundTaskManager* tasks = KRWPBackgroundTaskManager::sharedInstance();
+    const std::size_t before = tasks->taskCount();
+    Ref<PiecewiseLayoutManager> piecewise = PiecewiseLayoutManager::make(storage.get());
+    piecewise->addContainers(2);
+    piecewise->startInBackground(0x20);
+    const Ref<KRWPBackgroundContainerValidationTask> validation =
+        KRWPBackgroundContainerValidationTask::make(piecewise.get());
+    piecewise->setBackgroundValidationTask(validation.get());
+    EXPECT_EQ(tasks->taskCount(), before + 2);
+    EXPECT_TRUE(tasks->isScheduled());
+
+    tasks->performSteps();
+    EXPECT_EQ(piecewise->flagsSeen, (std::vector<std::uint32_t>{0x20}));
+    EXPECT_EQ(validation->containerIndex(), 0u) << "waits while layout goes on";
+    for (int round = 0; round < 20 && piecewise->backgroundValidationTask(); ++round)
+        tasks->performSteps();
+    EXPECT_EQ(piecewise->flagsSeen.size(), 5u) << "one piece a round until the text is laid out";
+    EXPECT_FALSE(piecewise->hasBackgroundLayoutTask());
+    EXPECT_FALSE(piecewise->doingLayout());
+    EXPECT_FALSE(piecewise->backgroundValidationTask()) << "then every container is validated";
+    EXPECT_EQ(validation->containerIndex(), 2u);
+    EXPECT_EQ(tasks->taskCount(), before);
     piecewise->cleanup();
 }
 
