@@ -202,8 +202,10 @@ void KRDConnectionStorage::p_setEndOnConnection(bool first, KRDDrawableInfo* inf
     if (!p_checkConnection(connection))
         return;
     if (!arrayHoldsRecord(connectionInfosForDrawable(connection->info1()), *connection)
-        || !arrayHoldsRecord(connectionInfosForDrawable(connection->info2()), *connection))
+        || !arrayHoldsRecord(connectionInfosForDrawable(connection->info2()), *connection)) {
         KRU_FAIL("can't modify a connection that doesn't exist");
+        return; // moving its end would register a record this registry never held
+    }
     const Ref<KRDConnectionInfo> keepAlive = Ref<KRDConnectionInfo>::retain(connection);
     KRDDrawableInfo* previous = first ? connection->info1() : connection->info2();
     if (UndoManager* manager = m_drawableStorage ? m_drawableStorage->undoManager() : nullptr)
@@ -316,9 +318,14 @@ void KRDConnectionStorage::copyConnectionsFromStorage(const KRDConnectionStorage
         KRU_FAIL("invalid nil value for variable/parameter %s", "srcStorage");
         return;
     }
+    // Each registry gets arrays of its own: a record added to or removed from one of them must
+    // not come and go in the other.
     const Ref<Array> keys = srcStorage->m_connectionInfosByInfo->allKeys();
-    for (const Ref<Object>& key : keys->objects())
-        m_connectionInfosByInfo->setObject(srcStorage->m_connectionInfosByInfo->objectForKey(key.get()), key);
+    for (const Ref<Object>& key : keys->objects()) {
+        const MutableArray* records = srcStorage->connectionInfosForDrawable(objectCast<KRDDrawableInfo>(key.get()));
+        if (records)
+            m_connectionInfosByInfo->setObject(MutableArray::make(records->objects()), key);
+    }
 }
 
 void KRDConnectionStorage::p_addConnectionInfo(KRDConnectionInfo& connection)

@@ -154,10 +154,24 @@ TEST(KRDConnectionStorageTest, MisuseIsReportedBeforeAnythingBreaks)
     f.registry.addConnectionInfo(halfMade.get());
     EXPECT_EQ(f.host->added, addedBefore);
     EXPECT_EQ(f.registry.p_connectionInfosAsArray()->count(), 1u);
+    f.registry.setInfo1OnConnection(f.c.get(), stray.get());
+    EXPECT_FALSE(f.registry.isDrawableConnected(f.c.get())) << "a record it never held is not moved in";
 
     f.host->undo().undo();
     EXPECT_FALSE(f.registry.isDrawableConnected(f.a.get())) << "undo replays only what happened";
     EXPECT_FALSE(f.registry.isDrawableConnected(f.c.get()));
+}
+
+TEST(KRDConnectionStorageTest, ACopiedRegistryKeepsItsOwnRecordLists)
+{
+    ConnectionStorageFixture f;
+    f.host->connect(*f.a, *f.b);
+    ConnectionStorageFixture other;
+    other.registry.copyConnectionsFromStorage(&f.registry);
+    ASSERT_EQ(recordsOf(other.registry, f.a.get()), 1u);
+    f.host->connect(*f.a, *f.c);
+    EXPECT_EQ(recordsOf(f.registry, f.a.get()), 2u);
+    EXPECT_EQ(recordsOf(other.registry, f.a.get()), 1u);
 }
 
 namespace {
