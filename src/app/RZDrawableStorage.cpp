@@ -360,6 +360,9 @@ void RZDrawableStorage::addAlignmentGuide(KRDAlignmentGuideInfo& guide)
     guide.setStorage(this);
     if (KRDLayer* sticky = layerAtLogicalIndex(kStickyLayerIndex))
         sticky->addGuide(guide);
+    // A layer keeps one guide of a kind and place; one it turned away is in no storage either.
+    if (!guide.layer())
+        guide.setStorage(nullptr);
 }
 
 void RZDrawableStorage::removeAlignmentGuide(KRDAlignmentGuideInfo& guide)

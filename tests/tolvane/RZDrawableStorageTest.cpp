@@ -386,6 +386,10 @@ TEST(RZDrawableStorageTest, GuidesLiveInTheStickyLayer)
     EXPECT_TRUE(page.storage().hasAnyDrawablesOrGuides());
     EXPECT_FALSE(page.storage().hasAnyDrawables());
     EXPECT_THROW(page.storage().addAlignmentGuide(*guide), Exception);
+    const Ref<KRDAlignmentGuideInfo> twin = KRDAlignmentGuideInfo::make();
+    page.storage().addAlignmentGuide(*twin);
+    EXPECT_EQ(twin->layer(), nullptr) << "the layer keeps one guide of a kind and place";
+    EXPECT_EQ(twin->storage(), nullptr) << "a guide the layer turned away is in no storage";
 
     page.storage().removeAlignmentGuide(*guide);
     EXPECT_EQ(guide->storage(), nullptr);
