@@ -17,6 +17,7 @@
 #include "KRSStylesheet.h"
 #include "KRWPLayoutStyle.h"
 
+#include "Array.h"
 #include "BezierPath.h"
 #include "Color.h"
 #include "MutableDictionary.h"
