@@ -19,6 +19,10 @@
 #include "RZWidgetInfo.h"
 
 #include "KRArchivingUtils.h"
+#include "KRDArchiving.h"
+#include "KRDGraphicStyle.h"
+#include "KRRArchiving.h"
+#include "KRRStroke.h"
 
 #include <mutex>
 
@@ -26,6 +30,12 @@ void RZInitArchivingClassToElementNameMappings()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The program's grids and media take over element names of the drawable library, which
+        // only works once that library has named its own classes; whichever set-up ran first.
+        if (!kraxmlHasNameForClass(KRRStroke::staticClass()))
+            KRRInitArchivingClassToElementNameMappings(true);
+        if (!kraxmlHasNameForClass(KRDGraphicStyle::staticClass()))
+            KRDInitArchivingClassToElementNameMappings(true);
         RZChildDocument::registerElementName();
         kraxmlRegisterClassNamePair(RZDomainModel::staticClass(), "domain");
         kraxmlRegisterClassNamePair(RZSiteModel::staticClass(), "site");
