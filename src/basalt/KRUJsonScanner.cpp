@@ -128,9 +128,16 @@ Ref<Dictionary> KRUJsonScanner::parseDictionary()
         ++m_offset;
         return Dictionary::make();
     }
-    Ref<MutableDictionary> dictionary = MutableDictionary::make();
+    // The entries wait on the scanner's stack as an array's members do, and the dictionary is
+    // made at the end with room for exactly them.
+    const std::size_t first = m_pendingEntries.size();
+    struct PendingEntries {
+        std::vector<PendingEntry>& entries;
+        std::size_t first;
+        ~PendingEntries() { entries.resize(first); }
+    } const pending{m_pendingEntries, first};
     for (;;) {
-        const Ref<String> key = scanKey();
+        Ref<String> key = scanKey();
         if (!key)
             return nullptr;
         skipWhitespace();
@@ -140,11 +147,15 @@ Ref<Dictionary> KRUJsonScanner::parseDictionary()
         Ref<Object> value = parseObject();
         if (!value)
             return nullptr;
-        dictionary->setObject(std::move(value), key);
+        m_pendingEntries.push_back(PendingEntry{std::move(key), std::move(value)});
         skipWhitespace();
         const char16_t next = nextCharacter();
-        if (next == u'}')
+        if (next == u'}') {
+            Ref<MutableDictionary> dictionary = MutableDictionary::makeWithCapacity(m_pendingEntries.size() - first);
+            for (std::size_t i = first; i < m_pendingEntries.size(); ++i)
+                dictionary->setObject(std::move(m_pendingEntries[i].value), std::move(m_pendingEntries[i].key));
             return dictionary;
+        }
         if (next != u',')
             return nullptr;
         skipWhitespace();

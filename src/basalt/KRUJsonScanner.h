@@ -92,6 +92,12 @@ private:
     /// The members of the arrays being read, innermost last: an array is made at its end with
     /// room for exactly its members.
     std::vector<Ref<Object>> m_pendingMembers;
+    /// The entries of the dictionaries being read, in the same way.
+    struct PendingEntry {
+        Ref<String> key;
+        Ref<Object> value;
+    };
+    std::vector<PendingEntry> m_pendingEntries;
 protected:
     ~KRUJsonScanner() override = default;
 };

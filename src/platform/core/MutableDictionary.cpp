@@ -17,6 +17,13 @@ Ref<MutableDictionary> MutableDictionary::make(const std::vector<KeyValue>& entr
     return dictionary;
 }
 
+Ref<MutableDictionary> MutableDictionary::makeWithCapacity(std::size_t capacity)
+{
+    Ref<MutableDictionary> dictionary = Ref<MutableDictionary>::adopt(new MutableDictionary());
+    dictionary->m_table.reserve(capacity);
+    return dictionary;
+}
+
 void MutableDictionary::setObject(Ref<Object> value, Ref<Object> key)
 {
     store(std::move(key), std::move(value), "setObject:forKey:");
