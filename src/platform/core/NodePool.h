@@ -51,6 +51,11 @@ public:
             refill(list);
         Block* block = list.head;
         list.head = block->next;
+        // The next block is read at the next allocation; readers allocate in quick runs, and a
+        // freed block is seldom still in the cache.
+#if defined(__GNUC__)
+        __builtin_prefetch(list.head, 1);
+#endif
         return block;
 #else
         return ::operator new(sizeof(Block));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -144,7 +145,10 @@ public:
             return *existing;
         }
         if (m_behaviour.copies) {
+            // The copy's own count becomes the table's.
             Ref<Object> copied = key->copy();
+            if (m_behaviour.retains)
+                return insertStored(copied.leak(), std::move(value), true);
             return insertStored(copied.get(), std::move(value));
         }
         return insertStored(key, std::move(value));
@@ -192,9 +196,13 @@ public:
         entries.swap(m_entries);
         m_holes = 0;
         if (m_behaviour.retains) {
-            for (Entry& entry : entries) {
-                if (entry.key)
-                    entry.key->release();
+            // A released tree is mostly out of the cache: the next entry's objects are asked for
+            // while this one's go.
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (i + 1 < entries.size())
+                    prefetchEntry(entries[i + 1]);
+                if (Object* key = entries[i].key)
+                    key->release();
             }
         }
     }
@@ -231,6 +239,17 @@ private:
     std::unique_ptr<Index> makeIndex() const
     {
         return std::make_unique<Index>(0, Hash{m_behaviour}, Equal{m_behaviour});
+    }
+
+    static void prefetchEntry(const Entry& entry)
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(entry.key);
+        if constexpr (std::is_same_v<Payload, Ref<Object>>)
+            __builtin_prefetch(entry.value.get());
+#else
+        (void)entry;
+#endif
     }
 
     std::size_t positionOf(const Object* key) const
@@ -295,9 +314,9 @@ private:
         }
     }
 
-    Entry& insertStored(Object* key, Payload value)
+    Entry& insertStored(Object* key, Payload value, bool countTaken = false)
     {
-        if (m_behaviour.retains)
+        if (m_behaviour.retains && !countTaken)
             key->retain();
         m_entries.push_back(Entry{key, std::move(value)});
         const std::size_t position = m_entries.size() - 1;
