@@ -37,6 +37,18 @@ void Dictionary::store(Ref<Object> key, Ref<Object> value, const char* selector)
     m_table.insert(key.get(), std::move(value));
 }
 
+void Dictionary::storeDistinct(Ref<Object> key, Ref<Object> value, const char* selector)
+{
+    if (!key || !value) {
+        raiseException(ExceptionName::InvalidArgument,
+            QStringLiteral("*** -[%1 %2]: attempt to insert nil %3")
+                .arg(className(), QLatin1String(selector), key ? QStringLiteral("value") : QStringLiteral("key")));
+    }
+    if (!m_table.behaviour().byIdentity)
+        detail::validateCollectionMember(key.get(), objectClass());
+    m_table.insertDistinct(key.get(), std::move(value));
+}
+
 Ref<Object> Dictionary::objectForKey(const Object* key) const
 {
     const Entry* entry = m_table.find(key);

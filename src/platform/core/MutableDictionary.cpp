@@ -24,6 +24,14 @@ Ref<MutableDictionary> MutableDictionary::makeWithCapacity(std::size_t capacity)
     return dictionary;
 }
 
+Ref<MutableDictionary> MutableDictionary::makeWithDistinctKeys(KeyValue* entries, std::size_t count)
+{
+    Ref<MutableDictionary> dictionary = makeWithCapacity(count);
+    for (std::size_t i = 0; i < count; ++i)
+        dictionary->storeDistinct(std::move(entries[i].key), std::move(entries[i].value), "setObject:forKey:");
+    return dictionary;
+}
+
 void MutableDictionary::setObject(Ref<Object> value, Ref<Object> key)
 {
     store(std::move(key), std::move(value), "setObject:forKey:");

@@ -4,6 +4,7 @@
 #include "Object.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -144,6 +145,14 @@ public:
             existing->value = std::move(value);
             return *existing;
         }
+        return insertDistinct(key, std::move(value));
+    }
+
+    /// Stores the payload under a key that the caller knows no key of the table equals (a reader
+    /// that has told its keys apart already), without comparing it with them.
+    Entry& insertDistinct(Object* key, Payload value)
+    {
+        assert(!find(key));
         if (m_behaviour.copies) {
             // The copy's own count becomes the table's.
             Ref<Object> copied = key->copy();
