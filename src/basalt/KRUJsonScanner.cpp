@@ -285,16 +285,24 @@ Ref<String> KRUJsonScanner::scanKey(std::size_t& hash)
         if (end < m_length && m_characters[end] == u'"') {
             const std::uint32_t length = end - m_offset - 1;
             hash = unitsHash + length;
-            cached = &m_keyCache[hash % KeyCacheSize];
+            // Two places may hold a key, the second beside the first, so that two keys of one
+            // object that fall on the same place do not push each other out at every record.
+            const std::size_t place = std::size_t((std::uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> 58) % KeyCacheSize;
             const char16_t* units = m_characters + m_offset + 1;
-            if (*cached) {
-                const QString& text = (*cached)->string();
-                if (text.size() == qsizetype(length)
-                    && std::equal(units, units + length, reinterpret_cast<const char16_t*>(text.utf16()))) {
+            const auto holds = [&](const Ref<String>& key) {
+                if (!key)
+                    return false;
+                const QString& text = key->string();
+                return text.size() == qsizetype(length)
+                    && std::equal(units, units + length, reinterpret_cast<const char16_t*>(text.constData()));
+            };
+            for (const std::size_t candidate : {place, place ^ 1}) {
+                if (holds(m_keyCache[candidate])) {
                     m_offset = end + 1;
-                    return *cached;
+                    return m_keyCache[candidate];
                 }
             }
+            cached = &m_keyCache[m_keyCache[place] && !m_keyCache[place ^ 1] ? place ^ 1 : place];
         }
     }
     QString text;
