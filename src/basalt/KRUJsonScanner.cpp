@@ -293,15 +293,8 @@ Ref<String> KRUJsonScanner::scanKey(std::size_t& hash)
                 if (!key)
                     return false;
                 const QString& text = key->string();
-                if (text.size() != qsizetype(length))
-                    return false;
-                // Keys are short: a loop costs less than the call of a general comparison.
-                const auto* keyUnits = reinterpret_cast<const char16_t*>(text.constData());
-                for (std::uint32_t i = 0; i < length; ++i) {
-                    if (units[i] != keyUnits[i])
-                        return false;
-                }
-                return true;
+                return text.size() == qsizetype(length)
+                    && std::equal(units, units + length, reinterpret_cast<const char16_t*>(text.constData()));
             };
             for (const std::size_t candidate : {place, place ^ 1}) {
                 if (holds(m_keyCache[candidate])) {
