@@ -33,7 +33,7 @@ void Dictionary::store(Ref<Object> key, Ref<Object> value, const char* selector)
                 .arg(className(), QLatin1String(selector), key ? QStringLiteral("value") : QStringLiteral("key")));
     }
     if (!m_table.behaviour().byIdentity)
-        detail::validateCollectionMember(key.get(), objectClass());
+        detail::validateCollectionMember(key.get(), *this);
     m_table.insert(key.get(), std::move(value));
 }
 
@@ -44,8 +44,15 @@ void Dictionary::storeDistinct(Ref<Object> key, Ref<Object> value, const char* s
             QStringLiteral("*** -[%1 %2]: attempt to insert nil %3")
                 .arg(className(), QLatin1String(selector), key ? QStringLiteral("value") : QStringLiteral("key")));
     }
-    if (!m_table.behaviour().byIdentity)
-        detail::validateCollectionMember(key.get(), objectClass());
+    const KeyBehaviour& behaviour = m_table.behaviour();
+    if (!behaviour.byIdentity)
+        detail::validateCollectionMember(key.get(), *this);
+    // An immutable string is its own copy, so its count passes to the table as it is.
+    static const Class& stringClass = String::staticClass();
+    if (behaviour.copies && behaviour.retains && &key->objectClass() == &stringClass) {
+        m_table.insertDistinctCounted(key.leak(), std::move(value));
+        return;
+    }
     m_table.insertDistinct(key.get(), std::move(value));
 }
 

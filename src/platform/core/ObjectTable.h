@@ -148,6 +148,14 @@ public:
         return insertDistinct(key, std::move(value));
     }
 
+    /// As insertDistinct, for a key the table keeps as it is (its own copy, where the table
+    /// copies keys), whose count the caller hands over; only for tables that retain.
+    Entry& insertDistinctCounted(Object* key, Payload value)
+    {
+        assert(m_behaviour.retains && !find(key));
+        return insertStored(key, std::move(value), true);
+    }
+
     /// Stores the payload under a key that the caller knows no key of the table equals (a reader
     /// that has told its keys apart already), without comparing it with them.
     Entry& insertDistinct(Object* key, Payload value)
