@@ -19,6 +19,10 @@ namespace {
 
 bool jsonNeedsEscaping(char16_t unit)
 {
+    // Most units are letters above the backslash and below the line separator: one comparison
+    // each.
+    if (unit > u'\\' && unit < 0x2028)
+        return false;
     return unit < 0x20 || unit == u'"' || unit == u'\\' || unit == 0x2028 || unit == 0x2029;
 }
 
@@ -53,6 +57,8 @@ public:
         m_size += count;
         return at;
     }
+    /// Gives back the last units of room taken and not filled.
+    void giveBack(std::size_t count) { m_size -= count; }
     QString take()
     {
         if (m_size == 0)
@@ -117,27 +123,38 @@ public:
             writeNumber(static_cast<const Number&>(object), cls);
             return;
         case Kind::Dictionary: {
+            const auto& dictionary = static_cast<const Dictionary&>(object);
+            // A tree's objects lie apart in memory: the values are asked for all at once, so
+            // that their loads overlap instead of each waiting for the last.
+            for (const auto& entry : dictionary)
+                prefetch(entry.value.get());
             m_out.push_back(u'{');
-            bool first = true;
-            for (const auto& [key, value] : static_cast<const Dictionary&>(object)) {
-                if (!first)
+            for (auto entry = dictionary.begin(); entry != dictionary.end();) {
+                if (entry != dictionary.begin())
                     m_out.push_back(u',');
-                first = false;
-                write(*key);
+                const auto current = entry++;
+                // A string's units lie in a block of their own, found only through the string.
+                if (entry != dictionary.end())
+                    prefetchUnits(*entry->value);
+                write(*current->key);
                 m_out.push_back(u':');
-                write(*value);
+                write(*current->value);
             }
             m_out.push_back(u'}');
             return;
         }
         case Kind::Array: {
+            const std::vector<Ref<Object>>& members = static_cast<const Array&>(object).objects();
+            const std::size_t count = members.size();
+            for (std::size_t i = 0; i < std::min<std::size_t>(count, PrefetchDistance); ++i)
+                prefetch(members[i].get());
             m_out.push_back(u'[');
-            bool first = true;
-            for (const Ref<Object>& element : static_cast<const Array&>(object)) {
-                if (!first)
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i)
                     m_out.push_back(u',');
-                first = false;
-                write(*element);
+                if (i + PrefetchDistance < count)
+                    prefetch(members[i + PrefetchDistance].get());
+                write(*members[i]);
             }
             m_out.push_back(u']');
             return;
@@ -152,6 +169,24 @@ public:
 
 private:
     enum class Kind { String, Number, Dictionary, Array, Other };
+    /// How many members of an array ahead are asked for.
+    static constexpr std::size_t PrefetchDistance = 4;
+
+    static void prefetch(const void* address)
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(address);
+#else
+        (void)address;
+#endif
+    }
+
+    void prefetchUnits(const Object& object) const
+    {
+        const Class* cls = &object.objectClass();
+        if (cls == m_mutableStringClass || cls == m_stringClass)
+            prefetch(static_cast<const String&>(object).string().constData());
+    }
 
     Kind kindOf(const Class& cls) const
     {
@@ -242,9 +277,28 @@ private:
 
     void writeQuoted(const QString& text)
     {
-        m_out.push_back(u'"');
+        // Most strings need no escape: their units are copied as they are checked, into room
+        // taken for all of them and the quotes; at the first escape the room left is given back
+        // and the rest is written run by run.
         const QChar* units = text.constData();
         const qsizetype length = text.size();
+        char16_t* out = m_out.extend(std::size_t(length) + 2);
+        *out++ = u'"';
+        for (qsizetype i = 0; i < length; ++i) {
+            const char16_t unit = units[i].unicode();
+            if (jsonNeedsEscaping(unit)) {
+                m_out.giveBack(std::size_t(length - i) + 1);
+                writeQuotedRest(units + i, length - i);
+                return;
+            }
+            out[i] = unit;
+        }
+        out[length] = u'"';
+    }
+
+    /// The rest of a string from its first unit that needs an escape, and the closing quote.
+    void writeQuotedRest(const QChar* units, qsizetype length)
+    {
         qsizetype runStart = 0;
         for (qsizetype i = 0; i < length; ++i) {
             const char16_t unit = units[i].unicode();

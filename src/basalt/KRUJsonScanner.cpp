@@ -128,9 +128,22 @@ Ref<Dictionary> KRUJsonScanner::parseDictionary()
         ++m_offset;
         return Dictionary::make();
     }
-    Ref<MutableDictionary> dictionary = MutableDictionary::make();
+    // The entries wait on the scanner's stack as an array's members do, and the dictionary is
+    // made at the end with room for exactly them.
+    const std::size_t first = m_pendingEntries.size();
+    struct PendingEntries {
+        std::vector<KeyValue>& entries;
+        std::vector<std::size_t>& hashes;
+        std::size_t first;
+        ~PendingEntries()
+        {
+            entries.erase(entries.begin() + std::ptrdiff_t(first), entries.end());
+            hashes.resize(first);
+        }
+    } const pending{m_pendingEntries, m_pendingKeyHashes, first};
     for (;;) {
-        const Ref<String> key = scanKey();
+        std::size_t hash = 0;
+        Ref<String> key = scanKey(hash);
         if (!key)
             return nullptr;
         skipWhitespace();
@@ -140,15 +153,41 @@ Ref<Dictionary> KRUJsonScanner::parseDictionary()
         Ref<Object> value = parseObject();
         if (!value)
             return nullptr;
-        dictionary->setObject(std::move(value), key);
+        m_pendingEntries.emplace_back(std::move(key), std::move(value));
+        m_pendingKeyHashes.push_back(hash);
         skipWhitespace();
         const char16_t next = nextCharacter();
         if (next == u'}')
-            return dictionary;
+            return makeDictionary(first);
         if (next != u',')
             return nullptr;
         skipWhitespace();
     }
+}
+
+Ref<Dictionary> KRUJsonScanner::makeDictionary(std::size_t first)
+{
+    const std::size_t count = m_pendingEntries.size() - first;
+    KeyValue* entries = m_pendingEntries.data() + first;
+    const std::size_t* hashes = m_pendingKeyHashes.data() + first;
+    // Equal keys have equal units and so equal hashes; only where two hashes meet (or the object
+    // is too large to pair them all) are the keys compared, a later one replacing the value of
+    // an earlier one in its place.
+    bool distinct = count <= MaximumPairedKeys;
+    for (std::size_t i = 1; distinct && i < count; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (hashes[i] == hashes[j]) {
+                distinct = false;
+                break;
+            }
+        }
+    }
+    if (distinct)
+        return MutableDictionary::makeWithDistinctKeys(entries, count);
+    Ref<MutableDictionary> dictionary = MutableDictionary::makeWithCapacity(count);
+    for (std::size_t i = 0; i < count; ++i)
+        dictionary->setObject(std::move(entries[i].value), std::move(entries[i].key));
+    return dictionary;
 }
 
 Ref<Array> KRUJsonScanner::parseArray()
@@ -228,33 +267,54 @@ Ref<MutableString> KRUJsonScanner::parseString()
     return MutableString::make(std::move(text));
 }
 
-Ref<String> KRUJsonScanner::scanKey()
+Ref<String> KRUJsonScanner::scanKey(std::size_t& hash)
 {
     // A key without escapes whose units match one made before is that key again; any other goes
     // the full way, and one without escapes is remembered.
     Ref<String>* cached = nullptr;
     if (peek() == u'"') {
         std::uint32_t end = m_offset + 1;
-        std::size_t hash = 0;
+        std::size_t unitsHash = 0;
         while (end < m_length) {
             const char16_t unit = m_characters[end];
             if (unit == u'"' || unit == u'\\' || unit <= 0x1F || (unit >= 0x7F && unit <= 0x9F))
                 break;
-            hash = hash * 31 + unit;
+            unitsHash = unitsHash * 31 + unit;
             ++end;
         }
         if (end < m_length && m_characters[end] == u'"') {
-            cached = &m_keyCache[(hash + (end - m_offset)) % KeyCacheSize];
-            const QStringView units(m_characters + m_offset + 1, qsizetype(end - m_offset - 1));
-            if (*cached && (*cached)->string() == units) {
-                m_offset = end + 1;
-                return *cached;
+            const std::uint32_t length = end - m_offset - 1;
+            hash = unitsHash + length;
+            // Two places may hold a key, the second beside the first, so that two keys of one
+            // object that fall on the same place do not push each other out at every record.
+            const std::size_t place = std::size_t((std::uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> 58) % KeyCacheSize;
+            const char16_t* units = m_characters + m_offset + 1;
+            const auto holds = [&](const Ref<String>& key) {
+                if (!key)
+                    return false;
+                const QString& text = key->string();
+                return text.size() == qsizetype(length)
+                    && std::equal(units, units + length, reinterpret_cast<const char16_t*>(text.constData()));
+            };
+            for (const std::size_t candidate : {place, place ^ 1}) {
+                if (holds(m_keyCache[candidate])) {
+                    m_offset = end + 1;
+                    return m_keyCache[candidate];
+                }
             }
+            cached = &m_keyCache[m_keyCache[place] && !m_keyCache[place ^ 1] ? place ^ 1 : place];
         }
     }
     QString text;
     if (!scanString(text))
         return nullptr;
+    if (!cached) {
+        // The hash of a key with escapes is of the units they stand for, as a plain key's is.
+        std::size_t unitsHash = 0;
+        for (const QChar unit : std::as_const(text))
+            unitsHash = unitsHash * 31 + unit.unicode();
+        hash = unitsHash + std::size_t(text.size());
+    }
     // The dictionary would copy a mutable key; an immutable one it keeps as it is.
     Ref<String> key = String::make(std::move(text));
     if (cached)

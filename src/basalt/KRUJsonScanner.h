@@ -4,6 +4,7 @@
 #include "Range.h"
 
 #include "CharacterSet.h"
+#include "Dictionary.h"
 
 #include <QString>
 
@@ -59,8 +60,12 @@ private:
     explicit KRUJsonScanner(const QString& string);
     /// Reads a string into text (an empty string leaves it null); false when it is malformed.
     bool scanString(QString& text);
-    /// Reads a dictionary's key; null when it is malformed.
-    Ref<String> scanKey();
+    /// Reads a dictionary's key and a hash of its units; null when it is malformed.
+    Ref<String> scanKey(std::size_t& hash);
+    /// Makes the dictionary of the entries pending from that one on.
+    Ref<Dictionary> makeDictionary(std::size_t first);
+    /// Objects of up to this many keys have their keys' hashes paired.
+    static constexpr std::size_t MaximumPairedKeys = 32;
     bool atEnd() const { return m_offset >= m_length; }
     void skipWhitespaceRun();
     char16_t peek() const { return atEnd() ? 0 : m_characters[m_offset]; }
@@ -92,6 +97,11 @@ private:
     /// The members of the arrays being read, innermost last: an array is made at its end with
     /// room for exactly its members.
     std::vector<Ref<Object>> m_pendingMembers;
+    /// The entries of the dictionaries being read, in the same way, and a hash of each key's
+    /// units: keys whose hashes differ are different keys, so a dictionary whose hashes all
+    /// differ is made without comparing its keys.
+    std::vector<KeyValue> m_pendingEntries;
+    std::vector<std::size_t> m_pendingKeyHashes;
 protected:
     ~KRUJsonScanner() override = default;
 };

@@ -207,6 +207,12 @@ TEST(KRUJsonTest, KeysRepeatedAcrossObjectsReadAsWritten)
         {"[{\"a\\u0061\":1},{\"aa\":2}]", "[{\"aa\":1},{\"aa\":2}]"},
         {"[{\"\":1},{\"\":2}]", "[{\"\":1},{\"\":2}]"},
         {"[{\"q\\\"\":1},{\"q\\\"\":2},{\"q\":3}]", "[{\"q\\\"\":1},{\"q\\\"\":2},{\"q\":3}]"},
+        // Within one object a later equal key replaces the value in the earlier key's place,
+        // however it is spelled; keys that differ stay apart, even when their units sum alike.
+        {"[{\"k\":1,\"j\":2,\"k\":3}]", "[{\"k\":3,\"j\":2}]"},
+        {"[{\"ab\":1,\"c\":2,\"a\\u0062\":3}]", "[{\"ab\":3,\"c\":2}]"},
+        {"[{\"Aa\":1,\"BB\":2,\"Aa\":3}]", "[{\"Aa\":3,\"BB\":2}]"},
+        {"[{\"\":1,\"x\":{\"\":2,\"\":3},\"\":4}]", "[{\"\":4,\"x\":{\"\":3}}]"},
         {"[{\"ab\":1},{\"a\tb\":2}]", nullptr},
         {"[{\"ab\":1},{\"ab", nullptr},
         {"[{\"ab\":1},{\"ab\"", nullptr},

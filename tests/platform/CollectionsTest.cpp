@@ -16,6 +16,10 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,6 +188,95 @@ TEST(CollectionsTest, CollectionsReleaseWhatTheyRemove)
         EXPECT_EQ(deaths, 3);
     }
     EXPECT_EQ(deaths, 5);
+}
+
+// Sees, as it goes, what the dictionary that held it answers.
+class Watcher : public Object {
+public:
+    static Ref<Watcher> make(const Dictionary* dictionary, std::size_t* countSeen, bool* stillFound)
+    {
+        return Ref<Watcher>::adopt(new Watcher(dictionary, countSeen, stillFound));
+    }
+
+protected:
+    ~Watcher() override
+    {
+        *m_countSeen = m_dictionary->count();
+        *m_stillFound = bool(m_dictionary->objectForKey("w"));
+    }
+
+private:
+    Watcher(const Dictionary* dictionary, std::size_t* countSeen, bool* stillFound)
+        : m_dictionary(dictionary), m_countSeen(countSeen), m_stillFound(stillFound)
+    {
+    }
+    const Dictionary* m_dictionary;
+    std::size_t* m_countSeen;
+    bool* m_stillFound;
+};
+
+TEST(CollectionsTest, DictionaryKeepsOrderAndKeysThroughLongRunsOfChanges)
+{
+    // Against a plain ordered list of what it should hold: small and large sizes, removals in the
+    // middle and at the end, keys coming back, and long runs of removals that leave more gaps
+    // than entries.
+    Ref<MutableDictionary> dictionary = MutableDictionary::makeWithCapacity(4);
+    std::vector<std::pair<QString, int>> expected;
+    std::uint32_t seed = 7;
+    const auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        // Phases of mostly adding and mostly removing, so the size swings between 0 and 40.
+        const bool removing = (step / 250) % 2 == 1 ? next(4) != 0 : next(4) == 0;
+        const QString key = QStringLiteral("k%1").arg(next(40));
+        auto place = std::find_if(expected.begin(), expected.end(), [&](const auto& entry) { return entry.first == key; });
+        if (removing) {
+            dictionary->removeObjectForKey(key);
+            if (place != expected.end())
+                expected.erase(place);
+        } else {
+            dictionary->setObject(Number::fromInt(step), key);
+            if (place != expected.end())
+                place->second = step;
+            else
+                expected.emplace_back(key, step);
+        }
+        ASSERT_EQ(dictionary->count(), expected.size()) << "step " << step;
+        const QString probe = QStringLiteral("k%1").arg(next(40));
+        const auto wanted = std::find_if(expected.begin(), expected.end(), [&](const auto& entry) { return entry.first == probe; });
+        const Ref<Number> found = dictionary->numberForKey(probe);
+        ASSERT_EQ(bool(found), wanted != expected.end()) << "step " << step << " key " << probe.toStdString();
+        if (found)
+            ASSERT_EQ(found->intValue(), wanted->second) << "step " << step;
+        if (step % 25 == 0 || step == 2999) {
+            std::vector<std::pair<QString, int>> walked;
+            for (const auto& [k, v] : *dictionary)
+                walked.emplace_back(k->description(), objectCast<Number>(v)->intValue());
+            ASSERT_EQ(walked, expected) << "step " << step;
+            const Ref<Dictionary> copied = objectCast<Dictionary>(dictionary->copy());
+            ASSERT_TRUE(copied->isEqual(dictionary.get()));
+            ASSERT_EQ(copied->allKeys()->componentsJoinedByString(","), dictionary->allKeys()->componentsJoinedByString(","));
+        }
+    }
+}
+
+TEST(CollectionsTest, ARemovedValueGoesAfterItsEntry)
+{
+    // What a value's release runs may look at the dictionary: the entry is gone by then.
+    for (const int others : {0, 3, 12}) {
+        Ref<MutableDictionary> dictionary = MutableDictionary::make();
+        std::size_t countSeen = 99;
+        bool stillFound = true;
+        for (int i = 0; i < others; ++i)
+            dictionary->setObject(Number::fromInt(i), QStringLiteral("a%1").arg(i));
+        dictionary->setObject(Watcher::make(dictionary.get(), &countSeen, &stillFound), "w");
+        dictionary->setObject(Number::fromInt(0), "z"); // so that the entry is not the last one
+        dictionary->removeObjectForKey("w");
+        EXPECT_EQ(countSeen, std::size_t(others + 1)) << others;
+        EXPECT_FALSE(stillFound) << others;
+    }
 }
 
 TEST(CollectionsTest, SetsKeepFirstMemberAndInsertionOrder)

@@ -28,6 +28,20 @@ std::vector<Ref<Object>> checkedMembers(std::vector<Ref<Object>> objects, const 
 
 Array::Array(std::vector<Ref<Object>> objects) : m_objects(std::move(objects)) {}
 
+Array::~Array()
+{
+    // The members go in their order, as the vector would release them; a released tree is
+    // mostly out of the cache, so the next member is asked for while this one goes.
+    const std::size_t count = m_objects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+#if defined(__GNUC__)
+        if (i + 1 < count)
+            __builtin_prefetch(m_objects[i + 1].get());
+#endif
+        m_objects[i].reset();
+    }
+}
+
 Ref<Array> Array::make(std::initializer_list<Ref<Object>> objects)
 {
     return make(std::vector<Ref<Object>>(objects));

@@ -79,5 +79,5 @@ protected:
 
     std::vector<Ref<Object>> m_objects;
 protected:
-    ~Array() override = default;
+    ~Array() override;
 };

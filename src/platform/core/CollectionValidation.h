@@ -22,4 +22,11 @@ inline void validateCollectionMember(const Object* object, const Class& collecti
     if (CollectionValidator validator = collectionValidator.load(std::memory_order_relaxed); validator && object)
         validator(*object, collectionClass);
 }
+
+/// The same for a member of that collection, whose class is asked only when a check is on.
+inline void validateCollectionMember(const Object* object, const Object& collection)
+{
+    if (CollectionValidator validator = collectionValidator.load(std::memory_order_relaxed); validator && object)
+        validator(*object, collection.objectClass());
+}
 } // namespace detail

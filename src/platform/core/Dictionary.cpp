@@ -33,8 +33,27 @@ void Dictionary::store(Ref<Object> key, Ref<Object> value, const char* selector)
                 .arg(className(), QLatin1String(selector), key ? QStringLiteral("value") : QStringLiteral("key")));
     }
     if (!m_table.behaviour().byIdentity)
-        detail::validateCollectionMember(key.get(), objectClass());
+        detail::validateCollectionMember(key.get(), *this);
     m_table.insert(key.get(), std::move(value));
+}
+
+void Dictionary::storeDistinct(Ref<Object> key, Ref<Object> value, const char* selector)
+{
+    if (!key || !value) {
+        raiseException(ExceptionName::InvalidArgument,
+            QStringLiteral("*** -[%1 %2]: attempt to insert nil %3")
+                .arg(className(), QLatin1String(selector), key ? QStringLiteral("value") : QStringLiteral("key")));
+    }
+    const KeyBehaviour& behaviour = m_table.behaviour();
+    if (!behaviour.byIdentity)
+        detail::validateCollectionMember(key.get(), *this);
+    // An immutable string is its own copy, so its count passes to the table as it is.
+    static const Class& stringClass = String::staticClass();
+    if (behaviour.copies && behaviour.retains && &key->objectClass() == &stringClass) {
+        m_table.insertDistinctCounted(key.leak(), std::move(value));
+        return;
+    }
+    m_table.insertDistinct(key.get(), std::move(value));
 }
 
 Ref<Object> Dictionary::objectForKey(const Object* key) const

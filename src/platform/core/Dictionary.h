@@ -92,6 +92,8 @@ protected:
     /// A new immutable Dictionary of the entries, with the ordinary key behaviour.
     Ref<Dictionary> immutableCopy() const;
     void store(Ref<Object> key, Ref<Object> value, const char* selector);
+    /// As store, for a key that no key of the dictionary equals.
+    void storeDistinct(Ref<Object> key, Ref<Object> value, const char* selector);
 
     Table m_table;
 protected:

@@ -17,6 +17,21 @@ Ref<MutableDictionary> MutableDictionary::make(const std::vector<KeyValue>& entr
     return dictionary;
 }
 
+Ref<MutableDictionary> MutableDictionary::makeWithCapacity(std::size_t capacity)
+{
+    Ref<MutableDictionary> dictionary = Ref<MutableDictionary>::adopt(new MutableDictionary());
+    dictionary->m_table.reserve(capacity);
+    return dictionary;
+}
+
+Ref<MutableDictionary> MutableDictionary::makeWithDistinctKeys(KeyValue* entries, std::size_t count)
+{
+    Ref<MutableDictionary> dictionary = makeWithCapacity(count);
+    for (std::size_t i = 0; i < count; ++i)
+        dictionary->storeDistinct(std::move(entries[i].key), std::move(entries[i].value), "setObject:forKey:");
+    return dictionary;
+}
+
 void MutableDictionary::setObject(Ref<Object> value, Ref<Object> key)
 {
     store(std::move(key), std::move(value), "setObject:forKey:");

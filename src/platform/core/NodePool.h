@@ -27,6 +27,17 @@
 #define TOLVANE_NODE_POOL_ENABLED 1
 #endif
 
+// The lists' heads are reached on every allocation and release. A thread-local of a shared
+// library is found by default through a call into the dynamic loader; in the initial-exec model
+// it is an offset from the thread pointer, which the loader fixes when the library is loaded. The
+// libraries are loaded with the program, and a module opened later has the loader's spare static
+// room for the few bytes of a size the program never used.
+#if defined(__GNUC__)
+#define TOLVANE_NODE_POOL_TLS [[gnu::tls_model("initial-exec")]]
+#else
+#define TOLVANE_NODE_POOL_TLS
+#endif
+
 namespace detail {
 
 template <std::size_t Size>
@@ -40,6 +51,11 @@ public:
             refill(list);
         Block* block = list.head;
         list.head = block->next;
+        // The next block is read at the next allocation; readers allocate in quick runs, and a
+        // freed block is seldom still in the cache.
+#if defined(__GNUC__)
+        __builtin_prefetch(list.head, 1);
+#endif
         return block;
 #else
         return ::operator new(sizeof(Block));
@@ -87,7 +103,7 @@ private:
     };
     static ThreadList& threadList()
     {
-        thread_local ThreadList list;
+        TOLVANE_NODE_POOL_TLS thread_local ThreadList list;
         return list;
     }
     /// Hands the list to the shared one when the thread ends; made when the thread's list is first
@@ -111,7 +127,7 @@ private:
 
     static void enlistDonor()
     {
-        thread_local Donor donor;
+        TOLVANE_NODE_POOL_TLS thread_local Donor donor;
         (void)donor;
     }
 
