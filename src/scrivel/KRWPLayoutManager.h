@@ -509,6 +509,18 @@ protected:
     ~KRWPLayoutManager() override;
 
 private:
+    /// Ends a run begun with `beginLayout` when the scope is left: a fault reported in the middle
+    /// of the run (an exception where the assertion handler raises one) must not leave the manager
+    /// believing a run is still under way.
+    struct RunGuard {
+        KRWPLayoutManager& manager;
+        ~RunGuard()
+        {
+            if (manager.mDoingLayout)
+                manager.endLayout();
+        }
+    };
+
     void renumberContainersFrom(std::uint32_t index);
     void askDelegateForContainers(Range range);
     void setUpListIndents();

@@ -256,14 +256,7 @@ float KRWPLayoutManager::layoutFootnote(KRWPFootnoteReferenceAttachment* note, s
     }
 
     beginLayout();
-    struct RunGuard {
-        KRWPLayoutManager& manager;
-        ~RunGuard()
-        {
-            if (manager.mDoingLayout)
-                manager.endLayout();
-        }
-    } guard{*this};
+    RunGuard guard{*this};
     mDirtyRange = footnoteTextRange;
     mDelta = 0;
     setUpLayoutStateForContainerIndex(container->containerIndex(), footnoteTextRange.location, false);

@@ -155,16 +155,7 @@ void KRWPLayoutManager::layoutRange(Range range, std::int32_t delta, std::uint32
         return;
 
     beginLayout();
-    // A fault reported in the middle of the run (an exception where the assertion handler
-    // raises one) must not leave the manager believing a run is still under way.
-    struct RunGuard {
-        KRWPLayoutManager& manager;
-        ~RunGuard()
-        {
-            if (manager.mDoingLayout)
-                manager.endLayout();
-        }
-    } guard{*this};
+    RunGuard guard{*this};
     mDirtyRange = range;
     mDelta = delta;
 
