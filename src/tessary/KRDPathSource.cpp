@@ -9,6 +9,7 @@
 
 #include "KRACommon.h"
 #include "KRAXMLAttributes.h"
+#include "KRULog.h"
 
 #include "BezierPath.h"
 #include "Exception.h"
@@ -154,6 +155,21 @@ Ref<Object> KRDPathSource::initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr n
     m_horizontalFlip = kraxmlBoolNsPropDefault(node, KeyrackNamespace, "hflip", false);
     m_verticalFlip = kraxmlBoolNsPropDefault(node, KeyrackNamespace, "vflip", false);
     return Ref<Object>::retain(this);
+}
+
+bool KRDPathSource::readSizeAndPointChildren(xmlNodePtr node, Size& size, Point& point) const
+{
+    if (!kraxmlPopulateSizeFromChild(node, KeyrackNamespace, "size", &size)) {
+        KRULog(1, "Couldn't get size for %p on node %p, returning nil.", static_cast<const void*>(this),
+            static_cast<const void*>(node));
+        return false;
+    }
+    if (!kraxmlPopulatePointFromChild(node, KeyrackNamespace, "point", &point)) {
+        KRULog(1, "Couldn't get point for %p on node %p, returning nil", static_cast<const void*>(this),
+            static_cast<const void*>(node));
+        return false;
+    }
+    return true;
 }
 
 void KRDPathSource::registerArchivingFactories()

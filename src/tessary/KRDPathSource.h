@@ -84,6 +84,9 @@ protected:
     }
     /// The hash that equal sources of one class share: the class name's.
     std::size_t classNameHash() const;
+    /// Reads the "size" and "point" children of a source with a control point; a missing one is
+    /// logged at level 1 and answers false, and the reader then gives nothing.
+    bool readSizeAndPointChildren(xmlNodePtr node, Size& size, Point& point) const;
 
 private:
     bool m_horizontalFlip = false;

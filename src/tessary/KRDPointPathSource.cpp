@@ -202,17 +202,9 @@ Ref<Object> KRDPointPathSource::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiv
 {
     KRDPathSource::initWithXMLUnarchiver(unarchiver, node, version);
     Size size;
-    if (!kraxmlPopulateSizeFromChild(node, KeyrackNamespace, "size", &size)) {
-        KRULog(1, "Couldn't get size for %p on node %p, returning nil.", static_cast<const void*>(this),
-            static_cast<const void*>(node));
-        return nullptr;
-    }
     Point point;
-    if (!kraxmlPopulatePointFromChild(node, KeyrackNamespace, "point", &point)) {
-        KRULog(1, "Couldn't get point for %p on node %p, returning nil", static_cast<const void*>(this),
-            static_cast<const void*>(node));
+    if (!readSizeAndPointChildren(node, size, point))
         return nullptr;
-    }
     std::int32_t type = LeftArrow;
     const QString name = KRACreateStringValueOfAttribute(node, KeyrackNamespace, "type", QString());
     if (name.isNull()) {
