@@ -66,6 +66,17 @@ QString withoutExtension(const QString& name)
     return dot > 0 ? name.left(dot) : name;
 }
 
+/// The picture as PNG bytes; empty for a null picture or one that does not encode.
+QByteArray pngBytes(const QImage& image)
+{
+    if (image.isNull())
+        return QByteArray();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG") ? png : QByteArray();
+}
+
 } // namespace
 
 KRDMovieMedia::KRDMovieMedia() = default;
@@ -226,15 +237,7 @@ QByteArray KRDMovieMedia::p_frameImageAtTime(MovieTime time) const
 {
     if (!mMovie)
         return QByteArray();
-    const QImage frame = mMovie->frameAtTime(time.seconds());
-    if (frame.isNull())
-        return QByteArray();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!frame.save(&buffer, "PNG"))
-        return QByteArray();
-    return png;
+    return pngBytes(mMovie->frameAtTime(time.seconds()));
 }
 
 Ref<KRRImageBinary> KRDMovieMedia::p_pictureBinary(const QByteArray& png, const QString& suffix) const
@@ -251,14 +254,8 @@ Ref<KRRImageBinary> KRDMovieMedia::p_pictureBinary(const QByteArray& png, const 
 void KRDMovieMedia::loadPosterImage()
 {
     QByteArray png = p_frameImageAtTime(mPosterTime);
-    if (png.isEmpty() && mMovie) {
-        const QImage poster = mMovie->posterImage();
-        if (!poster.isNull() && poster.width() > 0 && poster.height() > 0) {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            poster.save(&buffer, "PNG");
-        }
-    }
+    if (png.isEmpty() && mMovie)
+        png = pngBytes(mMovie->posterImage());
     mPosterImageBinary = p_pictureBinary(png, QString());
 }
 
