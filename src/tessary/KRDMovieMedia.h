@@ -198,6 +198,10 @@ protected:
     ~KRDMovieMedia() override;
 
 private:
+    /// The text in the class's bundle's language; the text itself without a translation.
+    static QString p_localized(const QString& text);
+    /// The name without what follows its last "." (a leading "." starts no extension).
+    static QString p_nameStem(const QString& name);
     void p_setMovie(Ref<Movie> movie);
     /// A frame as PNG bytes; empty when none decodes.
     QByteArray p_frameImageAtTime(MovieTime time) const;

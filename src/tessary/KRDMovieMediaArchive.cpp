@@ -42,12 +42,6 @@ constexpr KRAVersion kShowControllerStoredVersion = 72007012500ULL;
 
 const QString kDowngradeWarningCategory = QStringLiteral("KRDDrawableDowngradeWarningCategory");
 
-QString movieArchiveLocalized(const QString& text)
-{
-    const Ref<Bundle> bundle = Bundle::forClass(KRDMovieMedia::staticClass());
-    return bundle ? bundle->localizedString(text, text) : text;
-}
-
 bool movieArchiveFlagIsSet(const Ref<Object>& value)
 {
     const auto* number = objectCast<Number>(value.get());
@@ -69,12 +63,6 @@ private:
     QString mKey;
     Ref<Object> mFormer;
 };
-
-QString movieArchiveStem(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
-}
 
 } // namespace
 
@@ -144,12 +132,12 @@ void KRDMovieMedia::p_encodeSelfContainedWithArchiver(KRAXMLArchiver& archiver, 
         } else {
             const QByteArray bytes = mMovie->flatten();
             if (!bytes.isEmpty())
-                data = manager->dataFromNSData(bytes, movieArchiveStem(p_filename()) + QStringLiteral(".mov"),
+                data = manager->dataFromNSData(bytes, p_nameStem(p_filename()) + QStringLiteral(".mov"),
                                                fourCharCode("MooV"), true);
         }
     }
     if (!data) {
-        archiver.reportError(movieArchiveLocalized(QStringLiteral("Couldn’t save movie.")), displayName(), 0,
+        archiver.reportError(p_localized(QStringLiteral("Couldn’t save movie.")), displayName(), 0,
                              archiver.metadataForKey(kKRDMediaInfoKey));
         return;
     }
@@ -171,7 +159,7 @@ void KRDMovieMedia::p_encodeExternalWithArchiver(KRAXMLArchiver& archiver, xmlNo
     xmlNodePtr container = xmlNewChild(node, KeyrackNamespace, BAD_CAST "external-movie", nullptr);
     const QString path = mMovie ? mMovie->path() : QString();
     if (path.isEmpty()) {
-        archiver.reportError(movieArchiveLocalized(QStringLiteral("Couldn't Save External Movie")), displayName(), 0,
+        archiver.reportError(p_localized(QStringLiteral("Couldn't Save External Movie")), displayName(), 0,
                              archiver.metadataForKey(kKRDMediaInfoKey), kDowngradeWarningCategory);
         return;
     }
@@ -194,7 +182,7 @@ void KRDMovieMedia::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr n
     if (p_isMovieTrimmedForVersion(version)) {
         // Movies are not re-cut here: the whole movie is stored, and the designer is told.
         archiver.reportError(KRAXMLArchiver::exportWarningName(),
-                             formatted(movieArchiveLocalized(QStringLiteral("Movie start and end times aren’t supported in the chosen file format. The movie “%@” couldn’t be trimmed to the start and end times.")),
+                             formatted(p_localized(QStringLiteral("Movie start and end times aren’t supported in the chosen file format. The movie “%@” couldn’t be trimmed to the start and end times.")),
                                        displayName()),
                              0, archiver.metadataForKey(kKRDMediaInfoKey), kDowngradeWarningCategory);
     }
@@ -268,7 +256,7 @@ void KRDMovieMedia::p_initSelfContainedWithUnarchiver(KRAXMLUnarchiver& unarchiv
                 Ref<Error> otherError;
                 movie = KRDNewMVMovieFromKREData(others.front().get(), false, &otherError);
                 if (movie) {
-                    unarchiver.reportError(formatted(movieArchiveLocalized(QStringLiteral("Couldn't Load Bundled Movie; used %@ instead")),
+                    unarchiver.reportError(formatted(p_localized(QStringLiteral("Couldn't Load Bundled Movie; used %@ instead")),
                                                      others.front()->displayName()),
                                            QString(), 0, unarchiver.metadataForKey(kKRDMediaInfoKey));
                     main = others.front();
@@ -295,7 +283,7 @@ void KRDMovieMedia::p_initSelfContainedWithUnarchiver(KRAXMLUnarchiver& unarchiv
     }
     if (broken) {
         mIsBroken = true;
-        unarchiver.reportError(movieArchiveLocalized(QStringLiteral("Couldn't Load Bundled Movie")), QString(), 0,
+        unarchiver.reportError(p_localized(QStringLiteral("Couldn't Load Bundled Movie")), QString(), 0,
                                unarchiver.metadataForKey(kKRDMediaInfoKey));
     }
 }
@@ -305,7 +293,7 @@ void KRDMovieMedia::p_initExternalWithUnarchiver(KRAXMLUnarchiver& unarchiver, x
     QString description;
     xmlNodePtr container = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "external-movie");
     if (!container) {
-        description = movieArchiveLocalized(QStringLiteral("No external movie node"));
+        description = p_localized(QStringLiteral("No external movie node"));
     } else {
         xmlNodePtr stubNode = kraxmlFirstChildNsNamed(container, KeyrackNamespace, "main-movie");
         if (!stubNode)
@@ -326,7 +314,7 @@ void KRDMovieMedia::p_initExternalWithUnarchiver(KRAXMLUnarchiver& unarchiver, x
                     return;
                 }
                 mIsBroken = true;
-                description = movieArchiveLocalized(QStringLiteral("Broken external movie"));
+                description = p_localized(QStringLiteral("Broken external movie"));
             }
         }
         const QString source = KRACreateStringValueOfAttribute(container, KeyrackNamespace, "src", QString());
@@ -340,16 +328,16 @@ void KRDMovieMedia::p_initExternalWithUnarchiver(KRAXMLUnarchiver& unarchiver, x
             }
             if (!movie && url.isValid()) {
                 description = status == MovieStatus::NoError
-                    ? movieArchiveLocalized(QStringLiteral("Can't make movie from URL"))
+                    ? p_localized(QStringLiteral("Can't make movie from URL"))
                     : Error::create(ErrorDomain::OSStatus, status)->localizedDescription();
                 mIsBroken = true;
             }
         } else if (description.isEmpty()) {
-            description = movieArchiveLocalized(QStringLiteral("No URL on movie node"));
+            description = p_localized(QStringLiteral("No URL on movie node"));
         }
     }
     mIsBroken = true;
-    unarchiver.reportError(movieArchiveLocalized(QStringLiteral("Couldn't Load External Movie")), description, 0,
+    unarchiver.reportError(p_localized(QStringLiteral("Couldn't Load External Movie")), description, 0,
                            unarchiver.metadataForKey(kKRDMediaInfoKey));
 }
 
