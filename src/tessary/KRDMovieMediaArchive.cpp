@@ -42,12 +42,6 @@ constexpr KRAVersion kShowControllerStoredVersion = 72007012500ULL;
 
 const QString kDowngradeWarningCategory = QStringLiteral("KRDDrawableDowngradeWarningCategory");
 
-bool movieArchiveFlagIsSet(const Ref<Object>& value)
-{
-    const auto* number = objectCast<Number>(value.get());
-    return number && number->boolValue();
-}
-
 /// Sets a metadata flag for the life of the scope, then puts the former value back.
 template <typename Coder>
 class MovieArchiveMetadataFlag {
@@ -107,7 +101,7 @@ bool KRDMovieMedia::p_shouldEncodeSelfContainedWithArchiver(KRAXMLArchiver& arch
 {
     if (mIsSelfContained)
         return !(archiver.isForPasteboard() && !mSelfContainedMovieData);
-    return movieArchiveFlagIsSet(archiver.metadataForKey(kKRDMovieArchiveSelfContainedKey));
+    return archiver.boolValueOfMetadataForKey(kKRDMovieArchiveSelfContainedKey);
 }
 
 void KRDMovieMedia::p_encodeSelfContainedWithArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
