@@ -208,7 +208,6 @@ private:
     Ref<KRRImageBinary> p_pictureBinary(const QByteArray& png, const QString& suffix) const;
     void p_replaceHeldData(Ref<KREData>& field, KREData* data);
     bool p_isMovieTrimmedForVersion(KRAVersion version) const;
-    MovieTime p_encodedPosterTimeForVersion(KRAVersion version) const;
     bool p_shouldEncodeSelfContainedWithArchiver(KRAXMLArchiver& archiver) const;
     void p_encodePropertiesOnNode(xmlNodePtr node, KRAVersion version) const;
     void p_encodeSelfContainedWithArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version);

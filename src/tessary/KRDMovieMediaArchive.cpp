@@ -69,20 +69,14 @@ bool KRDMovieMedia::p_isMovieTrimmedForVersion(KRAVersion version) const
     return !(mStartTime == KRDMovieZeroTime) || !(mEndTime == duration());
 }
 
-MovieTime KRDMovieMedia::p_encodedPosterTimeForVersion(KRAVersion version) const
-{
-    // A poster counted from the play range's start only fits a movie cut to that range; movies
-    // are stored whole here, so the poster keeps its place in the whole movie.
-    Q_UNUSED(version);
-    return mPosterTime;
-}
-
 void KRDMovieMedia::p_encodePropertiesOnNode(xmlNodePtr node, KRAVersion version) const
 {
     kraxmlSetBoolNsPropOrRaise(node, KeyrackNamespace, "muted", mMuted);
     const double volume = version < KRA07MinimumDocumentVersion ? double(mVolume) * 255 : double(mVolume);
     kraxmlSetDoubleNsPropOrRaise(node, KeyrackNamespace, "volume", volume);
-    const MovieTime poster = p_encodedPosterTimeForVersion(version);
+    // A poster counted from the play range's start only fits a movie cut to that range; movies
+    // are stored whole here, so the poster keeps its place in the whole movie.
+    const MovieTime poster = mPosterTime;
     kraxmlSetLongLongNsPropOrRaise(node, KeyrackNamespace, "poster", poster.value);
     if (poster.timeScale != duration().timeScale)
         kraxmlSetLongNsPropOrRaise(node, KeyrackNamespace, "poster-time-scale", poster.timeScale);
