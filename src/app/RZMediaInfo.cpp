@@ -32,6 +32,21 @@ Ref<RZMediaInfo> RZMediaInfo::mediaInfoWithFilteredImage(KRRFilteredImage* image
     return media->initWithFilteredImage(image, geometry, style, mediaIsReplaceable) ? media : nullptr;
 }
 
+namespace {
+
+/// The given geometry (its place and locks), or a fresh one, at the media's natural size.
+Ref<KRDAffineGeometry> geometryAtNaturalSize(const KRDAffineGeometry* geometry, Size natural)
+{
+    Ref<KRDAffineGeometry> placed = geometry ? objectCast<KRDAffineGeometry>(geometry->copy())
+                                             : KRDAffineGeometry::create(natural, natural, false, true, Point::zero(), 0,
+                                                                         false, false);
+    placed->setNaturalSize(natural);
+    placed->setSize(natural);
+    return placed;
+}
+
+} // namespace
+
 Ref<RZMediaInfo> RZMediaInfo::initWithContentsOfFile(const QString& path, const KRDAffineGeometry* geometry,
                                                      KRSStyle* style, KREDataManager& dataManager)
 {
@@ -46,12 +61,7 @@ Ref<RZMediaInfo> RZMediaInfo::initWithContentsOfFile(const QString& path, KREDat
         const Ref<KRDMovieMedia> movie = KRDMovieMedia::movieMediaWithContentsOfFile(path, &dataManager);
         if (!movie)
             return nullptr;
-        const Size natural = movie->naturalSize();
-        Ref<KRDAffineGeometry> placed = geometry ? objectCast<KRDAffineGeometry>(geometry->copy())
-                                                 : KRDAffineGeometry::create(natural, natural, false, true, Point::zero(),
-                                                                             0, false, false);
-        placed->setNaturalSize(natural);
-        placed->setSize(natural);
+        const Ref<KRDAffineGeometry> placed = geometryAtNaturalSize(geometry, movie->naturalSize());
         return mediaInfoWithMovieMedia(movie.get(), placed.get(), style, mediaIsReplaceable);
     }
     const Ref<KRRImageBinary> binary = KRRImageBinary::imageBinaryFromFile(path, dataManager);
@@ -60,12 +70,7 @@ Ref<RZMediaInfo> RZMediaInfo::initWithContentsOfFile(const QString& path, KREDat
     const Ref<KRRFilteredImage> image = KRRFilteredImage::create(binary.get(), &dataManager);
     if (!image)
         return nullptr;
-    const Size natural = binary->naturalImageSize();
-    Ref<KRDAffineGeometry> placed = geometry ? objectCast<KRDAffineGeometry>(geometry->copy())
-                                             : KRDAffineGeometry::create(natural, natural, false, true, Point::zero(), 0,
-                                                                         false, false);
-    placed->setNaturalSize(natural);
-    placed->setSize(natural);
+    const Ref<KRDAffineGeometry> placed = geometryAtNaturalSize(geometry, binary->naturalImageSize());
     return mediaInfoWithFilteredImage(image.get(), placed.get(), style, mediaIsReplaceable);
 }
 

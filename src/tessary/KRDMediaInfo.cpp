@@ -12,7 +12,7 @@
 #include "KRSStyle.h"
 #include "KRULog.h"
 
-#include "MutableArray.h"
+#include "Array.h"
 #include "Number.h"
 #include "String.h"
 
@@ -23,26 +23,14 @@ TV_DEFINE_CLASS(KRDMediaInfo, KRDDrawableInfo)
 const QString KRDMediaProperty = QStringLiteral("media");
 const QString kKRDMediaInfoKey = QStringLiteral("kKRDMediaInfoKey");
 
-namespace {
-
-Ref<Object> mediaInfoStringArray(const QStringList& strings)
-{
-    const Ref<MutableArray> array = MutableArray::make();
-    for (const QString& text : strings)
-        array->addObject(String::make(text));
-    return array;
-}
-
-} // namespace
-
 // The class operations through which the program's frame binds movie files to media drawables.
 [[maybe_unused]] const bool gKRDMediaInfoFactorySet = [] {
     const Class& cls = KRDMediaInfo::staticClass();
     cls.setFactory([] { return Ref<Object>(KRDMediaInfo::p_make()); });
     cls.addMethod(Selector(QStringLiteral("+fileTypes")),
-                  [](Object&, const Arguments&) { return mediaInfoStringArray(KRDMVMovieFileTypes()); });
+                  [](Object&, const Arguments&) -> Ref<Object> { return Array::fromStrings(KRDMVMovieFileTypes()); });
     cls.addMethod(Selector(QStringLiteral("+MIMETypes")),
-                  [](Object&, const Arguments&) { return mediaInfoStringArray(KRDMVMovieMIMETypes()); });
+                  [](Object&, const Arguments&) -> Ref<Object> { return Array::fromStrings(KRDMVMovieMIMETypes()); });
     cls.addMethod(Selector(QStringLiteral("+canOpenFile:")), [](Object&, const Arguments& arguments) -> Ref<Object> {
         const String* path = arguments.empty() ? nullptr : objectCast<String>(arguments.front().get());
         return Number::fromBool(path && KRDMVMovieCanInitWithFile(path->string()));

@@ -54,19 +54,30 @@ const QString KRDMovieMediaDataDescriptionKey = QStringLiteral("KRDMovieMediaDat
 
 namespace {
 
-QString movieMediaLocalized(const QString& text)
+/// The picture as PNG bytes; empty for a null picture or one that does not encode.
+QByteArray pngBytes(const QImage& image)
+{
+    if (image.isNull())
+        return QByteArray();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG") ? png : QByteArray();
+}
+
+} // namespace
+
+QString KRDMovieMedia::p_localized(const QString& text)
 {
     const Ref<Bundle> bundle = Bundle::forClass(KRDMovieMedia::staticClass());
     return bundle ? bundle->localizedString(text, text) : text;
 }
 
-QString withoutExtension(const QString& name)
+QString KRDMovieMedia::p_nameStem(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot > 0 ? name.left(dot) : name;
 }
-
-} // namespace
 
 KRDMovieMedia::KRDMovieMedia() = default;
 
@@ -226,22 +237,14 @@ QByteArray KRDMovieMedia::p_frameImageAtTime(MovieTime time) const
 {
     if (!mMovie)
         return QByteArray();
-    const QImage frame = mMovie->frameAtTime(time.seconds());
-    if (frame.isNull())
-        return QByteArray();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!frame.save(&buffer, "PNG"))
-        return QByteArray();
-    return png;
+    return pngBytes(mMovie->frameAtTime(time.seconds()));
 }
 
 Ref<KRRImageBinary> KRDMovieMedia::p_pictureBinary(const QByteArray& png, const QString& suffix) const
 {
     if (png.isEmpty())
         return nullptr;
-    const QString name = withoutExtension(p_filename()) + suffix + QStringLiteral(".png");
+    const QString name = p_nameStem(p_filename()) + suffix + QStringLiteral(".png");
     Ref<KRRImageBinary> binary = KRRImageBinary::unsharedImageBinaryWithData(png, name, 0, mDataManager.get());
     if (binary && mUsageCount > 0)
         binary->incrementUsageCount();
@@ -251,14 +254,8 @@ Ref<KRRImageBinary> KRDMovieMedia::p_pictureBinary(const QByteArray& png, const 
 void KRDMovieMedia::loadPosterImage()
 {
     QByteArray png = p_frameImageAtTime(mPosterTime);
-    if (png.isEmpty() && mMovie) {
-        const QImage poster = mMovie->posterImage();
-        if (!poster.isNull() && poster.width() > 0 && poster.height() > 0) {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            poster.save(&buffer, "PNG");
-        }
-    }
+    if (png.isEmpty() && mMovie)
+        png = pngBytes(mMovie->posterImage());
     mPosterImageBinary = p_pictureBinary(png, QString());
 }
 
@@ -493,7 +490,7 @@ QString KRDMovieMedia::displayName() const
         if (mStubData && !mStubData->displayName().isNull())
             name = mStubData->displayName();
         else
-            return movieMediaLocalized(QStringLiteral("movie"));
+            return p_localized(QStringLiteral("movie"));
     }
     // Movies of an editing project are named after it too, so that its clips stay apart.
     const QString project = mMovie ? KRDMVMovieCinestraProjectName(mMovie->path()) : QString();
@@ -592,7 +589,7 @@ bool KRDMovieMedia::isHeuristicallyEqualToMovieMedia(const KRDMovieMedia* other)
         return mBundledNSavData->isEqual(other->mBundledNSavData.get());
     // By name, a trailing number set aside: "clip-2.mov" is the same as "clip.mov".
     const auto baseName = [](const QString& name) {
-        const QString stem = withoutExtension(name);
+        const QString stem = p_nameStem(name);
         int number = 0;
         return KRUUIDNamespace::parseNumberOutOfBasename(stem, &number) + name.mid(stem.size());
     };

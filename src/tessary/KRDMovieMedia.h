@@ -198,13 +198,16 @@ protected:
     ~KRDMovieMedia() override;
 
 private:
+    /// The text in the class's bundle's language; the text itself without a translation.
+    static QString p_localized(const QString& text);
+    /// The name without what follows its last "." (a leading "." starts no extension).
+    static QString p_nameStem(const QString& name);
     void p_setMovie(Ref<Movie> movie);
     /// A frame as PNG bytes; empty when none decodes.
     QByteArray p_frameImageAtTime(MovieTime time) const;
     Ref<KRRImageBinary> p_pictureBinary(const QByteArray& png, const QString& suffix) const;
     void p_replaceHeldData(Ref<KREData>& field, KREData* data);
     bool p_isMovieTrimmedForVersion(KRAVersion version) const;
-    MovieTime p_encodedPosterTimeForVersion(KRAVersion version) const;
     bool p_shouldEncodeSelfContainedWithArchiver(KRAXMLArchiver& archiver) const;
     void p_encodePropertiesOnNode(xmlNodePtr node, KRAVersion version) const;
     void p_encodeSelfContainedWithArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version);

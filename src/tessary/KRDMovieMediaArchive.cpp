@@ -42,18 +42,6 @@ constexpr KRAVersion kShowControllerStoredVersion = 72007012500ULL;
 
 const QString kDowngradeWarningCategory = QStringLiteral("KRDDrawableDowngradeWarningCategory");
 
-QString movieArchiveLocalized(const QString& text)
-{
-    const Ref<Bundle> bundle = Bundle::forClass(KRDMovieMedia::staticClass());
-    return bundle ? bundle->localizedString(text, text) : text;
-}
-
-bool movieArchiveFlagIsSet(const Ref<Object>& value)
-{
-    const auto* number = objectCast<Number>(value.get());
-    return number && number->boolValue();
-}
-
 /// Sets a metadata flag for the life of the scope, then puts the former value back.
 template <typename Coder>
 class MovieArchiveMetadataFlag {
@@ -70,12 +58,6 @@ private:
     Ref<Object> mFormer;
 };
 
-QString movieArchiveStem(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
-}
-
 } // namespace
 
 // Writing.
@@ -87,20 +69,14 @@ bool KRDMovieMedia::p_isMovieTrimmedForVersion(KRAVersion version) const
     return !(mStartTime == KRDMovieZeroTime) || !(mEndTime == duration());
 }
 
-MovieTime KRDMovieMedia::p_encodedPosterTimeForVersion(KRAVersion version) const
-{
-    // A poster counted from the play range's start only fits a movie cut to that range; movies
-    // are stored whole here, so the poster keeps its place in the whole movie.
-    Q_UNUSED(version);
-    return mPosterTime;
-}
-
 void KRDMovieMedia::p_encodePropertiesOnNode(xmlNodePtr node, KRAVersion version) const
 {
     kraxmlSetBoolNsPropOrRaise(node, KeyrackNamespace, "muted", mMuted);
     const double volume = version < KRA07MinimumDocumentVersion ? double(mVolume) * 255 : double(mVolume);
     kraxmlSetDoubleNsPropOrRaise(node, KeyrackNamespace, "volume", volume);
-    const MovieTime poster = p_encodedPosterTimeForVersion(version);
+    // A poster counted from the play range's start only fits a movie cut to that range; movies
+    // are stored whole here, so the poster keeps its place in the whole movie.
+    const MovieTime poster = mPosterTime;
     kraxmlSetLongLongNsPropOrRaise(node, KeyrackNamespace, "poster", poster.value);
     if (poster.timeScale != duration().timeScale)
         kraxmlSetLongNsPropOrRaise(node, KeyrackNamespace, "poster-time-scale", poster.timeScale);
@@ -119,7 +95,7 @@ bool KRDMovieMedia::p_shouldEncodeSelfContainedWithArchiver(KRAXMLArchiver& arch
 {
     if (mIsSelfContained)
         return !(archiver.isForPasteboard() && !mSelfContainedMovieData);
-    return movieArchiveFlagIsSet(archiver.metadataForKey(kKRDMovieArchiveSelfContainedKey));
+    return archiver.boolValueOfMetadataForKey(kKRDMovieArchiveSelfContainedKey);
 }
 
 void KRDMovieMedia::p_encodeSelfContainedWithArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version)
@@ -144,12 +120,12 @@ void KRDMovieMedia::p_encodeSelfContainedWithArchiver(KRAXMLArchiver& archiver, 
         } else {
             const QByteArray bytes = mMovie->flatten();
             if (!bytes.isEmpty())
-                data = manager->dataFromNSData(bytes, movieArchiveStem(p_filename()) + QStringLiteral(".mov"),
+                data = manager->dataFromNSData(bytes, p_nameStem(p_filename()) + QStringLiteral(".mov"),
                                                fourCharCode("MooV"), true);
         }
     }
     if (!data) {
-        archiver.reportError(movieArchiveLocalized(QStringLiteral("Couldn’t save movie.")), displayName(), 0,
+        archiver.reportError(p_localized(QStringLiteral("Couldn’t save movie.")), displayName(), 0,
                              archiver.metadataForKey(kKRDMediaInfoKey));
         return;
     }
@@ -171,7 +147,7 @@ void KRDMovieMedia::p_encodeExternalWithArchiver(KRAXMLArchiver& archiver, xmlNo
     xmlNodePtr container = xmlNewChild(node, KeyrackNamespace, BAD_CAST "external-movie", nullptr);
     const QString path = mMovie ? mMovie->path() : QString();
     if (path.isEmpty()) {
-        archiver.reportError(movieArchiveLocalized(QStringLiteral("Couldn't Save External Movie")), displayName(), 0,
+        archiver.reportError(p_localized(QStringLiteral("Couldn't Save External Movie")), displayName(), 0,
                              archiver.metadataForKey(kKRDMediaInfoKey), kDowngradeWarningCategory);
         return;
     }
@@ -194,7 +170,7 @@ void KRDMovieMedia::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr n
     if (p_isMovieTrimmedForVersion(version)) {
         // Movies are not re-cut here: the whole movie is stored, and the designer is told.
         archiver.reportError(KRAXMLArchiver::exportWarningName(),
-                             formatted(movieArchiveLocalized(QStringLiteral("Movie start and end times aren’t supported in the chosen file format. The movie “%@” couldn’t be trimmed to the start and end times.")),
+                             formatted(p_localized(QStringLiteral("Movie start and end times aren’t supported in the chosen file format. The movie “%@” couldn’t be trimmed to the start and end times.")),
                                        displayName()),
                              0, archiver.metadataForKey(kKRDMediaInfoKey), kDowngradeWarningCategory);
     }
@@ -268,7 +244,7 @@ void KRDMovieMedia::p_initSelfContainedWithUnarchiver(KRAXMLUnarchiver& unarchiv
                 Ref<Error> otherError;
                 movie = KRDNewMVMovieFromKREData(others.front().get(), false, &otherError);
                 if (movie) {
-                    unarchiver.reportError(formatted(movieArchiveLocalized(QStringLiteral("Couldn't Load Bundled Movie; used %@ instead")),
+                    unarchiver.reportError(formatted(p_localized(QStringLiteral("Couldn't Load Bundled Movie; used %@ instead")),
                                                      others.front()->displayName()),
                                            QString(), 0, unarchiver.metadataForKey(kKRDMediaInfoKey));
                     main = others.front();
@@ -295,7 +271,7 @@ void KRDMovieMedia::p_initSelfContainedWithUnarchiver(KRAXMLUnarchiver& unarchiv
     }
     if (broken) {
         mIsBroken = true;
-        unarchiver.reportError(movieArchiveLocalized(QStringLiteral("Couldn't Load Bundled Movie")), QString(), 0,
+        unarchiver.reportError(p_localized(QStringLiteral("Couldn't Load Bundled Movie")), QString(), 0,
                                unarchiver.metadataForKey(kKRDMediaInfoKey));
     }
 }
@@ -305,7 +281,7 @@ void KRDMovieMedia::p_initExternalWithUnarchiver(KRAXMLUnarchiver& unarchiver, x
     QString description;
     xmlNodePtr container = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "external-movie");
     if (!container) {
-        description = movieArchiveLocalized(QStringLiteral("No external movie node"));
+        description = p_localized(QStringLiteral("No external movie node"));
     } else {
         xmlNodePtr stubNode = kraxmlFirstChildNsNamed(container, KeyrackNamespace, "main-movie");
         if (!stubNode)
@@ -326,7 +302,7 @@ void KRDMovieMedia::p_initExternalWithUnarchiver(KRAXMLUnarchiver& unarchiver, x
                     return;
                 }
                 mIsBroken = true;
-                description = movieArchiveLocalized(QStringLiteral("Broken external movie"));
+                description = p_localized(QStringLiteral("Broken external movie"));
             }
         }
         const QString source = KRACreateStringValueOfAttribute(container, KeyrackNamespace, "src", QString());
@@ -340,16 +316,16 @@ void KRDMovieMedia::p_initExternalWithUnarchiver(KRAXMLUnarchiver& unarchiver, x
             }
             if (!movie && url.isValid()) {
                 description = status == MovieStatus::NoError
-                    ? movieArchiveLocalized(QStringLiteral("Can't make movie from URL"))
+                    ? p_localized(QStringLiteral("Can't make movie from URL"))
                     : Error::create(ErrorDomain::OSStatus, status)->localizedDescription();
                 mIsBroken = true;
             }
         } else if (description.isEmpty()) {
-            description = movieArchiveLocalized(QStringLiteral("No URL on movie node"));
+            description = p_localized(QStringLiteral("No URL on movie node"));
         }
     }
     mIsBroken = true;
-    unarchiver.reportError(movieArchiveLocalized(QStringLiteral("Couldn't Load External Movie")), description, 0,
+    unarchiver.reportError(p_localized(QStringLiteral("Couldn't Load External Movie")), description, 0,
                            unarchiver.metadataForKey(kKRDMediaInfoKey));
 }
 

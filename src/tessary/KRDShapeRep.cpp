@@ -97,11 +97,12 @@ bool KRDShapeRep::containsPoint(Point point) const
 
 bool KRDShapeRep::containsPoint(Point point, bool* clickedThrough) const
 {
-    const bool contains = containsPoint(point);
-    if (clickedThrough) {
-        const Ref<KRRShape> renderable = contains ? nullptr : p_renderableShape();
-        *clickedThrough = renderable && renderable->transformedPathContainsPoint(pagePointForCanvasPoint(point));
-    }
+    // One renderable answers both questions: making it copies and transforms the outline.
+    const Ref<KRRShape> renderable = p_renderableShape();
+    const Point onPage = pagePointForCanvasPoint(point);
+    const bool contains = renderable && renderable->containsPoint(onPage);
+    if (clickedThrough)
+        *clickedThrough = !contains && renderable && renderable->transformedPathContainsPoint(onPage);
     return contains;
 }
 
