@@ -6,6 +6,7 @@
 
 #include "KRAppDocument.h"
 #include "KRAppDocumentWindow.h"
+#include "KRUBinder.h"
 
 #include "Document.h"
 #include "DocumentController.h"
@@ -30,6 +31,8 @@ TEST(RZApplicationTest, LaunchOpensANewSiteDocumentNamedAfterItsFileInItsWindowA
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
     UserDefaults::standard().removeObjectForKey(TolvaneDefaultsDocumentPath);
 
+    // The delegate binds the media class to the picture and movie types of the shared binder.
+    const KRUBinder::ScopedRestoreForTesting restoreBindings;
     Ref<Application> previousApplication = Ref<Application>::retain(Application::existing());
     Ref<DocumentController> previousController = Ref<DocumentController>::retain(&DocumentController::shared());
     Ref<RZApplication> application = RZApplication::create();
