@@ -38,6 +38,24 @@ Ref<KRUBinder> KRUBinder::createForTesting()
     return Ref<KRUBinder>::adopt(new KRUBinder);
 }
 
+KRUBinder::ScopedRestoreForTesting::ScopedRestoreForTesting()
+{
+    const KRUBinder& shared = instance();
+    m_boundClasses = shared.m_boundClasses;
+    m_MIMETypeToClassMap = shared.m_MIMETypeToClassMap;
+    m_fileTypeToClassMap = shared.m_fileTypeToClassMap;
+    m_pasteboardToClassMap = shared.m_pasteboardToClassMap;
+}
+
+KRUBinder::ScopedRestoreForTesting::~ScopedRestoreForTesting()
+{
+    KRUBinder& shared = instance();
+    shared.m_boundClasses = std::move(m_boundClasses);
+    shared.m_MIMETypeToClassMap = std::move(m_MIMETypeToClassMap);
+    shared.m_fileTypeToClassMap = std::move(m_fileTypeToClassMap);
+    shared.m_pasteboardToClassMap = std::move(m_pasteboardToClassMap);
+}
+
 void KRUBinder::bindClass(Binding binding)
 {
     const Class* bound = binding.boundClass;

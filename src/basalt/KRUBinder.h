@@ -55,6 +55,22 @@ public:
     /// A binder of its own, for tests that must not disturb the shared one.
     static Ref<KRUBinder> createForTesting();
 
+    /// Keeps the shared binder's bindings as they stand and puts them back when it goes, so that a
+    /// test that binds classes, or runs code that does, leaves the process as it found it.
+    class ScopedRestoreForTesting {
+    public:
+        ScopedRestoreForTesting();
+        ~ScopedRestoreForTesting();
+        ScopedRestoreForTesting(const ScopedRestoreForTesting&) = delete;
+        ScopedRestoreForTesting& operator=(const ScopedRestoreForTesting&) = delete;
+
+    private:
+        std::vector<Binding> m_boundClasses;
+        QHash<QString, const Class*> m_MIMETypeToClassMap;
+        QHash<QString, const Class*> m_fileTypeToClassMap;
+        QHash<QString, const Class*> m_pasteboardToClassMap;
+    };
+
 protected:
     KRUBinder();
     ~KRUBinder() override;

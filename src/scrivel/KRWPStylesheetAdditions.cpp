@@ -584,6 +584,16 @@ QString KRWPUniqueIdentifierForClass(const KRSStylesheet& sheet, const Class& cl
     return candidate;
 }
 
+QHash<QString, int> KRWPUniqueIdentifierCountsForTesting()
+{
+    return identifierCounters();
+}
+
+void KRWPSetUniqueIdentifierCountsForTesting(QHash<QString, int> counts)
+{
+    identifierCounters() = std::move(counts);
+}
+
 KRSStyle* KRWPParagraphStyleWithOutlineLevelSpecified(const KRSStylesheet& sheet, int level, bool specified)
 {
     const int wantedType = specified ? (level == -1 ? 1 : 2) : 0;

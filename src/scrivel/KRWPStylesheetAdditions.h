@@ -6,6 +6,7 @@
 
 #include "Object.h"
 
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -50,6 +51,10 @@ KRSStyle* KRWPIdentifiedStyleOfClassWithName(const KRSStylesheet& sheet, const C
 /// stylesheet holds. The count is kept per class for the whole process, so identifiers keep
 /// growing across stylesheets.
 QString KRWPUniqueIdentifierForClass(const KRSStylesheet& sheet, const Class& cls);
+/// The per-class counts behind those identifiers, and setting them: a test that expects the
+/// numbers to start afresh clears them and puts them back afterwards.
+QHash<QString, int> KRWPUniqueIdentifierCountsForTesting();
+void KRWPSetUniqueIdentifierCountsForTesting(QHash<QString, int> counts);
 /// The paragraph style for the outline level (-1 body text, 0 … 8 headings), creating "Body" or
 /// a "Heading n" when there is none; none past level 8.
 KRSStyle* KRWPParagraphStyleWithOutlineLevel(KRSStylesheet& sheet, int level);

@@ -101,3 +101,27 @@ TEST(KRUBinderTest, PasteboardAnswersTheLaterBindingOfItsFirstBoundType)
     pasteboard->declareTypes({ QStringLiteral("BinderImagePboardType") }, nullptr);
     EXPECT_EQ(binder->classForPasteboard(pasteboard.get()), &BinderImageModel::staticClass());
 }
+
+TEST(KRUBinderTest, TheSharedBindingsComeBackAsTheyStoodWhenTheTestBegan)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString inside = binderTestFile(dir, QStringLiteral("movie-inside"));
+    KRUBinder& shared = KRUBinder::instance();
+    const KRUBinder::ScopedRestoreForTesting outer;
+    shared.bindClass<BinderImageModel>();
+    {
+        const KRUBinder::ScopedRestoreForTesting inner;
+        shared.bindClass<BinderMovieModel>();
+        EXPECT_EQ(shared.classForFile(QStringLiteral("/tmp/clip.mov")), &BinderMovieModel::staticClass());
+        EXPECT_EQ(shared.classForMIMEType(QStringLiteral("image/png")), &BinderImageModel::staticClass());
+    }
+    // Only what was bound inside goes: the type maps and the classes asked about files alike.
+    EXPECT_EQ(shared.classForFile(QStringLiteral("/tmp/clip.mov")), nullptr);
+    EXPECT_EQ(shared.classForFile(inside), nullptr);
+    EXPECT_EQ(shared.classForMIMEType(QStringLiteral("video/quicktime")), nullptr);
+    EXPECT_EQ(shared.classForFile(QStringLiteral("/tmp/Holiday.png")), &BinderImageModel::staticClass());
+    const Ref<Pasteboard> pasteboard = Pasteboard::pasteboardWithUniqueName();
+    pasteboard->declareTypes({ QStringLiteral("BinderImagePboardType") }, nullptr);
+    EXPECT_EQ(shared.classForPasteboard(pasteboard.get()), &BinderImageModel::staticClass());
+}

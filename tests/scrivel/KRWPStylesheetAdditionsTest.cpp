@@ -43,11 +43,25 @@ int intValueOf(const KRSStyle* style, const QString& key)
     return value ? value->intValue() : -100;
 }
 
+/// Starts the process-wide identifier counts afresh and puts them back as they were.
+class FreshIdentifierCounts {
+public:
+    FreshIdentifierCounts() : m_saved(KRWPUniqueIdentifierCountsForTesting()) { KRWPSetUniqueIdentifierCountsForTesting({}); }
+    ~FreshIdentifierCounts() { KRWPSetUniqueIdentifierCountsForTesting(m_saved); }
+    FreshIdentifierCounts(const FreshIdentifierCounts&) = delete;
+    FreshIdentifierCounts& operator=(const FreshIdentifierCounts&) = delete;
+
+private:
+    QHash<QString, int> m_saved;
+};
+
 } // namespace
 
 // Kept first in the file: the counters are shared by the whole process.
 TEST(KRWPStylesheetAdditionsTest, UniqueIdentifiersCountOnAcrossStylesheets)
 {
+    // The numbers count on for the whole process; whatever ran before must not shift them.
+    const FreshIdentifierCounts freshCounts;
     Ref<KRSStylesheet> first = scriveltest::makeStylesheet();
     Ref<KRSStylesheet> second = scriveltest::makeStylesheet();
     const Class& cls = KRWPCharacterStyle::staticClass();

@@ -6,6 +6,7 @@
 
 #include "KRAppDocument.h"
 #include "KRAppDocumentWindow.h"
+#include "KRUBinder.h"
 
 #include "Document.h"
 #include "DocumentController.h"
@@ -21,17 +22,51 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+/// The process's shared application, document controller, data folder and class bindings, put
+/// back when the test ends, however it ends, so that no later test meets the launched program.
+class LaunchedProgramScope {
+public:
+    LaunchedProgramScope()
+        : m_application(Ref<Application>::retain(Application::existing()))
+        , m_controller(Ref<DocumentController>::retain(&DocumentController::shared()))
+        , m_hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+        , m_dataHome(qgetenv("XDG_DATA_HOME"))
+    {
+    }
+    ~LaunchedProgramScope()
+    {
+        Application::setShared(m_application);
+        DocumentController::setShared(m_controller);
+        if (m_hadDataHome)
+            qputenv("XDG_DATA_HOME", m_dataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    LaunchedProgramScope(const LaunchedProgramScope&) = delete;
+    LaunchedProgramScope& operator=(const LaunchedProgramScope&) = delete;
+
+private:
+    Ref<Application> m_application;
+    Ref<DocumentController> m_controller;
+    bool m_hadDataHome;
+    QByteArray m_dataHome;
+    // The delegate binds the media class to the picture and movie types of the shared binder.
+    KRUBinder::ScopedRestoreForTesting m_bindings;
+};
+
+} // namespace
+
 TEST(RZApplicationTest, LaunchOpensANewSiteDocumentNamedAfterItsFileInItsWindowAndTerminateClosesIt)
 {
     // The program's data folder is the test's own, and no document path is stored.
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QByteArray previousDataHome = qgetenv("XDG_DATA_HOME");
+    const LaunchedProgramScope restoreProgram;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
     UserDefaults::standard().removeObjectForKey(TolvaneDefaultsDocumentPath);
 
-    Ref<Application> previousApplication = Ref<Application>::retain(Application::existing());
-    Ref<DocumentController> previousController = Ref<DocumentController>::retain(&DocumentController::shared());
     Ref<RZApplication> application = RZApplication::create();
     Application::setShared(application);
     Ref<RZDocumentController> controller = RZDocumentController::create();
@@ -70,7 +105,4 @@ TEST(RZApplicationTest, LaunchOpensANewSiteDocumentNamedAfterItsFileInItsWindowA
 
     application->setDelegate(nullptr);
     RunLoop::current().runUntilDate(QDeadlineTimer(0));
-    Application::setShared(previousApplication);
-    DocumentController::setShared(previousController);
-    qputenv("XDG_DATA_HOME", previousDataHome);
 }

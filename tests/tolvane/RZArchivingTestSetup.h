@@ -17,6 +17,10 @@
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
 
+#include "Class.h"
+
+#include <cstring>
+
 namespace archivetest {
 
 /// Initialises archiving and maps every library's classes to their element names, once a process.
@@ -40,6 +44,16 @@ inline void ensureSiteArchiving()
         return true;
     }();
     static_cast<void>(done);
+}
+
+/// Gives a class of the tests' own an element name, once a process: several suites name the same
+/// class and run in any order. A name or class already paired otherwise still raises, as that is
+/// a clash between tests.
+inline void ensureTestElementName(const Class& cls, const char* name)
+{
+    if (kraxmlHasNameForClass(cls) && std::strcmp(p_kraxmlNameForClass(cls), name) == 0 && kraxmlClassForName(name) == &cls)
+        return;
+    kraxmlRegisterClassNamePair(cls, name);
 }
 
 } // namespace archivetest

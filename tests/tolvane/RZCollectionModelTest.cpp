@@ -1,5 +1,6 @@
 #include "RZCollectionModel.h"
 
+#include "RZArchivingTestSetup.h"
 #include "RZSiteTestSupport.h"
 
 #include "RZPageModel.h"
@@ -85,11 +86,7 @@ protected:
         sitetest::ensureArchiving();
         // No element name is registered for the plain collection (blogs and media collections
         // have theirs); the tests give it one.
-        static const bool registered = [] {
-            kraxmlRegisterClassNamePair(RZCollectionModel::staticClass(), "test-collection");
-            return true;
-        }();
-        Q_UNUSED(registered);
+        archivetest::ensureTestElementName(RZCollectionModel::staticClass(), "test-collection");
         document = SiteTestDocument::make();
         site = RecordingSite::make(QStringLiteral("Site"));
         collection = RZCollectionModel::createWithName(QStringLiteral("Journal"), QStringLiteral("Journal"));
@@ -100,7 +97,9 @@ protected:
     void TearDown() override
     {
         steps.reset();
-        document->undo().removeAllActions();
+        // A set-up that failed part way leaves no document.
+        if (document)
+            document->undo().removeAllActions();
     }
 
     Ref<RZPageModel> addEntry(const QString& name)

@@ -3,6 +3,7 @@
 #include "RZArchiveNamespaces.h"
 #include "RZArchiveTestSupport.h"
 #include "RZArchivingSetup.h"
+#include "RZArchivingTestSetup.h"
 #include "RZCollectionModel.h"
 #include "RZDomain.h"
 #include "RZNodeModel.h"
@@ -56,11 +57,7 @@ namespace {
 void ensureDomainArchiving()
 {
     static const bool done = [] {
-        if (!KRAHasBeenInitialized())
-            KRAInit();
-        KRWPInitArchivingClassToElementNameMappings();
-        KRAppInitArchivingClassToElementNameMappings();
-        RZInitArchivingClassToElementNameMappings();
+        archivetest::ensureSiteArchiving();
         KRWPParagraphStyle::registerClass();
         KRWPLayoutStyle::registerClass();
         KRWPSectionStyle::registerClass();
@@ -327,8 +324,7 @@ TEST(RZDomainModelTest, TwoSitesAndACollectionRoundTripWithNamesGUIDsMetadataAnd
 {
     ensureDomainArchiving();
     // Plain collections have no element name of their own (blogs and albums derive from them).
-    if (!kraxmlClassForName("test-collection"))
-        kraxmlRegisterClassNamePair(RZCollectionModel::staticClass(), "test-collection");
+    archivetest::ensureTestElementName(RZCollectionModel::staticClass(), "test-collection");
     Ref<RZDomainModel> model = RZDomainModel::defaultModel();
     Ref<RZSiteModel> first = RZSiteModel::createWithName(QStringLiteral("Travel"));
     Ref<RZSiteModel> second = RZSiteModel::createWithName(QStringLiteral("Cooking"));

@@ -2,6 +2,7 @@
 
 #include "RZArchiveTestSupport.h"
 #include "RZArchivingSetup.h"
+#include "RZArchivingTestSetup.h"
 #include "RZMediaInfo.h"
 #include "RZNodeTestSupport.h"
 #include "RZPageInfo.h"
@@ -56,17 +57,7 @@ namespace chaintest {
 void ensureChainArchiving()
 {
     static const bool done = [] {
-        if (!KRAHasBeenInitialized())
-            KRAInit();
-        if (!kraxmlHasNameForClass(KRRStroke::staticClass()))
-            KRRInitArchivingClassToElementNameMappings(true);
-        if (!kraxmlHasNameForClass(KRDGraphicStyle::staticClass()))
-            KRDInitArchivingClassToElementNameMappings(true);
-        if (!kraxmlHasNameForClass(KRSStylesheet::staticClass()))
-            KRSInitArchivingClassToElementNameMappings();
-        KRWPInitArchivingClassToElementNameMappings();
-        KRAppInitArchivingClassToElementNameMappings();
-        RZInitArchivingClassToElementNameMappings();
+        archivetest::ensureSiteArchiving();
         RZMediaInfo::registerClass();
         return true;
     }();

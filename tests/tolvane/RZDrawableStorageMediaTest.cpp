@@ -276,7 +276,8 @@ TEST(RZDrawableStorageMediaTest, AFileTheBinderBindsToTheMediaClassBecomesThePro
     const QString unbound = writeMediaFile(folder, "other.gif", gif);
     ASSERT_FALSE(RZDrawableStorage::supportsImageAtPath(animated));
     ASSERT_FALSE(page.storage().canCreateImageOrMovieDrawableWithFilePath(animated));
-    // Bound for this one file only, so that no other test sees the binding.
+    // Bound for this one file and this test only, so that no other test sees the binding.
+    const KRUBinder::ScopedRestoreForTesting restoreBindings;
     KRUBinder::instance().bindClass(KRUBinder::Binding {&KRDMediaInfo::staticClass(), {}, {}, {},
         [animated](const QString& path) { return path == animated; }});
 

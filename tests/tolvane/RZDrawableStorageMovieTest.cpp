@@ -89,6 +89,9 @@ public:
         KRUBinder::instance().bindClass(KRUBinder::Binding {&KRDMediaInfo::staticClass(), {}, {}, {},
             [paths](const QString& path) { return paths.contains(path); }});
     }
+
+private:
+    KRUBinder::ScopedRestoreForTesting m_restore;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "RZArchiveTestSupport.h"
 #include "RZArchivingSetup.h"
+#include "RZArchivingTestSetup.h"
 #include "RZMediaInfo.h"
 #include "RZNavigationBarInfo.h"
 #include "RZNodeTestSupport.h"
@@ -84,17 +85,7 @@ namespace {
 void ensureStorageArchiving()
 {
     static const bool done = [] {
-        if (!KRAHasBeenInitialized())
-            KRAInit();
-        // The rendering and drawable libraries register their classes once per process; another
-        // set-up may have.
-        if (!kraxmlHasNameForClass(KRRStroke::staticClass()))
-            KRRInitArchivingClassToElementNameMappings(true);
-        if (!kraxmlHasNameForClass(KRDGraphicStyle::staticClass()))
-            KRDInitArchivingClassToElementNameMappings(true);
-        KRWPInitArchivingClassToElementNameMappings();
-        KRAppInitArchivingClassToElementNameMappings();
-        RZInitArchivingClassToElementNameMappings();
+        archivetest::ensureSiteArchiving();
         RZStorageTestDrawable::registerArchiving();
         RZMediaInfo::registerClass();
         return true;

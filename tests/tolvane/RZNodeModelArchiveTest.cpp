@@ -3,6 +3,7 @@
 #include "RZArchiveNamespaces.h"
 #include "RZArchiveTestSupport.h"
 #include "RZArchiverNodePath.h"
+#include "RZArchivingTestSetup.h"
 #include "RZNodeTestSupport.h"
 
 #include "KRAArchivingConfiguration.h"
@@ -50,10 +51,7 @@ namespace {
 void ensureArchiving()
 {
     static const bool done = [] {
-        if (!KRAHasBeenInitialized())
-            KRAInit();
-        KRWPInitArchivingClassToElementNameMappings();
-        KRAppInitArchivingClassToElementNameMappings();
+        archivetest::ensureSiteArchiving();
         TestNode::installFactory();
         return true;
     }();

@@ -4,6 +4,7 @@
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchiverNodePath.h"
+#include "RZArchivingTestSetup.h"
 #include "RZCollectionModel.h"
 #include "RZDotKestrelMemberAccount.h"
 #include "RZDotKestrelState.h"
@@ -466,7 +467,7 @@ TEST_F(RZSiteModelTest, ChildThatCannotBeWrittenFailsTheWrite)
 {
     addPage(QStringLiteral("Home"));
     site->insertNode(UnwritableNode::make().get(), 1);
-    kraxmlRegisterClassNamePair(UnwritableNode::staticClass(), "test-unwritable");
+    archivetest::ensureTestElementName(UnwritableNode::staticClass(), "test-unwritable");
 
     Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.sites2"),
                                                           KRACurrentArchivedVersions, KRASaveAsType, 0);

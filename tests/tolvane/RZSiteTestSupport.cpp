@@ -1,6 +1,7 @@
 #include "RZSiteTestSupport.h"
 
 #include "RZArchiveTestSupport.h"
+#include "RZArchivingTestSetup.h"
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingSetup.h"
 
@@ -32,11 +33,7 @@ TV_DEFINE_CLASS(UnavailableCredentialStore, CredentialStore)
 void ensureArchiving()
 {
     static const bool done = [] {
-        if (!KRAHasBeenInitialized())
-            KRAInit();
-        KRWPInitArchivingClassToElementNameMappings();
-        KRAppInitArchivingClassToElementNameMappings();
-        RZInitArchivingClassToElementNameMappings();
+        archivetest::ensureSiteArchiving();
         // The test's own site subclass is written as a site and read back as one.
         kraxmlRegisterClassToNameMapping(RecordingSite::staticClass(), "site");
         return true;
