@@ -321,8 +321,9 @@ TEST(RZMediaGridArchiveTest, StoredFormsWithPartsMissing)
         EXPECT_EQ(read->stream()->entryCount(), c.entries);
         EXPECT_EQ(read->entriesPerPageCount(), c.entriesPerPage);
         EXPECT_EQ(read->hidesSubscribe(), c.hidesSubscribe);
-        if (c.entries == 1)
+        if (c.entries == 1) {
             EXPECT_EQ(read->entryAtIndex(0)->descriptionString(), QString::fromUtf8("Quay \xE2\x80\x94 & <evening>"));
+        }
     }
 }
 
