@@ -248,8 +248,9 @@ TEST(CollectionsTest, DictionaryKeepsOrderAndKeysThroughLongRunsOfChanges)
         const auto wanted = std::find_if(expected.begin(), expected.end(), [&](const auto& entry) { return entry.first == probe; });
         const Ref<Number> found = dictionary->numberForKey(probe);
         ASSERT_EQ(bool(found), wanted != expected.end()) << "step " << step << " key " << probe.toStdString();
-        if (found)
+        if (found) {
             ASSERT_EQ(found->intValue(), wanted->second) << "step " << step;
+        }
         if (step % 25 == 0 || step == 2999) {
             std::vector<std::pair<QString, int>> walked;
             for (const auto& [k, v] : *dictionary)

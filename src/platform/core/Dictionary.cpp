@@ -25,7 +25,7 @@ Ref<Dictionary> Dictionary::make(const std::vector<KeyValue>& entries)
     return dictionary;
 }
 
-void Dictionary::store(Ref<Object> key, Ref<Object> value, const char* selector)
+void Dictionary::checkEntry(const Object* key, const Object* value, const char* selector) const
 {
     if (!key || !value) {
         raiseException(ExceptionName::InvalidArgument,
@@ -33,20 +33,19 @@ void Dictionary::store(Ref<Object> key, Ref<Object> value, const char* selector)
                 .arg(className(), QLatin1String(selector), key ? QStringLiteral("value") : QStringLiteral("key")));
     }
     if (!m_table.behaviour().byIdentity)
-        detail::validateCollectionMember(key.get(), *this);
+        detail::validateCollectionMember(key, *this);
+}
+
+void Dictionary::store(Ref<Object> key, Ref<Object> value, const char* selector)
+{
+    checkEntry(key.get(), value.get(), selector);
     m_table.insert(key.get(), std::move(value));
 }
 
 void Dictionary::storeDistinct(Ref<Object> key, Ref<Object> value, const char* selector)
 {
-    if (!key || !value) {
-        raiseException(ExceptionName::InvalidArgument,
-            QStringLiteral("*** -[%1 %2]: attempt to insert nil %3")
-                .arg(className(), QLatin1String(selector), key ? QStringLiteral("value") : QStringLiteral("key")));
-    }
+    checkEntry(key.get(), value.get(), selector);
     const KeyBehaviour& behaviour = m_table.behaviour();
-    if (!behaviour.byIdentity)
-        detail::validateCollectionMember(key.get(), *this);
     // An immutable string is its own copy, so its count passes to the table as it is.
     static const Class& stringClass = String::staticClass();
     if (behaviour.copies && behaviour.retains && &key->objectClass() == &stringClass) {

@@ -94,6 +94,8 @@ protected:
     void store(Ref<Object> key, Ref<Object> value, const char* selector);
     /// As store, for a key that no key of the dictionary equals.
     void storeDistinct(Ref<Object> key, Ref<Object> value, const char* selector);
+    /// Raises for a null key or value and runs the member check on the key.
+    void checkEntry(const Object* key, const Object* value, const char* selector) const;
 
     Table m_table;
 protected:

@@ -16,7 +16,7 @@ void checkNewMember(const Ref<Object>& object, const Object& array, const char* 
     if (!object)
         raiseException(ExceptionName::InvalidArgument,
             QStringLiteral("*** -[%1 %2]: attempt to insert nil object").arg(array.className(), QLatin1String(selector)));
-    detail::validateCollectionMember(object.get(), array.objectClass());
+    detail::validateCollectionMember(object.get(), array);
 }
 
 } // namespace

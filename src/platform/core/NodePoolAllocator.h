@@ -40,6 +40,9 @@ public:
     }
 };
 
+/// The largest block the pools hand out by size.
+inline constexpr std::size_t SmallBlockLimit = 128;
+
 /// A block of 1 to 128 bytes from the pool of its size, rounded up to 16 bytes.
 inline void* allocateSmallBlock(std::size_t bytes)
 {
@@ -76,7 +79,6 @@ template <class T>
 class SmallBlockAllocator {
 public:
     using value_type = T;
-    static constexpr std::size_t PooledLimit = 128;
 
     SmallBlockAllocator() noexcept = default;
     template <class U>
@@ -107,7 +109,7 @@ public:
 private:
     static constexpr bool pooled(std::size_t count) noexcept
     {
-        return count > 0 && count <= PooledLimit / sizeof(T) && alignof(T) <= alignof(std::max_align_t);
+        return count > 0 && count <= SmallBlockLimit / sizeof(T) && alignof(T) <= alignof(std::max_align_t);
     }
 };
 

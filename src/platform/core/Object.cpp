@@ -1,7 +1,7 @@
 #include "Object.h"
 
 #include "AssertionHandler.h"
-#include "NodePool.h"
+#include "NodePoolAllocator.h"
 #include "Exception.h"
 #include "WeakRef.h"
 
@@ -245,52 +245,22 @@ const Class& Object::objectClass() const
 
 Object::~Object() = default;
 
-namespace {
-
-constexpr std::size_t PooledObjectLimit = 128;
-
-template <std::size_t Steps>
-void* allocatePooled(std::size_t step)
-{
-    if constexpr (Steps == 0) {
-        return nullptr;
-    } else {
-        if (step == Steps)
-            return detail::NodePool<Steps * 16>::allocate();
-        return allocatePooled<Steps - 1>(step);
-    }
-}
-
-template <std::size_t Steps>
-void deallocatePooled(void* pointer, std::size_t step) noexcept
-{
-    if constexpr (Steps > 0) {
-        if (step == Steps) {
-            detail::NodePool<Steps * 16>::deallocate(pointer);
-            return;
-        }
-        deallocatePooled<Steps - 1>(pointer, step);
-    }
-}
-
-} // namespace
-
 void* Object::operator new(std::size_t size)
 {
-    if (size == 0 || size > PooledObjectLimit)
+    if (size == 0 || size > detail::SmallBlockLimit)
         return ::operator new(size);
-    return allocatePooled<PooledObjectLimit / 16>((size + 15) / 16);
+    return detail::allocateSmallBlock(size);
 }
 
 void Object::operator delete(void* pointer, std::size_t size) noexcept
 {
     if (!pointer)
         return;
-    if (size == 0 || size > PooledObjectLimit) {
+    if (size == 0 || size > detail::SmallBlockLimit) {
         ::operator delete(pointer);
         return;
     }
-    deallocatePooled<PooledObjectLimit / 16>(pointer, (size + 15) / 16);
+    detail::deallocateSmallBlock(pointer, size);
 }
 
 void Object::release() const noexcept

@@ -208,7 +208,12 @@ public:
 
     void clear()
     {
-        m_index = alwaysIndexed(m_behaviour) ? makeIndex() : nullptr;
+        // A table that is always indexed keeps its (emptied) index, so that freeing one does not
+        // make a new index only to drop it.
+        if (m_index && alwaysIndexed(m_behaviour))
+            m_index->clear();
+        else
+            m_index.reset();
         Entries entries;
         entries.swap(m_entries);
         m_holes = 0;

@@ -33,9 +33,10 @@ void Set::store(const Ref<Object>& object, const char* selector)
             QStringLiteral("*** -[%1 %2]: attempt to insert nil").arg(className(), QLatin1String(selector)));
     }
     if (!m_table.behaviour().byIdentity)
-        detail::validateCollectionMember(object.get(), objectClass());
+        detail::validateCollectionMember(object.get(), *this);
+    // A member already present keeps its object and its count.
     if (!m_table.find(object.get()))
-        m_table.insert(object.get(), 1);
+        m_table.insertDistinct(object.get(), 1);
 }
 
 Ref<Object> Set::member(const Object* object) const

@@ -326,7 +326,7 @@ bool Movie::isSelfContained() const
 
 QImage Movie::posterImage() const
 {
-    return frameAtTime(m_isQuickTime ? MovieAtoms::posterTime(atomBytes()) : 0);
+    return frameAtTime(posterTime());
 }
 
 QImage Movie::frameAtTime(double seconds) const
