@@ -14,6 +14,7 @@
 #include <sched.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdarg>
 
 namespace {
@@ -51,6 +52,10 @@ extern "C" int clone(int (*function)(void*), void* stack, int flags, void* argum
     const bool sharesMemoryWithoutBeingAThread = (flags & CLONE_VM) && !(flags & CLONE_THREAD);
     CloneFunction target = sharesMemoryWithoutBeingAThread ? cLibraryClone() : sanitizerClone();
     if (!target)
-        target = sanitizerClone() ? sanitizerClone() : cLibraryClone();
+        target = sharesMemoryWithoutBeingAThread ? sanitizerClone() : cLibraryClone();
+    if (!target) {
+        errno = ENOSYS;
+        return -1;
+    }
     return target(function, stack, flags, argument, parentThreadId, threadStorage, childThreadId);
 }
