@@ -584,7 +584,8 @@ Ref<MutableSet> RZDrawableStorage::encodeDrawables(const Set& drawables, KRAXMLA
         }
     }
     if (includingGuides) {
-        for (Object* guide : *guides()) {
+        const Ref<MutableSet> guideSet = guides();
+        for (Object* guide : *guideSet) {
             if (kraxmlHasNameForClass(guide->objectClass()) && dynamic_cast<KRAXMLCoding*>(guide))
                 archiver.encodeObjectAsChildOf(guide, node, kraxmlNameForClass(guide->objectClass()), RZNamespace());
         }
