@@ -12,8 +12,9 @@ SANITIZER_FLAGS = -DCMAKE_BUILD_TYPE=CI
 TEST_LOCALES = de_DE.UTF-8 ar_EG.UTF-8 tr_TR.UTF-8
 
 # A sanitizer report fails the test that made it. LeakSanitizer and ThreadSanitizer read the
-# checked-in suppressions, which say why each line is there.
-ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1:suppressions=$(CURDIR)/tools/asan-suppressions.txt \
+# checked-in suppressions, which say why each line is there. Every global is checked for a second
+# definition in another library, whatever its size (detect_odr_violation=2).
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1:detect_odr_violation=2:suppressions=$(CURDIR)/tools/asan-suppressions.txt \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt:print_suppressions=0
 # A longer history keeps the other side of a report, so that a suppression can match on it.

@@ -366,6 +366,10 @@ void RZDomain::pDocumentCleanup()
     if (mModel)
         mModel->setDomain(nullptr);
     stopObservingUndoManager();
+    // Nothing is undone in a closed document. The actions hold their arguments, the undo manager
+    // itself among them, so kept they would keep the undo manager and what they name for ever.
+    if (RZUndoManager* manager = undoManager())
+        manager->removeAllActions();
     if (RZCommentServiceInterface* service = commentServiceInterface())
         service->cancelCheckForComments();
     mPreUndoGroupSelectedNode = nullptr;

@@ -56,6 +56,9 @@ KRUAnimationWindowEffect::KRUAnimationWindowEffect(Window* window, Object* deleg
 
 KRUAnimationWindowEffect::~KRUAnimationWindowEffect()
 {
+    // The sub-effects were held for this effect's end, which will not come now.
+    for (const Ref<KRUAnimationWindowEffect>& subEffect : m_subEffects)
+        subEffect->dropHold();
     m_relay->forget();
     if (m_animation) {
         m_animation->stopAnimation();

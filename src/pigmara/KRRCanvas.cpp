@@ -374,7 +374,8 @@ void KRRCanvas::setUsesCompositor(bool uses)
     m_usesCompositor = uses;
     if (uses) {
         setRenderingDestination(KRRRenderingDestinationCompositor);
-        for (KRRRenderable* renderable : krrCanvasRenderables(*p_internalObjectsToRender()))
+        const Ref<Array> toRender = p_internalObjectsToRender();
+        for (KRRRenderable* renderable : krrCanvasRenderables(*toRender))
             renderable->invalidate();
         return;
     }
@@ -494,7 +495,8 @@ void KRRCanvas::setOptimizesForResponsiveness(bool optimizes)
 
 void KRRCanvas::p_invalidateRenderablesNeedingSubcomposite()
 {
-    for (KRRRenderable* renderable : krrCanvasRenderables(*p_internalObjectsToRender()))
+    const Ref<Array> toRender = p_internalObjectsToRender();
+    for (KRRRenderable* renderable : krrCanvasRenderables(*toRender))
         renderable->invalidateIfNeedsSubcomposite();
 }
 
@@ -610,7 +612,8 @@ void KRRCanvas::immediateInvalidateSubcompositedRenderablesAbove(KRRRenderable* 
     Rect area = rect;
     bool found = false;
     std::unordered_set<const KRRRenderable*> below;
-    for (const Ref<Object>& object : *p_internalObjectsToRender()) {
+    const Ref<Array> toRender = p_internalObjectsToRender();
+    for (const Ref<Object>& object : *toRender) {
         Object* member = object.get();
         auto* ref = objectCast<KRRRenderableRef>(member);
         if (member == renderable) {
@@ -1050,7 +1053,8 @@ void KRRCanvas::acceleratedCompositeRect(const Rect& rect)
     gl->glClear(GL_COLOR_BUFFER_BIT);
 
     Ref<MutableArray> drawn = MutableArray::make();
-    for (const Ref<Object>& member : *p_internalObjectsToRender()) {
+    const Ref<Array> toRender = p_internalObjectsToRender();
+    for (const Ref<Object>& member : *toRender) {
         if (::intersectsRect(krrCanvasMemberErasableBounds(member.get()), test))
             drawn->addObject(member);
     }

@@ -189,7 +189,9 @@ float KRWPLayoutStyle::positionForColumnIndex(unsigned columnIndex, float bodyWi
 Size KRWPLayoutStyle::adjustedInsets() const
 {
     const Ref<KRWPPadding> padding = objectCast<KRWPPadding>(valueForProperty(KRWPPaddingProperty()));
-    const Number* minimum = layoutStyleNumber(valueForProperty(KRWPMinimumHorizontalInsetProperty()));
+    // The value may be a default made for this call: it is held while the number is read.
+    const Ref<Object> minimumValue = valueForProperty(KRWPMinimumHorizontalInsetProperty());
+    const Number* minimum = layoutStyleNumber(minimumValue);
     const float left = padding ? padding->leftInset() : 0;
     const float right = padding ? padding->rightInset() : 0;
     const float minimumInset = minimum ? minimum->floatValue() : 0;

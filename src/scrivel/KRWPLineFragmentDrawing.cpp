@@ -834,7 +834,9 @@ void LineDrawer::drawChangeMarks(const RunState& run)
         return;
     }
     const auto asks = [&](const QString& key) {
-        const auto* number = dynamic_cast<const Number*>(change->valueForProperty(key).get());
+        // The value may be made for this call: it is held while it is read.
+        const Ref<Object> value = change->valueForProperty(key);
+        const auto* number = dynamic_cast<const Number*>(value.get());
         return number && number->intValue() != 0;
     };
     const bool underline = asks(KRWPUnderlineProperty());

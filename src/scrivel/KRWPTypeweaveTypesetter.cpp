@@ -240,9 +240,8 @@ void KRWPTypeweaveTypesetter::beginParagraphLayout(KRWPLayoutState* state, Size 
     if (state->mOutlineMode)
         state->mAlignment = 0;
     if (state->mAlignment == 4) {
-        const auto* language = mParagraphStyle
-            ? dynamic_cast<const String*>(mParagraphStyle->valueForProperty(KRWPLanguageProperty()).get())
-            : nullptr;
+        const Ref<Object> languageValue = mParagraphStyle ? mParagraphStyle->valueForProperty(KRWPLanguageProperty()) : nullptr;
+        const auto* language = dynamic_cast<const String*>(languageValue.get());
         const QString code = language ? language->string() : QString();
         if (code == QLatin1String("en_US") || code == QLatin1String("__multilingual"))
             state->mAlignment = 0;
@@ -1845,8 +1844,8 @@ void KRWPTypeweaveTypesetter::pAddListLabelToErasableBounds(KRWPLineFragment* li
         rect = Rect::makeXYWH(erasable->origin.x, baseline - offset, label->width(), label->size().height);
     }
     const Ref<KRWPCharacterStyle> labelStyle = label->characterStyle();
-    if (const auto* shadow = labelStyle ? dynamic_cast<const KRRShadow*>(labelStyle->valueForProperty(KRWPShadowProperty()).get()) : nullptr;
-        shadow && shadow->enabled()) {
+    const Ref<Object> shadowValue = labelStyle ? labelStyle->valueForProperty(KRWPShadowProperty()) : nullptr;
+    if (const auto* shadow = dynamic_cast<const KRRShadow*>(shadowValue.get()); shadow && shadow->enabled()) {
         const float grow = shadow->offset() + float(shadow->radius());
         rect = Rect::makeXYWH(rect.origin.x - grow, rect.origin.y - grow, rect.size.width + 2 * grow, rect.size.height + 2 * grow);
     }

@@ -260,7 +260,10 @@ Ref<KRDShapeInfo> KRDConnectionLineInfo::shapeInfoWithStyle(KRSStyle* style) con
     Ref<BezierPath> curve = pathSource() ? pathSource()->path() : nullptr;
     if (!curve)
         return nullptr;
-    if (KRRCOWAffineTransform* transform = geometry()->transform())
+    // The transform belongs to the geometry, which may be made for this call: it is kept until the
+    // curve has been moved.
+    const Ref<KRDAffineGeometry> lineGeometry = geometry();
+    if (KRRCOWAffineTransform* transform = lineGeometry ? lineGeometry->transform() : nullptr)
         curve->transformUsingAffineTransform(transform->transformStruct());
     const Rect b = curve->bounds();
     Ref<KRDEditableBezierPathSource> source = KRDEditableBezierPathSource::editableBezierPathSourceWithBezierPath(curve);

@@ -946,7 +946,8 @@ void KRDGroupInfo::addNonWPStorageLocalizableStringsToDictionary(Object& diction
 Ref<Object> KRDGroupInfo::searchPositions() const
 {
     Ref<MutableArray> positions = MutableArray::make();
-    for (const Ref<Object>& object : *flattenedDrawables()) {
+    const Ref<MutableArray> flattened = flattenedDrawables();
+    for (const Ref<Object>& object : *flattened) {
         if (Ref<Object> position = static_cast<KRDDrawableInfo*>(object.get())->searchPosition())
             positions->addObject(position);
     }

@@ -372,3 +372,21 @@ TEST(KRUWindowEffectTest, ReplacedSubEffectsAreLetGo)
     parent->setSubEffects({});
     EXPECT_TRUE(weakSecond.expired());
 }
+
+TEST(KRUWindowEffectTest, SubEffectsOfAParentThatGoesBeforeItsEndGoWithIt)
+{
+    Ref<Window> window = windowEffectTestWindow();
+    Ref<KRUFadeWindowEffect> parent = KRUFadeWindowEffect::fadeWindow(window.get(), 0, 1, 1, nullptr);
+    Ref<KRUFadeWindowEffect> sub = KRUFadeWindowEffect::fadeWindow(window.get(), 0, 1, 1, nullptr);
+    Ref<KRUFadeWindowEffect> grandchild = KRUFadeWindowEffect::fadeWindow(window.get(), 0, 1, 1, nullptr);
+    WeakRef<KRUFadeWindowEffect> weakSub(sub.get());
+    WeakRef<KRUFadeWindowEffect> weakGrandchild(grandchild.get());
+    sub->setSubEffects({grandchild});
+    parent->setSubEffects({sub});
+    sub = nullptr;
+    grandchild = nullptr;
+    // Never invoked, the parent never ends: its sub-effects would wait for an end that cannot come.
+    parent = nullptr;
+    EXPECT_TRUE(weakSub.expired());
+    EXPECT_TRUE(weakGrandchild.expired());
+}

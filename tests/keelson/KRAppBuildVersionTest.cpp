@@ -19,6 +19,8 @@
 
 #include <QDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +79,8 @@ TEST(KRAppBuildVersionTest, TheHistoryTravelsInTheDocumentPackage)
     ASSERT_TRUE(QFileInfo::exists(package + QStringLiteral("/buildVersionHistory.plist")));
     Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::createFromPath(package, QStringLiteral("index.xml"), KREDataManager::create());
     ASSERT_TRUE(unarchiver);
+    // Whoever reads through an unarchiver made from a path frees its index when done.
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> index(unarchiver->indexXml(), xmlFreeDoc);
     const Ref<Object> read = KRAppGetBuildVersionHistoryFromUnarchiver(*unarchiver);
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->isEqual(history.get()));

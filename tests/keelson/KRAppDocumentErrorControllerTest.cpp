@@ -163,7 +163,8 @@ TEST(KRAppDocumentErrorControllerTest, CancelOnTheSheetClosesTheDocumentAndConti
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "Cancel" : "Continue");
         Ref<KRAppDocument> document = errorControllerTestDocument();
-        Window* window = document->windowForSheet();
+        // Held here: cancelling closes the document, which lets go of its window.
+        const Ref<Window> window = Ref<Window>::retain(document->windowForSheet());
         ASSERT_TRUE(window);
         WeakRef<OpenErrorsTestController> weak;
         {

@@ -110,7 +110,8 @@ TEST_F(AutosizingScrollViewFixture, ATokenFieldShrinksOnlyAfterTheDelay)
     now = 100.1;
     field->setFrameSize(Size{300, 22});
     EXPECT_FLOAT_EQ(scrollView->frame().height(), 44);
-    Timer* first = scrollView->windowResizeTimer();
+    // Held here, so that it can still be asked once the view has replaced it.
+    const Ref<Timer> first = Ref<Timer>::retain(scrollView->windowResizeTimer());
     ASSERT_TRUE(first);
     EXPECT_DOUBLE_EQ(first->interval(), 0.25);
 
@@ -120,7 +121,7 @@ TEST_F(AutosizingScrollViewFixture, ATokenFieldShrinksOnlyAfterTheDelay)
     EXPECT_FLOAT_EQ(scrollView->frame().height(), 66);
     now = 100.2;
     field->setFrameSize(Size{300, 22});
-    Timer* second = scrollView->windowResizeTimer();
+    const Ref<Timer> second = Ref<Timer>::retain(scrollView->windowResizeTimer());
     ASSERT_TRUE(second);
     EXPECT_FALSE(first->isValid());
     EXPECT_FLOAT_EQ(scrollView->frame().height(), 66);

@@ -245,7 +245,8 @@ TEST(KRRCanvasWindowTest, TheFrameRateLabelAndItsTimerLiveWhileShownInAWindow)
     ASSERT_TRUE(canvas->frameRateTimer());
     EXPECT_TRUE(canvas->frameRateTimer()->isValid());
     EXPECT_DOUBLE_EQ(canvas->frameRateTimer()->interval(), 1.0);
-    KRRLabel* label = canvas->frameRateLabel();
+    // Held here, so that it can still be asked once the canvas has let go of it.
+    const Ref<KRRLabel> label = Ref<KRRLabel>::retain(canvas->frameRateLabel());
     ASSERT_TRUE(label);
     EXPECT_EQ(label->canvas(), canvas.get());
     EXPECT_FLOAT_EQ(label->opacity(), 0.5f);

@@ -343,6 +343,8 @@ TEST_F(KRWPParagraphStyleTest, StylesThatNameEachOtherStillGetAnAnswer)
     contents->decrementUsageCount();
     second->incrementUsageCount();
     EXPECT_TRUE(third->isDisplayable(true));
+    // Each holds the other through the value: one lets go, so that both go with the stylesheet.
+    contents->removeValueForProperty(KRWPTOCParagraphStyleProperty());
 }
 
 TEST_F(KRWPParagraphStyleTest, UsageChangesOfAHeadingArePostedOnceForABurst)

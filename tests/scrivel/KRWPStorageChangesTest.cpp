@@ -252,8 +252,10 @@ TEST(KRWPStorageChangesTest, ChangesMeetingARangeComeInTextOrderWithThoseOfAttac
         SCOPED_TRACE(c.name);
         Ref<Array> found = storage->changeTrackingChangesIntersectingRange(c.range, c.attachments);
         std::vector<KRWPChange*> changes;
-        for (const Ref<Object>& object : found ? *found : *Array::make())
-            changes.push_back(dynamic_cast<KRWPChange*>(object.get()));
+        if (found) {
+            for (const Ref<Object>& object : *found)
+                changes.push_back(dynamic_cast<KRWPChange*>(object.get()));
+        }
         EXPECT_EQ(changes, c.expected);
         EXPECT_EQ(storage->hasTrackedChangesIntersectingRange(c.range), !c.expected.empty() && c.expected[0] != innerInserted.get());
     }

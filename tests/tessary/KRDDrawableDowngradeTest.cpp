@@ -110,6 +110,12 @@ protected:
     ~DowngradeTestDrawable() override = default;
 };
 
+/// Lets go of what a test drawable lists as associated when a case ends.
+struct AssociationEnd {
+    DowngradeTestDrawable& drawable;
+    ~AssociationEnd() { drawable.associated = nullptr; }
+};
+
 TV_DEFINE_CLASS(DowngradeTestDrawable, KRDDrawableInfo)
 
 struct DowngradeFixture {
@@ -348,6 +354,8 @@ TEST(KRDDrawableDowngradeTest, SmartStrokesForOlderReadersAreImagedOrLeftToTheSt
         if (c.shadow)
             values->setObject(KRRShadow::create(45, 3, 2, 0.5f, Color::black().get()), KRDShadowProperty);
         DowngradeFixture fixture(0, values.get());
+        // A drawable listed as associated with itself holds itself: the cycle ends with the case.
+        const AssociationEnd associationEnd{*fixture.drawable};
         if (c.associated)
             fixture.drawable->associated = Array::make({fixture.drawable});
         Ref<KRAXMLArchiver> archiver = downgradeTestArchiver(92008102400ULL, &map);
@@ -401,6 +409,8 @@ TEST(KRDDrawableDowngradeTest, PictureFramesForOlderReadersLeaveTheWrittenStyle)
         SCOPED_TRACE(c.associated);
         Ref<Dictionary> values = Dictionary::make({{KRDStrokeProperty, KRRFrame::frameFromBundle(nullptr, nullptr)}});
         DowngradeFixture fixture(0, values.get());
+        // A drawable listed as associated with itself holds itself: the cycle ends with the case.
+        const AssociationEnd associationEnd{*fixture.drawable};
         if (c.associated)
             fixture.drawable->associated = Array::make({fixture.drawable});
         Ref<KRAXMLArchiver> archiver = downgradeTestArchiver(92008102400ULL, &map);

@@ -44,9 +44,11 @@ public:
     bool canAutoSize() const override { return autoSizes; }
     void setCanAutoSize(bool canAutoSize) override { autoSizes = canAutoSize; }
     Size minimumSize() const override { return minimum; }
+    Ref<Object> searchPosition() const override { return searchSpot; }
 
     bool autoSizes = false;
     Size minimum = Size::make(20, 1);
+    Ref<Object> searchSpot;
 
 protected:
     GroupTestMember() = default;
@@ -354,6 +356,29 @@ TEST(KRDGroupInfoTest, FlatteningReplacesOrKeepsNestedGroups)
     EXPECT_EQ(inner->topLevelGroup(), outer.get());
     EXPECT_EQ(outer->topLevelGroup(), outer.get()) << "a group in no group is its own top-level group";
     EXPECT_EQ(a->topLevelGroup(), outer.get());
+}
+
+// The members are listed flat for the search, into a list made for the call: the positions must
+// be read while that list still lives.
+TEST(KRDGroupInfoTest, SearchPositionsComeFromTheMembersOfNestedGroupsInOrder)
+{
+    Ref<GroupTestMember> first = GroupTestMember::make(Point::make(10, 10), Size::make(50, 50));
+    first->searchSpot = String::make(QStringLiteral("first"));
+    Ref<GroupTestMember> silent = GroupTestMember::make(Point::make(110, 40), Size::make(50, 50));
+    Ref<GroupTestMember> innerMember = GroupTestMember::make(Point::make(200, 10), Size::make(20, 20));
+    innerMember->searchSpot = String::make(QStringLiteral("inner"));
+    Ref<KRDGroupInfo> inner = KRDGroupInfo::create();
+    inner->setDrawables(Array::make({innerMember}).get());
+    Ref<KRDGroupInfo> outer = KRDGroupInfo::create();
+    outer->setDrawables(Array::make({first, silent, inner}).get());
+
+    const Ref<Array> positions = objectCast<Array>(outer->searchPositions());
+    ASSERT_TRUE(positions);
+    ASSERT_EQ(positions->count(), 2u);
+    EXPECT_EQ(positions->objectAtIndex(0).get(), first->searchSpot.get());
+    EXPECT_EQ(positions->objectAtIndex(1).get(), innerMember->searchSpot.get());
+    EXPECT_TRUE(outer->hasSearchPosition());
+    EXPECT_FALSE(KRDGroupInfo::create()->hasSearchPosition());
 }
 
 TEST(KRDGroupInfoTest, AGroupRoundTripsItsMembersBlendModeAndOpacity)

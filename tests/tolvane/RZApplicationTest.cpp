@@ -89,7 +89,8 @@ TEST(RZApplicationTest, LaunchOpensANewSiteDocumentNamedAfterItsFileInItsWindowA
     ASSERT_NE(document->pDomainModel(), nullptr);
     EXPECT_EQ(document->pDomainModel()->domain(), document);
     ASSERT_EQ(document->windowControllers().size(), 1u);
-    Window* window = document->windowControllers().front()->window();
+    // Held here: closing the document lets go of its window, which must be hidden by then.
+    const Ref<Window> window = Ref<Window>::retain(document->windowControllers().front()->window());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isKindOfClass(KRAppDocumentWindow::staticClass()));
     EXPECT_TRUE(window->isVisible());

@@ -32,20 +32,21 @@ QByteArray archiveAsRoot(Object& root, const char* elementName, bool formatted,
 
 TextUnarchiver::~TextUnarchiver()
 {
-    // The unarchiver reads from the tree, so it goes first.
-    m_unarchiver = nullptr;
-    if (m_doc)
-        xmlFreeDoc(m_doc);
+    // The unarchivers read from the trees, so they go first.
+    m_unarchivers.clear();
+    for (xmlDocPtr doc : m_docs)
+        xmlFreeDoc(doc);
 }
 
 KRAXMLUnarchiver* TextUnarchiver::open(const QByteArray& text)
 {
-    m_doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, XML_PARSE_NONET);
-    EXPECT_TRUE(m_doc) << text.toStdString();
-    if (!m_doc)
+    xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+    EXPECT_TRUE(doc) << text.toStdString();
+    if (!doc)
         return nullptr;
-    m_unarchiver = KRAXMLUnarchiver::create(m_folder.path(), m_doc);
-    return m_unarchiver.get();
+    m_docs.push_back(doc);
+    m_unarchivers.push_back(KRAXMLUnarchiver::create(m_folder.path(), doc));
+    return m_unarchivers.back().get();
 }
 
 } // namespace archivetest

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include <libxml/tree.h>
 
 #include <functional>
@@ -32,14 +34,15 @@ public:
     TextUnarchiver(const TextUnarchiver&) = delete;
     TextUnarchiver& operator=(const TextUnarchiver&) = delete;
 
-    /// The unarchiver on the text (one text a reader), or null, with a failed expectation, when
-    /// the text does not parse. The caller has set up archiving.
+    /// The unarchiver on the text, or null, with a failed expectation, when the text does not
+    /// parse. The caller has set up archiving. A reader may open several texts: each stays open,
+    /// with its unarchiver, until the reader goes.
     KRAXMLUnarchiver* open(const QByteArray& text);
 
 private:
     QTemporaryDir m_folder;
-    xmlDocPtr m_doc = nullptr;
-    Ref<KRAXMLUnarchiver> m_unarchiver;
+    std::vector<xmlDocPtr> m_docs;
+    std::vector<Ref<KRAXMLUnarchiver>> m_unarchivers;
 };
 
 } // namespace archivetest

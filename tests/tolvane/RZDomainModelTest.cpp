@@ -275,6 +275,29 @@ TEST_F(RZDomainModelEditTest, InsertingWithTheUndoManagerTellsObserversBeforeThe
     EXPECT_EQ(model().countOfSites(), 1u);
 }
 
+TEST(RZDomainModelUndoTest, ClosingTheDocumentLetsGoOfItsUndoActionsAndTheirUndoManager)
+{
+    Ref<RZDomain> document = RZDomain::create();
+    document->createUntitledDocumentDefaults();
+    document->undoManager()->setGroupsByEvent(false);
+    Ref<RZSiteModel> added = RZSiteModel::createWithName(QStringLiteral("New"));
+    WeakRef<RZSiteModel> weakSite(added.get());
+    WeakRef<RZUndoManager> weakUndo(document->undoManager());
+    RZUndoManager& undo = *document->undoManager();
+    undo.beginUndoGrouping();
+    document->pDomainModel()->insertNode(added.get(), 0, &undo);
+    undo.endUndoGrouping();
+    undo.undo();
+    ASSERT_TRUE(undo.canRedo()) << "the redo action holds the site and the undo manager";
+    added = nullptr;
+
+    document->close();
+    EXPECT_FALSE(document->undoManager()->canRedo());
+    document = nullptr;
+    EXPECT_TRUE(weakUndo.expired());
+    EXPECT_TRUE(weakSite.expired());
+}
+
 TEST_F(RZDomainModelEditTest, SitesAreFoundByNameAndTheTreeByGUID)
 {
     Ref<RZSiteModel> one = site(QStringLiteral("Same"));

@@ -424,6 +424,21 @@ TEST(RZNodeModelArchiveTest, APageIsWrittenToAChildDocumentBelowTheNodePath)
     ASSERT_TRUE(parent);
     Ref<KRAXMLUnarchiver> child = page->createChildXMLUnarchiverFrom(*parent, QStringLiteral("domain-G0/site-G1"), 0);
     ASSERT_TRUE(child);
+    // Whoever reads through an unarchiver made from a path frees its index when done.
+    struct IndexRelease {
+        Ref<KRAXMLUnarchiver> parent;
+        Ref<KRAXMLUnarchiver> child;
+        ~IndexRelease()
+        {
+            const xmlDocPtr parentIndex = parent->indexXml();
+            const xmlDocPtr childIndex = child->indexXml();
+            parent = nullptr;
+            child = nullptr;
+            xmlFreeDoc(childIndex);
+            if (parentIndex != childIndex)
+                xmlFreeDoc(parentIndex);
+        }
+    } release{parent, child};
     xmlNodePtr root = child->rootNode();
     ASSERT_TRUE(root);
     EXPECT_STREQ(reinterpret_cast<const char*>(root->name), "child-document");

@@ -215,7 +215,8 @@ TEST(RZPageStyleTest, PropertySetsNameEveryKey)
                             "generic-blog-summary-attributes", "generic-comment-widget-attributes"})
         EXPECT_TRUE(containsKey(*properties, QString::fromLatin1(key))) << key;
     // Every default is a property, or the default style could not be made.
-    for (const auto& [key, value] : *RZPageStyle::defaultExplicitOverrides())
+    const Ref<MutableDictionary> defaults = RZPageStyle::defaultExplicitOverrides();
+    for (const auto& [key, value] : *defaults)
         EXPECT_TRUE(properties->containsObject(key)) << key->description().toStdString();
 
     const Ref<Set> unaffecting = RZPageStyle::propertiesNotAffectingLayout();
