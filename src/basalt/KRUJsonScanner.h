@@ -79,6 +79,8 @@ private:
     /// Keys already made, by a hash of their units: the records of a JSON text repeat the same
     /// few keys, and an immutable key can serve every dictionary that has it.
     static constexpr std::size_t KeyCacheSize = 64;
+    // A key's place is its hash's top six bits, and its second place the one beside it.
+    static_assert(KeyCacheSize == 64, "the key cache's places are six bits of the hash");
     std::array<Ref<String>, KeyCacheSize> m_keyCache;
     /// Short values already read, by a hash of their units, for the same reason: a number is
     /// immutable, so one object serves every place with the same spelling; a string value is
