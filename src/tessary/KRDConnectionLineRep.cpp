@@ -60,12 +60,10 @@ void KRDConnectionLineRep::setColor(const Color* color)
     KRDConnectionLineInfo* line = connectionLineInfo();
     if (!line)
         return;
-    Ref<KRRStroke> stroke = objectCast<KRRStroke>(line->valueForProperty(KRDStrokeProperty));
     // A line without a stroke has nothing to colour.
-    if (!stroke)
+    Ref<KRRStroke> colored = p_strokeInColor(*line, color);
+    if (!colored)
         return;
-    Ref<KRRStroke> colored = objectCast<KRRStroke>(stroke->copy());
-    colored->setColor(color);
     colored->setStrokeMask(2);
     line->setValue(Ref<Object>(colored), KRDStrokeProperty);
 }

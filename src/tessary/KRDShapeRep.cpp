@@ -150,6 +150,16 @@ bool KRDShapeRep::canSetColor() const
     return shape->canMutateProperty(KRDFillProperty);
 }
 
+Ref<KRRStroke> KRDShapeRep::p_strokeInColor(const KRDShapeInfo& shape, const Color* color)
+{
+    const Ref<KRRStroke> stroke = objectCast<KRRStroke>(shape.valueForProperty(KRDStrokeProperty));
+    if (!stroke)
+        return nullptr;
+    Ref<KRRStroke> colored = objectCast<KRRStroke>(stroke->copy());
+    colored->setColor(color);
+    return colored;
+}
+
 void KRDShapeRep::setColor(const Color* color)
 {
     KRDShapeInfo* shape = shapeInfo();
@@ -157,12 +167,8 @@ void KRDShapeRep::setColor(const Color* color)
         return;
     Ref<Color> given = Ref<Color>::retain(const_cast<Color*>(color));
     if (shape->isLineShape()) {
-        const Ref<KRRStroke> stroke = objectCast<KRRStroke>(shape->valueForProperty(KRDStrokeProperty));
-        if (!stroke)
-            return;
-        Ref<KRRStroke> colored = objectCast<KRRStroke>(stroke->copy());
-        colored->setColor(color);
-        shape->setValue(Ref<Object>(colored), KRDStrokeProperty);
+        if (const Ref<KRRStroke> colored = p_strokeInColor(*shape, color))
+            shape->setValue(Ref<Object>(colored), KRDStrokeProperty);
         return;
     }
     const Ref<KRDTexturedImageFill> texture = objectCast<KRDTexturedImageFill>(shape->valueForProperty(KRDFillProperty));

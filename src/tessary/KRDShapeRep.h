@@ -4,6 +4,7 @@
 
 class KRDShapeInfo;
 class KRRShape;
+class KRRStroke;
 class Notification;
 
 /// The view of a shape: its outline on the page, filled and stroked by the graphic style with
@@ -49,6 +50,8 @@ protected:
     KRDShapeRep() = default;
     ~KRDShapeRep() override;
     KRDRepNotificationHandler& classNotificationHandler() const override { return notificationHandler(); }
+    /// A copy of the shape's stroke in the colour, or none when the shape has no stroke.
+    static Ref<KRRStroke> p_strokeInColor(const KRDShapeInfo& shape, const Color* color);
 
 private:
     Ref<KRRShape> p_renderableShape() const;
