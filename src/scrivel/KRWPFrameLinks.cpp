@@ -7,34 +7,12 @@
 #include "KRWPFrameDelegate.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPStorage.h"
+#include "KRWPTextBreaks.h"
 
 #include "KRUAssert.h"
 
 #include <unordered_set>
 #include <vector>
-
-namespace {
-
-/// Whether the character ends a line or paragraph, so that text added after it starts anew.
-bool isBreakCharacter(QChar character)
-{
-    switch (character.unicode()) {
-    case 0x000A:
-    case 0x000B:
-    case 0x000C:
-    case 0x000D:
-    case 0x2029:
-    case 0x0004:
-    case 0x0005:
-    case 0x0006:
-    case 0x0007:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 void KRWPFrame::setIsLinkable(bool linkable)
 {
@@ -246,7 +224,7 @@ void KRWPFrame::addLink(KRWPFrame* other, bool before, bool combiningText, bool 
     if (!copied)
         return;
     std::uint32_t index = before ? 0 : text->length();
-    if (index != 0 && !isBreakCharacter(text->string().at(int(index) - 1))) {
+    if (index != 0 && !isParagraphBreakingCharacter(text->string().at(int(index) - 1).unicode())) {
         text->insertString(QStringLiteral("\n"), index);
         index = text->length();
     }
