@@ -117,8 +117,7 @@ void KRWPFrame::pGiveChainNewStorage(KRWPFrame* chainHead, KRWPStorage* given)
         Q_UNUSED(controller);
     }
     // The part keeps its own manager apart from the one it shared.
-    chainHead->m_layoutManager = nullptr;
-    for (KRWPFrame* frame = chainHead->m_nextLink; frame; frame = frame->m_nextLink)
+    for (KRWPFrame* frame = chainHead; frame; frame = frame->m_nextLink)
         frame->m_layoutManager = nullptr;
     if (m_ownedLayoutManager) {
         for (KRWPFrame* frame = chainHead; frame; frame = frame->m_nextLink)
@@ -241,15 +240,13 @@ void KRWPFrame::unlinkBefore(bool before)
     if (before) {
         neighbour->m_nextLink = nullptr;
         m_previousLink = nullptr;
-        // The part before keeps the head and gets a new empty text.
-        pGiveChainNewStorage(neighbour->head(), nullptr);
-        pRebuildChainContainers(m_ownedStorage, m_ownedLayoutManager);
     } else {
         neighbour->m_previousLink = nullptr;
         m_nextLink = nullptr;
-        pGiveChainNewStorage(neighbour, nullptr);
-        pRebuildChainContainers(m_ownedStorage, m_ownedLayoutManager);
     }
+    // The part cut off, from its head, gets a new empty text.
+    pGiveChainNewStorage(neighbour->head(), nullptr);
+    pRebuildChainContainers(m_ownedStorage, m_ownedLayoutManager);
     pPrivateDidChangeLinks();
     neighbour->pPrivateDidChangeLinks();
 }
