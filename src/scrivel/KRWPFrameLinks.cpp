@@ -11,7 +11,7 @@
 
 #include "KRUAssert.h"
 
-#include <unordered_set>
+#include <algorithm>
 #include <vector>
 
 void KRWPFrame::setIsLinkable(bool linkable)
@@ -186,10 +186,10 @@ void KRWPFrame::pPrivateAddLink(KRWPFrame* other, bool before)
     }
     pRebuildChainContainers(m_ownedStorage ? m_ownedStorage : Ref<KRWPStorage>::retain(storage()),
                             m_ownedLayoutManager ? m_ownedLayoutManager : Ref<KRWPLayoutManager>::retain(m_layoutManager));
-    std::unordered_set<KRWPFrame*> told;
-    for (KRWPFrame* frame : changed) {
-        if (told.insert(frame).second)
-            frame->pPrivateDidChangeLinks();
+    // A frame may be named twice among the few changed; it is told once, in the first place.
+    for (auto frame = changed.begin(); frame != changed.end(); ++frame) {
+        if (std::find(changed.begin(), frame, *frame) == frame)
+            (*frame)->pPrivateDidChangeLinks();
     }
 }
 
