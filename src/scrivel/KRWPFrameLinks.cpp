@@ -7,34 +7,12 @@
 #include "KRWPFrameDelegate.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPStorage.h"
+#include "KRWPTextBreaks.h"
 
 #include "KRUAssert.h"
 
-#include <unordered_set>
+#include <algorithm>
 #include <vector>
-
-namespace {
-
-/// Whether the character ends a line or paragraph, so that text added after it starts anew.
-bool isBreakCharacter(QChar character)
-{
-    switch (character.unicode()) {
-    case 0x000A:
-    case 0x000B:
-    case 0x000C:
-    case 0x000D:
-    case 0x2029:
-    case 0x0004:
-    case 0x0005:
-    case 0x0006:
-    case 0x0007:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 void KRWPFrame::setIsLinkable(bool linkable)
 {
@@ -139,8 +117,7 @@ void KRWPFrame::pGiveChainNewStorage(KRWPFrame* chainHead, KRWPStorage* given)
         Q_UNUSED(controller);
     }
     // The part keeps its own manager apart from the one it shared.
-    chainHead->m_layoutManager = nullptr;
-    for (KRWPFrame* frame = chainHead->m_nextLink; frame; frame = frame->m_nextLink)
+    for (KRWPFrame* frame = chainHead; frame; frame = frame->m_nextLink)
         frame->m_layoutManager = nullptr;
     if (m_ownedLayoutManager) {
         for (KRWPFrame* frame = chainHead; frame; frame = frame->m_nextLink)
@@ -209,10 +186,10 @@ void KRWPFrame::pPrivateAddLink(KRWPFrame* other, bool before)
     }
     pRebuildChainContainers(m_ownedStorage ? m_ownedStorage : Ref<KRWPStorage>::retain(storage()),
                             m_ownedLayoutManager ? m_ownedLayoutManager : Ref<KRWPLayoutManager>::retain(m_layoutManager));
-    std::unordered_set<KRWPFrame*> told;
-    for (KRWPFrame* frame : changed) {
-        if (told.insert(frame).second)
-            frame->pPrivateDidChangeLinks();
+    // A frame may be named twice among the few changed; it is told once, in the first place.
+    for (auto frame = changed.begin(); frame != changed.end(); ++frame) {
+        if (std::find(changed.begin(), frame, *frame) == frame)
+            (*frame)->pPrivateDidChangeLinks();
     }
 }
 
@@ -246,7 +223,7 @@ void KRWPFrame::addLink(KRWPFrame* other, bool before, bool combiningText, bool 
     if (!copied)
         return;
     std::uint32_t index = before ? 0 : text->length();
-    if (index != 0 && !isBreakCharacter(text->string().at(int(index) - 1))) {
+    if (index != 0 && !isParagraphBreakingCharacter(text->string().at(int(index) - 1).unicode())) {
         text->insertString(QStringLiteral("\n"), index);
         index = text->length();
     }
@@ -263,15 +240,13 @@ void KRWPFrame::unlinkBefore(bool before)
     if (before) {
         neighbour->m_nextLink = nullptr;
         m_previousLink = nullptr;
-        // The part before keeps the head and gets a new empty text.
-        pGiveChainNewStorage(neighbour->head(), nullptr);
-        pRebuildChainContainers(m_ownedStorage, m_ownedLayoutManager);
     } else {
         neighbour->m_previousLink = nullptr;
         m_nextLink = nullptr;
-        pGiveChainNewStorage(neighbour, nullptr);
-        pRebuildChainContainers(m_ownedStorage, m_ownedLayoutManager);
     }
+    // The part cut off, from its head, gets a new empty text.
+    pGiveChainNewStorage(neighbour->head(), nullptr);
+    pRebuildChainContainers(m_ownedStorage, m_ownedLayoutManager);
     pPrivateDidChangeLinks();
     neighbour->pPrivateDidChangeLinks();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KRSStyle.h"
+#include "KRWPTextBreaks.h"
 #include "KRUTextServices.h"
 
 #include "Number.h"
@@ -24,8 +25,7 @@ constexpr char16_t kAttachmentCharacter = 0xFFFC;
 /// Whether the character ends a paragraph for layout.
 inline bool runEndsParagraph(char16_t c)
 {
-    return c == 13 || c == 10 || c == 0x2029 || c == kIntraTopicSeparator || c == kSectionBreak || c == kLayoutBreak
-        || c == kPageBreak || c == kContainerBreak || c == kFootnoteBreak;
+    return isParagraphBreakingCharacter(c);
 }
 
 /// The style's value for the key; none without a style.
