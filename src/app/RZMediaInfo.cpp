@@ -57,12 +57,12 @@ Ref<RZMediaInfo> RZMediaInfo::initWithContentsOfFile(const QString& path, KREDat
                                                      const KRDAffineGeometry* geometry, KRSStyle* style,
                                                      bool mediaIsReplaceable)
 {
-    if (KRDMVMovieCanInitWithFile(path)) {
-        const Ref<KRDMovieMedia> movie = KRDMovieMedia::movieMediaWithContentsOfFile(path, &dataManager);
-        if (!movie)
-            return nullptr;
-        const Ref<KRDAffineGeometry> placed = geometryAtNaturalSize(geometry, movie->naturalSize());
-        return mediaInfoWithMovieMedia(movie.get(), placed.get(), style, mediaIsReplaceable);
+    // The movie is opened once: a candidate the movie library cannot open is read as a picture.
+    if (KRDMVMovieIsCandidateFile(path)) {
+        if (const Ref<KRDMovieMedia> movie = KRDMovieMedia::movieMediaWithContentsOfFile(path, &dataManager)) {
+            const Ref<KRDAffineGeometry> placed = geometryAtNaturalSize(geometry, movie->naturalSize());
+            return mediaInfoWithMovieMedia(movie.get(), placed.get(), style, mediaIsReplaceable);
+        }
     }
     const Ref<KRRImageBinary> binary = KRRImageBinary::imageBinaryFromFile(path, dataManager);
     if (!binary || binary->isCorrupted())

@@ -51,15 +51,19 @@ QString KRDMVMovieMIMEType()
     return QStringLiteral("video/motivo");
 }
 
-bool KRDMVMovieCanInitWithFile(const QString& path)
+bool KRDMVMovieIsCandidateFile(const QString& path)
 {
     // Files carry no four-character types here: the extension alone speaks for the file's kind.
     const QString extension = QFileInfo(path).suffix().toLower();
     if (!extension.isEmpty() && KRDMVMovieUnsupportedFileTypes().contains(extension))
         return false;
-    const bool candidate = (!extension.isEmpty() && KRDMVMovieFileTypes().contains(extension))
-        || KRDMUIsAnimatedGif(path) || (KRDMUClaimsToBePng(path) && !KRDMUReallyIsPng(path));
-    return candidate && Movie::openFile(path);
+    return (!extension.isEmpty() && KRDMVMovieFileTypes().contains(extension)) || KRDMUIsAnimatedGif(path)
+        || (KRDMUClaimsToBePng(path) && !KRDMUReallyIsPng(path));
+}
+
+bool KRDMVMovieCanInitWithFile(const QString& path)
+{
+    return KRDMVMovieIsCandidateFile(path) && Movie::openFile(path);
 }
 
 QString KRDMVMovieCinestraProjectName(const QString& moviePath)
