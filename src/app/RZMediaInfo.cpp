@@ -48,13 +48,7 @@ Ref<KRDAffineGeometry> geometryAtNaturalSize(const KRDAffineGeometry* geometry, 
 } // namespace
 
 Ref<RZMediaInfo> RZMediaInfo::initWithContentsOfFile(const QString& path, const KRDAffineGeometry* geometry,
-                                                     KRSStyle* style, KREDataManager& dataManager)
-{
-    return initWithContentsOfFile(path, dataManager, geometry, style, false);
-}
-
-Ref<RZMediaInfo> RZMediaInfo::initWithContentsOfFile(const QString& path, KREDataManager& dataManager,
-                                                     const KRDAffineGeometry* geometry, KRSStyle* style,
+                                                     KRSStyle* style, KREDataManager& dataManager,
                                                      bool mediaIsReplaceable)
 {
     // The movie is opened once: a candidate the movie library cannot open is read as a picture.
