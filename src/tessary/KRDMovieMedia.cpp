@@ -647,18 +647,24 @@ void KRDMovieMedia::setDataManager(KREDataManager* dataManager)
     mDataManager = Ref<KREDataManager>::retain(dataManager);
 }
 
+template <typename Visit>
+void KRDMovieMedia::p_forEachHeldItem(Visit&& visit) const
+{
+    for (KRRImageBinary* picture : {mAudioOnlyImageBinary.get(), mPosterImageBinary.get(), mEndPosterImageBinary.get()})
+        if (picture)
+            visit(*picture);
+    for (KREData* data : {mStubData.get(), mBundledNSavData.get(), mSelfContainedMovieData.get()})
+        if (data)
+            visit(*data);
+}
+
 void KRDMovieMedia::incrementUsageCount()
 {
     const bool wasZero = mUsageCount == 0;
     ++mUsageCount;
     if (!wasZero)
         return;
-    for (KRRImageBinary* picture : {mAudioOnlyImageBinary.get(), mPosterImageBinary.get(), mEndPosterImageBinary.get()})
-        if (picture)
-            picture->incrementUsageCount();
-    for (KREData* data : {mStubData.get(), mBundledNSavData.get(), mSelfContainedMovieData.get()})
-        if (data)
-            data->incrementUsageCount();
+    p_forEachHeldItem([](auto& item) { item.incrementUsageCount(); });
     // The data may have moved or been rewritten while the media was out of use.
     if (mUsageCountPreviouslyNonZero && mMovie && mSelfContainedMovieData) {
         Ref<Error> error;
@@ -679,12 +685,7 @@ void KRDMovieMedia::decrementUsageCount()
     }
     if (--mUsageCount > 0)
         return;
-    for (KRRImageBinary* picture : {mAudioOnlyImageBinary.get(), mPosterImageBinary.get(), mEndPosterImageBinary.get()})
-        if (picture)
-            picture->decrementUsageCount();
-    for (KREData* data : {mStubData.get(), mBundledNSavData.get(), mSelfContainedMovieData.get()})
-        if (data)
-            data->decrementUsageCount();
+    p_forEachHeldItem([](auto& item) { item.decrementUsageCount(); });
 }
 
 void KRDMovieMedia::p_replaceHeldData(Ref<KREData>& field, KREData* data)
