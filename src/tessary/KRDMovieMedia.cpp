@@ -217,9 +217,7 @@ void KRDMovieMedia::setPosterTime(MovieTime time)
     if (!mMovie || time == mPosterTime)
         return;
     mPosterTime = time;
-    if (mPosterImageBinary && mUsageCount > 0)
-        mPosterImageBinary->decrementUsageCount();
-    mPosterImageBinary = nullptr;
+    p_replaceHeldPicture(mPosterImageBinary, nullptr);
     setTime(time);
 }
 
@@ -228,9 +226,7 @@ void KRDMovieMedia::setEndPosterTime(MovieTime time)
     if (!mMovie)
         return;
     mEndPosterTime = time;
-    if (mEndPosterImageBinary && mUsageCount > 0)
-        mEndPosterImageBinary->decrementUsageCount();
-    mEndPosterImageBinary = nullptr;
+    p_replaceHeldPicture(mEndPosterImageBinary, nullptr);
 }
 
 QByteArray KRDMovieMedia::p_frameImageAtTime(MovieTime time) const
@@ -298,13 +294,7 @@ KRRImageBinary* KRDMovieMedia::audioOnlyImageBinary()
 
 void KRDMovieMedia::setAudioOnlyImageBinary(KRRImageBinary* binary)
 {
-    if (mUsageCount > 0) {
-        if (binary)
-            binary->incrementUsageCount();
-        if (mAudioOnlyImageBinary)
-            mAudioOnlyImageBinary->decrementUsageCount();
-    }
-    mAudioOnlyImageBinary = Ref<KRRImageBinary>::retain(binary);
+    p_replaceHeldPicture(mAudioOnlyImageBinary, binary);
 }
 
 bool KRDMovieMedia::audioOnlyImageIsReplaceable() const
@@ -688,15 +678,31 @@ void KRDMovieMedia::decrementUsageCount()
     p_forEachHeldItem([](auto& item) { item.decrementUsageCount(); });
 }
 
-void KRDMovieMedia::p_replaceHeldData(Ref<KREData>& field, KREData* data)
+namespace {
+
+/// Puts the item in the field; while the media is in use, the use passes from the former item to it.
+template <typename Item>
+void replaceHeldItem(Ref<Item>& field, Item* item, bool inUse)
 {
-    if (field.get() == data)
+    if (field.get() == item)
         return;
-    if (mUsageCount > 0) {
-        if (data)
-            data->incrementUsageCount();
+    if (inUse) {
+        if (item)
+            item->incrementUsageCount();
         if (field)
             field->decrementUsageCount();
     }
-    field = Ref<KREData>::retain(data);
+    field = Ref<Item>::retain(item);
+}
+
+} // namespace
+
+void KRDMovieMedia::p_replaceHeldData(Ref<KREData>& field, KREData* data)
+{
+    replaceHeldItem(field, data, mUsageCount > 0);
+}
+
+void KRDMovieMedia::p_replaceHeldPicture(Ref<KRRImageBinary>& field, KRRImageBinary* picture)
+{
+    replaceHeldItem(field, picture, mUsageCount > 0);
 }

@@ -210,6 +210,7 @@ private:
     template <typename Visit>
     void p_forEachHeldItem(Visit&& visit) const;
     void p_replaceHeldData(Ref<KREData>& field, KREData* data);
+    void p_replaceHeldPicture(Ref<KRRImageBinary>& field, KRRImageBinary* picture);
     bool p_isMovieTrimmedForVersion(KRAVersion version) const;
     bool p_shouldEncodeSelfContainedWithArchiver(KRAXMLArchiver& archiver) const;
     void p_encodePropertiesOnNode(xmlNodePtr node, KRAVersion version) const;
