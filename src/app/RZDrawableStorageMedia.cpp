@@ -89,7 +89,7 @@ Ref<KRDDrawableInfo> RZDrawableStorage::moviePlaceholderDrawable(KREDataManager*
     if (!style || !geometry)
         return nullptr;
     const Ref<RZMediaInfo> media
-        = RZMediaInfo::initWithContentsOfFile(path, *dataManager, geometry.get(), style.get(), false);
+        = RZMediaInfo::initWithContentsOfFile(path, geometry.get(), style.get(), *dataManager, false);
     if (!media)
         return nullptr;
     const Ref<KRDAffineGeometry> placed = media->relativeGeometry();

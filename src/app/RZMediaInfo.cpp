@@ -48,21 +48,15 @@ Ref<KRDAffineGeometry> geometryAtNaturalSize(const KRDAffineGeometry* geometry, 
 } // namespace
 
 Ref<RZMediaInfo> RZMediaInfo::initWithContentsOfFile(const QString& path, const KRDAffineGeometry* geometry,
-                                                     KRSStyle* style, KREDataManager& dataManager)
-{
-    return initWithContentsOfFile(path, dataManager, geometry, style, false);
-}
-
-Ref<RZMediaInfo> RZMediaInfo::initWithContentsOfFile(const QString& path, KREDataManager& dataManager,
-                                                     const KRDAffineGeometry* geometry, KRSStyle* style,
+                                                     KRSStyle* style, KREDataManager& dataManager,
                                                      bool mediaIsReplaceable)
 {
-    if (KRDMVMovieCanInitWithFile(path)) {
-        const Ref<KRDMovieMedia> movie = KRDMovieMedia::movieMediaWithContentsOfFile(path, &dataManager);
-        if (!movie)
-            return nullptr;
-        const Ref<KRDAffineGeometry> placed = geometryAtNaturalSize(geometry, movie->naturalSize());
-        return mediaInfoWithMovieMedia(movie.get(), placed.get(), style, mediaIsReplaceable);
+    // The movie is opened once: a candidate the movie library cannot open is read as a picture.
+    if (KRDMVMovieIsCandidateFile(path)) {
+        if (const Ref<KRDMovieMedia> movie = KRDMovieMedia::movieMediaWithContentsOfFile(path, &dataManager)) {
+            const Ref<KRDAffineGeometry> placed = geometryAtNaturalSize(geometry, movie->naturalSize());
+            return mediaInfoWithMovieMedia(movie.get(), placed.get(), style, mediaIsReplaceable);
+        }
     }
     const Ref<KRRImageBinary> binary = KRRImageBinary::imageBinaryFromFile(path, dataManager);
     if (!binary || binary->isCorrupted())

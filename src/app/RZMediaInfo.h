@@ -18,13 +18,9 @@ public:
                                                        KRSStyle* style, bool mediaIsReplaceable);
     /// A media drawable of the file at the geometry's place and locks and the media's natural
     /// size: a movie media for a file that is a movie, else the file's picture, registered with the
-    /// data manager. None for a file that is neither.
+    /// data manager, marked replaceable or not. None for a file that is neither.
     static Ref<RZMediaInfo> initWithContentsOfFile(const QString& path, const KRDAffineGeometry* geometry, KRSStyle* style,
-                                                   KREDataManager& dataManager);
-    /// The same, marked replaceable or not.
-    static Ref<RZMediaInfo> initWithContentsOfFile(const QString& path, KREDataManager& dataManager,
-                                                   const KRDAffineGeometry* geometry, KRSStyle* style,
-                                                   bool mediaIsReplaceable);
+                                                   KREDataManager& dataManager, bool mediaIsReplaceable = false);
     /// None without a movie.
     static Ref<RZMediaInfo> mediaInfoWithMovieMedia(KRDMovieMedia* movie, const KRDAffineGeometry* geometry,
                                                     KRSStyle* style, bool mediaIsReplaceable);

@@ -21,22 +21,17 @@ const QStringList& KRDMVMovieConditionallySupportedFileTypes()
 
 const QStringList& KRDMVMovieFileTypes()
 {
-    // The containers and sound files FFmpeg's readers take that designers bring as movies.
-    static const QStringList types = [] {
-        QStringList all {QStringLiteral("mov"), QStringLiteral("qt"), QStringLiteral("mp4"), QStringLiteral("m4v"),
-                         QStringLiteral("m4a"), QStringLiteral("m4b"), QStringLiteral("3gp"), QStringLiteral("3g2"),
-                         QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("m1v"), QStringLiteral("mp3"),
-                         QStringLiteral("mp2"), QStringLiteral("avi"), QStringLiteral("dv"), QStringLiteral("flc"),
-                         QStringLiteral("fli"), QStringLiteral("wav"), QStringLiteral("aif"), QStringLiteral("aiff"),
-                         QStringLiteral("aifc"), QStringLiteral("au"), QStringLiteral("snd"), QStringLiteral("caf"),
-                         QStringLiteral("ac3"), QStringLiteral("'MooV'"), QStringLiteral("'mpg4'"),
-                         QStringLiteral("'MPEG'"), QStringLiteral("'Mp3 '"), QStringLiteral("'WAVE'"),
-                         QStringLiteral("'AIFF'"), QStringLiteral("'AIFC'")};
-        all.removeIf([](const QString& type) {
-            return KRDMVMovieUnsupportedFileTypes().contains(type) || KRDMVMovieConditionallySupportedFileTypes().contains(type);
-        });
-        return all;
-    }();
+    // The containers and sound files FFmpeg's readers take that designers bring as movies; none of
+    // them is an unsupported or a conditionally supported type.
+    static const QStringList types {
+        QStringLiteral("mov"),    QStringLiteral("qt"),     QStringLiteral("mp4"),    QStringLiteral("m4v"),
+        QStringLiteral("m4a"),    QStringLiteral("m4b"),    QStringLiteral("3gp"),    QStringLiteral("3g2"),
+        QStringLiteral("mpg"),    QStringLiteral("mpeg"),   QStringLiteral("m1v"),    QStringLiteral("mp3"),
+        QStringLiteral("mp2"),    QStringLiteral("avi"),    QStringLiteral("dv"),     QStringLiteral("flc"),
+        QStringLiteral("fli"),    QStringLiteral("wav"),    QStringLiteral("aif"),    QStringLiteral("aiff"),
+        QStringLiteral("aifc"),   QStringLiteral("au"),     QStringLiteral("snd"),    QStringLiteral("caf"),
+        QStringLiteral("ac3"),    QStringLiteral("'MooV'"), QStringLiteral("'mpg4'"), QStringLiteral("'MPEG'"),
+        QStringLiteral("'Mp3 '"), QStringLiteral("'WAVE'"), QStringLiteral("'AIFF'"), QStringLiteral("'AIFC'")};
     return types;
 }
 
@@ -51,15 +46,19 @@ QString KRDMVMovieMIMEType()
     return QStringLiteral("video/motivo");
 }
 
-bool KRDMVMovieCanInitWithFile(const QString& path)
+bool KRDMVMovieIsCandidateFile(const QString& path)
 {
     // Files carry no four-character types here: the extension alone speaks for the file's kind.
     const QString extension = QFileInfo(path).suffix().toLower();
     if (!extension.isEmpty() && KRDMVMovieUnsupportedFileTypes().contains(extension))
         return false;
-    const bool candidate = (!extension.isEmpty() && KRDMVMovieFileTypes().contains(extension))
-        || KRDMUIsAnimatedGif(path) || (KRDMUClaimsToBePng(path) && !KRDMUReallyIsPng(path));
-    return candidate && Movie::openFile(path);
+    return (!extension.isEmpty() && KRDMVMovieFileTypes().contains(extension)) || KRDMUIsAnimatedGif(path)
+        || (KRDMUClaimsToBePng(path) && !KRDMUReallyIsPng(path));
+}
+
+bool KRDMVMovieCanInitWithFile(const QString& path)
+{
+    return KRDMVMovieIsCandidateFile(path) && Movie::openFile(path);
 }
 
 QString KRDMVMovieCinestraProjectName(const QString& moviePath)

@@ -19,9 +19,10 @@ const QStringList& KRDMVMovieMIMETypes();
 /// "video/motivo".
 QString KRDMVMovieMIMEType();
 
-/// Whether the file becomes a movie: never by an unsupported extension; a candidate by a movie
-/// extension, as an animated GIF, or as a file named PNG that is none; a candidate is a movie when
-/// the movie library opens it.
+/// Whether the file may be a movie, without opening it: never by an unsupported extension; a
+/// candidate by a movie extension, as an animated GIF, or as a file named PNG that is none.
+bool KRDMVMovieIsCandidateFile(const QString& path);
+/// Whether the file becomes a movie: a candidate the movie library opens.
 bool KRDMVMovieCanInitWithFile(const QString& path);
 
 /// The name of the movie-editing project a movie file lies in: the nearest enclosing folder named

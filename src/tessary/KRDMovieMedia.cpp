@@ -217,9 +217,7 @@ void KRDMovieMedia::setPosterTime(MovieTime time)
     if (!mMovie || time == mPosterTime)
         return;
     mPosterTime = time;
-    if (mPosterImageBinary && mUsageCount > 0)
-        mPosterImageBinary->decrementUsageCount();
-    mPosterImageBinary = nullptr;
+    p_replaceHeldPicture(mPosterImageBinary, nullptr);
     setTime(time);
 }
 
@@ -228,9 +226,7 @@ void KRDMovieMedia::setEndPosterTime(MovieTime time)
     if (!mMovie)
         return;
     mEndPosterTime = time;
-    if (mEndPosterImageBinary && mUsageCount > 0)
-        mEndPosterImageBinary->decrementUsageCount();
-    mEndPosterImageBinary = nullptr;
+    p_replaceHeldPicture(mEndPosterImageBinary, nullptr);
 }
 
 QByteArray KRDMovieMedia::p_frameImageAtTime(MovieTime time) const
@@ -298,13 +294,7 @@ KRRImageBinary* KRDMovieMedia::audioOnlyImageBinary()
 
 void KRDMovieMedia::setAudioOnlyImageBinary(KRRImageBinary* binary)
 {
-    if (mUsageCount > 0) {
-        if (binary)
-            binary->incrementUsageCount();
-        if (mAudioOnlyImageBinary)
-            mAudioOnlyImageBinary->decrementUsageCount();
-    }
-    mAudioOnlyImageBinary = Ref<KRRImageBinary>::retain(binary);
+    p_replaceHeldPicture(mAudioOnlyImageBinary, binary);
 }
 
 bool KRDMovieMedia::audioOnlyImageIsReplaceable() const
@@ -647,18 +637,24 @@ void KRDMovieMedia::setDataManager(KREDataManager* dataManager)
     mDataManager = Ref<KREDataManager>::retain(dataManager);
 }
 
+template <typename Visit>
+void KRDMovieMedia::p_forEachHeldItem(Visit&& visit) const
+{
+    for (KRRImageBinary* picture : {mAudioOnlyImageBinary.get(), mPosterImageBinary.get(), mEndPosterImageBinary.get()})
+        if (picture)
+            visit(*picture);
+    for (KREData* data : {mStubData.get(), mBundledNSavData.get(), mSelfContainedMovieData.get()})
+        if (data)
+            visit(*data);
+}
+
 void KRDMovieMedia::incrementUsageCount()
 {
     const bool wasZero = mUsageCount == 0;
     ++mUsageCount;
     if (!wasZero)
         return;
-    for (KRRImageBinary* picture : {mAudioOnlyImageBinary.get(), mPosterImageBinary.get(), mEndPosterImageBinary.get()})
-        if (picture)
-            picture->incrementUsageCount();
-    for (KREData* data : {mStubData.get(), mBundledNSavData.get(), mSelfContainedMovieData.get()})
-        if (data)
-            data->incrementUsageCount();
+    p_forEachHeldItem([](auto& item) { item.incrementUsageCount(); });
     // The data may have moved or been rewritten while the media was out of use.
     if (mUsageCountPreviouslyNonZero && mMovie && mSelfContainedMovieData) {
         Ref<Error> error;
@@ -679,23 +675,34 @@ void KRDMovieMedia::decrementUsageCount()
     }
     if (--mUsageCount > 0)
         return;
-    for (KRRImageBinary* picture : {mAudioOnlyImageBinary.get(), mPosterImageBinary.get(), mEndPosterImageBinary.get()})
-        if (picture)
-            picture->decrementUsageCount();
-    for (KREData* data : {mStubData.get(), mBundledNSavData.get(), mSelfContainedMovieData.get()})
-        if (data)
-            data->decrementUsageCount();
+    p_forEachHeldItem([](auto& item) { item.decrementUsageCount(); });
 }
 
-void KRDMovieMedia::p_replaceHeldData(Ref<KREData>& field, KREData* data)
+namespace {
+
+/// Puts the item in the field; while the media is in use, the use passes from the former item to it.
+template <typename Item>
+void replaceHeldItem(Ref<Item>& field, Item* item, bool inUse)
 {
-    if (field.get() == data)
+    if (field.get() == item)
         return;
-    if (mUsageCount > 0) {
-        if (data)
-            data->incrementUsageCount();
+    if (inUse) {
+        if (item)
+            item->incrementUsageCount();
         if (field)
             field->decrementUsageCount();
     }
-    field = Ref<KREData>::retain(data);
+    field = Ref<Item>::retain(item);
+}
+
+} // namespace
+
+void KRDMovieMedia::p_replaceHeldData(Ref<KREData>& field, KREData* data)
+{
+    replaceHeldItem(field, data, mUsageCount > 0);
+}
+
+void KRDMovieMedia::p_replaceHeldPicture(Ref<KRRImageBinary>& field, KRRImageBinary* picture)
+{
+    replaceHeldItem(field, picture, mUsageCount > 0);
 }

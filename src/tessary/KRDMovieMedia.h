@@ -206,7 +206,11 @@ private:
     /// A frame as PNG bytes; empty when none decodes.
     QByteArray p_frameImageAtTime(MovieTime time) const;
     Ref<KRRImageBinary> p_pictureBinary(const QByteArray& png, const QString& suffix) const;
+    /// The pictures and data files the media holds, whose use follows the media's own.
+    template <typename Visit>
+    void p_forEachHeldItem(Visit&& visit) const;
     void p_replaceHeldData(Ref<KREData>& field, KREData* data);
+    void p_replaceHeldPicture(Ref<KRRImageBinary>& field, KRRImageBinary* picture);
     bool p_isMovieTrimmedForVersion(KRAVersion version) const;
     bool p_shouldEncodeSelfContainedWithArchiver(KRAXMLArchiver& archiver) const;
     void p_encodePropertiesOnNode(xmlNodePtr node, KRAVersion version) const;
