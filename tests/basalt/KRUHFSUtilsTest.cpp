@@ -1,6 +1,7 @@
 #include "KRUHFSUtils.h"
 
 #include "KRULog.h"
+#include "ScopedEnvironmentVariable.h"
 #include "ScopedLogLevel.h"
 #include "TestSupport.h"
 
@@ -498,16 +499,11 @@ TEST(KRUHFSUtilsTest, ResourcesComeFromTheResourceFork)
 TEST(KRUHFSUtilsTest, UserFoldersComeFromTheXdgLocations)
 {
     QTemporaryDir home;
-    const QByteArray previous = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", fs(home.filePath(QStringLiteral("data"))));
+    const testsupport::ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", fs(home.filePath(QStringLiteral("data"))));
     EXPECT_TRUE(KRUPathToUserFolder(fourCharCode("asup"), false).isNull());
     EXPECT_EQ(KRUPathToUserFolder(fourCharCode("asup"), true), home.filePath(QStringLiteral("data")));
     EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral("data"))).isDir());
     EXPECT_TRUE(KRUPathToUserFolder(fourCharCode("zzzz"), true).isNull());
     // The test program's bundle has no bundle name, so there is no application folder.
     EXPECT_TRUE(KRUApplicationSupportFolderWithSuiteName(QStringLiteral("Suite"), true).isNull());
-    if (previous.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", previous);
 }

@@ -3,6 +3,7 @@
 #include "CredentialStore.h"
 #include "Error.h"
 #include "InMemoryCredentialStore.h"
+#include "ScopedEnvironmentVariable.h"
 #include "SecretServiceCredentialStore.h"
 #include "TestSupport.h"
 
@@ -22,23 +23,9 @@ private:
 };
 
 /// Points the session bus at a socket nobody listens on, so no secret service can be reached.
-class NoSessionBus {
+class NoSessionBus : testsupport::ScopedEnvironmentVariable {
 public:
-    NoSessionBus() : m_had(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")), m_old(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
-    {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tolvane-test-bus");
-    }
-    ~NoSessionBus()
-    {
-        if (m_had)
-            qputenv("DBUS_SESSION_BUS_ADDRESS", m_old);
-        else
-            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
+    NoSessionBus() : ScopedEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tolvane-test-bus") {}
 };
 
 const QByteArray kItem("\x01\x02sharing-account\x00\xff", 19);

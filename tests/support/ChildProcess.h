@@ -11,10 +11,6 @@ namespace testsupport {
 /// Runs `program` (looked up on PATH) with `arguments` in `workingDirectory` (the test's own when
 /// empty) until it ends, and answers its exit code: 127 when it could not be started, -1 when it
 /// did not exit normally. Its standard output and error, interleaved as written, go to `output`.
-///
-/// The child is made with fork(), not QProcess: QProcess starts it with a clone that shares the
-/// test's address space until the exec, which ThreadSanitizer cannot follow, so the child's calls
-/// would be booked against the test's own thread and spoil the reports for the rest of the process.
 int runChildProcess(const QString& program, const QStringList& arguments, QByteArray* output = nullptr,
                     const QString& workingDirectory = QString());
 

@@ -17,6 +17,8 @@
 
 #include "UserDefaults.h"
 
+#include "ScopedEnvironmentVariable.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -31,18 +33,12 @@ public:
     LaunchedProgramScope()
         : m_application(Ref<Application>::retain(Application::existing()))
         , m_controller(Ref<DocumentController>::retain(&DocumentController::shared()))
-        , m_hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
-        , m_dataHome(qgetenv("XDG_DATA_HOME"))
     {
     }
     ~LaunchedProgramScope()
     {
         Application::setShared(m_application);
         DocumentController::setShared(m_controller);
-        if (m_hadDataHome)
-            qputenv("XDG_DATA_HOME", m_dataHome);
-        else
-            qunsetenv("XDG_DATA_HOME");
     }
     LaunchedProgramScope(const LaunchedProgramScope&) = delete;
     LaunchedProgramScope& operator=(const LaunchedProgramScope&) = delete;
@@ -50,8 +46,7 @@ public:
 private:
     Ref<Application> m_application;
     Ref<DocumentController> m_controller;
-    bool m_hadDataHome;
-    QByteArray m_dataHome;
+    testsupport::ScopedEnvironmentVariable m_dataHome { "XDG_DATA_HOME" };
     // The delegate binds the media class to the picture and movie types of the shared binder.
     KRUBinder::ScopedRestoreForTesting m_bindings;
 };

@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ScopedEnvironmentVariable.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        m_previousDataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("data"))));
         m_previousController = Ref<DocumentController>::retain(&DocumentController::shared());
         DocumentController::setShared(RZDocumentController::create());
@@ -61,7 +61,6 @@ protected:
         UserDefaults::standard().removeObjectForKey(TolvaneDefaultsDocumentPath);
         UserDefaults::standard().removeObjectForKey(RZDesignerMode);
         DocumentController::setShared(m_previousController);
-        qputenv("XDG_DATA_HOME", m_previousDataHome);
     }
 
     QString supportFile() const { return m_home.filePath(QStringLiteral("data/Tolvane/Domain.sites2")); }
@@ -77,7 +76,7 @@ protected:
     QTemporaryDir m_home;
 
 private:
-    QByteArray m_previousDataHome;
+    testsupport::ScopedEnvironmentVariable m_dataHome { "XDG_DATA_HOME" };
     Ref<DocumentController> m_previousController;
 };
 

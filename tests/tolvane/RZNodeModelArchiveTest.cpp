@@ -424,7 +424,8 @@ TEST(RZNodeModelArchiveTest, APageIsWrittenToAChildDocumentBelowTheNodePath)
     ASSERT_TRUE(parent);
     Ref<KRAXMLUnarchiver> child = page->createChildXMLUnarchiverFrom(*parent, QStringLiteral("domain-G0/site-G1"), 0);
     ASSERT_TRUE(child);
-    // Whoever reads through an unarchiver made from a path frees its index when done.
+    // Whoever reads through an unarchiver made from a path frees its index when done; each of
+    // the two read its own file, so each has an index of its own.
     struct IndexRelease {
         Ref<KRAXMLUnarchiver> parent;
         Ref<KRAXMLUnarchiver> child;
@@ -435,8 +436,7 @@ TEST(RZNodeModelArchiveTest, APageIsWrittenToAChildDocumentBelowTheNodePath)
             parent = nullptr;
             child = nullptr;
             xmlFreeDoc(childIndex);
-            if (parentIndex != childIndex)
-                xmlFreeDoc(parentIndex);
+            xmlFreeDoc(parentIndex);
         }
     } release{parent, child};
     xmlNodePtr root = child->rootNode();
