@@ -241,10 +241,7 @@ Ref<KRRImageBinary> KRDMovieMedia::p_pictureBinary(const QByteArray& png, const 
     if (png.isEmpty())
         return nullptr;
     const QString name = p_nameStem(p_filename()) + suffix + QStringLiteral(".png");
-    Ref<KRRImageBinary> binary = KRRImageBinary::unsharedImageBinaryWithData(png, name, 0, mDataManager.get());
-    if (binary && mUsageCount > 0)
-        binary->incrementUsageCount();
-    return binary;
+    return KRRImageBinary::unsharedImageBinaryWithData(png, name, 0, mDataManager.get());
 }
 
 void KRDMovieMedia::loadPosterImage()
@@ -252,12 +249,15 @@ void KRDMovieMedia::loadPosterImage()
     QByteArray png = p_frameImageAtTime(mPosterTime);
     if (png.isEmpty() && mMovie)
         png = pngBytes(mMovie->posterImage());
-    mPosterImageBinary = p_pictureBinary(png, QString());
+    // A picture loaded again replaces one the media may hold, and the media's use moves to it.
+    const Ref<KRRImageBinary> binary = p_pictureBinary(png, QString());
+    p_replaceHeldPicture(mPosterImageBinary, binary.get());
 }
 
 void KRDMovieMedia::loadEndPosterImage()
 {
-    mEndPosterImageBinary = p_pictureBinary(p_frameImageAtTime(mEndPosterTime), QStringLiteral("-end"));
+    const Ref<KRRImageBinary> binary = p_pictureBinary(p_frameImageAtTime(mEndPosterTime), QStringLiteral("-end"));
+    p_replaceHeldPicture(mEndPosterImageBinary, binary.get());
 }
 
 KRRImageBinary* KRDMovieMedia::posterImageBinary()

@@ -435,6 +435,13 @@ TEST(KRDMovieMediaTest, UsageCountsReachTheDataAndStopAtZero)
     media->incrementUsageCount();
     media->incrementUsageCount();
     EXPECT_EQ(poster->usageCount(), 1u) << "the picture counts the media once";
+    const Ref<KRRImageBinary> formerPoster = Ref<KRRImageBinary>::retain(poster);
+    media->loadPosterImage();
+    poster = media->posterImageBinary();
+    ASSERT_TRUE(poster);
+    EXPECT_NE(poster, formerPoster.get());
+    EXPECT_EQ(formerPoster->usageCount(), 0u) << "a picture loaded again takes the media's use over";
+    EXPECT_EQ(poster->usageCount(), 1u);
     media->decrementUsageCount();
     media->decrementUsageCount();
     EXPECT_EQ(poster->usageCount(), 0u);
