@@ -59,8 +59,8 @@ TEST(KRWPContainerTest, FrameHeightsAreWholeExceptInTableCells)
     testsupport::CapturedLog log;
     Ref<KRWPContainer> loose = KRWPContainer::create(Rect::makeXYWH(0, 0, -5, 10), nullptr, 0);
     const QString messages = log.messages().join(u'\n');
-    EXPECT_TRUE(messages.contains(QStringLiteral("Negative container size")));
-    EXPECT_TRUE(messages.contains(QStringLiteral("Container has no layout manager")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Bad frameBounds")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("bad layoutmgr or controller")));
     EXPECT_EQ(loose->frameBounds().width(), -5) << "reported, kept";
     EXPECT_FALSE(loose->controller());
 }
@@ -78,7 +78,13 @@ TEST(KRWPContainerTest, RangesOfTextMapToTheirLinesRectangles)
     EXPECT_EQ(container->rectForRange({2, 4}, true), Rect::makeXYWH(20, 0, 20, 12)) << "the first line only";
     EXPECT_EQ(container->rectForRange({20, 2}, false), Rect::zero());
     EXPECT_EQ(container->lineFragmentAtIndex(1)->startCharIndex(), 4u);
-    EXPECT_FALSE(container->lineFragmentAtIndex(2));
+    {
+        testsupport::AssertionsAsInProgram inProgram;
+        testsupport::CapturedLog log;
+        EXPECT_FALSE(container->lineFragmentAtIndex(2));
+        EXPECT_TRUE(log.messages().join(u'\n').contains(
+            QStringLiteral("[KRWPContainer lineFragmentAtIndex:] - index 2 beyond bounds 2")));
+    }
 
     RecordingDelegate delegate;
     container->setDelegate(&delegate);
