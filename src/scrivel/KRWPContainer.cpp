@@ -356,6 +356,7 @@ std::vector<Ref<KRWPAttachment>> KRWPContainer::containedAttachmentsSelectedOnly
 void KRWPContainer::cleanup()
 {
     m_layoutManager = nullptr;
+    m_controller = nullptr;
     m_delegate = nullptr;
 }
 

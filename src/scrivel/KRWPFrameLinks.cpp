@@ -493,7 +493,9 @@ void KRWPFrame::pUnlinkBefore(bool before, bool choppingText, std::uint32_t inde
         // The part cut off, from its head, gets the given text or a new empty one.
         pGiveChainNewStorage(neighbour, newStorage);
     }
+    // Each part orders its own containers again on its own text.
     earlier->pRebuildChainContainers();
+    later->pRebuildChainContainers();
     earlier->pResetChainWideDelegates();
     later->pResetChainWideDelegates();
     pPrivateDidChangeLinks();

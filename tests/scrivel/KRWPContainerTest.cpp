@@ -358,6 +358,10 @@ TEST(KRWPContainerTest, LinesAreFoundByPointBaselineAndIndex)
     box->lineFragmentArray().push_back(piece);
     EXPECT_TRUE(box->endsWithPartialPartitionedAttachment());
     EXPECT_EQ(box->rangeIncludingPartitionedAttachmentAtEnd(), (Range{2, 7}));
+    // The index at the start of a split graphic's line belongs to the line before.
+    EXPECT_EQ(box->charIndexToLineIndex(8, false), 2u);
+    piece->setContainsPartitionedAttachment(false);
+    EXPECT_EQ(box->charIndexToLineIndex(8, false), 3u) << "an empty line holds its start";
 }
 
 TEST(KRWPContainerTest, SizeLimitsFollowTheGrowingFlagsAndTheDelegatesFactors)

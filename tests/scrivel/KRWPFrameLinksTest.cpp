@@ -174,6 +174,8 @@ TEST_F(KRWPFrameLinksTest, CuttingAChainLeavesTheTextWithOnePartOrSplitsIt)
     b->unlinkBefore(true);
     EXPECT_EQ(textOf(*b), QStringLiteral("ab")) << "the frame cut at keeps the text";
     EXPECT_EQ(textOf(*a), QString());
+    expectSharesOneText(*a);
+    expectSharesOneText(*b);
 
     // Nothing to cut is reported and changes nothing.
     EXPECT_THROW(a->unlinkBefore(true), Exception);
