@@ -4,6 +4,7 @@
 #include "ScrivelLayoutFixture.h"
 #include "ScrivelTestSupport.h"
 
+#include "KRWPChange.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPFrameDelegate.h"
@@ -376,8 +377,20 @@ TEST_F(KRWPFrameLinksTest, OrphansStayLinkedButTheLogicalLinksAndTheHeadPassOver
     EXPECT_EQ(b->container()->layoutManager(), nullptr);
     EXPECT_EQ(a->controller()->delegate(), a.get());
 
+    // The text shows its tracked changes, deletions included, only while no frame is orphaned.
+    const Ref<KRWPChange> inserted = KRWPChange::create(nullptr, nullptr, 5, 0, a->storage(), 0);
+    const Ref<KRWPChange> deleted = KRWPChange::create(nullptr, nullptr, 6, 0, a->storage(), 0);
+    a->storage()->addObjectByClass(inserted.get(), inserted->tableClass(), {0, 1});
+    a->storage()->addObjectByClass(deleted.get(), deleted->tableClass(), {1, 1});
     b->setIsOrphaned(false);
     expectSharesOneText(*a);
+    EXPECT_TRUE(inserted->visibleUI());
+    EXPECT_TRUE(deleted->visibleUI());
+    b->setIsOrphaned(true);
+    EXPECT_FALSE(inserted->visibleUI());
+    EXPECT_FALSE(deleted->visibleUI());
+    b->setIsOrphaned(false);
+    EXPECT_TRUE(deleted->visibleUI());
 
     // A chain whose only frame that is not orphaned is its last one has that frame as head.
     a->setIsOrphaned(true);
