@@ -26,6 +26,9 @@ namespace {
 /// one through the start: a walk over links that a fault closed into a loop must end.
 class LinkWalk {
 public:
+    /// A walk that has met no frame yet.
+    LinkWalk() = default;
+    /// A walk that starts at the frame: coming back to it is a circle too.
     explicit LinkWalk(const KRWPFrame* start) { m_seen.insert(start); }
     /// Whether the frame was met before on this walk.
     bool revisits(const KRWPFrame* frame) { return !m_seen.insert(frame).second; }
@@ -215,9 +218,9 @@ void KRWPFrame::pRebuildChainContainers(const Ref<KRWPStorage>& storage, const R
     if (!first || !manager)
         return;
     std::vector<KRWPFrame*> frames;
-    LinkWalk walk(first);
+    LinkWalk walk;
     for (KRWPFrame* frame = first; frame; frame = frame->m_nextLink) {
-        if (frame != first && walk.revisits(frame))
+        if (walk.revisits(frame))
             break;
         frames.push_back(frame);
     }
@@ -297,9 +300,9 @@ void KRWPFrame::pInvalidateAllContainers()
 void KRWPFrame::pInvalidateAllContainersForLinkedFrames()
 {
     KRWPFrame* first = head();
-    LinkWalk walk(first);
+    LinkWalk walk;
     for (KRWPFrame* frame = first; frame; frame = frame->nextLink()) {
-        if (frame != first && walk.revisits(frame))
+        if (walk.revisits(frame))
             break;
         frame->pInvalidateAllContainers();
     }
@@ -583,9 +586,9 @@ void KRWPFrame::swapFrame(KRWPFrame* other)
     if (!start)
         return;
     std::vector<KRWPFrame*> order;
-    LinkWalk walk(start);
+    LinkWalk walk;
     for (KRWPFrame* frame = start; frame; frame = frame->m_nextLink) {
-        if (frame != start && walk.revisits(frame))
+        if (walk.revisits(frame))
             return;
         order.push_back(frame);
     }
@@ -641,9 +644,9 @@ void KRWPFrame::debugDumpLinkedFrames() const
 {
     KRULog(1, "Linked frames:");
     KRWPFrame* first = pPhysicalHead();
-    LinkWalk walk(first);
+    LinkWalk walk;
     for (const KRWPFrame* frame = first; frame; frame = frame->m_nextLink) {
-        if (frame != first && walk.revisits(frame))
+        if (walk.revisits(frame))
             break;
         const QString ownerClass = frame->m_owner ? frame->m_owner->className() : QStringLiteral("nil");
         KRULog(1, "%s(%@*) %p (KRWPFrame*) %p%s", frame == this ? "->" : "  ", ownerClass,
@@ -659,9 +662,9 @@ bool KRWPFrame::layoutAllLinkedFramesWithFlags(std::uint32_t flags)
         return false;
     KRWPStorage* text = first->storage();
     std::vector<KRWPFrame*> chain;
-    LinkWalk walk(first);
+    LinkWalk walk;
     for (KRWPFrame* frame = first; frame; frame = frame->nextLink()) {
-        if (frame != first && walk.revisits(frame))
+        if (walk.revisits(frame))
             break;
         chain.push_back(frame);
     }
