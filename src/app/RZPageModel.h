@@ -2,11 +2,9 @@
 
 #include "RZPageModelBase.h"
 
-#include "Geometry.h"
-
-#include <cstdint>
-
 #include "KRDDrawableInfo.h"
+
+#include "Geometry.h"
 
 #include <QStringList>
 
@@ -110,6 +108,8 @@ public:
 
     /// The keys a page of no particular type carries (18 keys).
     static const QStringList& defaultTaggedDrawableKeys();
+    /// The page's type ("BlogEntry", "Photo", ... "Generic"), cached once asked.
+    QString pPageType() const;
     /// The keys of this page's type, else the class-wide ones.
     const QStringList& defaultTaggedDrawableKeysForThisPageType();
     /// Makes and binds the key's default drawable with the data manager of the page's document;
@@ -131,18 +131,19 @@ public:
     void pNoteAndPossiblyRemoveUnneededTaggedDrawables();
     /// The key-to-drawable map itself; none when the page cannot load.
     MutableDictionary* taggedDrawables();
+    KRDDrawableInfo* taggedDrawableForKey(const QString& key) const override;
     /// The key's drawable when its attributes say it is visible, else none.
-    KRDDrawableInfo* visibleTaggedDrawableForKey(const QString& key);
+    KRDDrawableInfo* visibleTaggedDrawableForKey(const QString& key) const override;
     /// The drawable's key, or a null string when it is not a tagged drawable of this page.
     QString taggedDrawableKeyForDrawable(const KRDDrawableInfo& drawable) const;
     bool isTaggedDrawable(const KRDDrawableInfo& drawable) const { return !taggedDrawableKeyForDrawable(drawable).isNull(); }
     /// The text of the key's drawable, when it has a text frame; else none.
-    KRWPStorage* taggedStorageForKey(const QString& key);
+    KRWPStorage* taggedStorageForKey(const QString& key) const override;
     /// The plain text of the key's drawable; a null string when it has no text.
-    QString flattenedStringForTaggedDrawable(const QString& key);
+    QString flattenedStringForTaggedDrawable(const QString& key) const;
     /// No for a key without a drawable; else its visibility as the page style resolves it.
-    bool taggedDrawableIsVisible(const QString& key);
-    void setTaggedDrawableIsVisible(const QString& key, bool visible);
+    bool taggedDrawableIsVisible(const QString& key) const override;
+    void setTaggedDrawableIsVisible(const QString& key, bool visible) override;
     /// Raises the edit version when the key's drawable is visible, so the next publish rewrites
     /// the page.
     void incrementPublishContainingTaggedDrawableVisible(const QString& key);
@@ -160,7 +161,7 @@ public:
     /// With `requireOverrideValue`, only a value set on this page's own style; else the value
     /// resolved through its parents. A key without a drawable is reported first.
     Ref<RZPageTaggedDrawableAttributes> pGetTaggedDrawableStyleAttributesForKey(const QString& key,
-                                                                                 bool requireOverrideValue);
+                                                                                 bool requireOverrideValue) const;
     /// Writes the attributes as an override of the page style, unless it resolves to them
     /// already; an override equal to what the style inherits is removed again.
     void pSetTaggedDrawableStyleAttributes(const RZPageTaggedDrawableAttributes* attributes, const QString& key);
@@ -190,7 +191,7 @@ public:
     /// data's geometry ("geometry"), or none.
     Ref<KRDAffineGeometry> applyToNavbar(RZWidgetInfo& navbar, const Dictionary& configurationData);
     /// The template data waiting for the next default navigation bar, or none.
-    Dictionary* navigationBarTemplateData();
+    MutableDictionary* navigationBarTemplateData();
     /// The photo grid a paste acts on: the one selected, else the visible photo grid, else the
     /// first of the page.
     KRDMediaGridInfo* mediaGridForPasteTarget();
@@ -245,8 +246,8 @@ public:
     /// The tag names of the page's file its tag set does not know (designer mode only), or none.
     MutableArray* missingTagNamesWhenUnarchived();
     /// Tag name to drawable: drawables whose tags others took over in a theme switch.
-    Dictionary* drawablesWhoseThemeTagsWereStolen();
-    void setDrawablesWhoseThemeTagsWereStolen(Ref<Dictionary> drawables);
+    MutableDictionary* drawablesWhoseThemeTagsWereStolen();
+    void setDrawablesWhoseThemeTagsWereStolen(Ref<MutableDictionary> drawables);
 
     /// The storage is about to give up these drawables to a copy, cut or drag of the whole page:
     /// a tagged drawable among them loses its name, so that it is no longer tagged.
