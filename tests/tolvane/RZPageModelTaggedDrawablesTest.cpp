@@ -45,6 +45,8 @@
 
 #include <libxml/tree.h>
 
+#include <utility>
+
 namespace taggedtest {
 
 const QString kBody = QStringLiteral("generic-body-attributes");
@@ -58,15 +60,36 @@ void ensureTaggedArchiving()
         archivetest::ensureSiteArchiving();
         RZStorageTestDrawable::registerArchiving();
         RZWidgetInfo::registerClass();
-        // The navigation bar widget the default bars are made of.
-        RZWidgetRegistry& registry = RZWidgetRegistry::sharedWidgetRegistry();
-        registry.registerWidget(*RZWidget::create(kNavbarIdentifier, Size{640, 32}));
-        registry.registerWidget(*RZWidget::create(QStringLiteral("com.vantor.tolvane.widget.blogSummary"), Size{300, 300}));
-        registry.registerWidget(*RZWidget::create(QStringLiteral("com.vantor.tolvane.widget.comments"), Size{300, 300}));
         return true;
     }();
     Q_UNUSED(done);
 }
+
+/// The widgets the default navigation bar, blog summary and comments are made of, registered
+/// while it lives.
+class RegisteredWidgets {
+public:
+    RegisteredWidgets()
+    {
+        RZWidgetRegistry& registry = RZWidgetRegistry::sharedWidgetRegistry();
+        for (const auto& [identifier, size] : kWidgets)
+            registry.registerWidget(*RZWidget::create(identifier, size));
+    }
+    ~RegisteredWidgets()
+    {
+        for (const auto& [identifier, size] : kWidgets)
+            RZWidgetRegistry::sharedWidgetRegistry().unregisterWidgetWithIdentifier(identifier);
+    }
+    RegisteredWidgets(const RegisteredWidgets&) = delete;
+    RegisteredWidgets& operator=(const RegisteredWidgets&) = delete;
+
+private:
+    inline static const std::pair<QString, Size> kWidgets[] = {
+        {kNavbarIdentifier, Size{640, 32}},
+        {QStringLiteral("com.vantor.tolvane.widget.blogSummary"), Size{300, 300}},
+        {QStringLiteral("com.vantor.tolvane.widget.comments"), Size{300, 300}},
+    };
+};
 
 /// A new page in a document whose data manager keeps the badges' pictures; with `blog`, an entry
 /// of a blog.
@@ -100,6 +123,7 @@ public:
         return objectCast<RZPageTaggedDrawableAttributes>(page->pageStyle()->overrideValueForProperty(key).get());
     }
 
+    RegisteredWidgets widgets;
     Ref<nodetest::TestDocumentModel> model;
     Ref<KRAppDocument> document;
     Ref<nodetest::TestNode> blog;
