@@ -2,6 +2,7 @@
 
 #include "RZArchiveNamespaces.h"
 #include "RZWidget.h"
+#include "RZWidgetHost.h"
 
 #include "KRDGraphicStyle.h"
 
@@ -21,6 +22,13 @@ void RZWidgetInfo::initWithIdentifier(const QString& widgetIdentifier, const KRD
 {
     initWithGeometry(geometry, style);
     mWidgetIdentifier = widgetIdentifier;
+}
+
+RZWidgetHost* RZWidgetInfo::widgetHost() const
+{
+    if (!mWidgetHost)
+        mWidgetHost = RZWidgetHost::make();
+    return mWidgetHost.get();
 }
 
 Ref<RZWidgetInfo> RZWidgetInfo::create(const QString& widgetIdentifier, const KRDAffineGeometry* geometry, KRSStyle* style)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class RZWidget;
+class RZWidgetHost;
 
 /// A widget placed on a page, as the page's model keeps it: its place, its graphic style and the
 /// identifier of the widget bundle it shows, stored as the element's "widget" attribute. Its
@@ -21,6 +22,8 @@ public:
     static void registerClass();
 
     const QString& widgetIdentifier() const noexcept { return mWidgetIdentifier; }
+    /// What runs the widget, made on first use; holds the widget's preferences.
+    RZWidgetHost* widgetHost() const;
     const Class& preferredStyleClass() const override;
     bool acceptsNilStyles() const override { return true; }
     /// Widgets descend from the image default.
@@ -36,6 +39,7 @@ protected:
 
 private:
     QString mWidgetIdentifier;
+    mutable Ref<RZWidgetHost> mWidgetHost;
 };
 
 /// The widget that shows a piece of the designer's own HTML; stored as a widget whose "widget"
