@@ -127,9 +127,10 @@ using namespace rzpageproperties;
 
 // ---- document membership ------------------------------------------------------------------------
 
+// A tree that is not in a document yet passes no document; its storage has none to join.
 void RZPageModel::willBeAddedToDocument(Object* document, Object* context)
 {
-    if (RZPageModelLoadedData* data = currentLoadedData(); data && data->drawableStorage)
+    if (RZPageModelLoadedData* data = currentLoadedData(); document && data && data->drawableStorage)
         data->drawableStorage->willBeAddedToDocument(document, context);
     RZPageModelBase::willBeAddedToDocument(document, context);
 }
@@ -137,7 +138,7 @@ void RZPageModel::willBeAddedToDocument(Object* document, Object* context)
 void RZPageModel::wasAddedToDocument(Object* document, Object* context)
 {
     RZPageModelLoadedData* data = currentLoadedData();
-    if (data && data->drawableStorage)
+    if (document && data && data->drawableStorage)
         data->drawableStorage->wasAddedToDocument(document, context);
     // The node marks late initialization as done, so the page completes itself first.
     if (data && !didFinishLateInitialization())
@@ -147,14 +148,14 @@ void RZPageModel::wasAddedToDocument(Object* document, Object* context)
 
 void RZPageModel::willBeRemovedFromDocument(Object* document)
 {
-    if (RZPageModelLoadedData* data = currentLoadedData(); data && data->drawableStorage)
+    if (RZPageModelLoadedData* data = currentLoadedData(); document && data && data->drawableStorage)
         data->drawableStorage->willBeRemovedFromDocument(document);
     RZPageModelBase::willBeRemovedFromDocument(document);
 }
 
 void RZPageModel::wasRemovedFromDocument(Object* document)
 {
-    if (RZPageModelLoadedData* data = currentLoadedData(); data && data->drawableStorage)
+    if (RZPageModelLoadedData* data = currentLoadedData(); document && data && data->drawableStorage)
         data->drawableStorage->wasRemovedFromDocument(document);
     clearEditVersionOfLastSave();
     RZPageModelBase::wasRemovedFromDocument(document);
