@@ -26,6 +26,7 @@
 #include "RZTaggedDrawables.h"
 #include "RZUndoRegistrationPause.h"
 #include "RZWidgetInfo.h"
+#include "RZWidgetHost.h"
 #include "RZWidgetPrefsModel.h"
 
 #include "KRDAffineGeometry.h"
@@ -38,6 +39,7 @@
 #include "KRWPStorage.h"
 
 #include "KRAppDocument.h"
+#include "KREDataManager.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -263,17 +265,6 @@ const QStringList& RZPageModel::defaultTaggedDrawableKeys()
     return RZGenericTaggedDrawableKeys();
 }
 
-QString RZPageModel::pPageType() const
-{
-    if (isBlogEntry())
-        return QStringLiteral("BlogEntry");
-    if (isBlogMainPage())
-        return QStringLiteral("BlogMain");
-    if (isBlogArchivePage())
-        return QStringLiteral("BlogArchive");
-    return QStringLiteral("Generic");
-}
-
 const QStringList& RZPageModel::defaultTaggedDrawableKeysForThisPageType()
 {
     return RZDefaultTaggedDrawableKeysForPageType(pPageType());
@@ -472,7 +463,7 @@ Ref<KRDDrawableInfo> RZPageModel::pAllocateDefaultTaggedDrawableForKey(const QSt
     if (placement->factory == Factory::NavigationBar) {
         KRU_CPARAMETER_ASSERT(drawable);
         if (auto* navbar = objectCast<RZWidgetInfo>(drawable.get()))
-            navbar->widgetPrefs()->setJSValue(str(RZDefaultNavbarCSS()), kNavbarCSSPreference, nullptr);
+            navbar->widgetHost()->widgetPrefs()->setJSValue(str(RZDefaultNavbarCSS()), kNavbarCSSPreference, nullptr);
     }
     if (!drawable)
         return nullptr;
@@ -679,7 +670,7 @@ void RZPageModel::pHandlePropagateTaggedDrawable(KRDDrawableInfo& drawable, cons
 Ref<KRDAffineGeometry> RZPageModel::applyToNavbar(RZWidgetInfo& navbar, const Dictionary& configurationData)
 {
     if (const auto* css = objectCast<String>(configurationData.objectForKey(kNavbarCSSPreference).get()))
-        navbar.widgetPrefs()->setJSValue(Ref<Object>::retain(const_cast<String*>(css)), kNavbarCSSPreference, nullptr);
+        navbar.widgetHost()->widgetPrefs()->setJSValue(Ref<Object>::retain(const_cast<String*>(css)), kNavbarCSSPreference, nullptr);
     navbar.setInstanceAssets(objectCast<Array>(configurationData.objectForKey(QStringLiteral("instanceAssets"))));
     if (const auto* names
         = objectCast<Array>(configurationData.objectForKey(QStringLiteral("AppResourceNavbarAssets")).get())) {

@@ -2,8 +2,8 @@
 
 #include "RZArchiveNamespaces.h"
 #include "RZWidget.h"
-#include "RZWidgetPrefsModel.h"
 #include "RZWidgetRegistry.h"
+#include "RZWidgetHost.h"
 
 #include "KRDGraphicStyle.h"
 
@@ -26,6 +26,13 @@ void RZWidgetInfo::initWithIdentifier(const QString& widgetIdentifier, const KRD
 {
     initWithGeometry(geometry, style);
     mWidgetIdentifier = widgetIdentifier;
+}
+
+RZWidgetHost* RZWidgetInfo::widgetHost() const
+{
+    if (!mWidgetHost)
+        mWidgetHost = RZWidgetHost::make();
+    return mWidgetHost.get();
 }
 
 Ref<RZWidgetInfo> RZWidgetInfo::create(const QString& widgetIdentifier, const KRDAffineGeometry* geometry, KRSStyle* style)
@@ -53,13 +60,6 @@ Size RZWidgetInfo::defaultSize() const
 {
     const RZWidget* widget = RZWidgetRegistry::sharedWidgetRegistry().widgetWithIdentifier(mWidgetIdentifier);
     return widget ? widget->defaultSize() : Size{100, 100};
-}
-
-RZWidgetPrefsModel* RZWidgetInfo::widgetPrefs()
-{
-    if (!mWidgetPrefs)
-        mWidgetPrefs = RZWidgetPrefsModel::create();
-    return mWidgetPrefs.get();
 }
 
 void RZWidgetInfo::setInstanceAssets(Ref<Array> assets)

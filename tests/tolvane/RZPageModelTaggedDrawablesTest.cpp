@@ -13,6 +13,7 @@
 #include "RZStylesheetAdditions.h"
 #include "RZTaggedDrawables.h"
 #include "RZWidget.h"
+#include "RZWidgetHost.h"
 #include "RZWidgetInfo.h"
 #include "RZWidgetPrefsModel.h"
 #include "RZWidgetRegistry.h"
@@ -260,7 +261,7 @@ TEST(RZPageModelTaggedDrawablesTest, ANavigationBarTakesPendingTemplateDataOnce)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->relativeGeometry()->size(), (Size{500, 30}));
     EXPECT_EQ(first->relativeGeometry()->position(), (Point{15, 25}));
-    EXPECT_TRUE(first->widgetPrefs()->jsValueForKey(QStringLiteral("navbar-css"))->isEqual(
+    EXPECT_TRUE(first->widgetHost()->widgetPrefs()->jsValueForKey(QStringLiteral("navbar-css"))->isEqual(
         str(QStringLiteral("ul { color: red; }")).get()));
     ASSERT_TRUE(first->instanceAssets());
     EXPECT_EQ(first->instanceAssets()->count(), 1u);
@@ -270,7 +271,7 @@ TEST(RZPageModelTaggedDrawablesTest, ANavigationBarTakesPendingTemplateDataOnce)
     ASSERT_TRUE(second);
     EXPECT_EQ(second->relativeGeometry()->size(), (Size{640, 32}));
     EXPECT_EQ(second->relativeGeometry()->position(), (Point{0, 0}));
-    const auto* css = objectCast<String>(second->widgetPrefs()->jsValueForKey(QStringLiteral("navbar-css")).get());
+    const auto* css = objectCast<String>(second->widgetHost()->widgetPrefs()->jsValueForKey(QStringLiteral("navbar-css")).get());
     ASSERT_TRUE(css);
     EXPECT_EQ(css->string(), RZDefaultNavbarCSS());
 }
