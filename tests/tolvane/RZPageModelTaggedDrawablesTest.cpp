@@ -96,13 +96,15 @@ private:
 /// of a blog.
 class DocumentPage {
 public:
-    explicit DocumentPage(bool blogEntry = false)
+    explicit DocumentPage(bool blogEntry = false, const QString& templateFilename = QString())
     {
         ensureTaggedArchiving();
         model = nodetest::TestDocumentModel::make();
         document = KRAppDocument::create();
         model->setDocument(document.get());
         page = RZPageModel::createWithName(QStringLiteral("Page"));
+        if (!templateFilename.isNull())
+            page->setTemplateFilename(templateFilename);
         // The default styles come with a page made from a template; the drawables' factories
         // need them.
         model->undo().disableUndoRegistration();
@@ -146,15 +148,20 @@ TEST(RZPageModelTaggedDrawablesTest, MissingDefaultsFollowThePageType)
     struct Case {
         const char* name;
         bool blogEntry;
+        const char* templateFilename;
         const QStringList& keys;
+        int count;
     };
     const Case cases[] = {
-        {"a page of no particular type", false, RZPageModel::defaultTaggedDrawableKeys()},
-        {"a blog entry", true, RZDefaultTaggedDrawableKeysForPageType(QStringLiteral("BlogEntry"))},
+        {"a page of no particular type", false, nullptr, RZPageModel::defaultTaggedDrawableKeys(), 18},
+        {"a blog entry", true, nullptr, RZDefaultTaggedDrawableKeysForPageType(QStringLiteral("BlogEntry")), 13},
+        {"a photo page", false, "Photos.xml", RZDefaultTaggedDrawableKeysForPageType(QStringLiteral("Photo")), 13},
+        {"an about-me page", false, "About Me.xml", RZBaseTaggedDrawableKeys(), 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DocumentPage fixture(c.blogEntry);
+        DocumentPage fixture(c.blogEntry, c.templateFilename ? QString::fromLatin1(c.templateFilename) : QString());
+        EXPECT_EQ(fixture.page->defaultTaggedDrawableKeysForThisPageType().size(), c.count);
         fixture.page->pCreateMissingDefaultTaggedDrawables();
         MutableDictionary* map = fixture.page->taggedDrawables();
         ASSERT_TRUE(map);
@@ -386,7 +393,7 @@ TEST(RZPageModelTaggedDrawablesTest, DeletionRule)
         {"generic-blogname-attributes", false, false},
         {"generic-comment-widget-attributes", false, false},
     };
-    DocumentPage page;
+    DocumentPage page(false, QStringLiteral("About Me.xml"));
     DocumentPage entry(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
