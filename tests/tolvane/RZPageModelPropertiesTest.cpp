@@ -4,6 +4,7 @@
 #include "RZArchivingTestSetup.h"
 #include "RZCollectionModel.h"
 #include "RZNodeTestSupport.h"
+#include "RZPageInfo.h"
 #include "RZPageStyle.h"
 #include "RZSiteModel.h"
 #include "RZStylesheetAdditions.h"
@@ -20,6 +21,8 @@
 #include "KRAppDocument.h"
 
 #include "KRSStylesheet.h"
+
+#include "KRVPasteboardObject.h"
 
 #include "KRUPointerKeyDictionary.h"
 #include "KRUUndoManager.h"
@@ -380,4 +383,47 @@ TEST(RZPageModelPropertiesTest, LeavingTheDocumentForgetsTheSavedVersion)
     page->willBeRemovedFromDocument(document.get());
     page->wasRemovedFromDocument(document.get());
     EXPECT_TRUE(page->isDirty()) << "should it come back, it counts as changed";
+}
+
+TEST(RZPageModelPropertiesTest, ACopyIsANewPageOfItsOwn)
+{
+    archivetest::ensureSiteArchiving();
+    KRVPasteboardObject::installFactory();
+    const Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Original"));
+    page->establishGUID();
+    page->setHitCounterGUID(QStringLiteral("counter"));
+    const Ref<RZPageModel> copy = page->copyWithZone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy.get(), page.get());
+    EXPECT_EQ(copy->name(), QStringLiteral("Original"));
+    EXPECT_FALSE(copy->GUID().isEmpty());
+    EXPECT_NE(copy->GUID(), page->GUID());
+    EXPECT_TRUE(copy->hitCounterGUID().isEmpty()) << "a copy counts its own hits";
+    EXPECT_EQ(page->hitCounterGUID(), QStringLiteral("counter"));
+}
+
+TEST(RZPageModelPropertiesTest, ARepairedDuplicateTakesTheSourcesSizeAndTemplateChoice)
+{
+    const Ref<RZPageModel> source = RZPageModel::createWithName(QStringLiteral("Source"));
+    source->pageInfo()->setSize(Size{900, 1200});
+    const Ref<MutableDictionary> choice = MutableDictionary::make();
+    choice->setObject(String::make(QStringLiteral("YES")), QStringLiteral("UseNavbarTemplateOverrideData"));
+    choice->setObject(String::make(QStringLiteral("red")), QStringLiteral("color"));
+    source->addTemplateDataForNavbar(*choice);
+    source->establishGUID();
+
+    const Ref<RZPageModel> duplicate = RZPageModel::createWithName(QStringLiteral("Source"));
+    duplicate->setGUID(source->GUID());
+    duplicate->setHitCounterGUID(QStringLiteral("counter"));
+    duplicate->setLayoutEngine(nullptr);
+    duplicate->repairAfterDuplicationFromOriginalPageModel(*source);
+    EXPECT_NE(duplicate->GUID(), source->GUID());
+    EXPECT_TRUE(duplicate->hitCounterGUID().isEmpty());
+    EXPECT_NE(duplicate->layoutEngine(), nullptr);
+    EXPECT_EQ(duplicate->pageInfo()->size(), (Size{900, 1200}));
+    MutableDictionary* data = duplicate->navigationBarTemplateData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->count(), 1u) << "only the choice is taken over";
+    EXPECT_EQ(objectCast<String>(data->objectForKey(QStringLiteral("UseNavbarTemplateOverrideData")))->string(),
+        QStringLiteral("YES"));
 }
