@@ -5,26 +5,36 @@
 #include "RZArchivingTestSetup.h"
 #include "RZDomain.h"
 #include "RZDomainModel.h"
+#include "RZDrawableStorage.h"
+#include "RZNodeTestSupport.h"
 #include "RZPageControllerInterface.h"
 #include "RZPageStyle.h"
 #include "RZSiteModel.h"
 #include "RZSiteOrganizerInterface.h"
 #include "RZSiteTestSupport.h"
+#include "RZStorageTestDrawable.h"
 #include "RZUndoManager.h"
+
+#include "KRAppDocument.h"
 
 #include "KRSStylesheet.h"
 
 #include "KRAXMLUnarchiver.h"
 
+#include "KRUPointerKeyDictionary.h"
 #include "KRUUndoManager.h"
 
 #include "Exception.h"
+#include "MutableDictionary.h"
+#include "String.h"
 #include "Number.h"
 #include "RunLoop.h"
 #include "UserDefaults.h"
 #include "WindowController.h"
 
 #include <QDeadlineTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -56,14 +66,25 @@ public:
     {
         steps.append(QStringLiteral("read"));
         loadContents(*KRSStylesheet::make(), *RZPageStyle::defaultStyle());
+        if (taggedOnRead) {
+            RZPageModelLoadedData* data = currentLoadedData();
+            data->taggedDrawables->setObject(taggedOnRead, QStringLiteral("generic-title-attributes"));
+            data->taggedDrawableKeys->setObject(String::make(QStringLiteral("generic-title-attributes")), taggedOnRead);
+        }
     }
     void pFinishLateInitializationAndRaiseOnErrors(bool raiseOnErrors) override
     {
         steps.append(raiseOnErrors ? QStringLiteral("late") : QStringLiteral("late quietly"));
     }
-    void didReload() override { steps.append(QStringLiteral("reloaded")); }
+    void didReload() override
+    {
+        steps.append(QStringLiteral("reloaded"));
+        RZPageModel::didReload();
+    }
 
     QStringList steps;
+    /// Bound as the title by every read.
+    Ref<KRDDrawableInfo> taggedOnRead;
 
 protected:
     LazyTestPage() = default;
@@ -71,6 +92,40 @@ protected:
 };
 
 TV_DEFINE_CLASS(LazyTestPage, RZPageModel)
+
+/// A drawable that counts the reloads of its page and runs `onRemove` when its page leaves the
+/// document, as an observer of the unloading would.
+class ReloadWatchingDrawable : public RZStorageTestDrawable {
+    TV_OBJECT(ReloadWatchingDrawable)
+public:
+    static Ref<ReloadWatchingDrawable> make()
+    {
+        static const bool installed = [] {
+            staticClass().addMethod(Selector("didReload"), [](Object& self, const Arguments&) -> Ref<Object> {
+                ++static_cast<ReloadWatchingDrawable&>(self).reloads;
+                return nullptr;
+            });
+            return true;
+        }();
+        Q_UNUSED(installed);
+        return Ref<ReloadWatchingDrawable>::adopt(new ReloadWatchingDrawable);
+    }
+    void willBeRemovedFromDocument(Object* document) override
+    {
+        RZStorageTestDrawable::willBeRemovedFromDocument(document);
+        if (onRemove)
+            onRemove();
+    }
+
+    int reloads = 0;
+    std::function<void()> onRemove;
+
+protected:
+    ReloadWatchingDrawable() = default;
+    ~ReloadWatchingDrawable() override = default;
+};
+
+TV_DEFINE_CLASS(ReloadWatchingDrawable, RZStorageTestDrawable)
 
 /// A page element of the program's namespace, at the version, with the given metadata entries.
 QByteArray pageDocument(const char* version, bool ownFile, std::uint32_t editVersion = 0)
@@ -509,4 +564,42 @@ TEST_F(RZPageModelUnloadTest, AnUpgradeConfirmedMakesEveryPageSavedAndQueued)
     EXPECT_FALSE(old->isDirty());
     EXPECT_TRUE(queuedNames().isEmpty()) << "still on the undo stack for the rest of the run";
     document->close();
+}
+
+TEST(RZPageModelLoadingTest, EveryReloadReachesTheTaggedDrawablesThatAnswerIt)
+{
+    PageReader reader;
+    const Ref<LazyTestPage> page = reader.readStoredPage(QStringLiteral("P"));
+    const Ref<ReloadWatchingDrawable> title = ReloadWatchingDrawable::make();
+    page->taggedOnRead = title;
+    page->loadedData();
+    EXPECT_EQ(title->reloads, 0) << "the first load is no reload";
+    page->pUnloadData();
+    page->loadedData();
+    page->pUnloadData();
+    page->loadedData();
+    EXPECT_EQ(title->reloads, 2);
+}
+
+TEST_F(RZPageModelUnloadTest, AnUnloadThatTouchesPagesLeavesTheQueueHoldingTheLoadedOnes)
+{
+    const ScopedPageLimit limit(Number::fromInt(1));
+    const Ref<nodetest::TestDocumentModel> model = nodetest::TestDocumentModel::make();
+    const Ref<KRAppDocument> document = KRAppDocument::create();
+    model->setDocument(document.get());
+    model->append(site);
+    const std::vector<Ref<LazyTestPage>> pages = touchPages(QStringLiteral("ABC"));
+    // The oldest page's unloading asks for a page the same purge has just unloaded.
+    const Ref<ReloadWatchingDrawable> watcher = ReloadWatchingDrawable::make();
+    pages[0]->drawableStorage()->addDrawable(watcher.get(), 1, nullptr);
+    const Ref<LazyTestPage> second = pages[1];
+    watcher->onRemove = [second] { second->stylesheet(); };
+    pages[2]->stylesheet();
+
+    RZPageModel::purgeQueueOfExcessUnloadablePages();
+    EXPECT_EQ(loadedNames(pages), QStringLiteral("BC"));
+    EXPECT_EQ(queuedNames(), QStringList({"C", "B"})) << "the queue holds exactly the loaded pages, once each";
+    EXPECT_TRUE(RZPageModel::isPurgePending()) << "the page read again asks for another purge";
+    RZPageModel::purgeQueueOfExcessUnloadablePages();
+    EXPECT_EQ(loadedNames(pages), QStringLiteral("B"));
 }
