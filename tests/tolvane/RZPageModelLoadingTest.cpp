@@ -591,15 +591,39 @@ TEST_F(RZPageModelUnloadTest, AnUnloadThatTouchesPagesLeavesTheQueueHoldingTheLo
     const std::vector<Ref<LazyTestPage>> pages = touchPages(QStringLiteral("ABC"));
     // The oldest page's unloading asks for a page the same purge has just unloaded.
     const Ref<ReloadWatchingDrawable> watcher = ReloadWatchingDrawable::make();
-    pages[0]->drawableStorage()->addDrawable(watcher.get(), 1, nullptr);
-    const Ref<LazyTestPage> second = pages[1];
-    watcher->onRemove = [second] { second->stylesheet(); };
+    pages[1]->drawableStorage()->addDrawable(watcher.get(), 1, nullptr);
+    const Ref<LazyTestPage> first = pages[0];
+    watcher->onRemove = [first] { first->stylesheet(); };
+    pages[0]->stylesheet();
     pages[2]->stylesheet();
+    ASSERT_EQ(queuedNames(), QStringList({"B", "A", "C"}));
 
     RZPageModel::purgeQueueOfExcessUnloadablePages();
-    EXPECT_EQ(loadedNames(pages), QStringLiteral("BC"));
-    EXPECT_EQ(queuedNames(), QStringList({"C", "B"})) << "the queue holds exactly the loaded pages, once each";
+    EXPECT_EQ(loadedNames(pages), QStringLiteral("AC"));
+    EXPECT_EQ(queuedNames(), QStringList({"C", "A"})) << "the queue holds exactly the loaded pages, once each";
     EXPECT_TRUE(RZPageModel::isPurgePending()) << "the page read again asks for another purge";
     RZPageModel::purgeQueueOfExcessUnloadablePages();
-    EXPECT_EQ(loadedNames(pages), QStringLiteral("B"));
+    EXPECT_EQ(loadedNames(pages), QStringLiteral("A"));
+}
+
+TEST_F(RZPageModelUnloadTest, APageReadAgainAfterItsUnloadIsQueuedAgain)
+{
+    const ScopedPageLimit limit(Number::fromInt(1));
+    const Ref<nodetest::TestDocumentModel> model = nodetest::TestDocumentModel::make();
+    const Ref<KRAppDocument> document = KRAppDocument::create();
+    model->setDocument(document.get());
+    model->append(site);
+    const std::vector<Ref<LazyTestPage>> pages = touchPages(QStringLiteral("AB"));
+    // Leaving the document, the page's drawables may ask for its contents one last time.
+    const Ref<ReloadWatchingDrawable> watcher = ReloadWatchingDrawable::make();
+    pages[0]->drawableStorage()->addDrawable(watcher.get(), 1, nullptr);
+    const LazyTestPage* unloading = pages[0].get();
+    watcher->onRemove = [unloading] { unloading->stylesheet(); };
+    pages[1]->stylesheet();
+
+    RZPageModel::purgeQueueOfExcessUnloadablePages();
+    ASSERT_FALSE(pages[0]->isLoaded());
+    EXPECT_EQ(queuedNames(), QStringList({"B"}));
+    pages[0]->stylesheet();
+    EXPECT_EQ(queuedNames(), QStringList({"B", "A"})) << "read again, it can be unloaded again";
 }
