@@ -627,3 +627,27 @@ TEST_F(RZPageModelUnloadTest, APageReadAgainAfterItsUnloadIsQueuedAgain)
     pages[0]->stylesheet();
     EXPECT_EQ(queuedNames(), QStringList({"B", "A"})) << "read again, it can be unloaded again";
 }
+
+TEST(RZPageModelLoadingTest, TheFirstArrivalInADocumentCompletesALoadedPageQuietly)
+{
+    const Ref<nodetest::TestDocumentModel> model = nodetest::TestDocumentModel::make();
+    const Ref<KRAppDocument> document = KRAppDocument::create();
+    model->setDocument(document.get());
+    PageReader reader;
+    const Ref<LazyTestPage> loaded = reader.read(pageDocument("92008102400", false));
+    const Ref<LazyTestPage> stored = reader.readStoredPage(QStringLiteral("Stored"));
+    ASSERT_TRUE(loaded->isLoaded());
+    ASSERT_FALSE(stored->isLoaded());
+    loaded->steps.clear();
+
+    for (const Ref<LazyTestPage>& page : {loaded, stored}) {
+        page->willBeAddedToDocument(document.get(), nullptr);
+        page->wasAddedToDocument(document.get(), nullptr);
+    }
+    EXPECT_EQ(loaded->steps, QStringList({"late quietly"})) << "without raising on a missing host";
+    EXPECT_TRUE(stored->steps.isEmpty()) << "an unloaded page waits for its first use";
+    EXPECT_FALSE(stored->isLoaded());
+
+    loaded->wasAddedToDocument(document.get(), nullptr);
+    EXPECT_EQ(loaded->steps, QStringList({"late quietly"})) << "late initialization runs once per load";
+}
