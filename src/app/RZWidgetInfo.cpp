@@ -2,11 +2,16 @@
 
 #include "RZArchiveNamespaces.h"
 #include "RZWidget.h"
+#include "RZWidgetRegistry.h"
+#include "RZWidgetHost.h"
 
 #include "KRDGraphicStyle.h"
 
 #include "KRArchivingUtils.h"
 #include "KRAXMLAttributes.h"
+
+#include "MutableArray.h"
+#include "String.h"
 
 #include <mutex>
 
@@ -21,6 +26,13 @@ void RZWidgetInfo::initWithIdentifier(const QString& widgetIdentifier, const KRD
 {
     initWithGeometry(geometry, style);
     mWidgetIdentifier = widgetIdentifier;
+}
+
+RZWidgetHost* RZWidgetInfo::widgetHost() const
+{
+    if (!mWidgetHost)
+        mWidgetHost = RZWidgetHost::make();
+    return mWidgetHost.get();
 }
 
 Ref<RZWidgetInfo> RZWidgetInfo::create(const QString& widgetIdentifier, const KRDAffineGeometry* geometry, KRSStyle* style)
@@ -42,6 +54,25 @@ Ref<RZWidgetInfo> RZWidgetInfo::widgetWithGeometry(const KRDAffineGeometry* geom
     if (widget.identifier() == RZHTMLRegionWidgetInfo::htmlRegionWidgetIdentifier())
         return RZHTMLRegionWidgetInfo::create(geometry, style);
     return create(widget.identifier(), geometry, style);
+}
+
+Size RZWidgetInfo::defaultSize() const
+{
+    const RZWidget* widget = RZWidgetRegistry::sharedWidgetRegistry().widgetWithIdentifier(mWidgetIdentifier);
+    return widget ? widget->defaultSize() : Size{100, 100};
+}
+
+void RZWidgetInfo::setInstanceAssets(Ref<Array> assets)
+{
+    mInstanceAssets = assets ? objectCast<Array>(assets->copy()) : nullptr;
+}
+
+void RZWidgetInfo::addInstanceAssetWithPath(const QString& path)
+{
+    Ref<MutableArray> assets = mInstanceAssets ? objectCast<MutableArray>(mInstanceAssets->mutableCopy())
+                                               : MutableArray::make();
+    assets->addObject(str(path));
+    mInstanceAssets = assets;
 }
 
 void RZWidgetInfo::registerClass()

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class Array;
 class RZWidget;
+class RZWidgetHost;
 
 /// A widget placed on a page, as the page's model keeps it: its place, its graphic style and the
 /// identifier of the widget bundle it shows, stored as the element's "widget" attribute. Its
@@ -21,6 +23,15 @@ public:
     static void registerClass();
 
     const QString& widgetIdentifier() const noexcept { return mWidgetIdentifier; }
+    /// The size the registered widget of the identifier asks for; 100 by 100 when it is not
+    /// registered.
+    Size defaultSize() const;
+    /// The files the widget publishes with the page (paths), or none.
+    Array* instanceAssets() const { return mInstanceAssets.get(); }
+    void setInstanceAssets(Ref<Array> assets);
+    void addInstanceAssetWithPath(const QString& path);
+    /// What runs the widget, made on first use; holds the widget's preferences.
+    RZWidgetHost* widgetHost() const;
     const Class& preferredStyleClass() const override;
     bool acceptsNilStyles() const override { return true; }
     /// Widgets descend from the image default.
@@ -36,6 +47,8 @@ protected:
 
 private:
     QString mWidgetIdentifier;
+    Ref<Array> mInstanceAssets;
+    mutable Ref<RZWidgetHost> mWidgetHost;
 };
 
 /// The widget that shows a piece of the designer's own HTML; stored as a widget whose "widget"
