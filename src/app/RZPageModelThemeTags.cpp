@@ -202,7 +202,9 @@ Ref<MutableArray> RZPageModel::untaggedDrawables()
         if (drawable && themeTagForDrawable(drawable).isNull())
             untagged->addObject(object);
     };
-    for (const Ref<Object>& object : *storage->floatingDrawablesInZOrder()) {
+    // Held for the walk: a temporary in the loop's head would be gone before the first step.
+    const Ref<MutableArray> drawables = storage->floatingDrawablesInZOrder();
+    for (const Ref<Object>& object : *drawables) {
         consider(object);
         const auto* drawable = objectCast<KRDDrawableInfo>(object.get());
         if (const Ref<MutableArray> inlines = drawable ? allInlineDrawables(*drawable) : nullptr) {
