@@ -167,6 +167,31 @@ void RZPageModel::setDrawableForThemeTag(KRDDrawableInfo* drawable, const QStrin
     NotificationCenter::defaultCenter().postNotificationName(RZPageModelThemeTaggedDrawablesChangedNotification, this);
 }
 
+void RZPageModel::pUnbindThemeTagsOfRemovedDrawables(const Array& removed)
+{
+    RZPageModelLoadedData* data = currentLoadedData();
+    if (!data || !data->themeTagsOfDrawables || data->themeTagsOfDrawables->count() == 0)
+        return;
+    auto unbind = [this, data](KRDDrawableInfo& drawable) {
+        if (isTaggedDrawable(drawable))
+            return;
+        if (const auto* info = objectCast<RZThemeTagInfo>(data->themeTagsOfDrawables->objectForKey(&drawable).get()))
+            setDrawableForThemeTag(nullptr, info->name());
+    };
+    for (const Ref<Object>& object : removed) {
+        auto* drawable = objectCast<KRDDrawableInfo>(object.get());
+        if (!drawable)
+            continue;
+        unbind(*drawable);
+        if (const Ref<MutableArray> inlines = allInlineDrawables(*drawable)) {
+            for (const Ref<Object>& inlineObject : *inlines) {
+                if (auto* inlineDrawable = objectCast<KRDDrawableInfo>(inlineObject.get()))
+                    unbind(*inlineDrawable);
+            }
+        }
+    }
+}
+
 Ref<MutableArray> RZPageModel::themeTaggedNotOrdinaryTaggedDrawables()
 {
     Ref<MutableArray> drawables = MutableArray::make();

@@ -1,5 +1,7 @@
 #include "RZPageModel.h"
 
+#include "RZPageModelContainer.h"
+
 #include "RZArchiveTestSupport.h"
 #include "RZArchivingTestSetup.h"
 #include "RZDrawableInfoAdditions.h"
@@ -138,6 +140,29 @@ Ref<KRDAffineGeometry> geometryAt(float x, float y, float width = 20, float heig
     const Size size{width, height};
     return KRDAffineGeometry::create(size, size, true, false, Point{x, y}, 0, false, false);
 }
+
+/// A folder that records what the pages below it report of their tagged drawables.
+class RecordingContainer : public nodetest::TestNode, public RZPageModelContainer {
+    TV_OBJECT(RecordingContainer)
+public:
+    static Ref<RecordingContainer> make() { return Ref<RecordingContainer>::adopt(new RecordingContainer); }
+    void taggedDrawablePropertiesChanged(KRDDrawableInfo& drawable, const Set& properties,
+                                         RZPageModel& descendantPageModel) override
+    {
+        QStringList names;
+        for (Object* property : properties)
+            names << objectCast<String>(property)->string();
+        reports << QStringLiteral("%1 %2 %3").arg(descendantPageModel.taggedDrawableKeyForDrawable(drawable),
+                                                 names.join(QLatin1Char(',')), descendantPageModel.name());
+    }
+    QStringList reports;
+
+protected:
+    RecordingContainer() : TestNode(QStringLiteral("Folder")) {}
+    ~RecordingContainer() override = default;
+};
+
+TV_DEFINE_CLASS(RecordingContainer, nodetest::TestNode)
 
 } // namespace taggedtest
 
@@ -489,4 +514,34 @@ TEST(RZPageModelTaggedDrawablesTest, VisibilityFollowsTheAttributesAndRaisesTheP
     fixture.page->incrementPublishContainingTaggedDrawableVisible(kTitle);
     fixture.model->undo().endUndoGrouping();
     EXPECT_GT(fixture.page->editVersion(), hidden);
+}
+
+TEST(RZPageModelTaggedDrawablesTest, VisibilityChangesAreReportedToTheContainersAbove)
+{
+    DocumentPage fixture;
+    const Ref<RecordingContainer> outer = RecordingContainer::make();
+    const Ref<RecordingContainer> inner = RecordingContainer::make();
+    fixture.model->append(outer);
+    outer->append(inner);
+    const Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Entry"));
+    inner->append(page);
+    ASSERT_TRUE(page->createAndInsertDefaultTaggedDrawableForKey(kTitle));
+
+    // Not before the page is complete.
+    page->setDidFinishLateInitialization(false);
+    page->setTaggedDrawableIsVisible(kTitle, true);
+    EXPECT_TRUE(inner->reports.isEmpty());
+
+    page->setDidFinishLateInitialization(true);
+    page->setTaggedDrawableIsVisible(kTitle, false);
+    const QStringList expected{QStringLiteral("generic-title-attributes RZVisibilityProperty Entry")};
+    EXPECT_EQ(inner->reports, expected);
+    EXPECT_EQ(outer->reports, expected);
+
+    // Nor while the page handles a drawable's own change, nor when nothing changes.
+    page->setIsHandlingDrawablePropertiesChanged(true);
+    page->setTaggedDrawableIsVisible(kTitle, true);
+    page->setIsHandlingDrawablePropertiesChanged(false);
+    page->setTaggedDrawableIsVisible(kTitle, true);
+    EXPECT_EQ(inner->reports, expected);
 }

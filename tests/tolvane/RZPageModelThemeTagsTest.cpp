@@ -266,3 +266,32 @@ TEST(RZPageModelThemeTagsTest, StolenTagDrawablesAreReplacedAsAWhole)
     fixture.page->setDrawablesWhoseThemeTagsWereStolen(nullptr);
     EXPECT_EQ(fixture.page->drawablesWhoseThemeTagsWereStolen(), nullptr);
 }
+
+TEST(RZPageModelThemeTagsTest, ADrawableLeavingTheStorageLosesItsTag)
+{
+    TaggedPage fixture;
+    RZDrawableStorage& storage = *fixture.page->drawableStorage();
+    const Ref<RZStorageTestDrawable> themed = RZStorageTestDrawable::make();
+    const Ref<RZStorageTestDrawable> title = RZStorageTestDrawable::make();
+    pagelayouttest::bindTaggedDrawable(*fixture.page, kTitleKey, *title);
+    fixture.model->undo().beginUndoGrouping();
+    storage.addDrawable(themed.get(), 1, nullptr);
+    storage.addDrawable(title.get(), 1, nullptr);
+    fixture.page->setDrawableForThemeTag(themed.get(), QStringLiteral("picture-1"));
+    fixture.page->setDrawableForThemeTag(title.get(), kTitleKey);
+    fixture.model->undo().endUndoGrouping();
+
+    fixture.model->undo().beginUndoGrouping();
+    storage.removeDrawable(themed.get());
+    storage.removeDrawable(title.get());
+    fixture.model->undo().endUndoGrouping();
+    EXPECT_TRUE(fixture.page->themeTagForDrawable(themed.get()).isNull());
+    EXPECT_EQ(fixture.page->drawableForThemeTag(QStringLiteral("picture-1")), nullptr);
+    // A tagged drawable taken out is only hidden: it keeps its key and its tag.
+    EXPECT_EQ(fixture.page->themeTagForDrawable(title.get()), kTitleKey);
+    EXPECT_EQ(fixture.page->drawableForThemeTag(kTitleKey), title.get());
+
+    // Taking the removal back gives the tag back.
+    fixture.model->undo().undo();
+    EXPECT_EQ(fixture.page->drawableForThemeTag(QStringLiteral("picture-1")), themed.get());
+}
