@@ -424,12 +424,13 @@ KRDDrawableInfo* RZPageModel::pCreateAndInsertDefaultTaggedDrawableForKey(const 
         drawable->setName(key);
         retainTaggedDrawable(*drawable);
     }
-    if (KRDDrawableInfo* old = taggedDrawableForKey(key)) {
-        const Ref<KRDDrawableInfo> held = Ref<KRDDrawableInfo>::retain(old);
+    // A key whose new drawable could not be made keeps the drawable it has: dropping it from the
+    // inverse map alone would leave the two maps disagreeing, and dropping it from both would
+    // lose a drawable the page still shows.
+    KRDDrawableInfo* old = drawable ? taggedDrawableForKey(key) : nullptr;
+    if (old) {
         releaseTaggedDrawable(*old);
         data->taggedDrawableKeys->removeObjectForKey(old);
-        if (!drawable)
-            data->taggedDrawables->removeObjectForKey(key);
     }
     if (drawable) {
         data->taggedDrawables->setObject(drawable, key);

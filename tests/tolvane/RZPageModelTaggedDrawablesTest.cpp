@@ -545,3 +545,19 @@ TEST(RZPageModelTaggedDrawablesTest, VisibilityChangesAreReportedToTheContainers
     page->setTaggedDrawableIsVisible(kTitle, true);
     EXPECT_EQ(inner->reports, expected);
 }
+
+TEST(RZPageModelTaggedDrawablesTest, AKeyWhoseNewDrawableCannotBeMadeKeepsItsDrawable)
+{
+    DocumentPage fixture;
+    const Ref<RZStorageTestDrawable> bar = RZStorageTestDrawable::make();
+    pagelayouttest::bindTaggedDrawable(*fixture.page, kNavbar, *bar);
+    RZWidgetRegistry::sharedWidgetRegistry().unregisterWidgetWithIdentifier(kNavbarIdentifier);
+    const testsupport::AssertionsAsInProgram asInProgram;
+    const testsupport::CapturedLog log;
+
+    EXPECT_EQ(fixture.make(kNavbar), nullptr);
+    EXPECT_TRUE(log.messages().join('\n').contains(QStringLiteral("invalid nil value")));
+    // Both maps still agree on the old drawable.
+    EXPECT_EQ(fixture.page->taggedDrawableForKey(kNavbar), bar.get());
+    EXPECT_EQ(fixture.page->taggedDrawableKeyForDrawable(*bar), kNavbar);
+}
