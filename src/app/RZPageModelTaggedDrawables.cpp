@@ -312,7 +312,7 @@ QString RZPageModel::flattenedStringForTaggedDrawable(const QString& key) const
     if (!storage)
         return QString();
     // Anchors of inline drawables are no text.
-    QString text = storage->string();
+    QString text = storage->stringWithoutNullTerminator();
     text.remove(QChar(KRWPLayoutSupport::kAttachmentCharacter));
     return text;
 }

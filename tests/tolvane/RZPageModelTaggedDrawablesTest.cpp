@@ -21,9 +21,14 @@
 #include "RZWidgetRegistry.h"
 
 #include "KRDAffineGeometry.h"
+#include "KRDDrawableAttachment.h"
 #include "KRDArchiving.h"
 #include "KRDMediaGridInfo.h"
 #include "KRDShapeInfo.h"
+
+#include "KRWPLayoutStyle.h"
+#include "KRWPParagraphStyle.h"
+#include "KRWPStorage.h"
 
 #include "KRAppDocument.h"
 
@@ -560,4 +565,30 @@ TEST(RZPageModelTaggedDrawablesTest, AKeyWhoseNewDrawableCannotBeMadeKeepsItsDra
     // Both maps still agree on the old drawable.
     EXPECT_EQ(fixture.page->taggedDrawableForKey(kNavbar), bar.get());
     EXPECT_EQ(fixture.page->taggedDrawableKeyForDrawable(*bar), kNavbar);
+}
+
+TEST(RZPageModelTaggedDrawablesTest, TheTextOfATaggedTextBox)
+{
+    DocumentPage fixture;
+    KRSStylesheet* sheet = fixture.page->stylesheet();
+    fixture.model->undo().disableUndoRegistration();
+    // Text is made with the stylesheet's default layout and paragraph styles.
+    KRWPLayoutStyle::registerClass();
+    KRWPParagraphStyle::registerClass();
+    KRWPParagraphStyle::ensureStylesInStylesheet(sheet, true, false);
+    KRWPLayoutStyle::ensureStylesInStylesheet(sheet, true, false);
+    fixture.model->undo().enableUndoRegistration();
+
+    ASSERT_TRUE(fixture.make(taggedtest::kBody));
+    KRWPStorage* text = fixture.page->taggedStorageForKey(taggedtest::kBody);
+    ASSERT_TRUE(text);
+    text->insertString(QStringLiteral("Hello there"), 0);
+    const Ref<RZStorageTestDrawable> picture = RZStorageTestDrawable::make();
+    text->insertAttachmentOrFootnote(KRDDrawableAttachment::create(picture.get()).get(), 5);
+    EXPECT_EQ(fixture.page->flattenedStringForTaggedDrawable(taggedtest::kBody), QStringLiteral("Hello there"));
+
+    // A tagged drawable without text, and a key without a drawable, have none.
+    ASSERT_TRUE(fixture.make(QStringLiteral("generic-counter-attribute")));
+    EXPECT_EQ(fixture.page->taggedStorageForKey(QStringLiteral("generic-counter-attribute")), nullptr);
+    EXPECT_TRUE(fixture.page->flattenedStringForTaggedDrawable(QStringLiteral("generic-footer-attribute")).isNull());
 }
