@@ -257,6 +257,14 @@ public:
     /// notification of another storage is ignored.
     virtual void drawableStorageContentsDidChangeNotification(Notification& notification);
 
+    /// A deep copy, written to a private pasteboard and read back: a new page read for the
+    /// pasteboard, with its own identifier, no comments and no hit counter.
+    Ref<RZPageModel> copyWithZone() const;
+    /// Gives a copy its own identity after it was read from the source page's archive: a layout
+    /// engine, a new identifier, the source's page size, no comments or hit counter, and the
+    /// source's choice of navigation-bar template data.
+    void repairAfterDuplicationFromOriginalPageModel(const RZPageModel& source);
+
     // Document membership. When loaded, the drawable storage hears each message first; the first
     // arrival in a document completes late initialization, and leaving one forgets the saved
     // version.
