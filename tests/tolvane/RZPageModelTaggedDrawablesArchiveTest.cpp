@@ -19,8 +19,10 @@
 #include "KRAXMLAttributes.h"
 #include "KRAXMLCoding.h"
 #include "KRAXMLUnarchiver.h"
+#include "KRUUndoManager.h"
 
 #include "Array.h"
+#include "MutableArray.h"
 #include "MutableDictionary.h"
 #include "Number.h"
 #include "Set.h"

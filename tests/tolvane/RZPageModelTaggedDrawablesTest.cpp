@@ -19,6 +19,7 @@
 #include "RZWidgetInfo.h"
 #include "RZWidgetPrefsModel.h"
 #include "RZWidgetRegistry.h"
+#include "ScopedLogLevel.h"
 
 #include "KRDAffineGeometry.h"
 #include "KRDDrawableAttachment.h"
@@ -99,8 +100,9 @@ private:
     };
 };
 
-/// A new page in a document whose data manager keeps the badges' pictures; with `blog`, an entry
-/// of a blog.
+/// A new page in a document whose data manager keeps the badges' pictures; with `blogEntry`, an
+/// entry of a blog. Its stylesheet is hosted by the document model, so that changes of its styles
+/// are recorded for undo; registration is off until a test turns it on (`recordUndo`).
 class DocumentPage {
 public:
     explicit DocumentPage(bool blogEntry = false, const QString& templateFilename = QString())
@@ -109,14 +111,14 @@ public:
         model = nodetest::TestDocumentModel::make();
         document = KRAppDocument::create();
         model->setDocument(document.get());
+        model->undo().disableUndoRegistration();
         page = RZPageModel::createWithName(QStringLiteral("Page"));
         if (!templateFilename.isNull())
             page->setTemplateFilename(templateFilename);
+        page->stylesheet()->setHost(model.get());
         // The default styles come with a page made from a template; the drawables' factories
         // need them.
-        model->undo().disableUndoRegistration();
         createAllDefaultGraphicStyles(*page->stylesheet(), false);
-        model->undo().enableUndoRegistration();
         if (blogEntry) {
             blog = nodetest::TestNode::blog(QStringLiteral("Blog"));
             model->append(blog);
@@ -125,7 +127,13 @@ public:
             model->append(page);
         }
     }
-    ~DocumentPage() { model->undo().removeAllActions(); }
+    ~DocumentPage()
+    {
+        if (!model->undo().isUndoRegistrationEnabled())
+            model->undo().enableUndoRegistration();
+        model->undo().removeAllActions();
+    }
+    void recordUndo() { model->undo().enableUndoRegistration(); }
 
     KRDDrawableInfo* make(const QString& key) { return page->createAndInsertDefaultTaggedDrawableForKey(key); }
     RZPageTaggedDrawableAttributes* overrideOf(const QString& key) const
@@ -263,8 +271,8 @@ TEST(RZPageModelTaggedDrawablesTest, MakingADefaultAgainReplacesTheBindingOnly)
     DocumentPage fixture;
     const Ref<KRDDrawableInfo> old = Ref<KRDDrawableInfo>::retain(fixture.make(taggedtest::kBody));
     ASSERT_TRUE(old && old->style());
-    const unsigned usedWhileTagged = old->style()->usageCount();
     fixture.page->drawableStorage()->addDrawable(old.get(), 1, nullptr);
+    const unsigned usedWhileTagged = old->style()->usageCount();
 
     KRDDrawableInfo* replacement = fixture.make(taggedtest::kBody);
     ASSERT_TRUE(replacement);
@@ -273,7 +281,7 @@ TEST(RZPageModelTaggedDrawablesTest, MakingADefaultAgainReplacesTheBindingOnly)
     EXPECT_FALSE(fixture.page->isTaggedDrawable(*old));
     EXPECT_TRUE(fixture.page->isTaggedDrawable(*replacement));
     // The old drawable lost the count its binding held, and stays where it was.
-    EXPECT_LT(old->style()->usageCount(), usedWhileTagged);
+    EXPECT_EQ(old->style()->usageCount(), usedWhileTagged - 1);
     EXPECT_EQ(old->storage(), fixture.page->drawableStorage());
 
     // Unbinding leaves the storage and the page style alone.
@@ -388,21 +396,32 @@ TEST(RZPageModelTaggedDrawablesTest, PageStyleWritesAreNotRecordedWhileUpdatesAr
 {
     DocumentPage fixture;
     ASSERT_TRUE(fixture.make(kTitle));
+    fixture.recordUndo();
     KRUUndoManager& undo = fixture.model->undo();
-    undo.removeAllActions();
+    auto regionTag = [&fixture] {
+        RZPageTaggedDrawableAttributes* attributes = fixture.overrideOf(kTitle);
+        return attributes ? attributes->pageRegionTag() : -100;
+    };
+    const std::int32_t before = regionTag();
+
+    // Recorded as usual: undo takes the write back.
+    undo.beginUndoGrouping();
+    fixture.page->pSetTaggedDrawablePageRegionTagAttribute(2, kTitle);
+    undo.endUndoGrouping();
+    ASSERT_EQ(regionTag(), 2);
+    undo.undo();
+    EXPECT_EQ(regionTag(), before);
+
+    // Not recorded while updates from the page style are switched off.
     undo.beginUndoGrouping();
     fixture.page->setIsUpdatingContentsAndLayoutFromPageStyleDisabled(true);
-    fixture.page->pSetTaggedDrawablePageRegionTagAttribute(2, kTitle);
+    fixture.page->pSetTaggedDrawablePageRegionTagAttribute(3, kTitle);
     fixture.page->setIsUpdatingContentsAndLayoutFromPageStyleDisabled(false);
     undo.endUndoGrouping();
     EXPECT_TRUE(undo.isUndoRegistrationEnabled());
-    ASSERT_TRUE(fixture.overrideOf(kTitle));
-    EXPECT_EQ(fixture.overrideOf(kTitle)->pageRegionTag(), 2);
-    if (undo.canUndo())
-        undo.undo();
-    // Nothing was recorded, so nothing was taken back.
-    ASSERT_TRUE(fixture.overrideOf(kTitle));
-    EXPECT_EQ(fixture.overrideOf(kTitle)->pageRegionTag(), 2);
+    ASSERT_EQ(regionTag(), 3);
+    undo.undo();
+    EXPECT_EQ(regionTag(), 3);
 }
 
 TEST(RZPageModelTaggedDrawablesTest, DeletionRule)
@@ -457,10 +476,12 @@ TEST(RZPageModelTaggedDrawablesTest, StyleTypesAndToolTipsOfTheRoles)
 TEST(RZPageModelTaggedDrawablesTest, APageWithoutTaggedDrawablesIsReported)
 {
     DocumentPage fixture;
+    // A page outside any document has not been completed with its tagged drawables.
+    const Ref<RZPageModel> bare = RZPageModel::createWithName(QStringLiteral("Bare"));
     const testsupport::AssertionsAsInProgram asInProgram;
     {
         const testsupport::CapturedLog log;
-        fixture.page->checkDebugMissingTaggedDrawables();
+        bare->checkDebugMissingTaggedDrawables();
         EXPECT_TRUE(log.messages().join('\n').contains(
             QStringLiteral("There are no tagged drawables.  This page model was never initialized properly.")));
     }
@@ -515,6 +536,7 @@ TEST(RZPageModelTaggedDrawablesTest, VisibilityFollowsTheAttributesAndRaisesTheP
 
     fixture.page->setTaggedDrawableIsVisible(kTitle, true);
     EXPECT_EQ(fixture.page->visibleTaggedDrawableForKey(kTitle), fixture.page->taggedDrawableForKey(kTitle));
+    fixture.recordUndo();
     fixture.model->undo().beginUndoGrouping();
     fixture.page->incrementPublishContainingTaggedDrawableVisible(kTitle);
     fixture.model->undo().endUndoGrouping();
@@ -529,6 +551,8 @@ TEST(RZPageModelTaggedDrawablesTest, VisibilityChangesAreReportedToTheContainers
     fixture.model->append(outer);
     outer->append(inner);
     const Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Entry"));
+    page->stylesheet()->setHost(fixture.model.get());
+    createAllDefaultGraphicStyles(*page->stylesheet(), false);
     inner->append(page);
     ASSERT_TRUE(page->createAndInsertDefaultTaggedDrawableForKey(kTitle));
 
@@ -557,11 +581,12 @@ TEST(RZPageModelTaggedDrawablesTest, AKeyWhoseNewDrawableCannotBeMadeKeepsItsDra
     const Ref<RZStorageTestDrawable> bar = RZStorageTestDrawable::make();
     pagelayouttest::bindTaggedDrawable(*fixture.page, kNavbar, *bar);
     RZWidgetRegistry::sharedWidgetRegistry().unregisterWidgetWithIdentifier(kNavbarIdentifier);
-    const testsupport::AssertionsAsInProgram asInProgram;
+    const ScopedLogLevel verbose(10);
     const testsupport::CapturedLog log;
 
     EXPECT_EQ(fixture.make(kNavbar), nullptr);
-    EXPECT_TRUE(log.messages().join('\n').contains(QStringLiteral("invalid nil value")));
+    EXPECT_TRUE(log.messages().join('\n').contains(
+        QStringLiteral("No navigation-bar widget is registered for the tagged drawable generic-navbar-widget-attributes")));
     // Both maps still agree on the old drawable.
     EXPECT_EQ(fixture.page->taggedDrawableForKey(kNavbar), bar.get());
     EXPECT_EQ(fixture.page->taggedDrawableKeyForDrawable(*bar), kNavbar);
@@ -571,13 +596,11 @@ TEST(RZPageModelTaggedDrawablesTest, TheTextOfATaggedTextBox)
 {
     DocumentPage fixture;
     KRSStylesheet* sheet = fixture.page->stylesheet();
-    fixture.model->undo().disableUndoRegistration();
     // Text is made with the stylesheet's default layout and paragraph styles.
     KRWPLayoutStyle::registerClass();
     KRWPParagraphStyle::registerClass();
     KRWPParagraphStyle::ensureStylesInStylesheet(sheet, true, false);
     KRWPLayoutStyle::ensureStylesInStylesheet(sheet, true, false);
-    fixture.model->undo().enableUndoRegistration();
 
     ASSERT_TRUE(fixture.make(taggedtest::kBody));
     KRWPStorage* text = fixture.page->taggedStorageForKey(taggedtest::kBody);
