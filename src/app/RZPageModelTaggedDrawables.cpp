@@ -768,7 +768,8 @@ void RZPageModel::pEncodeTaggedDrawables(KRAXMLArchiver& archiver, xmlNodePtr pa
 void RZPageModel::pReadTaggedDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr taggedDrawablesNode,
                                        KRAVersion version)
 {
-    RZPageModelLoadedData* data = loadedData();
+    // Called while the contents are read: the record is the one being filled.
+    RZPageModelLoadedData* data = currentLoadedData();
     if (!data || !taggedDrawablesNode)
         return;
     const QString themeSet = metadataStringForKey(QStringLiteral("RZMetadataThemeTagSetName"));

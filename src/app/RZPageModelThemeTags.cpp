@@ -301,7 +301,8 @@ void RZPageModel::pEncodeStolenThemeTagDrawables(KRAXMLArchiver& archiver, xmlNo
 
 void RZPageModel::pReadThemeTaggedDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr themeTaggedDrawablesNode)
 {
-    RZPageModelLoadedData* data = loadedData();
+    // Called while the contents are read: the record is the one being filled.
+    RZPageModelLoadedData* data = currentLoadedData();
     if (!data || !themeTaggedDrawablesNode)
         return;
     const QString setName = pThemeTagSetNameDuringUnarchiving(true);
@@ -346,7 +347,8 @@ void RZPageModel::pReadThemeTaggedDrawables(KRAXMLUnarchiver& unarchiver, xmlNod
 
 void RZPageModel::pReadStolenThemeTagDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr stolenNode)
 {
-    RZPageModelLoadedData* data = loadedData();
+    // Called while the contents are read: the record is the one being filled.
+    RZPageModelLoadedData* data = currentLoadedData();
     if (!data || !stolenNode)
         return;
     const Ref<MutableDictionary> stolen = MutableDictionary::make();
