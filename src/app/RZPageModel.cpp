@@ -36,6 +36,7 @@
 #include "KRUPointerKeyDictionary.h"
 
 #include "Application.h"
+#include "Array.h"
 #include "Exception.h"
 #include "MutableArray.h"
 #include "Pasteboard.h"
@@ -200,7 +201,9 @@ void RZPageModel::didReload()
     if (!data || !data->taggedDrawables)
         return;
     const Selector reload("didReload");
-    for (const Ref<Object>& drawable : *data->taggedDrawables->allValues()) {
+    // The list is held while the drawables are told: a reload may change the map.
+    const Ref<Array> drawables = data->taggedDrawables->allValues();
+    for (const Ref<Object>& drawable : *drawables) {
         if (drawable && drawable->respondsToSelector(reload))
             drawable->perform(reload);
     }

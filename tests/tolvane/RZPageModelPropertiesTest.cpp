@@ -427,3 +427,23 @@ TEST(RZPageModelPropertiesTest, ARepairedDuplicateTakesTheSourcesSizeAndTemplate
     EXPECT_EQ(objectCast<String>(data->objectForKey(QStringLiteral("UseNavbarTemplateOverrideData")))->string(),
         QStringLiteral("YES"));
 }
+
+TEST(RZPageModelPropertiesTest, TheFullyQualifiedNameNamesTheSiteAndTheFolder)
+{
+    const Ref<RZSiteModel> site = RZSiteModel::createWithName(QStringLiteral("Site"));
+    const Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Home"));
+    site->insertNode(page.get(), 0);
+    EXPECT_EQ(page->fullyQualifiedName(), QStringLiteral("Site/Home"));
+    page->setTemplateFilename(QStringLiteral("My Albums.webtemplate"));
+    EXPECT_EQ(page->fullyQualifiedName(), QStringLiteral("Site/Home (Album Main Page)"));
+    EXPECT_FALSE(page->pIsBlogThemeNamed(QString())) << "not in a blog";
+}
+
+TEST(RZPageModelPropertiesTest, TheDocumentModelGoingDetachesTheStylesheet)
+{
+    const Ref<nodetest::TestDocumentModel> model = nodetest::TestDocumentModel::make();
+    const Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("P"));
+    page->stylesheet()->setHost(model.get());
+    page->documentModelWillDealloc();
+    EXPECT_EQ(page->stylesheet()->host(), nullptr);
+}
