@@ -234,6 +234,9 @@ public:
     /// Binds (or, with none, unbinds) the tag, with undo; posts
     /// `RZPageModelThemeTaggedDrawablesChangedNotification` when the binding changed.
     void setDrawableForThemeTag(KRDDrawableInfo* drawable, const QString& tagName);
+    /// Drawables that left the storage lose their theme tags, and so do the drawables in their
+    /// text; ordinary tagged drawables keep their keys (they are only hidden).
+    void pUnbindThemeTagsOfRemovedDrawables(const Array& removed);
     /// The drawables bound to theme tags.
     Ref<MutableArray> themeTaggedNotOrdinaryTaggedDrawables();
     /// Those followed by the ordinary tagged drawables.

@@ -312,7 +312,7 @@ QString RZPageModel::flattenedStringForTaggedDrawable(const QString& key) const
     if (!storage)
         return QString();
     // Anchors of inline drawables are no text.
-    QString text = storage->string();
+    QString text = storage->stringWithoutNullTerminator();
     text.remove(QChar(KRWPLayoutSupport::kAttachmentCharacter));
     return text;
 }
@@ -424,12 +424,13 @@ KRDDrawableInfo* RZPageModel::pCreateAndInsertDefaultTaggedDrawableForKey(const 
         drawable->setName(key);
         retainTaggedDrawable(*drawable);
     }
-    if (KRDDrawableInfo* old = taggedDrawableForKey(key)) {
-        const Ref<KRDDrawableInfo> held = Ref<KRDDrawableInfo>::retain(old);
+    // A key whose new drawable could not be made keeps the drawable it has: dropping it from the
+    // inverse map alone would leave the two maps disagreeing, and dropping it from both would
+    // lose a drawable the page still shows.
+    KRDDrawableInfo* old = drawable ? taggedDrawableForKey(key) : nullptr;
+    if (old) {
         releaseTaggedDrawable(*old);
         data->taggedDrawableKeys->removeObjectForKey(old);
-        if (!drawable)
-            data->taggedDrawables->removeObjectForKey(key);
     }
     if (drawable) {
         data->taggedDrawables->setObject(drawable, key);
@@ -461,7 +462,9 @@ Ref<KRDDrawableInfo> RZPageModel::pAllocateDefaultTaggedDrawableForKey(const QSt
 
     Ref<KRDDrawableInfo> drawable = makeWithFactory(*placement, *storage, dataManager);
     if (placement->factory == Factory::NavigationBar) {
-        KRU_CPARAMETER_ASSERT(drawable);
+        // The widget set of the program registers the bar; until it has, a page goes without.
+        if (!drawable)
+            KRULog(10, "No navigation-bar widget is registered for the tagged drawable %@", key);
         if (auto* navbar = objectCast<RZWidgetInfo>(drawable.get()))
             navbar->widgetHost()->widgetPrefs()->setJSValue(str(RZDefaultNavbarCSS()), kNavbarCSSPreference, nullptr);
     }
@@ -765,7 +768,8 @@ void RZPageModel::pEncodeTaggedDrawables(KRAXMLArchiver& archiver, xmlNodePtr pa
 void RZPageModel::pReadTaggedDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr taggedDrawablesNode,
                                        KRAVersion version)
 {
-    RZPageModelLoadedData* data = loadedData();
+    // Called while the contents are read: the record is the one being filled.
+    RZPageModelLoadedData* data = currentLoadedData();
     if (!data || !taggedDrawablesNode)
         return;
     const QString themeSet = metadataStringForKey(QStringLiteral("RZMetadataThemeTagSetName"));

@@ -1,5 +1,7 @@
 #include "RZPageModel.h"
 
+#include "RZPageModelContainer.h"
+
 #include "RZArchiveTestSupport.h"
 #include "RZArchivingTestSetup.h"
 #include "RZDrawableInfoAdditions.h"
@@ -17,11 +19,17 @@
 #include "RZWidgetInfo.h"
 #include "RZWidgetPrefsModel.h"
 #include "RZWidgetRegistry.h"
+#include "ScopedLogLevel.h"
 
 #include "KRDAffineGeometry.h"
+#include "KRDDrawableAttachment.h"
 #include "KRDArchiving.h"
 #include "KRDMediaGridInfo.h"
 #include "KRDShapeInfo.h"
+
+#include "KRWPLayoutStyle.h"
+#include "KRWPParagraphStyle.h"
+#include "KRWPStorage.h"
 
 #include "KRAppDocument.h"
 
@@ -92,8 +100,9 @@ private:
     };
 };
 
-/// A new page in a document whose data manager keeps the badges' pictures; with `blog`, an entry
-/// of a blog.
+/// A new page in a document whose data manager keeps the badges' pictures; with `blogEntry`, an
+/// entry of a blog. Its stylesheet is hosted by the document model, so that changes of its styles
+/// are recorded for undo; registration is off until a test turns it on (`recordUndo`).
 class DocumentPage {
 public:
     explicit DocumentPage(bool blogEntry = false, const QString& templateFilename = QString())
@@ -102,14 +111,14 @@ public:
         model = nodetest::TestDocumentModel::make();
         document = KRAppDocument::create();
         model->setDocument(document.get());
+        model->undo().disableUndoRegistration();
         page = RZPageModel::createWithName(QStringLiteral("Page"));
         if (!templateFilename.isNull())
             page->setTemplateFilename(templateFilename);
+        page->stylesheet()->setHost(model.get());
         // The default styles come with a page made from a template; the drawables' factories
         // need them.
-        model->undo().disableUndoRegistration();
         createAllDefaultGraphicStyles(*page->stylesheet(), false);
-        model->undo().enableUndoRegistration();
         if (blogEntry) {
             blog = nodetest::TestNode::blog(QStringLiteral("Blog"));
             model->append(blog);
@@ -118,7 +127,13 @@ public:
             model->append(page);
         }
     }
-    ~DocumentPage() { model->undo().removeAllActions(); }
+    ~DocumentPage()
+    {
+        if (!model->undo().isUndoRegistrationEnabled())
+            model->undo().enableUndoRegistration();
+        model->undo().removeAllActions();
+    }
+    void recordUndo() { model->undo().enableUndoRegistration(); }
 
     KRDDrawableInfo* make(const QString& key) { return page->createAndInsertDefaultTaggedDrawableForKey(key); }
     RZPageTaggedDrawableAttributes* overrideOf(const QString& key) const
@@ -138,6 +153,29 @@ Ref<KRDAffineGeometry> geometryAt(float x, float y, float width = 20, float heig
     const Size size{width, height};
     return KRDAffineGeometry::create(size, size, true, false, Point{x, y}, 0, false, false);
 }
+
+/// A folder that records what the pages below it report of their tagged drawables.
+class RecordingContainer : public nodetest::TestNode, public RZPageModelContainer {
+    TV_OBJECT(RecordingContainer)
+public:
+    static Ref<RecordingContainer> make() { return Ref<RecordingContainer>::adopt(new RecordingContainer); }
+    void taggedDrawablePropertiesChanged(KRDDrawableInfo& drawable, const Set& properties,
+                                         RZPageModel& descendantPageModel) override
+    {
+        QStringList names;
+        for (Object* property : properties)
+            names << objectCast<String>(property)->string();
+        reports << QStringLiteral("%1 %2 %3").arg(descendantPageModel.taggedDrawableKeyForDrawable(drawable),
+                                                 names.join(QLatin1Char(',')), descendantPageModel.name());
+    }
+    QStringList reports;
+
+protected:
+    RecordingContainer() : TestNode(QStringLiteral("Folder")) {}
+    ~RecordingContainer() override = default;
+};
+
+TV_DEFINE_CLASS(RecordingContainer, nodetest::TestNode)
 
 } // namespace taggedtest
 
@@ -233,8 +271,8 @@ TEST(RZPageModelTaggedDrawablesTest, MakingADefaultAgainReplacesTheBindingOnly)
     DocumentPage fixture;
     const Ref<KRDDrawableInfo> old = Ref<KRDDrawableInfo>::retain(fixture.make(taggedtest::kBody));
     ASSERT_TRUE(old && old->style());
-    const unsigned usedWhileTagged = old->style()->usageCount();
     fixture.page->drawableStorage()->addDrawable(old.get(), 1, nullptr);
+    const unsigned usedWhileTagged = old->style()->usageCount();
 
     KRDDrawableInfo* replacement = fixture.make(taggedtest::kBody);
     ASSERT_TRUE(replacement);
@@ -243,7 +281,7 @@ TEST(RZPageModelTaggedDrawablesTest, MakingADefaultAgainReplacesTheBindingOnly)
     EXPECT_FALSE(fixture.page->isTaggedDrawable(*old));
     EXPECT_TRUE(fixture.page->isTaggedDrawable(*replacement));
     // The old drawable lost the count its binding held, and stays where it was.
-    EXPECT_LT(old->style()->usageCount(), usedWhileTagged);
+    EXPECT_EQ(old->style()->usageCount(), usedWhileTagged - 1);
     EXPECT_EQ(old->storage(), fixture.page->drawableStorage());
 
     // Unbinding leaves the storage and the page style alone.
@@ -358,21 +396,32 @@ TEST(RZPageModelTaggedDrawablesTest, PageStyleWritesAreNotRecordedWhileUpdatesAr
 {
     DocumentPage fixture;
     ASSERT_TRUE(fixture.make(kTitle));
+    fixture.recordUndo();
     KRUUndoManager& undo = fixture.model->undo();
-    undo.removeAllActions();
+    auto regionTag = [&fixture] {
+        RZPageTaggedDrawableAttributes* attributes = fixture.overrideOf(kTitle);
+        return attributes ? attributes->pageRegionTag() : -100;
+    };
+    const std::int32_t before = regionTag();
+
+    // Recorded as usual: undo takes the write back.
+    undo.beginUndoGrouping();
+    fixture.page->pSetTaggedDrawablePageRegionTagAttribute(2, kTitle);
+    undo.endUndoGrouping();
+    ASSERT_EQ(regionTag(), 2);
+    undo.undo();
+    EXPECT_EQ(regionTag(), before);
+
+    // Not recorded while updates from the page style are switched off.
     undo.beginUndoGrouping();
     fixture.page->setIsUpdatingContentsAndLayoutFromPageStyleDisabled(true);
-    fixture.page->pSetTaggedDrawablePageRegionTagAttribute(2, kTitle);
+    fixture.page->pSetTaggedDrawablePageRegionTagAttribute(3, kTitle);
     fixture.page->setIsUpdatingContentsAndLayoutFromPageStyleDisabled(false);
     undo.endUndoGrouping();
     EXPECT_TRUE(undo.isUndoRegistrationEnabled());
-    ASSERT_TRUE(fixture.overrideOf(kTitle));
-    EXPECT_EQ(fixture.overrideOf(kTitle)->pageRegionTag(), 2);
-    if (undo.canUndo())
-        undo.undo();
-    // Nothing was recorded, so nothing was taken back.
-    ASSERT_TRUE(fixture.overrideOf(kTitle));
-    EXPECT_EQ(fixture.overrideOf(kTitle)->pageRegionTag(), 2);
+    ASSERT_EQ(regionTag(), 3);
+    undo.undo();
+    EXPECT_EQ(regionTag(), 3);
 }
 
 TEST(RZPageModelTaggedDrawablesTest, DeletionRule)
@@ -427,10 +476,12 @@ TEST(RZPageModelTaggedDrawablesTest, StyleTypesAndToolTipsOfTheRoles)
 TEST(RZPageModelTaggedDrawablesTest, APageWithoutTaggedDrawablesIsReported)
 {
     DocumentPage fixture;
+    // A page outside any document has not been completed with its tagged drawables.
+    const Ref<RZPageModel> bare = RZPageModel::createWithName(QStringLiteral("Bare"));
     const testsupport::AssertionsAsInProgram asInProgram;
     {
         const testsupport::CapturedLog log;
-        fixture.page->checkDebugMissingTaggedDrawables();
+        bare->checkDebugMissingTaggedDrawables();
         EXPECT_TRUE(log.messages().join('\n').contains(
             QStringLiteral("There are no tagged drawables.  This page model was never initialized properly.")));
     }
@@ -485,8 +536,82 @@ TEST(RZPageModelTaggedDrawablesTest, VisibilityFollowsTheAttributesAndRaisesTheP
 
     fixture.page->setTaggedDrawableIsVisible(kTitle, true);
     EXPECT_EQ(fixture.page->visibleTaggedDrawableForKey(kTitle), fixture.page->taggedDrawableForKey(kTitle));
+    fixture.recordUndo();
     fixture.model->undo().beginUndoGrouping();
     fixture.page->incrementPublishContainingTaggedDrawableVisible(kTitle);
     fixture.model->undo().endUndoGrouping();
     EXPECT_GT(fixture.page->editVersion(), hidden);
+}
+
+TEST(RZPageModelTaggedDrawablesTest, VisibilityChangesAreReportedToTheContainersAbove)
+{
+    DocumentPage fixture;
+    const Ref<RecordingContainer> outer = RecordingContainer::make();
+    const Ref<RecordingContainer> inner = RecordingContainer::make();
+    fixture.model->append(outer);
+    outer->append(inner);
+    const Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Entry"));
+    page->stylesheet()->setHost(fixture.model.get());
+    createAllDefaultGraphicStyles(*page->stylesheet(), false);
+    inner->append(page);
+    ASSERT_TRUE(page->createAndInsertDefaultTaggedDrawableForKey(kTitle));
+
+    // Not before the page is complete.
+    page->setDidFinishLateInitialization(false);
+    page->setTaggedDrawableIsVisible(kTitle, true);
+    EXPECT_TRUE(inner->reports.isEmpty());
+
+    page->setDidFinishLateInitialization(true);
+    page->setTaggedDrawableIsVisible(kTitle, false);
+    const QStringList expected{QStringLiteral("generic-title-attributes RZVisibilityProperty Entry")};
+    EXPECT_EQ(inner->reports, expected);
+    EXPECT_EQ(outer->reports, expected);
+
+    // Nor while the page handles a drawable's own change, nor when nothing changes.
+    page->setIsHandlingDrawablePropertiesChanged(true);
+    page->setTaggedDrawableIsVisible(kTitle, true);
+    page->setIsHandlingDrawablePropertiesChanged(false);
+    page->setTaggedDrawableIsVisible(kTitle, true);
+    EXPECT_EQ(inner->reports, expected);
+}
+
+TEST(RZPageModelTaggedDrawablesTest, AKeyWhoseNewDrawableCannotBeMadeKeepsItsDrawable)
+{
+    DocumentPage fixture;
+    const Ref<RZStorageTestDrawable> bar = RZStorageTestDrawable::make();
+    pagelayouttest::bindTaggedDrawable(*fixture.page, kNavbar, *bar);
+    RZWidgetRegistry::sharedWidgetRegistry().unregisterWidgetWithIdentifier(kNavbarIdentifier);
+    const ScopedLogLevel verbose(10);
+    const testsupport::CapturedLog log;
+
+    EXPECT_EQ(fixture.make(kNavbar), nullptr);
+    EXPECT_TRUE(log.messages().join('\n').contains(
+        QStringLiteral("No navigation-bar widget is registered for the tagged drawable generic-navbar-widget-attributes")));
+    // Both maps still agree on the old drawable.
+    EXPECT_EQ(fixture.page->taggedDrawableForKey(kNavbar), bar.get());
+    EXPECT_EQ(fixture.page->taggedDrawableKeyForDrawable(*bar), kNavbar);
+}
+
+TEST(RZPageModelTaggedDrawablesTest, TheTextOfATaggedTextBox)
+{
+    DocumentPage fixture;
+    KRSStylesheet* sheet = fixture.page->stylesheet();
+    // Text is made with the stylesheet's default layout and paragraph styles.
+    KRWPLayoutStyle::registerClass();
+    KRWPParagraphStyle::registerClass();
+    KRWPParagraphStyle::ensureStylesInStylesheet(sheet, true, false);
+    KRWPLayoutStyle::ensureStylesInStylesheet(sheet, true, false);
+
+    ASSERT_TRUE(fixture.make(taggedtest::kBody));
+    KRWPStorage* text = fixture.page->taggedStorageForKey(taggedtest::kBody);
+    ASSERT_TRUE(text);
+    text->insertString(QStringLiteral("Hello there"), 0);
+    const Ref<RZStorageTestDrawable> picture = RZStorageTestDrawable::make();
+    text->insertAttachmentOrFootnote(KRDDrawableAttachment::create(picture.get()).get(), 5);
+    EXPECT_EQ(fixture.page->flattenedStringForTaggedDrawable(taggedtest::kBody), QStringLiteral("Hello there"));
+
+    // A tagged drawable without text, and a key without a drawable, have none.
+    ASSERT_TRUE(fixture.make(QStringLiteral("generic-counter-attribute")));
+    EXPECT_EQ(fixture.page->taggedStorageForKey(QStringLiteral("generic-counter-attribute")), nullptr);
+    EXPECT_TRUE(fixture.page->flattenedStringForTaggedDrawable(QStringLiteral("generic-footer-attribute")).isNull());
 }
