@@ -89,6 +89,12 @@ public:
     virtual Responder* responder() const { return nullptr; }
     /// The interface around the text went away: the controller stops being active.
     virtual void deactivateAfterUIChange() { setActive(false); }
+    /// Refreshes the ruler and inspectors at once, or marks them for a later refresh; a
+    /// controller without ruler or inspectors has nothing to refresh.
+    virtual void updateRulerAndInspectors(bool now) {}
+    /// Whether the text being dragged comes from this controller's storage; no drag without
+    /// an editing view.
+    virtual bool dragSourceIsCurrentStorage() const { return false; }
 
     // Selection.
     KRWPSelection* selection() const { return m_selection.get(); }

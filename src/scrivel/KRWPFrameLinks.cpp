@@ -47,11 +47,6 @@ KRWPFrame* KRWPFrame::tail() const
     return const_cast<KRWPFrame*>(frame);
 }
 
-Range KRWPFrame::range() const
-{
-    return m_container ? m_container->characterRange() : Range{0, 0};
-}
-
 void KRWPFrame::pSetLink(KRWPFrame* frame, bool before)
 {
     if (frame == this) {
@@ -84,21 +79,29 @@ void KRWPFrame::pRebuildChainContainers(const Ref<KRWPStorage>& storage, const R
         frames.push_back(frame);
     // Take every container off the manager it was on before this manager orders them anew.
     for (KRWPFrame* frame : frames) {
-        if (frame->m_layoutManager && frame->m_layoutManager != manager.get())
-            frame->m_layoutManager->removeContainer(frame->m_container.get());
+        if (frame->m_layoutManager && frame->m_layoutManager != manager.get()) {
+            for (const Ref<KRWPContainer>& container : frame->m_containerArray)
+                frame->m_layoutManager->removeContainer(container.get());
+        }
+        frame->m_containerArray.clear();
     }
     manager->removeAllContainers();
-    std::uint32_t index = 0;
     for (KRWPFrame* frame : frames) {
-        KRWPContainer* container = frame->m_container.get();
-        container->setContainerIndex(index++);
-        container->setLayoutManager(manager.get());
-        container->setCharacterRange({0, 0});
-        manager->addContainer(container);
         frame->m_layoutManager = manager.get();
         frame->m_ownedLayoutManager = manager;
         frame->m_ownedStorage = storage;
+        frame->privateSetUpContainers();
     }
+    first->pBecomeChainDelegate();
+}
+
+void KRWPFrame::pRecreateChainContainers()
+{
+    // A frame placed on a layout manager it does not share leaves that manager's list alone.
+    if (!m_layoutManager || !m_ownedLayoutManager)
+        return;
+    pRebuildChainContainers(m_ownedStorage ? m_ownedStorage : Ref<KRWPStorage>::retain(storage()),
+                            m_ownedLayoutManager ? m_ownedLayoutManager : Ref<KRWPLayoutManager>::retain(m_layoutManager));
 }
 
 void KRWPFrame::pGiveChainNewStorage(KRWPFrame* chainHead, KRWPStorage* given)
@@ -120,8 +123,10 @@ void KRWPFrame::pGiveChainNewStorage(KRWPFrame* chainHead, KRWPStorage* given)
     for (KRWPFrame* frame = chainHead; frame; frame = frame->m_nextLink)
         frame->m_layoutManager = nullptr;
     if (m_ownedLayoutManager) {
-        for (KRWPFrame* frame = chainHead; frame; frame = frame->m_nextLink)
-            m_ownedLayoutManager->removeContainer(frame->m_container.get());
+        for (KRWPFrame* frame = chainHead; frame; frame = frame->m_nextLink) {
+            for (const Ref<KRWPContainer>& container : frame->m_containerArray)
+                m_ownedLayoutManager->removeContainer(container.get());
+        }
     }
     chainHead->pRebuildChainContainers(text, KRWPLayoutManager::make(text.get()));
     if (current && current != text.get())
@@ -294,9 +299,10 @@ bool KRWPFrame::layoutAllLinkedFramesWithFlags(std::uint32_t flags)
     if (!first || first->m_layoutDisabled || !first->m_layoutManager)
         return false;
     KRWPStorage* text = first->storage();
-    for (KRWPFrame* frame = first; frame; frame = frame->m_nextLink)
-        frame->m_container->setFrameBounds(Rect::make({0, 0}, frame->m_size));
-    for (KRWPFrame* frame = first; frame; frame = frame->m_nextLink) {
+    if (flags & 0x200)
+        first->pRecreateChainContainers();
+    // The layout manager tells the head, its delegate; the frames after it are told here.
+    for (KRWPFrame* frame = first->m_nextLink; frame; frame = frame->m_nextLink) {
         if (frame->m_delegate)
             frame->m_delegate->frameWillLayoutText(*frame);
     }
@@ -304,8 +310,5 @@ bool KRWPFrame::layoutAllLinkedFramesWithFlags(std::uint32_t flags)
         first->m_layoutManager->layoutRange({0, text->length()}, 0, flags);
     for (KRWPFrame* frame = first; frame; frame = frame->m_nextLink)
         frame->m_laidOut = true;
-    // The head's owner tells the owners after it.
-    if (first->m_delegate)
-        first->m_delegate->frameDidLayoutText(*first);
     return true;
 }

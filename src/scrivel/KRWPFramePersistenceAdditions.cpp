@@ -109,8 +109,10 @@ Ref<Object> KRWPFrame::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNo
     m_ownedStorage = text;
     m_ownedLayoutManager = KRWPLayoutManager::make(text.get());
     m_layoutManager = m_ownedLayoutManager.get();
-    m_ownedLayoutManager->addContainer(m_container.get());
-    m_layoutStyle = Ref<KRWPLayoutStyle>::retain(layout);
+    pTakeLayoutStyle(layout);
+    pBecomeChainDelegate();
+    privateSetUpContainers();
+    setAutoSizeFlags(3);
     m_layoutDisabled = true;
     return Ref<Object>::retain(this);
 }

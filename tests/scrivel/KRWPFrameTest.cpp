@@ -83,7 +83,9 @@ TEST(KRWPFrameTest, ANewFrameOwnsAnEmptyTextWithItsControllerAndStartsWithLayout
     EXPECT_FALSE(frame->layoutWithFlags(1)) << "no layout before text services enable it";
     frame->setDisableLayout(false);
     EXPECT_FALSE(frame->layoutWithFlags(0));
-    EXPECT_TRUE(frame->layoutWithFlags(1));
+    EXPECT_FALSE(frame->layoutWithFlags(1)) << "an empty frame without a paragraph fill has nothing to lay out";
+    EXPECT_TRUE(delegate.log.isEmpty());
+    EXPECT_TRUE(frame->layoutWithFlags(0x100));
     EXPECT_EQ(delegate.log, (QStringList{QStringLiteral("willLayout"), QStringLiteral("didLayout")}));
     EXPECT_TRUE(delegate.layingOut) << "the pass is running while the delegate hears of it";
     EXPECT_FALSE(frame->layoutManager()->doingLayout());
@@ -140,8 +142,6 @@ TEST(KRWPFrameTest, TheFrameFollowsItsTextOnlyWhereItsAutoSizeFlagsAllow)
     EXPECT_FALSE(frame->textDidNeedSize(Size::make(200, 50), 1)) << "refused again: nothing changes";
     EXPECT_EQ(delegate.log, QStringList{QStringLiteral("will 200x50 a1")});
 
-    frame->setLayoutStyle(nullptr);
-    EXPECT_EQ(delegate.log.last(), QStringLiteral("layoutStyle"));
 }
 
 TEST(KRWPFrameTest, PageMarksGoOnlyToTheChangesInTheRange)

@@ -355,11 +355,13 @@ TEST(KRDShapeInfoTextTest, TwoColumnsSwitchAutoSizeOffAndLayoutNeedsServices)
     shape->setStorage(&storage);
     shape->setCanAutoSize(true);
     storage.undo->removeAllActions();
-    EXPECT_EQ(shape->textFrame()->autoSizeFlags(), 15u);
+    EXPECT_EQ(shape->textFrame()->autoSizeFlags(), 0u) << "a frame with columns does not size itself";
     shape->layoutTextForRewrap();
     EXPECT_TRUE(shape->canAutoSize()) << "no layout without text services";
 
     shape->textFrame()->setDisableLayout(false);
+    // An empty frame has nothing to lay out.
+    shape->textFrame()->storage()->insertString(QStringLiteral("Two columns"), 0);
     shape->layoutTextForRewrap();
     EXPECT_FALSE(shape->canAutoSize());
     EXPECT_EQ(shape->textFrame()->autoSizeFlags(), 0u);
