@@ -250,7 +250,11 @@ std::uint32_t KRWPFrame::startCharIndex() const
 Range KRWPFrame::rangeIncludingTextPastLastFrame() const
 {
     Range result = range();
+    // A frame followed by another, by link or in its layout manager, shows only its own text.
     if (m_nextLink)
+        return result;
+    const KRWPContainer* last = m_containerArray.empty() ? nullptr : m_containerArray.back().get();
+    if (last && m_layoutManager && m_layoutManager->lastContainer() && m_layoutManager->lastContainer() != last)
         return result;
     // Text that fits in no frame counts as the last frame's.
     if (const KRWPStorage* text = storage()) {

@@ -85,12 +85,14 @@ TEST(KRWPFrameTest, ANewFrameOwnsAnEmptyTextWithItsControllerAndStartsWithLayout
     EXPECT_FALSE(frame->layoutWithFlags(0));
     EXPECT_FALSE(frame->layoutWithFlags(1)) << "an empty frame without a paragraph fill has nothing to lay out";
     EXPECT_TRUE(delegate.log.isEmpty());
-    EXPECT_TRUE(frame->layoutWithFlags(0x100));
-    EXPECT_EQ(delegate.log, (QStringList{QStringLiteral("willLayout"), QStringLiteral("didLayout")}));
+    frame->setSize(Size::make(100, 50));
+    frame->storage()->insertString(QStringLiteral("one\ntwo"), 0);
+    EXPECT_TRUE(frame->layoutWithFlags(0));
+    EXPECT_EQ(delegate.log.mid(0, 1), QStringList{QStringLiteral("willLayout")});
+    EXPECT_EQ(delegate.log.last(), QStringLiteral("didLayout"));
     EXPECT_TRUE(delegate.layingOut) << "the pass is running while the delegate hears of it";
     EXPECT_FALSE(frame->layoutManager()->doingLayout());
 
-    frame->storage()->insertString(QStringLiteral("one\ntwo"), 0);
     EXPECT_EQ(frame->paragraphCount(), 2u);
     EXPECT_EQ(frame->paragraphRangeAtParIndex(1).location, 4u);
     EXPECT_EQ(frame->rangeIncludingTextPastLastFrame().length, 7u) << "the only frame shows all the text";

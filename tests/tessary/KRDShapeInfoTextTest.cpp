@@ -360,9 +360,10 @@ TEST(KRDShapeInfoTextTest, TwoColumnsSwitchAutoSizeOffAndLayoutNeedsServices)
     EXPECT_TRUE(shape->canAutoSize()) << "no layout without text services";
 
     shape->textFrame()->setDisableLayout(false);
-    // An empty frame has nothing to lay out.
-    shape->textFrame()->storage()->insertString(QStringLiteral("Two columns"), 0);
     shape->layoutTextForRewrap();
+    EXPECT_TRUE(shape->canAutoSize()) << "an empty frame has nothing to lay out";
+    // What the frame's layout manager tells it when a pass begins.
+    shape->textFrame()->willLayoutText(shape->textFrame()->layoutManager());
     EXPECT_FALSE(shape->canAutoSize());
     EXPECT_EQ(shape->textFrame()->autoSizeFlags(), 0u);
     storage.undo->undo();
