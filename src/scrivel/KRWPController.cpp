@@ -51,6 +51,13 @@ KRWPController::~KRWPController()
     // The managers must not reach back into a controller that is gone.
     for (KRWPLayoutManager* manager : m_layoutManagers)
         manager->mListedByController = false;
+    // A manager that outlives its controller (held by a frame) no longer reaches its text.
+    for (const Ref<KRWPLayoutManager>& manager : m_ownedLayoutManagers) {
+        if (manager->mController == this) {
+            manager->mStorage = nullptr;
+            manager->mController = nullptr;
+        }
+    }
     if (m_undoController)
         m_undoController->controllerWillGo();
 }
@@ -273,6 +280,15 @@ void KRWPController::endEditingWithFlags(std::uint32_t flags)
             manager->layoutRange(range, delta, flags);
     }
     m_flags &= ~std::uint32_t(LayingOutBody | ContainerResized);
+}
+
+KRWPLayoutManager* KRWPController::addLayoutManagerWithPageController(Object* pageController)
+{
+    Ref<KRWPLayoutManager> manager = KRWPLayoutManager::create(this);
+    manager->mStorage = m_storage;
+    m_ownedLayoutManagers.push_back(manager);
+    addLayoutManager(manager.get());
+    return manager.get();
 }
 
 void KRWPController::addLayoutManager(KRWPLayoutManager* layoutManager)

@@ -206,6 +206,10 @@ public:
     {
         return m_layoutManagers.empty() ? nullptr : m_layoutManagers.front();
     }
+    /// A new layout manager of the controller's text, owned by the controller and appended to its
+    /// list. There are no page controllers for text outside the body, so the argument is kept
+    /// for the body's paged layout only.
+    KRWPLayoutManager* addLayoutManagerWithPageController(Object* pageController);
     /// Adds the manager once; a manager going away removes itself.
     void addLayoutManager(KRWPLayoutManager* layoutManager);
     void removeLayoutManager(KRWPLayoutManager* layoutManager);
@@ -244,4 +248,5 @@ private:
     std::int32_t m_editDelta = 0;
     Ref<MutableDictionary> m_settings;
     std::vector<KRWPLayoutManager*> m_layoutManagers;
+    std::vector<Ref<KRWPLayoutManager>> m_ownedLayoutManagers;
 };

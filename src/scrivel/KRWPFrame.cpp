@@ -80,7 +80,7 @@ Ref<KRWPFrame> KRWPFrame::create(KRWPLayoutStyle* layoutStyle, KRSStyle* paragra
         layoutStyle = dynamic_cast<KRWPLayoutStyle*>(stylesheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()));
     Ref<KRWPStorage> storage = KRWPStorage::create(stylesheet, storageKind);
     KRWPController::create(storage.get());
-    Ref<KRWPLayoutManager> manager = KRWPLayoutManager::make(storage.get());
+    const Ref<KRWPLayoutManager> manager = pCreateLayoutManager(storage.get());
     Ref<KRWPFrame> frame = Ref<KRWPFrame>::adopt(new KRWPFrame);
     frame->m_ownedStorage = storage;
     frame->m_ownedLayoutManager = manager;
@@ -101,6 +101,15 @@ Ref<KRWPFrame> KRWPFrame::createWithStylesheet(KRSStylesheet* stylesheet)
         : nullptr;
     Ref<KRWPFrame> frame = create(layoutStyle, nullptr, KRWPStorageKindTextBox);
     return frame;
+}
+
+Ref<KRWPLayoutManager> KRWPFrame::pCreateLayoutManager(KRWPStorage* storage)
+{
+    KRWPController* editor = storage ? storage->controller() : nullptr;
+    KRU_CASSERT(editor, "No controller");
+    if (!editor)
+        return KRWPLayoutManager::make(storage);
+    return Ref<KRWPLayoutManager>::retain(editor->addLayoutManagerWithPageController(nullptr));
 }
 
 void KRWPFrame::pTakeLayoutStyle(KRWPLayoutStyle* layoutStyle)

@@ -358,6 +358,9 @@ protected:
     ~KRWPFrame() override;
 
 private:
+    /// A new layout manager from the storage's controller, which owns it; the frames of a chain
+    /// hold it too, so that it outlives a storage they let go of.
+    static Ref<KRWPLayoutManager> pCreateLayoutManager(KRWPStorage* storage);
     /// Holds the style, counting its use while the frame has it.
     void pTakeLayoutStyle(KRWPLayoutStyle* layoutStyle);
     /// The chain head becomes the delegate of the layout manager and of the controller.

@@ -128,7 +128,7 @@ void KRWPFrame::pGiveChainNewStorage(KRWPFrame* chainHead, KRWPStorage* given)
                 m_ownedLayoutManager->removeContainer(container.get());
         }
     }
-    chainHead->pRebuildChainContainers(text, KRWPLayoutManager::make(text.get()));
+    chainHead->pRebuildChainContainers(text, pCreateLayoutManager(text.get()));
     if (current && current != text.get())
         pMoveTextBetweenDocuments(text.get(), nullptr, current->document());
 }
