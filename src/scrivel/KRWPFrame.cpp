@@ -8,9 +8,15 @@
 #include "KRWPLayoutStyle.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
+#include "KRWPAttributeTableTypes.h"
+#include "KRWPStylesheetAdditions.h"
+#include "KRWPUndoController.h"
 
 #include "KRSStyle.h"
 #include "KRSStylesheet.h"
+#include "KRUMutableRetainedPointerSet.h"
+#include "KRUPointerKeyDictionary.h"
+#include "KRUUndoManager.h"
 #include "KRUAssert.h"
 #include "KRURangeFunctions.h"
 #include "KRULog.h"
@@ -23,6 +29,21 @@
 #include <vector>
 
 TV_DEFINE_CLASS(KRWPFrame, Object)
+
+namespace {
+
+[[maybe_unused]] const bool gFrameMethodsInstalled = [] {
+    // Undo plays a layout style change back through its selector.
+    KRWPFrame::staticClass().addMethod(Selector("undoableSetLayoutStyle:"),
+                                       [](Object& frame, const Arguments& arguments) -> Ref<Object> {
+                                           static_cast<KRWPFrame&>(frame).undoableSetLayoutStyle(
+                                               arguments.empty() ? nullptr : objectCast<KRWPLayoutStyle>(arguments[0]).get());
+                                           return nullptr;
+                                       });
+    return true;
+}();
+
+} // namespace
 
 KRWPFrame::KRWPFrame() = default;
 
@@ -65,9 +86,14 @@ Ref<KRWPFrame> KRWPFrame::make(KRWPLayoutManager* layoutManager, KRWPLayoutStyle
 
 Ref<KRWPFrame> KRWPFrame::create(KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle, int storageKind)
 {
-    KRSStylesheet* stylesheet = layoutStyle ? layoutStyle->stylesheet() : nullptr;
-    if (!stylesheet && paragraphStyle)
-        stylesheet = paragraphStyle->stylesheet();
+    KRSStylesheet* stylesheet = paragraphStyle ? paragraphStyle->stylesheet() : nullptr;
+    // Text and layout must come from one stylesheet.
+    if (stylesheet && layoutStyle && layoutStyle->stylesheet() != stylesheet) {
+        KRULog(1, "KRWPFrame init with bad stylesheet");
+        return nullptr;
+    }
+    if (!stylesheet && layoutStyle)
+        stylesheet = layoutStyle->stylesheet();
     // Text needs a stylesheet; without one the frame has none to show.
     if (!stylesheet) {
         Ref<KRWPFrame> bare = make(nullptr, layoutStyle);
@@ -78,7 +104,11 @@ Ref<KRWPFrame> KRWPFrame::create(KRWPLayoutStyle* layoutStyle, KRSStyle* paragra
     }
     if (!layoutStyle)
         layoutStyle = dynamic_cast<KRWPLayoutStyle*>(stylesheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()));
+    KRU_CASSERT(storageKind >= KRWPStorageKindTextBox && storageKind <= KRWPStorageKindCell,
+                "Bad storage kind for KRWPFrame");
     Ref<KRWPStorage> storage = KRWPStorage::create(stylesheet, storageKind);
+    if (paragraphStyle)
+        storage->addObject(paragraphStyle, kParagraphTable, {0, std::min<std::uint32_t>(1, storage->totalLength())});
     KRWPController::create(storage.get());
     const Ref<KRWPLayoutManager> manager = pCreateLayoutManager(storage.get());
     Ref<KRWPFrame> frame = Ref<KRWPFrame>::adopt(new KRWPFrame);
@@ -94,12 +124,51 @@ Ref<KRWPFrame> KRWPFrame::create(KRWPLayoutStyle* layoutStyle, KRSStyle* paragra
     return frame;
 }
 
-Ref<KRWPFrame> KRWPFrame::createWithStylesheet(KRSStylesheet* stylesheet)
+Ref<KRWPFrame> KRWPFrame::createWithStylesheet(KRSStylesheet* stylesheet, int storageKind)
 {
+    if (!stylesheet) {
+        KRULog(1, "KRWPFrame init with nil stylesheet");
+        return nullptr;
+    }
+    KRWPLayoutStyle* layoutStyle
+        = dynamic_cast<KRWPLayoutStyle*>(stylesheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()));
+    if (!layoutStyle)
+        return nullptr;
+    return create(layoutStyle, nullptr, storageKind);
+}
+
+Ref<KRWPFrame> KRWPFrame::createWithStorage(KRWPStorage* storage, KRWPLayoutManager* layoutManager)
+{
+    if (!storage)
+        return nullptr;
+    if (!storage->controller())
+        KRWPController::create(storage);
+    KRSStylesheet* stylesheet = storage->stylesheet();
     KRWPLayoutStyle* layoutStyle = stylesheet
         ? dynamic_cast<KRWPLayoutStyle*>(stylesheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()))
         : nullptr;
-    Ref<KRWPFrame> frame = create(layoutStyle, nullptr, KRWPStorageKindTextBox);
+    Ref<KRWPFrame> frame = Ref<KRWPFrame>::adopt(new KRWPFrame);
+    frame->m_ownedStorage = Ref<KRWPStorage>::retain(storage);
+    // A layout manager that already shows text takes the new frame after its last one.
+    KRWPFrame* previous = nullptr;
+    if (layoutManager) {
+        frame->m_ownedLayoutManager = Ref<KRWPLayoutManager>::retain(layoutManager);
+        if (KRWPContainer* last = layoutManager->lastContainer())
+            previous = last->wpFrame();
+    } else {
+        frame->m_ownedLayoutManager = pCreateLayoutManager(storage);
+    }
+    frame->m_layoutManager = frame->m_ownedLayoutManager.get();
+    if (previous && previous != frame.get() && !previous->m_nextLink) {
+        previous->m_nextLink = frame.get();
+        frame->m_previousLink = previous;
+        frame->m_isLinkable = true;
+        previous->m_isLinkable = true;
+    }
+    frame->pTakeLayoutStyle(layoutStyle);
+    frame->pBecomeChainDelegate();
+    frame->privateSetUpContainers();
+    frame->setAutoSizeFlags(3);
     return frame;
 }
 
@@ -451,8 +520,50 @@ void KRWPFrame::wasRemovedFromDocument(Object* document)
 
 void KRWPFrame::adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap)
 {
-    if (KRWPStorage* text = storage())
-        text->adoptStylesheet(stylesheet, styleMap);
+    if (!styleMap) {
+        KRU_FAIL("-[KRWPFrame adoptStylesheet:styleMap:] requires a valid styleMap");
+        return;
+    }
+    // The chain shares one storage, which adopts once, through its first frame.
+    if (!m_previousLink) {
+        if (KRWPStorage* text = storage())
+            text->adoptStylesheet(stylesheet, styleMap);
+    }
+    if (m_layoutStyle)
+        setLayoutStyle(objectCast<KRWPLayoutStyle>(styleMap->objectForKey(m_layoutStyle.get())).get());
+}
+
+Ref<KRUPointerKeyDictionary> KRWPFrame::mapFrameTextStyles(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* map)
+{
+    if (!stylesheet)
+        return map ? Ref<KRUPointerKeyDictionary>::retain(map) : KRUPointerKeyDictionary::make();
+    Ref<KRUMutableRetainedPointerSet> styles = KRUMutableRetainedPointerSet::make();
+    if (KRWPLayoutStyle* style = pLayoutStyleInForce())
+        styles->addObject(Ref<Object>::retain(style));
+    Ref<KRUPointerKeyDictionary> mapped = KRWPMapStylesFromSet(*stylesheet, *styles, map, KRWPStyleMapVariation);
+    KRWPStorage* text = storage();
+    return text ? text->mapStorageTextStyles(stylesheet, mapped.get()) : mapped;
+}
+
+void KRWPFrame::undoableSetLayoutStyle(KRWPLayoutStyle* layoutStyle)
+{
+    if (!layoutStyle || layoutStyle == m_layoutStyle.get())
+        return;
+    pWillUndoRedo();
+    KRWPController* editor = controller();
+    KRWPUndoController* undo = editor ? editor->undoController() : nullptr;
+    if (KRUUndoManager* manager = undo ? undo->undoManager() : nullptr)
+        manager->registerUndo(this, Selector("undoableSetLayoutStyle:"), Ref<Object>(m_layoutStyle));
+    if (m_delegate)
+        m_delegate->frameNeedsDisplayInRect(*this, Rect::make({0, 0}, m_size), nullptr);
+    if (editor)
+        editor->beginEditing();
+    setLayoutStyle(layoutStyle);
+    if (editor) {
+        editor->addToEditRange(range());
+        editor->endEditing();
+    }
+    pDidUndoRedo();
 }
 
 void KRWPFrame::downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version)

@@ -61,8 +61,12 @@ public:
     /// controller and its own layout manager (no text without a stylesheet). Layout starts
     /// disabled.
     static Ref<KRWPFrame> create(KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle, int storageKind);
-    /// The same with the stylesheet's default layout style for a text box's storage.
-    static Ref<KRWPFrame> createWithStylesheet(KRSStylesheet* stylesheet);
+    /// The same with the stylesheet's default layout style; none, after a log, without a
+    /// stylesheet.
+    static Ref<KRWPFrame> createWithStylesheet(KRSStylesheet* stylesheet, int storageKind = 3);
+    /// A frame showing the storage through the layout manager, after the frame of its last
+    /// container, which it is linked to; through a new layout manager without one.
+    static Ref<KRWPFrame> createWithStorage(KRWPStorage* storage, KRWPLayoutManager* layoutManager = nullptr);
 
     /// The first column's container; none without containers.
     KRWPContainer* container() const { return m_containerArray.empty() ? nullptr : m_containerArray.front().get(); }
@@ -342,7 +346,13 @@ public:
     void wasAddedToDocument(Object* document, Object* context) override;
     void willBeRemovedFromDocument(Object* document) override;
     void wasRemovedFromDocument(Object* document) override;
+    /// The storage adopts the stylesheet once per chain, through the first frame; the layout
+    /// style becomes the map's entry for it.
     void adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap);
+    /// Maps the layout style in force and the text's styles into the stylesheet.
+    Ref<KRUPointerKeyDictionary> mapFrameTextStyles(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* map);
+    /// Sets the style as one undoable edit of the text; nothing for none or the same style.
+    void undoableSetLayoutStyle(KRWPLayoutStyle* layoutStyle);
     void downgradePreprocessForArchiver(KRAXMLArchiver& archiver, KRAVersion version);
 
     // The archive: a frame writes into its owner's element, the "layoutstyle" attribute (for
