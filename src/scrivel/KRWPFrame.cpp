@@ -8,6 +8,7 @@
 #include "KRWPLayoutStyle.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
+#include "KRWPAddedToDocumentContext_Linking.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPStylesheetAdditions.h"
 #include "KRWPUndoController.h"
@@ -70,6 +71,7 @@ KRWPFrame::~KRWPFrame()
     }
     if (m_layoutStyle)
         m_layoutStyle->decrementUsageCount();
+    pHoldStorage(nullptr);
 }
 
 Ref<KRWPFrame> KRWPFrame::make(KRWPLayoutManager* layoutManager, KRWPLayoutStyle* layoutStyle)
@@ -112,7 +114,7 @@ Ref<KRWPFrame> KRWPFrame::create(KRWPLayoutStyle* layoutStyle, KRSStyle* paragra
     KRWPController::create(storage.get());
     const Ref<KRWPLayoutManager> manager = pCreateLayoutManager(storage.get());
     Ref<KRWPFrame> frame = Ref<KRWPFrame>::adopt(new KRWPFrame);
-    frame->m_ownedStorage = storage;
+    frame->pHoldStorage(storage.get());
     frame->m_ownedLayoutManager = manager;
     frame->m_layoutManager = manager.get();
     frame->m_paragraphStyle = Ref<KRSStyle>::retain(paragraphStyle);
@@ -148,7 +150,7 @@ Ref<KRWPFrame> KRWPFrame::createWithStorage(KRWPStorage* storage, KRWPLayoutMana
         ? dynamic_cast<KRWPLayoutStyle*>(stylesheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()))
         : nullptr;
     Ref<KRWPFrame> frame = Ref<KRWPFrame>::adopt(new KRWPFrame);
-    frame->m_ownedStorage = Ref<KRWPStorage>::retain(storage);
+    frame->pHoldStorage(storage);
     // A layout manager that already shows text takes the new frame after its last one.
     KRWPFrame* previous = nullptr;
     if (layoutManager) {
@@ -179,6 +181,65 @@ Ref<KRWPLayoutManager> KRWPFrame::pCreateLayoutManager(KRWPStorage* storage)
     if (!editor)
         return KRWPLayoutManager::make(storage);
     return Ref<KRWPLayoutManager>::retain(editor->addLayoutManagerWithPageController(nullptr));
+}
+
+void KRWPFrame::pHoldStorage(KRWPStorage* storage)
+{
+    if (storage == m_ownedStorage.get())
+        return;
+    const Ref<KRWPStorage> old = m_ownedStorage;
+    m_ownedStorage = Ref<KRWPStorage>::retain(storage);
+    if (m_ownedStorage)
+        m_ownedStorage->incrementFrameCount();
+    if (old)
+        old->decrementFrameCount();
+}
+
+void KRWPFrame::privateSetStorage(KRWPStorage* storage, bool forUIElement, bool withBackgroundTasks,
+                                  KRUTextServices* services)
+{
+    if (!storage)
+        return;
+    const Ref<KRWPStorage> old = m_ownedStorage;
+    Object* document = old ? old->document() : nullptr;
+    if (storage != old.get()) {
+        if (document && old->frameCount() == 1)
+            old->willBeRemovedFromDocument(document);
+        if (document && storage->frameCount() == 0 && !m_ownsStorageForRemoval)
+            storage->willBeAddedToDocument(document, KRWPAddedToDocumentContext_Linking::linkingContext().get());
+        pHoldStorage(storage);
+        if (document && old->frameCount() == 0)
+            old->wasRemovedFromDocument(document);
+    }
+    if (!storage->controller()) {
+        const Ref<KRWPController> made = KRWPController::create(storage);
+        made->setIsUIElement(forUIElement);
+    }
+    if (services)
+        storage->controller()->setServices(services);
+    if (document && storage->frameCount() == 1 && !m_ownsStorageForAdding)
+        storage->wasAddedToDocument(document, KRWPAddedToDocumentContext_Linking::linkingContext().get());
+    KRWPController* editor = storage->controller();
+    if (editor->layoutManagers().empty() || editor->firstLayoutManager() == m_layoutManager) {
+        KRWPFrame* chainHead = head();
+        editor->setDelegate(chainHead ? chainHead : this);
+    }
+}
+
+void KRWPFrame::setStorage(KRWPStorage* storage, KRUTextServices* services)
+{
+    if (!storage)
+        return;
+    KRWPLayoutManager* oldManager = m_layoutManager;
+    privateSetStorage(storage, false, false, services);
+    KRWPController* editor = storage->controller();
+    Ref<KRWPLayoutManager> manager = Ref<KRWPLayoutManager>::retain(editor->firstLayoutManager());
+    if (!manager)
+        manager = pCreateLayoutManager(storage);
+    m_layoutManager = manager.get();
+    pRebuildChainContainers(m_ownedStorage, manager);
+    if (oldManager != m_layoutManager && oldManager && oldManager->delegate() == this)
+        oldManager->setDelegate(nullptr);
 }
 
 void KRWPFrame::pTakeLayoutStyle(KRWPLayoutStyle* layoutStyle)
@@ -481,6 +542,8 @@ void KRWPFrame::willBeAddedToDocument(Object* document, Object* context)
         return;
     m_ownsStorageForAdding = true;
     text->willBeAddedToDocument(document, context);
+    // Styles in a document count their users.
+    text->setDoesTrackUsageCounts(true);
 }
 
 void KRWPFrame::wasAddedToDocument(Object* document, Object* context)
@@ -514,8 +577,10 @@ void KRWPFrame::wasRemovedFromDocument(Object* document)
     if (!m_ownsStorageForRemoval)
         return;
     m_ownsStorageForRemoval = false;
-    if (KRWPStorage* text = storage())
+    if (KRWPStorage* text = storage()) {
         text->wasRemovedFromDocument(document);
+        text->setDoesTrackUsageCounts(false);
+    }
 }
 
 void KRWPFrame::adoptStylesheet(KRSStylesheet* stylesheet, KRUPointerKeyDictionary* styleMap)

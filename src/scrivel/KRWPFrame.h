@@ -28,6 +28,7 @@ class KRWPBaseSelection;
 class KRSStyle;
 class KRSStylesheet;
 class KRUPointerKeyDictionary;
+class KRUTextServices;
 class KRWPContainer;
 class KRWPController;
 class KRWPFrameDelegate;
@@ -79,6 +80,9 @@ public:
     KRWPStorage* storage() const;
     /// The storage's editing controller; none without a storage.
     KRWPController* controller() const;
+    /// The frame and its chain show the storage (with the services given to its controller)
+    /// through its controller's first layout manager.
+    void setStorage(KRWPStorage* storage, KRUTextServices* services = nullptr);
     /// Tells the delegate of the change.
     void setLayoutStyle(KRWPLayoutStyle* layoutStyle);
     /// The paragraph style new text starts with.
@@ -371,6 +375,13 @@ private:
     /// A new layout manager from the storage's controller, which owns it; the frames of a chain
     /// hold it too, so that it outlives a storage they let go of.
     static Ref<KRWPLayoutManager> pCreateLayoutManager(KRWPStorage* storage);
+    /// Holds the storage, counted among the storage's frames.
+    void pHoldStorage(KRWPStorage* storage);
+    /// Attaches the storage: the old one leaves the document when this was its last frame, the
+    /// new one joins it when this is its first, it gets a controller when it has none, and the
+    /// chain head becomes the controller's delegate.
+    void privateSetStorage(KRWPStorage* storage, bool forUIElement, bool withBackgroundTasks,
+                           KRUTextServices* services);
     /// Holds the style, counting its use while the frame has it.
     void pTakeLayoutStyle(KRWPLayoutStyle* layoutStyle);
     /// The chain head becomes the delegate of the layout manager and of the controller.

@@ -89,7 +89,7 @@ void KRWPFrame::pRebuildChainContainers(const Ref<KRWPStorage>& storage, const R
     for (KRWPFrame* frame : frames) {
         frame->m_layoutManager = manager.get();
         frame->m_ownedLayoutManager = manager;
-        frame->m_ownedStorage = storage;
+        frame->pHoldStorage(storage.get());
         frame->privateSetUpContainers();
     }
     first->pBecomeChainDelegate();

@@ -106,7 +106,7 @@ Ref<Object> KRWPFrame::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNo
 
     if (!text->controller())
         KRWPController::create(text.get());
-    m_ownedStorage = text;
+    pHoldStorage(text.get());
     m_ownedLayoutManager = pCreateLayoutManager(text.get());
     m_layoutManager = m_ownedLayoutManager.get();
     pTakeLayoutStyle(layout);

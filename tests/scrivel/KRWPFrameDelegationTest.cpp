@@ -1,5 +1,6 @@
 #include "KRWPFrame.h"
 
+#include "ScrivelLayoutFixture.h"
 #include "ScrivelTestSupport.h"
 
 #include "KRWPController.h"
@@ -13,6 +14,8 @@
 #include "NotificationCenter.h"
 #include "NotificationToken.h"
 #include "UserDefaults.h"
+
+#include "TextLayoutFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +167,13 @@ TEST_F(KRWPFrameDelegationTest, QuestionsTheDelegateDoesNotAnswerGetTheirDefault
 
 TEST_F(KRWPFrameDelegationTest, BeginningAndEndingEditingTellTheDelegateAndPostTheirNotifications)
 {
+    testsupport::pinTextLayoutFonts();
+    auto* layout = objectCast<KRWPLayoutStyle>(sheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()));
+    frame = KRWPFrame::create(layout,
+                              makeFontParagraphStyle(sheet.get(), QStringLiteral("body"), QStringLiteral("DejaVuSans"), 12),
+                              KRWPStorageKindTextBox);
+    ASSERT_TRUE(frame);
+    frame->setSize(Size::make(100, 40));
     LockDelegate delegate;
     frame->setDelegate(&delegate);
     frame->setDisableLayout(false);

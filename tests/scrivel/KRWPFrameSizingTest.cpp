@@ -1,5 +1,6 @@
 #include "KRWPFrame.h"
 
+#include "ScrivelLayoutFixture.h"
 #include "ScrivelTestSupport.h"
 
 #include "KRWPColumns.h"
@@ -19,6 +20,8 @@
 
 #include "MutableDictionary.h"
 #include "Number.h"
+
+#include "TextLayoutFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -198,9 +201,12 @@ TEST_F(KRWPFrameSizingTest, ABottomAlignedCellGrowsWithoutLayoutByMovingItsLines
         KRWPLayoutStyle* style;
         float moved;
     } cases[] = {{bottom, 30}, {middle, 15}};
+    testsupport::pinTextLayoutFonts();
+    KRWPParagraphStyle* body = makeFontParagraphStyle(sheet.get(), QStringLiteral("body"), QStringLiteral("DejaVuSans"), 12);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.moved);
-        Ref<KRWPFrame> cell = KRWPFrame::create(c.style, nullptr, KRWPStorageKindCell);
+        Ref<KRWPFrame> cell = KRWPFrame::create(c.style, body, KRWPStorageKindCell);
+        ASSERT_TRUE(cell);
         cell->storage()->insertString(QStringLiteral("Cell text"), 0);
         // With text services the containers keep their lines when the size changes.
         cell->controller()->setServices(&services);

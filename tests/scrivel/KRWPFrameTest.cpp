@@ -1,6 +1,7 @@
 #include "KRWPFrame.h"
 
 #include "ScrivelArchiveSupport.h"
+#include "ScrivelLayoutFixture.h"
 #include "ScrivelTestSupport.h"
 
 #include "KRWPChange.h"
@@ -14,11 +15,15 @@
 
 #include "KRSStylesheet.h"
 
+#include "Dictionary.h"
+#include "String.h"
+
 #include "KRYSession.h"
 
 #include "CalendarDate.h"
 
 #include "TestSupport.h"
+#include "TextLayoutFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -85,8 +90,11 @@ TEST(KRWPFrameTest, ANewFrameOwnsAnEmptyTextWithItsControllerAndStartsWithLayout
     EXPECT_FALSE(frame->layoutWithFlags(0));
     EXPECT_FALSE(frame->layoutWithFlags(1)) << "an empty frame without a paragraph fill has nothing to lay out";
     EXPECT_TRUE(delegate.log.isEmpty());
+    testsupport::pinTextLayoutFonts();
     frame->setSize(Size::make(100, 50));
     frame->storage()->insertString(QStringLiteral("one\ntwo"), 0);
+    frame->storage()->addObject(makeFontParagraphStyle(sheet.get(), QStringLiteral("body"), QStringLiteral("DejaVuSans"), 12),
+                                kParagraphTable, {0, frame->storage()->totalLength()});
     EXPECT_TRUE(frame->layoutWithFlags(0));
     EXPECT_EQ(delegate.log.mid(0, 1), QStringList{QStringLiteral("willLayout")});
     EXPECT_EQ(delegate.log.last(), QStringLiteral("didLayout"));
@@ -197,4 +205,129 @@ TEST(KRWPFrameTest, AFrameWritesItsLayoutStyleAndTextIntoItsOwnersElement)
     EXPECT_TRUE(log.messages().join('\n').contains(QStringLiteral("Unable to find layout style \"no-such-style\"")))
         << log.messages().join('\n').toStdString();
 
+}
+
+TEST(KRWPFrameTest, EveryInitializerButTheBareOneGrowsAndShrinksItsHeight)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPFrame> made = frameTestFrame(sheet.get());
+    struct Case {
+        const char* name;
+        Ref<KRWPFrame> frame;
+        std::uint32_t flags;
+    };
+    const Case cases[] = {
+        {"bare", KRWPFrame::make(), 0},
+        {"with a stylesheet", KRWPFrame::createWithStylesheet(sheet.get()), 3},
+        {"with a cell's stylesheet", KRWPFrame::createWithStylesheet(sheet.get(), KRWPStorageKindCell), 3},
+        {"with a storage", KRWPFrame::createWithStorage(made->storage()), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.frame);
+        EXPECT_EQ(c.frame->autoSizeFlags(), c.flags);
+        ASSERT_TRUE(c.frame->container());
+        EXPECT_EQ(c.frame->container()->autoSizeFlags(), c.flags);
+        EXPECT_EQ(c.frame->container()->delegate(), c.frame.get());
+        EXPECT_EQ(c.frame->cellID(), (KRWPFrame::CellID{0xFFFF, 0xFFFF}));
+        EXPECT_TRUE(c.frame->editable());
+        EXPECT_TRUE(c.frame->interactive());
+    }
+    EXPECT_EQ(made->storage()->frameCount(), 2u) << "two frames show the storage";
+
+    testsupport::CapturedLog log;
+    EXPECT_FALSE(KRWPFrame::createWithStylesheet(nullptr));
+    Ref<KRSStylesheet> other = makeStylesheet();
+    KRWPLayoutStyle::ensureStylesInStylesheet(other.get(), true, false);
+    auto* otherLayout = objectCast<KRWPLayoutStyle>(other->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()));
+    KRSStyle* paragraph = made->storage()->paragraphStyleAtCharIndex(0);
+    ASSERT_TRUE(otherLayout && paragraph);
+    EXPECT_FALSE(KRWPFrame::create(otherLayout, paragraph, KRWPStorageKindTextBox)) << "styles of two stylesheets";
+    const QString logged = log.messages().join(u'\n');
+    EXPECT_TRUE(logged.contains(QStringLiteral("KRWPFrame init with nil stylesheet"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("KRWPFrame init with bad stylesheet"))) << logged.toStdString();
+}
+
+TEST(KRWPFrameTest, TheStorageCountsTheFramesThatShowIt)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPFrame> first = frameTestFrame(sheet.get());
+    const Ref<KRWPStorage> text = Ref<KRWPStorage>::retain(first->storage());
+    EXPECT_EQ(text->frameCount(), 1u);
+    {
+        Ref<KRWPFrame> second = KRWPFrame::createWithStorage(text.get(), first->layoutManager());
+        EXPECT_EQ(text->frameCount(), 2u);
+        EXPECT_EQ(second->previousLink(), first.get()) << "made on the manager, it follows the last frame";
+        EXPECT_EQ(first->nextLink(), second.get());
+        EXPECT_EQ(second->container()->containerIndex(), 1u);
+        EXPECT_FALSE(first->isOverfull()) << "a frame with a frame after it is never overfull";
+        first->unlinkBefore(false);
+    }
+    EXPECT_EQ(text->frameCount(), 1u);
+
+    Ref<KRWPFrame> replaced = frameTestFrame(sheet.get());
+    Ref<KRWPStorage> elsewhere = Ref<KRWPStorage>::retain(replaced->storage());
+    replaced->setStorage(text.get());
+    EXPECT_EQ(replaced->storage(), text.get());
+    EXPECT_EQ(text->frameCount(), 2u);
+    EXPECT_EQ(elsewhere->frameCount(), 0u);
+}
+
+TEST(KRWPFrameTest, AnEmptyFrameIsLaidOutForAParagraphFillOrWhenForced)
+{
+    testsupport::pinTextLayoutFonts();
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    KRWPLayoutStyle::ensureStylesInStylesheet(sheet.get(), true, false);
+    auto* layout = objectCast<KRWPLayoutStyle>(sheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()));
+    KRWPParagraphStyle* plain = makeFontParagraphStyle(sheet.get(), QStringLiteral("plain"), QStringLiteral("DejaVuSans"), 12);
+    KRWPParagraphStyle* filled = makeFontParagraphStyle(sheet.get(), QStringLiteral("filled"), QStringLiteral("DejaVuSans"),
+                                                        12, {{KRWPFillProperty(), str(QStringLiteral("fill"))}});
+    const struct {
+        KRWPParagraphStyle* style;
+        bool laidOut;
+    } cases[] = {{plain, false}, {filled, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.laidOut);
+        Ref<KRWPFrame> frame = KRWPFrame::create(layout, c.style, KRWPStorageKindTextBox);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->storage()->paragraphStyleAtCharIndex(0), c.style);
+        frame->setSize(Size::make(100, 40));
+        frame->setDisableLayout(false);
+        EXPECT_EQ(frame->layoutWithFlags(0), c.laidOut);
+        EXPECT_EQ(frame->hasBeenLaidOut(), c.laidOut);
+        frame->forceFirstLayoutIfNecessary();
+        EXPECT_TRUE(frame->hasBeenLaidOut());
+        EXPECT_EQ(frame->range(), (Range{0, 0}));
+    }
+}
+
+TEST(KRWPFrameTest, TheLayoutStyleIsNeverNoneAndCountsItsUse)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPFrame> frame = frameTestFrame(sheet.get());
+    KRWPLayoutStyle* style = frame->layoutStyle();
+    ASSERT_TRUE(style);
+    const unsigned uses = style->usageCount();
+    FrameTestDelegate delegate;
+    frame->setDelegate(&delegate);
+    {
+        testsupport::AssertionsAsInProgram inProgram;
+        testsupport::CapturedLog log;
+        frame->setLayoutStyle(nullptr);
+        EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Cannot set layoutStyle to nil")));
+        frame->adoptStylesheet(sheet.get(), nullptr);
+        EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("requires a valid styleMap")));
+    }
+    EXPECT_EQ(frame->layoutStyle(), style);
+    EXPECT_TRUE(delegate.log.isEmpty());
+    Ref<KRSStyle> made = sheet->createStyleOfClass(KRWPLayoutStyle::staticClass(), QString(),
+                                                   QStringLiteral("layout-other"), QString(), nullptr, false);
+    auto* other = objectCast<KRWPLayoutStyle>(made.get());
+    ASSERT_TRUE(other);
+    const unsigned otherUses = other->usageCount();
+    frame->setLayoutStyle(other);
+    EXPECT_EQ(style->usageCount(), uses - 1);
+    EXPECT_EQ(other->usageCount(), otherUses + 1);
+    EXPECT_EQ(delegate.log, QStringList{QStringLiteral("layoutStyle")});
+    frame->setDelegate(nullptr);
 }
