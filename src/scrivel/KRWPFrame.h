@@ -38,6 +38,8 @@ class Event;
 class MutableDictionary;
 class KRWPLayoutManager;
 class KRWPLayoutStyle;
+class KRWPSelection;
+class KRWPUndoController;
 class KRWPStorage;
 
 /// A text box: one container of a layout manager's chain with the layout style the box's text
@@ -252,6 +254,16 @@ public:
     void beginEditing();
     /// Tells the delegate it deactivated, then posts "KRWPFrameWantsToEndEditingNotification".
     void endEditing();
+
+    // The controller's operations, carried out by the storage's controller; nothing, none or
+    // zero without one.
+    KRWPSelection* selection() const;
+    void selectRange(Range range);
+    std::uint32_t insertionCharIndex() const;
+    void moveInsertionCharIndex(std::uint32_t index, std::uint32_t flags);
+    bool isActive() const;
+    KRWPUndoController* undoController() const;
+    void setDisplaysInstructionalText(bool flag);
 
     // Answers to the controller and the objects working with it, each passed to the delegate
     // with a fixed answer when the delegate has none.

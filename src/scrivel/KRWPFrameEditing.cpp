@@ -96,6 +96,50 @@ void KRWPFrame::endEditing()
                                                              this);
 }
 
+// The controller's operations through the frame.
+
+KRWPSelection* KRWPFrame::selection() const
+{
+    const KRWPController* editor = controller();
+    return editor ? editor->selection() : nullptr;
+}
+
+void KRWPFrame::selectRange(Range range)
+{
+    if (KRWPController* editor = controller())
+        editor->selectRange(range);
+}
+
+std::uint32_t KRWPFrame::insertionCharIndex() const
+{
+    const KRWPController* editor = controller();
+    return editor ? editor->insertionCharIndex() : 0;
+}
+
+void KRWPFrame::moveInsertionCharIndex(std::uint32_t index, std::uint32_t flags)
+{
+    if (KRWPController* editor = controller())
+        editor->moveInsertionCharIndex(index, flags);
+}
+
+bool KRWPFrame::isActive() const
+{
+    const KRWPController* editor = controller();
+    return editor && editor->isActive();
+}
+
+KRWPUndoController* KRWPFrame::undoController() const
+{
+    const KRWPController* editor = controller();
+    return editor ? editor->undoController() : nullptr;
+}
+
+void KRWPFrame::setDisplaysInstructionalText(bool flag)
+{
+    if (KRWPController* editor = controller())
+        editor->setDisplaysInstructionalText(flag);
+}
+
 // Answers to the controller.
 
 bool KRWPFrame::supportsMultipleColumns()

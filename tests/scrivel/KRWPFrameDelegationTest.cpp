@@ -193,3 +193,25 @@ TEST_F(KRWPFrameDelegationTest, BeginningAndEndingEditingTellTheDelegateAndPostT
     EXPECT_EQ(posted, (QStringList{QStringLiteral("begin 1"), QStringLiteral("end 2")}));
     frame->setDelegate(nullptr);
 }
+
+TEST_F(KRWPFrameDelegationTest, TheControllersOperationsAreCarriedOutThroughTheFrame)
+{
+    frame->storage()->insertString(QStringLiteral("abcdef"), 0);
+    frame->selectRange({1, 3});
+    ASSERT_TRUE(frame->selection());
+    EXPECT_EQ(frame->selection(), frame->controller()->selection());
+    frame->moveInsertionCharIndex(4, 0);
+    EXPECT_FALSE(frame->selection());
+    EXPECT_EQ(frame->insertionCharIndex(), 4u);
+    EXPECT_EQ(frame->undoController(), frame->controller()->undoController());
+    EXPECT_FALSE(frame->isActive());
+
+    // A bare frame has no controller to carry anything out.
+    Ref<KRWPFrame> bare = KRWPFrame::make();
+    bare->selectRange({0, 1});
+    EXPECT_FALSE(bare->selection());
+    EXPECT_EQ(bare->insertionCharIndex(), 0u);
+    EXPECT_EQ(bare->pageNumberForContainer(bare->container()), 0x7FFFFFFFu);
+    EXPECT_EQ(bare->totalPagesForContainer(bare->container()), 1u);
+    EXPECT_EQ(bare->maxSizeScaleFactorForAttachmentsInContainer(bare->container()), Size::make(1, 1));
+}

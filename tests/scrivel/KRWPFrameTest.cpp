@@ -8,6 +8,7 @@
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPFrameDelegate.h"
+#include "KRWPFrameOwner.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPStorage.h"
@@ -66,7 +67,22 @@ Ref<KRWPFrame> frameTestFrame(KRSStylesheet* sheet)
     return KRWPFrame::createWithStylesheet(sheet);
 }
 
+/// Knows the page of the frame it holds.
+class PagedFrameOwner : public Object, public KRWPFrameOwner {
+    TV_OBJECT(PagedFrameOwner)
+public:
+    static Ref<PagedFrameOwner> make() { return Ref<PagedFrameOwner>::adopt(new PagedFrameOwner); }
+    std::optional<std::uint32_t> pageNumberForContainer(KRWPContainer*) override { return page; }
+    std::optional<std::uint32_t> page;
+
+protected:
+    PagedFrameOwner() = default;
+    ~PagedFrameOwner() override = default;
+};
+
 } // namespace
+
+TV_DEFINE_CLASS(PagedFrameOwner, Object)
 
 TEST(KRWPFrameTest, ANewFrameOwnsAnEmptyTextWithItsControllerAndStartsWithLayoutOff)
 {
@@ -330,4 +346,21 @@ TEST(KRWPFrameTest, TheLayoutStyleIsNeverNoneAndCountsItsUse)
     EXPECT_EQ(other->usageCount(), otherUses + 1);
     EXPECT_EQ(delegate.log, QStringList{QStringLiteral("layoutStyle")});
     frame->setDelegate(nullptr);
+}
+
+TEST(KRWPFrameTest, ATextBoxIsOnThePageItsOwnerNames)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPFrame> frame = frameTestFrame(sheet.get());
+    EXPECT_EQ(frame->container()->findPageIndex(), 0x7FFFFFFFu) << "no owner, no page";
+    Ref<PagedFrameOwner> owner = PagedFrameOwner::make();
+    frame->setOwner(owner.get());
+    EXPECT_EQ(frame->container()->findPageIndex(), 0x7FFFFFFFu) << "an owner that cannot say";
+    owner->page = 0x7FFFFFFF;
+    EXPECT_EQ(frame->container()->findPageIndex(), 0x7FFFFFFFu) << "nor can an owner answering not found";
+    owner->page = 3;
+    EXPECT_EQ(frame->container()->findPageIndex(), 2u);
+    EXPECT_EQ(frame->drawableOwner(), owner.get());
+    EXPECT_EQ(frame->topmostDrawableOwner(), owner.get());
+    frame->setOwner(nullptr);
 }
