@@ -96,6 +96,12 @@ Ref<KRWPFrame> KRWPFrame::create(KRWPLayoutStyle* layoutStyle, KRSStyle* paragra
     }
     if (!stylesheet && layoutStyle)
         stylesheet = layoutStyle->stylesheet();
+    return pCreate(stylesheet, layoutStyle, paragraphStyle, storageKind);
+}
+
+Ref<KRWPFrame> KRWPFrame::pCreate(KRSStylesheet* stylesheet, KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle,
+                                  int storageKind)
+{
     // Text needs a stylesheet; without one the frame has none to show.
     if (!stylesheet) {
         Ref<KRWPFrame> bare = make(nullptr, layoutStyle);
@@ -132,11 +138,10 @@ Ref<KRWPFrame> KRWPFrame::createWithStylesheet(KRSStylesheet* stylesheet, int st
         KRULog(1, "KRWPFrame init with nil stylesheet");
         return nullptr;
     }
+    // A stylesheet without the default layout style still gives the frame its text.
     KRWPLayoutStyle* layoutStyle
         = dynamic_cast<KRWPLayoutStyle*>(stylesheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()));
-    if (!layoutStyle)
-        return nullptr;
-    return create(layoutStyle, nullptr, storageKind);
+    return pCreate(stylesheet, layoutStyle, nullptr, storageKind);
 }
 
 Ref<KRWPFrame> KRWPFrame::createWithStorage(KRWPStorage* storage, KRWPLayoutManager* layoutManager)

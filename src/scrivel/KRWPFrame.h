@@ -387,6 +387,9 @@ private:
     /// A new layout manager from the storage's controller, which owns it; the frames of a chain
     /// hold it too, so that it outlives a storage they let go of.
     static Ref<KRWPLayoutManager> pCreateLayoutManager(KRWPStorage* storage);
+    /// A frame with a new storage of the kind on the stylesheet (a bare frame without one).
+    static Ref<KRWPFrame> pCreate(KRSStylesheet* stylesheet, KRWPLayoutStyle* layoutStyle, KRSStyle* paragraphStyle,
+                                  int storageKind);
     /// Holds the storage, counted among the storage's frames.
     void pHoldStorage(KRWPStorage* storage);
     /// Attaches the storage: the old one leaves the document when this was its last frame, the
