@@ -210,6 +210,12 @@ public:
     /// list. There are no page controllers for text outside the body, so the argument is kept
     /// for the body's paged layout only.
     KRWPLayoutManager* addLayoutManagerWithPageController(Object* pageController);
+    /// Inside an edit only adds the range to the edit range; with layout disabled does nothing;
+    /// otherwise lays the range out in the manager, or in all of the controller's without one.
+    void layoutRange(Range range, std::int32_t delta, KRWPLayoutManager* layoutManager, std::uint32_t layoutFlags);
+    /// While disabled, neither `layoutRange` nor the end of an edit lays anything out.
+    bool isLayoutDisabled() const { return m_layoutDisabled; }
+    void setDisableLayout(bool disable) { m_layoutDisabled = disable; }
     /// Adds the manager once; a manager going away removes itself.
     void addLayoutManager(KRWPLayoutManager* layoutManager);
     void removeLayoutManager(KRWPLayoutManager* layoutManager);
@@ -249,4 +255,5 @@ private:
     Ref<MutableDictionary> m_settings;
     std::vector<KRWPLayoutManager*> m_layoutManagers;
     std::vector<Ref<KRWPLayoutManager>> m_ownedLayoutManagers;
+    bool m_layoutDisabled = false;
 };

@@ -124,7 +124,7 @@ Ref<KRWPFrame> KRWPFrame::pCreate(KRSStylesheet* stylesheet, KRWPLayoutStyle* la
     frame->m_ownedLayoutManager = manager;
     frame->m_layoutManager = manager.get();
     frame->m_paragraphStyle = Ref<KRSStyle>::retain(paragraphStyle);
-    frame->m_layoutDisabled = true;
+    frame->setDisableLayout(true);
     frame->pTakeLayoutStyle(layoutStyle);
     frame->pBecomeChainDelegate();
     frame->privateSetUpContainers();
@@ -436,7 +436,7 @@ bool KRWPFrame::layoutWithFlags(std::uint32_t flags)
     KRWPStorage* text = storage();
     if (flags & 0x200)
         pRecreateChainContainers();
-    if (m_layoutDisabled || !m_layoutManager || !text)
+    if (isLayoutDisabled() || !m_layoutManager || !text)
         return false;
     bool needsLines = m_laidOut || (flags & 0x100) || text->length() > 0;
     if (!needsLines) {
@@ -450,9 +450,25 @@ bool KRWPFrame::layoutWithFlags(std::uint32_t flags)
     // A frame laid out for the first time takes all the text that reaches it.
     if (!m_laidOut)
         toLay = {toLay.location, text->length() - std::min(toLay.location, text->length())};
-    m_layoutManager->layoutRange(toLay, 0, flags);
+    if (KRWPController* editor = controller())
+        editor->layoutRange(toLay, 0, m_layoutManager, flags);
+    else
+        m_layoutManager->layoutRange(toLay, 0, flags);
     m_laidOut = true;
     return true;
+}
+
+bool KRWPFrame::isLayoutDisabled() const
+{
+    const KRWPController* editor = controller();
+    return editor ? editor->isLayoutDisabled() : m_layoutDisabled;
+}
+
+void KRWPFrame::setDisableLayout(bool disable)
+{
+    m_layoutDisabled = disable;
+    if (KRWPController* editor = controller())
+        editor->setDisableLayout(disable);
 }
 
 void KRWPFrame::forceFirstLayoutIfNecessary()

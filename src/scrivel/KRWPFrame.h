@@ -320,8 +320,9 @@ public:
                                              int direction) override;
 
     // Layout.
-    bool isLayoutDisabled() const { return m_layoutDisabled; }
-    void setDisableLayout(bool disable) { m_layoutDisabled = disable; }
+    /// The controller's setting, shared by the frames of a chain; a bare frame keeps its own.
+    bool isLayoutDisabled() const;
+    void setDisableLayout(bool disable);
     bool drawsEditingFrame() const { return m_drawsEditingFrame; }
     void setDrawsEditingFrame(bool draws) { m_drawsEditingFrame = draws; }
     /// With layout enabled, lays the text out when the frame needs it: it was laid out before,

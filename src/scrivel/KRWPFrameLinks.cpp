@@ -296,7 +296,7 @@ void KRWPFrame::killLinks()
 bool KRWPFrame::layoutAllLinkedFramesWithFlags(std::uint32_t flags)
 {
     KRWPFrame* first = head();
-    if (!first || first->m_layoutDisabled || !first->m_layoutManager)
+    if (!first || first->isLayoutDisabled() || !first->m_layoutManager)
         return false;
     KRWPStorage* text = first->storage();
     if (flags & 0x200)

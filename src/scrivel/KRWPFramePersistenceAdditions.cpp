@@ -113,6 +113,6 @@ Ref<Object> KRWPFrame::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNo
     pBecomeChainDelegate();
     privateSetUpContainers();
     setAutoSizeFlags(3);
-    m_layoutDisabled = true;
+    setDisableLayout(true);
     return Ref<Object>::retain(this);
 }

@@ -168,6 +168,7 @@ TEST_F(KRWPFrameDelegationTest, QuestionsTheDelegateDoesNotAnswerGetTheirDefault
 TEST_F(KRWPFrameDelegationTest, BeginningAndEndingEditingTellTheDelegateAndPostTheirNotifications)
 {
     testsupport::pinTextLayoutFonts();
+    KRWPParagraphStyle::registerClass();
     auto* layout = objectCast<KRWPLayoutStyle>(sheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()));
     frame = KRWPFrame::create(layout,
                               makeFontParagraphStyle(sheet.get(), QStringLiteral("body"), QStringLiteral("DejaVuSans"), 12),

@@ -202,6 +202,7 @@ TEST_F(KRWPFrameSizingTest, ABottomAlignedCellGrowsWithoutLayoutByMovingItsLines
         float moved;
     } cases[] = {{bottom, 30}, {middle, 15}};
     testsupport::pinTextLayoutFonts();
+    KRWPParagraphStyle::registerClass();
     KRWPParagraphStyle* body = makeFontParagraphStyle(sheet.get(), QStringLiteral("body"), QStringLiteral("DejaVuSans"), 12);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.moved);

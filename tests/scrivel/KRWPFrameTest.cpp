@@ -107,6 +107,7 @@ TEST(KRWPFrameTest, ANewFrameOwnsAnEmptyTextWithItsControllerAndStartsWithLayout
     EXPECT_FALSE(frame->layoutWithFlags(1)) << "an empty frame without a paragraph fill has nothing to lay out";
     EXPECT_TRUE(delegate.log.isEmpty());
     testsupport::pinTextLayoutFonts();
+    KRWPParagraphStyle::registerClass();
     frame->setSize(Size::make(100, 50));
     frame->storage()->insertString(QStringLiteral("one\ntwo"), 0);
     frame->storage()->addObject(makeFontParagraphStyle(sheet.get(), QStringLiteral("body"), QStringLiteral("DejaVuSans"), 12),
@@ -292,8 +293,7 @@ TEST(KRWPFrameTest, TheStorageCountsTheFramesThatShowIt)
 TEST(KRWPFrameTest, AnEmptyFrameIsLaidOutForAParagraphFillOrWhenForced)
 {
     testsupport::pinTextLayoutFonts();
-    Ref<KRSStylesheet> sheet = makeStylesheet();
-    KRWPLayoutStyle::ensureStylesInStylesheet(sheet.get(), true, false);
+    Ref<KRSStylesheet> sheet = makeLayoutStylesheet(nullptr);
     auto* layout = objectCast<KRWPLayoutStyle>(sheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()));
     KRWPParagraphStyle* plain = makeFontParagraphStyle(sheet.get(), QStringLiteral("plain"), QStringLiteral("DejaVuSans"), 12);
     KRWPParagraphStyle* filled = makeFontParagraphStyle(sheet.get(), QStringLiteral("filled"), QStringLiteral("DejaVuSans"),
@@ -363,4 +363,32 @@ TEST(KRWPFrameTest, ATextBoxIsOnThePageItsOwnerNames)
     EXPECT_EQ(frame->drawableOwner(), owner.get());
     EXPECT_EQ(frame->topmostDrawableOwner(), owner.get());
     frame->setOwner(nullptr);
+}
+
+TEST(KRWPFrameTest, LayoutGoesThroughTheControllerWhichDefersItToTheEndOfAnEdit)
+{
+    testsupport::pinTextLayoutFonts();
+    Ref<KRSStylesheet> sheet = makeLayoutStylesheet(nullptr);
+    auto* layout = objectCast<KRWPLayoutStyle>(sheet->styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()));
+    Ref<KRWPFrame> frame = KRWPFrame::create(
+        layout, makeFontParagraphStyle(sheet.get(), QStringLiteral("body"), QStringLiteral("DejaVuSans"), 12),
+        KRWPStorageKindTextBox);
+    ASSERT_TRUE(frame);
+    frame->setSize(Size::make(200, 40));
+    frame->storage()->insertString(QStringLiteral("deferred"), 0);
+    Ref<KRWPFrame> sharing = KRWPFrame::createWithStorage(frame->storage(), frame->layoutManager());
+    EXPECT_TRUE(sharing->isLayoutDisabled()) << "the frames of one text share the setting";
+    frame->setDisableLayout(false);
+    EXPECT_FALSE(sharing->isLayoutDisabled());
+
+    KRWPController* editor = frame->controller();
+    editor->beginEditing();
+    EXPECT_TRUE(frame->layoutWithFlags(0));
+    EXPECT_EQ(frame->container()->countLines(), 0u) << "inside an edit the range only joins the edit range";
+    EXPECT_EQ(editor->editRange(), (Range{0, 8}));
+    editor->endEditing();
+    EXPECT_EQ(frame->container()->countLines(), 1u);
+    EXPECT_EQ(frame->range(), (Range{0, 8}));
+    EXPECT_EQ(sharing->range(), (Range{8, 0})) << "nothing is left for the second frame";
+    sharing->unlinkBefore(true);
 }
