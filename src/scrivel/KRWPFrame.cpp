@@ -170,7 +170,6 @@ Ref<KRWPFrame> KRWPFrame::createWithStorage(KRWPStorage* storage, KRWPLayoutMana
         previous->m_nextLink = frame.get();
         frame->m_previousLink = previous;
         frame->m_isLinkable = true;
-        previous->m_isLinkable = true;
     }
     frame->pTakeLayoutStyle(layoutStyle);
     frame->pBecomeChainDelegate();

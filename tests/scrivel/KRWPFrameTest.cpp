@@ -16,6 +16,7 @@
 
 #include "KRSStylesheet.h"
 
+#include "BezierPath.h"
 #include "Dictionary.h"
 #include "String.h"
 
@@ -73,7 +74,9 @@ class PagedFrameOwner : public Object, public KRWPFrameOwner {
 public:
     static Ref<PagedFrameOwner> make() { return Ref<PagedFrameOwner>::adopt(new PagedFrameOwner); }
     std::optional<std::uint32_t> pageNumberForContainer(KRWPContainer*) override { return page; }
+    BezierPath* interiorWrapPath() override { return outline.get(); }
     std::optional<std::uint32_t> page;
+    Ref<BezierPath> outline;
 
 protected:
     PagedFrameOwner() = default;
@@ -391,4 +394,36 @@ TEST(KRWPFrameTest, LayoutGoesThroughTheControllerWhichDefersItToTheEndOfAnEdit)
     EXPECT_EQ(frame->range(), (Range{0, 8}));
     EXPECT_EQ(sharing->range(), (Range{8, 0})) << "nothing is left for the second frame";
     sharing->unlinkBefore(true);
+}
+
+TEST(KRWPFrameTest, TheOwnersOutlineIsGivenInTheFramesCoordinates)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPFrame> frame = frameTestFrame(sheet.get());
+    Ref<PagedFrameOwner> owner = PagedFrameOwner::make();
+    frame->setOwner(owner.get());
+    EXPECT_FALSE(frame->interiorWrapPathForContainer(frame->container())) << "an owner without an outline";
+    owner->outline = BezierPath::bezierPathWithRect(Rect::makeXYWH(10, 20, 30, 40));
+    frame->setTransform(AffineTransform::translation(10, 20));
+    BezierPath* path = frame->interiorWrapPathForContainer(frame->container());
+    ASSERT_TRUE(path);
+    EXPECT_NE(path, owner->outline.get()) << "a copy, so the owner's outline stays as it is";
+    EXPECT_EQ(path->bounds(), Rect::makeXYWH(0, 0, 30, 40));
+    EXPECT_EQ(owner->outline->bounds(), Rect::makeXYWH(10, 20, 30, 40));
+    frame->setOwner(nullptr);
+}
+
+TEST(KRWPFrameTest, FramesAreEqualWithOneStorageLinkableFlagEditableFlagAndLayoutStyle)
+{
+    Ref<KRSStylesheet> sheet = makeStylesheet();
+    Ref<KRWPFrame> frame = frameTestFrame(sheet.get());
+    Ref<KRWPFrame> same = KRWPFrame::createWithStorage(frame->storage());
+    ASSERT_TRUE(same);
+    EXPECT_FALSE(same->previousLink()) << "a manager of its own puts it in no chain";
+    EXPECT_TRUE(frame->isEqual(same.get()));
+    EXPECT_EQ(frame->hash(), same->hash());
+    same->setEditable(false);
+    EXPECT_FALSE(frame->isEqual(same.get()));
+    EXPECT_TRUE(same->isEditable()) << "the stored flag is not the effective answer";
+    EXPECT_FALSE(frame->isEqual(frameTestFrame(sheet.get()).get())) << "another storage";
 }
