@@ -531,7 +531,7 @@ bool KRWPFrame::textDidNeedSize(Size textSize, int alignment)
         wanted = m_delegate->frameWillResize(*this, wanted, alignment);
     if (wanted == m_size)
         return false;
-    m_size = wanted;
+    setSize(wanted);
     if (m_delegate)
         m_delegate->frameDidResize(*this, m_size, alignment);
     return true;

@@ -8,8 +8,12 @@
 #include "KRWPFrameTextInputConsumer.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTextStyleProperties.h"
 
 #include "KRSStylesheet.h"
+
+#include "MutableDictionary.h"
+#include "Number.h"
 
 #include "NotificationCenter.h"
 #include "NotificationToken.h"
@@ -33,6 +37,7 @@ public:
     std::optional<bool> frameIsEditable(KRWPFrame&) override { return editable; }
     std::optional<bool> delegateIsLocked() override { return locked; }
     std::optional<std::uint32_t> minimumListLevelRulerMarkerForFrame(KRWPFrame&) override { return marker; }
+    std::optional<std::uint32_t> interactionFlagsForFrame(KRWPFrame&) override { return flags; }
     std::optional<bool> allowAutoListEndForFrame(KRWPFrame&) override
     {
         ++autoListEndQuestions;
@@ -47,6 +52,7 @@ public:
     std::optional<bool> editable;
     std::optional<bool> locked;
     std::optional<std::uint32_t> marker;
+    std::optional<std::uint32_t> flags;
     int autoListEndQuestions = 0;
     QStringList log;
 };
@@ -215,4 +221,40 @@ TEST_F(KRWPFrameDelegationTest, TheControllersOperationsAreCarriedOutThroughTheF
     EXPECT_EQ(bare->pageNumberForContainer(bare->container()), 0x7FFFFFFFu);
     EXPECT_EQ(bare->totalPagesForContainer(bare->container()), 1u);
     EXPECT_EQ(bare->maxSizeScaleFactorForAttachmentsInContainer(bare->container()), Size::make(1, 1));
+}
+
+TEST_F(KRWPFrameDelegationTest, TextShrinksToFitOnlyWhenOfferedAndTheLayoutStyleDoesNotShrink)
+{
+    auto styleShrinking = [&](const char* identifier, bool shrinks) {
+        Ref<MutableDictionary> map = MutableDictionary::make();
+        map->setObject(Number::fromBool(shrinks), KRWPShrinkTextToFitProperty());
+        return objectCast<KRWPLayoutStyle>(sheet->createStyleOfClass(KRWPLayoutStyle::staticClass(), QString(),
+                                                                     QString::fromUtf8(identifier), QString(),
+                                                                     map.get(), false));
+    };
+    const Ref<KRWPLayoutStyle> still = styleShrinking("layout-still", false);
+    const Ref<KRWPLayoutStyle> shrinking = styleShrinking("layout-shrinking", true);
+    ASSERT_TRUE(still && shrinking);
+    const struct {
+        const char* name;
+        std::optional<std::uint32_t> flags;
+        KRWPLayoutStyle* style;
+        bool expected;
+    } cases[] = {
+        {"offered, style still", 0x1000u, still.get(), true},
+        {"offered, style shrinking", 0x1000u, shrinking.get(), false},
+        {"not offered", 951u, still.get(), false},
+        {"the frame's own flags", std::nullopt, still.get(), false},
+    };
+    LockDelegate delegate;
+    frame->setDelegate(&delegate);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate.flags = c.flags;
+        frame->setLayoutStyle(c.style);
+        EXPECT_EQ(frame->autoShrinksTextToFit(), c.expected);
+    }
+    delegate.flags = 0x1234;
+    EXPECT_EQ(frame->interactionFlags(), 0x1234u) << "the delegate's flags stand as they are";
+    frame->setDelegate(nullptr);
 }
