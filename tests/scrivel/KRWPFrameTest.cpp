@@ -427,3 +427,31 @@ TEST(KRWPFrameTest, FramesAreEqualWithOneStorageLinkableFlagEditableFlagAndLayou
     EXPECT_TRUE(same->isEditable()) << "the stored flag is not the effective answer";
     EXPECT_FALSE(frame->isEqual(frameTestFrame(sheet.get()).get())) << "another storage";
 }
+
+TEST(KRWPFrameTest, ANewStorageTakesTheOldOnesPlaceInTheDocument)
+{
+    Ref<LayoutTestDocument<>> host = LayoutTestDocument<>::make();
+    Ref<KRSStylesheet> sheet = makeLayoutStylesheet(host.get());
+    Ref<KRWPFrame> frame = KRWPFrame::createWithStylesheet(sheet.get());
+    ASSERT_TRUE(frame);
+    frame->willBeAddedToDocument(host.get(), nullptr);
+    frame->wasAddedToDocument(host.get(), nullptr);
+    const Ref<KRWPStorage> old = Ref<KRWPStorage>::retain(frame->storage());
+    ASSERT_EQ(old->document(), host.get());
+
+    const Ref<KRWPStorage> fresh = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("new"));
+    frame->setStorage(fresh.get());
+    EXPECT_EQ(frame->storage(), fresh.get());
+    EXPECT_EQ(fresh->document(), host.get()) << "the frame's first storage joins its document";
+    EXPECT_EQ(old->document(), nullptr) << "a storage no frame shows leaves it";
+    EXPECT_EQ(fresh->frameCount(), 1u);
+    EXPECT_EQ(old->frameCount(), 0u);
+    ASSERT_TRUE(fresh->controller());
+    EXPECT_EQ(fresh->controller()->delegate(), frame.get());
+    EXPECT_EQ(frame->layoutManager()->storage(), fresh.get());
+    EXPECT_EQ(frame->layoutManager()->containerAtIndex(0), frame->container());
+
+    frame->willBeRemovedFromDocument(host.get());
+    frame->wasRemovedFromDocument(host.get());
+    EXPECT_EQ(fresh->document(), nullptr);
+}
