@@ -206,7 +206,8 @@ void KRWPFrame::privateSetStorage(KRWPStorage* storage, bool forUIElement, bool 
         return;
     const Ref<KRWPStorage> old = m_ownedStorage;
     Object* document = old ? old->document() : nullptr;
-    if (storage != old.get()) {
+    const bool changes = storage != old.get();
+    if (changes) {
         if (document && old->frameCount() == 1)
             old->willBeRemovedFromDocument(document);
         if (document && storage->frameCount() == 0 && !m_ownsStorageForRemoval)
@@ -221,7 +222,9 @@ void KRWPFrame::privateSetStorage(KRWPStorage* storage, bool forUIElement, bool 
     }
     if (services)
         storage->controller()->setServices(services);
-    if (document && storage->frameCount() == 1 && !m_ownsStorageForAdding)
+    // Only a storage that was told it will join is told it did; the one the frame already shows
+    // is in the document.
+    if (changes && document && storage->frameCount() == 1 && !m_ownsStorageForAdding)
         storage->wasAddedToDocument(document, KRWPAddedToDocumentContext_Linking::linkingContext().get());
     KRWPController* editor = storage->controller();
     if (editor->layoutManagers().empty() || editor->firstLayoutManager() == m_layoutManager) {
@@ -240,10 +243,22 @@ void KRWPFrame::setStorage(KRWPStorage* storage, KRUTextServices* services)
     Ref<KRWPLayoutManager> manager = Ref<KRWPLayoutManager>::retain(editor->firstLayoutManager());
     if (!manager)
         manager = pCreateLayoutManager(storage);
+    KRWPLayoutManagerOwner* oldOwner = oldManager ? oldManager->owner() : nullptr;
     m_layoutManager = manager.get();
     pRebuildChainContainers(m_ownedStorage, manager);
-    if (oldManager != m_layoutManager && oldManager && oldManager->delegate() == this)
+    if (oldManager == m_layoutManager)
+        return;
+    if (oldManager && oldManager->delegate() == this)
         oldManager->setDelegate(nullptr);
+    // Without a host of their own, the frames' owners follow the new layout manager.
+    if (!manager->owner()) {
+        for (KRWPFrame* frame = head(); frame; frame = frame->m_nextLink) {
+            if (KRWPFrameOwner* owner = frame->pOwner())
+                owner->layoutManagerChangedForFrame(*frame);
+        }
+    }
+    if (oldOwner)
+        oldOwner->layoutManagerChangedForFrame(*this);
 }
 
 void KRWPFrame::pTakeLayoutStyle(KRWPLayoutStyle* layoutStyle)

@@ -75,7 +75,9 @@ public:
     static Ref<PagedFrameOwner> make() { return Ref<PagedFrameOwner>::adopt(new PagedFrameOwner); }
     std::optional<std::uint32_t> pageNumberForContainer(KRWPContainer*) override { return page; }
     BezierPath* interiorWrapPath() override { return outline.get(); }
+    void layoutManagerChangedForFrame(KRWPFrame&) override { ++managerChanges; }
     std::optional<std::uint32_t> page;
+    int managerChanges = 0;
     Ref<BezierPath> outline;
 
 protected:
@@ -440,7 +442,13 @@ TEST(KRWPFrameTest, ANewStorageTakesTheOldOnesPlaceInTheDocument)
     ASSERT_EQ(old->document(), host.get());
 
     const Ref<KRWPStorage> fresh = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("new"));
+    Ref<PagedFrameOwner> owner = PagedFrameOwner::make();
+    frame->setOwner(owner.get());
     frame->setStorage(fresh.get());
+    EXPECT_EQ(owner->managerChanges, 1) << "the owner follows the new layout manager";
+    frame->setStorage(fresh.get());
+    EXPECT_EQ(owner->managerChanges, 1) << "the same storage keeps its layout manager";
+    frame->setOwner(nullptr);
     EXPECT_EQ(frame->storage(), fresh.get());
     EXPECT_EQ(fresh->document(), host.get()) << "the frame's first storage joins its document";
     EXPECT_EQ(old->document(), nullptr) << "a storage no frame shows leaves it";
