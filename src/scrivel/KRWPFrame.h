@@ -42,14 +42,15 @@ class KRWPSelection;
 class KRWPUndoController;
 class KRWPStorage;
 
-/// A text box: one container of a layout manager's chain with the layout style the box's text
-/// is laid out with.
+/// A text box: the containers of a layout manager's chain, one per column of the layout style
+/// the box's text is laid out with, placed inside the style's padding.
 ///
 /// A frame made with `create` owns its text: a new empty storage with its editing controller and
-/// a layout manager whose one container is the frame's. Such a frame has a size, a minimum size,
+/// a layout manager the controller makes. Such a frame has a size within a minimum and a maximum,
 /// a transform into its owner's space and auto-size flags (bit 1 grows and bit 2 shrinks it
-/// vertically, 4 and 8 horizontally), and tells its delegate before and after it resizes and
-/// lays out.
+/// vertically, 4 and 8 horizontally), answers its containers, layout manager and controller, and
+/// tells its delegate before and after it resizes, lays out and is edited. The chain head is the
+/// delegate of the layout manager and the controller.
 class KRWPFrame : public Object,
                   public KRUDocumentObject,
                   public KRAXMLCoding,
