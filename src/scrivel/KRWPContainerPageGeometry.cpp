@@ -16,6 +16,7 @@ std::uint32_t KRWPContainer::findPageIndex() const
         return m_pageIndex;
     if ((kind == KRWPStorageKindHeader || kind == KRWPStorageKindTextBox || kind == KRWPStorageKindCell) && m_delegate) {
         const std::uint32_t number = m_delegate->pageNumberForContainer(const_cast<KRWPContainer*>(this));
+        // 0 and the not-found number both mean the delegate cannot say.
         if (number != 0 && number != Range::NotFound)
             return number - 1;
     }

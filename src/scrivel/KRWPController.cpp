@@ -51,6 +51,13 @@ KRWPController::~KRWPController()
     // The managers must not reach back into a controller that is gone.
     for (KRWPLayoutManager* manager : m_layoutManagers)
         manager->mListedByController = false;
+    // A manager that outlives its controller (held by a frame) no longer reaches its text.
+    for (const Ref<KRWPLayoutManager>& manager : m_ownedLayoutManagers) {
+        if (manager->mController == this) {
+            manager->mStorage = nullptr;
+            manager->mController = nullptr;
+        }
+    }
     if (m_undoController)
         m_undoController->controllerWillGo();
 }
@@ -263,7 +270,7 @@ void KRWPController::endEditingWithFlags(std::uint32_t flags)
     const std::int32_t delta = m_editDelta;
     m_editRange = Range::notFound();
     m_editDelta = 0;
-    if (range.location == Range::NotFound || m_layoutManagers.empty())
+    if (range.location == Range::NotFound || m_layoutManagers.empty() || m_layoutDisabled)
         return;
     // A manager may go away (and leave the list) while another lays out.
     const std::vector<KRWPLayoutManager*> managers = m_layoutManagers;
@@ -273,6 +280,35 @@ void KRWPController::endEditingWithFlags(std::uint32_t flags)
             manager->layoutRange(range, delta, flags);
     }
     m_flags &= ~std::uint32_t(LayingOutBody | ContainerResized);
+}
+
+void KRWPController::layoutRange(Range range, std::int32_t delta, KRWPLayoutManager* layoutManager,
+                                 std::uint32_t layoutFlags)
+{
+    if (isEditing()) {
+        addToEditRange(range, delta);
+        return;
+    }
+    if (m_layoutDisabled)
+        return;
+    if (layoutManager) {
+        layoutManager->layoutRange(range, delta, layoutFlags);
+        return;
+    }
+    const std::vector<KRWPLayoutManager*> managers = m_layoutManagers;
+    for (KRWPLayoutManager* manager : managers) {
+        if (std::find(m_layoutManagers.begin(), m_layoutManagers.end(), manager) != m_layoutManagers.end())
+            manager->layoutRange(range, delta, layoutFlags);
+    }
+}
+
+KRWPLayoutManager* KRWPController::addLayoutManagerWithPageController(Object* pageController)
+{
+    Ref<KRWPLayoutManager> manager = KRWPLayoutManager::create(this);
+    manager->mStorage = m_storage;
+    m_ownedLayoutManagers.push_back(manager);
+    addLayoutManager(manager.get());
+    return manager.get();
 }
 
 void KRWPController::addLayoutManager(KRWPLayoutManager* layoutManager)

@@ -89,6 +89,12 @@ public:
     virtual Responder* responder() const { return nullptr; }
     /// The interface around the text went away: the controller stops being active.
     virtual void deactivateAfterUIChange() { setActive(false); }
+    /// Refreshes the ruler and inspectors at once, or marks them for a later refresh; a
+    /// controller without ruler or inspectors has nothing to refresh.
+    virtual void updateRulerAndInspectors(bool now) {}
+    /// Whether the text being dragged comes from this controller's storage; no drag without
+    /// an editing view.
+    virtual bool dragSourceIsCurrentStorage() const { return false; }
 
     // Selection.
     KRWPSelection* selection() const { return m_selection.get(); }
@@ -200,6 +206,16 @@ public:
     {
         return m_layoutManagers.empty() ? nullptr : m_layoutManagers.front();
     }
+    /// A new layout manager of the controller's text, owned by the controller and appended to its
+    /// list. There are no page controllers for text outside the body, so the argument is kept
+    /// for the body's paged layout only.
+    KRWPLayoutManager* addLayoutManagerWithPageController(Object* pageController);
+    /// Inside an edit only adds the range to the edit range; with layout disabled does nothing;
+    /// otherwise lays the range out in the manager, or in all of the controller's without one.
+    void layoutRange(Range range, std::int32_t delta, KRWPLayoutManager* layoutManager, std::uint32_t layoutFlags);
+    /// While disabled, neither `layoutRange` nor the end of an edit lays anything out.
+    bool isLayoutDisabled() const { return m_layoutDisabled; }
+    void setDisableLayout(bool disable) { m_layoutDisabled = disable; }
     /// Adds the manager once; a manager going away removes itself.
     void addLayoutManager(KRWPLayoutManager* layoutManager);
     void removeLayoutManager(KRWPLayoutManager* layoutManager);
@@ -238,4 +254,6 @@ private:
     std::int32_t m_editDelta = 0;
     Ref<MutableDictionary> m_settings;
     std::vector<KRWPLayoutManager*> m_layoutManagers;
+    std::vector<Ref<KRWPLayoutManager>> m_ownedLayoutManagers;
+    bool m_layoutDisabled = false;
 };

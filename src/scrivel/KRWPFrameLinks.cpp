@@ -165,11 +165,6 @@ KRWPFrame* KRWPFrame::pPhysicalHead() const
     return const_cast<KRWPFrame*>(frame);
 }
 
-Range KRWPFrame::range() const
-{
-    return m_container ? m_container->characterRange() : Range{0, 0};
-}
-
 void KRWPFrame::pSetLink(KRWPFrame* frame, bool before)
 {
     if (frame == this) {
@@ -192,24 +187,12 @@ void KRWPFrame::pPrivateDidChangeLinks()
         KRU_FAIL("Bad next link");
 }
 
-void KRWPFrame::pResetChainWideDelegates()
-{
-    KRWPFrame* first = head();
-    if (!first)
-        return;
-    if (KRWPController* editor = controller())
-        editor->setDelegate(first);
-    // The frame answers the layout manager's questions once it implements them.
-    if (m_layoutManager) {
-        if (auto* answering = dynamic_cast<KRWPLayoutManagerDelegate*>(static_cast<Object*>(first)))
-            m_layoutManager->setDelegate(answering);
-    }
-}
-
 void KRWPFrame::pRebuildChainContainers()
 {
-    pRebuildChainContainers(m_ownedStorage ? m_ownedStorage : Ref<KRWPStorage>::retain(storage()),
-                            m_ownedLayoutManager ? m_ownedLayoutManager : Ref<KRWPLayoutManager>::retain(m_layoutManager));
+    // A frame placed on a layout manager it does not share leaves that manager's list alone.
+    if (!m_layoutManager || !m_ownedLayoutManager)
+        return;
+    pRebuildChainContainers(m_ownedStorage ? m_ownedStorage : Ref<KRWPStorage>::retain(storage()), m_ownedLayoutManager);
 }
 
 void KRWPFrame::pRebuildChainContainers(const Ref<KRWPStorage>& storage, const Ref<KRWPLayoutManager>& manager)
@@ -226,26 +209,34 @@ void KRWPFrame::pRebuildChainContainers(const Ref<KRWPStorage>& storage, const R
     }
     // Take every container off the manager it was on before this manager orders them anew.
     for (KRWPFrame* frame : frames) {
-        if (frame->m_layoutManager && frame->m_layoutManager != manager.get())
-            frame->m_layoutManager->removeContainer(frame->m_container.get());
+        if (frame->m_layoutManager && frame->m_layoutManager != manager.get()) {
+            for (const Ref<KRWPContainer>& container : frame->m_containerArray)
+                frame->m_layoutManager->removeContainer(container.get());
+        }
+        // The others build theirs again, numbered after the frames before them.
+        if (!frame->m_isOrphaned)
+            frame->m_containerArray.clear();
     }
     manager->removeAllContainers();
-    std::uint32_t index = 0;
     for (KRWPFrame* frame : frames) {
-        // An orphan keeps the chain's text but no place in its layout.
+        // An orphan keeps the chain's text and its containers, but no place in its layout.
+        if (frame->m_isOrphaned) {
+            if (frame->m_containerArray.empty()) {
+                frame->m_layoutManager = nullptr;
+                frame->privateSetUpContainers();
+            }
+            for (const Ref<KRWPContainer>& container : frame->m_containerArray) {
+                container->setCharacterRange({0, 0});
+                container->setLayoutManager(nullptr);
+            }
+        }
         frame->m_layoutManager = manager.get();
         frame->m_ownedLayoutManager = manager;
-        frame->m_ownedStorage = storage;
-        KRWPContainer* container = frame->m_container.get();
-        container->setCharacterRange({0, 0});
-        if (frame->m_isOrphaned) {
-            container->setLayoutManager(nullptr);
-            continue;
-        }
-        container->setContainerIndex(index++);
-        container->setLayoutManager(manager.get());
-        manager->addContainer(container);
+        frame->pHoldStorage(storage.get());
+        if (!frame->m_isOrphaned)
+            frame->privateSetUpContainers();
     }
+    first->pBecomeChainDelegate();
 }
 
 void KRWPFrame::pGiveChainNewStorage(KRWPFrame* chainHead, KRWPStorage* given)
@@ -268,11 +259,13 @@ void KRWPFrame::pGiveChainNewStorage(KRWPFrame* chainHead, KRWPStorage* given)
     if (!first)
         return;
     for (KRWPFrame* frame = first; frame; frame = frame->m_nextLink) {
-        if (frame->m_ownedLayoutManager)
-            frame->m_ownedLayoutManager->removeContainer(frame->m_container.get());
+        if (frame->m_ownedLayoutManager) {
+            for (const Ref<KRWPContainer>& container : frame->m_containerArray)
+                frame->m_ownedLayoutManager->removeContainer(container.get());
+        }
         frame->m_layoutManager = nullptr;
     }
-    chainHead->pRebuildChainContainers(text, KRWPLayoutManager::make(text.get()));
+    chainHead->pRebuildChainContainers(text, pCreateLayoutManager(text.get()));
     if (current && current != text.get())
         pMoveTextBetweenDocuments(text.get(), nullptr, current->document());
 }
@@ -293,8 +286,10 @@ void KRWPFrame::pMoveTextBetweenDocuments(KRWPStorage* joining, KRWPStorage* lea
 
 void KRWPFrame::pInvalidateAllContainers()
 {
-    if (m_container && m_delegate)
-        m_delegate->frameNeedsDisplayInRect(*this, Rect::make({0, 0}, m_size), m_container.get());
+    if (!m_delegate)
+        return;
+    for (const Ref<KRWPContainer>& container : m_containerArray)
+        m_delegate->frameNeedsDisplayInRect(*this, Rect::make({0, 0}, m_size), container.get());
 }
 
 void KRWPFrame::pInvalidateAllContainersForLinkedFrames()
@@ -360,7 +355,7 @@ void KRWPFrame::pPrivateAddLink(KRWPFrame* other, bool before)
         }
     }
     pRebuildChainContainers();
-    pResetChainWideDelegates();
+    pBecomeChainDelegate();
     // A frame may be named twice among the few changed; it is told once, in the first place.
     for (auto frame = changed.begin(); frame != changed.end(); ++frame) {
         if (std::find(changed.begin(), frame, *frame) == frame)
@@ -402,7 +397,7 @@ void KRWPFrame::addLink(KRWPFrame* other, bool before, bool combiningText, bool 
         pGiveChainNewStorage(first ? first : this, otherText.get());
         if (dropped)
             pMoveTextBetweenDocuments(nullptr, dropped.get(), dropped->document());
-        pResetChainWideDelegates();
+        pBecomeChainDelegate();
         return;
     }
     // The other text is shown by no frame now; it leaves the document the chain is in.
@@ -499,8 +494,8 @@ void KRWPFrame::pUnlinkBefore(bool before, bool choppingText, std::uint32_t inde
     // Each part orders its own containers again on its own text.
     earlier->pRebuildChainContainers();
     later->pRebuildChainContainers();
-    earlier->pResetChainWideDelegates();
-    later->pResetChainWideDelegates();
+    earlier->pBecomeChainDelegate();
+    later->pBecomeChainDelegate();
     pPrivateDidChangeLinks();
     neighbour->pPrivateDidChangeLinks();
 }
@@ -534,9 +529,9 @@ void KRWPFrame::pUnlinkBoth(KRWPFrame* previous, KRWPFrame* next)
             const Ref<KRWPStorage> text = Ref<KRWPStorage>::retain(storage());
             pGiveChainNewStorage(this, nullptr);
             keeper->pRebuildChainContainers(text, Ref<KRWPLayoutManager>::retain(keeper->m_layoutManager));
-            keeper->pResetChainWideDelegates();
+            keeper->pBecomeChainDelegate();
         }
-        pResetChainWideDelegates();
+        pBecomeChainDelegate();
     }
     for (KRWPFrame* frame : changed)
         frame->pPrivateDidChangeLinks();
@@ -608,7 +603,7 @@ void KRWPFrame::swapFrame(KRWPFrame* other)
     }
     // The chain's containers follow the new order even when the head itself moved.
     pRebuildChainContainers();
-    pResetChainWideDelegates();
+    pBecomeChainDelegate();
     // Everyone whose links now differ hears of it once, the two swapped frames first.
     std::vector<KRWPFrame*> changed{first, second};
     for (const OldLinks& old : oldLinks) {
@@ -629,7 +624,7 @@ void KRWPFrame::setIsOrphaned(bool orphaned)
     KRWPFrame* first = head();
     if (first && first->m_delegate && first->m_delegate->respondsToQueueDeferredLayoutForFrame())
         first->m_delegate->queueDeferredLayoutForFrame(*first);
-    pResetChainWideDelegates();
+    pBecomeChainDelegate();
     if (KRWPStorage* text = storage())
         text->setChangesVisibleUI(!orphaned);
 }
@@ -658,9 +653,11 @@ void KRWPFrame::debugDumpLinkedFrames() const
 bool KRWPFrame::layoutAllLinkedFramesWithFlags(std::uint32_t flags)
 {
     KRWPFrame* first = head();
-    if (!first || first->m_layoutDisabled || !first->m_layoutManager)
+    if (!first || first->isLayoutDisabled() || !first->m_layoutManager)
         return false;
     KRWPStorage* text = first->storage();
+    if (flags & 0x200)
+        first->pRebuildChainContainers();
     std::vector<KRWPFrame*> chain;
     LinkWalk walk;
     for (KRWPFrame* frame = first; frame; frame = frame->nextLink()) {
@@ -668,9 +665,10 @@ bool KRWPFrame::layoutAllLinkedFramesWithFlags(std::uint32_t flags)
             break;
         chain.push_back(frame);
     }
-    for (KRWPFrame* frame : chain)
-        frame->m_container->setFrameBounds(Rect::make({0, 0}, frame->m_size));
+    // The layout manager tells the head, its delegate; the frames after it are told here.
     for (KRWPFrame* frame : chain) {
+        if (frame == first)
+            continue;
         if (frame->m_delegate)
             frame->m_delegate->frameWillLayoutText(*frame);
     }
@@ -678,8 +676,5 @@ bool KRWPFrame::layoutAllLinkedFramesWithFlags(std::uint32_t flags)
         first->m_layoutManager->layoutRange({0, text->length()}, 0, flags);
     for (KRWPFrame* frame : chain)
         frame->m_laidOut = true;
-    // The head's owner tells the owners after it.
-    if (first->m_delegate)
-        first->m_delegate->frameDidLayoutText(*first);
     return true;
 }

@@ -106,11 +106,13 @@ Ref<Object> KRWPFrame::initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNo
 
     if (!text->controller())
         KRWPController::create(text.get());
-    m_ownedStorage = text;
-    m_ownedLayoutManager = KRWPLayoutManager::make(text.get());
+    pHoldStorage(text.get());
+    m_ownedLayoutManager = pCreateLayoutManager(text.get());
     m_layoutManager = m_ownedLayoutManager.get();
-    m_ownedLayoutManager->addContainer(m_container.get());
-    m_layoutStyle = Ref<KRWPLayoutStyle>::retain(layout);
-    m_layoutDisabled = true;
+    pTakeLayoutStyle(layout);
+    pBecomeChainDelegate();
+    privateSetUpContainers();
+    setAutoSizeFlags(3);
+    setDisableLayout(true);
     return Ref<Object>::retain(this);
 }

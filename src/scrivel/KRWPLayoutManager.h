@@ -19,6 +19,7 @@ class KRWPBackgroundTask;
 class KRWPCharacterStyle;
 class KRWPContainer;
 class KRWPController;
+class KRWPFrame;
 class KRWPLayoutManager;
 class KRWPLayoutStyle;
 class KRWPLineFragment;
@@ -69,6 +70,9 @@ public:
     virtual Responder* nextResponderForController(KRWPController* controller) = 0;
     /// Told when it becomes a layout manager's owner; nothing by default.
     virtual void becameOwnerForLayoutMgr(KRWPLayoutManager* layoutManager) {}
+    /// A frame whose containers it showed now runs through another layout manager; nothing by
+    /// default.
+    virtual void layoutManagerChangedForFrame(KRWPFrame& frame) {}
 
 protected:
     ~KRWPLayoutManagerOwner() = default;

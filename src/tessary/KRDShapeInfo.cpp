@@ -254,7 +254,7 @@ Ref<KRWPFrame> KRDShapeInfo::p_textFrameForStyles(KRSStyle* style, KRSStyle* lay
     if (bothGiven)
         return KRWPFrame::create(layout, paragraphStyle, KRWPStorageKindTextBox);
     if (!layoutStyle && !paragraphStyle)
-        return KRWPFrame::createWithStylesheet(stylesheet);
+        return stylesheet ? KRWPFrame::createWithStylesheet(stylesheet) : KRWPFrame::make();
     KRU_CFAIL("Invalid layout style and/or paragraph style.");
     return nullptr;
 }

@@ -275,6 +275,7 @@ TEST_F(KRWPFrameLinksTest, EachFrameOfAChainWritesItsOwnPartAndTheLastOneTheRest
         frame->storage()->setVisibleParagraphStyle(
             makeFontParagraphStyle(sheet.get(), QStringLiteral("chain-%1").arg(i), QStringLiteral("DejaVuSans"), 12),
             {0, frame->storage()->length() + 1});
+        frame->setAutoSizeFlags(0);
         frame->setSize(Size::make(60, 16));
         frame->setDisableLayout(false);
         if (i > 0)

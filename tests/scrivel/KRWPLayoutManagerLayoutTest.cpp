@@ -57,6 +57,8 @@ protected:
                            int kind = KRWPStorageKindTextBox, KRWPLayoutStyle* layoutStyle = nullptr)
     {
         Ref<KRWPFrame> frame = KRWPFrame::create(layoutStyle ? layoutStyle : layout.get(), style, kind);
+        // A box of a fixed size: new frames grow and shrink with their text.
+        frame->setAutoSizeFlags(0);
         frame->setDisableLayout(false);
         frame->storage()->insertString(text, 0);
         frame->storage()->addObject(style, kParagraphTable, {0, frame->storage()->totalLength()});

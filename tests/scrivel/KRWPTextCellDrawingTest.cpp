@@ -291,6 +291,7 @@ TEST_F(KRWPTextCellDrawingTest, TheInflatedPathDrawsTheLaidOutLinesAndLeavesTheC
     KRWPParagraphStyle* style = paragraphStyle(12);
     KRWPLayoutStyle* layout = layoutStyle(0);
     Ref<KRWPFrame> frame = KRWPFrame::create(layout, style, KRWPStorageKindCell);
+    frame->setAutoSizeFlags(0);
     frame->setDisableLayout(false);
     Ref<KRWPTextCell> cell = KRWPTextCell::createWithString(QStringLiteral("first line\nand the second one wraps"), style);
     Ref<KRWPTextCell> before = cell->copyWithStylesheet(sheet.get(), style, false);
@@ -336,6 +337,7 @@ TEST_F(KRWPTextCellDrawingTest, TheInflatedPathDrawsOnlyTheUpdateRectangleLines)
     KRWPParagraphStyle* style = paragraphStyle(12);
     KRWPLayoutStyle* layout = layoutStyle(0);
     Ref<KRWPFrame> frame = KRWPFrame::create(layout, style, KRWPStorageKindCell);
+    frame->setAutoSizeFlags(0);
     frame->setDisableLayout(false);
     Ref<KRWPTextCell> cell = KRWPTextCell::createWithString(QStringLiteral("top\nmiddle\nbottom"), style);
     const Rect bounds = Rect::makeXYWH(10, 10, 150, 66);
@@ -365,6 +367,7 @@ TEST_F(KRWPTextCellDrawingTest, TheInflatedPathAlignsByTheLayoutStyleItIsGiven)
 {
     KRWPParagraphStyle* style = paragraphStyle(12);
     Ref<KRWPFrame> frame = KRWPFrame::create(layoutStyle(0), style, KRWPStorageKindCell);
+    frame->setAutoSizeFlags(0);
     frame->setDisableLayout(false);
     Ref<KRWPTextCell> cell = KRWPTextCell::createWithString(QStringLiteral("HH\nHH"), style);
     const Rect bounds = Rect::makeXYWH(10, 4, 150, 72);
