@@ -6,6 +6,7 @@
 #include "KRWPAttachment.h"
 #include "KRWPController.h"
 #include "KRWPDrawableAttachment.h"
+#include "KRWPFrame.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPLineFragment.h"
@@ -243,7 +244,11 @@ Rect KRWPContainer::rectForParagraphFill() const
     const KRWPStorage* text = m_layoutManager ? m_layoutManager->storage() : nullptr;
     if (!text)
         return rect;
-    if (const KRWPLayoutStyle* style = objectCast<KRWPLayoutStyle>(text->layoutStyleAtCharIndex(m_range.location, nullptr))) {
+    // A text box's columns take their layout style from their frame; body text from the storage.
+    const KRWPLayoutStyle* style = m_frame ? m_frame->layoutStyle() : nullptr;
+    if (!style && text->supportsLayoutStyles())
+        style = objectCast<KRWPLayoutStyle>(text->layoutStyleAtCharIndex(m_range.location, nullptr));
+    if (style) {
         const Size insets = style->adjustedInsets();
         rect = insetRect(rect, -insets.width, -insets.height);
     }
@@ -254,8 +259,10 @@ Rect KRWPContainer::rectForParagraphFill() const
     const float textBottom = last->baseline() + heights.mDescent + heights.mSpaceAfter;
     const float bottom = rect.maxY();
     const std::uint32_t end = m_range.max();
-    // Text whose paragraph goes on in the next container is filled to the container's bottom.
-    const bool endsParagraph = end == 0 || end > text->paragraphRangeAtCharIndex(end - 1).max();
+    // Text whose paragraph goes on in the next container is filled to the container's bottom; a
+    // paragraph that ends here (the last one's range also holds the terminator) stops below it.
+    const bool endsParagraph =
+        end == 0 || end >= text->length() || end >= text->paragraphRangeAtCharIndex(end - 1).max();
     const float limit = endsParagraph ? textBottom : bottom;
     const float gap = bottom - limit;
     if (gap > 0 && gap >= heights.mLeadingAbove + heights.mAscent + heights.mDescent)

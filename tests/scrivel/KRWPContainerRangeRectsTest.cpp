@@ -1,0 +1,208 @@
+#include "KRWPContainer.h"
+
+#include "KRWPSelection.h"
+#include "KRWPTextStyleProperties.h"
+
+#include "ScrivelContainerGeometryFixture.h"
+
+#include "Number.h"
+#include "ScrollView.h"
+#include "View.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// "Hello\n" is a paragraph of its own line; the rest wraps over several lines.
+const QString kRectText = QStringLiteral("Hello\nThe quick brown fox jumps over the lazy dog");
+const Rect kRectFrame = Rect::makeXYWH(10, 20, 110, 300);
+
+class KRWPContainerRangeRectsTest : public scriveltest::ContainerGeometryTest {};
+
+/// An owner of the layout manager that is itself a view, for the limits of a scroll view around it.
+class ViewOwner : public View, public scriveltest::GeometryTestOwner {
+    TV_OBJECT(ViewOwner)
+public:
+    static Ref<ViewOwner> make(const Rect& frame)
+    {
+        return Ref<ViewOwner>::adopt(new ViewOwner(frame));
+    }
+
+protected:
+    explicit ViewOwner(const Rect& frame) : View(frame) {}
+    ~ViewOwner() override = default;
+};
+
+TV_DEFINE_CLASS(ViewOwner, View)
+
+} // namespace
+
+TEST_F(KRWPContainerRangeRectsTest, ARangeCoversItsPartOfEveryLine)
+{
+    layOut(kRectText, kRectFrame);
+    ASSERT_GE(container->countLines(), 4u);
+    // From inside the second line to inside the fourth.
+    const Range second = line(1).range();
+    const Range fourth = line(3).range();
+    const Range range{second.location + 2, fourth.location + 2 - (second.location + 2)};
+    const Rect head = line(1).rectForLineRange({range.location, second.max() - range.location}, container, false);
+    const Rect tail = line(3).rectForLineRange({fourth.location, 2}, container, false);
+    const Rect middle = line(2).rectForLineRange(line(2).range(), container, false);
+
+    Range actual;
+    const Rect all = container->rectForRange(range, false, &actual);
+    EXPECT_EQ(actual, range);
+    EXPECT_FLOAT_EQ(all.minX(), std::min({head.minX(), middle.minX(), tail.minX()}));
+    EXPECT_FLOAT_EQ(all.maxX(), std::max({head.maxX(), middle.maxX(), tail.maxX()}));
+    EXPECT_FLOAT_EQ(all.minY(), head.minY());
+    EXPECT_FLOAT_EQ(all.maxY(), tail.maxY());
+
+    const Rect first = container->rectForRange(range, true, &actual);
+    EXPECT_EQ(first, head);
+    EXPECT_EQ(actual, (Range{range.location, second.max() - range.location})) << "the first line's part";
+
+    // Touching a line is not covering it: a range ending at a line's start stays on its lines.
+    EXPECT_EQ(container->rectForRange({second.location, second.length}, false, nullptr),
+              line(1).rectForLineRange(second, container, false));
+    EXPECT_EQ(container->rectForRange({500, 3}, false, &actual), Rect::zero());
+    EXPECT_EQ(actual.location, Range::NotFound);
+}
+
+TEST_F(KRWPContainerRangeRectsTest, AnInsertionPointAtAWrappedLinesEndIsAtTheNextLinesStart)
+{
+    layOut(kRectText, kRectFrame);
+    ASSERT_FALSE(line(1).endsInBreakChar());
+    const std::uint32_t end = line(1).range().max();
+    for (bool firstOnly : {true, false}) {
+        SCOPED_TRACE(firstOnly);
+        Range actual;
+        const Rect place = container->rectForRange({end, 0}, firstOnly, &actual);
+        EXPECT_EQ(actual, (Range{end, 0}));
+        EXPECT_FLOAT_EQ(place.origin.x, line(2).pixelsForCharIndex(end, container));
+        EXPECT_FLOAT_EQ(place.origin.y, line(2).boundsRect().minY());
+        EXPECT_EQ(place.size.width, 0);
+    }
+    // At the text's end there is no next line.
+    const Rect atEnd = container->rectForRange({storage->length(), 0}, true, nullptr);
+    EXPECT_FLOAT_EQ(atEnd.origin.y, container->lineFragmentArray().back()->boundsRect().minY());
+}
+
+TEST_F(KRWPContainerRangeRectsTest, ASelectionOnePointShortOfTheRightEdgeReachesIt)
+{
+    layOut(QStringLiteral("abc"), Rect::makeXYWH(0, 0, 200, 100));
+    const float textEnd = std::ceil(line(0).pixelsForCharIndex(3, container));
+    const struct {
+        float width;
+        float right;
+    } cases[] = {{textEnd + 1, textEnd + 1}, {textEnd + 2, textEnd}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        layOut(QStringLiteral("abc"), Rect::makeXYWH(0, 0, c.width, 100));
+        ASSERT_EQ(container->countLines(), 1u);
+        Ref<KRWPSelection> selection = KRWPSelection::create(Range{0, 3}, controller.get());
+        const Rect bounds = container->boundingRectForSelection(selection.get(), false);
+        EXPECT_EQ(bounds.maxX(), c.right);
+        EXPECT_EQ(bounds.minY(), std::floor(line(0).boundsRect().minY()));
+        EXPECT_EQ(bounds.maxY(), std::ceil(line(0).boundsRect().maxY()));
+    }
+}
+
+TEST_F(KRWPContainerRangeRectsTest, SelectionBoundsStayWithinTheScrollViewAroundTheText)
+{
+    QString many;
+    for (int i = 0; i < 40; ++i)
+        many += QStringLiteral("line %1\n").arg(i);
+    layOut(many, Rect::makeXYWH(0, 0, 200, 2000));
+    Ref<KRWPSelection> all = KRWPSelection::create(Range{0, storage->length()}, controller.get());
+    ASSERT_GT(container->boundingRectForSelection(all.get(), false).height(), 300);
+
+    Ref<ViewOwner> view = ViewOwner::make(Rect::makeXYWH(0, 0, 200, 2000));
+    Ref<ScrollView> scroller = ScrollView::create(Rect::makeXYWH(0, 0, 150, 300));
+    scroller->setDocumentView(view.get());
+    manager->setOwner(view.get());
+    const Rect limited = container->boundingRectForSelection(all.get(), false);
+    manager->setOwner(&owner);
+    EXPECT_LE(limited.height(), 300);
+    EXPECT_LE(limited.width(), 150);
+    EXPECT_GT(limited.height(), 0);
+}
+
+TEST_F(KRWPContainerRangeRectsTest, ParagraphRectanglesSpanTheContainerFromTheirFirstLine)
+{
+    layOut(kRectText, kRectFrame);
+    const auto bottomOf = [](const KRWPLineFragment& l) {
+        return l.baseline() + l.heightInfo().mDescent + l.heightInfo().mSpaceAfter;
+    };
+    KRWPLineFragment* first = nullptr;
+    KRWPLineFragment* last = nullptr;
+    const Rect hello = container->pParagraphRectForRange({0, 6}, &first, &last);
+    EXPECT_EQ(first, container->lineFragmentAtIndex(0));
+    EXPECT_EQ(last, container->lineFragmentAtIndex(0)) << "the next line starts at the range's end";
+    EXPECT_EQ(hello, Rect::makeXYWH(kRectFrame.minX(), line(0).boundsRect().minY(), kRectFrame.width(),
+                                    bottomOf(line(0)) - line(0).boundsRect().minY()));
+
+    // A range that starts at a wrapped line's end is measured from the next line.
+    const std::uint32_t end = line(1).range().max();
+    const Rect fromNext = container->pParagraphRectForRange({end, 3}, &first, &last);
+    EXPECT_EQ(first, container->lineFragmentAtIndex(2));
+    EXPECT_FLOAT_EQ(fromNext.minY(), line(2).boundsRect().minY());
+    EXPECT_EQ(container->paragraphRectForRange({6, storage->length() - 6}).maxY(),
+              bottomOf(*container->lineFragmentArray().back()));
+}
+
+TEST_F(KRWPContainerRangeRectsTest, GlyphRectanglesReachDownToUnderlines)
+{
+    // Room after the paragraph puts the line's bottom well below its glyphs.
+    const Ref<Object> roomAfter = Number::fromFloat(20);
+    layOut(QStringLiteral("plain text\nmore"), kRectFrame, {{KRWPSpaceAfterProperty(), roomAfter}});
+    const Rect lineBottom = line(0).rectForLineRange({0, 5}, container, true);
+    const Rect plain = container->glyphRectForRange({0, 5}, false);
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_LT(plain.maxY() + 10, lineBottom.maxY());
+
+    layOut(QStringLiteral("plain text\nmore"), kRectFrame,
+           {{KRWPSpaceAfterProperty(), roomAfter}, {KRWPUnderlineProperty(), Number::fromInt(1)}});
+    const Rect underlined = container->glyphRectForRange({0, 5}, false);
+    EXPECT_GE(underlined.maxY(), lineBottom.maxY());
+    EXPECT_FLOAT_EQ(underlined.minY(), plain.minY());
+
+    EXPECT_EQ(container->glyphRectForRange({300, 2}, false), Rect::zero()) << "outside the container";
+    EXPECT_EQ(container->labelRectForCharIndex(300), Rect::zero());
+    EXPECT_EQ(container->labelRectForCharIndex(2), Rect::zero()) << "no list label";
+}
+
+TEST_F(KRWPContainerRangeRectsTest, AParagraphFillEndsBelowTheLastLineOfAFinishedParagraph)
+{
+    const auto textBottom = [this] {
+        const KRWPLineFragment& last = *container->lineFragmentArray().back();
+        return last.baseline() + last.heightInfo().mDescent + last.heightInfo().mSpaceAfter;
+    };
+    for (const QString& text : {QStringLiteral("one line"), QStringLiteral("one line\n")}) {
+        SCOPED_TRACE(text.toStdString());
+        layOut(text, kRectFrame);
+        const Rect fill = container->rectForParagraphFill();
+        EXPECT_FLOAT_EQ(fill.minX(), kRectFrame.minX());
+        EXPECT_FLOAT_EQ(fill.width(), kRectFrame.width());
+        EXPECT_FLOAT_EQ(fill.minY(), kRectFrame.minY());
+        EXPECT_FLOAT_EQ(fill.maxY(), textBottom());
+    }
+
+    // A paragraph that goes on in the next container is filled to this one's bottom.
+    layOut(kRectText, kRectFrame);
+    container->truncateLineFragmentsAtCharIndex(line(2).startCharIndex());
+    container->setCharCount(line(1).range().max());
+    EXPECT_FLOAT_EQ(container->rectForParagraphFill().maxY(), kRectFrame.maxY());
+}
+
+TEST_F(KRWPContainerRangeRectsTest, PointsAndRectanglesGoThroughTheOwnerToTheView)
+{
+    layOut(QStringLiteral("abc"), kRectFrame);
+    owner.dx = 10;
+    owner.dy = 20;
+    EXPECT_EQ(container->convertPointToContainersView({1, 2}), Point::make(11, 22));
+    EXPECT_EQ(container->convertPointFromContainersView({11, 22}), Point::make(1, 2));
+    EXPECT_EQ(container->convertRectToContainersView(Rect::makeXYWH(1, 2, 3, 4)), Rect::makeXYWH(11, 22, 3, 4));
+    EXPECT_EQ(container->convertRectFromContainersView(Rect::makeXYWH(11, 22, 3, 4)), Rect::makeXYWH(1, 2, 3, 4));
+}
