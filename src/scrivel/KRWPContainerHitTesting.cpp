@@ -277,9 +277,10 @@ KRWPAttachment* KRWPContainer::attachmentForDropAtPoint(Point point, std::uint32
         return attachment;
     }
     const std::uint32_t lineIndex = lineIndexAtY(m_lines, point.y, true);
-    const KRWPLineFragment* line = lineFragmentAtIndex(lineIndex == Range::NotFound ? std::uint32_t(m_lines.size())
-                                                                                    : lineIndex);
-    KRWPAttachment* split = line ? line->partitionedAttachment() : nullptr;
+    if (lineIndex == Range::NotFound)
+        return nullptr;
+    const KRWPLineFragment* line = m_lines[lineIndex].get();
+    KRWPAttachment* split = line->partitionedAttachment();
     if (!split)
         return nullptr;
     if (outPartitionIndex)

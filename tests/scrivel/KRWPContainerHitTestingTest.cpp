@@ -51,6 +51,21 @@ protected:
 
 TV_DEFINE_CLASS(HitTestGraphic, KRWPAttachment)
 
+/// A table laid out one piece per line.
+class HitTestTable : public KRWPAttachment {
+    TV_OBJECT(HitTestTable)
+public:
+    static Ref<HitTestTable> make() { return Ref<HitTestTable>::adopt(new HitTestTable); }
+    bool isPartitioned() const override { return true; }
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return nullptr; }
+
+protected:
+    HitTestTable() = default;
+    ~HitTestTable() override = default;
+};
+
+TV_DEFINE_CLASS(HitTestTable, KRWPAttachment)
+
 // "Hello\n" is a paragraph of its own line; the rest wraps over several lines.
 const QString kHitText = QStringLiteral("Hello\nThe quick brown fox jumps over the lazy dog");
 const Rect kHitFrame = Rect::makeXYWH(10, 20, 150, 200);
@@ -281,4 +296,29 @@ TEST_F(KRWPContainerHitTestingTest, IndexesKnowTheirPointAndTheirEdges)
         EXPECT_EQ(container->isCharIndexBottomEdge(c.index), c.bottom);
         EXPECT_EQ(container->isCharIndexRightEdge(c.index), c.right);
     }
+}
+
+TEST_F(KRWPContainerHitTestingTest, ADropOnASplitTableGoesToThePieceOfItsLine)
+{
+    layOut(kHitText, kHitFrame);
+    // The second line shows the third piece of a table.
+    Ref<HitTestTable> table = HitTestTable::make();
+    KRWPLineFragment* second = container->lineFragmentAtIndex(1);
+    second->setPartitionedAttachment(table.get(), 2);
+    second->setContainsPartitionedAttachment(true);
+
+    std::uint32_t index = 99;
+    std::uint32_t partition = 99;
+    EXPECT_EQ(container->attachmentForDropAtPoint({50, second->boundsRect().midY()}, &index, &partition), table.get());
+    EXPECT_EQ(index, second->startCharIndex());
+    EXPECT_EQ(partition, 2u);
+    EXPECT_EQ(container->partitionIndexForAttachment(table.get()), 2u);
+
+    index = 99;
+    EXPECT_FALSE(container->attachmentForDropAtPoint({50, line(0).boundsRect().midY()}, &index, &partition));
+    const float belowAll = container->lineFragmentArray().back()->boundsRect().maxY() + 10;
+    EXPECT_FALSE(container->attachmentForDropAtPoint({50, belowAll}, &index, &partition));
+    EXPECT_EQ(index, 99u);
+    Ref<HitTestGraphic> inline_ = HitTestGraphic::make(Rect::zero(), false);
+    EXPECT_EQ(container->partitionIndexForAttachment(inline_.get()), Range::NotFound) << "not a split attachment";
 }
