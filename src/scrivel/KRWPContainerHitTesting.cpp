@@ -84,10 +84,9 @@ std::uint32_t KRWPContainer::pointToCharIndex(Point point, bool pastCenterGoesTo
             // Right of the previous line's end, above this line: the previous line's end.
             KRWPLineFragment* previous = m_lines[i - 1].get();
             const Rect& above = previous->boundsRect();
-            if (point.x > above.maxX() && point.y <= above.maxY()) {
-                examined = previous;
+            examined = previous;
+            if (point.x > above.maxX() && point.y <= above.maxY())
                 hit = previous;
-            }
         }
     }
     std::uint32_t index = Range::NotFound;
