@@ -200,8 +200,7 @@ KRWPAttachment* KRWPContainer::pFindAttachmentInRange(Range range, Point point, 
             return attachment;
         remembered = attachment;
     }
-    if (remembered && outCharIndex)
-        *outCharIndex = text->charIndexFromAttachment(remembered);
+    // The index was last set for it: the one with the lowest index.
     return remembered;
 }
 
@@ -247,9 +246,9 @@ KRWPAttachment* KRWPContainer::pDrawableAttachmentForPoint(Point point, std::uin
 
 KRWPAttachment* KRWPContainer::findAttachmentWithPoint(Point point, std::uint32_t* outCharIndex) const
 {
-    if (KRWPAttachment* inline_ = pFindAttachmentInRange(rangeWithPartitionedAttachmentAtEnd(*this), point,
-                                                         outCharIndex, false))
-        return inline_;
+    if (KRWPAttachment* inText = pFindAttachmentInRange(rangeWithPartitionedAttachmentAtEnd(*this), point,
+                                                        outCharIndex, false))
+        return inText;
     if (m_anchoredRange.length == 0)
         return nullptr;
     return pFindAttachmentInRange(m_anchoredRange, point, outCharIndex, true);

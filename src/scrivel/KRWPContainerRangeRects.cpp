@@ -64,10 +64,11 @@ Rect wholeSelectionRect(const Rect& rect, const Rect& frameBounds)
     return whole;
 }
 
-bool hasValue(const Ref<Object>& value)
+/// Whether a numeric property (underline, strike-through) is on.
+bool isOn(const Ref<Object>& value)
 {
     const Number* number = objectCast<const Number>(value.get());
-    return number ? number->intValue() != 0 : bool(value);
+    return number && number->intValue() != 0;
 }
 
 } // namespace
@@ -307,8 +308,8 @@ Rect KRWPContainer::glyphRectForRange(Range range, bool includingLabel) const
             const KRSStyle* style = dynamic_cast<const KRSStyle*>(characterStyle);
             const KRSStyle* paragraphStyle = m_layoutManager->getParagraphStyleAtCharIndex(part.location);
             // Underlines and strike-throughs are drawn down to the line's bottom.
-            if (hasValue(KRWPResolvePropertyForStyle(style, paragraphStyle, KRWPUnderlineProperty()))
-                || hasValue(KRWPResolvePropertyForStyle(style, paragraphStyle, KRWPStrikethruProperty())))
+            if (isOn(KRWPResolvePropertyForStyle(style, paragraphStyle, KRWPUnderlineProperty()))
+                || isOn(KRWPResolvePropertyForStyle(style, paragraphStyle, KRWPStrikethruProperty())))
                 glyphs = unionRect(glyphs, line->rectForLineRange(part, this, true));
             if (line->flags() & KRWPLineFragment::TextShadow) {
                 const Ref<Object> value = KRWPResolvePropertyForStyle(style, paragraphStyle, KRWPShadowProperty());

@@ -319,6 +319,6 @@ TEST_F(KRWPContainerHitTestingTest, ADropOnASplitTableGoesToThePieceOfItsLine)
     const float belowAll = container->lineFragmentArray().back()->boundsRect().maxY() + 10;
     EXPECT_FALSE(container->attachmentForDropAtPoint({50, belowAll}, &index, &partition));
     EXPECT_EQ(index, 99u);
-    Ref<HitTestGraphic> inline_ = HitTestGraphic::make(Rect::zero(), false);
-    EXPECT_EQ(container->partitionIndexForAttachment(inline_.get()), Range::NotFound) << "not a split attachment";
+    Ref<HitTestGraphic> inText = HitTestGraphic::make(Rect::zero(), false);
+    EXPECT_EQ(container->partitionIndexForAttachment(inText.get()), Range::NotFound) << "not a split attachment";
 }

@@ -3,6 +3,8 @@
 #include "KRWPSelection.h"
 #include "KRWPTextStyleProperties.h"
 
+#include "KRRShadow.h"
+
 #include "ScrivelContainerGeometryFixture.h"
 
 #include "Number.h"
@@ -167,6 +169,15 @@ TEST_F(KRWPContainerRangeRectsTest, GlyphRectanglesReachDownToUnderlines)
     const Rect underlined = container->glyphRectForRange({0, 5}, false);
     EXPECT_GE(underlined.maxY(), lineBottom.maxY());
     EXPECT_FLOAT_EQ(underlined.minY(), plain.minY());
+
+    // A shadow five points off, blurred by 2, is covered too.
+    const Ref<Object> shadow = KRRShadow::create(315, 5, 2, 1, nullptr);
+    layOut(QStringLiteral("plain text\nmore"), kRectFrame, {{KRWPShadowProperty(), shadow}});
+    ASSERT_TRUE(line(0).flags() & KRWPLineFragment::TextShadow);
+    const Rect shadowed = container->glyphRectForRange({0, 5}, false);
+    EXPECT_EQ(shadowed, objectCast<KRRShadow>(shadow.get())->shadowBoundsForRect(plain));
+    EXPECT_TRUE(containsRect(shadowed, plain));
+    EXPECT_GT(shadowed.width(), plain.width());
 
     EXPECT_EQ(container->glyphRectForRange({300, 2}, false), Rect::zero()) << "outside the container";
     EXPECT_EQ(container->labelRectForCharIndex(300), Rect::zero());
