@@ -1,11 +1,14 @@
 #include "KRWPContainer.h"
 
+#include "KRWPListLabel.h"
 #include "KRWPSelection.h"
+#include "KRWPTextLabelFormat.h"
 #include "KRWPTextStyleProperties.h"
 
 #include "KRRShadow.h"
 
 #include "ScrivelContainerGeometryFixture.h"
+#include "ScrivelListSupport.h"
 
 #include "Number.h"
 #include "ScrollView.h"
@@ -216,4 +219,39 @@ TEST_F(KRWPContainerRangeRectsTest, PointsAndRectanglesGoThroughTheOwnerToTheVie
     EXPECT_EQ(container->convertPointFromContainersView({11, 22}), Point::make(1, 2));
     EXPECT_EQ(container->convertRectToContainersView(Rect::makeXYWH(1, 2, 3, 4)), Rect::makeXYWH(11, 22, 3, 4));
     EXPECT_EQ(container->convertRectFromContainersView(Rect::makeXYWH(11, 22, 3, 4)), Rect::makeXYWH(1, 2, 3, 4));
+}
+
+TEST_F(KRWPContainerRangeRectsTest, ListLabelsAreHitMeasuredAndCoveredByTopicSelections)
+{
+    // Each paragraph is numbered "1.", "2." at the line's start, its text after the label.
+    KRWPListStyle* numbers = scriveltest::makeListStyle(
+        sheet.get(), QStringLiteral("numbers"), {{KRWPTextLabelFormat::make(QStringLiteral("%L."), 1, 1), 0, 24}});
+    layOut(QStringLiteral("first item\nsecond"), kRectFrame, {{KRWPListStyleProperty(), Ref<Object>::retain(numbers)}});
+    ASSERT_TRUE(line(0).listLabel());
+    ASSERT_TRUE(line(1).listLabel());
+    const Rect label = line(0).labelRect(container);
+    ASSERT_FALSE(label.isEmpty());
+    const float y = line(0).boundsRect().midY();
+
+    std::uint32_t index = 99;
+    EXPECT_EQ(container->pointToLabel({label.midX(), y}, &index), line(0).listLabel());
+    EXPECT_EQ(index, 0u);
+    EXPECT_FALSE(container->pointToLabel({line(0).pixelsForCharIndex(3, container), y}, &index)) << "on the text";
+    EXPECT_FALSE(container->pointToLabel({label.midX(), kRectFrame.minY() - 3}, &index)) << "outside the container";
+
+    EXPECT_EQ(container->labelRectForCharIndex(3), line(0).labelGlyphRect(container));
+    EXPECT_EQ(container->labelRectForCharIndex(line(1).startCharIndex()), line(1).labelGlyphRect(container));
+    EXPECT_FALSE(container->labelRectForCharIndex(3).isEmpty());
+    EXPECT_LE(container->glyphRectForRange({0, 5}, true).minX(), line(0).labelGlyphRect(container).minX());
+    EXPECT_GT(container->glyphRectForRange({0, 5}, false).minX(), line(0).labelGlyphRect(container).minX());
+
+    // Text selections start at the text; a topic selection takes in the label before it.
+    Ref<KRWPSelection> selection = KRWPSelection::create(Range{0, 5}, controller.get());
+    const Rect text = container->boundingRectForSelection(selection.get(), false);
+    EXPECT_EQ(text.minX(), std::floor(line(0).pixelsForCharIndex(0, container)));
+    EXPECT_GT(text.minX(), line(0).boundsRect().minX());
+    selection->setSelectionType(2);
+    const Rect topic = container->boundingRectForSelection(selection.get(), false);
+    EXPECT_FLOAT_EQ(topic.minX(), line(0).boundsRect().minX());
+    EXPECT_FLOAT_EQ(topic.maxX(), text.maxX());
 }

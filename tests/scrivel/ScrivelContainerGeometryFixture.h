@@ -41,7 +41,7 @@ struct GeometryTestOwner : KRWPLayoutManagerOwner {
 
 class ContainerGeometryTest : public ::testing::Test {
 protected:
-    void SetUp() override { sheet = makeLayoutStylesheet(document.get()); }
+    void SetUp() override { sheet = makeLayoutStylesheet(document.get(), WithLayoutStyles | WithListStyles); }
 
     void TearDown() override
     {
