@@ -271,7 +271,8 @@ KRWPAttachment* KRWPContainer::attachmentForDropAtPoint(Point point, std::uint32
 {
     if (KRWPAttachment* attachment = pDrawableAttachmentForPoint(point, outCharIndex, false)) {
         if (outPartitionIndex)
-            *outPartitionIndex = attachment->isPartitioned() ? partitionIndexForAttachment(attachment) : Range::NotFound;
+            *outPartitionIndex =
+                attachment->isPartitioned() ? partitionIndexForAttachment(attachment) : Range::NotFound;
         return attachment;
     }
     const std::uint32_t lineIndex = lineIndexAtY(m_lines, point.y, true);

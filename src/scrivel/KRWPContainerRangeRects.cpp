@@ -285,7 +285,8 @@ Rect KRWPContainer::labelRectForCharIndex(std::uint32_t index) const
 Rect KRWPContainer::glyphRectForRange(Range range, bool includingLabel) const
 {
     KRWPStorage* text = m_layoutManager ? m_layoutManager->storage() : nullptr;
-    const Range inside = NSIntersectionRangeWithEdge(range, rangeWithPartitionedAttachmentAtEnd(*this), range.isEmpty());
+    const Range inside =
+        NSIntersectionRangeWithEdge(range, rangeWithPartitionedAttachmentAtEnd(*this), range.isEmpty());
     if (!text || inside.location == Range::NotFound)
         return Rect::zero();
     Rect answer = Rect::zero();

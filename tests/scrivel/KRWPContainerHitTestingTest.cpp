@@ -270,7 +270,8 @@ TEST_F(KRWPContainerHitTestingTest, IndexesKnowTheirPointAndTheirEdges)
     const std::uint32_t lastLine = container->countLines() - 1;
     const std::uint32_t secondStart = line(1).startCharIndex();
     const std::uint32_t secondEnd = line(1).range().max();
-    EXPECT_EQ(container->charIndexToPoint(3), Point::make(line(0).pixelsForCharIndex(3, container), line(0).baseline()));
+    EXPECT_EQ(container->charIndexToPoint(3),
+              Point::make(line(0).pixelsForCharIndex(3, container), line(0).baseline()));
     EXPECT_EQ(container->charIndexToPoint(secondStart),
               Point::make(line(1).pixelsForCharIndex(secondStart, container), line(1).baseline()));
 
