@@ -20,14 +20,14 @@ namespace {
 
 
 /// The lines end unconditionally after these; the line separator ends one too.
-bool endsLine(char16_t c)
+bool breaksLine(char16_t c)
 {
     return c == 0x2028 || KRWPIsBreakCharacter(c);
 }
 
 /// The first line whose bottom reaches the point's y; past them all the last line, or not found
 /// when allowed (0 without lines).
-std::uint32_t lineIndexAtY(const std::vector<Ref<KRWPLineFragment>>& lines, float y, bool allowNotFound)
+std::uint32_t hitLineIndexAtY(const std::vector<Ref<KRWPLineFragment>>& lines, float y, bool allowNotFound)
 {
     for (std::uint32_t i = 0; i < lines.size(); ++i) {
         if (lines[i]->boundsRect().maxY() >= y)
@@ -49,7 +49,7 @@ bool isShownAt(const KRWPStorage* storage, const KRWPController* controller, std
 
 /// The container's characters, one longer when its last line shows the start of a split
 /// attachment whose character continues in the next container.
-Range rangeWithPartitionedAttachmentAtEnd(const KRWPContainer& container)
+Range hitRangeWithSplitAttachmentAtEnd(const KRWPContainer& container)
 {
     Range range = container.range();
     const auto& lines = container.lineFragmentArray();
@@ -113,7 +113,7 @@ std::uint32_t KRWPContainer::pointToCharIndex(Point point, bool allowPastBreak, 
     if (!line || index == Range::NotFound || line->length() == 0 || index != line->range().max())
         return index;
     const KRWPStorage* text = m_layoutManager ? m_layoutManager->storage() : nullptr;
-    const bool afterBreak = text && index > 0 && index <= text->length() && endsLine(text->characterAtIndex(index - 1));
+    const bool afterBreak = text && index > 0 && index <= text->length() && breaksLine(text->characterAtIndex(index - 1));
     // A click right of a paragraph's end goes before its break, so typing extends the paragraph.
     if (afterBreak && !allowPastBreak)
         return index - 1;
@@ -126,7 +126,7 @@ std::uint32_t KRWPContainer::charIndexIfPointIsInTrailingGlyph(Point point) cons
 {
     if (m_lines.empty())
         return Range::NotFound;
-    const KRWPLineFragment* line = m_lines[lineIndexAtY(m_lines, point.y, false)].get();
+    const KRWPLineFragment* line = m_lines[hitLineIndexAtY(m_lines, point.y, false)].get();
     if (line->length() == 0 || line->range().max() == 0)
         return Range::NotFound;
     const std::uint32_t last = line->range().max() - 1;
@@ -236,7 +236,7 @@ KRWPAttachment* KRWPContainer::pDrawableAttachmentForPoint(Point point, std::uin
         found = pDrawableAttachmentInRange(m_anchoredRange, point, outCharIndex, anchoredOnly);
     if (found || anchoredOnly)
         return found;
-    const Range own = rangeWithPartitionedAttachmentAtEnd(*this);
+    const Range own = hitRangeWithSplitAttachmentAtEnd(*this);
     const bool insideAnchored = m_anchoredRange.length > 0 && own.location >= m_anchoredRange.location
                                 && own.end() <= m_anchoredRange.end();
     if (own.length == 0 || insideAnchored)
@@ -246,7 +246,7 @@ KRWPAttachment* KRWPContainer::pDrawableAttachmentForPoint(Point point, std::uin
 
 KRWPAttachment* KRWPContainer::findAttachmentWithPoint(Point point, std::uint32_t* outCharIndex) const
 {
-    if (KRWPAttachment* inText = pFindAttachmentInRange(rangeWithPartitionedAttachmentAtEnd(*this), point,
+    if (KRWPAttachment* inText = pFindAttachmentInRange(hitRangeWithSplitAttachmentAtEnd(*this), point,
                                                         outCharIndex, false))
         return inText;
     if (m_anchoredRange.length == 0)
@@ -275,7 +275,7 @@ KRWPAttachment* KRWPContainer::attachmentForDropAtPoint(Point point, std::uint32
                 attachment->isPartitioned() ? partitionIndexForAttachment(attachment) : Range::NotFound;
         return attachment;
     }
-    const std::uint32_t lineIndex = lineIndexAtY(m_lines, point.y, true);
+    const std::uint32_t lineIndex = hitLineIndexAtY(m_lines, point.y, true);
     if (lineIndex == Range::NotFound)
         return nullptr;
     const KRWPLineFragment* line = m_lines[lineIndex].get();

@@ -37,7 +37,7 @@ enum SelectionTypes { kLabelSelection = 1, kTopicSelection = 2, kOutlineSelectio
 
 /// The container's characters, one longer when its last line shows the start of a split
 /// attachment whose character continues in the next container.
-Range rangeWithPartitionedAttachmentAtEnd(const KRWPContainer& container)
+Range rectsRangeWithSplitAttachmentAtEnd(const KRWPContainer& container)
 {
     Range range = container.range();
     const auto& lines = container.lineFragmentArray();
@@ -124,7 +124,7 @@ Rect KRWPContainer::boundingRectForSelection(const KRWPSelection* selection, boo
     if (!selection || !text)
         return answer;
     const KRWPController* editor = controller();
-    const Range own = rangeWithPartitionedAttachmentAtEnd(*this);
+    const Range own = rectsRangeWithSplitAttachmentAtEnd(*this);
     const Range anchored = m_anchoredRange;
     const std::uint32_t length = text->length();
     std::vector<Range> ranges;
@@ -273,7 +273,7 @@ Rect KRWPContainer::rectForParagraphFill() const
 
 Rect KRWPContainer::labelRectForCharIndex(std::uint32_t index) const
 {
-    if (!rangeWithPartitionedAttachmentAtEnd(*this).contains(index))
+    if (!rectsRangeWithSplitAttachmentAtEnd(*this).contains(index))
         return Rect::zero();
     for (const Ref<KRWPLineFragment>& line : m_lines) {
         if (line->range().contains(index) || line->startCharIndex() == index)
@@ -286,7 +286,7 @@ Rect KRWPContainer::glyphRectForRange(Range range, bool includingLabel) const
 {
     KRWPStorage* text = m_layoutManager ? m_layoutManager->storage() : nullptr;
     const Range inside =
-        NSIntersectionRangeWithEdge(range, rangeWithPartitionedAttachmentAtEnd(*this), range.isEmpty());
+        NSIntersectionRangeWithEdge(range, rectsRangeWithSplitAttachmentAtEnd(*this), range.isEmpty());
     if (!text || inside.location == Range::NotFound)
         return Rect::zero();
     Rect answer = Rect::zero();
