@@ -1,5 +1,7 @@
 #include "KRWPContainer.h"
 
+#include "KRWPAttachment.h"
+#include "KRWPDrawableAttachment.h"
 #include "KRWPListLabel.h"
 #include "KRWPSelection.h"
 #include "KRWPTextLabelFormat.h"
@@ -41,6 +43,31 @@ protected:
 };
 
 TV_DEFINE_CLASS(ViewOwner, View)
+
+/// A floating drawable with a frame the test gives.
+class RectsTestGraphic : public KRWPAttachment, public KRWPDrawableAttachment {
+    TV_OBJECT(RectsTestGraphic)
+public:
+    static Ref<RectsTestGraphic> make(const Rect& frame)
+    {
+        Ref<RectsTestGraphic> graphic = Ref<RectsTestGraphic>::adopt(new RectsTestGraphic);
+        graphic->frame = frame;
+        return graphic;
+    }
+    bool isAnchored() const override { return true; }
+    Size attachmentSize() const override { return frame.size; }
+    void scaleToAlmostMaximumSize(Size, KRWPContainer*, const Font*) override {}
+    Rect frameInContainer(KRWPContainer*) const override { return frame; }
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return nullptr; }
+
+    Rect frame;
+
+protected:
+    RectsTestGraphic() = default;
+    ~RectsTestGraphic() override = default;
+};
+
+TV_DEFINE_CLASS(RectsTestGraphic, KRWPAttachment)
 
 } // namespace
 
@@ -254,4 +281,42 @@ TEST_F(KRWPContainerRangeRectsTest, ListLabelsAreHitMeasuredAndCoveredByTopicSel
     const Rect topic = container->boundingRectForSelection(selection.get(), false);
     EXPECT_FLOAT_EQ(topic.minX(), line(0).boundsRect().minX());
     EXPECT_FLOAT_EQ(topic.maxX(), text.maxX());
+}
+
+TEST_F(KRWPContainerRangeRectsTest, ARangeFromAnEarlierContainerStartsAtThisOnesFirstLine)
+{
+    // Two lines in the first container, the rest in the second.
+    layOut(kRectText, Rect::makeXYWH(0, 0, 110, 30));
+    Ref<KRWPContainer> next = KRWPContainer::create(Rect::makeXYWH(0, 100, 110, 300), manager.get(), 1);
+    manager->addContainer(next.get());
+    manager->layoutAll(0);
+    const Range second = next->range();
+    ASSERT_GT(second.location, 0u);
+    ASSERT_GE(next->countLines(), 2u);
+    const KRWPLineFragment& head = *next->lineFragmentAtIndex(0);
+    const Range range{2, second.location + 3 - 2};
+
+    Range actual;
+    const Rect first = next->rectForRange(range, true, &actual);
+    EXPECT_EQ(actual, (Range{second.location, 0}));
+    EXPECT_FLOAT_EQ(first.origin.x, head.pixelsForCharIndex(second.location, next.get()));
+    EXPECT_EQ(first.size.width, 0);
+    const Rect part = next->rectForRange(range, false, &actual);
+    EXPECT_EQ(actual, (Range{second.location, 3}));
+    EXPECT_EQ(part, head.rectForLineRange({second.location, 3}, next.get(), false));
+}
+
+TEST_F(KRWPContainerRangeRectsTest, SelectionBoundsTakeInFloatingDrawablesWhenAsked)
+{
+    layOut(kRectText, kRectFrame);
+    Ref<RectsTestGraphic> graphic = RectsTestGraphic::make(Rect::makeXYWH(60, 200, 30, 40));
+    storage->insertAttachmentOrFootnote(graphic.get(), 8);
+    manager->layoutAll(0);
+    ASSERT_TRUE(container->anchoredRange().contains(8));
+    Ref<KRWPSelection> selection = KRWPSelection::create(Range{7, 3}, controller.get());
+    const Rect text = container->boundingRectForSelection(selection.get(), false);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_LT(text.maxY(), 200);
+    const Rect both = container->boundingRectForSelection(selection.get(), true);
+    EXPECT_EQ(both, unionRect(text, graphic->frame));
 }
