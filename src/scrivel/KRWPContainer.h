@@ -246,8 +246,8 @@ public:
     /// without space after; an empty range at a line's end belongs to the next line. The range
     /// used comes back in `actualRange`; the zero rectangle when the range misses the container.
     Rect rectForRange(Range range, bool firstOnly, Range* actualRange = nullptr) const;
-    /// What a selection covers here, made whole, with anchored drawables when asked; limited to
-    /// the section's page size or the enclosing scroll view's size.
+    /// What a selection covers here, made whole, with anchored drawables when asked; no larger
+    /// than the scroll view around the layout manager's owner, when that is a view.
     Rect boundingRectForSelection(const KRWPSelection* selection, bool includeAnchoredShapes) const;
     /// The full-width band from the first to the last line of the range.
     Rect paragraphRectForRange(Range range) const;
@@ -264,6 +264,7 @@ public:
     Rect convertRectToContainersView(const Rect& rect) const;
     Point convertPointFromContainersView(Point point) const;
     Rect convertRectFromContainersView(const Rect& rect) const;
+
     // Display.
     /// Tells the delegate which part to draw again: the lines holding the range, across the
     /// whole container width when asked, grown vertically by the slop.
