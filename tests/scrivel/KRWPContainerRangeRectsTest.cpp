@@ -2,6 +2,7 @@
 
 #include "KRWPAttachment.h"
 #include "KRWPDrawableAttachment.h"
+#include "KRWPHyperlinkField.h"
 #include "KRWPListLabel.h"
 #include "KRWPSelection.h"
 #include "KRWPTextLabelFormat.h"
@@ -12,11 +13,14 @@
 #include "ScrivelContainerGeometryFixture.h"
 #include "ScrivelListSupport.h"
 
+#include "FourCharCode.h"
 #include "Number.h"
 #include "ScrollView.h"
 #include "View.h"
 
 #include <gtest/gtest.h>
+
+#include <QUrl>
 
 #include <cmath>
 
@@ -271,6 +275,16 @@ TEST_F(KRWPContainerRangeRectsTest, ListLabelsAreHitMeasuredAndCoveredByTopicSel
     EXPECT_FALSE(container->labelRectForCharIndex(3).isEmpty());
     EXPECT_LE(container->glyphRectForRange({0, 5}, true).minX(), line(0).labelGlyphRect(container).minX());
     EXPECT_GT(container->glyphRectForRange({0, 5}, false).minX(), line(0).labelGlyphRect(container).minX());
+
+    // In this program a click on a label reaches the field that starts its paragraph.
+    Ref<KRWPHyperlinkField> link =
+        KRWPHyperlinkField::createWithURL(QUrl(QStringLiteral("http://example.com/")), QString(), nullptr);
+    storage->addSmartField(link.get(), Range{0, 5});
+    const Point onLabel{line(0).labelGlyphRect(container).midX(), y};
+    EXPECT_FALSE(container->smartFieldAtPoint(onLabel)) << "left of the text";
+    document->services.kind = fourCharCode("QVRN");
+    EXPECT_EQ(container->smartFieldAtPoint(onLabel), link.get());
+    document->services.kind = 0;
 
     // Text selections start at the text; a topic selection takes in the label before it.
     Ref<KRWPSelection> selection = KRWPSelection::create(Range{0, 5}, controller.get());

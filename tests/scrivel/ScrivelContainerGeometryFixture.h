@@ -39,6 +39,14 @@ struct GeometryTestOwner : KRWPLayoutManagerOwner {
     float dy = 0;
 };
 
+/// Text services whose program kind the test sets.
+class GeometryTestServices : public KRUTextServices {
+public:
+    std::uint32_t applicationKind() const override { return kind; }
+
+    std::uint32_t kind = 0;
+};
+
 class ContainerGeometryTest : public ::testing::Test {
 protected:
     void SetUp() override { sheet = makeLayoutStylesheet(document.get(), WithLayoutStyles | WithListStyles); }
@@ -74,7 +82,7 @@ protected:
 
     const KRWPLineFragment& line(std::uint32_t index) const { return *container->lineFragmentAtIndex(index); }
 
-    Ref<LayoutTestDocument<>> document = LayoutTestDocument<>::make();
+    Ref<LayoutTestDocument<GeometryTestServices>> document = LayoutTestDocument<GeometryTestServices>::make();
     Ref<KRSStylesheet> sheet;
     Ref<KRWPStorage> storage;
     Ref<KRWPController> controller;
