@@ -87,6 +87,15 @@ public:
     virtual void drawDeletedSymbolInContainer(KRWPContainer* container, KRRCanvas* canvas, GraphicsContext* context) {}
     /// Where the piece of the partition stands in the container, as the line drawing it found.
     virtual void setPosition(const Point& position, KRWPContainer* container, std::uint32_t partition) {}
+    /// The place kept for the container's layout manager: its frame's origin by default, the zero
+    /// point when it is not placed there.
+    virtual Point positionInContainer(KRWPContainer* container) const { return frameInContainer(container).origin; }
+    /// The container is about to leave its layout manager.
+    virtual void containerWillBeRemoved(KRWPContainer* container) {}
+    /// Forgets the places kept per layout manager: the text moved to another storage.
+    virtual void allLayoutManagersRemoved() {}
+    /// Whether the attachment is hidden from layout and drawing.
+    virtual bool isHidden() const { return false; }
     /// The text a textual attachment (page numbers, footnote marks) shows at the character:
     /// its text equivalent by default.
     virtual QString stringWithContainer(KRWPContainer* container, std::uint32_t charIndex) const

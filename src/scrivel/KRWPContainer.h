@@ -9,8 +9,10 @@
 
 class BezierPath;
 class KRRCanvas;
+class KRWPAttachment;
 class KRWPBaseSelection;
 class KRWPContainer;
+class KRWPContainerHint;
 class KRWPController;
 class KRWPFrame;
 class KRWPLayoutManager;
@@ -43,8 +45,13 @@ public:
     virtual float angleForContainer(KRWPContainer* container) { return 0; }
     /// The outline the container's text follows, or none for its frame rectangle.
     virtual BezierPath* interiorWrapPathForContainer(KRWPContainer* container) { return nullptr; }
-    /// The 1-based number of the page that shows the container; 0 when the delegate cannot say.
-    virtual std::uint32_t pageNumberForContainer(KRWPContainer* container) { return 0; }
+    /// The 1-based number of the page that shows the container; 0x7FFFFFFF (or 0) when the
+    /// delegate cannot say.
+    virtual std::uint32_t pageNumberForContainer(KRWPContainer* container) { return 0x7FFFFFFF; }
+    /// Whether the delegate answers `maxSizeScaleFactorForAttachmentsInContainer`.
+    virtual bool respondsToMaxSizeScaleFactorForAttachmentsInContainer() const { return false; }
+    /// The factors (width, height) that the room of the container's attachments is scaled by.
+    virtual Size maxSizeScaleFactorForAttachmentsInContainer(KRWPContainer* container) { return Size::make(1, 1); }
 
 protected:
     ~KRWPContainerDelegate() = default;
@@ -74,20 +81,31 @@ public:
 
     /// The frame is not retained: it owns its container.
     static Ref<KRWPContainer> make(KRWPFrame* frame = nullptr);
-    /// A container at the index of the layout manager's chain (not retained; a missing one is
-    /// reported, and so is a manager without controller).
+    /// A container at the index of the layout manager's chain (not retained; a missing one, or
+    /// one without controller, is reported as "bad layoutmgr or controller").
     static Ref<KRWPContainer> create(const Rect& frame, KRWPLayoutManager* layoutManager, std::uint32_t containerIndex);
+    /// A container rebuilt from a paged-layout hint: its range, bounds, attachment position and
+    /// section, layout and page indexes; it needs layout.
+    static Ref<KRWPContainer> createWithContainerHint(const KRWPContainerHint& hint, KRWPLayoutManager* layoutManager,
+                                                      std::uint32_t columnIndex, std::uint32_t containerIndex,
+                                                      Range anchorRange);
+    /// A copy for printing through the other layout manager, laid out first when it needs it;
+    /// it shares this container's lines.
+    Ref<KRWPContainer> cloneForPrintingWithLayoutManager(KRWPLayoutManager* layoutManager);
 
-    /// The text box the container belongs to, or none.
-    KRWPFrame* wpFrame() const { return m_frame; }
+    /// The text frame the container belongs to: none for body, header and footnote text.
+    KRWPFrame* wpFrame() const;
     void setWPFrame(KRWPFrame* frame) { m_frame = frame; }
 
     // Place and chain.
     const Rect& frameBounds() const { return m_frameBounds; }
+    /// A negative or undefined size is reported ("Bad frameBounds") and kept. The height becomes
+    /// whole (halves to even) except in table cells; header and footnote lines follow the origin.
     void setFrameBounds(const Rect& bounds);
     KRWPLayoutManager* layoutManager() const { return m_layoutManager; }
     void setLayoutManager(KRWPLayoutManager* layoutManager) { m_layoutManager = layoutManager; }
-    /// The layout manager's controller; none without a manager.
+    /// The layout manager's controller when the container was made (else the manager's now);
+    /// none without a manager.
     KRWPController* controller() const;
     /// The layout manager's text scale; 100 without a manager.
     int scaleTextPercent() const;
@@ -104,6 +122,12 @@ public:
     std::uint32_t pageIndex() const { return m_pageIndex; }
     void setSectionIndex(std::uint32_t sectionIndex, std::uint32_t layoutIndex, std::uint32_t columnIndex,
                          std::uint32_t pageIndex);
+    bool vertical() const { return m_vertical; }
+    void setVertical(bool vertical) { m_vertical = vertical; }
+    bool alwaysAntialiasText() const { return m_alwaysAntialiasText; }
+    void setAlwaysAntialiasText(bool flag) { m_alwaysAntialiasText = flag; }
+    int renderingMode() const { return m_renderingMode; }
+    void setRenderingMode(int mode) { m_renderingMode = mode; }
 
     // Characters.
     std::uint32_t startCharIndex() const { return m_range.location; }
@@ -120,6 +144,19 @@ public:
     /// Where inside a split attachment at the end the container stops.
     float attachmentPosition() const { return m_attachmentPosition; }
     void setAttachmentPosition(float position) { m_attachmentPosition = position; }
+    /// Whether the last line holds a split attachment whose character goes on in the next
+    /// container (its range is empty).
+    bool endsWithPartialPartitionedAttachment() const;
+    /// `range`, one longer when the container ends inside a split attachment.
+    Range rangeIncludingPartitionedAttachmentAtEnd() const;
+    /// Whether the container has lines and the index lies from its start to its end, both
+    /// included.
+    bool containsCharIndex(std::uint32_t index) const;
+    /// Moves the start, every line's start and truncated range, and the anchored range by the
+    /// delta. A delta that would move the start below 0 is reported ("Bad delta in
+    /// incrementRanges") and moves it to 0; an anchored range that starts too early loses its
+    /// front.
+    void incrementRanges(std::int32_t delta);
 
     // Layout results.
     std::uint32_t autoSizeFlags() const { return m_autoSizeFlags; }
@@ -132,26 +169,39 @@ public:
     void setLayoutResultFlags(std::uint32_t flags) { m_layoutResultFlags = flags; }
     float contentBottom() const { return m_contentBottom; }
     void setContentBottom(float bottom) { m_contentBottom = bottom; }
+    float erasableContentBottom() const { return m_erasableContentBottom; }
+    void setErasableContentBottom(float bottom) { m_erasableContentBottom = bottom; }
+    /// Marks the container as lying on an otherwise empty page (`NeverReopened`).
+    void setOnEmptyPage(bool onEmptyPage);
     bool needsLayout() const { return m_needsLayout; }
     void setNeedsLayout(bool flag) { m_needsLayout = flag; }
     /// The running list numbers at the container's start, kept to restart numbering there.
     Object* topicNumbersHint() const { return m_topicNumbersHint.get(); }
     void setTopicNumbersHint(Object* hint);
     /// No characters from the index on, no lines (redrawn when it had some), no layout needed,
-    /// the result flags stored.
+    /// content bottoms and attachment position 0, the result flags stored.
     void makeEmpty(std::uint32_t charIndex, std::uint32_t layoutResultFlags);
 
     // Lines.
     /// The lines in order; the layout manager's loop adds to it.
     std::vector<Ref<KRWPLineFragment>>& lineFragmentArray() { return m_lines; }
     const std::vector<Ref<KRWPLineFragment>>& lineFragmentArray() const { return m_lines; }
-    /// None past the end.
+    void setLineFragmentArray(std::vector<Ref<KRWPLineFragment>> lines);
+    /// None past the end, which is reported.
     KRWPLineFragment* lineFragmentAtIndex(std::uint32_t index) const;
     std::uint32_t countLines() const { return std::uint32_t(m_lines.size()); }
-    /// How many lines, counted from the first, have exactly the baseline.
+    /// How many lines have exactly the baseline, counted until the first line below it.
     std::uint32_t lineFragmentCountForBaseline(float baseline) const;
-    /// Moves every line (bounds, erasable bounds, baseline) down by the distance.
+    /// The first line whose bottom is at or below the point's y (x is not used); past them all
+    /// the last line, or the not-found index when allowed (0 without lines).
+    std::uint32_t pointToLineIndex(Point point, bool allowNotFound) const;
+    /// Moves every line (bounds, erasable bounds, baseline) and both content bottoms down by
+    /// the distance, and the attachments placed in the container with them.
     void offsetLineFragmentsBy(float dy);
+    /// The same across and down.
+    void offsetLineFragmentsByPoint(float dx, float dy);
+    /// Moves the lines by the change from the old origin to the frame's.
+    void normalizeLineFragmentOrigins(Point oldOrigin);
     /// Takes the lines from the end (each redrawn where it was), leaving the character count and
     /// content bottom to the last line kept; removing every line is refused ("Can't remove all
     /// the lineFragments") and changes nothing. Whether the lines were removed.
@@ -163,15 +213,31 @@ public:
     /// the border or fill of the state's paragraph.
     void fixSpaceAfterForParagraphBorder(const struct KRWPLayoutState* state);
     /// The room attachments may take: the bounds of the outline the text follows, else the
-    /// frame's size.
+    /// frame's size; except for a rectangular outline, scaled by the delegate's factors.
     Size maxSizeForAttachments() const;
+    /// Bottom of the last line's bounds; the container's top without lines.
+    float textBottom() const;
+    /// `textBottom` and the content bottom, from the container's top.
+    float textHeight() const;
+    float contentHeight() const;
+    /// The height the container needs at least on a page: its first line's content, 0 when that
+    /// line starts below the top.
+    float minimumHeightForLayoutOnPage() const;
+    /// The widest line's glyph run (a final break not counted) with its list label.
+    float maxTextWidth() const;
+    /// The attachments the container shows: inline ones of its characters (hidden text passed
+    /// over unless `includeHidden`, a truncated line's cut-out range always), then the anchored
+    /// ones of its anchored range; with `selectedOnly` those inside the selection.
+    std::vector<Ref<KRWPAttachment>> containedAttachmentsSelectedOnly(bool selectedOnly, bool includeHidden = true) const;
     /// The delegate's outline for the text, or none.
     BezierPath* interiorWrapPath() const;
     /// Whether the last line holds its paragraph's break character.
     bool endsInBreakChar() const;
-    /// The page the container is on: a body container keeps its own, a text box or table cell
-    /// asks its delegate's page number; the not-found index otherwise.
+    /// The page the container is on: a body container keeps its own, a header, text box or
+    /// table cell asks its delegate's page number; the not-found index otherwise.
     std::uint32_t findPageIndex() const;
+    /// The page number the user sees (the physical one, 1-based); not-found without a page.
+    std::uint32_t findUserPageNumber() const;
     /// The rectangle (container-frame coordinates) on the page: moved by the text frame's
     /// placement, unchanged without a frame.
     Rect pageRectForRect(const Rect& rect, const class KRYChange* change) const;
@@ -291,7 +357,7 @@ public:
     bool isBusyDrawing() const { return m_inDraw; }
 
     // Life cycle.
-    /// The layout manager is about to drop the container.
+    /// The layout manager is about to drop the container: the attachments it shows are told.
     void willBeRemoved();
     /// Lets go of the layout manager and the delegate.
     void cleanup();
@@ -317,8 +383,18 @@ private:
     Size m_maxSize;
     std::uint32_t m_layoutResultFlags = 0;
     float m_contentBottom = 0;
+    float m_erasableContentBottom = 0;
+    KRWPController* m_controller = nullptr;
+    int m_renderingMode = 1;
     bool m_needsLayout = false;
     bool m_inDraw = false;
+    bool m_vertical = false;
+    bool m_alwaysAntialiasText = false;
     Ref<Object> m_topicNumbersHint;
     std::vector<Ref<KRWPLineFragment>> m_lines;
 };
+
+/// Orders containers by their characters for a bisection search of a layout manager's list;
+/// one side absent compares the other against the index, so that the search finds the first
+/// container whose end reaches it.
+int CompareContainerToCharIndex(const KRWPContainer* a, const KRWPContainer* b, const std::uint32_t* charIndex);

@@ -14,9 +14,9 @@ std::uint32_t KRWPContainer::findPageIndex() const
     const int kind = storage ? storage->wpKind() : KRWPStorageKindUnclassified;
     if (kind == KRWPStorageKindBody)
         return m_pageIndex;
-    if ((kind == KRWPStorageKindTextBox || kind == KRWPStorageKindCell) && m_delegate) {
+    if ((kind == KRWPStorageKindHeader || kind == KRWPStorageKindTextBox || kind == KRWPStorageKindCell) && m_delegate) {
         const std::uint32_t number = m_delegate->pageNumberForContainer(const_cast<KRWPContainer*>(this));
-        if (number != 0)
+        if (number != 0 && number != Range::NotFound)
             return number - 1;
     }
     return Range::NotFound;

@@ -24,7 +24,7 @@ public:
     KRWPContainer* container() const;
     void setContainer(KRWPContainer* container);
     /// Whether the anchor lies in hidden text, so that no page shows the note.
-    bool isHidden() const { return mHidden; }
+    bool isHidden() const override { return mHidden; }
     void setIsHidden(bool hidden) { mHidden = hidden; }
     /// The mark's size in the font.
     Size sizeWithFont(const Font* font, KRWPContainer* container, std::uint32_t charIndex) const override;

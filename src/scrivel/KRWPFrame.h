@@ -73,32 +73,64 @@ public:
 
     // Chains. Frames link into a doubly linked list whose text runs from frame to frame: every
     // frame of a chain shows the head's storage through the head's layout manager, each frame's
-    // container after those of the frames before it. Links are not owned.
+    // container after those of the frames before it. Links are not owned. An orphaned frame stays
+    // in its chain but shows no text: the logical links and walks pass over it.
     /// The owner's record that the frame may be chained; the link operations do not test it.
     bool isLinkable() const noexcept { return m_isLinkable; }
     /// Changing it on a frame with links is reported and done all the same.
     void setIsLinkable(bool linkable);
-    KRWPFrame* previousLink() const noexcept { return m_previousLink; }
-    KRWPFrame* nextLink() const noexcept { return m_nextLink; }
-    /// The first frame of the chain (this one when unlinked); none, after a report, for links
-    /// that run in a circle.
+    /// The neighbours as stored, orphans included.
+    KRWPFrame* previousPhysicalLink() const noexcept { return m_previousLink; }
+    KRWPFrame* nextPhysicalLink() const noexcept { return m_nextLink; }
+    /// The nearest neighbours that are not orphaned; none at the ends.
+    KRWPFrame* previousLink() const;
+    KRWPFrame* nextLink() const;
+    /// The first frame of the chain that is not orphaned (this one when unlinked); none, after a
+    /// report, for links that run in a circle anywhere along the walk.
     KRWPFrame* head() const;
-    /// The last frame of the chain; none, after a report, for links that run in a circle.
+    /// The last frame of the chain that is not orphaned; none, after a report, for links that
+    /// run in a circle.
     KRWPFrame* tail() const;
+    /// The last frame along the stored next links, orphans included; none for a circle.
+    KRWPFrame* pPhysicalTail() const;
     /// Links the other frame, with the chain it heads, into this frame's chain: before this frame
     /// or after it. Without combining, the other frame's text is dropped and it shows this
-    /// chain's. Combining with `linkingChains` puts the other text whole at the start (before) or
-    /// the end (after) of this chain's; combining without it does the same with a copy of it and,
-    /// after, starts it on a new line unless this chain's text already ends in a break. A frame
-    /// of this chain (this one included) is reported and changes nothing.
-    void addLink(KRWPFrame* other, bool before, bool combiningText, bool linkingChains);
-    /// Cuts the chain before this frame or after it; the part cut off gets a new empty storage,
-    /// this frame's part keeps the text. Nothing to cut is reported and changes nothing.
-    void unlinkBefore(bool before);
+    /// chain's. Combining while moving sections makes the whole chain show the other text (this
+    /// chain's is dropped). Combining with `linkingChains` puts the other text whole at the start
+    /// (before) or the end (after) of this chain's; combining without it does the same with a
+    /// copy of it and, after, starts it on a new line unless this chain's text already ends in a
+    /// break. A frame of this chain (this one included) is reported and changes nothing.
+    void addLink(KRWPFrame* other, bool before, bool combiningText, bool linkingChains, bool movingSections = false);
+    /// Cuts the chain before this frame or after it; the part cut off gets `newStorage` when
+    /// given, else a new empty storage; this frame's part keeps the text. Nothing to cut is
+    /// reported and changes nothing.
+    void unlinkBefore(bool before, KRWPStorage* newStorage = nullptr);
     /// Cuts the chain and splits its text at the index: the earlier part keeps the text before
     /// it, the later part gets the rest on a storage of its own (`newStorage` when given, taken
     /// as holding that rest already).
     void unlinkBefore(bool before, std::uint32_t choppingTextAtCharIndex, KRWPStorage* newStorage);
+    /// Takes this frame out of its chain, joining its neighbours; the neighbours keep the text,
+    /// this frame gets a new empty storage. `unlinkBoth` counts the neighbours that are not
+    /// orphaned, `unlinkBothPhysical` the stored ones.
+    void unlinkBoth();
+    void unlinkBothPhysical();
+    /// Joins the two stored neighbours directly and clears this frame's links; storage and
+    /// containers are left as they are.
+    void killLinks();
+    /// Exchanges the places of two frames of one chain (neighbours included). A frame of another
+    /// chain is reported and changes nothing.
+    void swapFrame(KRWPFrame* other);
+    bool isOrphaned() const noexcept { return m_isOrphaned; }
+    /// Enters or leaves the orphan state: the chain's containers are rebuilt without this
+    /// frame's, its head becomes the chain-wide delegate, and the storage shows tracked changes
+    /// only while the frame is not orphaned.
+    void setIsOrphaned(bool orphaned);
+    void clearOwningOrphan() {}
+    /// Redraws every container of the chain and rebuilds them in chain order.
+    void resetAllContainersForLinkedFrames();
+    /// Logs the physical chain, one line per frame, this one marked.
+    void debugDumpLinkedFrames() const;
+    static bool unitTestLinkedFrames() { return true; }
     /// Lays the whole chain's text out through every frame of it, from the head. Answers whether
     /// the pass ran (not while the head's layout is disabled).
     bool layoutAllLinkedFramesWithFlags(std::uint32_t flags);
@@ -173,16 +205,30 @@ protected:
     ~KRWPFrame() override;
 
 private:
+    // Chains.
     void pSetLink(KRWPFrame* frame, bool before);
     void pPrivateAddLink(KRWPFrame* other, bool before);
+    /// The first frame along the stored previous links; none for a circle.
+    KRWPFrame* pPhysicalHead() const;
     /// Gives every frame of the chain from the head the storage and layout manager, the
-    /// containers in chain order.
+    /// containers in chain order; orphans keep theirs off the manager.
     void pRebuildChainContainers(const Ref<KRWPStorage>& storage, const Ref<KRWPLayoutManager>& manager);
-    /// The chain headed by `head` with a new empty storage of this frame's kind.
+    /// The same with this frame's storage and layout manager.
+    void pRebuildChainContainers();
+    /// The chain headed by `head` with the given storage, or a new empty one of this frame's kind.
     void pGiveChainNewStorage(KRWPFrame* head, KRWPStorage* storage);
+    /// The layout manager's and the controller's delegate become the chain head.
+    void pResetChainWideDelegates();
     void pPrivateDidChangeLinks();
-    /// Joins the two neighbours and clears this frame's links; the text is left alone.
-    void killLinks();
+    void pUnlinkBoth(KRWPFrame* previous, KRWPFrame* next);
+    void pUnlinkBefore(bool before, bool choppingText, std::uint32_t index, KRWPStorage* newStorage);
+    /// Moves the text from the index on into the target frame's storage, at its start, or
+    /// deletes it without a target.
+    void pMoveTextAfterSplitPoint(std::uint32_t index, KRWPFrame* target);
+    /// Reports the frame's container as changed over the frame's bounds; the second does it for
+    /// every frame of the chain.
+    void pInvalidateAllContainers();
+    void pInvalidateAllContainersForLinkedFrames();
     /// Whether a frame of the chain carries the storage into (or out of) the document.
     bool pChainHasOwner(bool forAdding) const;
     /// A text that a chain part takes up joins the document the part is in; one that no frame
@@ -212,4 +258,5 @@ private:
     bool m_ownsStorageForRemoval = false;
     KRWPFrame* m_previousLink = nullptr;
     KRWPFrame* m_nextLink = nullptr;
+    bool m_isOrphaned = false;
 };

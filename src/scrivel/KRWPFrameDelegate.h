@@ -23,6 +23,10 @@ public:
     virtual void frameWillLayoutText(KRWPFrame& frame) {}
     virtual void frameDidLayoutText(KRWPFrame& frame) {}
     virtual void frameDidChangeLinks(KRWPFrame& frame) {}
+    /// Whether the delegate answers `queueDeferredLayoutForFrame`.
+    virtual bool respondsToQueueDeferredLayoutForFrame() const { return false; }
+    /// Lays the chain headed by the frame out later, once.
+    virtual void queueDeferredLayoutForFrame(KRWPFrame& frame) {}
     virtual bool frameSupportsMultipleColumns(KRWPFrame& frame) { return true; }
     virtual void frameDidActivate() {}
     virtual void frameDidDeactivate() {}

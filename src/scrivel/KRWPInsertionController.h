@@ -13,7 +13,7 @@ public:
 
     KRWPCharacterStyle* charStyle() const { return m_charStyle.get(); }
     void setCharStyle(KRWPCharacterStyle* style);
-    void clearInsertionStyle() { m_charStyle = nullptr; }
+    void clearInsertionStyle() { setCharStyle(nullptr); }
 
 protected:
     KRWPInsertionController() = default;

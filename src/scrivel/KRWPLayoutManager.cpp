@@ -273,7 +273,8 @@ KRWPContainer* settleCaretContainer(const std::vector<Ref<KRWPContainer>>& conta
         return nullptr;
     // Past a final break the caret sits on the empty line after it, when layout made one.
     if (index == end && container->endsInBreakChar() && found + 1 == containers.size()) {
-        const KRWPLineFragment* last = container->lineFragmentAtIndex(container->countLines() - 1);
+        const KRWPLineFragment* last =
+            container->countLines() > 0 ? container->lineFragmentAtIndex(container->countLines() - 1) : nullptr;
         if (!last || last->startCharIndex() != index)
             return nullptr;
     }

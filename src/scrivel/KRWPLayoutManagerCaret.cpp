@@ -270,7 +270,8 @@ std::uint32_t KRWPLayoutManager::calcPrevLinePos(bool* pastEndOfLine, bool* sele
         current = container->charIndexToLineIndex(index, atEnd);
         // The caret at a table piece's start belongs to the piece, which the look-up gives to
         // the line before.
-        const KRWPLineFragment* next = container->lineFragmentAtIndex(current + 1);
+        const KRWPLineFragment* next =
+            current + 1 < container->countLines() ? container->lineFragmentAtIndex(current + 1) : nullptr;
         if (next && next->containsPartitionedAttachment()
             && next->rangeIncludingPartialPartitionedAttachment().location <= index
             && index < next->rangeIncludingPartialPartitionedAttachment().end())

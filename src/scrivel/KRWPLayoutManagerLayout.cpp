@@ -283,7 +283,7 @@ bool KRWPLayoutManager::shouldStartLayoutInPreviousContainerForContainerIndex(st
         // A change within the first lines of the next container may let them move back, as
         // widows of the paragraph above.
         std::uint32_t back = std::uint32_t(std::max(runIntProperty(style, KRWPWidowControlProperty()), 0));
-        const KRWPLineFragment* first = current.lineFragmentAtIndex(0);
+        const KRWPLineFragment* first = current.countLines() > 0 ? current.lineFragmentAtIndex(0) : nullptr;
         const KRWPAttachment* attachment =
             charIndex < length ? dynamic_cast<const KRWPAttachment*>(text->attachmentAtCharIndex(charIndex)) : nullptr;
         if (first && attachment && attachment->isAnchored())

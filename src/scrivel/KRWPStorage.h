@@ -882,6 +882,8 @@ public:
     bool isTrackingChanges() const { return mChangeTrackingEnabled; }
     /// Answers the previous setting.
     bool setTrackingChangesEnabled(bool enabled);
+    /// Shows or hides the marks of every tracked change of the text, deletions included.
+    void setChangesVisibleUI(bool visible);
 
     /// A document error's address of a character or paragraph style inside the text: the
     /// identifier looked up in the namespace gives a `KRWPStorageRange` for the style; anything

@@ -101,3 +101,14 @@ bool KRWPStorage::hasTrackedChangesIntersectingRange(Range range) const
     changeQueryCollect(*this, range, false, hits, seen, true);
     return !hits.empty();
 }
+
+void KRWPStorage::setChangesVisibleUI(bool visible)
+{
+    const Ref<Array> changes = changeTrackingChangesIntersectingRange({0, length()}, false);
+    if (!changes)
+        return;
+    for (const Ref<Object>& object : *changes) {
+        if (auto* change = dynamic_cast<KRWPChange*>(object.get()))
+            change->setVisibleUI(visible);
+    }
+}

@@ -119,4 +119,27 @@ TEST_F(KRWPContainerLineEditingTest, ABorderedParagraphsLastLineReachesBelowTheC
     EXPECT_EQ(box->lineFragmentAtIndex(2)->erasableBounds().origin.y, before.origin.y);
 }
 
+TEST_F(KRWPContainerLineEditingTest, TheWidestLineAndTheFirstLinesHeightMeasureTheText)
+{
+    // A wrapped line's run counts its final space, which may hang past the edge.
+    EXPECT_GT(box->maxTextWidth(), 80);
+    EXPECT_EQ(box->minimumHeightForLayoutOnPage(), box->lineFragmentAtIndex(0)->contentBottom());
+
+    // A final paragraph break takes no width of its own.
+    const QString words = QStringLiteral("Hello there");
+    std::vector<float> widths;
+    for (const QString& text : {words, words + u'\n'}) {
+        storage->replaceCharactersInRange({0, storage->length()}, text);
+        manager->layoutAll(0);
+        ASSERT_EQ(box->lineFragmentAtIndex(0)->range().location, 0u);
+        widths.push_back(box->maxTextWidth());
+    }
+    EXPECT_GT(widths[0], 0);
+    EXPECT_EQ(widths[1], widths[0]);
+
+    // A first line pushed below the container's top asks for no room.
+    box->offsetLineFragmentsBy(5);
+    EXPECT_EQ(box->minimumHeightForLayoutOnPage(), 0);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "ScrivelLayoutFixture.h"
 #include "ScrivelTestSupport.h"
 
+#include "KRWPChange.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPFrameDelegate.h"
@@ -174,6 +175,8 @@ TEST_F(KRWPFrameLinksTest, CuttingAChainLeavesTheTextWithOnePartOrSplitsIt)
     b->unlinkBefore(true);
     EXPECT_EQ(textOf(*b), QStringLiteral("ab")) << "the frame cut at keeps the text";
     EXPECT_EQ(textOf(*a), QString());
+    expectSharesOneText(*a);
+    expectSharesOneText(*b);
 
     // Nothing to cut is reported and changes nothing.
     EXPECT_THROW(a->unlinkBefore(true), Exception);
@@ -344,4 +347,225 @@ TEST_F(KRWPFrameLinksTest, AChainCarriesItsOneTextIntoAndOutOfTheDocumentOnce)
     a->willBeRemovedFromDocument(document);
     a->wasRemovedFromDocument(document);
     EXPECT_EQ(a->storage()->document(), nullptr);
+}
+
+TEST_F(KRWPFrameLinksTest, OrphansStayLinkedButTheLogicalLinksAndTheHeadPassOverThem)
+{
+    const Ref<KRWPFrame> a = frameWithText(QStringLiteral("abc"));
+    const Ref<KRWPFrame> b = frameWithText(QString());
+    const Ref<KRWPFrame> c = frameWithText(QString());
+    a->addLink(b.get(), false, false, false);
+    b->addLink(c.get(), false, false, false);
+    delegate.changes.clear();
+
+    b->setIsOrphaned(true);
+    EXPECT_TRUE(b->isOrphaned());
+    EXPECT_EQ(a->nextLink(), c.get());
+    EXPECT_EQ(c->previousLink(), a.get());
+    EXPECT_EQ(a->head(), a.get());
+    EXPECT_EQ(c->head(), a.get());
+    EXPECT_EQ(b->nextPhysicalLink(), c.get());
+    EXPECT_EQ(a->nextPhysicalLink(), b.get());
+    EXPECT_EQ(a->pPhysicalTail(), c.get());
+    EXPECT_EQ(textOf(*b), QStringLiteral("abc")) << "an orphan keeps the chain's text";
+    // The orphan's container leaves the layout; the others follow each other.
+    KRWPLayoutManager* manager = a->layoutManager();
+    ASSERT_EQ(manager->containers().size(), 2u);
+    EXPECT_EQ(manager->containers()[0].get(), a->container());
+    EXPECT_EQ(manager->containers()[1].get(), c->container());
+    EXPECT_EQ(c->container()->containerIndex(), 1u);
+    EXPECT_EQ(b->container()->layoutManager(), nullptr);
+    EXPECT_EQ(a->controller()->delegate(), a.get());
+
+    // The text shows its tracked changes, deletions included, only while no frame is orphaned.
+    const Ref<KRWPChange> inserted = KRWPChange::create(nullptr, nullptr, 5, 0, a->storage(), 0);
+    const Ref<KRWPChange> deleted = KRWPChange::create(nullptr, nullptr, 6, 0, a->storage(), 0);
+    a->storage()->addObjectByClass(inserted.get(), inserted->tableClass(), {0, 1});
+    a->storage()->addObjectByClass(deleted.get(), deleted->tableClass(), {1, 1});
+    b->setIsOrphaned(false);
+    expectSharesOneText(*a);
+    EXPECT_TRUE(inserted->visibleUI());
+    EXPECT_TRUE(deleted->visibleUI());
+    b->setIsOrphaned(true);
+    EXPECT_FALSE(inserted->visibleUI());
+    EXPECT_FALSE(deleted->visibleUI());
+    b->setIsOrphaned(false);
+    EXPECT_TRUE(deleted->visibleUI());
+
+    // A chain whose only frame that is not orphaned is its last one has that frame as head.
+    a->setIsOrphaned(true);
+    b->setIsOrphaned(true);
+    EXPECT_EQ(a->head(), c.get());
+    EXPECT_EQ(b->head(), c.get());
+    EXPECT_EQ(c->tail(), c.get());
+    EXPECT_EQ(c->previousLink(), nullptr);
+    EXPECT_EQ(a->controller()->delegate(), c.get());
+    ASSERT_EQ(c->layoutManager()->containers().size(), 1u);
+    EXPECT_EQ(c->container()->containerIndex(), 0u);
+}
+
+TEST_F(KRWPFrameLinksTest, TakingAFrameOutJoinsItsNeighboursAndGivesItAnEmptyText)
+{
+    const Ref<KRWPFrame> a = frameWithText(QStringLiteral("abc"));
+    const Ref<KRWPFrame> b = frameWithText(QString());
+    const Ref<KRWPFrame> c = frameWithText(QString());
+    a->addLink(b.get(), false, false, false);
+    b->addLink(c.get(), false, false, false);
+    const KRWPStorage* shared = a->storage();
+    delegate.changes.clear();
+
+    b->unlinkBoth();
+    EXPECT_EQ(chainOf(*a), (std::vector<KRWPFrame*>{a.get(), c.get()}));
+    EXPECT_EQ(b->previousPhysicalLink(), nullptr);
+    EXPECT_EQ(b->nextPhysicalLink(), nullptr);
+    EXPECT_EQ(a->storage(), shared);
+    EXPECT_EQ(textOf(*c), QStringLiteral("abc"));
+    ASSERT_TRUE(b->storage());
+    EXPECT_NE(b->storage(), shared);
+    EXPECT_EQ(textOf(*b), QString());
+    expectSharesOneText(*a);
+    expectSharesOneText(*b);
+    for (KRWPFrame* frame : {a.get(), b.get(), c.get()})
+        EXPECT_EQ(delegate.changes[frame], 1);
+
+    // Beside an orphan, the orphan stays in the chain: the frame leaves where it is stored.
+    const Ref<KRWPFrame> x = frameWithText(QString());
+    const Ref<KRWPFrame> y = frameWithText(QString());
+    a->addLink(x.get(), false, false, false);
+    x->addLink(y.get(), false, false, false);
+    x->setIsOrphaned(true);
+    ASSERT_EQ(chainOf(*a), (std::vector<KRWPFrame*>{a.get(), y.get(), c.get()}));
+    y->unlinkBoth();
+    EXPECT_EQ(a->nextPhysicalLink(), x.get());
+    EXPECT_EQ(x->nextPhysicalLink(), c.get());
+    EXPECT_EQ(c->previousPhysicalLink(), x.get());
+    EXPECT_EQ(chainOf(*a), (std::vector<KRWPFrame*>{a.get(), c.get()}));
+    expectSharesOneText(*a);
+
+    // The physical form counts the orphan as a neighbour.
+    x->setIsOrphaned(false);
+    x->unlinkBothPhysical();
+    EXPECT_EQ(chainOf(*a), (std::vector<KRWPFrame*>{a.get(), c.get()}));
+    EXPECT_EQ(textOf(*x), QString());
+
+    // A frame alone has nothing to join; it keeps its text.
+    y->unlinkBoth();
+    EXPECT_EQ(y->head(), y.get());
+}
+
+TEST_F(KRWPFrameLinksTest, SwappingExchangesTwoFramesOfAChainNeighboursIncluded)
+{
+    struct Case {
+        const char* name;
+        int first;
+        int second;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"apart", 0, 2, {2, 1, 0, 3}},
+        {"apart, asked from the later one", 3, 1, {0, 3, 2, 1}},
+        {"neighbours", 1, 2, {0, 2, 1, 3}},
+        {"neighbours, asked from the later one", 1, 0, {1, 0, 2, 3}},
+        {"the ends", 0, 3, {3, 1, 2, 0}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::vector<Ref<KRWPFrame>> chain;
+        for (int i = 0; i < 4; ++i) {
+            chain.push_back(frameWithText(i == 0 ? QStringLiteral("text") : QString()));
+            if (i > 0)
+                chain[i - 1]->addLink(chain[i].get(), false, false, false);
+        }
+        delegate.changes.clear();
+        chain[testCase.first]->swapFrame(chain[testCase.second].get());
+        std::vector<KRWPFrame*> expected;
+        for (int i : testCase.order)
+            expected.push_back(chain[i].get());
+        EXPECT_EQ(chainOf(*chain[0]), expected);
+        for (const Ref<KRWPFrame>& frame : chain) {
+            EXPECT_NE(frame->nextPhysicalLink(), frame.get());
+            EXPECT_NE(frame->previousPhysicalLink(), frame.get());
+            EXPECT_LE(delegate.changes[frame.get()], 1) << "each frame is told once";
+        }
+        EXPECT_EQ(delegate.changes[chain[testCase.first].get()], 1);
+        EXPECT_EQ(delegate.changes[chain[testCase.second].get()], 1);
+        expectSharesOneText(*chain[0]);
+        EXPECT_EQ(chain[0]->controller()->delegate(), expected.front()) << "the new head answers for the chain";
+    }
+
+    // A frame of another chain is reported and nothing changes.
+    const Ref<KRWPFrame> a = frameWithText(QString());
+    const Ref<KRWPFrame> b = frameWithText(QString());
+    const Ref<KRWPFrame> loner = frameWithText(QString());
+    a->addLink(b.get(), false, false, false);
+    EXPECT_THROW(a->swapFrame(loner.get()), Exception);
+    EXPECT_THROW(a->swapFrame(a.get()), Exception);
+    EXPECT_EQ(chainOf(*a), (std::vector<KRWPFrame*>{a.get(), b.get()}));
+}
+
+TEST_F(KRWPFrameLinksTest, CombiningWhileMovingSectionsKeepsTheOtherText)
+{
+    const Ref<KRWPFrame> a = frameWithText(QStringLiteral("cd"));
+    const Ref<KRWPFrame> x = frameWithText(QStringLiteral("ab"));
+    const KRWPStorage* otherText = x->storage();
+    a->addLink(x.get(), false, true, false, true);
+    EXPECT_EQ(a->storage(), otherText);
+    EXPECT_EQ(textOf(*a), QStringLiteral("ab"));
+    expectSharesOneText(*a);
+}
+
+TEST_F(KRWPFrameLinksTest, CuttingWithAGivenStorageOrAtAnIndexInsideTheOtherPartsText)
+{
+    // The part cut off takes the given storage.
+    const Ref<KRWPFrame> a = frameWithText(QStringLiteral("ab"));
+    const Ref<KRWPFrame> b = frameWithText(QString());
+    a->addLink(b.get(), false, false, false);
+    const Ref<KRWPStorage> given = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("given"));
+    a->unlinkBefore(false, given.get());
+    EXPECT_EQ(b->storage(), given.get());
+    EXPECT_EQ(textOf(*a), QStringLiteral("ab"));
+    expectSharesOneText(*b);
+
+    // Cut after the receiver, and with a storage that already holds the rest: each part has
+    // its own text and the earlier one ends at the index.
+    const struct {
+        const char* name;
+        bool before;
+        bool withStorage;
+    } cases[] = {{"after, moved", false, false}, {"after, given", false, true}, {"before, given", true, true}};
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const Ref<KRWPFrame> first = frameWithText(QStringLiteral("one"));
+        const Ref<KRWPFrame> second = frameWithText(QStringLiteral("two"));
+        first->addLink(second.get(), false, true, false);
+        ASSERT_EQ(textOf(*first), QStringLiteral("one\ntwo"));
+        const Ref<KRWPStorage> rest =
+            testCase.withStorage ? KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, QStringLiteral("two"))
+                                 : Ref<KRWPStorage>();
+        KRWPFrame* receiver = testCase.before ? second.get() : first.get();
+        receiver->unlinkBefore(testCase.before, 4, rest.get());
+        EXPECT_EQ(textOf(*first), QStringLiteral("one\n"));
+        EXPECT_EQ(textOf(*second), QStringLiteral("two"));
+        EXPECT_NE(first->storage(), second->storage());
+        expectSharesOneText(*first);
+        expectSharesOneText(*second);
+    }
+}
+
+TEST_F(KRWPFrameLinksTest, TheChainDumpNamesEveryFrameAndMarksTheCallerAndOrphans)
+{
+    const Ref<KRWPFrame> a = frameWithText(QString());
+    const Ref<KRWPFrame> b = frameWithText(QString());
+    a->addLink(b.get(), false, false, false);
+    b->setIsOrphaned(true);
+    testsupport::CapturedLog log;
+    b->debugDumpLinkedFrames();
+    const QStringList lines = log.messages();
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Linked frames:")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("  (nil*) 0x0 (KRWPFrame*) 0x")));
+    EXPECT_FALSE(lines[1].contains(QStringLiteral("orphaned")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("->(nil*)")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" (orphaned)")));
+    EXPECT_TRUE(KRWPFrame::unitTestLinkedFrames());
 }

@@ -1,0 +1,3 @@
+#include "KRWPContainerHint.h"
+
+TV_DEFINE_CLASS(KRWPContainerHint, Object)
