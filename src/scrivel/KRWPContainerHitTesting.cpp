@@ -25,19 +25,6 @@ bool breaksLine(char16_t c)
     return c == 0x2028 || KRWPIsBreakCharacter(c);
 }
 
-/// The first line whose bottom reaches the point's y; past them all the last line, or not found
-/// when allowed (0 without lines).
-std::uint32_t hitLineIndexAtY(const std::vector<Ref<KRWPLineFragment>>& lines, float y, bool allowNotFound)
-{
-    for (std::uint32_t i = 0; i < lines.size(); ++i) {
-        if (lines[i]->boundsRect().maxY() >= y)
-            return i;
-    }
-    if (allowNotFound)
-        return Range::NotFound;
-    return lines.empty() ? 0 : std::uint32_t(lines.size() - 1);
-}
-
 /// Whether the attachment may be hit: not on hidden text, and not in a paragraph the outliner
 /// hides.
 bool isShownAt(const KRWPStorage* storage, const KRWPController* controller, std::uint32_t charIndex)
@@ -45,17 +32,6 @@ bool isShownAt(const KRWPStorage* storage, const KRWPController* controller, std
     if (storage->hiddenTextAtCharIndex(charIndex))
         return false;
     return !(controller && controller->isOutlinerOn() && storage->paragraphHiddenAtCharIndex(charIndex));
-}
-
-/// The container's characters, one longer when its last line shows the start of a split
-/// attachment whose character continues in the next container.
-Range hitRangeWithSplitAttachmentAtEnd(const KRWPContainer& container)
-{
-    Range range = container.range();
-    const auto& lines = container.lineFragmentArray();
-    if (!lines.empty() && lines.back()->containsPartitionedAttachment() && lines.back()->length() == 0)
-        ++range.length;
-    return range;
 }
 
 } // namespace
@@ -126,7 +102,7 @@ std::uint32_t KRWPContainer::charIndexIfPointIsInTrailingGlyph(Point point) cons
 {
     if (m_lines.empty())
         return Range::NotFound;
-    const KRWPLineFragment* line = m_lines[hitLineIndexAtY(m_lines, point.y, false)].get();
+    const KRWPLineFragment* line = m_lines[pointToLineIndex(point, false)].get();
     if (line->length() == 0 || line->range().max() == 0)
         return Range::NotFound;
     const std::uint32_t last = line->range().max() - 1;
@@ -236,7 +212,7 @@ KRWPAttachment* KRWPContainer::pDrawableAttachmentForPoint(Point point, std::uin
         found = pDrawableAttachmentInRange(m_anchoredRange, point, outCharIndex, anchoredOnly);
     if (found || anchoredOnly)
         return found;
-    const Range own = hitRangeWithSplitAttachmentAtEnd(*this);
+    const Range own = rangeIncludingPartitionedAttachmentAtEnd();
     const bool insideAnchored = m_anchoredRange.length > 0 && own.location >= m_anchoredRange.location
                                 && own.end() <= m_anchoredRange.end();
     if (own.length == 0 || insideAnchored)
@@ -246,7 +222,7 @@ KRWPAttachment* KRWPContainer::pDrawableAttachmentForPoint(Point point, std::uin
 
 KRWPAttachment* KRWPContainer::findAttachmentWithPoint(Point point, std::uint32_t* outCharIndex) const
 {
-    if (KRWPAttachment* inText = pFindAttachmentInRange(hitRangeWithSplitAttachmentAtEnd(*this), point,
+    if (KRWPAttachment* inText = pFindAttachmentInRange(rangeIncludingPartitionedAttachmentAtEnd(), point,
                                                         outCharIndex, false))
         return inText;
     if (m_anchoredRange.length == 0)
@@ -275,7 +251,7 @@ KRWPAttachment* KRWPContainer::attachmentForDropAtPoint(Point point, std::uint32
                 attachment->isPartitioned() ? partitionIndexForAttachment(attachment) : Range::NotFound;
         return attachment;
     }
-    const std::uint32_t lineIndex = hitLineIndexAtY(m_lines, point.y, true);
+    const std::uint32_t lineIndex = pointToLineIndex(point, true);
     if (lineIndex == Range::NotFound)
         return nullptr;
     const KRWPLineFragment* line = m_lines[lineIndex].get();

@@ -35,17 +35,6 @@ namespace {
 
 enum SelectionTypes { kLabelSelection = 1, kTopicSelection = 2, kOutlineSelection = 3 };
 
-/// The container's characters, one longer when its last line shows the start of a split
-/// attachment whose character continues in the next container.
-Range rectsRangeWithSplitAttachmentAtEnd(const KRWPContainer& container)
-{
-    Range range = container.range();
-    const auto& lines = container.lineFragmentArray();
-    if (!lines.empty() && lines.back()->containsPartitionedAttachment() && lines.back()->length() == 0)
-        ++range.length;
-    return range;
-}
-
 /// The box around both, zero-width rectangles (the place of an empty range) included.
 Rect joinEdges(const Rect& a, const Rect& b)
 {
@@ -124,7 +113,7 @@ Rect KRWPContainer::boundingRectForSelection(const KRWPSelection* selection, boo
     if (!selection || !text)
         return answer;
     const KRWPController* editor = controller();
-    const Range own = rectsRangeWithSplitAttachmentAtEnd(*this);
+    const Range own = rangeIncludingPartitionedAttachmentAtEnd();
     const Range anchored = m_anchoredRange;
     const std::uint32_t length = text->length();
     std::vector<Range> ranges;
@@ -273,7 +262,7 @@ Rect KRWPContainer::rectForParagraphFill() const
 
 Rect KRWPContainer::labelRectForCharIndex(std::uint32_t index) const
 {
-    if (!rectsRangeWithSplitAttachmentAtEnd(*this).contains(index))
+    if (!rangeIncludingPartitionedAttachmentAtEnd().contains(index))
         return Rect::zero();
     for (const Ref<KRWPLineFragment>& line : m_lines) {
         if (line->range().contains(index) || line->startCharIndex() == index)
@@ -286,7 +275,7 @@ Rect KRWPContainer::glyphRectForRange(Range range, bool includingLabel) const
 {
     KRWPStorage* text = m_layoutManager ? m_layoutManager->storage() : nullptr;
     const Range inside =
-        NSIntersectionRangeWithEdge(range, rectsRangeWithSplitAttachmentAtEnd(*this), range.isEmpty());
+        NSIntersectionRangeWithEdge(range, rangeIncludingPartitionedAttachmentAtEnd(), range.isEmpty());
     if (!text || inside.location == Range::NotFound)
         return Rect::zero();
     Rect answer = Rect::zero();
