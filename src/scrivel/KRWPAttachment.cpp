@@ -38,6 +38,11 @@ Rect KRWPAttachment::frameInContainer(KRWPContainer* container) const
     return Rect::zero();
 }
 
+bool KRWPAttachment::containsPoint(const Point& point, KRWPContainer* container) const
+{
+    return pointInRect(point, frameInContainer(container));
+}
+
 Size KRWPAttachment::layoutPartitionAtIndex(std::uint32_t, float*, Size*, KRWPContainer*, Point, Size, bool* hasDataLeft,
                                             bool)
 {

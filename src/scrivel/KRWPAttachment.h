@@ -47,6 +47,9 @@ public:
     /// The rectangle the attachment takes in the container's coordinates; the zero rectangle
     /// when it is not placed there.
     virtual Rect frameInContainer(KRWPContainer* container) const;
+    /// Whether a click at the point (container coordinates) hits the attachment: inside its
+    /// frame there by default.
+    virtual bool containsPoint(const Point& point, KRWPContainer* container) const;
     virtual bool isTextBoxAttachment() const { return false; }
     /// Made for the moment (a drag, a preview); find and replace passes over it.
     virtual bool isTemporary() const { return false; }

@@ -207,26 +207,6 @@ bool KRWPContainer::endsInBreakChar() const
     return !m_lines.empty() && m_lines.back()->endsInBreakChar();
 }
 
-Rect KRWPContainer::rectForRange(Range range, bool firstOnly) const
-{
-    Rect result = Rect::zero();
-    bool found = false;
-    for (const Ref<KRWPLineFragment>& line : m_lines) {
-        const Range lineRange = line->range();
-        const bool holds = range.isEmpty() ? range.location >= lineRange.location && range.location <= lineRange.max()
-                                           : intersectionRange(range, lineRange).length > 0;
-        if (!holds)
-            continue;
-        const Range part = range.isEmpty() ? range : intersectionRange(range, lineRange);
-        const Rect rect = line->rectForLineRange(part, this, true);
-        result = found ? unionRect(result, rect) : rect;
-        found = true;
-        if (firstOnly)
-            break;
-    }
-    return result;
-}
-
 void KRWPContainer::setNeedsDisplayForRange(Range range, bool fullContainerWidth, float verticalSlop)
 {
     if (!m_delegate)

@@ -17,6 +17,10 @@ class KRWPController;
 class KRWPFrame;
 class KRWPLayoutManager;
 class KRWPLineFragment;
+class KRWPListLabel;
+class KRWPAttachment;
+class KRWPSelection;
+class KRWPSmartField;
 struct KRWPDrawingState;
 
 /// What a container tells the object that shows it (a text frame). Every call has a default that
@@ -254,13 +258,79 @@ public:
     /// The caret's x for the index relative to the container's left edge, and its state (when
     /// asked). Without lines 0, and the state is left as it was.
     float calcCaretPos(std::uint32_t index, int* caretState, bool allowEnd) const;
-    /// The bounds of the range's text in the container; the zero rectangle when no line holds it.
-    Rect rectForRange(Range range, bool firstOnly) const;
 
-    /// The caret's rectangle for the index, one device pixel wide and as high as the font at
-    /// the index on its line's baseline; the view scale used comes back in `outScale`. The zero
-    /// rectangle without lines.
+    // Hit testing and caret geometry. Points are in the container's coordinates (those of its
+    // frame bounds and lines).
+    /// The character under the point: an anchored drawable attachment there answers its own
+    /// index; right of a line ending in a break the index before the break, unless past breaks
+    /// are allowed, in which case the line's end with `isAtEndOfLine` set (also for a wrapped
+    /// line's end). Above the container the start, or not found when allowed.
+    std::uint32_t pointToCharIndex(Point point, bool allowPastBreak, bool pastCenterGoesToNextChar,
+                                   bool allowNotFound, bool* isAtEndOfLine) const;
+    /// The line search under the other: the line hit (or the last examined) comes back in
+    /// `outFragment`; without `allowNotFound` a miss answers that line's end (the container's end
+    /// without one).
+    std::uint32_t pointToCharIndex(Point point, bool pastCenterGoesToNextChar, bool allowNotFound,
+                                   KRWPLineFragment** outFragment) const;
+    /// The last character of the line under the point when the point lies on its glyph; else not
+    /// found.
+    std::uint32_t charIndexIfPointIsInTrailingGlyph(Point point) const;
+    /// The list label under the point, with its line's start; none outside the bounds.
+    KRWPListLabel* pointToLabel(Point point, std::uint32_t* outCharIndex) const;
+    /// The smart field (table 3) under the point, or none.
+    KRWPSmartField* smartFieldAtPoint(Point point) const;
+    KRWPSmartField* smartFieldAtPoint(Point point, std::uint32_t attributeTableType) const;
+    /// The attachment under the point: inline ones of the container's text first, then anchored
+    /// ones; of stacked ones the selected one wins.
+    KRWPAttachment* findAttachmentWithPoint(Point point, std::uint32_t* outCharIndex) const;
+    /// The same, but none for an attachment on deleted text; the index is set only with an answer.
+    KRWPAttachment* findNonDeletedAttachmentWithPoint(Point point, std::uint32_t* outCharIndex) const;
+    /// The drawable attachment a drop at the point goes to (with its partition, or not found), else
+    /// the split attachment of the line under the point.
+    KRWPAttachment* attachmentForDropAtPoint(Point point, std::uint32_t* outCharIndex,
+                                             std::uint32_t* outPartitionIndex) const;
+    /// The partition of the first line showing the split attachment; not found otherwise.
+    std::uint32_t partitionIndexForAttachment(const KRWPAttachment* attachment) const;
+    KRWPAttachment* pFindAttachmentInRange(Range range, Point point, std::uint32_t* outCharIndex, bool anchored) const;
+    KRWPAttachment* pDrawableAttachmentInRange(Range range, Point point, std::uint32_t* outCharIndex,
+                                               bool anchoredOnly) const;
+    KRWPAttachment* pDrawableAttachmentForPoint(Point point, std::uint32_t* outCharIndex, bool anchoredOnly) const;
+    /// The caret's rectangle for the index, one device pixel wide and as high as the font at the
+    /// index on its line's baseline (raised by a baseline shift), kept inside the line; the scale
+    /// used (the canvas's view scale, else that of the current context's x axis, else 1) comes
+    /// back in `outScale`. The zero rectangle without lines.
     Rect caretRectForCaretAtCharIndex(std::uint32_t index, bool allowEnd, bool dragCaret, float* outScale) const;
+    /// The x of the index on its line and that line's baseline.
+    Point charIndexToPoint(std::uint32_t index) const;
+    bool isCharIndexTopEdge(std::uint32_t index) const;
+    bool isCharIndexLeftEdge(std::uint32_t index) const;
+    bool isCharIndexBottomEdge(std::uint32_t index) const;
+    bool isCharIndexRightEdge(std::uint32_t index) const;
+
+    // Range rectangles and view conversion (container coordinates unless said otherwise).
+    /// The bounds of the range's part of every line (the first line's only with `firstOnly`),
+    /// without space after; an empty range at a line's end belongs to the next line. The range
+    /// used comes back in `actualRange`; the zero rectangle when the range misses the container.
+    Rect rectForRange(Range range, bool firstOnly, Range* actualRange = nullptr) const;
+    /// What a selection covers here, made whole, with anchored drawables when asked; no larger
+    /// than the scroll view around the layout manager's owner, when that is a view.
+    Rect boundingRectForSelection(const KRWPSelection* selection, bool includeAnchoredShapes) const;
+    /// The full-width band from the first to the last line of the range.
+    Rect paragraphRectForRange(Range range) const;
+    Rect pParagraphRectForRange(Range range, KRWPLineFragment** firstFragment, KRWPLineFragment** lastFragment) const;
+    /// The area a paragraph fill may cover: the bounds grown by the layout style's insets, ending
+    /// below the last line when the container's text ends a paragraph.
+    Rect rectForParagraphFill() const;
+    /// The glyphs of the list label of the line holding the index; the zero rectangle otherwise.
+    Rect labelRectForCharIndex(std::uint32_t index) const;
+    /// The ink of the range's glyphs, with underlines, strike-throughs and shadows, and the list
+    /// labels when asked.
+    Rect glyphRectForRange(Range range, bool includingLabel) const;
+    Point convertPointToContainersView(Point point) const;
+    Rect convertRectToContainersView(const Rect& rect) const;
+    Point convertPointFromContainersView(Point point) const;
+    Rect convertRectFromContainersView(const Rect& rect) const;
+
     // Display.
     /// Tells the delegate which part to draw again: the lines holding the range, across the
     /// whole container width when asked, grown vertically by the slop.

@@ -9,3 +9,25 @@ float DistanceFromRectToRect(const Rect& a, const Rect& b)
     const float dy = std::max({0.0f, b.minY() - a.maxY(), a.minY() - b.maxY()});
     return std::hypot(dx, dy);
 }
+
+float DistanceFromPointToRect(Point point, const Rect& rect)
+{
+    const float left = rect.minX();
+    const float right = rect.maxX();
+    const float top = rect.minY();
+    const float bottom = rect.maxY();
+    if (point.x >= left && point.x < right && point.y >= top && point.y < bottom)
+        return 0;
+    const auto horizontal = [&](float edgeY) {
+        if (point.x < left)
+            return std::hypot(point.x - left, point.y - edgeY);
+        if (point.x > right)
+            return std::hypot(point.x - right, point.y - edgeY);
+        return std::fabs(point.y - edgeY);
+    };
+    if (point.y < top)
+        return horizontal(top);
+    if (point.y >= bottom)
+        return horizontal(bottom);
+    return point.x < left ? left - point.x : point.x - right;
+}

@@ -10,3 +10,9 @@ double PointToAngle(Point vector)
     // A tiny negative angle rounds up to 360 in the addition; it is the direction 0.
     return angle >= 360.0 ? 0.0 : angle;
 }
+
+Point AngleToPoint(double degrees, float length)
+{
+    const double radians = degrees * std::numbers::pi / 180.0;
+    return Point::make(float(std::cos(radians) * length), float(std::sin(radians) * length));
+}

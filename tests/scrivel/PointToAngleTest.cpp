@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(PointToAngleTest, DirectionsAreDegreesFromZeroUpTo360)
 {
     struct Case {
@@ -21,6 +23,22 @@ TEST(PointToAngleTest, DirectionsAreDegreesFromZeroUpTo360)
     const double tiny = PointToAngle(Point{1, -1e-20f});
     EXPECT_GE(tiny, 0.0);
     EXPECT_LT(tiny, 360.0);
+}
+
+TEST(PointToAngleTest, AnglesAndLengthsGiveVectorsBack)
+{
+    const struct {
+        double degrees;
+        float length;
+        Point vector;
+    } cases[] = {{0, 2, {2, 0}}, {90, 3, {0, 3}}, {270, 1, {0, -1}}, {225, std::sqrt(2.0f), {-1, -1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        const Point vector = AngleToPoint(c.degrees, c.length);
+        EXPECT_NEAR(vector.x, c.vector.x, 1e-6);
+        EXPECT_NEAR(vector.y, c.vector.y, 1e-6);
+        EXPECT_NEAR(PointToAngle(vector), c.degrees, 1e-4);
+    }
 }
 
 TEST(KRWPLanguageNamesTest, CodesAreNamedInTheUsersLanguage)
