@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Array.h"
 #include "Geometry.h"
 #include "Object.h"
 #include "Range.h"
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <optional>
 
-class Array;
 class Event;
 class KRWPContainer;
 class KRWPFrame;

@@ -5,6 +5,8 @@
 #include "ScrivelTestSupport.h"
 
 #include "KRWPChange.h"
+#include "KRYSession.h"
+#include "CalendarDate.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPFrameDelegate.h"
