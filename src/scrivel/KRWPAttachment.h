@@ -92,6 +92,11 @@ public:
     }
     /// Adds the attachment's links to the PDF being drawn, over the rectangle.
     virtual void drawPDFLinksInRect(const Rect& rect) {}
+    /// Printing lays the text out again in another layout manager: the position kept for the
+    /// first one is copied to the second; nothing where the attachment keeps none.
+    virtual void clonePositionForPrinting(class KRWPLayoutManager* from, class KRWPLayoutManager* to) {}
+    /// The same for the pieces of a split attachment; nothing in the base.
+    virtual void clonePartitionsForPrinting(class KRWPLayoutManager* from, class KRWPLayoutManager* to) {}
     /// The storages of the texts inside the attachment, in order; empty when it holds none.
     virtual std::vector<Ref<KRWPStorage>> textStorages() const;
     /// Whether the attachment can take the comments out of what it holds, and doing so.

@@ -153,6 +153,10 @@ public:
     /// and the like); a null value removes the setting.
     void setValue(Ref<Object> value, const QString& key);
     Ref<Object> valueForProperty(const QString& key) const;
+    /// Sets a style property over the text of the selection's ranges and lays it out again: a
+    /// paragraph property (line spacing) on the paragraphs the ranges meet, any other on the
+    /// character runs. A `KRWPFloatDelta` is added to the value each run shows now.
+    void setValueForPropertyWithScope(Ref<Object> value, const QString& key, const KRWPSelection* scope);
     /// The attachment whose text the controller edits; none in a plain text.
     virtual Object* editingAttachment() const { return nullptr; }
     virtual Object* parentAttachment() const { return nullptr; }

@@ -3,6 +3,7 @@
 #include "KRWPLayoutState.h"
 
 #include "Geometry.h"
+#include "MutableArray.h"
 #include "Object.h"
 #include "Range.h"
 
@@ -343,6 +344,39 @@ public:
     std::uint32_t pFindCharIndexOfRunThatMadeUsGrowToLineHeightGuess(float guess, float descent,
                                                                       std::uint32_t afterCharIndex) const;
 
+    // Link destinations for PDF output, print clones and refitting imported text.
+    /// Fills the list of link anchors once: the smart fields that name destinations add theirs,
+    /// and the footnote layout manager names the mark of every note ("footnote# 1", ...) and
+    /// hands the name to the note.
+    void calcPDFAnchors();
+    /// Drops the list, and the footnote layout manager's.
+    void releasePDFAnchors();
+    /// Shares the other manager's list (the same list, not a copy).
+    void copyPDFAnchorsFromLayoutMgr(KRWPLayoutManager* other);
+    /// Inserts the anchor before those already at the character.
+    void addPDFAnchor(const QString& name, std::uint32_t charIndex);
+    /// Adds an anchor named "prefix n", n the anchor count after adding it, and answers the name.
+    QString addUniquePDFAnchor(const QString& prefix, std::uint32_t charIndex);
+    /// The first anchor not before the character; the anchor count when there is none.
+    std::uint32_t pdfAnchorIndexForCharIndex(std::uint32_t charIndex) const;
+    /// The anchor's name and character; null and the not-found index past the list.
+    QString pdfAnchorForAnchorIndex(std::uint32_t anchorIndex, std::uint32_t* outCharIndex) const;
+    /// The anchors whose characters lie in the range; an anchor at the very end of the text
+    /// belongs to a range that ends there. (not found, 0) for none.
+    Range pdfAnchorRangeInCharacterRange(Range range) const;
+    /// The list, none before it is computed.
+    MutableArray* pdfAnchors() const { return mPDFAnchors.get(); }
+    /// A manager of the same class on the same controller for laying the text out again for
+    /// printing, with the attachments' layout copied and the anchors shared; the caller owns it.
+    virtual Ref<KRWPLayoutManager> cloneForPrinting();
+    /// Copies what every attachment of the storage keeps for this manager to the other one.
+    void cloneAttachmentsForLayout(KRWPLayoutManager* other);
+    /// Lays the text out, then nudges each container (line spacing, font size, tracking over its
+    /// text) until it ends where the hint at its index says (one range per container). A
+    /// container that reaches its hint is left alone; one that still ends short once every step
+    /// is used stays as it is.
+    void refitImportedTextWithHints(const std::vector<Range>& hints);
+
     // Validation. Layout here is what the last run left; these are the points where a later
     // run is asked to catch up first. A run finishes all of its text, so they only act while
     // layout goes on in the background: then they lay out pieces until the index (or the
@@ -619,6 +653,8 @@ private:
     Ref<KRWPTopicNumbers> mTopicNumbers;
     Ref<KRWPBackgroundLayoutTask> mBackgroundLayoutTask;
     Ref<KRWPBackgroundContainerValidationTask> mBackgroundValidationTask;
+    // Link anchors (`pPDFAnchor`) by character, shared with print clones; none until computed.
+    Ref<MutableArray> mPDFAnchors;
     bool mValidating = false;
     // Set while a container is laid out again after widow control pulled lines into it, so that
     // the pull-down is tried once per container.
