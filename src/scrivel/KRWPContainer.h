@@ -65,6 +65,12 @@ public:
         TextRemains = 0x02,
         ShowsNumberedLabel = 0x04,
         NeverReopened = 0x08,
+        /// On a blank page put in before a section start (such a container is never reopened).
+        OnInsertedEmptyPage = 0x08,
+        /// Left empty because its page ended before it.
+        EmptyAfterPageEnd = 0x10,
+        /// Left empty on a page of endnotes.
+        EmptyOnEndnotePage = 0x20,
         LinesShortenedAroundGraphics = 0x40,
     };
 
@@ -129,6 +135,9 @@ public:
     float contentBottom() const { return m_contentBottom; }
     void setContentBottom(float bottom) { m_contentBottom = bottom; }
     bool needsLayout() const { return m_needsLayout; }
+    /// Whether the container lies on a page made empty, rebuilt from saved hints.
+    bool onEmptyPage() const { return m_onEmptyPage; }
+    void setOnEmptyPage(bool flag) { m_onEmptyPage = flag; }
     void setNeedsLayout(bool flag) { m_needsLayout = flag; }
     /// The running list numbers at the container's start, kept to restart numbering there.
     Object* topicNumbersHint() const { return m_topicNumbersHint.get(); }
@@ -248,6 +257,7 @@ private:
     std::uint32_t m_layoutResultFlags = 0;
     float m_contentBottom = 0;
     bool m_needsLayout = false;
+    bool m_onEmptyPage = false;
     bool m_inDraw = false;
     Ref<Object> m_topicNumbersHint;
     std::vector<Ref<KRWPLineFragment>> m_lines;

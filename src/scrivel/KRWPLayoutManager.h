@@ -220,7 +220,7 @@ public:
     /// would start where the old layout predicts, shifting the rest by the delta instead. A
     /// layout style that shrinks text to fit repeats the run at smaller scales. A call during a
     /// run is reported and does nothing.
-    void layoutRange(Range range, std::int32_t delta, std::uint32_t layoutFlags);
+    virtual void layoutRange(Range range, std::int32_t delta, std::uint32_t layoutFlags);
     /// The run over the whole text.
     void layoutAll(std::uint32_t layoutFlags);
     /// Opens a run: a typesetter and topic numbers for it, scale 100, the delegate told.
@@ -231,7 +231,8 @@ public:
     KRWPTopicNumbers* topicNumbers() const { return mTopicNumbers.get(); }
 
     /// Sets the state up from scratch for laying out from the character in the container.
-    void setUpLayoutStateForContainerIndex(std::uint32_t containerIndex, std::uint32_t charIndex, bool forEndnotes);
+    virtual void setUpLayoutStateForContainerIndex(std::uint32_t containerIndex, std::uint32_t charIndex,
+                                                   bool forEndnotes);
     /// Reads the settings of the paragraph at the state's paragraph index into the state.
     void setUpStateForParagraphIndex();
     /// Reads the layout (column) style of the state's layout index into the state.
@@ -426,7 +427,7 @@ public:
     void setNeedsDisplayWithRange(Range range, bool fullContainerWidth);
     /// Every container holding a piece of the range (or the place of an empty one) draws that
     /// piece again, and so do floating graphics anchored in the range.
-    void setNeedsDisplayWithRange(Range range, bool fullContainerWidth, bool verticalSlop);
+    virtual void setNeedsDisplayWithRange(Range range, bool fullContainerWidth, bool verticalSlop);
     /// The caret's place at the index draws itself again; with `forceUpdate` the owner's view
     /// draws at once.
     void setNeedsDisplayForCaretAtCharIndex(std::uint32_t index, bool atEndOfLine, bool forceUpdate);
@@ -662,4 +663,6 @@ private:
     // Set while the controller lists the manager among those its edits lay out.
     bool mListedByController = false;
     friend class KRWPController;
+    // The paged manager runs its own outer loop over the run's state.
+    friend class KRWPPagedLayoutManager;
 };
