@@ -206,6 +206,12 @@ public:
     }
     /// Adds the manager once; a manager going away removes itself.
     void addLayoutManager(KRWPLayoutManager* layoutManager);
+    /// A new layout manager of the text, added and kept by the controller until it is removed: a
+    /// paged one for a body text with a page controller, a plain one otherwise.
+    KRWPLayoutManager* addLayoutManagerWithPageController(class KRWPPageController* pageController);
+    /// Removes a manager that `addLayoutManagerWithPageController` made and lets it go; the
+    /// caller holds its own reference while the manager may still be running.
+    void dropLayoutManager(KRWPLayoutManager* layoutManager);
     void removeLayoutManager(KRWPLayoutManager* layoutManager);
     void addToEditRange(Range range);
     void addToEditRange(Range range, std::int32_t editDelta);
@@ -242,4 +248,6 @@ private:
     std::int32_t m_editDelta = 0;
     Ref<MutableDictionary> m_settings;
     std::vector<KRWPLayoutManager*> m_layoutManagers;
+    // The managers the controller made itself, kept until they are removed.
+    std::vector<Ref<KRWPLayoutManager>> m_ownedLayoutManagers;
 };

@@ -142,6 +142,10 @@ public:
     /// The largest minimum layout height of the containers of the range (indexes), and whether
     /// any of them holds lines.
     float pMinimumLayoutHeightForContainerRange(Range containerRange, bool* hasLines) const;
+    /// Lays out the body regions of the current page one under the other, balancing the columns
+    /// of a region that ends at a continuous layout break; the break character that ended the
+    /// page.
+    char16_t pLayoutBodyRegions(std::uint32_t layoutFlags);
 
     // Headers, footers, footnotes and endnotes on pages.
     /// Lays out the current page's header and footer and sets the body rectangle.
@@ -151,6 +155,12 @@ public:
     Ref<KRWPContainer> pMakeHeaderContainerWithController(KRWPController* controller, const Rect& frame);
     void pRemoveHeaderContainer(KRWPContainer* container, KRWPPageContainerType type);
     void pPlaceFootnotes(Range footnoteRange, const Rect& footnoteAreaRect);
+    /// Sets the current page's footnote area at the foot of the body and places its notes there.
+    void pPlaceFootnoteArea(std::uint32_t layoutFlags);
+    /// Lines that carry note anchors moved on: their notes leave the page they came from.
+    void removeFootnotesFromPreviousContainer(KRWPContainer* container, Range range, KRWPLayoutState* state) override;
+    /// The footnote area of the container's page.
+    Rect footnoteAreaRectForContainer(KRWPContainer* container) override;
     void pRelayoutFootnotes(Range footnoteRange, std::uint32_t startCharIndex);
     void pFixFootnotesOnEarlyExit();
     /// Gives the page the footnotes of the text range with empty frames; the count.
