@@ -188,6 +188,16 @@ protected:
     ~KRWPPagedLayoutManager() override;
 
 private:
+    /// Whether the page just laid out took no text from where it started.
+    bool pageConsumedNothing(const KRWPLayoutState& start) const;
+    /// Back to the page start, the typesetter's positions kept.
+    void pRestorePageStart(const KRWPLayoutState& start);
+    /// Whether the next page starts where the old layout, shifted by the edit, says; then the
+    /// rest is shifted instead of laid out.
+    bool pMeetsOldLayout();
+    /// Whether footnotes were added or removed since the last run finished.
+    bool footnotesChangedSinceLayout() const;
+
     Ref<KRWPPageController> mPageController;
     bool mBodyCanHaveContainers = true;
     bool mPagesHaveHeaders = false;
@@ -207,4 +217,6 @@ private:
     /// The state at the start of the current page; set only inside a page step.
     KRWPLayoutState* mStartPageState = nullptr;
     Ref<KRWPTopicNumbers> mStartTopicNumbers;
+    /// The footnote count when the last run finished; all ones before the first.
+    std::uint32_t mLastLayoutFootnoteCount = 0xFFFFFFFF;
 };
