@@ -55,6 +55,22 @@ float textHeightOf(const KRWPContainer& container)
     return std::max(bottom - container.frameBounds().origin.y, 0.0f);
 }
 
+/// Lays the header or footer text out in its container; an empty text takes no room at all, not
+/// the height of its empty line.
+void layOutMasterText(KRWPContainer* container, std::uint32_t layoutFlags)
+{
+    KRWPLayoutManager* manager = container->layoutManager();
+    if (!manager)
+        return;
+    manager->layoutAll(layoutFlags);
+    const KRWPStorage* text = manager->storage();
+    if (text && text->length() == 0) {
+        Rect frame = container->frameBounds();
+        frame.size.height = 0;
+        container->setFrameBounds(frame);
+    }
+}
+
 } // namespace
 
 KRWPSection* KRWPPagedLayoutManager::pHeaderSectionForCurrentSection() const
@@ -169,8 +185,7 @@ void KRWPPagedLayoutManager::pLayoutHeadersWithFlags(std::uint32_t layoutFlags)
         }
         if (header) {
             header->setMaxSize(Size{0, maxHeight});
-            if (KRWPLayoutManager* manager = header->layoutManager())
-                manager->layoutAll(headerFlags);
+            layOutMasterText(header, headerFlags);
             master->setFlags(master->flags() & ~std::uint32_t(KRWPController::ContainerResized));
             if (header->frameBounds() != oldFrame || invalidateAlways) {
                 mCurPage->invalidateRect(oldFrame);
@@ -210,8 +225,7 @@ void KRWPPagedLayoutManager::pLayoutHeadersWithFlags(std::uint32_t layoutFlags)
         }
         if (footer) {
             footer->setMaxSize(Size{0, maxHeight});
-            if (KRWPLayoutManager* manager = footer->layoutManager())
-                manager->layoutAll(headerFlags);
+            layOutMasterText(footer, headerFlags);
             // The footer hangs above the footer inset, however tall its text made it.
             Rect frame = footer->frameBounds();
             frame.origin.x = left;

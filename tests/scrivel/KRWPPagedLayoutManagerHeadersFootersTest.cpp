@@ -248,7 +248,10 @@ TEST_F(KRWPPagedLayoutManagerHeadersFootersTest, FootnoteWithoutContainerIsRepor
     testsupport::CapturedLog log;
     {
         testsupport::AssertionsAsInProgram asInProgram;
+        manager->beginLayout();
+        manager->setUpLayoutStateForContainerIndex(0, 0, false);
         manager->pPlaceFootnotes({0, 2}, area);
+        manager->endLayout();
     }
     EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Missing container")));
     ASSERT_EQ(page->footnotes.size(), 1u);
