@@ -46,10 +46,11 @@ float footnoteGap(const KRWPController* controller)
     return float(runIntServiceProperty(controller ? controller->services() : nullptr, kKRWPFootnoteGapProperty()));
 }
 
-/// The text height already in a column: from its top to where its text ends.
+/// The text height already in a column: from its top to where its text ends. The empty line
+/// after a final break holds no text, so endnotes start at the top of its column.
 float textHeightOf(const KRWPContainer& container)
 {
-    if (container.lineFragmentArray().empty())
+    if (container.lineFragmentArray().empty() || container.range().length == 0)
         return 0;
     const float bottom = std::max(container.contentBottom(), container.lineFragmentArray().back()->boundsRect().maxY());
     return std::max(bottom - container.frameBounds().origin.y, 0.0f);
@@ -326,10 +327,14 @@ void KRWPPagedLayoutManager::pPlaceFootnotes(Range footnoteRange, const Rect& fo
             continue;
         }
         const Rect frame = container->frameBounds();
-        container->setFrameBounds(Rect::makeXYWH(footnoteAreaRect.origin.x, y, frame.size.width, frame.size.height));
+        // Notes cut to the most room the page gives them end with the area, not below the body.
+        float height = frame.size.height;
+        if (footnoteAreaRect.size.height > 0)
+            height = std::max(std::min(height, footnoteAreaRect.maxY() - y), 0.0f);
+        container->setFrameBounds(Rect::makeXYWH(footnoteAreaRect.origin.x, y, frame.size.width, height));
         container->setDelegate(mCurPage);
         mCurPage->containerAdded(container, KRWPPageContainerType::Footnote);
-        y += frame.size.height + gap;
+        y += height + gap;
         if (notesManager)
             notesManager->updateSmartFieldsAndChangesForContainer(container, mCurPageIndex, 0);
     }

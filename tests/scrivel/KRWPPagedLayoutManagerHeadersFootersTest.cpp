@@ -282,4 +282,69 @@ TEST_F(KRWPPagedLayoutManagerHeadersFootersTest, EndnoteTallerThanAColumnStandsA
     EXPECT_TRUE(pages->page(0)->footnotes.empty());
 }
 
+TEST_F(KRWPPagedLayoutManagerHeadersFootersTest, InheritingSectionShowsTheMastersOfTheSectionBefore)
+{
+    KRWPStorage* odd = addMaster(KRWPDefaultOddHeaderIdentifier(), QStringLiteral("Odd"));
+    addMaster(KRWPDefaultEvenHeaderIdentifier(), QStringLiteral("Even"));
+    KRWPStorage* first = addMaster(KRWPDefaultFirstHeaderIdentifier(), QStringLiteral("First"));
+    setProperty(kKRWPHasFootersProperty(), Number::fromBool(false));
+    setUpBody(QStringLiteral("One Two"));
+    KRWPSectionStyle* before = body->sectionAtSectionIndex(0)->sectionStyle();
+    Ref<KRWPSectionStyle> inheriting = before->copyWithHeadersAndFooters(false);
+    // Its own masters would show the first-page header on the page where it starts.
+    inheriting->setValue(Number::fromBool(true), KRWPPageMasterFirstPageDifferentProperty());
+    inheriting->setValue(Number::fromBool(true), KRWPPageMasterLeftRightPagesDifferentProperty());
+    inheriting->setValue(Number::fromBool(true), KRWPInheritPreviousHeadersAndFootersProperty());
+    body->insertSection(KRWPSection::create(QStringLiteral("Two"), inheriting.get()).get(), 3);
+    body->setVisibleParagraphStyle(style(), {0, body->length() + 1});
+    ASSERT_EQ(body->sectionCount(), 2u);
+    manager->layoutAll(0);
+
+    ASSERT_GE(pages->pageCount(), 2u);
+    const auto headerText = [this](std::uint32_t index) {
+        KRWPContainer* header = pages->page(index)->header.get();
+        return header && header->controller() ? header->controller()->storage() : nullptr;
+    };
+    EXPECT_EQ(headerText(0), odd);
+    EXPECT_EQ(headerText(pages->pageCount() - 1), odd);
+    EXPECT_NE(headerText(pages->pageCount() - 1), first);
+}
+
+TEST_F(KRWPPagedLayoutManagerHeadersFootersTest, FootnoteAreaTakesAtMostNinetyPercentOfTheBody)
+{
+    setProperty(kKRWPHasHeadersProperty(), Number::fromBool(false));
+    setProperty(kKRWPHasFootersProperty(), Number::fromBool(false));
+    QString longNote;
+    for (int i = 0; i < 80; ++i)
+        longNote += QStringLiteral("A long footnote line %1\n").arg(i);
+    longNote += QChar(0x06);
+    setUpBody(QStringLiteral("Text with a long note."), {4}, longNote);
+    manager->layoutAll(0);
+    BodyTestPage* page = pages->page(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->footnotes.size(), 1u);
+    const float bodyHeight = kPageHeight - 100;
+    EXPECT_LE(page->footnoteAreaRect().size.height, 0.9f * bodyHeight);
+    EXPECT_GT(page->footnoteAreaRect().size.height, 0.8f * bodyHeight);
+    EXPECT_LE(page->footnotes[0]->frameBounds().maxY(), kPageHeight - 50);
+}
+
+TEST_F(KRWPPagedLayoutManagerHeadersFootersTest, EndnotesAfterAFinalPageBreakStartAtTheTopOfTheNextPage)
+{
+    setProperty(kKRWPHasHeadersProperty(), Number::fromBool(false));
+    setProperty(kKRWPHasFootersProperty(), Number::fromBool(false));
+    setProperty(kKRWPFootnoteKindProperty(), Number::fromInt(1));
+    setUpBody(QStringLiteral("Body text\x05"), {4}, QStringLiteral("The endnote.\x06"));
+    manager->layoutAll(0);
+    ASSERT_GE(pages->pageCount(), 2u);
+    KRWPContainer* placed = note(0)->container();
+    ASSERT_NE(placed, nullptr);
+    BodyTestPage* second = pages->page(1);
+    ASSERT_EQ(second->footnotes.size(), 1u);
+    EXPECT_EQ(second->footnotes[0].get(), placed);
+    EXPECT_FLOAT_EQ(placed->frameBounds().origin.y, 50);
+    EXPECT_FLOAT_EQ(placed->frameBounds().origin.x, 40);
+    EXPECT_TRUE(pages->page(0)->footnotes.empty());
+}
+
 } // namespace
