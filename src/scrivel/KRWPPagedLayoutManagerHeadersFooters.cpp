@@ -46,13 +46,30 @@ float footnoteGap(const KRWPController* controller)
     return float(runIntServiceProperty(controller ? controller->services() : nullptr, kKRWPFootnoteGapProperty()));
 }
 
-/// The text height already in a column: from its top to where its text ends.
+/// The text height already in a column: from its top to where its text ends. The empty line
+/// after a final break holds no text, so endnotes start at the top of its column.
 float textHeightOf(const KRWPContainer& container)
 {
-    if (container.lineFragmentArray().empty())
+    if (container.lineFragmentArray().empty() || container.range().length == 0)
         return 0;
     const float bottom = std::max(container.contentBottom(), container.lineFragmentArray().back()->boundsRect().maxY());
     return std::max(bottom - container.frameBounds().origin.y, 0.0f);
+}
+
+/// Lays the header or footer text out in its container; an empty text takes no room at all, not
+/// the height of its empty line.
+void layOutMasterText(KRWPContainer* container, std::uint32_t layoutFlags)
+{
+    KRWPLayoutManager* manager = container->layoutManager();
+    if (!manager)
+        return;
+    manager->layoutAll(layoutFlags);
+    const KRWPStorage* text = manager->storage();
+    if (text && text->length() == 0) {
+        Rect frame = container->frameBounds();
+        frame.size.height = 0;
+        container->setFrameBounds(frame);
+    }
 }
 
 } // namespace
@@ -169,8 +186,7 @@ void KRWPPagedLayoutManager::pLayoutHeadersWithFlags(std::uint32_t layoutFlags)
         }
         if (header) {
             header->setMaxSize(Size{0, maxHeight});
-            if (KRWPLayoutManager* manager = header->layoutManager())
-                manager->layoutAll(headerFlags);
+            layOutMasterText(header, headerFlags);
             master->setFlags(master->flags() & ~std::uint32_t(KRWPController::ContainerResized));
             if (header->frameBounds() != oldFrame || invalidateAlways) {
                 mCurPage->invalidateRect(oldFrame);
@@ -210,8 +226,7 @@ void KRWPPagedLayoutManager::pLayoutHeadersWithFlags(std::uint32_t layoutFlags)
         }
         if (footer) {
             footer->setMaxSize(Size{0, maxHeight});
-            if (KRWPLayoutManager* manager = footer->layoutManager())
-                manager->layoutAll(headerFlags);
+            layOutMasterText(footer, headerFlags);
             // The footer hangs above the footer inset, however tall its text made it.
             Rect frame = footer->frameBounds();
             frame.origin.x = left;
@@ -312,10 +327,14 @@ void KRWPPagedLayoutManager::pPlaceFootnotes(Range footnoteRange, const Rect& fo
             continue;
         }
         const Rect frame = container->frameBounds();
-        container->setFrameBounds(Rect::makeXYWH(footnoteAreaRect.origin.x, y, frame.size.width, frame.size.height));
+        // Notes cut to the most room the page gives them end with the area, not below the body.
+        float height = frame.size.height;
+        if (footnoteAreaRect.size.height > 0)
+            height = std::max(std::min(height, footnoteAreaRect.maxY() - y), 0.0f);
+        container->setFrameBounds(Rect::makeXYWH(footnoteAreaRect.origin.x, y, frame.size.width, height));
         container->setDelegate(mCurPage);
         mCurPage->containerAdded(container, KRWPPageContainerType::Footnote);
-        y += frame.size.height + gap;
+        y += height + gap;
         if (notesManager)
             notesManager->updateSmartFieldsAndChangesForContainer(container, mCurPageIndex, 0);
     }
