@@ -1,6 +1,7 @@
 #include "KRWPPagedLayoutManager.h"
 
 #include "KRWPBackgroundLayoutTask.h"
+#include "KRWPBackgroundTaskManager.h"
 #include "KRWPContainer.h"
 #include "KRWPLineFragment.h"
 #include "KRWPController.h"
@@ -47,6 +48,8 @@ protected:
             manager->terminateBackgroundLayoutTasks();
             manager->cleanup();
         }
+        // Terminated tasks leave the shared manager at their next step.
+        KRWPBackgroundTaskManager::sharedInstance()->performSteps();
         if (storage)
             storage->setController(nullptr);
     }
