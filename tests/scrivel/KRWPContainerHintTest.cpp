@@ -225,6 +225,28 @@ TEST_F(KRWPContainerHintsTest, TrustedHintsRebuildContainersAndPagesWithoutLayou
     EXPECT_FALSE(reopened->doingLayout());
 }
 
+TEST_F(KRWPContainerHintsTest, AReopenedPageIsLaidOutWhenItIsValidated)
+{
+    setUpText(tenPages());
+    styleAll();
+    manager->layoutAll(0);
+    const std::vector<Ref<KRWPContainerHint>> hints = hintsOfLayout();
+    ASSERT_TRUE(reopened->setUpContainersWithContainerHints(hints, 7));
+
+    KRWPContainer* fourth = reopened->containerAtIndex(3);
+    reopened->validateContainer(fourth);
+    EXPECT_FALSE(fourth->needsLayout());
+    EXPECT_GT(fourth->countLines(), 0u);
+    EXPECT_EQ(fourth->range(), hints[3]->range());
+    EXPECT_FALSE(reopened->doingLayout());
+    // Only that page was laid out.
+    EXPECT_EQ(reopened->containerAtIndex(2)->countLines(), 0u);
+    EXPECT_EQ(reopened->containerAtIndex(4)->countLines(), 0u);
+    EXPECT_TRUE(reopened->validatePage(reopenedPages->page(3), true));
+    EXPECT_TRUE(reopened->validatePage(reopenedPages->page(5), false));
+    EXPECT_GT(reopened->containerAtIndex(5)->countLines(), 0u);
+}
+
 TEST_F(KRWPContainerHintsTest, AHintMarkedNotValidRestartsLayoutAtTheEndOfTheOneBefore)
 {
     setUpText(tenPages());

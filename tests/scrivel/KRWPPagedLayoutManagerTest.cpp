@@ -23,6 +23,7 @@
 #include "Notification.h"
 #include "NotificationCenter.h"
 #include "Number.h"
+#include "String.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,39 @@ TEST_F(KRWPPagedLayoutManagerTest, ItIsAPagedManagerOfItsPageController)
     EXPECT_FALSE(manager->layoutConfigFlags() & KRWPLayoutManager::OutlineMode);
     EXPECT_TRUE(manager->bodyCanHaveContainers());
     EXPECT_EQ(KRWPPagedLayoutManager::containerHintsVersion(), 7u);
+}
+
+TEST_F(KRWPPagedLayoutManagerTest, TheOutlinePropertyMustBeANumber)
+{
+    const struct {
+        const char* name;
+        Ref<Object> value;
+        const char* report;
+        bool outline;
+    } cases[] = {
+        {"outline on", Number::fromBool(true), nullptr, true},
+        {"absent", nullptr, "No kKRWPShowOutlinerProperty property", false},
+        {"a string", String::make(QStringLiteral("YES")), "kKRWPShowOutlinerProperty property is wrong class", false},
+    };
+    storage = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("Hello"));
+    controller = KRWPController::create(storage.get());
+    controller->setServices(&document->services);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.value)
+            document->services.values->setObject(c.value, kKRWPShowOutlinerProperty());
+        else
+            document->services.values->removeObjectForKey(kKRWPShowOutlinerProperty());
+        testsupport::AssertionsAsInProgram inProgram;
+        testsupport::CapturedLog log;
+        Ref<KRWPPagedLayoutManager> made = KRWPPagedLayoutManager::create(controller.get(), pages.get());
+        EXPECT_EQ(bool(made->layoutConfigFlags() & KRWPLayoutManager::OutlineMode), c.outline);
+        if (c.report)
+            EXPECT_TRUE(log.messages().join(u'\n').contains(QString::fromLatin1(c.report)));
+        else
+            EXPECT_TRUE(log.messages().isEmpty());
+        made->cleanup();
+    }
 }
 
 TEST_F(KRWPPagedLayoutManagerTest, AFirstSectionStartingEvenGetsABlankFirstPage)
