@@ -242,6 +242,13 @@ void KRWPPagedLayoutManager::pLayoutHeadersWithFlags(std::uint32_t layoutFlags)
         }
     }
 
+    if (layoutFlags & HeaderFooterLayout) {
+        if (KRWPController* master = controllerOf(headerIndex))
+            master->setChangesVisibleUI(!outline);
+        if (KRWPController* master = controllerOf(footerIndex))
+            master->setChangesVisibleUI(!outline);
+    }
+
     if (!mBodyCanHaveContainers)
         return;
     float top = std::rint(std::max(margins->topInset(), headerInset + headerHeight));
