@@ -136,6 +136,9 @@ public:
     virtual Size layoutPartitionAtIndex(std::uint32_t partition, float* position, Size* size, KRWPContainer* container,
                                         Point location, Size maxSize, bool* hasDataLeft,
                                         bool invalidateRemainingPartitions);
+    /// The height of the heading part every piece repeats (a table's header rows), with the
+    /// stroke around it when asked; 0 by default.
+    virtual float headerHeightIncludingStroke(bool includingStroke) const { return 0; }
     /// The partition that starts at the position in the container, for a run that starts there:
     /// 0 by default.
     virtual std::uint32_t findPartitionIndexForPosition(float position, KRWPContainer* container) const { return 0; }

@@ -1,5 +1,6 @@
 #include "KRWPContainer.h"
 
+#include "KRWPContainerHint.h"
 #include "KRWPController.h"
 #include "KRWPDrawingState.h"
 #include "KRWPLayoutManager.h"
@@ -37,6 +38,21 @@ Ref<KRWPContainer> KRWPContainer::create(const Rect& frame, KRWPLayoutManager* l
     container->m_layoutManager = layoutManager;
     container->m_containerIndex = containerIndex;
     container->setFrameBounds(frame);
+    return container;
+}
+
+Ref<KRWPContainer> KRWPContainer::createWithContainerHint(const KRWPContainerHint& hint,
+                                                          KRWPLayoutManager* layoutManager, std::uint32_t columnIndex,
+                                                          std::uint32_t containerIndex, Range anchorRange)
+{
+    Ref<KRWPContainer> container = create(hint.frameBounds(), layoutManager, containerIndex);
+    container->m_range = hint.range();
+    container->m_anchoredRange = anchorRange;
+    container->m_attachmentPosition = hint.attachmentPosition();
+    container->setSectionIndex(hint.sectionIndex(), hint.layoutIndex(), columnIndex, hint.pageIndex());
+    container->m_needsLayout = true;
+    if (hint.probablyHasNumericLabel())
+        container->m_layoutResultFlags |= ShowsNumberedLabel;
     return container;
 }
 

@@ -79,6 +79,12 @@ public:
     /// A container at the index of the layout manager's chain (not retained; a missing one is
     /// reported, and so is a manager without controller).
     static Ref<KRWPContainer> create(const Rect& frame, KRWPLayoutManager* layoutManager, std::uint32_t containerIndex);
+    /// A container rebuilt from a saved hint: the hint's range, frame, attachment position,
+    /// section, layout and page, the anchored range given; it needs layout, and shows numbered
+    /// labels when the hint says it probably does.
+    static Ref<KRWPContainer> createWithContainerHint(const class KRWPContainerHint& hint,
+                                                      KRWPLayoutManager* layoutManager, std::uint32_t columnIndex,
+                                                      std::uint32_t containerIndex, Range anchorRange);
 
     /// The text box the container belongs to, or none.
     KRWPFrame* wpFrame() const { return m_frame; }

@@ -197,6 +197,14 @@ private:
     bool pMeetsOldLayout();
     /// Whether footnotes were added or removed since the last run finished.
     bool footnotesChangedSinceLayout() const;
+    /// Whether saved hints walk through the text in order and name only pages, sections and
+    /// layouts it can have.
+    bool pContainerHintsAreConsistent(const std::vector<Ref<KRWPContainerHint>>& hints) const;
+    /// Lays the pieces of split attachments out again over the rebuilt containers; whether each
+    /// piece ends where the next container's hint says.
+    bool pPartitionsMatchHints();
+    /// Gives every rebuilt container the list numbering state at its start.
+    void pRebuildListNumbersFromHints();
 
     Ref<KRWPPageController> mPageController;
     bool mBodyCanHaveContainers = true;

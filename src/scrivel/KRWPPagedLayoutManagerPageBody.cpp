@@ -36,7 +36,7 @@ constexpr float kMinimumBalancedHeight = 12;
 constexpr std::uint32_t kMaximumRegionTries = 16;
 /// Attachments may ask for the page to be laid out again at most this often.
 constexpr std::uint32_t kMaximumForcedRelayouts = 30;
-constexpr float kMaxFootnoteShare = 0.9f;
+constexpr float kMaxBodyShareForFootnotes = 0.9f;
 
 /// Where the container's text ends: its content bottom or its last line's, whichever is lower.
 float contentBottomOf(const KRWPContainer& container)
@@ -346,7 +346,8 @@ char16_t KRWPPagedLayoutManager::pLayoutBodyRegions(std::uint32_t layoutFlags)
             }
             mState.mHitAttachmentThatNeedsPageRelayout = false;
 
-            mState.mPageTotalFootnoteHeight = std::min(mState.mPageTotalFootnoteHeight, kMaxFootnoteShare * bodyHeight);
+            mState.mPageTotalFootnoteHeight =
+                std::min(mState.mPageTotalFootnoteHeight, kMaxBodyShareForFootnotes * bodyHeight);
             const float footnotes = mState.mPageTotalFootnoteHeight;
             if (!mState.mFootnotesSubtractFromContainer && footnotes != 0) {
                 const float room = bodyHeight - (top + vertical + footnotes);
