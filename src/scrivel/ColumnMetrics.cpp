@@ -43,7 +43,9 @@ ColumnMetrics::ColumnMetrics(const KRWPRulerController& rulerController, unsigne
     mColumnOrigin = 0;
     const KRWPFrame* frame = mController ? mController->textFrame() : nullptr;
     mColumnWidth = frame ? frame->size().width : 0;
-    const KRWPLayoutStyle* style = frame ? frame->getLayoutStyle() : nullptr;
+    const KRWPLayoutStyle* style = frame ? frame->layoutStyle() : nullptr;
+    if (!style && frame && frame->layoutManager())
+        style = frame->getLayoutStyle();
     const Ref<Object> value = style ? style->valueForProperty(KRWPPaddingProperty()) : Ref<Object>();
     if (const auto* padding = objectCast<const KRWPPadding>(value.get())) {
         mLeftMargin = padding->leftInset();

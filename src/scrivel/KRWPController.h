@@ -22,6 +22,7 @@ class KRWPSelection;
 class MutableDictionary;
 class KRWPSmartField;
 class KRWPStorage;
+class KRWPTOCDelegate;
 class KRWPUndoController;
 class Responder;
 class Set;
@@ -58,6 +59,9 @@ public:
     KRWPInsertionController* insertionController() const { return m_insertionController.get(); }
     KRUTextServices* services() const { return m_services; }
     void setServices(KRUTextServices* services) { m_services = services; }
+    /// The table of contents that follows the body's layout; not retained.
+    KRWPTOCDelegate* tocDelegate() const { return m_tocDelegate; }
+    void setTocDelegate(KRWPTOCDelegate* delegate) { m_tocDelegate = delegate; }
     /// Not retained; it may answer `KRWPControllerDelegate`.
     Object* delegate() const { return m_delegate; }
     void setDelegate(Object* delegate) { m_delegate = delegate; }
@@ -232,6 +236,7 @@ private:
     Ref<KRWPUndoController> m_undoController;
     Ref<KRWPInsertionController> m_insertionController;
     KRUTextServices* m_services = nullptr;
+    KRWPTOCDelegate* m_tocDelegate = nullptr;
     Object* m_delegate = nullptr;
     Ref<KRWPSelection> m_selection;
     std::uint32_t m_insertionCharIndex = 0;

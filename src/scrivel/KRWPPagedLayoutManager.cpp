@@ -11,6 +11,7 @@
 #include "KRWPSection.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTOCDelegate.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPTopicNumbers.h"
 #include "KRWPTypesetter.h"
@@ -381,6 +382,8 @@ bool KRWPPagedLayoutManager::layoutPieceWithFlags(std::uint32_t layoutFlags)
     if (doingLayout())
         endLayout();
     mInLayoutPiece = false;
+    if (KRWPTOCDelegate* toc = controller() ? controller()->tocDelegate() : nullptr)
+        toc->layoutCompletedAtCharIndex(mState.mCharIndex);
     const KRUTextServices* services = controller() ? controller()->services() : nullptr;
     if (mPageController->pageCount() != mStartingPageCount && services && services->document())
         NotificationCenter::defaultCenter().postNotificationName(kKRWPPageCountChangedNotification(),

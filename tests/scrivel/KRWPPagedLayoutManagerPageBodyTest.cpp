@@ -28,8 +28,8 @@ using pagebodytest::BodyTestPage;
 using pagebodytest::BodyTestPageController;
 using pagebodytest::BodyTestPrintInfo;
 
-constexpr float kPageWidth = 400;
-constexpr float kPageHeight = 600;
+constexpr float kBodyPageWidth = 400;
+constexpr float kBodyPageHeight = 600;
 
 /// A body text in DejaVu Sans 12 on pages of 400 × 600 points with margins of 50 above and below
 /// and 40 at the sides, laid out by a paged manager into the pages of a test page controller.
@@ -52,7 +52,7 @@ protected:
 
     void setMargins(Ref<KRWPMargins> margins)
     {
-        document->setPrintInfo(BodyTestPrintInfo::make({kPageWidth, kPageHeight}, std::move(margins)).get());
+        document->setPrintInfo(BodyTestPrintInfo::make({kBodyPageWidth, kBodyPageHeight}, std::move(margins)).get());
     }
 
     KRWPParagraphStyle* style() const
@@ -175,10 +175,10 @@ TEST_F(KRWPPagedLayoutManagerPageBodyTest, FacingPagesSwapTheRegionInsetsOnEvenP
     ASSERT_EQ(second.size(), 1u);
     // Page 1: inner margin 60 on the left, then the left inset 10.
     EXPECT_FLOAT_EQ(first[0]->frameBounds().origin.x, 60 + 10);
-    EXPECT_FLOAT_EQ(first[0]->frameBounds().size.width, kPageWidth - 90 - 30);
+    EXPECT_FLOAT_EQ(first[0]->frameBounds().size.width, kBodyPageWidth - 90 - 30);
     // Page 2, a left-hand page: the margins swap and so do the insets.
     EXPECT_FLOAT_EQ(second[0]->frameBounds().origin.x, 30 + 20);
-    EXPECT_FLOAT_EQ(second[0]->frameBounds().size.width, kPageWidth - 90 - 30);
+    EXPECT_FLOAT_EQ(second[0]->frameBounds().size.width, kBodyPageWidth - 90 - 30);
 }
 
 TEST_F(KRWPPagedLayoutManagerPageBodyTest, ColumnsAboveAContinuousBreakEndLevelAtTheLeastHeightThatHoldsThem)

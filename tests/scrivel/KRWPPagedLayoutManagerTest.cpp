@@ -1,6 +1,7 @@
 #include "KRWPPagedLayoutManager.h"
 
 #include "KRWPBackgroundLayoutTask.h"
+#include "KRWPBackgroundTaskManager.h"
 #include "KRWPContainer.h"
 #include "KRWPLineFragment.h"
 #include "KRWPController.h"
@@ -9,6 +10,7 @@
 #include "KRWPSection.h"
 #include "KRWPSectionStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTOCDelegate.h"
 #include "KRWPTextStyleProperties.h"
 
 #include "KRSStylesheet.h"
@@ -47,6 +49,8 @@ protected:
             manager->terminateBackgroundLayoutTasks();
             manager->cleanup();
         }
+        // Terminated tasks leave the shared manager at their next step.
+        KRWPBackgroundTaskManager::sharedInstance()->performSteps();
         if (storage)
             storage->setController(nullptr);
     }
@@ -206,6 +210,37 @@ TEST_F(KRWPPagedLayoutManagerTest, TypingMeetsTheOldLayoutOnTheNextPage)
     EXPECT_EQ(manager->containerAtIndex(5)->lineFragmentAtIndex(0), laterLine.get());
     EXPECT_EQ(laterLine->startCharIndex(), before[5].location + 1);
     EXPECT_FALSE(manager->doingLayout());
+}
+
+TEST_F(KRWPPagedLayoutManagerTest, OnlyVisiblePagesDrawAgainAndTheContentsHearWhereLayoutGot)
+{
+    struct Contents : KRWPTOCDelegate {
+        void layoutCompletedAtCharIndex(std::uint32_t index) override { reached.push_back(index); }
+        std::vector<std::uint32_t> reached;
+    } contents;
+    setUpText(tenPages());
+    controller->setTocDelegate(&contents);
+    manager->layoutAll(0);
+    EXPECT_EQ(contents.reached, std::vector<std::uint32_t>{storage->length()});
+
+    pages->visibleCount = 2;
+    for (std::uint32_t i = 0; i < 10; ++i)
+        pages->page(i)->containerRedraws = 0;
+    manager->setNeedsDisplayWithRange({0, storage->length()}, false);
+    for (std::uint32_t i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        if (i < 2)
+            EXPECT_GT(pages->page(i)->containerRedraws, 0);
+        else
+            EXPECT_EQ(pages->page(i)->containerRedraws, 0);
+    }
+    // A caret position inside a visible page's text redraws that page only.
+    pages->page(0)->containerRedraws = 0;
+    pages->page(1)->containerRedraws = 0;
+    manager->setNeedsDisplayWithRange({pages->page(1)->bodyTextRange().location + 1, 0}, false);
+    EXPECT_EQ(pages->page(0)->containerRedraws, 0);
+    EXPECT_GT(pages->page(1)->containerRedraws, 0);
+    controller->setTocDelegate(nullptr);
 }
 
 TEST_F(KRWPPagedLayoutManagerTest, DeletingTheLastPageRemovesItOnceAndTellsThePageCount)

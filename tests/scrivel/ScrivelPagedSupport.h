@@ -81,6 +81,7 @@ public:
         footnotes.resize(footnotes.size() > count ? footnotes.size() - count : 0);
     }
     void invalidateRect(const Rect&) override { ++invalidations; }
+    void didInvalidateContainer(KRWPContainer*, const Rect&) override { ++containerRedraws; }
 
     bool madeEmpty = false;
     std::vector<KRWPContainer*> body;
@@ -92,6 +93,7 @@ public:
     Range notes{0, 0};
     std::uint32_t autoNumber = 1;
     int invalidations = 0;
+    int containerRedraws = 0;
 };
 
 /// Pages in a list; the visible ones are the first `visibleCount` (all when negative).
