@@ -161,6 +161,8 @@ public:
     /// paragraph property (line spacing) on the paragraphs the ranges meet, any other on the
     /// character runs. A `KRWPFloatDelta` is added to the value each run shows now.
     void setValueForPropertyWithScope(Ref<Object> value, const QString& key, const KRWPSelection* scope);
+    /// Shows or hides the marks of every tracked change of the text.
+    void setChangesVisibleUI(bool visible);
     /// The attachment whose text the controller edits; none in a plain text.
     virtual Object* editingAttachment() const { return nullptr; }
     virtual Object* parentAttachment() const { return nullptr; }

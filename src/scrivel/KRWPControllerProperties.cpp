@@ -3,6 +3,7 @@
 #include "KRWPController.h"
 
 #include "KRWPAttributeTableTypes.h"
+#include "KRWPChange.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPFloatDelta.h"
 #include "KRWPParagraphStyle.h"
@@ -13,6 +14,7 @@
 #include "KRSStyle.h"
 #include "KRSStylesheet.h"
 
+#include "Array.h"
 #include "MutableDictionary.h"
 #include "Number.h"
 
@@ -90,4 +92,16 @@ void KRWPController::setValueForPropertyWithScope(Ref<Object> value, const QStri
         addToEditRange(Range{range.location, end - std::min(end, range.location)});
     }
     endEditing();
+}
+
+void KRWPController::setChangesVisibleUI(bool visible)
+{
+    if (!m_storage)
+        return;
+    const Ref<Array> changes = m_storage->changeTrackingChangesIntersectingRange({0, m_storage->length()}, false);
+    if (!changes)
+        return;
+    for (const Ref<Object>& object : *changes)
+        if (auto* change = dynamic_cast<KRWPChange*>(object.get()))
+            change->setVisibleUI(visible);
 }

@@ -28,11 +28,11 @@ namespace {
 
 /// From the top of the footnote area (or the text above a section's first endnote) to the first
 /// note.
-constexpr float kFirstFootnoteSpace = 16;
+constexpr float kSpaceAboveFirstNote = 16;
 /// Headers and footers grow to at most this share of the page height less both insets.
 constexpr float kMaxHeaderShare = 0.4f;
 constexpr float kMinimumBodyHeight = 36;
-constexpr float kMaxFootnoteShare = 0.9f;
+constexpr float kMaxNotesShareOfBody = 0.9f;
 /// The outline's body starts this much lower and is twice as much shorter.
 constexpr float kOutlineBodyOffset = 4;
 
@@ -242,6 +242,13 @@ void KRWPPagedLayoutManager::pLayoutHeadersWithFlags(std::uint32_t layoutFlags)
         }
     }
 
+    if (layoutFlags & HeaderFooterLayout) {
+        if (KRWPController* master = controllerOf(headerIndex))
+            master->setChangesVisibleUI(!outline);
+        if (KRWPController* master = controllerOf(footerIndex))
+            master->setChangesVisibleUI(!outline);
+    }
+
     if (!mBodyCanHaveContainers)
         return;
     float top = std::rint(std::max(margins->topInset(), headerInset + headerHeight));
@@ -263,7 +270,7 @@ void KRWPPagedLayoutManager::pRelayoutFootnotes(Range footnoteRange, std::uint32
     KRWPStorage* text = storage();
     KRWPLayoutManager* notesManager = text ? getFootnoteLayoutManager() : nullptr;
     const float gap = footnoteGap(controller());
-    const Size maxSize{mState.mBodyRect.size.width, kMaxFootnoteShare * mState.mBodyRect.size.height};
+    const Size maxSize{mState.mBodyRect.size.width, kMaxNotesShareOfBody * mState.mBodyRect.size.height};
     float total = 0;
     for (std::uint32_t i = footnoteRange.location; text && notesManager && i < footnoteRange.max(); ++i) {
         std::uint32_t anchor = Range::NotFound;
@@ -272,7 +279,7 @@ void KRWPPagedLayoutManager::pRelayoutFootnotes(Range footnoteRange, std::uint32
             continue;
         const float height = notesManager->layoutFootnote(note, i, this, nullptr, maxSize,
                                                           pCalcFootnoteTextRangeForFootnoteIndex(i));
-        total = (total == 0 ? kFirstFootnoteSpace : total + gap) + height;
+        total = (total == 0 ? kSpaceAboveFirstNote : total + gap) + height;
     }
     mState.mPageTotalFootnoteHeight = total;
 }
@@ -312,7 +319,7 @@ void KRWPPagedLayoutManager::pPlaceFootnotes(Range footnoteRange, const Rect& fo
         return;
     KRWPLayoutManager* notesManager = getFootnoteLayoutManager();
     const float gap = footnoteGap(controller());
-    float y = footnoteAreaRect.origin.y + kFirstFootnoteSpace;
+    float y = footnoteAreaRect.origin.y + kSpaceAboveFirstNote;
     for (std::uint32_t i = footnoteRange.location; i < footnoteRange.max(); ++i) {
         std::uint32_t anchor = Range::NotFound;
         KRWPFootnoteReferenceAttachment* note = noteAt(*text, i, &anchor);
@@ -493,7 +500,7 @@ void KRWPPagedLayoutManager::placeEndnotesForTextRange(Range textRange, Range fo
     bool emptyColumn = y == 0;
     bool pageHoldsEndnote = false;
     if (perSection)
-        y += kFirstFootnoteSpace;
+        y += kSpaceAboveFirstNote;
 
     for (std::uint32_t i = footnoteRange.location; notesManager && notes && i < footnoteRange.max(); ++i) {
         KRWPFootnoteReferenceAttachment* note = noteAt(*text, i, nullptr);
@@ -525,7 +532,7 @@ void KRWPPagedLayoutManager::placeEndnotesForTextRange(Range textRange, Range fo
             // On to the next column, or to a page of its own.
             column->setNeedsDisplay();
             const bool firstOfSection = perSection && i == footnoteRange.location;
-            y = firstOfSection ? kFirstFootnoteSpace : 0;
+            y = firstOfSection ? kSpaceAboveFirstNote : 0;
             const std::uint32_t next = mState.mContainerIndex + 1;
             const KRWPContainer* nextColumn = containerAtIndex(next);
             if (nextColumn && nextColumn->pageIndex() == mCurPageIndex && mState.mColumnIndex + 1 < mState.mColumnCount) {

@@ -3,6 +3,7 @@
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPFootnoteReferenceAttachment.h"
+#include "KRWPLayoutState.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSection.h"
@@ -345,6 +346,48 @@ TEST_F(KRWPPagedLayoutManagerHeadersFootersTest, EndnotesAfterAFinalPageBreakSta
     EXPECT_FLOAT_EQ(placed->frameBounds().origin.y, 50);
     EXPECT_FLOAT_EQ(placed->frameBounds().origin.x, 40);
     EXPECT_TRUE(pages->page(0)->footnotes.empty());
+}
+
+TEST_F(KRWPPagedLayoutManagerHeadersFootersTest, NotesLeaveWithTheLinesThatCarryTheirAnchors)
+{
+    setProperty(kKRWPHasHeadersProperty(), Number::fromBool(false));
+    setProperty(kKRWPHasFootersProperty(), Number::fromBool(false));
+    setUpBody(QStringLiteral("Note here.\x05Two notes here."), {4, 15, 20},
+              QStringLiteral("One.\x06Two.\x06Three.\x06"));
+    manager->layoutAll(0);
+    ASSERT_EQ(pages->pageCount(), 2u);
+    ASSERT_EQ(pages->page(0)->footnotes.size(), 1u);
+    KRWPContainer* first = firstColumn(0);
+    KRWPContainer* second = firstColumn(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    manager->beginLayout();
+    manager->setUpLayoutStateForContainerIndex(second->containerIndex(), second->startCharIndex(), false);
+    // Lines of the page before move here with their note: that page gives it up.
+    KRWPLayoutState moved = *manager->layoutState();
+    moved.mPageFootnoteRange = {1, 2};
+    moved.mPageTotalFootnoteHeight = 40;
+    moved.mFootnoteAutoNumber = 2;
+    manager->removeFootnotesFromPreviousContainer(first, first->range(), &moved);
+    EXPECT_TRUE(pages->page(0)->footnotes.empty());
+    EXPECT_EQ(moved.mPageFootnoteRange.location, 0u);
+    EXPECT_EQ(moved.mPageFootnoteRange.length, 0u);
+    EXPECT_EQ(moved.mPageTotalFootnoteHeight, 0);
+    EXPECT_EQ(moved.mFootnoteAutoNumber, 1u);
+    EXPECT_TRUE(moved.mFootnotesSubtractFromContainer);
+
+    // Lines leaving a container of this page take their notes off its count.
+    KRWPLayoutState here = *manager->layoutState();
+    here.mPageFootnoteRange = {1, 2};
+    here.mFootnoteAutoNumber = 4;
+    here.mFootnotesSubtractFromContainer = true;
+    manager->removeFootnotesFromPreviousContainer(second, {second->startCharIndex() + 9, 3}, &here);
+    EXPECT_EQ(here.mPageFootnoteRange.location, 1u);
+    EXPECT_EQ(here.mPageFootnoteRange.length, 1u);
+    EXPECT_EQ(here.mFootnoteAutoNumber, 3u);
+    EXPECT_FALSE(here.mFootnotesSubtractFromContainer);
+    manager->endLayout();
 }
 
 } // namespace

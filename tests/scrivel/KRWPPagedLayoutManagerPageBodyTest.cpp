@@ -151,6 +151,18 @@ TEST_F(KRWPPagedLayoutManagerPageBodyTest, RegionInsetsNarrowTheColumnToNoLessTh
     }
 }
 
+TEST_F(KRWPPagedLayoutManagerPageBodyTest, SpaceBeforeARegionLeavesAtLeast36PointsOfBody)
+{
+    setUpBody(QStringLiteral("Some text"));
+    setFirstLayoutStyle(layoutStyle(1, KRWPPadding::make(1000, 0, 0, 0), true).get());
+    manager->layoutAll(0);
+    const std::vector<KRWPContainer*> columns = columnsOf(0);
+    ASSERT_EQ(columns.size(), 1u);
+    // The body is 500 high from y 50.
+    EXPECT_FLOAT_EQ(columns[0]->frameBounds().origin.y, 50 + 500 - 36);
+    EXPECT_GT(columns[0]->countLines(), 0u);
+}
+
 TEST_F(KRWPPagedLayoutManagerPageBodyTest, FacingPagesSwapTheRegionInsetsOnEvenPages)
 {
     setMargins(KRWPMargins::make(50, 60, 50, 30, 20, 20, true));
