@@ -223,6 +223,8 @@ TEST_F(KRWPPagedLayoutManagerTest, TypingMeetsTheOldLayoutOnTheNextPage)
         before.push_back(pages->page(i)->bodyTextRange());
     const Ref<KRWPLineFragment> laterLine =
         Ref<KRWPLineFragment>::retain(manager->containerAtIndex(5)->lineFragmentAtIndex(0));
+    const Ref<KRWPLineFragment> typedLine =
+        Ref<KRWPLineFragment>::retain(manager->containerAtIndex(1)->lineFragmentAtIndex(0));
     const int finished = pages->finished;
 
     // "p1" is on page 2; the page still ends at its page break.
@@ -240,7 +242,9 @@ TEST_F(KRWPPagedLayoutManagerTest, TypingMeetsTheOldLayoutOnTheNextPage)
         EXPECT_EQ(pages->page(i)->bodyTextRange(), (Range{before[i].location + 1, before[i].length}));
         EXPECT_EQ(manager->containerAtIndex(i)->startCharIndex(), before[i].location + 1);
     }
-    // Later pages were shifted, not laid out again: they keep their lines.
+    // The typed page was laid out again; later pages were shifted, not laid out: they keep their
+    // lines.
+    EXPECT_NE(manager->containerAtIndex(1)->lineFragmentAtIndex(0), typedLine.get());
     EXPECT_EQ(manager->containerAtIndex(5)->lineFragmentAtIndex(0), laterLine.get());
     EXPECT_EQ(laterLine->startCharIndex(), before[5].location + 1);
     EXPECT_FALSE(manager->doingLayout());
