@@ -30,6 +30,7 @@
 #include "Class.h"
 #include "MutableDictionary.h"
 #include "Number.h"
+#include "String.h"
 
 #include <memory>
 #include <vector>
@@ -156,7 +157,15 @@ struct Fixture {
         KRWPCharacterStyle::ensureStylesInStylesheet(sheet.get(), true, true);
         KRWPLayoutStyle::ensureStylesInStylesheet(sheet.get(), true, true);
         KRWPSectionStyle::ensureStylesInStylesheet(sheet.get(), true, true);
+        Ref<MutableDictionary> font = MutableDictionary::make();
+        font->setObject(String::make(QStringLiteral("DejaVuSans")), KRWPFontNameProperty());
+        font->setObject(Number::fromFloat(12), KRWPFontSizeProperty());
+        paragraph = objectCast<KRWPParagraphStyle>(sheet->createStyleOfClass(
+            KRWPParagraphStyle::staticClass(), QStringLiteral("hinted"), QStringLiteral("hinted"), QString(),
+            font.get(), false));
     }
+
+    Ref<KRWPParagraphStyle> paragraph;
 };
 
 std::uint32_t byteAt(const std::uint8_t* data, std::size_t size, std::size_t index)
@@ -177,6 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QStringLiteral("Second"),
         dynamic_cast<KRWPSectionStyle*>(fixture.sheet->styleWithIdentifier(KRWPSectionStyle::defaultStyleIdentifier())));
     storage->insertSection(second.get(), 13);
+    storage->setVisibleParagraphStyle(fixture.paragraph.get(), {0, storage->length() + 1});
     Ref<KRWPController> controller = KRWPController::create(storage.get());
     controller->setServices(&fixture.host->services);
     Ref<FuzzPageController> pages = FuzzPageController::make();
