@@ -89,6 +89,26 @@ TEST_F(KRWPSectionTest, StartKindAndHeaderFlagsAreTheStyles)
     EXPECT_FALSE(section->differentLeftAndRightHeaders());
 }
 
+TEST_F(KRWPSectionTest, AStyleWithoutAHeaderUsesTheDefaultSectionStyles)
+{
+    Ref<KRWPStorage> header = KRWPStorage::create(sheet.get(), KRWPStorageKindHeader, QStringLiteral("Head"));
+    document->headerTexts[style->headerOrFooterIdentifierForIndex(0)] = header;
+    auto* own = objectCast<KRWPSectionStyle>(sheet->createStyleOfClass(KRWPSectionStyle::staticClass(),
+                                                                       QStringLiteral("own"), QStringLiteral("own"),
+                                                                       QString(), nullptr, false))
+                    .get();
+    own->forceUniqueHeaderOrFooterIdentifierForIndex(0);
+    ASSERT_FALSE(own->headerOrFooterForIndex(0));
+
+    Ref<KRWPSection> section = KRWPSection::create(QStringLiteral("Own"), own);
+    EXPECT_EQ(section->headerForIndex(0), header.get());
+    EXPECT_EQ(section->scriptedHeaderOdd(), header.get());
+    EXPECT_TRUE(section->ownsHeader(header.get()));
+    Ref<KRWPStorage> other = KRWPStorage::create(sheet.get(), KRWPStorageKindHeader, QStringLiteral("Other"));
+    EXPECT_FALSE(section->ownsHeader(other.get()));
+    EXPECT_FALSE(section->scriptedFooterFirstPage());
+}
+
 TEST_F(KRWPSectionTest, RenamingAndUndoingTellsTheNameTwice)
 {
     KRWPSection* section = makeBody();

@@ -232,7 +232,11 @@ public:
     Object* document() const override { return const_cast<PagedTestDocument*>(this); }
     KRUTextServices* textServices() const override { return const_cast<PagedTestServices*>(&services); }
 
-    KRWPStorage* headerForIdentifier(const QString&) const override { return nullptr; }
+    KRWPStorage* headerForIdentifier(const QString& identifier) const override
+    {
+        const auto found = headerTexts.find(identifier);
+        return found == headerTexts.end() ? nullptr : found->second.get();
+    }
     KRWPStorage* footerForIdentifier(const QString&) const override { return nullptr; }
     void addHeader(KRWPStorage*, const QString&, Object*) override {}
     void addFooter(KRWPStorage*, const QString&, Object*) override {}
@@ -250,6 +254,8 @@ public:
     Ref<KRUUndoManager> manager = KRUUndoManager::make();
     PagedTestServices services;
     Ref<Object> print;
+    /// The header texts by identifier.
+    std::map<QString, Ref<KRWPStorage>> headerTexts;
     int masterCopies = 0;
 
 protected:
