@@ -354,6 +354,7 @@ bool KRWPPagedLayoutManager::layoutPieceWithFlags(std::uint32_t layoutFlags)
     }
     if (!earlyExit || placedEndnotes) {
         removeContainersStartingAtIndex(mState.mContainerIndex);
+        const std::uint32_t firstPastText = mCurPageIndex;
         if (layoutFlags & LayOutRemainingPages) {
             while (mCurPageIndex < mPageController->pageCount()) {
                 KRWPLayoutState snapshot = mState;
@@ -367,9 +368,11 @@ bool KRWPPagedLayoutManager::layoutPieceWithFlags(std::uint32_t layoutFlags)
                 }
             }
         }
+        // The pages laid out past the text go too.
+        mCurPageIndex = firstPastText;
         const std::uint32_t pages = mPageController->pageCount();
-        if (pages > mCurPageIndex)
-            mPageController->removePagesForRange({mCurPageIndex, pages - mCurPageIndex});
+        if (pages > firstPastText)
+            mPageController->removePagesForRange({firstPastText, pages - firstPastText});
     }
 
     mPageController->layoutManagerFinished();

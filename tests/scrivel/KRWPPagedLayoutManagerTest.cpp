@@ -194,6 +194,8 @@ TEST_F(KRWPPagedLayoutManagerTest, AnOddSectionAfterAnOddPageLeavesOneBlankPage)
     EXPECT_EQ(pageOfChar(8), 2u);
     EXPECT_TRUE(pages->page(3)->madeEmpty);
     EXPECT_EQ(pageOfChar(14), 4u);
+    EXPECT_EQ(manager->curSectionIndex(), 1u);
+    EXPECT_EQ(manager->curSectionStartPageIndex(), 4u);
     for (const Ref<KRWPContainer>& container : manager->containers()) {
         if (container->pageIndex() == 3)
             EXPECT_TRUE(container->layoutResultFlags() & KRWPContainer::OnInsertedEmptyPage);
@@ -281,6 +283,23 @@ TEST_F(KRWPPagedLayoutManagerTest, OnlyVisiblePagesDrawAgainAndTheContentsHearWh
     controller->setTocDelegate(nullptr);
 }
 
+TEST_F(KRWPPagedLayoutManagerTest, LinesTakenByWidowControlLeaveTheirPagesBody)
+{
+    setUpText(tenPages());
+    manager->layoutAll(0);
+    const Range third = pages->page(2)->bodyTextRange();
+    ASSERT_GT(third.length, 2u);
+    manager->widowingRemovedTextFromContainer(manager->containerAtIndex(2), {third.location + 1, third.length - 1});
+    EXPECT_EQ(pages->page(2)->bodyTextRange(), (Range{third.location, 1}));
+
+    // Text the page never held is reported and changes nothing.
+    testsupport::AssertionsAsInProgram inProgram;
+    testsupport::CapturedLog log;
+    manager->widowingRemovedTextFromContainer(manager->containerAtIndex(3), {0, 2});
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Bad removedRange")));
+    EXPECT_EQ(pages->page(3)->bodyTextRange().location, third.max());
+}
+
 TEST_F(KRWPPagedLayoutManagerTest, DeletingTheLastPageRemovesItOnceAndTellsThePageCount)
 {
     setUpText(tenPages());
@@ -300,6 +319,23 @@ TEST_F(KRWPPagedLayoutManagerTest, DeletingTheLastPageRemovesItOnceAndTellsThePa
     ASSERT_EQ(pages->removed.size(), 1u);
     EXPECT_EQ(pages->removed[0], (Range{9, 1}));
     EXPECT_EQ(posted, 1);
+}
+
+TEST_F(KRWPPagedLayoutManagerTest, PagesPastTheTextCanBeLaidOutBeforeTheyGo)
+{
+    setUpText(tenPages());
+    manager->layoutAll(0);
+    const std::uint32_t cut = pages->page(7)->bodyTextRange().location - 1;
+    storage->deleteTextInRange({cut, storage->length() - cut});
+    const int finished = pages->finished;
+    manager->layoutRange({cut, 0}, -9, KRWPPagedLayoutManager::LayOutRemainingPages);
+
+    EXPECT_EQ(pages->pageCount(), 7u);
+    EXPECT_EQ(manager->containerCount(), 7u);
+    ASSERT_FALSE(pages->removed.empty());
+    EXPECT_EQ(pages->removed.back(), (Range{7, 3}));
+    EXPECT_EQ(pages->finished, finished + 1);
+    EXPECT_EQ(pages->page(6)->bodyTextRange().max(), storage->length());
 }
 
 TEST_F(KRWPPagedLayoutManagerTest, WithoutVisiblePagesOnePageIsLaidOutAndTheRestInTheBackground)
