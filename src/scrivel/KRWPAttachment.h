@@ -104,6 +104,11 @@ public:
     }
     /// Adds the attachment's links to the PDF being drawn, over the rectangle.
     virtual void drawPDFLinksInRect(const Rect& rect) {}
+    /// Printing lays the text out again in another layout manager: the position kept for the
+    /// first one is copied to the second; nothing where the attachment keeps none.
+    virtual void clonePositionForPrinting(class KRWPLayoutManager* from, class KRWPLayoutManager* to) {}
+    /// The same for the pieces of a split attachment; nothing in the base.
+    virtual void clonePartitionsForPrinting(class KRWPLayoutManager* from, class KRWPLayoutManager* to) {}
     /// The storages of the texts inside the attachment, in order; empty when it holds none.
     virtual std::vector<Ref<KRWPStorage>> textStorages() const;
     /// Whether the attachment can take the comments out of what it holds, and doing so.
@@ -143,6 +148,9 @@ public:
     virtual Size layoutPartitionAtIndex(std::uint32_t partition, float* position, Size* size, KRWPContainer* container,
                                         Point location, Size maxSize, bool* hasDataLeft,
                                         bool invalidateRemainingPartitions);
+    /// The height of the heading part every piece repeats (a table's header rows), with the
+    /// stroke around it when asked; 0 by default.
+    virtual float headerHeightIncludingStroke(bool includingStroke) const { return 0; }
     /// The partition that starts at the position in the container, for a run that starts there:
     /// 0 by default.
     virtual std::uint32_t findPartitionIndexForPosition(float position, KRWPContainer* container) const { return 0; }

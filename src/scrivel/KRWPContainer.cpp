@@ -49,17 +49,14 @@ Ref<KRWPContainer> KRWPContainer::createWithContainerHint(const KRWPContainerHin
                                                           KRWPLayoutManager* layoutManager, std::uint32_t columnIndex,
                                                           std::uint32_t containerIndex, Range anchorRange)
 {
-    Ref<KRWPContainer> container = create(Rect::zero(), layoutManager, containerIndex);
+    Ref<KRWPContainer> container = create(hint.frameBounds(), layoutManager, containerIndex);
     container->m_range = hint.range();
-    container->setFrameBounds(hint.bounds());
-    container->m_attachmentPosition = hint.attachmentPosition();
-    container->m_sectionIndex = hint.sectionIndex();
-    container->m_layoutIndex = hint.layoutIndex();
-    container->m_pageIndex = hint.pageIndex();
-    container->m_columnIndex = columnIndex;
     container->m_anchoredRange = anchorRange;
+    container->m_attachmentPosition = hint.attachmentPosition();
+    container->setSectionIndex(hint.sectionIndex(), hint.layoutIndex(), columnIndex, hint.pageIndex());
     container->m_needsLayout = true;
-    container->m_layoutResultFlags = hint.hasNumericLabel() ? ShowsNumberedLabel : 0;
+    if (hint.probablyHasNumericLabel())
+        container->m_layoutResultFlags |= ShowsNumberedLabel;
     return container;
 }
 

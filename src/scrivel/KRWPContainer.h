@@ -76,6 +76,12 @@ public:
         TextRemains = 0x02,
         ShowsNumberedLabel = 0x04,
         NeverReopened = 0x08,
+        /// On a blank page put in before a section start (such a container is never reopened).
+        OnInsertedEmptyPage = 0x08,
+        /// Left empty because its page ended before it.
+        EmptyAfterPageEnd = 0x10,
+        /// Left empty on a page of endnotes.
+        EmptyOnEndnotePage = 0x20,
         LinesShortenedAroundGraphics = 0x40,
     };
 
@@ -84,11 +90,12 @@ public:
     /// A container at the index of the layout manager's chain (not retained; a missing one, or
     /// one without controller, is reported as "bad layoutmgr or controller").
     static Ref<KRWPContainer> create(const Rect& frame, KRWPLayoutManager* layoutManager, std::uint32_t containerIndex);
-    /// A container rebuilt from a paged-layout hint: its range, bounds, attachment position and
-    /// section, layout and page indexes; it needs layout.
-    static Ref<KRWPContainer> createWithContainerHint(const KRWPContainerHint& hint, KRWPLayoutManager* layoutManager,
-                                                      std::uint32_t columnIndex, std::uint32_t containerIndex,
-                                                      Range anchorRange);
+    /// A container rebuilt from a saved hint: the hint's range, frame, attachment position,
+    /// section, layout and page, the anchored range given; it needs layout, and shows numbered
+    /// labels when the hint says it probably does.
+    static Ref<KRWPContainer> createWithContainerHint(const class KRWPContainerHint& hint,
+                                                      KRWPLayoutManager* layoutManager, std::uint32_t columnIndex,
+                                                      std::uint32_t containerIndex, Range anchorRange);
     /// A copy for printing through the other layout manager, laid out first when it needs it;
     /// it shares this container's lines.
     Ref<KRWPContainer> cloneForPrintingWithLayoutManager(KRWPLayoutManager* layoutManager);
@@ -173,6 +180,7 @@ public:
     void setErasableContentBottom(float bottom) { m_erasableContentBottom = bottom; }
     /// Marks the container as lying on an otherwise empty page (`NeverReopened`).
     void setOnEmptyPage(bool onEmptyPage);
+    bool onEmptyPage() const { return (m_layoutResultFlags & NeverReopened) != 0; }
     bool needsLayout() const { return m_needsLayout; }
     void setNeedsLayout(bool flag) { m_needsLayout = flag; }
     /// The running list numbers at the container's start, kept to restart numbering there.

@@ -6,40 +6,41 @@
 
 #include <cstdint>
 
-/// What paged layout remembers of a container it made, so that the container can be made again
-/// without laying the text out up to it: its characters, bounds and place among sections,
-/// layouts and pages.
+/// What a laid-out container of paged text leaves behind, compact enough to rebuild the
+/// containers of a reopened document without laying it out first.
 class KRWPContainerHint : public Object {
     TV_OBJECT(KRWPContainerHint)
 public:
-    static Ref<KRWPContainerHint> make() { return Ref<KRWPContainerHint>::adopt(new KRWPContainerHint); }
+    static Ref<KRWPContainerHint> create(Range range, const Rect& frameBounds, std::uint32_t pageIndex,
+                                         std::uint32_t sectionIndex, std::uint32_t layoutIndex,
+                                         float attachmentPosition, std::uint32_t anchorCharIndex,
+                                         bool probablyHasNumericLabel, bool notValid);
 
-    Range range() const { return m_range; }
-    void setRange(Range range) { m_range = range; }
-    const Rect& bounds() const { return m_bounds; }
-    void setBounds(const Rect& bounds) { m_bounds = bounds; }
-    float attachmentPosition() const { return m_attachmentPosition; }
-    void setAttachmentPosition(float position) { m_attachmentPosition = position; }
-    std::uint32_t sectionIndex() const { return m_sectionIndex; }
-    void setSectionIndex(std::uint32_t index) { m_sectionIndex = index; }
-    std::uint32_t layoutIndex() const { return m_layoutIndex; }
-    void setLayoutIndex(std::uint32_t index) { m_layoutIndex = index; }
-    std::uint32_t pageIndex() const { return m_pageIndex; }
-    void setPageIndex(std::uint32_t index) { m_pageIndex = index; }
-    /// The container is expected to hold a numbered list label.
-    bool hasNumericLabel() const { return m_hasNumericLabel; }
-    void setHasNumericLabel(bool flag) { m_hasNumericLabel = flag; }
+    Range range() const { return mRange; }
+    const Rect& frameBounds() const { return mFrameBounds; }
+    float attachmentPosition() const { return mAttachmentPosition; }
+    std::uint32_t anchorCharIndex() const { return mAnchorCharIndex; }
+    std::uint32_t pageIndex() const { return mPageIndex; }
+    std::uint32_t sectionIndex() const { return mSectionIndex; }
+    std::uint32_t layoutIndex() const { return mLayoutIndex; }
+    bool probablyHasNumericLabel() const { return mProbablyHasNumericLabel; }
+    /// The container's layout was known to be out of date.
+    bool notValid() const { return mNotValid; }
+    /// One line with every field.
+    QString description() const override;
 
 protected:
     KRWPContainerHint() = default;
     ~KRWPContainerHint() override = default;
 
 private:
-    Range m_range{0, 0};
-    Rect m_bounds;
-    float m_attachmentPosition = 0;
-    std::uint32_t m_sectionIndex = 0;
-    std::uint32_t m_layoutIndex = 0;
-    std::uint32_t m_pageIndex = 0;
-    bool m_hasNumericLabel = false;
+    Range mRange{0, 0};
+    Rect mFrameBounds;
+    float mAttachmentPosition = 0;
+    std::uint32_t mAnchorCharIndex = 0;
+    std::uint32_t mPageIndex = 0;
+    std::uint32_t mSectionIndex = 0;
+    std::uint32_t mLayoutIndex = 0;
+    bool mProbablyHasNumericLabel = false;
+    bool mNotValid = false;
 };

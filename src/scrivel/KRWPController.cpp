@@ -302,15 +302,6 @@ void KRWPController::layoutRange(Range range, std::int32_t delta, KRWPLayoutMana
     }
 }
 
-KRWPLayoutManager* KRWPController::addLayoutManagerWithPageController(Object* pageController)
-{
-    Ref<KRWPLayoutManager> manager = KRWPLayoutManager::create(this);
-    manager->mStorage = m_storage;
-    m_ownedLayoutManagers.push_back(manager);
-    addLayoutManager(manager.get());
-    return manager.get();
-}
-
 void KRWPController::addLayoutManager(KRWPLayoutManager* layoutManager)
 {
     if (layoutManager

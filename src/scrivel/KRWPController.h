@@ -22,6 +22,7 @@ class KRWPSelection;
 class MutableDictionary;
 class KRWPSmartField;
 class KRWPStorage;
+class KRWPTOCDelegate;
 class KRWPUndoController;
 class Responder;
 class Set;
@@ -58,6 +59,9 @@ public:
     KRWPInsertionController* insertionController() const { return m_insertionController.get(); }
     KRUTextServices* services() const { return m_services; }
     void setServices(KRUTextServices* services) { m_services = services; }
+    /// The table of contents that follows the body's layout; not retained.
+    KRWPTOCDelegate* tocDelegate() const { return m_tocDelegate; }
+    void setTocDelegate(KRWPTOCDelegate* delegate) { m_tocDelegate = delegate; }
     /// Not retained; it may answer `KRWPControllerDelegate`.
     Object* delegate() const { return m_delegate; }
     void setDelegate(Object* delegate) { m_delegate = delegate; }
@@ -159,6 +163,12 @@ public:
     /// and the like); a null value removes the setting.
     void setValue(Ref<Object> value, const QString& key);
     Ref<Object> valueForProperty(const QString& key) const;
+    /// Sets a style property over the text of the selection's ranges and lays it out again: a
+    /// paragraph property (line spacing) on the paragraphs the ranges meet, any other on the
+    /// character runs. A `KRWPFloatDelta` is added to the value each run shows now.
+    void setValueForPropertyWithScope(Ref<Object> value, const QString& key, const KRWPSelection* scope);
+    /// Shows or hides the marks of every tracked change of the text.
+    void setChangesVisibleUI(bool visible);
     /// The attachment whose text the controller edits; none in a plain text.
     virtual Object* editingAttachment() const { return nullptr; }
     virtual Object* parentAttachment() const { return nullptr; }
@@ -206,10 +216,6 @@ public:
     {
         return m_layoutManagers.empty() ? nullptr : m_layoutManagers.front();
     }
-    /// A new layout manager of the controller's text, owned by the controller and appended to its
-    /// list. There are no page controllers for text outside the body, so the argument is kept
-    /// for the body's paged layout only.
-    KRWPLayoutManager* addLayoutManagerWithPageController(Object* pageController);
     /// Inside an edit only adds the range to the edit range; with layout disabled does nothing;
     /// otherwise lays the range out in the manager, or in all of the controller's without one.
     void layoutRange(Range range, std::int32_t delta, KRWPLayoutManager* layoutManager, std::uint32_t layoutFlags);
@@ -218,6 +224,12 @@ public:
     void setDisableLayout(bool disable) { m_layoutDisabled = disable; }
     /// Adds the manager once; a manager going away removes itself.
     void addLayoutManager(KRWPLayoutManager* layoutManager);
+    /// A new layout manager of the text, added and kept by the controller until it is removed: a
+    /// paged one for a body text with a page controller, a plain one otherwise.
+    KRWPLayoutManager* addLayoutManagerWithPageController(class KRWPPageController* pageController);
+    /// Removes a manager that `addLayoutManagerWithPageController` made and lets it go; the
+    /// caller holds its own reference while the manager may still be running.
+    void dropLayoutManager(KRWPLayoutManager* layoutManager);
     void removeLayoutManager(KRWPLayoutManager* layoutManager);
     void addToEditRange(Range range);
     void addToEditRange(Range range, std::int32_t editDelta);
@@ -236,6 +248,7 @@ private:
     Ref<KRWPUndoController> m_undoController;
     Ref<KRWPInsertionController> m_insertionController;
     KRUTextServices* m_services = nullptr;
+    KRWPTOCDelegate* m_tocDelegate = nullptr;
     Object* m_delegate = nullptr;
     Ref<KRWPSelection> m_selection;
     std::uint32_t m_insertionCharIndex = 0;
@@ -254,6 +267,7 @@ private:
     std::int32_t m_editDelta = 0;
     Ref<MutableDictionary> m_settings;
     std::vector<KRWPLayoutManager*> m_layoutManagers;
+    // The managers the controller made itself, kept until they are removed.
     std::vector<Ref<KRWPLayoutManager>> m_ownedLayoutManagers;
     bool m_layoutDisabled = false;
 };

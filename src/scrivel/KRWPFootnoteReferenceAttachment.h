@@ -26,6 +26,10 @@ public:
     /// Whether the anchor lies in hidden text, so that no page shows the note.
     bool isHidden() const override { return mHidden; }
     void setIsHidden(bool hidden) { mHidden = hidden; }
+    /// The name of the PDF destination the mark links to (the note's own mark in the footnote
+    /// text); null until PDF anchors are computed.
+    QString pdfLinkString() const { return mPDFLink; }
+    void setPDFLinkString(const QString& name) { mPDFLink = name; }
     /// The mark's size in the font.
     Size sizeWithFont(const Font* font, KRWPContainer* container, std::uint32_t charIndex) const override;
     static Ref<KRWPFootnoteReferenceAttachment> make() { return Ref<KRWPFootnoteReferenceAttachment>::adopt(new KRWPFootnoteReferenceAttachment); }
@@ -38,4 +42,5 @@ private:
     std::uint32_t mAutoNumber = 0;
     WeakRef<KRWPContainer> mContainer;
     bool mHidden = false;
+    QString mPDFLink;
 };

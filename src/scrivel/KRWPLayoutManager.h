@@ -3,6 +3,7 @@
 #include "KRWPLayoutState.h"
 
 #include "Geometry.h"
+#include "MutableArray.h"
 #include "Object.h"
 #include "Range.h"
 
@@ -223,7 +224,7 @@ public:
     /// would start where the old layout predicts, shifting the rest by the delta instead. A
     /// layout style that shrinks text to fit repeats the run at smaller scales. A call during a
     /// run is reported and does nothing.
-    void layoutRange(Range range, std::int32_t delta, std::uint32_t layoutFlags);
+    virtual void layoutRange(Range range, std::int32_t delta, std::uint32_t layoutFlags);
     /// The run over the whole text.
     void layoutAll(std::uint32_t layoutFlags);
     /// Opens a run: a typesetter and topic numbers for it, scale 100, the delegate told.
@@ -234,7 +235,8 @@ public:
     KRWPTopicNumbers* topicNumbers() const { return mTopicNumbers.get(); }
 
     /// Sets the state up from scratch for laying out from the character in the container.
-    void setUpLayoutStateForContainerIndex(std::uint32_t containerIndex, std::uint32_t charIndex, bool forEndnotes);
+    virtual void setUpLayoutStateForContainerIndex(std::uint32_t containerIndex, std::uint32_t charIndex,
+                                                   bool forEndnotes);
     /// Reads the settings of the paragraph at the state's paragraph index into the state.
     void setUpStateForParagraphIndex();
     /// Reads the layout (column) style of the state's layout index into the state.
@@ -347,6 +349,39 @@ public:
     std::uint32_t pFindCharIndexOfRunThatMadeUsGrowToLineHeightGuess(float guess, float descent,
                                                                       std::uint32_t afterCharIndex) const;
 
+    // Link destinations for PDF output, print clones and refitting imported text.
+    /// Fills the list of link anchors once: the smart fields that name destinations add theirs,
+    /// and the footnote layout manager names the mark of every note ("footnote# 1", ...) and
+    /// hands the name to the note.
+    void calcPDFAnchors();
+    /// Drops the list, and the footnote layout manager's.
+    void releasePDFAnchors();
+    /// Shares the other manager's list (the same list, not a copy).
+    void copyPDFAnchorsFromLayoutMgr(KRWPLayoutManager* other);
+    /// Inserts the anchor before those already at the character.
+    void addPDFAnchor(const QString& name, std::uint32_t charIndex);
+    /// Adds an anchor named "prefix n", n the anchor count after adding it, and answers the name.
+    QString addUniquePDFAnchor(const QString& prefix, std::uint32_t charIndex);
+    /// The first anchor not before the character; the anchor count when there is none.
+    std::uint32_t pdfAnchorIndexForCharIndex(std::uint32_t charIndex) const;
+    /// The anchor's name and character; null and the not-found index past the list.
+    QString pdfAnchorForAnchorIndex(std::uint32_t anchorIndex, std::uint32_t* outCharIndex) const;
+    /// The anchors whose characters lie in the range; an anchor at the very end of the text
+    /// belongs to a range that ends there. (not found, 0) for none.
+    Range pdfAnchorRangeInCharacterRange(Range range) const;
+    /// The list, none before it is computed.
+    MutableArray* pdfAnchors() const { return mPDFAnchors.get(); }
+    /// A manager of the same class on the same controller for laying the text out again for
+    /// printing, with the attachments' layout copied and the anchors shared; the caller owns it.
+    virtual Ref<KRWPLayoutManager> cloneForPrinting();
+    /// Copies what every attachment of the storage keeps for this manager to the other one.
+    void cloneAttachmentsForLayout(KRWPLayoutManager* other);
+    /// Lays the text out, then nudges each container (line spacing, font size, tracking over its
+    /// text) until it ends where the hint at its index says (one range per container). A
+    /// container that reaches its hint is left alone; one that still ends short once every step
+    /// is used stays as it is.
+    void refitImportedTextWithHints(const std::vector<Range>& hints);
+
     // Validation. Layout here is what the last run left; these are the points where a later
     // run is asked to catch up first. A run finishes all of its text, so they only act while
     // layout goes on in the background: then they lay out pieces until the index (or the
@@ -396,7 +431,7 @@ public:
     void setNeedsDisplayWithRange(Range range, bool fullContainerWidth);
     /// Every container holding a piece of the range (or the place of an empty one) draws that
     /// piece again, and so do floating graphics anchored in the range.
-    void setNeedsDisplayWithRange(Range range, bool fullContainerWidth, bool verticalSlop);
+    virtual void setNeedsDisplayWithRange(Range range, bool fullContainerWidth, bool verticalSlop);
     /// The caret's place at the index draws itself again; with `forceUpdate` the owner's view
     /// draws at once.
     void setNeedsDisplayForCaretAtCharIndex(std::uint32_t index, bool atEndOfLine, bool forceUpdate);
@@ -623,6 +658,8 @@ private:
     Ref<KRWPTopicNumbers> mTopicNumbers;
     Ref<KRWPBackgroundLayoutTask> mBackgroundLayoutTask;
     Ref<KRWPBackgroundContainerValidationTask> mBackgroundValidationTask;
+    // Link anchors (`pPDFAnchor`) by character, shared with print clones; none until computed.
+    Ref<MutableArray> mPDFAnchors;
     bool mValidating = false;
     // Set while a container is laid out again after widow control pulled lines into it, so that
     // the pull-down is tried once per container.
@@ -630,4 +667,6 @@ private:
     // Set while the controller lists the manager among those its edits lay out.
     bool mListedByController = false;
     friend class KRWPController;
+    // The paged manager runs its own outer loop over the run's state.
+    friend class KRWPPagedLayoutManager;
 };

@@ -52,6 +52,10 @@ public:
     virtual bool setContainerBounds(const Rect& bounds) { return false; }
     virtual bool respondsToSetPageIndex() const { return false; }
     virtual bool setPageIndex(std::uint32_t pageIndex, class KRWPLayoutManager* layoutManager) { return false; }
+    /// Whether the field names PDF destinations (a bookmark does).
+    virtual bool respondsToSetPDFAnchorsInLayoutMgr() const { return false; }
+    /// Adds the field's PDF destinations over its range to the layout manager.
+    virtual void setPDFAnchorsInLayoutMgr(class KRWPLayoutManager* layoutManager, Range range) {}
     virtual bool respondsToSetFieldRange() const { return false; }
     virtual bool setFieldRange(Range range) { return false; }
     /// Whether the field renews its text when the document asks (dates, page numbers).

@@ -132,6 +132,12 @@ inline QString KRWPSeparatorLineProperty() { return QStringLiteral("separatorLin
 // Document-wide properties that the text library asks the document's text services for.
 /// Whether the document has a main body text.
 inline QString kKRWPHasBodyProperty() { return QStringLiteral("kKRWPHasBodyProperty"); }
+/// Whether the pages of the document show headers.
+inline QString kKRWPHasHeadersProperty() { return QStringLiteral("kKRWPHasHeadersProperty"); }
+/// Whether the pages of the document show footers.
+inline QString kKRWPHasFootersProperty() { return QStringLiteral("kKRWPHasFootersProperty"); }
+/// Whether the body text is shown as an outline.
+inline QString kKRWPShowOutlinerProperty() { return QStringLiteral("kKRWPShowOutlinerProperty"); }
 /// Whether the document lets text draw ligatures.
 inline QString kKRWPUseLigaturesProperty() { return QStringLiteral("kKRWPUseLigaturesProperty"); }
 /// Whether the document hyphenates its text.

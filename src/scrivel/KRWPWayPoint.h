@@ -19,6 +19,11 @@ public:
 
     std::uint32_t charIndex() const { return mCharIndex; }
     void setCharIndex(std::uint32_t charIndex) { mCharIndex = charIndex; }
+    /// Ascending by character index: −1, 0 or +1.
+    int compare(const KRWPWayPoint& other) const
+    {
+        return mCharIndex < other.mCharIndex ? -1 : (mCharIndex > other.mCharIndex ? 1 : 0);
+    }
     /// Adds nothing: the element's name and place say all there is.
     virtual void encodeInElement(xmlNodePtr element) const {}
     QString description() const override;

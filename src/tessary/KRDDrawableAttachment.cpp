@@ -116,6 +116,13 @@ void KRDDrawableAttachment::setPosition(const Point& position, KRWPContainer* co
     m_positions[manager] = position;
 }
 
+void KRDDrawableAttachment::clonePositionForPrinting(KRWPLayoutManager* from, KRWPLayoutManager* to)
+{
+    const auto found = m_positions.find(from);
+    if (found != m_positions.end() && to)
+        m_positions[to] = found->second;
+}
+
 Rect KRDDrawableAttachment::frameInContainer(KRWPContainer* container) const
 {
     const KRWPLayoutManager* manager = container ? container->layoutManager() : nullptr;

@@ -56,6 +56,8 @@ public:
     Object* drawableRepForContainer(KRWPContainer* container) const override;
     /// Kept per layout manager of the container; a container without one is reported.
     void setPosition(const Point& position, KRWPContainer* container, std::uint32_t partition) override;
+    /// The position placed by the first manager, when it placed one, becomes the second's.
+    void clonePositionForPrinting(KRWPLayoutManager* from, KRWPLayoutManager* to) override;
     /// Where the container's layout manager placed it, at its size; the zero rectangle when that
     /// manager has not placed it.
     Rect frameInContainer(KRWPContainer* container) const override;

@@ -395,14 +395,8 @@ TEST(KRWPContainerTest, ContainersFromHintsAndPrintCopiesKeepTheirPlace)
     Ref<KRWPStorage> storage = KRWPStorage::create(sheet.get(), KRWPStorageKindBody, QStringLiteral("abcdefgh"));
     Ref<KRWPController> controller = KRWPController::create(storage.get());
     Ref<KRWPLayoutManager> manager = KRWPLayoutManager::create(controller.get());
-    Ref<KRWPContainerHint> hint = KRWPContainerHint::make();
-    hint->setRange({2, 5});
-    hint->setBounds(Rect::makeXYWH(10, 20, 200, 300.4f));
-    hint->setAttachmentPosition(12.5f);
-    hint->setSectionIndex(1);
-    hint->setLayoutIndex(2);
-    hint->setPageIndex(3);
-    hint->setHasNumericLabel(true);
+    Ref<KRWPContainerHint> hint = KRWPContainerHint::create({2, 5}, Rect::makeXYWH(10, 20, 200, 300.4f), 3, 1, 2, 12.5f,
+                                                            0, true, false);
     Ref<KRWPContainer> box = KRWPContainer::createWithContainerHint(*hint, manager.get(), 4, 6, {1, 3});
     EXPECT_EQ(box->range(), (Range{2, 5}));
     EXPECT_EQ(box->frameBounds(), Rect::makeXYWH(10, 20, 200, 300));

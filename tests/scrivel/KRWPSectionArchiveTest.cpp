@@ -13,6 +13,8 @@
 
 #include "KRSStylesheet.h"
 
+#include "TestSupport.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -87,7 +89,10 @@ TEST_F(KRWPSectionArchiveTest, ASectionNeedsAReferenceToASectionStyle)
         xmlDocPtr doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr, 0);
         ASSERT_TRUE(doc);
         Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::create(QString(), doc);
+        testsupport::CapturedLog log;
         EXPECT_FALSE(KRWPSection::createWithXMLElement(*unarchiver, xmlDocGetRootElement(doc), lookup()));
+        if (QByteArray(element).contains("no-such-style"))
+            EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("Unable to find section style \"no-such-style\"")));
         unarchiver = nullptr;
         xmlFreeDoc(doc);
     }

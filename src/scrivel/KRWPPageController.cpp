@@ -1,0 +1,3 @@
+#include "KRWPPageController.h"
+
+TV_DEFINE_CLASS(KRWPPageController, Object)
