@@ -1,0 +1,202 @@
+// Late initialization: what a loaded page needs once it is inside a document (its stylesheet's
+// host, the tagged drawables its type requires, observers), and the upgrades of pages the first
+// generation of the program made, which take their reference from the page the page's theme
+// template gives for this kind of page.
+
+#include "RZPageModel.h"
+
+#include "RZDocument.h"
+#include "RZDocumentModel.h"
+#include "RZDomainModel.h"
+#include "RZDrawableStorage.h"
+#include "RZPageInfo.h"
+#include "RZPageStyle.h"
+#include "RZThemeTagStorage.h"
+
+#include "KRAppShapeInfo.h"
+
+#include "KRWPParagraphStyle.h"
+
+#include "KRDAffineGeometry.h"
+#include "KRDDrawableInfo.h"
+#include "KRDGraphicStyle.h"
+
+#include "KRSStyle.h"
+#include "KRSStylesheet.h"
+
+#include "KRUAssert.h"
+#include "KRULog.h"
+
+#include "Dictionary.h"
+#include "MutableDictionary.h"
+#include "Notification.h"
+#include "NotificationCenter.h"
+#include "Number.h"
+#include "Set.h"
+#include "String.h"
+
+#include <QStringList>
+
+namespace {
+
+/// The themes whose "Title" paragraph style is their own and survives the style upgrade.
+bool keepsOwnStyleInUpgrade(const QString& styleName, const QString& theme)
+{
+    static const QStringList titleThemes{QStringLiteral("Watercolor"), QStringLiteral("Baby"),
+        QStringLiteral("Kids Blue"), QStringLiteral("Kids Pink"), QStringLiteral("Cloud 9"),
+        QStringLiteral("Night Life"), QStringLiteral("Black"), QStringLiteral("White"), QStringLiteral("Formal")};
+    if (styleName == QLatin1String("Title"))
+        return titleThemes.contains(theme);
+    if (styleName == QLatin1String("Heading 2"))
+        return theme == QLatin1String("Highlighter");
+    if (styleName == QLatin1String("Heading 3"))
+        return theme == QLatin1String("Notebook") || theme == QLatin1String("Highlighter");
+    if (styleName == QLatin1String("Caption"))
+        return theme == QLatin1String("Freestyle");
+    return false;
+}
+
+/// Gives the style every value of the reference's own that it has no value for.
+void completeStyleFrom(KRSStyle& style, const KRSStyle& reference)
+{
+    const Ref<Dictionary> own = reference.overridePropertyMap();
+    if (!own)
+        return;
+    for (const auto& [key, value] : *own) {
+        const auto* property = objectCast<String>(key);
+        if (property && !style.valueForProperty(property->string()))
+            style.setValue(value, property->string());
+    }
+}
+
+} // namespace
+
+bool RZPageModel::pAllNodeConnectionsComplete() const
+{
+    for (RZNodeModel* node = parentNode(); node; node = node->parentNode()) {
+        if (RZDomainModel* domain = node->asDomainModel())
+            return domain->document() != nullptr;
+        if (RZDocumentModel* model = node->asDocumentModel())
+            return model->document() != nullptr;
+    }
+    return false;
+}
+
+void RZPageModel::pFindStylesheetHost()
+{
+    RZPageModelLoadedData* data = currentLoadedData();
+    if (!data || !data->stylesheet)
+        return;
+    for (RZNodeModel* node = parentNode(); node; node = node->parentNode()) {
+        if (dynamic_cast<KRSStylesheetHost*>(node)) {
+            if (data->stylesheet->host() != node)
+                data->stylesheet->setHost(node);
+            return;
+        }
+    }
+}
+
+void RZPageModel::pFinishLateInitializationAndRaiseOnErrors(bool raiseOnErrors)
+{
+    KRU_ASSERT(pAllNodeConnectionsComplete(), "pFinishLateInitializationAndRaiseOnErrors only when in document");
+    RZPageModelLoadedData* data = loadedData();
+    if (!data)
+        return;
+    pFindStylesheetHost();
+    RZDocumentModel* model = documentModel();
+    if (raiseOnErrors) {
+        KRU_ASSERT(data->stylesheet && data->stylesheet->host(), "Couldn't set a host for our stylesheet!");
+        KRU_ASSERT(model && model->document(), "Can't finish setup without a domainModel / document!");
+    }
+
+    if (model && model->document()) {
+        // Pages the first generation wrote take the styles their theme gives them now.
+        const auto upgradeVersion = objectCast<Number>(nonpersistentMetadataForKey(RZUpgradeVersionKey));
+        if (upgradeVersion && upgradeVersion->unsignedLongLongValue() < RZPageModelSeparateFileVersion)
+            pUpgradeStylesFromDefaultThemePage();
+        pCreateMissingDefaultTaggedDrawables();
+        pNoteAndPossiblyRemoveUnneededTaggedDrawables();
+        if (v1NavigationBarWasVisible())
+            setTaggedDrawableIsVisible(QStringLiteral("generic-navbar-widget-attributes"), true);
+    }
+
+    // Text boxes take the document's text services; shapes under a tag are text boxes.
+    KRUTextServices* textServices = nullptr;
+    if (data->stylesheet) {
+        if (auto* document = objectCast<RZDocument>(data->stylesheet->document()))
+            textServices = document->textServices();
+    }
+    if (data->taggedDrawables) {
+        for (const auto& [key, value] : *data->taggedDrawables) {
+            auto* drawable = objectCast<KRDDrawableInfo>(value.get());
+            if (!drawable) {
+                KRU_FAIL("Unexpected kind of object found in tagged drawable storage.");
+                continue;
+            }
+            if (textServices)
+                drawable->setTextServices(textServices);
+            if (auto* shape = objectCast<KRAppShapeInfo>(drawable))
+                shape->setIsTextBox(true);
+        }
+    }
+
+    // A tag set that loses tags takes them from this page too.
+    if (!mThemeTagsRemovedToken) {
+        mThemeTagsRemovedToken = NotificationCenter::defaultCenter().addObserver(RZThemeTagStorageRemovedTagsNotification,
+            &RZThemeTagStorage::instance(), [this](Notification& notification) { pThemeTagsWereRemoved(notification); });
+    }
+    setDidFinishLateInitialization(true);
+}
+
+void RZPageModel::pUpgradeStylesFromDefaultThemePage()
+{
+    RZPageModelLoadedData* data = currentLoadedData();
+    if (!data || !data->stylesheet)
+        return;
+    const Ref<RZPageModel> reference = pDefaultThemePage();
+    KRSStylesheet* referenceSheet = reference ? reference->stylesheet() : nullptr;
+    if (!referenceSheet)
+        return;
+    KRSStylesheet& sheet = *data->stylesheet;
+    const QString theme = templateThemeName();
+
+    for (const Ref<KRSStyle>& style : referenceSheet->identifiedStyleList()) {
+        if (objectCast<KRDGraphicStyle>(style.get()) && style->parent() && !style->parent()->identifier().isEmpty()) {
+            KRULog(10, "upgrade is skipping bogus identified graphic style: %@ with parent %@", style->identifier(),
+                style->parent()->identifier());
+            continue;
+        }
+        KRSStyle* own = sheet.styleWithIdentifier(style->identifier());
+        const bool paragraph = objectCast<KRWPParagraphStyle>(style.get()) != nullptr;
+        if (own && (!paragraph || style->name().isEmpty())) {
+            completeStyleFrom(*own, *style);
+            continue;
+        }
+        // A named paragraph style is the theme's: the page takes the theme's values over its own,
+        // except for the styles some themes let the page keep.
+        if (!own || keepsOwnStyleInUpgrade(own->name(), theme))
+            continue;
+        const Ref<Dictionary> values = style->overridePropertyMap();
+        if (values) {
+            for (const auto& [key, value] : *values) {
+                if (const auto* property = objectCast<String>(key))
+                    own->setValue(value, property->string());
+            }
+        }
+    }
+
+    // The theme "Formal" moved its header picture up when the page's top padding went.
+    if (theme == QLatin1String("Formal") && data->drawableStorage) {
+        for (Object* object : data->drawableStorage->drawables()) {
+            auto* drawable = objectCast<KRDDrawableInfo>(object);
+            if (!drawable || !drawable->isLocked())
+                continue;
+            Ref<KRDAffineGeometry> geometry = drawable->relativeGeometry();
+            if (!geometry || geometry->position() != Point{0, 15} || geometry->size() != Size{700, 233})
+                continue;
+            Ref<KRDAffineGeometry> moved = objectCast<KRDAffineGeometry>(geometry->mutableCopy());
+            moved->setPosition(Point{0, -6});
+            drawable->setRelativeGeometry(*moved, false);
+        }
+    }
+}
