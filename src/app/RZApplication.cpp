@@ -1,5 +1,11 @@
 #include "RZApplication.h"
 
+#include "RZDocument.h"
+#include "RZNodeModel.h"
+#include "RZPageControllerInterface.h"
+
+#include "DocumentController.h"
+
 TV_DEFINE_CLASS(RZApplication, KRAppApplication)
 
 Ref<RZApplication> RZApplication::create()
@@ -10,3 +16,11 @@ Ref<RZApplication> RZApplication::create()
 RZApplication::RZApplication() = default;
 
 RZApplication::~RZApplication() = default;
+
+RZPageModel* RZApplication::frontmostPageModel() const
+{
+    auto* document = dynamic_cast<RZDocument*>(DocumentController::shared().currentDocument());
+    RZPageControllerInterface* controller = document ? document->currentPageController() : nullptr;
+    RZNodeModel* page = controller ? controller->displayedPageModel() : nullptr;
+    return page ? page->asPageModel() : nullptr;
+}

@@ -3,6 +3,8 @@
 #include "KRAppApplication.h"
 
 /// The program's application object: the frame's, with this program's kind.
+class RZPageModel;
+
 class RZApplication : public KRAppApplication {
     TV_OBJECT(RZApplication)
 public:
@@ -10,6 +12,8 @@ public:
     RZApplication();
 
     std::uint32_t applicationKind() const override { return KRAppKindQVRN; }
+    /// The page shown in the page editor of the current document, or none.
+    RZPageModel* frontmostPageModel() const;
 
 protected:
     ~RZApplication() override;

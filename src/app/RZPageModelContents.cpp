@@ -1,8 +1,9 @@
-// The page model as the owner of its loaded contents: the drawable storage, the page info and the
-// stylesheet they reach their document through.
+// The page model's content accessors: each reaches the loaded-data record through `loadedData`,
+// so asking for any content loads the page and marks it as the most recently used.
 
 #include "RZPageModel.h"
 
+#include "RZDocumentModel.h"
 #include "RZDrawableStorage.h"
 #include "RZPageInfo.h"
 #include "RZPageModelLayoutEngine.h"
@@ -12,42 +13,85 @@
 
 #include "KRSStylesheet.h"
 
-#include "Array.h"
-#include "Notification.h"
+#include "KRUNoCopyDictionary.h"
+#include "KRUPointerKeyDictionary.h"
 
-RZPageModel::~RZPageModel()
-{
-    unloadContents();
-}
+#include "Array.h"
+#include "MutableArray.h"
+#include "MutableDictionary.h"
+#include "Notification.h"
+#include "Set.h"
+#include "UndoManager.h"
 
 void RZPageModel::loadContents(KRSStylesheet& stylesheet, RZPageStyle& pageStyle)
 {
     unloadContents();
-    mStylesheet = Ref<KRSStylesheet>::retain(&stylesheet);
-    mDrawableStorage = RZDrawableStorage::initWithPageModel(this);
-    mPageInfo = RZPageInfo::initWithStyle(pageStyle, mDrawableStorage.get());
-    mPageInfo->setPageModel(this);
+    RZPageModelLoadedData* data = setupLoadedDataStruct();
+    data->stylesheet = Ref<KRSStylesheet>::retain(&stylesheet);
+    data->taggedDrawables = MutableDictionary::make();
+    data->taggedDrawableKeys = KRUPointerKeyDictionary::make();
+    data->themeTaggedDrawables = KRUNoCopyDictionary::make();
+    data->themeTagsOfDrawables = KRUPointerKeyDictionary::make();
+    data->drawableStorage = RZDrawableStorage::initWithPageModel(this);
+    data->pageInfo = RZPageInfo::initWithStyle(pageStyle, data->drawableStorage.get());
+    data->pageInfo->setPageModel(this);
+    pageStyle.addObserver(this);
 }
 
 void RZPageModel::unloadContents()
 {
-    mLayoutEngine = nullptr;
-    // The storage goes first: its drawables let go of it while the layers still hold them.
-    mDrawableStorage = nullptr;
-    if (mPageInfo)
-        mPageInfo->setPageModel(nullptr);
-    mPageInfo = nullptr;
-    mStylesheet = nullptr;
+    pUnloadData();
+}
+
+KRSStylesheet* RZPageModel::stylesheet() const
+{
+    RZPageModelLoadedData* data = loadedData();
+    return data ? data->stylesheet.get() : nullptr;
+}
+
+RZDrawableStorage* RZPageModel::drawableStorage() const
+{
+    RZPageModelLoadedData* data = loadedData();
+    return data ? data->drawableStorage.get() : nullptr;
+}
+
+RZPageInfo* RZPageModel::pageInfo() const
+{
+    RZPageModelLoadedData* data = loadedData();
+    return data ? data->pageInfo.get() : nullptr;
+}
+
+RZPageModelLayoutEngine* RZPageModel::layoutEngine() const
+{
+    RZPageModelLoadedData* data = loadedData();
+    return data ? data->layoutEngine.get() : nullptr;
 }
 
 RZPageStyle* RZPageModel::pageStyle() const
 {
-    return mPageInfo ? mPageInfo->pageStyle() : nullptr;
+    RZPageInfo* info = pageInfo();
+    return info ? info->pageStyle() : nullptr;
+}
+
+void RZPageModel::setLayoutEngine(Ref<RZPageModelLayoutEngine> engine)
+{
+    RZPageModelLoadedData* data = loadedData();
+    if (!data || data->layoutEngine == engine)
+        return;
+    data->layoutEngine = std::move(engine);
+}
+
+UndoManager* RZPageModel::undoManager() const
+{
+    KRSStylesheet* sheet = stylesheet();
+    auto* host = sheet ? dynamic_cast<RZDocumentModel*>(sheet->host()) : nullptr;
+    return host ? host->undoManager() : nullptr;
 }
 
 Object* RZPageModel::pageDocument() const
 {
-    return mStylesheet ? mStylesheet->document() : nullptr;
+    KRSStylesheet* sheet = stylesheet();
+    return sheet ? sheet->document() : nullptr;
 }
 
 void RZPageModel::storageWillExtractDrawables(const Array& drawables)
@@ -63,51 +107,64 @@ void RZPageModel::drawableStorageContentsDidChangeNotification(Notification& not
 {
     // What the page does about it (layout, publish state) belongs to the page's own work; the
     // notification of another page's storage is none of its business.
-    if (notification.sender() != static_cast<Object*>(mDrawableStorage.get()))
+    RZPageModelLoadedData* data = currentLoadedData();
+    if (!data || notification.sender() != static_cast<Object*>(data->drawableStorage.get()))
         return;
-    if (mLayoutEngine)
-        mLayoutEngine->autoLayoutPageToFitRegions();
+    if (data->layoutEngine)
+        data->layoutEngine->autoLayoutPageToFitRegions();
 }
 
 void RZPageModel::createLayoutEngine()
 {
-    if (!mPageInfo)
+    RZPageModelLoadedData* data = loadedData();
+    if (!data || !data->pageInfo)
         return;
-    mLayoutEngine = RZPageModelLayoutEngine::initWithPageModel(this, *mPageInfo);
-    if (mLayoutEngine)
-        mLayoutEngine->autoLayoutPageToFitRegions();
+    data->layoutEngine = RZPageModelLayoutEngine::initWithPageModel(this, *data->pageInfo);
+    if (data->layoutEngine)
+        data->layoutEngine->autoLayoutPageToFitRegions();
 }
 
 bool RZPageModel::regionAutolayoutEnabled() const
 {
-    return !mLayoutEngine || mLayoutEngine->regionAutolayoutEnabled();
+    RZPageModelLayoutEngine* engine = layoutEngine();
+    return !engine || engine->regionAutolayoutEnabled();
 }
 
 void RZPageModel::disableRegionAutolayout()
 {
-    if (mLayoutEngine)
-        mLayoutEngine->disableRegionAutolayout();
+    if (RZPageModelLayoutEngine* engine = layoutEngine())
+        engine->disableRegionAutolayout();
 }
 
 void RZPageModel::enableRegionAutolayout()
 {
-    if (mLayoutEngine)
-        mLayoutEngine->enableRegionAutolayout();
+    if (RZPageModelLayoutEngine* engine = layoutEngine())
+        engine->enableRegionAutolayout();
 }
 
 bool RZPageModel::regionResizingEnabled() const
 {
-    return !mLayoutEngine || mLayoutEngine->regionResizingEnabled();
+    RZPageModelLayoutEngine* engine = layoutEngine();
+    return !engine || engine->regionResizingEnabled();
 }
 
 void RZPageModel::disableRegionResizing()
 {
-    if (mLayoutEngine)
-        mLayoutEngine->disableRegionResizing();
+    if (RZPageModelLayoutEngine* engine = layoutEngine())
+        engine->disableRegionResizing();
 }
 
 void RZPageModel::enableRegionResizing()
 {
-    if (mLayoutEngine)
-        mLayoutEngine->enableRegionResizing();
+    if (RZPageModelLayoutEngine* engine = layoutEngine())
+        engine->enableRegionResizing();
+}
+
+Ref<Array> RZPageModel::allLayoutRegionContainers() const
+{
+    RZPageModelLayoutEngine* engine = layoutEngine();
+    if (!engine)
+        return Array::make();
+    const Ref<Set> regions = engine->layoutRegions();
+    return regions ? regions->allObjects() : Array::make();
 }

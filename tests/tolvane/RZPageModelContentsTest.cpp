@@ -27,9 +27,9 @@ TEST(RZPageModelContentsTest, LoadedContentsTieStorageInfoAndStyleTogetherUntilU
     const Ref<KRSStylesheet> sheet = KRSStylesheet::make();
     const Ref<RZPageStyle> style = RZPageStyle::defaultStyle();
     const Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Page"));
+    EXPECT_TRUE(page->hasLoadedContents()) << "a page made new is loaded";
+    page->unloadContents();
     EXPECT_FALSE(page->hasLoadedContents());
-    EXPECT_EQ(page->pageStyle(), nullptr);
-    EXPECT_TRUE(page->regionAutolayoutEnabled()) << "no engine yet";
 
     page->loadContents(*sheet, *style);
     ASSERT_TRUE(page->hasLoadedContents());

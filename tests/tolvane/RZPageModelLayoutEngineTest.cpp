@@ -203,6 +203,7 @@ TEST(RZPageModelLayoutEngineTest, ADeferredFitOfAPageWhoseBodyStaysUnplacedRunsO
 TEST(RZPageModelLayoutEngineTest, ALoadedPageModelGivesItsPageInfoToItsEngine)
 {
     Ref<RZPageModel> model = RZPageModel::createWithName(QStringLiteral("Loaded"));
+    model->unloadContents();
     Ref<RZPageModelLayoutEngine> engine;
     const QStringList reports = reportsDuring([&] { engine = RZPageModelLayoutEngine::initWithPageModel(*model); });
     EXPECT_EQ(engine, nullptr);
