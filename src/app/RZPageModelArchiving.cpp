@@ -16,6 +16,7 @@
 
 #include "KRAppDocumentController.h"
 
+#include "KRWPLayoutStyle.h"
 #include "KRWPTextStyleProperties.h"
 
 #include "KRDAffineGeometry.h"
@@ -102,15 +103,15 @@ void assignToTopmostParentWhereMissing(KRSStylesheet& stylesheet, const Class& c
     const std::function<Ref<Object>()>& value, const char* complaint)
 {
     const Ref<Set> styles = stylesheet.stylesOfClass(cls);
-    for (const Ref<Object>& object : *styles) {
-        auto* style = objectCast<KRSStyle>(object.get());
+    for (Object* object : *styles) {
+        auto* style = objectCast<KRSStyle>(object);
         if (!style || style->valueForProperty(property))
             continue;
         KRSStyle* top = style;
         while (top->parent())
             top = top->parent();
         top->setValue(value(), property);
-        KRU_ASSERT(style->valueForProperty(property), complaint, style->description());
+        KRU_CASSERT(style->valueForProperty(property), complaint, style->description());
     }
 }
 
@@ -475,8 +476,8 @@ void RZPageModel::pDebugCheckAndUpgradePageStyle(RZPageStyle& pageStyle, const S
     const Ref<RZPageStyle> defaults = RZPageStyle::defaultStyle();
     if (defaults.get() == &pageStyle)
         return;
-    for (const Ref<Object>& object : *RZPageStyle::pageStyleProperties()) {
-        const auto* property = objectCast<String>(object.get());
+    for (Object* object : *RZPageStyle::pageStyleProperties()) {
+        const auto* property = objectCast<String>(object);
         if (!property || pageStyle.valueForProperty(property->string()))
             continue;
         const Ref<Object> value = defaults->valueForProperty(property->string());

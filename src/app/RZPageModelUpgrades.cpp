@@ -141,7 +141,7 @@ void RZPageModel::pFinishLateInitializationAndRaiseOnErrors(bool raiseOnErrors)
     }
 
     // A tag set that loses tags takes them from this page too.
-    if (!mThemeTagsRemovedToken) {
+    if (!mThemeTagsRemovedToken.isActive()) {
         mThemeTagsRemovedToken = NotificationCenter::defaultCenter().addObserver(RZThemeTagStorageRemovedTagsNotification,
             &RZThemeTagStorage::instance(), [this](Notification& notification) { pThemeTagsWereRemoved(notification); });
     }
