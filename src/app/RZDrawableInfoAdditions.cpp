@@ -10,6 +10,7 @@
 #include "KRSStyle.h"
 
 #include "BezierPath.h"
+#include "MutableArray.h"
 
 Rect quiverPageRegionLayoutBounds(KRDDrawableInfo& drawable)
 {
@@ -26,4 +27,65 @@ Rect quiverPageRegionLayoutBounds(KRDDrawableInfo& drawable)
             bounds = insetRect(outline->bounds(), wrap->margin(), wrap->margin());
     }
     return integralRect(bounds);
+}
+
+namespace {
+
+void addInlineDrawables(const KRDDrawableInfo& drawable, MutableArray& into, int depth)
+{
+    // A drawable cannot hold itself, but a damaged document could link text to text; the depth
+    // keeps such a loop from running away.
+    if (depth > 32)
+        return;
+    Ref<MutableArray> storages = MutableArray::make();
+    KRDDrawableInfo::addTextStoragesForDrawable(drawable, *storages, nullptr);
+    if (storages->count() == 0)
+        return;
+    const Ref<MutableArray> inlines = KRDDrawableInfo::drawablesWithinTextStorages(*storages, nullptr);
+    for (const Ref<Object>& object : *inlines) {
+        const auto* inlineDrawable = objectCast<KRDDrawableInfo>(object.get());
+        if (!inlineDrawable || inlineDrawable == &drawable)
+            continue;
+        into.addObject(object);
+        addInlineDrawables(*inlineDrawable, into, depth + 1);
+    }
+}
+
+void changeTaggedUsage(KRDDrawableInfo& drawable, bool raise)
+{
+    auto change = [raise](KRDDrawableInfo& one) {
+        KRSStyle* style = one.style();
+        if (!style)
+            return;
+        if (raise)
+            style->incrementUsageCount();
+        else
+            style->decrementUsageCount();
+    };
+    change(drawable);
+    if (const Ref<MutableArray> inlines = allInlineDrawables(drawable)) {
+        for (const Ref<Object>& object : *inlines) {
+            if (auto* inlineDrawable = objectCast<KRDDrawableInfo>(object.get()))
+                change(*inlineDrawable);
+        }
+    }
+}
+
+} // namespace
+
+Ref<MutableArray> allInlineDrawables(const KRDDrawableInfo& drawable)
+{
+    Ref<MutableArray> drawables = MutableArray::make();
+    addInlineDrawables(drawable, *drawables, 0);
+    return drawables->count() ? drawables : nullptr;
+}
+
+void retainTaggedDrawable(KRDDrawableInfo& drawable)
+{
+    changeTaggedUsage(drawable, true);
+}
+
+void releaseTaggedDrawable(KRDDrawableInfo& drawable)
+{
+    changeTaggedUsage(drawable, false);
 }

@@ -3,6 +3,7 @@
 // What the program's page layout adds to the drawable library's drawables.
 
 #include "Geometry.h"
+#include "Ref.h"
 
 class KRDDrawableInfo;
 
@@ -10,3 +11,14 @@ class KRDDrawableInfo;
 /// smart stroke (which may reach past them) and a non-empty exterior wrap path, that path's
 /// bounds without the wrap margin, made integral.
 Rect quiverPageRegionLayoutBounds(KRDDrawableInfo& drawable);
+
+class MutableArray;
+
+/// The drawables anchored in the drawable's text, and in theirs, outermost first; none when
+/// there are none.
+Ref<MutableArray> allInlineDrawables(const KRDDrawableInfo& drawable);
+/// A tagged drawable may live outside the drawable storage (while hidden), where nothing else
+/// counts the use of its styles: these raise and lower the usage count of its style and of the
+/// styles of its inline drawables, so that the stylesheet's clean-up keeps them.
+void retainTaggedDrawable(KRDDrawableInfo& drawable);
+void releaseTaggedDrawable(KRDDrawableInfo& drawable);

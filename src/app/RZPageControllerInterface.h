@@ -23,6 +23,10 @@ public:
     /// The text controller of the first responder, or null.
     virtual KRWPController* currentKRWPController() const { return nullptr; }
 
+    /// The selected objects of the page shown; with `drawablesOnly`, its drawables alone. Null
+    /// means nothing is selected.
+    virtual Ref<Array> selectedObjectsDrawablesOnly(bool drawablesOnly) const { return nullptr; }
+
     // What the inspectors inspect; null answers mean nothing.
     virtual Ref<Array> objectsToInspect() const = 0;
     virtual Ref<Array> drawablesToInspect() const = 0;

@@ -2,13 +2,31 @@
 
 #include "RZPageModelBase.h"
 
+#include "KRDDrawableInfo.h"
+
 #include "Geometry.h"
 #include "NotificationToken.h"
 
+#include <QStringList>
+
 #include <cstdint>
 
-class KRDDrawableInfo;
 class Array;
+class Class;
+class Dictionary;
+class KRAXMLArchiver;
+class KRAXMLUnarchiver;
+class KRDAffineGeometry;
+class KRDMediaGridInfo;
+class KREDataManager;
+class KRUAddedToDocumentContext;
+class KRWPStorage;
+class MutableArray;
+class MutableDictionary;
+class MutableSet;
+class RZPageTaggedDrawableAttributes;
+class RZWidgetInfo;
+class Set;
 class KRSStylesheet;
 class Notification;
 class RZDomainModel;
@@ -46,10 +64,6 @@ public:
     /// The metadata "MDAchivedToSeparateFile": the page's contents are in its own file.
     bool wasArchivedToSeparateFile() const;
 
-    /// The tagged-drawable key of a drawable of the page: its name, when that names a tagged
-    /// drawable of a theme page; a null string otherwise.
-    QString taggedDrawableKeyForDrawable(const KRDDrawableInfo& drawable) const;
-    bool isTaggedDrawable(const KRDDrawableInfo& drawable) const { return !taggedDrawableKeyForDrawable(drawable).isNull(); }
 
     // Content accessors. Each goes through `loadedData`, so each loads the page and marks it as
     // the most recently used; each answers none when the page has nothing to load.
@@ -87,6 +101,154 @@ public:
     void enableRegionResizing();
     /// The layout engine's regions; an empty list without one.
     Ref<Array> allLayoutRegionContainers() const;
+
+    // Tagged drawables: the fixed cast of a template page (body, title, header, badges, photo
+    // grid, ...), each bound to its tagged-drawable key. They exist in the model while the page
+    // is loaded, shown or not; a hidden one is simply not in the drawable storage. Every
+    // operation loads the page when needed.
+
+    /// The keys a page of no particular type carries (18 keys).
+    static const QStringList& defaultTaggedDrawableKeys();
+    /// The page's type ("BlogEntry", "Photo", ... "Generic"), cached once asked.
+    QString pPageType() const;
+    /// The keys of this page's type, else the class-wide ones.
+    const QStringList& defaultTaggedDrawableKeysForThisPageType();
+    /// Makes and binds the key's default drawable with the data manager of the page's document;
+    /// none for a key without a default drawable.
+    KRDDrawableInfo* createAndInsertDefaultTaggedDrawableForKey(const QString& key);
+    /// Makes and binds the key's default drawable: an earlier drawable of the key leaves the
+    /// maps only (the caller takes it out of the storage where needed); the page style gets the
+    /// key's default attributes when it has none. The drawable is not put into the storage: its
+    /// visibility attribute decides that. A missing data manager is reported and work goes on.
+    KRDDrawableInfo* pCreateAndInsertDefaultTaggedDrawableForKey(const QString& key, KREDataManager* dataManager);
+    /// A new drawable of the key's default kind, placed as a new one of the key is; none for a
+    /// key without one. With no data manager, the document's.
+    Ref<KRDDrawableInfo> pAllocateDefaultTaggedDrawableForKey(const QString& key, KREDataManager* dataManager);
+    /// Makes, without undo, the default drawable of every key of the page's type it lacks.
+    void pCreateMissingDefaultTaggedDrawables();
+    /// Unbinds the key's drawable; the storage and the page style are left alone.
+    void pRemoveTaggedDrawableForKey(const QString& key);
+    /// Unbinds a hidden comments widget or blog summary that the page's type does not carry.
+    void pNoteAndPossiblyRemoveUnneededTaggedDrawables();
+    /// The key-to-drawable map itself; none when the page cannot load.
+    MutableDictionary* taggedDrawables();
+    KRDDrawableInfo* taggedDrawableForKey(const QString& key) const override;
+    /// The key's drawable when its attributes say it is visible, else none.
+    KRDDrawableInfo* visibleTaggedDrawableForKey(const QString& key) const override;
+    /// The drawable's key, or a null string when it is not a tagged drawable of this page.
+    QString taggedDrawableKeyForDrawable(const KRDDrawableInfo& drawable) const;
+    bool isTaggedDrawable(const KRDDrawableInfo& drawable) const { return !taggedDrawableKeyForDrawable(drawable).isNull(); }
+    /// The text of the key's drawable, when it has a text frame; else none.
+    KRWPStorage* taggedStorageForKey(const QString& key) const override;
+    /// The plain text of the key's drawable; a null string when it has no text.
+    QString flattenedStringForTaggedDrawable(const QString& key) const;
+    /// No for a key without a drawable; else its visibility as the page style resolves it.
+    bool taggedDrawableIsVisible(const QString& key) const override;
+    void setTaggedDrawableIsVisible(const QString& key, bool visible) override;
+    /// Raises the edit version when the key's drawable is visible, so the next publish rewrites
+    /// the page.
+    void incrementPublishContainingTaggedDrawableVisible(const QString& key);
+    /// Whether the user may delete the drawable: any untagged one; the decorations anywhere; the
+    /// body, title and date except on a blog entry or blog main page; never the rest.
+    bool canDeleteTaggedDrawable(const KRDDrawableInfo& drawable);
+    /// The tool tip of the drawable's role, or a null string.
+    QString toolTipForTaggedDrawable(const KRDDrawableInfo& drawable);
+    /// The graphic style type of the drawable's role, or -1.
+    std::int32_t taggedDrawableGraphicStyleType(const KRDDrawableInfo& drawable);
+    /// Reports a page that has no tagged drawables at all.
+    void checkDebugMissingTaggedDrawables();
+
+    // The tagged drawables' attributes in the page style.
+    /// With `requireOverrideValue`, only a value set on this page's own style; else the value
+    /// resolved through its parents. A key without a drawable is reported first.
+    Ref<RZPageTaggedDrawableAttributes> pGetTaggedDrawableStyleAttributesForKey(const QString& key,
+                                                                                 bool requireOverrideValue) const;
+    /// Writes the attributes as an override of the page style, unless it resolves to them
+    /// already; an override equal to what the style inherits is removed again.
+    void pSetTaggedDrawableStyleAttributes(const RZPageTaggedDrawableAttributes* attributes, const QString& key);
+    void pSetTaggedDrawableGeometryStyleAttribute(const KRDAffineGeometry* geometry, const QString& key);
+    /// Also tells the containers above the page, unless the page is handling a drawable's change
+    /// or has not finished late initialization.
+    void pSetTaggedDrawableIsVisibleAttribute(bool visible, const QString& key);
+    void pSetTaggedDrawablePageRegionTagAttribute(std::int32_t tag, const QString& key);
+    /// The tagged drawables whose key has no value on this page's own style.
+    Ref<MutableSet> pTaggedDrawablesWithoutGeometryOverrides();
+    /// Takes the drawable out of the storage when it is in this page's storage.
+    void pRemoveDrawable(KRDDrawableInfo* drawable);
+    /// Puts the drawable on the layer when it is not in this page's storage.
+    void pAddDrawable(KRDDrawableInfo* drawable, std::uint32_t layerIndex, KRUAddedToDocumentContext* context);
+    /// Writes to the page style are not recorded for undo while updates from the style are
+    /// switched off or the undo manager is undoing or redoing; these bracket such a write.
+    void pWillConditionallyDisableUpdatingContentsAndLayoutFromPageStyle();
+    void pDidConditionallyDisableUpdatingContentsAndLayoutFromPageStyle();
+    /// Whether the bracket above turns registration off: the two ends ask the same question, so
+    /// they stay balanced as long as nothing between them switches updates or starts an undo.
+    bool pShouldNotRecordPageStyleWrites() const;
+    /// Tells every ancestor that is an `RZPageModelContainer` that the drawable changed.
+    void pHandlePropagateTaggedDrawable(KRDDrawableInfo& drawable, const Set& properties);
+
+    // The navigation bar's template data and the photo grids.
+    /// Gives the widget the data's style sheet, instance assets and program assets; answers the
+    /// data's geometry ("geometry"), or none.
+    Ref<KRDAffineGeometry> applyToNavbar(RZWidgetInfo& navbar, const Dictionary& configurationData);
+    /// The template data waiting for the next default navigation bar, or none.
+    MutableDictionary* navigationBarTemplateData();
+    /// The photo grid a paste acts on: the one selected, else the visible photo grid, else the
+    /// first of the page.
+    KRDMediaGridInfo* mediaGridForPasteTarget();
+    /// The same for the photo inspector, except that of several grids none is taken.
+    KRDMediaGridInfo* mediaGridForInspectorTarget();
+    /// Mode 1 for a paste, 0 for the inspector.
+    KRDMediaGridInfo* pFindMediaGridUsingMode(int mode);
+    /// The first object of the class in the objects; without `allowingMultipleInstances`, none
+    /// when a second one follows.
+    static Object* pFindObjectOfClass(const Class& cls, const Array& objects, bool allowingMultipleInstances);
+
+    // The tagged drawables in the page's own file. The page archive calls these with the page's
+    // element: the writers add their element there (nothing when there is nothing to write), the
+    // readers take the element they write and fill the loaded record.
+    /// "tagged-drawables": one "tagged-drawable" per tagged drawable written, with its key as
+    /// "type-key". With a subset, only drawables of the subset.
+    void pEncodeTaggedDrawables(KRAXMLArchiver& archiver, xmlNodePtr pageNode, const Set* drawableSubset);
+    /// "tagged-drawables2": one "tagged-drawable2" per theme-tagged drawable, "type-key" its tag.
+    void pEncodeThemeTaggedDrawables(KRAXMLArchiver& archiver, xmlNodePtr pageNode, const Set* drawableSubset);
+    /// "stolen-theme-tag-drawables": the stolen-tag drawables of this page.
+    void pEncodeStolenThemeTagDrawables(KRAXMLArchiver& archiver, xmlNodePtr pageNode, const Set* drawableSubset);
+    /// Reads a "tagged-drawables" element; a child without key or drawable is logged and skipped.
+    void pReadTaggedDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr taggedDrawablesNode, KRAVersion version);
+    /// Reads a "tagged-drawables2" element against the page's theme-tag set.
+    void pReadThemeTaggedDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr themeTaggedDrawablesNode);
+    /// Reads a "stolen-theme-tag-drawables" element.
+    void pReadStolenThemeTagDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr stolenNode);
+
+    // Theme tags: an open-ended binding of drawables to the names of the page's theme-tag set,
+    // by which a theme switch pairs the drawables of two template pages. An ordinary tagged
+    // drawable answers to its key as if it were its tag.
+    /// The stored set name; reported when missing.
+    QString themeTagSetName() const;
+    /// Stores the name and forgets every binding: tag infos belong to one set.
+    void setThemeTagSetName(const QString& name);
+    /// The stored set name; reported when missing unless `mayBeMissing`.
+    QString pThemeTagSetNameDuringUnarchiving(bool mayBeMissing) const;
+    /// The drawable bound to the tag, else the tagged drawable whose key is the name.
+    KRDDrawableInfo* drawableForThemeTag(const QString& tagName);
+    /// The drawable's tag name, else its tagged-drawable key; a null string for none.
+    QString themeTagForDrawable(const KRDDrawableInfo* drawable);
+    /// Binds (or, with none, unbinds) the tag, with undo; posts
+    /// `RZPageModelThemeTaggedDrawablesChangedNotification` when the binding changed.
+    void setDrawableForThemeTag(KRDDrawableInfo* drawable, const QString& tagName);
+    /// The drawables bound to theme tags.
+    Ref<MutableArray> themeTaggedNotOrdinaryTaggedDrawables();
+    /// Those followed by the ordinary tagged drawables.
+    Ref<MutableArray> themeTaggedDrawables();
+    /// Every drawable of the storage, and every drawable inline in them, that has neither a tag
+    /// nor a key.
+    Ref<MutableArray> untaggedDrawables();
+    /// The tag names of the page's file its tag set does not know (designer mode only), or none.
+    MutableArray* missingTagNamesWhenUnarchived();
+    /// Tag name to drawable: drawables whose tags others took over in a theme switch.
+    MutableDictionary* drawablesWhoseThemeTagsWereStolen();
+    void setDrawablesWhoseThemeTagsWereStolen(Ref<MutableDictionary> drawables);
 
     /// The storage is about to give up these drawables to a copy, cut or drag of the whole page:
     /// a tagged drawable among them loses its name, so that it is no longer tagged.
@@ -204,6 +366,12 @@ public:
     /// The style upgrade of a page read from a document older than 72006121100: the page's
     /// styles take what the theme's template page gives them. Nothing without that page.
     void pUpgradeStylesFromDefaultThemePage();
+    /// The page the page's theme template gives for this kind of page: read from the installed
+    /// theme's template package (once per package), or none when the theme or the template is not
+    /// installed.
+    Ref<RZPageModel> pDefaultThemePage() const;
+    /// Tags removed from the page's tag set lose their drawables here too.
+    void pThemeTagsWereRemoved(Notification& notification);
 
 protected:
     explicit RZPageModel(const QString& name);
@@ -254,3 +422,5 @@ extern const QString RZReadFailedException;              // "RZReadFailedExcepti
 extern const QString RZMetadataAchivedToSeparateFileKey; // "MDAchivedToSeparateFile"
 extern const QString RZMetadataHasPhotoGridKey;          // "MDHasPhotoGrid"
 extern const QString RZUpgradeVersionKey;                // "RZUpgradeVersion"
+/// Posted with the page as object when a theme tag of the page is bound or unbound.
+extern const QString RZPageModelThemeTaggedDrawablesChangedNotification; // "RZPageModelThemeTaggedDrawablesChangedNotification"

@@ -12,6 +12,8 @@
 #include "RZPageInfo.h"
 #include "RZPageStyle.h"
 #include "RZThemeTagStorage.h"
+#include "RZThemeTemplate.h"
+#include "RZThemeTemplates.h"
 
 #include "KRAppShapeInfo.h"
 
@@ -24,9 +26,17 @@
 #include "KRSStyle.h"
 #include "KRSStylesheet.h"
 
+#include "KRUNoCopyDictionary.h"
+#include "KRUPointerKeyDictionary.h"
+
+#include "KRArchivingUtils.h"
+#include "KRAXMLUnarchiver.h"
+#include "KREDataManager.h"
+
 #include "KRUAssert.h"
 #include "KRULog.h"
 
+#include "Array.h"
 #include "Dictionary.h"
 #include "MutableDictionary.h"
 #include "Notification.h"
@@ -36,6 +46,10 @@
 #include "String.h"
 
 #include <QStringList>
+
+#include <map>
+
+#include <libxml/tree.h>
 
 namespace {
 
@@ -199,4 +213,85 @@ void RZPageModel::pUpgradeStylesFromDefaultThemePage()
             drawable->setRelativeGeometry(*moved, false);
         }
     }
+}
+
+void RZPageModel::pThemeTagsWereRemoved(Notification& notification)
+{
+    const Dictionary* info = notification.userInfo();
+    RZPageModelLoadedData* data = currentLoadedData();
+    if (!info || !data || !data->themeTaggedDrawables || !data->themeTagsOfDrawables)
+        return;
+    if (info->stringForKey(RZThemeTagStorageRemovedSetName) != pThemeTagSetNameDuringUnarchiving(true))
+        return;
+    const auto removed = info->objectForKeyAs<Array>(RZThemeTagStorageRemovedTags);
+    if (!removed)
+        return;
+    bool changed = false;
+    for (const Ref<Object>& tag : *removed) {
+        const Ref<Object> drawable = data->themeTaggedDrawables->objectForKey(tag.get());
+        if (!drawable)
+            continue;
+        data->themeTagsOfDrawables->removeObjectForKey(drawable.get());
+        data->themeTaggedDrawables->removeObjectForKey(tag.get());
+        changed = true;
+    }
+    if (changed)
+        NotificationCenter::defaultCenter().postNotificationName(RZPageModelThemeTaggedDrawablesChangedNotification, this);
+}
+
+namespace {
+
+/// The node a theme's template package holds, read once per package and kept for the process:
+/// the upgrades of every page of that template compare with it. None when the package cannot be
+/// read.
+Ref<RZNodeModel> instantiatedThemeTemplate(const QString& templatePath)
+{
+    struct Instance {
+        Ref<KRAXMLUnarchiver> unarchiver;
+        Ref<RZNodeModel> node;
+    };
+    static std::map<QString, Instance> cache;
+    if (const auto found = cache.find(templatePath); found != cache.end())
+        return found->second.node;
+
+    Instance instance;
+    instance.unarchiver = KRAXMLUnarchiver::createFromPath(templatePath, QStringLiteral("index.xml"), KREDataManager::create());
+    if (instance.unarchiver) {
+        instance.unarchiver->setMetadata(Number::fromBool(true), QStringLiteral("RZReadingFromTemplateFile"));
+        xmlNodePtr root = instance.unarchiver->rootNode();
+        for (xmlNodePtr child = root ? root->children : nullptr; child && !instance.node; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE)
+                continue;
+            const Class* cls = kraxmlClassForName(reinterpret_cast<const char*>(child->name));
+            if (cls && cls->isSubclassOf(RZNodeModel::staticClass()))
+                instance.node = objectCast<RZNodeModel>(instance.unarchiver->createObjectOfClass(cls, child));
+        }
+    }
+    // The reader stays with the node: a page read from it may read more of it later. The
+    // package's index is kept for the same reason.
+    cache[templatePath] = instance;
+    return instance.node;
+}
+
+} // namespace
+
+Ref<RZPageModel> RZPageModel::pDefaultThemePage() const
+{
+    const RZThemeTemplate* found = RZThemeTemplates::instance().themeTemplateWithThemeName(templateThemeName(),
+        templateFilename());
+    if (!found)
+        return nullptr;
+    const Ref<RZNodeModel> node = instantiatedThemeTemplate(found->fullPath());
+    if (!node) {
+        KRULog(1, "Couldn't instantiate OLD theme template: got nil site node");
+        return nullptr;
+    }
+    // A template of a blog gives its pages by role; the blog's own pages come with the blog.
+    if (RZPageModel* pageModel = node->asPageModel())
+        return Ref<RZPageModel>::retain(pageModel);
+    if (isBlogMainPage() && node->mainPage())
+        return Ref<RZPageModel>::retain(node->mainPage()->asPageModel());
+    if (isBlogArchivePage() && node->archivePage())
+        return Ref<RZPageModel>::retain(node->archivePage()->asPageModel());
+    return nullptr;
 }

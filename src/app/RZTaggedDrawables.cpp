@@ -9,6 +9,8 @@
 #include "KRUAssert.h"
 
 #include <array>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -148,4 +150,202 @@ QStringList RZTaggedDrawableKeys()
     for (const KeyEntry& entry : kKeyTable)
         keys.append(QString::fromLatin1(entry.key));
     return keys;
+}
+
+namespace {
+
+QStringList latin1List(std::initializer_list<const char*> keys)
+{
+    QStringList list;
+    for (const char* key : keys)
+        list.append(QString::fromLatin1(key));
+    return list;
+}
+
+} // namespace
+
+const QStringList& RZBaseTaggedDrawableKeys()
+{
+    static const QStringList keys = latin1List({
+        "generic-created-by-dotkestrel-picture-attributes",
+        "generic-body-attributes",
+        "generic-counter-attribute",
+        "generic-footer-attribute",
+        "generic-header-attribute",
+        "generic-messageme-attribute",
+        "generic-movie-attribute",
+        "generic-navbar-widget-attributes",
+        "generic-picture-attributes",
+        "generic-title-attributes",
+    });
+    return keys;
+}
+
+const QStringList& RZGenericTaggedDrawableKeys()
+{
+    static const QStringList keys = RZBaseTaggedDrawableKeys()
+        + latin1List({
+            "generic-blogname-attributes",
+            "generic-datefield-attributes",
+            "generic-photomatrix-attribute",
+            "generic-glintcastsubscribeoffer-attribute",
+            "generic-podcastsubscribeoffer-attribute",
+            "generic-rss-attribute",
+            "generic-searchfield-attributes",
+            "generic-slideshow-picture-attributes",
+        });
+    return keys;
+}
+
+const QStringList& RZDefaultTaggedDrawableKeysForPageType(const QString& pageType)
+{
+    struct TypeKeys {
+        const char* pageType;
+        QStringList keys;
+    };
+    static const std::vector<TypeKeys> table = [] {
+        const QStringList& base = RZBaseTaggedDrawableKeys();
+        return std::vector<TypeKeys>{
+            {"AboutMe", base},
+            {"Blank", base},
+            {"Movie", base},
+            {"Welcome", base},
+            {"Albums", base + latin1List({"generic-photomatrix-attribute"})},
+            {"Photo",
+             base
+                 + latin1List({"generic-comment-widget-attributes", "generic-photomatrix-attribute",
+                               "generic-slideshow-picture-attributes"})},
+            {"BlogEntry",
+             base
+                 + latin1List({"generic-blogname-attributes", "generic-comment-widget-attributes",
+                               "generic-datefield-attributes"})},
+            {"BlogMain",
+             base
+                 + latin1List({"generic-blogname-attributes", "generic-blog-summary-attributes",
+                               "generic-blog-description-attributes", "generic-glintcastsubscribeoffer-attribute",
+                               "generic-podcastsubscribeoffer-attribute", "generic-rss-attribute",
+                               "generic-searchfield-attributes"})},
+            {"BlogArchive",
+             base
+                 + latin1List({"generic-blogname-attributes", "generic-blog-summary-attributes",
+                               "generic-glintcastsubscribeoffer-attribute", "generic-podcastsubscribeoffer-attribute",
+                               "generic-rss-attribute", "generic-searchfield-attributes"})},
+        };
+    }();
+    for (const TypeKeys& entry : table) {
+        if (pageType == QLatin1String(entry.pageType))
+            return entry.keys;
+    }
+    return RZGenericTaggedDrawableKeys();
+}
+
+std::int32_t RZGraphicStyleTypeForTaggedDrawableKey(const QString& key)
+{
+    struct KeyType {
+        const char* key;
+        std::int32_t type;
+    };
+    static constexpr KeyType types[] = {
+        {"generic-body-attributes", 101},
+        {"generic-title-attributes", 102},
+        {"generic-picture-attributes", 103},
+        {"generic-created-by-dotkestrel-picture-attributes", 104},
+        {"generic-datefield-attributes", 105},
+        {"generic-blog-description-attributes", 113},
+        {"generic-blog-entry-template-attributes", 106},
+        {"generic-header-attribute", 107},
+        {"generic-footer-attribute", 108},
+        {"generic-counter-attribute", 110},
+        {"generic-messageme-attribute", 115},
+        {"generic-rss-attribute", 111},
+        {"generic-photomatrix-attribute", 8},
+        {"generic-podcastsubscribeoffer-attribute", 114},
+        {"generic-glintcastsubscribeoffer-attribute", 116},
+        {"generic-slideshow-picture-attributes", 112},
+        {"generic-blogname-attributes", 118},
+        {"generic-searchfield-attributes", 119},
+    };
+    for (const KeyType& entry : types) {
+        if (key == QLatin1String(entry.key))
+            return entry.type;
+    }
+    return -1;
+}
+
+bool RZTaggedDrawableKeyIsAlwaysDeletable(const QString& key)
+{
+    static const QStringList keys = latin1List({
+        "generic-created-by-dotkestrel-picture-attributes",
+        "generic-blog-entry-template-attributes",
+        "generic-messageme-attribute",
+        "generic-podcastsubscribeoffer-attribute",
+        "generic-glintcastsubscribeoffer-attribute",
+        "generic-counter-attribute",
+        "generic-rss-attribute",
+        "tagged-drawable-attributes10",
+        "generic-slideshow-picture-attributes",
+        "generic-picture-attributes",
+        "generic-movie-attribute",
+        "generic-searchfield-attributes",
+        "generic-header-attribute",
+        "generic-footer-attribute",
+    });
+    return keys.contains(key);
+}
+
+const QString& RZDefaultNavbarCSS()
+{
+    static const QString css = [] {
+        static constexpr const char* lines[] = {
+            ".navbar-bg {",
+            "text-align: center;",
+            "width: 100%;",
+            "}",
+            "",
+            "ul {",
+            "  list-style: none;",
+            "  text-align: center;",
+            "  border: 0px solid white;",
+            "  padding-top: 0px;",
+            "  padding-bottom: 0px;",
+            "  margin: 0px;",
+            "  padding: 0px;",
+            "  font-family: Helvetica;",
+            " font-size: 10pt;",
+            "  line-height: 16px;",
+            "  color: #333",
+            "}",
+            "",
+            "li {",
+            "  list-style-type: none;",
+            "  display: inline;",
+            " }",
+            "",
+            "li:before {",
+            "  content: \"|\";",
+            "}",
+            "li:first-child:before {",
+            " content: \"\";",
+            "}",
+            "",
+            " li a {",
+            "  text-decoration: none;",
+            "  padding: 5px 10px;",
+            "  color: #333",
+            "}",
+            "",
+            "li a:hover {",
+            "  text-decoration: none;",
+            "  padding: 5px 10px;",
+            "  top: 2px;",
+            "  left: 2px;",
+            "  color: #333",
+            "}",
+        };
+        QString text;
+        for (const char* line : lines)
+            text += QString::fromLatin1(line) + QLatin1Char('\n');
+        return text;
+    }();
+    return css;
 }

@@ -33,3 +33,24 @@ Ref<RZPageTaggedDrawableAttributes> RZNormalPageTaggedDrawableAttributesForKey(c
 QStringList RZTaggedDrawableAttributeKeys();
 /// Every key of the fixed table, also those without default attributes.
 QStringList RZTaggedDrawableKeys();
+
+// What a page needs of its tagged drawables by page type: the keys it must carry, the graphic
+// style type of each role and the text of a new navigation bar.
+
+/// The keys every page carries by default, whatever its type (10 keys).
+const QStringList& RZBaseTaggedDrawableKeys();
+/// The keys of a page of no particular type: the base keys and those a generic theme page may
+/// show (18 keys).
+const QStringList& RZGenericTaggedDrawableKeys();
+/// The keys a page of the type (a page-type string such as "BlogEntry") must carry; a type this
+/// table does not name gets the generic keys. The lists are made once and never change.
+const QStringList& RZDefaultTaggedDrawableKeysForPageType(const QString& pageType);
+/// The graphic style type of the role a key names (101 body, 102 title, ... 8 photo grid); -1 for
+/// a key whose drawable has none of its own (movie, navigation bar, widgets) or an unknown key.
+std::int32_t RZGraphicStyleTypeForTaggedDrawableKey(const QString& key);
+/// Whether the user may delete the drawable of the key anywhere: the decorations and
+/// placeholders of a page.
+bool RZTaggedDrawableKeyIsAlwaysDeletable(const QString& key);
+/// The style sheet a new navigation bar widget starts with: 44 lines, each ending with a line
+/// feed.
+const QString& RZDefaultNavbarCSS();

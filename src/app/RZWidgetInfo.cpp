@@ -2,11 +2,16 @@
 
 #include "RZArchiveNamespaces.h"
 #include "RZWidget.h"
+#include "RZWidgetPrefsModel.h"
+#include "RZWidgetRegistry.h"
 
 #include "KRDGraphicStyle.h"
 
 #include "KRArchivingUtils.h"
 #include "KRAXMLAttributes.h"
+
+#include "MutableArray.h"
+#include "String.h"
 
 #include <mutex>
 
@@ -42,6 +47,32 @@ Ref<RZWidgetInfo> RZWidgetInfo::widgetWithGeometry(const KRDAffineGeometry* geom
     if (widget.identifier() == RZHTMLRegionWidgetInfo::htmlRegionWidgetIdentifier())
         return RZHTMLRegionWidgetInfo::create(geometry, style);
     return create(widget.identifier(), geometry, style);
+}
+
+Size RZWidgetInfo::defaultSize() const
+{
+    const RZWidget* widget = RZWidgetRegistry::sharedWidgetRegistry().widgetWithIdentifier(mWidgetIdentifier);
+    return widget ? widget->defaultSize() : Size{100, 100};
+}
+
+RZWidgetPrefsModel* RZWidgetInfo::widgetPrefs()
+{
+    if (!mWidgetPrefs)
+        mWidgetPrefs = RZWidgetPrefsModel::create();
+    return mWidgetPrefs.get();
+}
+
+void RZWidgetInfo::setInstanceAssets(Ref<Array> assets)
+{
+    mInstanceAssets = assets ? objectCast<Array>(assets->copy()) : nullptr;
+}
+
+void RZWidgetInfo::addInstanceAssetWithPath(const QString& path)
+{
+    Ref<MutableArray> assets = mInstanceAssets ? objectCast<MutableArray>(mInstanceAssets->mutableCopy())
+                                               : MutableArray::make();
+    assets->addObject(str(path));
+    mInstanceAssets = assets;
 }
 
 void RZWidgetInfo::registerClass()

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class Array;
 class RZWidget;
+class RZWidgetPrefsModel;
 
 /// A widget placed on a page, as the page's model keeps it: its place, its graphic style and the
 /// identifier of the widget bundle it shows, stored as the element's "widget" attribute. Its
@@ -21,6 +23,15 @@ public:
     static void registerClass();
 
     const QString& widgetIdentifier() const noexcept { return mWidgetIdentifier; }
+    /// The size the registered widget of the identifier asks for; 100 by 100 when it is not
+    /// registered.
+    Size defaultSize() const;
+    /// The widget's preferences; made on first use.
+    RZWidgetPrefsModel* widgetPrefs();
+    /// The files the widget publishes with the page (paths), or none.
+    Array* instanceAssets() const { return mInstanceAssets.get(); }
+    void setInstanceAssets(Ref<Array> assets);
+    void addInstanceAssetWithPath(const QString& path);
     const Class& preferredStyleClass() const override;
     bool acceptsNilStyles() const override { return true; }
     /// Widgets descend from the image default.
@@ -36,6 +47,8 @@ protected:
 
 private:
     QString mWidgetIdentifier;
+    Ref<RZWidgetPrefsModel> mWidgetPrefs;
+    Ref<Array> mInstanceAssets;
 };
 
 /// The widget that shows a piece of the designer's own HTML; stored as a widget whose "widget"

@@ -7,6 +7,7 @@
 #include "RZNavigationBarInfo.h"
 #include "RZNodeTestSupport.h"
 #include "RZPageInfo.h"
+#include "RZPageLayoutTestSupport.h"
 #include "RZPageModel.h"
 #include "RZPageRegionDrawablesContainer.h"
 #include "RZPageRegionLayerInfo.h"
@@ -342,6 +343,7 @@ TEST(RZDrawableStorageTest, ExtractingTakesEverythingInZOrderWithLogicalLayerInd
     const Ref<RZStorageTestDrawable> header = RZStorageTestDrawable::make();
     const Ref<RZStorageTestDrawable> body = RZStorageTestDrawable::make();
     body->setName(QStringLiteral("generic-body-attributes"));
+    pagelayouttest::bindTaggedDrawable(*page.page, QStringLiteral("generic-body-attributes"), *body);
     const Ref<RZStorageTestDrawable> named = RZStorageTestDrawable::make();
     named->setName(QStringLiteral("my own name"));
     page.storage().addDrawable(header.get(), 2, nullptr);

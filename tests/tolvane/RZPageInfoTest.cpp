@@ -1,5 +1,7 @@
 #include "RZPageInfo.h"
 
+#include "RZPageLayoutTestSupport.h"
+
 #include "RZDrawableStorage.h"
 #include "RZPageModel.h"
 #include "RZPageRegionDrawablesContainer.h"
@@ -165,7 +167,8 @@ TEST(RZPageInfoTest, PreferredLayerForInsertion)
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const Ref<RZStorageTestDrawable> drawable = RZStorageTestDrawable::make();
-        drawable->setName(testCase.drawableName);
+        if (!testCase.drawableName.isNull())
+            pagelayouttest::bindTaggedDrawable(*page.page, testCase.drawableName, *drawable);
         EXPECT_EQ(info.preferredLayerIndexForInsertionOfDrawable(*drawable, testCase.suggested), testCase.expected);
     }
 }

@@ -9,6 +9,11 @@
 
 #include "KRDAffineGeometry.h"
 
+#include "KRUPointerKeyDictionary.h"
+
+#include "MutableDictionary.h"
+#include "String.h"
+
 #include <gtest/gtest.h>
 
 TV_DEFINE_CLASS(RZPageTestDrawable, KRDDrawableInfo)
@@ -39,6 +44,23 @@ RZPageRegionLayerInfo& Page::layer(const QString& layerType) const
 RZPageRegionDrawablesContainer& Page::region(const QString& layerType) const
 {
     return *layer(layerType).pageRegionDrawablesContainer();
+}
+
+Ref<RZPageTestDrawable> Page::makeTagged(const Rect& rect, const QString& key) const
+{
+    Ref<RZPageTestDrawable> drawable = RZPageTestDrawable::make(rect, key);
+    bindTaggedDrawable(*model, key, *drawable);
+    return drawable;
+}
+
+void bindTaggedDrawable(RZPageModel& page, const QString& key, KRDDrawableInfo& drawable)
+{
+    RZPageModelLoadedData* data = page.loadedData();
+    ASSERT_TRUE(data && data->taggedDrawables && data->taggedDrawableKeys);
+    if (const Ref<Object> old = data->taggedDrawables->objectForKey(key))
+        data->taggedDrawableKeys->removeObjectForKey(old.get());
+    data->taggedDrawables->setObject(Ref<KRDDrawableInfo>::retain(&drawable), key);
+    data->taggedDrawableKeys->setObject(str(key), Ref<KRDDrawableInfo>::retain(&drawable));
 }
 
 Page makePage(const std::function<void(RZPageStyle&)>& adjust)

@@ -41,7 +41,13 @@ struct Page {
 
     RZPageRegionLayerInfo& layer(const QString& layerType) const;
     RZPageRegionDrawablesContainer& region(const QString& layerType) const;
+    /// A drawable at the rectangle bound to the key on this page, as a page read from its file
+    /// binds its tagged drawables.
+    Ref<RZPageTestDrawable> makeTagged(const Rect& rect, const QString& key) const;
 };
+
+/// Binds the drawable to the key in the page's tagged-drawable maps (replacing the key's drawable).
+void bindTaggedDrawable(RZPageModel& page, const QString& key, KRDDrawableInfo& drawable);
 
 /// A page of the default page style; `adjust` may change the style before the page is made.
 Page makePage(const std::function<void(RZPageStyle&)>& adjust = {});

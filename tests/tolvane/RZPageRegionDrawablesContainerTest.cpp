@@ -35,7 +35,9 @@ struct HeaderPage {
 
 HeaderPage headerPageWith(const Rect& rect)
 {
-    HeaderPage made {makePage(), RZPageTestDrawable::make(rect, kHeaderKey)};
+    Page page = makePage();
+    Ref<RZPageTestDrawable> drawable = page.makeTagged(rect, kHeaderKey);
+    HeaderPage made {std::move(page), std::move(drawable)};
     made.page.layer(RZHeaderLayerType).addDrawable(*made.drawable);
     made.page.engine->autoLayoutPageToFitRegions();
     return made;
@@ -47,7 +49,7 @@ TEST(RZPageRegionDrawablesContainerTest, FilesTaggedDrawablesAndForgetsThemOnRem
 {
     Page page = makePage();
     RZPageRegionDrawablesContainer& header = page.region(RZHeaderLayerType);
-    Ref<RZPageTestDrawable> tagged = RZPageTestDrawable::make(Rect::makeXYWH(0, 0, 50, 20), kHeaderKey);
+    Ref<RZPageTestDrawable> tagged = page.makeTagged(Rect::makeXYWH(0, 0, 50, 20), kHeaderKey);
     Ref<RZPageTestDrawable> plain = RZPageTestDrawable::make(Rect::makeXYWH(0, 0, 50, 20));
     page.layer(RZHeaderLayerType).addDrawable(*tagged);
     page.layer(RZHeaderLayerType).addDrawable(*plain);
@@ -89,7 +91,7 @@ TEST(RZPageRegionDrawablesContainerTest, AutohideTracksTaggedDrawables)
     EXPECT_FALSE(footer.isVisible());
     EXPECT_EQ(footer.preferredSize(), Size::zero());
     Ref<RZPageTestDrawable> tagged
-        = RZPageTestDrawable::make(Rect::makeXYWH(0, 0, 50, 20), QStringLiteral("generic-footer-attribute"));
+        = page.makeTagged(Rect::makeXYWH(0, 0, 50, 20), QStringLiteral("generic-footer-attribute"));
     page.layer(RZFooterLayerType).addDrawable(*tagged);
     EXPECT_TRUE(footer.isVisible());
 }
@@ -144,7 +146,7 @@ TEST(RZPageRegionDrawablesContainerTest, ABodyDrawableBelowTheRegionStaysOnlyWhe
         Page page = makePage([&](RZPageStyle& style) {
             style.setValue(Number::fromBool(testCase.heightResizable), RZPageStyleBodyRegionHeightResizableProperty);
         });
-        Ref<RZPageTestDrawable> body = RZPageTestDrawable::make(Rect::makeXYWH(0, 0, 100, 40), kBodyKey);
+        Ref<RZPageTestDrawable> body = page.makeTagged(Rect::makeXYWH(0, 0, 100, 40), kBodyKey);
         page.layer(RZMainBodyLayerType).addDrawable(*body);
         page.engine->autoLayoutPageToFitRegions();
         ASSERT_EQ(page.region(RZMainBodyLayerType).frame().size.height, 480);
@@ -249,9 +251,11 @@ TEST(RZPageRegionDrawablesContainerTest, ReplacingTheLayersDrawablesRefilesThem)
 {
     Page page = makePage();
     RZPageRegionDrawablesContainer& header = page.region(RZHeaderLayerType);
-    Ref<RZPageTestDrawable> leaving = RZPageTestDrawable::make(Rect::makeXYWH(0, 0, 50, 20), kHeaderKey);
+    // A key has one drawable: the one leaving plays another role.
+    Ref<RZPageTestDrawable> leaving
+        = page.makeTagged(Rect::makeXYWH(0, 0, 50, 20), QStringLiteral("generic-footer-attribute"));
     Ref<RZPageTestDrawable> staying = RZPageTestDrawable::make(Rect::makeXYWH(0, 0, 50, 20));
-    Ref<RZPageTestDrawable> coming = RZPageTestDrawable::make(Rect::makeXYWH(0, 0, 50, 20), kHeaderKey);
+    Ref<RZPageTestDrawable> coming = page.makeTagged(Rect::makeXYWH(0, 0, 50, 20), kHeaderKey);
     page.layer(RZHeaderLayerType).addDrawable(*leaving);
     page.layer(RZHeaderLayerType).addDrawable(*staying);
     page.layer(RZHeaderLayerType).setDrawables(*Array::make({staying, coming}));
