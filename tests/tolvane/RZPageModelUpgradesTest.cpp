@@ -1,0 +1,181 @@
+#include "RZPageModel.h"
+
+#include "RZArchiveNamespaces.h"
+#include "RZArchivingTestSetup.h"
+#include "RZDomain.h"
+#include "RZDomainModel.h"
+#include "RZSiteModel.h"
+#include "RZThemeTagInfo.h"
+#include "RZThemeTagStorage.h"
+#include "RZThemeTemplates.h"
+
+#include "KRWPLayoutStyle.h"
+#include "KRWPParagraphStyle.h"
+#include "KRWPSectionStyle.h"
+
+#include "KRDDrawableInfo.h"
+#include "KRDGraphicStyle.h"
+
+#include "KRRStroke.h"
+
+#include "KRSStyle.h"
+#include "KRSStylesheet.h"
+
+#include "KRACommon.h"
+#include "KRAXMLBundleArchiver.h"
+#include "KREDataManager.h"
+
+#include "Array.h"
+#include "Dictionary.h"
+#include "Notification.h"
+#include "NotificationCenter.h"
+#include "NotificationToken.h"
+#include "Number.h"
+#include "String.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString FixtureStyle = QStringLiteral("fixture-graphic-style");
+
+void ensurePageArchiving()
+{
+    static const bool done = [] {
+        archivetest::ensureSiteArchiving();
+        KRWPParagraphStyle::registerClass();
+        KRWPLayoutStyle::registerClass();
+        KRWPSectionStyle::registerClass();
+        KRDGraphicStyle::registerClass();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+/// A page of a site of a site document, made from the template "Welcome" of the theme "Fixture",
+/// whose stylesheet holds the identified graphic style the fixture theme's page also has.
+class RZPageModelUpgradesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensurePageArchiving();
+        document = RZDomain::create();
+        document->createUntitledDocumentDefaults();
+        site = RZSiteModel::createWithName(QStringLiteral("S"));
+        document->pDomainModel()->insertSite(site.get(), 0);
+        page = makePage(QStringLiteral("Home"));
+    }
+    void TearDown() override
+    {
+        RZThemeTemplates::setInstance(nullptr);
+        document->close();
+    }
+
+    Ref<RZPageModel> makePage(const QString& name) const
+    {
+        Ref<RZPageModel> made = RZPageModel::createWithName(name);
+        site->insertNode(made.get(), site->countOfNodes());
+        made->setTemplateThemeName(QStringLiteral("Fixture"));
+        made->setTemplateFilename(QStringLiteral("Welcome.webtemplate"));
+        made->stylesheet()->createStyleOfClass(KRDGraphicStyle::staticClass(), QString(), FixtureStyle, QString(),
+            nullptr, false);
+        return made;
+    }
+
+    /// Installs the theme "Fixture" with the template page "Welcome", whose fixture style draws
+    /// the empty stroke.
+    void installFixtureTheme()
+    {
+        Ref<RZPageModel> reference = makePage(QStringLiteral("Welcome"));
+        reference->stylesheet()->styleWithIdentifier(FixtureStyle)->setValue(KRRStroke::emptyStroke(), KRDStrokeProperty);
+        const QString templatePackage = themes.filePath(QStringLiteral("Fixture.webtheme/English.lproj/Welcome.webtemplate"));
+        ASSERT_TRUE(QDir().mkpath(templatePackage));
+        Ref<KRAXMLBundleArchiver> archiver = KRAXMLBundleArchiver::create(templatePackage, KRACurrentArchivedVersions,
+            Ref<KREDataManager>::retain(document->dataManager()), KRASaveAsType);
+        archiver->setMetadata(Number::fromBool(true), QStringLiteral("RZForStationery"));
+        archiver->setMetadata(Number::fromBool(true), QStringLiteral("RZDocumentTemplate-Archiving"));
+        reference->createXMLArchiverAndEncodeChild(reference.get(), *archiver, nullptr);
+        RZThemeTemplates::setInstance(RZThemeTemplates::createWithThemesFolder(themes.path()));
+    }
+
+    KRSStyle& fixtureStyle() const { return *page->stylesheet()->styleWithIdentifier(FixtureStyle); }
+    void markAsReadFromOlderDocument() const
+    {
+        page->setNonpersistentMetadata(Number::fromUnsignedLongLong(62005100000ULL), RZUpgradeVersionKey);
+    }
+
+    QTemporaryDir themes;
+    Ref<RZDomain> document;
+    Ref<RZSiteModel> site;
+    Ref<RZPageModel> page;
+};
+
+} // namespace
+
+TEST_F(RZPageModelUpgradesTest, AnOlderPageTakesTheStylesOfItsThemesTemplatePage)
+{
+    installFixtureTheme();
+    markAsReadFromOlderDocument();
+    ASSERT_FALSE(fixtureStyle().valueForProperty(KRDStrokeProperty));
+    page->pFinishLateInitializationAndRaiseOnErrors(true);
+    EXPECT_TRUE(page->didFinishLateInitialization());
+    const Ref<Object> stroke = fixtureStyle().valueForProperty(KRDStrokeProperty);
+    ASSERT_TRUE(stroke);
+    EXPECT_TRUE(stroke->isEqual(KRRStroke::emptyStroke().get()));
+}
+
+TEST_F(RZPageModelUpgradesTest, StyleUpgradesNeedAnOlderPageAndAnInstalledTheme)
+{
+    struct Row {
+        const char* name;
+        bool installed;
+        bool older;
+    };
+    for (const Row& row : {Row{"theme not installed", false, true}, Row{"page of the current format", true, false}}) {
+        SCOPED_TRACE(row.name);
+        page = makePage(QString::fromLatin1(row.name));
+        if (row.installed)
+            installFixtureTheme();
+        if (row.older)
+            markAsReadFromOlderDocument();
+        page->pFinishLateInitializationAndRaiseOnErrors(true);
+        EXPECT_TRUE(page->didFinishLateInitialization());
+        EXPECT_FALSE(fixtureStyle().valueForProperty(KRDStrokeProperty));
+    }
+}
+
+TEST_F(RZPageModelUpgradesTest, TagsRemovedFromThePagesSetLoseTheirDrawables)
+{
+    const QString set = QStringLiteral("Test/Upgrades");
+    Ref<RZThemeTagInfo> kept = RZThemeTagInfo::initWithName(QStringLiteral("kept-tag"));
+    Ref<RZThemeTagInfo> dropped = RZThemeTagInfo::initWithName(QStringLiteral("dropped-tag"));
+    RZThemeTagStorage& storage = RZThemeTagStorage::instance();
+    storage.setThemeTags(Array::make({kept, dropped}).get(), set);
+    page->setThemeTagSetName(set);
+    page->pFinishLateInitializationAndRaiseOnErrors(true);
+
+    KRDDrawableInfo* first = nullptr;
+    KRDDrawableInfo* second = nullptr;
+    for (Object* object : page->drawableStorage()->drawables()) {
+        auto* drawable = objectCast<KRDDrawableInfo>(object);
+        if (!first)
+            first = drawable;
+        else if (!second)
+            second = drawable;
+    }
+    ASSERT_TRUE(first && second) << "the new page has fewer than two drawables";
+    page->setDrawableForThemeTag(first, QStringLiteral("kept-tag"));
+    page->setDrawableForThemeTag(second, QStringLiteral("dropped-tag"));
+
+    int changes = 0;
+    NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        RZPageModelThemeTaggedDrawablesChangedNotification, page.get(), [&](Notification&) { ++changes; });
+    storage.setThemeTags(Array::make({kept}).get(), set);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(page->drawableForThemeTag(QStringLiteral("kept-tag")), first);
+    EXPECT_NE(page->drawableForThemeTag(QStringLiteral("dropped-tag")), second);
+    storage.setThemeTags(nullptr, set);
+}
