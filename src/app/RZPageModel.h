@@ -109,8 +109,6 @@ public:
 
     /// The keys a page of no particular type carries (18 keys).
     static const QStringList& defaultTaggedDrawableKeys();
-    /// The page's type ("BlogEntry", "Photo", ... "Generic"), cached once asked.
-    QString pPageType() const;
     /// The keys of this page's type, else the class-wide ones.
     const QStringList& defaultTaggedDrawableKeysForThisPageType();
     /// Makes and binds the key's default drawable with the data manager of the page's document;
@@ -256,6 +254,96 @@ public:
     /// The storage's contents changed; told before any observer of the notification. A
     /// notification of another storage is ignored.
     virtual void drawableStorageContentsDidChangeNotification(Notification& notification);
+
+    // Document membership. When loaded, the drawable storage hears each message first; the first
+    // arrival in a document completes late initialization, and leaving one forgets the saved
+    // version.
+    void willBeAddedToDocument(Object* document, Object* context) override;
+    void wasAddedToDocument(Object* document, Object* context) override;
+    void willBeRemovedFromDocument(Object* document) override;
+    void wasRemovedFromDocument(Object* document) override;
+    /// Detaches the stylesheet from its host before the document model goes.
+    void documentModelWillDealloc();
+
+    // Names and titles.
+    /// "<site>/<page>" and the like, for logs.
+    QString fullyQualifiedName() const;
+    /// The page has an enclosing blog of that template theme.
+    bool pIsBlogThemeNamed(const QString& themeName) const;
+    /// Renames the page; the main page of a collection renames the collection too. A rename that
+    /// the collection passes back to its main page is a plain node rename.
+    using RZPageModelBase::setName;
+    void setName(const QString& name, UndoManager* undoManager) override;
+    /// The title text with its line and paragraph breaks made single spaces; null without one.
+    QString potentialNameFromTitleDrawable() const;
+    /// Takes the title text as the name, without undo.
+    void setNameFromTitleDrawable();
+    /// The header's text, else the title's, else the page's name.
+    QString publishedTitle() const;
+
+    // Navigation-bar data and publishing.
+    /// Merges the data into the navigation-bar template data; entries already there win.
+    void addTemplateDataForNavbar(const Dictionary& data);
+    Dictionary* navigationBarTemplateData() const;
+    /// Sets "path-to-root", "current-page-GUID" and "isCollectionPage" in the preferences of the
+    /// navigation-bar widget for the page's published path (site folder first, then the file).
+    void applyNavbarPublishProperties(const QStringList& pathComponents);
+
+    // Switches shown as tagged drawables.
+    bool hasHitCounter() const;
+    void setHasHitCounter(bool on);
+    Point hitCounterLocation() const;
+    bool hasRSS() const;
+    void setHasRSS(bool on);
+    Point rssLocation() const;
+    bool hasSlideshow() const;
+    void setHasSlideshow(bool on);
+    Point slideshowLocation() const;
+
+    // Measures kept in the page style, without undo.
+    float pageContentWidthInPixels() const;
+    void setPageContentWidthInPixels(float width);
+    float pageContentMinHeightInPixels() const;
+    void setPageContentMinHeightInPixels(float height);
+    float headerHeightInPixels() const;
+    void setHeaderHeightInPixels(float height);
+    float footerHeightInPixels() const;
+    void setFooterHeightInPixels(float height);
+    bool isDark() const;
+    void setIsDark(bool dark);
+
+    // Page kinds, told by the template file name.
+    bool isAboutMePage() const;
+    bool isMoviePage() const;
+    bool isPhotoPage() const;
+    bool isAlbumsPage() const;
+    bool isWelcomePage() const;
+    bool isBlankPage() const;
+    /// From the metadata while unloaded, so that asking does not load the page.
+    bool hasPhotoGrid() const;
+    /// "BlogEntry", "BlogMain", "BlogArchive", "Photo", "AboutMe", "Movie", "Welcome", "Albums",
+    /// "Blank" or "Generic"; worked out once and kept for the run.
+    QString pPageType() const;
+    /// "<theme>/<template file without extension>/<page type>", kept for the run.
+    QString pThemePageType() const;
+
+    // Podcast episode properties, in the node's metadata.
+    QString sourceIdentifier() const;
+    void setSourceIdentifier(const QString& identifier);
+    QString episodeAuthor() const;
+    void setEpisodeAuthor(const QString& author);
+    void setEpisodeAuthor(const QString& author, UndoManager* undoManager);
+    bool blockEpisode() const;
+    void setBlockEpisode(bool block);
+    void setBlockEpisode(bool block, UndoManager* undoManager);
+    /// 0 clean, 1 explicit, 2 not specified (also when absent; larger stored values read as 2).
+    std::int32_t episodeParentalAdvisory() const;
+    void setEpisodeParentalAdvisory(std::int32_t advisory);
+    void setEpisodeParentalAdvisory(std::int32_t advisory, UndoManager* undoManager);
+    Ref<Object> episodeImage() const;
+    void setEpisodeImage(Ref<Object> image, UndoManager* undoManager);
+    /// Whole seconds of the page's movie; 0 without one.
+    std::uint32_t episodeDuration() const;
 
     // Reading. The reader, its node path and the version are kept so that the contents can be
     // read later from the page's own file.
@@ -418,7 +506,6 @@ private:
 
 /// Pages of documents at or above this version are stored in their own files.
 inline constexpr KRAVersion RZPageModelSeparateFileVersion = 72006121100ULL;
-extern const QString RZReadFailedException;              // "RZReadFailedException"
 extern const QString RZMetadataAchivedToSeparateFileKey; // "MDAchivedToSeparateFile"
 extern const QString RZMetadataHasPhotoGridKey;          // "MDHasPhotoGrid"
 extern const QString RZUpgradeVersionKey;                // "RZUpgradeVersion"

@@ -58,7 +58,6 @@
 
 #include <libxml/tree.h>
 
-const QString RZReadFailedException = QStringLiteral("RZReadFailedException");
 const QString RZMetadataAchivedToSeparateFileKey = QStringLiteral("MDAchivedToSeparateFile");
 const QString RZMetadataHasPhotoGridKey = QStringLiteral("MDHasPhotoGrid");
 const QString RZUpgradeVersionKey = QStringLiteral("RZUpgradeVersion");

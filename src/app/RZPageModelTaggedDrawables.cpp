@@ -264,17 +264,6 @@ const QStringList& RZPageModel::defaultTaggedDrawableKeys()
     return RZGenericTaggedDrawableKeys();
 }
 
-QString RZPageModel::pPageType() const
-{
-    if (isBlogEntry())
-        return QStringLiteral("BlogEntry");
-    if (isBlogMainPage())
-        return QStringLiteral("BlogMain");
-    if (isBlogArchivePage())
-        return QStringLiteral("BlogArchive");
-    return QStringLiteral("Generic");
-}
-
 const QStringList& RZPageModel::defaultTaggedDrawableKeysForThisPageType()
 {
     return RZDefaultTaggedDrawableKeysForPageType(pPageType());

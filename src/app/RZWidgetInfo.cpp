@@ -2,6 +2,7 @@
 
 #include "RZArchiveNamespaces.h"
 #include "RZWidget.h"
+#include "RZWidgetHost.h"
 #include "RZWidgetPrefsModel.h"
 #include "RZWidgetRegistry.h"
 
@@ -26,6 +27,13 @@ void RZWidgetInfo::initWithIdentifier(const QString& widgetIdentifier, const KRD
 {
     initWithGeometry(geometry, style);
     mWidgetIdentifier = widgetIdentifier;
+}
+
+RZWidgetHost* RZWidgetInfo::widgetHost() const
+{
+    if (!mWidgetHost)
+        mWidgetHost = RZWidgetHost::make();
+    return mWidgetHost.get();
 }
 
 Ref<RZWidgetInfo> RZWidgetInfo::create(const QString& widgetIdentifier, const KRDAffineGeometry* geometry, KRSStyle* style)
@@ -57,9 +65,7 @@ Size RZWidgetInfo::defaultSize() const
 
 RZWidgetPrefsModel* RZWidgetInfo::widgetPrefs()
 {
-    if (!mWidgetPrefs)
-        mWidgetPrefs = RZWidgetPrefsModel::create();
-    return mWidgetPrefs.get();
+    return widgetHost()->widgetPrefs();
 }
 
 void RZWidgetInfo::setInstanceAssets(Ref<Array> assets)

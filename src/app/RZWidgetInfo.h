@@ -6,6 +6,7 @@
 
 class Array;
 class RZWidget;
+class RZWidgetHost;
 class RZWidgetPrefsModel;
 
 /// A widget placed on a page, as the page's model keeps it: its place, its graphic style and the
@@ -26,12 +27,14 @@ public:
     /// The size the registered widget of the identifier asks for; 100 by 100 when it is not
     /// registered.
     Size defaultSize() const;
-    /// The widget's preferences; made on first use.
+    /// The widget's preferences, which its host keeps.
     RZWidgetPrefsModel* widgetPrefs();
     /// The files the widget publishes with the page (paths), or none.
     Array* instanceAssets() const { return mInstanceAssets.get(); }
     void setInstanceAssets(Ref<Array> assets);
     void addInstanceAssetWithPath(const QString& path);
+    /// What runs the widget, made on first use; holds the widget's preferences.
+    RZWidgetHost* widgetHost() const;
     const Class& preferredStyleClass() const override;
     bool acceptsNilStyles() const override { return true; }
     /// Widgets descend from the image default.
@@ -47,8 +50,8 @@ protected:
 
 private:
     QString mWidgetIdentifier;
-    Ref<RZWidgetPrefsModel> mWidgetPrefs;
     Ref<Array> mInstanceAssets;
+    mutable Ref<RZWidgetHost> mWidgetHost;
 };
 
 /// The widget that shows a piece of the designer's own HTML; stored as a widget whose "widget"

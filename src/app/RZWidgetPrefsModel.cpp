@@ -1,36 +1,42 @@
 #include "RZWidgetPrefsModel.h"
 
+#include "Class.h"
 #include "MutableDictionary.h"
+#include "Null.h"
 #include "PointerValue.h"
 #include "String.h"
 #include "UndoManager.h"
 
 TV_DEFINE_CLASS(RZWidgetPrefsModel, Object)
 
-namespace {
+namespace rzwidgetprefs {
 
-// The undo manager owns its steps; a step names it without owning it.
-
-[[maybe_unused]] const bool gWidgetPrefsMethodsInstalled = [] {
-    RZWidgetPrefsModel::staticClass().addMethod(
-        Selector("setJSValue:forKey:withUndoManager:"), [](Object& self, const Arguments& a) -> Ref<Object> {
-            const auto* key = a.size() > 1 ? objectCast<String>(a[1].get()) : nullptr;
-            const auto* box = a.size() > 2 ? objectCast<PointerValue>(a[2].get()) : nullptr;
-            auto* manager = box ? static_cast<UndoManager*>(const_cast<void*>(box->pointerValue())) : nullptr;
-            if (key)
-                static_cast<RZWidgetPrefsModel&>(self).setJSValue(a.empty() ? nullptr : a[0], key->string(), manager);
+// Undo carries the manager as a pointer value: the manager owns its steps, never the reverse.
+const bool undoMethodInstalled = [] {
+    RZWidgetPrefsModel::staticClass().addMethod(Selector("setJSValue:forKey:withUndoManager:"),
+        [](Object& self, const Arguments& a) -> Ref<Object> {
+            const auto at = [&a](std::size_t i) { return i < a.size() ? a[i].get() : nullptr; };
+            const auto* key = objectCast<String>(at(1));
+            const auto* manager = objectCast<PointerValue>(at(2));
+            Object* value = at(0);
+            if (objectCast<Null>(value))
+                value = nullptr;
+            if (key) {
+                static_cast<RZWidgetPrefsModel&>(self).setJSValue(Ref<Object>::retain(value), key->string(),
+                    manager ? static_cast<UndoManager*>(const_cast<void*>(manager->pointerValue())) : nullptr);
+            }
             return nullptr;
         });
     return true;
 }();
 
-} // namespace
+} // namespace rzwidgetprefs
 
 RZWidgetPrefsModel::RZWidgetPrefsModel() : mValues(MutableDictionary::make()) {}
 
 RZWidgetPrefsModel::~RZWidgetPrefsModel() = default;
 
-Ref<RZWidgetPrefsModel> RZWidgetPrefsModel::create()
+Ref<RZWidgetPrefsModel> RZWidgetPrefsModel::make()
 {
     return Ref<RZWidgetPrefsModel>::adopt(new RZWidgetPrefsModel);
 }
@@ -43,20 +49,27 @@ Ref<Object> RZWidgetPrefsModel::jsValueForKey(const QString& key) const
 void RZWidgetPrefsModel::setJSValue(Ref<Object> value, const QString& key, UndoManager* undoManager)
 {
     const Ref<Object> old = mValues->objectForKey(key);
-    if (old == value || (old && value && old->isEqual(value.get())))
-        return;
-    if (undoManager && undoManager->isUndoRegistrationEnabled())
-        undoManager->prepareWithInvocationTarget(this).perform(Selector("setJSValue:forKey:withUndoManager:"),
-                                                               {old, str(key), PointerValue::make(undoManager)});
+    if (undoManager && undoManager->isUndoRegistrationEnabled()) {
+        const bool same = old ? (value && old->isEqual(value.get())) : !value;
+        if (!same) {
+            undoManager->prepareWithInvocationTarget(this).perform(Selector("setJSValue:forKey:withUndoManager:"),
+                {old ? old : Ref<Object>(Null::ref()), String::make(key), PointerValue::make(undoManager)});
+        }
+    }
     if (value)
         mValues->setObject(std::move(value), key);
     else
         mValues->removeObjectForKey(key);
 }
 
+std::uint32_t RZWidgetPrefsModel::count() const
+{
+    return std::uint32_t(mValues->count());
+}
+
 Ref<Object> RZWidgetPrefsModel::copy() const
 {
-    Ref<RZWidgetPrefsModel> answer = create();
-    answer->mValues = objectCast<MutableDictionary>(mValues->mutableCopy());
-    return answer;
+    Ref<RZWidgetPrefsModel> copied = make();
+    copied->mValues->addEntriesFromDictionary(*mValues);
+    return copied;
 }

@@ -24,6 +24,7 @@
 #include "KRAXMLAttributes.h"
 #include "KRAXMLBundleArchiver.h"
 #include "KRAXMLUnarchiver.h"
+#include "KREDataArchiver.h"
 #include "KREDataManager.h"
 
 #include "Array.h"

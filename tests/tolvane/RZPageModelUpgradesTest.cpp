@@ -23,6 +23,7 @@
 
 #include "KRACommon.h"
 #include "KRAXMLBundleArchiver.h"
+#include "KREDataArchiver.h"
 #include "KREDataManager.h"
 
 #include "Array.h"
@@ -42,7 +43,7 @@ namespace {
 
 const QString FixtureStyle = QStringLiteral("fixture-graphic-style");
 
-void ensurePageArchiving()
+void ensureUpgradeArchiving()
 {
     static const bool done = [] {
         archivetest::ensureSiteArchiving();
@@ -61,7 +62,7 @@ class RZPageModelUpgradesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensurePageArchiving();
+        ensureUpgradeArchiving();
         document = RZDomain::create();
         document->createUntitledDocumentDefaults();
         site = RZSiteModel::createWithName(QStringLiteral("S"));
