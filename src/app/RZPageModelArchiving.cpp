@@ -41,6 +41,8 @@
 #include "KRAXMLUnarchiver.h"
 
 #include "KRUAssert.h"
+#include "KRUNoCopyDictionary.h"
+#include "KRUPointerKeyDictionary.h"
 #include "KRULog.h"
 #include "KRUProgressContext.h"
 
@@ -200,6 +202,10 @@ void RZPageModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr nod
 void RZPageModel::loadDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
 {
     RZPageModelLoadedData* data = setupLoadedDataStruct();
+    data->taggedDrawables = MutableDictionary::make();
+    data->taggedDrawableKeys = KRUPointerKeyDictionary::make();
+    data->themeTaggedDrawables = KRUNoCopyDictionary::make();
+    data->themeTagsOfDrawables = KRUPointerKeyDictionary::make();
     bool succeeded = true;
     QString failure;
     setIsUnarchiving(true);

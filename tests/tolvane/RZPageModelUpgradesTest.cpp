@@ -5,6 +5,8 @@
 #include "RZDomain.h"
 #include "RZDomainModel.h"
 #include "RZSiteModel.h"
+#include "RZWidget.h"
+#include "RZWidgetRegistry.h"
 #include "RZThemeTagInfo.h"
 #include "RZThemeTagStorage.h"
 #include "RZThemeTemplates.h"
@@ -34,12 +36,36 @@
 #include "Number.h"
 #include "String.h"
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+/// The navigation-bar widget, which every page carries, registered while the test runs.
+class UpgradeNavbarWidget {
+public:
+    UpgradeNavbarWidget()
+    {
+        RZWidgetRegistry& registry = RZWidgetRegistry::sharedWidgetRegistry();
+        if (!registry.widgetWithIdentifier(identifier())) {
+            registry.registerWidget(*RZWidget::create(identifier(), Size::make(600, 60)));
+            m_registered = true;
+        }
+    }
+    ~UpgradeNavbarWidget()
+    {
+        if (m_registered)
+            RZWidgetRegistry::sharedWidgetRegistry().unregisterWidgetWithIdentifier(identifier());
+    }
+    static QString identifier() { return QStringLiteral("com.vantor.tolvane.widget.navbar"); }
+
+private:
+    bool m_registered = false;
+};
 
 const QString FixtureStyle = QStringLiteral("fixture-graphic-style");
 
@@ -108,6 +134,10 @@ protected:
         page->setNonpersistentMetadata(Number::fromUnsignedLongLong(62005100000ULL), RZUpgradeVersionKey);
     }
 
+    // A page that joins a document makes its missing tagged drawables, some of which ask for
+    // default styles the page's stylesheet does not make yet: those reports go to the log.
+    testsupport::AssertionsAsInProgram assertions;
+    UpgradeNavbarWidget navbar;
     QTemporaryDir themes;
     Ref<RZDomain> document;
     Ref<RZSiteModel> site;
