@@ -78,7 +78,8 @@ void completeStyleFrom(KRSStyle& style, const KRSStyle& reference)
         return;
     for (const auto& [key, value] : *own) {
         const auto* property = objectCast<String>(key);
-        if (property && !style.valueForProperty(property->string()))
+        // A value the page's style does not take (its class has other rules) stays behind.
+        if (property && !style.valueForProperty(property->string()) && style.validateValue(value.get(), property->string()))
             style.setValue(value, property->string());
     }
 }
@@ -193,7 +194,8 @@ void RZPageModel::pUpgradeStylesFromDefaultThemePage()
         const Ref<Dictionary> values = style->overridePropertyMap();
         if (values) {
             for (const auto& [key, value] : *values) {
-                if (const auto* property = objectCast<String>(key))
+                const auto* property = objectCast<String>(key);
+                if (property && own->validateValue(value.get(), property->string()))
                     own->setValue(value, property->string());
             }
         }

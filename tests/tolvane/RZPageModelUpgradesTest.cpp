@@ -2,8 +2,10 @@
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingTestSetup.h"
+#include "RZChildDocument.h"
 #include "RZDomain.h"
 #include "RZDomainModel.h"
+#include "RZDrawableStorage.h"
 #include "RZSiteModel.h"
 #include "RZWidget.h"
 #include "RZWidgetRegistry.h"
@@ -122,9 +124,13 @@ protected:
         ASSERT_TRUE(QDir().mkpath(templatePackage));
         Ref<KRAXMLBundleArchiver> archiver = KRAXMLBundleArchiver::create(templatePackage, KRACurrentArchivedVersions,
             Ref<KREDataManager>::retain(document->dataManager()), KRASaveAsType);
+        // A template page is a package of its own whose index holds the page with its contents.
         archiver->setMetadata(Number::fromBool(true), QStringLiteral("RZForStationery"));
-        archiver->setMetadata(Number::fromBool(true), QStringLiteral("RZDocumentTemplate-Archiving"));
-        reference->createXMLArchiverAndEncodeChild(reference.get(), *archiver, nullptr);
+        RZChildDocument::registerElementName();
+        xmlNodePtr root = archiver->encodeObjectAsRootNodeNamed(RZChildDocument::create().get(), "child-document",
+            RZNamespace());
+        archiver->encodeObjectAsChildOf(reference.get(), root, "site-page", RZNamespace());
+        archiver->writeWithIndexFileName(QStringLiteral("index.xml"), false);
         RZThemeTemplates::setInstance(RZThemeTemplates::createWithThemesFolder(themes.path()));
     }
 
@@ -188,16 +194,11 @@ TEST_F(RZPageModelUpgradesTest, TagsRemovedFromThePagesSetLoseTheirDrawables)
     page->setThemeTagSetName(set);
     page->pFinishLateInitializationAndRaiseOnErrors(true);
 
-    KRDDrawableInfo* first = nullptr;
-    KRDDrawableInfo* second = nullptr;
-    for (Object* object : page->drawableStorage()->drawables()) {
-        auto* drawable = objectCast<KRDDrawableInfo>(object);
-        if (!first)
-            first = drawable;
-        else if (!second)
-            second = drawable;
-    }
-    ASSERT_TRUE(first && second) << "the new page has fewer than two drawables";
+    const Ref<KRDDrawableInfo> firstBox = page->drawableStorage()->textBoxDrawable(1);
+    const Ref<KRDDrawableInfo> secondBox = page->drawableStorage()->textBoxDrawable(1);
+    KRDDrawableInfo* first = firstBox.get();
+    KRDDrawableInfo* second = secondBox.get();
+    ASSERT_TRUE(first && second);
     page->setDrawableForThemeTag(first, QStringLiteral("kept-tag"));
     page->setDrawableForThemeTag(second, QStringLiteral("dropped-tag"));
 
