@@ -460,7 +460,9 @@ Ref<KRDDrawableInfo> RZPageModel::pAllocateDefaultTaggedDrawableForKey(const QSt
 
     Ref<KRDDrawableInfo> drawable = makeWithFactory(*placement, *storage, dataManager);
     if (placement->factory == Factory::NavigationBar) {
-        KRU_CPARAMETER_ASSERT(drawable);
+        // The widget set of the program registers the bar; until it has, a page goes without.
+        if (!drawable)
+            KRULog(10, "No navigation-bar widget is registered for the tagged drawable %@", key);
         if (auto* navbar = objectCast<RZWidgetInfo>(drawable.get()))
             navbar->widgetPrefs()->setJSValue(str(RZDefaultNavbarCSS()), kNavbarCSSPreference, nullptr);
     }

@@ -113,8 +113,17 @@ void RZPageModel::pFindStylesheetHost()
 
 void RZPageModel::pFinishLateInitializationAndRaiseOnErrors(bool raiseOnErrors)
 {
-    KRU_ASSERT(pAllNodeConnectionsComplete(), "pFinishLateInitializationAndRaiseOnErrors only when in document");
-    RZPageModelLoadedData* data = loadedData();
+    // A page joining a tree that has no document yet (a document model being built, a theme
+    // being read) gets the steps that need none; only a load asks for the document.
+    if (!pAllNodeConnectionsComplete()) {
+        if (raiseOnErrors)
+            KRU_FAIL("pFinishLateInitializationAndRaiseOnErrors only when in document");
+        else
+            KRULog(10, "pFinishLateInitializationAndRaiseOnErrors only when in document");
+    }
+    // Runs while a load is under way: a page that has nothing to read its contents from has no
+    // record, and asking for one here would start the load again.
+    RZPageModelLoadedData* data = currentLoadedData();
     if (!data)
         return;
     pFindStylesheetHost();
