@@ -13,6 +13,13 @@
 #include "RZPageModel.h"
 #include "RZPageStyle.h"
 
+#include "KRWPLayoutStyle.h"
+#include "KRWPParagraphStyle.h"
+#include "KRWPSectionStyle.h"
+
+#include "KRDGraphicStyle.h"
+#include "KRDMediaGridStyle.h"
+
 #include "KRSArchiving.h"
 #include "KRSStylesheet.h"
 
@@ -20,6 +27,8 @@
 #include "KRArchivingUtils.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLBundleArchiver.h"
+#include "KREDataArchiver.h"
+#include "KREDataManager.h"
 #include "KRAXMLUnarchiver.h"
 
 #include <QTemporaryDir>
@@ -58,6 +67,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     tolvanefuzz::ensureSiteArchiving();
     if (!kraxmlHasNameForClass(KRSStylesheet::staticClass()))
         KRSInitArchivingClassToElementNameMappings();
+    // The styles a page's stylesheet holds are made by their classes' factories.
+    KRWPParagraphStyle::registerClass();
+    KRWPLayoutStyle::registerClass();
+    KRWPSectionStyle::registerClass();
+    KRDGraphicStyle::registerClass();
+    KRDMediaGridStyle::registerClass();
     return 0;
 }
 
