@@ -14,6 +14,7 @@
 #include "RZThemeTagStorage.h"
 #include "RZThemeTemplate.h"
 #include "RZThemeTemplates.h"
+#include "RZUndoRegistrationPause.h"
 
 #include "KRAppShapeInfo.h"
 
@@ -126,6 +127,9 @@ void RZPageModel::pFinishLateInitializationAndRaiseOnErrors(bool raiseOnErrors)
     RZPageModelLoadedData* data = currentLoadedData();
     if (!data)
         return;
+    // Completing the page is no edit of the user's: nothing of it goes on the undo stack, also
+    // when the page joins a document outside a load.
+    const RZUndoRegistrationPause undoOff(documentUndoManager());
     pFindStylesheetHost();
     RZDocumentModel* model = documentModel();
     if (raiseOnErrors) {
