@@ -458,6 +458,13 @@ public:
     /// theme's template package (once per package), or none when the theme or the template is not
     /// installed.
     Ref<RZPageModel> pDefaultThemePage() const;
+    /// Sets the widgets' preferences that "WidgetOverride.plist" of the program's resources gives
+    /// for the page's theme page type, once per page and override "Version". Not in a theme.
+    void pApplyWidgetPreferencesOverrides();
+    /// The overrides, read on first use (empty when the file cannot be read).
+    static Dictionary& pWidgetPreferencesOverrides();
+    /// Replaces the overrides for the rest of the process; none reads the file again.
+    static void pSetWidgetPreferencesOverrides(Ref<Dictionary> overrides);
     /// Tags removed from the page's tag set lose their drawables here too.
     void pThemeTagsWereRemoved(Notification& notification);
 

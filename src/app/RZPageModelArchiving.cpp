@@ -481,7 +481,8 @@ void RZPageModel::pDebugCheckAndUpgradePageStyle(RZPageStyle& pageStyle, const S
     const Ref<RZPageStyle> defaults = RZPageStyle::defaultStyle();
     if (defaults.get() == &pageStyle)
         return;
-    for (Object* object : *RZPageStyle::pageStyleProperties()) {
+    const Ref<Set> properties = RZPageStyle::pageStyleProperties();
+    for (Object* object : *properties) {
         const auto* property = objectCast<String>(object);
         if (!property || pageStyle.valueForProperty(property->string()))
             continue;

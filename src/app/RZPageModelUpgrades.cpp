@@ -15,6 +15,11 @@
 #include "RZThemeTemplate.h"
 #include "RZThemeTemplates.h"
 #include "RZUndoRegistrationPause.h"
+#include "RZWidgetHost.h"
+#include "RZWidgetInfo.h"
+#include "RZWidgetPrefsModel.h"
+
+#include "QPProgramBundle.h"
 
 #include "KRAppShapeInfo.h"
 
@@ -38,16 +43,20 @@
 #include "KRULog.h"
 
 #include "Array.h"
+#include "Bundle.h"
 #include "Dictionary.h"
+#include "MutableArray.h"
 #include "MutableDictionary.h"
 #include "Notification.h"
 #include "NotificationCenter.h"
 #include "Number.h"
+#include "PropertyList.h"
 #include "Set.h"
 #include "String.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 
 #include <libxml/tree.h>
@@ -146,6 +155,7 @@ void RZPageModel::pFinishLateInitializationAndRaiseOnErrors(bool raiseOnErrors)
         pNoteAndPossiblyRemoveUnneededTaggedDrawables();
         if (v1NavigationBarWasVisible())
             setTaggedDrawableIsVisible(QStringLiteral("generic-navbar-widget-attributes"), true);
+        pApplyWidgetPreferencesOverrides();
     }
 
     // Text boxes take the document's text services; shapes under a tag are text boxes.
@@ -309,4 +319,75 @@ Ref<RZPageModel> RZPageModel::pDefaultThemePage() const
     if (isBlogArchivePage() && node->archivePage())
         return Ref<RZPageModel>::retain(node->archivePage()->asPageModel());
     return nullptr;
+}
+
+namespace {
+
+Ref<Dictionary>& widgetPreferencesOverrides()
+{
+    static Ref<Dictionary> overrides;
+    return overrides;
+}
+
+} // namespace
+
+Dictionary& RZPageModel::pWidgetPreferencesOverrides()
+{
+    Ref<Dictionary>& overrides = widgetPreferencesOverrides();
+    if (!overrides) {
+        const Ref<Bundle> bundle = QPProgramBundle();
+        const QString path = bundle ? bundle->pathForResource(QStringLiteral("WidgetOverride"), QStringLiteral("plist")) : QString();
+        overrides = path.isEmpty() ? nullptr : objectCast<Dictionary>(PropertyList::readFile(path));
+        if (!overrides)
+            overrides = Dictionary::make();
+    }
+    return *overrides;
+}
+
+void RZPageModel::pSetWidgetPreferencesOverrides(Ref<Dictionary> overrides)
+{
+    widgetPreferencesOverrides() = std::move(overrides);
+}
+
+void RZPageModel::pApplyWidgetPreferencesOverrides()
+{
+    if (isContainedInThemeDocument())
+        return;
+    const Dictionary& overrides = pWidgetPreferencesOverrides();
+    const Ref<Object> version = overrides.objectForKey(QStringLiteral("Version"));
+    const QString overrideVersionKey = QStringLiteral("OverrideVersion");
+    if (!version || version->isEqual(metadataForKey(overrideVersionKey).get()))
+        return;
+    RZPageModelLoadedData* data = currentLoadedData();
+    if (!data)
+        return;
+
+    // Each widget once, whether it floats on the page or is one of its tagged drawables.
+    std::vector<RZWidgetInfo*> widgets;
+    const auto note = [&widgets](Object* object) {
+        auto* widget = objectCast<RZWidgetInfo>(object);
+        if (widget && std::find(widgets.begin(), widgets.end(), widget) == widgets.end())
+            widgets.push_back(widget);
+    };
+    if (data->drawableStorage) {
+        // The storage hands out a fresh array: hold it for the loop.
+        const Ref<MutableArray> floating = data->drawableStorage->floatingDrawablesInZOrder();
+        for (const Ref<Object>& object : *floating)
+            note(object.get());
+    }
+    if (data->taggedDrawables) {
+        for (const auto& [key, value] : *data->taggedDrawables)
+            note(value.get());
+    }
+    const QString pageType = pThemePageType();
+    for (RZWidgetInfo* widget : widgets) {
+        const auto entry = overrides.objectForKeyAs<Dictionary>(QStringLiteral("%1/%2").arg(pageType, widget->widgetIdentifier()));
+        if (!entry)
+            continue;
+        for (const auto& [key, value] : *entry) {
+            if (const auto* name = objectCast<String>(key))
+                widget->widgetHost()->widgetPrefs()->setJSValue(value, name->string(), nullptr);
+        }
+    }
+    setMetadata(version, overrideVersionKey);
 }

@@ -8,6 +8,9 @@
 #include "RZDrawableStorage.h"
 #include "RZSiteModel.h"
 #include "RZWidget.h"
+#include "RZWidgetHost.h"
+#include "RZWidgetInfo.h"
+#include "RZWidgetPrefsModel.h"
 #include "RZWidgetRegistry.h"
 #include "RZThemeTagInfo.h"
 #include "RZThemeTagStorage.h"
@@ -210,4 +213,32 @@ TEST_F(RZPageModelUpgradesTest, TagsRemovedFromThePagesSetLoseTheirDrawables)
     EXPECT_EQ(page->drawableForThemeTag(QStringLiteral("kept-tag")), first);
     EXPECT_NE(page->drawableForThemeTag(QStringLiteral("dropped-tag")), second);
     storage.setThemeTags(nullptr, set);
+}
+
+TEST_F(RZPageModelUpgradesTest, WidgetPreferenceOverridesApplyOncePerVersion)
+{
+    const QString identifier = QStringLiteral("com.vantor.tolvane.widget.test-overrides");
+    Ref<RZWidgetInfo> widget = RZWidgetInfo::create(identifier, nullptr, nullptr);
+    page->drawableStorage()->addDrawable(widget.get(), 1, nullptr);
+    ASSERT_GE(page->drawableStorage()->floatingDrawablesInZOrder()->indexOfObjectIdenticalTo(widget.get()), 0u);
+    const QString entry = page->pThemePageType() + u'/' + identifier;
+    struct OverridesScope {
+        ~OverridesScope() { RZPageModel::pSetWidgetPreferencesOverrides(nullptr); }
+    } restore;
+    RZPageModel::pSetWidgetPreferencesOverrides(Dictionary::make({{QStringLiteral("Version"), Number::fromInt(3)},
+        {entry, Dictionary::make({{QStringLiteral("colour"), str(QStringLiteral("red"))}})},
+        {QStringLiteral("Other/Page/Generic/") + identifier, Dictionary::make({{QStringLiteral("size"), Number::fromInt(9)}})}}));
+
+    page->pApplyWidgetPreferencesOverrides();
+    RZWidgetPrefsModel& prefs = *widget->widgetHost()->widgetPrefs();
+    const auto colour = objectCast<String>(prefs.jsValueForKey(QStringLiteral("colour")));
+    ASSERT_TRUE(colour);
+    EXPECT_EQ(colour->string(), QStringLiteral("red"));
+    EXPECT_FALSE(prefs.jsValueForKey(QStringLiteral("size"))) << "an entry of another page type";
+    EXPECT_TRUE(page->metadataForKey(QStringLiteral("OverrideVersion"))->isEqual(Number::fromInt(3).get()));
+
+    // The same version again leaves what the user set since.
+    prefs.setJSValue(str(QStringLiteral("blue")), QStringLiteral("colour"), nullptr);
+    page->pApplyWidgetPreferencesOverrides();
+    EXPECT_EQ(objectCast<String>(prefs.jsValueForKey(QStringLiteral("colour")))->string(), QStringLiteral("blue"));
 }
