@@ -4,6 +4,7 @@
 #include "RZPageModel.h"
 
 #include "RZApplication.h"
+#include "RZArchiveNamespaces.h"
 #include "RZArchiverNodePath.h"
 #include "RZDocument.h"
 #include "RZDocumentModel.h"
@@ -16,12 +17,17 @@
 #include "RZPageStyle.h"
 #include "RZSiteModel.h"
 
+#include "KRAppDocument.h"
+
 #include "KRDDrawableInfo.h"
 
 #include "KRSStylesheet.h"
 
+#include "KRAUIDNamespace.h"
 #include "KRAXMLUnarchiver.h"
 #include "KREDataManager.h"
+#include "KRVPasteboardAssistant.h"
+#include "KRVPasteboardObject.h"
 
 #include "KRUAddedToDocumentContext.h"
 #include "KRUAssert.h"
@@ -30,8 +36,10 @@
 #include "KRUPointerKeyDictionary.h"
 
 #include "Application.h"
+#include "Array.h"
 #include "Exception.h"
 #include "MutableArray.h"
+#include "Pasteboard.h"
 #include "MutableDictionary.h"
 #include "RunLoop.h"
 #include "UndoManager.h"
@@ -193,7 +201,9 @@ void RZPageModel::didReload()
     if (!data || !data->taggedDrawables)
         return;
     const Selector reload("didReload");
-    for (const Ref<Object>& drawable : *data->taggedDrawables->allValues()) {
+    // The list is held while the drawables are told: a reload may change the map.
+    const Ref<Array> drawables = data->taggedDrawables->allValues();
+    for (const Ref<Object>& drawable : *drawables) {
         if (drawable && drawable->respondsToSelector(reload))
             drawable->perform(reload);
     }
@@ -393,4 +403,66 @@ std::int32_t RZPageModel::errorReportingMode()
 void RZPageModel::setErrorReportingMode(std::int32_t mode)
 {
     gErrorReportingMode = mode;
+}
+
+// ---- copying -----------------------------------------------------------------------------------
+
+Ref<RZPageModel> RZPageModel::copyWithZone() const
+{
+    KRSStylesheet* sheet = stylesheet();
+    RZDocumentModel* model = documentModel();
+    auto* document = model ? dynamic_cast<KRAppDocument*>(model->document()) : nullptr;
+    const Ref<KREDataManager> dataManager = Ref<KREDataManager>::retain(document ? document->dataManager() : nullptr);
+
+    // The pasteboard is private to this copy: nothing else sees it, and it goes at the end.
+    const Ref<Pasteboard> pasteboard = Pasteboard::pasteboardWithUniqueName();
+    const Ref<KRVPasteboardObject> written = KRVPasteboardObject::create(
+        sheet ? Array::make({Ref<Object>::retain(sheet)}) : Array::make(), nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, false, Ref<Object>::retain(const_cast<RZPageModel*>(this)), {&RZPageModel::staticClass()}, QString());
+    const Ref<KRVPasteboardAssistant> assistant = KRVPasteboardAssistant::pasteboardAssistantForPasteboard(pasteboard.get());
+    Ref<RZPageModel> copy;
+    try {
+        assistant->startCopyOperation();
+        written->archiveToPasteboardAssistant(assistant.get(), dataManager, nullptr, nullptr, RZNamespace());
+        assistant->finishCopyOperation();
+        const Ref<KRVPasteboardObject> read
+            = KRVPasteboardObject::createFromPasteboard(pasteboard.get(), dataManager, nullptr, KRAUIDNamespace::make());
+        copy = Ref<RZPageModel>::retain(read ? objectCast<RZPageModel>(read->appNativeObject()) : nullptr);
+    } catch (...) {
+        pasteboard->declareTypes({}, nullptr);
+        KRVPasteboardAssistant::forgetPasteboardAssistantForPasteboard(pasteboard.get());
+        pasteboard->releaseGlobally();
+        throw;
+    }
+    if (copy)
+        copy->repairAfterDuplicationFromOriginalPageModel(*this);
+    pasteboard->declareTypes({}, nullptr);
+    KRVPasteboardAssistant::forgetPasteboardAssistantForPasteboard(pasteboard.get());
+    pasteboard->releaseGlobally();
+    return copy;
+}
+
+void RZPageModel::repairAfterDuplicationFromOriginalPageModel(const RZPageModel& source)
+{
+    setWasUnarchivedFromPasteboard(source.wasUnarchivedFromPasteboard());
+    createLayoutEngine();
+    setGUID(QString(""));
+    establishGUID();
+    RZPageInfo* info = pageInfo();
+    RZPageInfo* sourceInfo = source.pageInfo();
+    if (info && sourceInfo)
+        info->setSize(sourceInfo->size());
+    removeHitCounterGUID();
+
+    const QString overrideKey = QStringLiteral("UseNavbarTemplateOverrideData");
+    RZPageModelLoadedData* sourceData = source.loadedData();
+    const Ref<Object> useOverride = sourceData && sourceData->navigationBarTemplateData
+        ? sourceData->navigationBarTemplateData->objectForKey(overrideKey)
+        : nullptr;
+    RZPageModelLoadedData* data = loadedData();
+    if (useOverride && data) {
+        if (!data->navigationBarTemplateData)
+            data->navigationBarTemplateData = MutableDictionary::make();
+        data->navigationBarTemplateData->setObject(useOverride, overrideKey);
+    }
 }

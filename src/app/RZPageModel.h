@@ -235,6 +235,9 @@ public:
     /// Binds (or, with none, unbinds) the tag, with undo; posts
     /// `RZPageModelThemeTaggedDrawablesChangedNotification` when the binding changed.
     void setDrawableForThemeTag(KRDDrawableInfo* drawable, const QString& tagName);
+    /// Drawables that left the storage lose their theme tags, and so do the drawables in their
+    /// text; ordinary tagged drawables keep their keys (they are only hidden).
+    void pUnbindThemeTagsOfRemovedDrawables(const Array& removed);
     /// The drawables bound to theme tags.
     Ref<MutableArray> themeTaggedNotOrdinaryTaggedDrawables();
     /// Those followed by the ordinary tagged drawables.
@@ -254,6 +257,14 @@ public:
     /// The storage's contents changed; told before any observer of the notification. A
     /// notification of another storage is ignored.
     virtual void drawableStorageContentsDidChangeNotification(Notification& notification);
+
+    /// A deep copy, written to a private pasteboard and read back: a new page read for the
+    /// pasteboard, with its own identifier, no comments and no hit counter.
+    Ref<RZPageModel> copyWithZone() const;
+    /// Gives a copy its own identity after it was read from the source page's archive: a layout
+    /// engine, a new identifier, the source's page size, no comments or hit counter, and the
+    /// source's choice of navigation-bar template data.
+    void repairAfterDuplicationFromOriginalPageModel(const RZPageModel& source);
 
     // Document membership. When loaded, the drawable storage hears each message first; the first
     // arrival in a document completes late initialization, and leaving one forgets the saved

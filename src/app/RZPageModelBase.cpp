@@ -65,6 +65,10 @@ void RZPageModelBase::freeLoadedDataStruct()
 {
     mLoadedData.reset();
     ++mNumUnloads;
+    // The next load is a new use and must queue the page again, also when nothing else was
+    // touched in between (the unloading itself may have touched it last).
+    if (gMostRecentlyTouchedPage == this)
+        gMostRecentlyTouchedPage = nullptr;
 }
 
 RZPageModelLoadedData* RZPageModelBase::loadedData() const

@@ -17,6 +17,7 @@
 #include "KRUPointerKeyDictionary.h"
 
 #include "Array.h"
+#include "Dictionary.h"
 #include "MutableArray.h"
 #include "MutableDictionary.h"
 #include "Notification.h"
@@ -110,6 +111,10 @@ void RZPageModel::drawableStorageContentsDidChangeNotification(Notification& not
     RZPageModelLoadedData* data = currentLoadedData();
     if (!data || notification.sender() != static_cast<Object*>(data->drawableStorage.get()))
         return;
+    if (const Dictionary* info = notification.userInfo()) {
+        if (const auto removed = info->objectForKeyAs<Array>(RZDrawableStorageContentsDidChangeRemovedDrawablesKey))
+            pUnbindThemeTagsOfRemovedDrawables(*removed);
+    }
     if (data->layoutEngine)
         data->layoutEngine->autoLayoutPageToFitRegions();
 }

@@ -26,6 +26,7 @@
 #include "RZTaggedDrawables.h"
 #include "RZUndoRegistrationPause.h"
 #include "RZWidgetInfo.h"
+#include "RZWidgetHost.h"
 #include "RZWidgetPrefsModel.h"
 
 #include "KRDAffineGeometry.h"
@@ -39,6 +40,7 @@
 #include "KRWPStorage.h"
 
 #include "KRAppDocument.h"
+#include "KREDataManager.h"
 
 #include "KRACommon.h"
 #include "KRArchivingUtils.h"
@@ -311,7 +313,7 @@ QString RZPageModel::flattenedStringForTaggedDrawable(const QString& key) const
     if (!storage)
         return QString();
     // Anchors of inline drawables are no text.
-    QString text = storage->string();
+    QString text = storage->stringWithoutNullTerminator();
     text.remove(QChar(KRWPLayoutSupport::kAttachmentCharacter));
     return text;
 }
@@ -423,12 +425,13 @@ KRDDrawableInfo* RZPageModel::pCreateAndInsertDefaultTaggedDrawableForKey(const 
         drawable->setName(key);
         retainTaggedDrawable(*drawable);
     }
-    if (KRDDrawableInfo* old = taggedDrawableForKey(key)) {
-        const Ref<KRDDrawableInfo> held = Ref<KRDDrawableInfo>::retain(old);
+    // A key whose new drawable could not be made keeps the drawable it has: dropping it from the
+    // inverse map alone would leave the two maps disagreeing, and dropping it from both would
+    // lose a drawable the page still shows.
+    KRDDrawableInfo* old = drawable ? taggedDrawableForKey(key) : nullptr;
+    if (old) {
         releaseTaggedDrawable(*old);
         data->taggedDrawableKeys->removeObjectForKey(old);
-        if (!drawable)
-            data->taggedDrawables->removeObjectForKey(key);
     }
     if (drawable) {
         data->taggedDrawables->setObject(drawable, key);
@@ -464,7 +467,7 @@ Ref<KRDDrawableInfo> RZPageModel::pAllocateDefaultTaggedDrawableForKey(const QSt
         if (!drawable)
             KRULog(10, "No navigation-bar widget is registered for the tagged drawable %@", key);
         if (auto* navbar = objectCast<RZWidgetInfo>(drawable.get()))
-            navbar->widgetPrefs()->setJSValue(str(RZDefaultNavbarCSS()), kNavbarCSSPreference, nullptr);
+            navbar->widgetHost()->widgetPrefs()->setJSValue(str(RZDefaultNavbarCSS()), kNavbarCSSPreference, nullptr);
     }
     if (!drawable)
         return nullptr;
@@ -671,7 +674,7 @@ void RZPageModel::pHandlePropagateTaggedDrawable(KRDDrawableInfo& drawable, cons
 Ref<KRDAffineGeometry> RZPageModel::applyToNavbar(RZWidgetInfo& navbar, const Dictionary& configurationData)
 {
     if (const auto* css = objectCast<String>(configurationData.objectForKey(kNavbarCSSPreference).get()))
-        navbar.widgetPrefs()->setJSValue(Ref<Object>::retain(const_cast<String*>(css)), kNavbarCSSPreference, nullptr);
+        navbar.widgetHost()->widgetPrefs()->setJSValue(Ref<Object>::retain(const_cast<String*>(css)), kNavbarCSSPreference, nullptr);
     navbar.setInstanceAssets(objectCast<Array>(configurationData.objectForKey(QStringLiteral("instanceAssets"))));
     if (const auto* names
         = objectCast<Array>(configurationData.objectForKey(QStringLiteral("AppResourceNavbarAssets")).get())) {
@@ -766,7 +769,8 @@ void RZPageModel::pEncodeTaggedDrawables(KRAXMLArchiver& archiver, xmlNodePtr pa
 void RZPageModel::pReadTaggedDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr taggedDrawablesNode,
                                        KRAVersion version)
 {
-    RZPageModelLoadedData* data = loadedData();
+    // Called while the contents are read: the record is the one being filled.
+    RZPageModelLoadedData* data = currentLoadedData();
     if (!data || !taggedDrawablesNode)
         return;
     const QString themeSet = metadataStringForKey(QStringLiteral("RZMetadataThemeTagSetName"));

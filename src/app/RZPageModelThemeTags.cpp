@@ -167,6 +167,31 @@ void RZPageModel::setDrawableForThemeTag(KRDDrawableInfo* drawable, const QStrin
     NotificationCenter::defaultCenter().postNotificationName(RZPageModelThemeTaggedDrawablesChangedNotification, this);
 }
 
+void RZPageModel::pUnbindThemeTagsOfRemovedDrawables(const Array& removed)
+{
+    RZPageModelLoadedData* data = currentLoadedData();
+    if (!data || !data->themeTagsOfDrawables || data->themeTagsOfDrawables->count() == 0)
+        return;
+    auto unbind = [this, data](KRDDrawableInfo& drawable) {
+        if (isTaggedDrawable(drawable))
+            return;
+        if (const auto* info = objectCast<RZThemeTagInfo>(data->themeTagsOfDrawables->objectForKey(&drawable).get()))
+            setDrawableForThemeTag(nullptr, info->name());
+    };
+    for (const Ref<Object>& object : removed) {
+        auto* drawable = objectCast<KRDDrawableInfo>(object.get());
+        if (!drawable)
+            continue;
+        unbind(*drawable);
+        if (const Ref<MutableArray> inlines = allInlineDrawables(*drawable)) {
+            for (const Ref<Object>& inlineObject : *inlines) {
+                if (auto* inlineDrawable = objectCast<KRDDrawableInfo>(inlineObject.get()))
+                    unbind(*inlineDrawable);
+            }
+        }
+    }
+}
+
 Ref<MutableArray> RZPageModel::themeTaggedNotOrdinaryTaggedDrawables()
 {
     Ref<MutableArray> drawables = MutableArray::make();
@@ -202,7 +227,9 @@ Ref<MutableArray> RZPageModel::untaggedDrawables()
         if (drawable && themeTagForDrawable(drawable).isNull())
             untagged->addObject(object);
     };
-    for (const Ref<Object>& object : *storage->floatingDrawablesInZOrder()) {
+    // Held for the walk: a temporary in the loop's head would be gone before the first step.
+    const Ref<MutableArray> drawables = storage->floatingDrawablesInZOrder();
+    for (const Ref<Object>& object : *drawables) {
         consider(object);
         const auto* drawable = objectCast<KRDDrawableInfo>(object.get());
         if (const Ref<MutableArray> inlines = drawable ? allInlineDrawables(*drawable) : nullptr) {
@@ -274,7 +301,8 @@ void RZPageModel::pEncodeStolenThemeTagDrawables(KRAXMLArchiver& archiver, xmlNo
 
 void RZPageModel::pReadThemeTaggedDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr themeTaggedDrawablesNode)
 {
-    RZPageModelLoadedData* data = loadedData();
+    // Called while the contents are read: the record is the one being filled.
+    RZPageModelLoadedData* data = currentLoadedData();
     if (!data || !themeTaggedDrawablesNode)
         return;
     const QString setName = pThemeTagSetNameDuringUnarchiving(true);
@@ -319,7 +347,8 @@ void RZPageModel::pReadThemeTaggedDrawables(KRAXMLUnarchiver& unarchiver, xmlNod
 
 void RZPageModel::pReadStolenThemeTagDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr stolenNode)
 {
-    RZPageModelLoadedData* data = loadedData();
+    // Called while the contents are read: the record is the one being filled.
+    RZPageModelLoadedData* data = currentLoadedData();
     if (!data || !stolenNode)
         return;
     const Ref<MutableDictionary> stolen = MutableDictionary::make();

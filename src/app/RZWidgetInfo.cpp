@@ -2,9 +2,8 @@
 
 #include "RZArchiveNamespaces.h"
 #include "RZWidget.h"
-#include "RZWidgetHost.h"
-#include "RZWidgetPrefsModel.h"
 #include "RZWidgetRegistry.h"
+#include "RZWidgetHost.h"
 
 #include "KRDGraphicStyle.h"
 
@@ -61,11 +60,6 @@ Size RZWidgetInfo::defaultSize() const
 {
     const RZWidget* widget = RZWidgetRegistry::sharedWidgetRegistry().widgetWithIdentifier(mWidgetIdentifier);
     return widget ? widget->defaultSize() : Size{100, 100};
-}
-
-RZWidgetPrefsModel* RZWidgetInfo::widgetPrefs()
-{
-    return widgetHost()->widgetPrefs();
 }
 
 void RZWidgetInfo::setInstanceAssets(Ref<Array> assets)

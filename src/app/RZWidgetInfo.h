@@ -7,7 +7,6 @@
 class Array;
 class RZWidget;
 class RZWidgetHost;
-class RZWidgetPrefsModel;
 
 /// A widget placed on a page, as the page's model keeps it: its place, its graphic style and the
 /// identifier of the widget bundle it shows, stored as the element's "widget" attribute. Its
@@ -27,8 +26,6 @@ public:
     /// The size the registered widget of the identifier asks for; 100 by 100 when it is not
     /// registered.
     Size defaultSize() const;
-    /// The widget's preferences, which its host keeps.
-    RZWidgetPrefsModel* widgetPrefs();
     /// The files the widget publishes with the page (paths), or none.
     Array* instanceAssets() const { return mInstanceAssets.get(); }
     void setInstanceAssets(Ref<Array> assets);

@@ -5,26 +5,36 @@
 #include "RZArchivingTestSetup.h"
 #include "RZDomain.h"
 #include "RZDomainModel.h"
+#include "RZDrawableStorage.h"
+#include "RZNodeTestSupport.h"
 #include "RZPageControllerInterface.h"
 #include "RZPageStyle.h"
 #include "RZSiteModel.h"
 #include "RZSiteOrganizerInterface.h"
 #include "RZSiteTestSupport.h"
+#include "RZStorageTestDrawable.h"
 #include "RZUndoManager.h"
+
+#include "KRAppDocument.h"
 
 #include "KRSStylesheet.h"
 
 #include "KRAXMLUnarchiver.h"
 
+#include "KRUPointerKeyDictionary.h"
 #include "KRUUndoManager.h"
 
 #include "Exception.h"
+#include "MutableDictionary.h"
+#include "String.h"
 #include "Number.h"
 #include "RunLoop.h"
 #include "UserDefaults.h"
 #include "WindowController.h"
 
 #include <QDeadlineTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -56,14 +66,25 @@ public:
     {
         steps.append(QStringLiteral("read"));
         loadContents(*KRSStylesheet::make(), *RZPageStyle::defaultStyle());
+        if (taggedOnRead) {
+            RZPageModelLoadedData* data = currentLoadedData();
+            data->taggedDrawables->setObject(taggedOnRead, QStringLiteral("generic-title-attributes"));
+            data->taggedDrawableKeys->setObject(String::make(QStringLiteral("generic-title-attributes")), taggedOnRead);
+        }
     }
     void pFinishLateInitializationAndRaiseOnErrors(bool raiseOnErrors) override
     {
         steps.append(raiseOnErrors ? QStringLiteral("late") : QStringLiteral("late quietly"));
     }
-    void didReload() override { steps.append(QStringLiteral("reloaded")); }
+    void didReload() override
+    {
+        steps.append(QStringLiteral("reloaded"));
+        RZPageModel::didReload();
+    }
 
     QStringList steps;
+    /// Bound as the title by every read.
+    Ref<KRDDrawableInfo> taggedOnRead;
 
 protected:
     LazyTestPage() = default;
@@ -71,6 +92,40 @@ protected:
 };
 
 TV_DEFINE_CLASS(LazyTestPage, RZPageModel)
+
+/// A drawable that counts the reloads of its page and runs `onRemove` when its page leaves the
+/// document, as an observer of the unloading would.
+class ReloadWatchingDrawable : public RZStorageTestDrawable {
+    TV_OBJECT(ReloadWatchingDrawable)
+public:
+    static Ref<ReloadWatchingDrawable> make()
+    {
+        static const bool installed = [] {
+            staticClass().addMethod(Selector("didReload"), [](Object& self, const Arguments&) -> Ref<Object> {
+                ++static_cast<ReloadWatchingDrawable&>(self).reloads;
+                return nullptr;
+            });
+            return true;
+        }();
+        Q_UNUSED(installed);
+        return Ref<ReloadWatchingDrawable>::adopt(new ReloadWatchingDrawable);
+    }
+    void willBeRemovedFromDocument(Object* document) override
+    {
+        RZStorageTestDrawable::willBeRemovedFromDocument(document);
+        if (onRemove)
+            onRemove();
+    }
+
+    int reloads = 0;
+    std::function<void()> onRemove;
+
+protected:
+    ReloadWatchingDrawable() = default;
+    ~ReloadWatchingDrawable() override = default;
+};
+
+TV_DEFINE_CLASS(ReloadWatchingDrawable, RZStorageTestDrawable)
 
 /// A page element of the program's namespace, at the version, with the given metadata entries.
 QByteArray pageDocument(const char* version, bool ownFile, std::uint32_t editVersion = 0)
@@ -509,4 +564,90 @@ TEST_F(RZPageModelUnloadTest, AnUpgradeConfirmedMakesEveryPageSavedAndQueued)
     EXPECT_FALSE(old->isDirty());
     EXPECT_TRUE(queuedNames().isEmpty()) << "still on the undo stack for the rest of the run";
     document->close();
+}
+
+TEST(RZPageModelLoadingTest, EveryReloadReachesTheTaggedDrawablesThatAnswerIt)
+{
+    PageReader reader;
+    const Ref<LazyTestPage> page = reader.readStoredPage(QStringLiteral("P"));
+    const Ref<ReloadWatchingDrawable> title = ReloadWatchingDrawable::make();
+    page->taggedOnRead = title;
+    page->loadedData();
+    EXPECT_EQ(title->reloads, 0) << "the first load is no reload";
+    page->pUnloadData();
+    page->loadedData();
+    page->pUnloadData();
+    page->loadedData();
+    EXPECT_EQ(title->reloads, 2);
+}
+
+TEST_F(RZPageModelUnloadTest, AnUnloadThatTouchesPagesLeavesTheQueueHoldingTheLoadedOnes)
+{
+    const ScopedPageLimit limit(Number::fromInt(1));
+    const Ref<nodetest::TestDocumentModel> model = nodetest::TestDocumentModel::make();
+    const Ref<KRAppDocument> document = KRAppDocument::create();
+    model->setDocument(document.get());
+    model->append(site);
+    const std::vector<Ref<LazyTestPage>> pages = touchPages(QStringLiteral("ABC"));
+    // The oldest page's unloading asks for a page the same purge has just unloaded.
+    const Ref<ReloadWatchingDrawable> watcher = ReloadWatchingDrawable::make();
+    pages[1]->drawableStorage()->addDrawable(watcher.get(), 1, nullptr);
+    const Ref<LazyTestPage> first = pages[0];
+    watcher->onRemove = [first] { first->stylesheet(); };
+    pages[0]->stylesheet();
+    pages[2]->stylesheet();
+    ASSERT_EQ(queuedNames(), QStringList({"B", "A", "C"}));
+
+    RZPageModel::purgeQueueOfExcessUnloadablePages();
+    EXPECT_EQ(loadedNames(pages), QStringLiteral("AC"));
+    EXPECT_EQ(queuedNames(), QStringList({"C", "A"})) << "the queue holds exactly the loaded pages, once each";
+    EXPECT_TRUE(RZPageModel::isPurgePending()) << "the page read again asks for another purge";
+    RZPageModel::purgeQueueOfExcessUnloadablePages();
+    EXPECT_EQ(loadedNames(pages), QStringLiteral("A"));
+}
+
+TEST_F(RZPageModelUnloadTest, APageReadAgainAfterItsUnloadIsQueuedAgain)
+{
+    const ScopedPageLimit limit(Number::fromInt(1));
+    const Ref<nodetest::TestDocumentModel> model = nodetest::TestDocumentModel::make();
+    const Ref<KRAppDocument> document = KRAppDocument::create();
+    model->setDocument(document.get());
+    model->append(site);
+    const std::vector<Ref<LazyTestPage>> pages = touchPages(QStringLiteral("AB"));
+    // Leaving the document, the page's drawables may ask for its contents one last time.
+    const Ref<ReloadWatchingDrawable> watcher = ReloadWatchingDrawable::make();
+    pages[0]->drawableStorage()->addDrawable(watcher.get(), 1, nullptr);
+    const LazyTestPage* unloading = pages[0].get();
+    watcher->onRemove = [unloading] { unloading->stylesheet(); };
+    pages[1]->stylesheet();
+
+    RZPageModel::purgeQueueOfExcessUnloadablePages();
+    ASSERT_FALSE(pages[0]->isLoaded());
+    EXPECT_EQ(queuedNames(), QStringList({"B"}));
+    pages[0]->stylesheet();
+    EXPECT_EQ(queuedNames(), QStringList({"B", "A"})) << "read again, it can be unloaded again";
+}
+
+TEST(RZPageModelLoadingTest, TheFirstArrivalInADocumentCompletesALoadedPageQuietly)
+{
+    const Ref<nodetest::TestDocumentModel> model = nodetest::TestDocumentModel::make();
+    const Ref<KRAppDocument> document = KRAppDocument::create();
+    model->setDocument(document.get());
+    PageReader reader;
+    const Ref<LazyTestPage> loaded = reader.read(pageDocument("92008102400", false));
+    const Ref<LazyTestPage> stored = reader.readStoredPage(QStringLiteral("Stored"));
+    ASSERT_TRUE(loaded->isLoaded());
+    ASSERT_FALSE(stored->isLoaded());
+    loaded->steps.clear();
+
+    for (const Ref<LazyTestPage>& page : {loaded, stored}) {
+        page->willBeAddedToDocument(document.get(), nullptr);
+        page->wasAddedToDocument(document.get(), nullptr);
+    }
+    EXPECT_EQ(loaded->steps, QStringList({"late quietly"})) << "without raising on a missing host";
+    EXPECT_TRUE(stored->steps.isEmpty()) << "an unloaded page waits for its first use";
+    EXPECT_FALSE(stored->isLoaded());
+
+    loaded->wasAddedToDocument(document.get(), nullptr);
+    EXPECT_EQ(loaded->steps, QStringList({"late quietly"})) << "late initialization runs once per load";
 }
