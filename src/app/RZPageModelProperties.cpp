@@ -216,7 +216,7 @@ void RZPageModel::setName(const QString& name, UndoManager* undoManager)
             handled = parent->belongsTo(NodeFamily::Blog);
         }
     }
-    // The rename may have unloaded nothing, but the record is asked for again rather than kept.
+    // The record is looked up again rather than kept: nothing guarantees the rename left it in place.
     if (markerSetHere) {
         if (RZPageModelLoadedData* current = currentLoadedData())
             current->nameChangeMarker = nullptr;
