@@ -5,6 +5,7 @@
 #include "KRDDrawableInfo.h"
 
 #include "Geometry.h"
+#include "NotificationToken.h"
 
 #include <QStringList>
 
@@ -431,6 +432,53 @@ public:
     bool v1NavigationBarWasVisible() const { return flag(PMFlag::V1NavigationBarWasVisible); }
     void setV1NavigationBarWasVisible(bool value) { setFlag(PMFlag::V1NavigationBarWasVisible, value); }
 
+    // The page archive. In the current format the container's element holds the page's node and
+    // the page's own file its contents; for the pasteboard, a template or an older document the
+    // contents are inline in the node's element.
+    /// The entry point of every archiver; the archiver must be a bundle archiver.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
+    /// The index entry and, when the page is loaded and changed, its own file. An unloaded or
+    /// unchanged page keeps the file it has; so does a page whose read from its own file failed,
+    /// until the user changes it.
+    void encodeInCurrentFormatWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version);
+    /// The contents written into the node; with a subset, only those drawables.
+    void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, const Set* drawableSubset, bool includingGuides);
+    /// Reads the contents into a fresh record, inline from the node or from the page's own file.
+    /// A read that fails keeps what was read, completes the page so that it stays usable and
+    /// announces the failure with the reader's errors ("KRDocumentOpenErrorsNotification").
+    void loadDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
+    /// Gives the page style the default page style's values of the properties it lacks; those of
+    /// `expectedMissingProperties` without a log entry.
+    void pDebugCheckAndUpgradePageStyle(RZPageStyle& pageStyle, const Set* expectedMissingProperties);
+    /// Whether the last read from the page's own file failed and the page has not changed since:
+    /// the file is then not written over.
+    bool pReadFailureProtectsOwnFile() const;
+
+    // Late initialization and the upgrades of older pages.
+    /// Completes a loaded page inside its document; with `raiseOnErrors` a stylesheet without
+    /// host and a page without document are reported.
+    void pFinishLateInitializationAndRaiseOnErrors(bool raiseOnErrors) override;
+    /// Whether the page is inside a document model that has a document.
+    bool pAllNodeConnectionsComplete() const;
+    /// Hosts the stylesheet by the nearest ancestor that hosts stylesheets.
+    void pFindStylesheetHost();
+    /// The style upgrade of a page read from a document older than 72006121100: the page's
+    /// styles take what the theme's template page gives them. Nothing without that page.
+    void pUpgradeStylesFromDefaultThemePage();
+    /// The page the page's theme template gives for this kind of page: read from the installed
+    /// theme's template package (once per package), or none when the theme or the template is not
+    /// installed.
+    Ref<RZPageModel> pDefaultThemePage() const;
+    /// Sets the widgets' preferences that "WidgetOverride.plist" of the program's resources gives
+    /// for the page's theme page type, once per page and override "Version". Not in a theme.
+    void pApplyWidgetPreferencesOverrides();
+    /// The overrides, read on first use (empty when the file cannot be read).
+    static Dictionary& pWidgetPreferencesOverrides();
+    /// Replaces the overrides for the rest of the process; none reads the file again.
+    static void pSetWidgetPreferencesOverrides(Ref<Dictionary> overrides);
+    /// Tags removed from the page's tag set lose their drawables here too.
+    void pThemeTagsWereRemoved(Notification& notification);
+
 protected:
     explicit RZPageModel(const QString& name);
     RZPageModel();
@@ -465,7 +513,19 @@ private:
     Ref<KRAXMLUnarchiver> mUnarchiver;
     KRAVersion mVersion = 0;
     QString mNodePath;
+    /// The last read from the page's own file failed, leaving the edit version below.
+    bool mReadFailedFromOwnFile = false;
+    std::uint32_t mEditVersionAfterFailedRead = 0;
+    NotificationToken mThemeTagsRemovedToken;
+
+    void pFinishReadingWithXMLUnarchiver(KRAXMLUnarchiver& reader, xmlNodePtr node, KRAVersion version);
+    void pUpgradeSlideshowButtonIntoPhotoGrid();
 };
 
+/// Pages of documents at or above this version are stored in their own files.
+inline constexpr KRAVersion RZPageModelSeparateFileVersion = 72006121100ULL;
+extern const QString RZMetadataAchivedToSeparateFileKey; // "MDAchivedToSeparateFile"
+extern const QString RZMetadataHasPhotoGridKey;          // "MDHasPhotoGrid"
+extern const QString RZUpgradeVersionKey;                // "RZUpgradeVersion"
 /// Posted with the page as object when a theme tag of the page is bound or unbound.
 extern const QString RZPageModelThemeTaggedDrawablesChangedNotification; // "RZPageModelThemeTaggedDrawablesChangedNotification"

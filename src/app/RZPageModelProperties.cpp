@@ -42,10 +42,10 @@ const QString kHeaderKey = QStringLiteral("generic-header-attribute");
 const QString kCounterKey = QStringLiteral("generic-counter-attribute");
 const QString kRSSKey = QStringLiteral("generic-rss-attribute");
 const QString kSlideshowKey = QStringLiteral("generic-slideshow-picture-attributes");
-const QString kPhotoGridKey = QStringLiteral("generic-photomatrix-attribute");
+const QString kPagePhotoGridKey = QStringLiteral("generic-photomatrix-attribute");
 const QString kMovieKey = QStringLiteral("generic-movie-attribute");
 const QString kPictureKey = QStringLiteral("generic-picture-attributes");
-const QString kNavbarWidgetKey = QStringLiteral("generic-navbar-widget-attributes");
+const QString kPageNavbarWidgetKey = QStringLiteral("generic-navbar-widget-attributes");
 
 const QString kSourceIDKey = QStringLiteral("MDSourceID");
 const QString kEpisodeAuthorKey = QStringLiteral("MDEpisodeAuthor");
@@ -278,7 +278,7 @@ void RZPageModel::applyNavbarPublishProperties(const QStringList& pathComponents
     for (qsizetype i = 2; i < count; ++i)
         pathToRoot += QStringLiteral("../");
 
-    auto* widget = objectCast<RZWidgetInfo>(taggedDrawableForKey(kNavbarWidgetKey));
+    auto* widget = objectCast<RZWidgetInfo>(taggedDrawableForKey(kPageNavbarWidgetKey));
     if (!widget)
         return;
     RZNodeModel* parent = parentNode();
@@ -457,7 +457,7 @@ bool RZPageModel::hasPhotoGrid() const
 {
     if (!isLoaded())
         return metadataBoolForKey(QStringLiteral("MDHasPhotoGrid"));
-    if (taggedDrawableIsVisible(kPhotoGridKey))
+    if (taggedDrawableIsVisible(kPagePhotoGridKey))
         return true;
     RZDrawableStorage* storage = drawableStorage();
     if (!storage)

@@ -31,6 +31,7 @@
 
 #include "KRDAffineGeometry.h"
 #include "KRDDrawableInfo.h"
+#include "KREDataManager.h"
 #include "KRDMediaGridInfo.h"
 #include "KRDMediaInfo.h"
 #include "KRDShapeInfo.h"

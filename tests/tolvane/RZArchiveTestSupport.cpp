@@ -4,8 +4,13 @@
 
 #include "KRAVersion.h"
 #include "KRAXMLArchiver.h"
+#include "KRAXMLBundleArchiver.h"
+#include "KREDataArchiver.h"
+#include "KREDataManager.h"
 #include "KRAXMLSerialization.h"
 #include "KRAXMLUnarchiver.h"
+
+#include <QTemporaryDir>
 
 #include <libxml/parser.h>
 
@@ -16,9 +21,11 @@ namespace archivetest {
 QByteArray archiveAsRoot(Object& root, const char* elementName, bool formatted,
                          const std::function<void(KRAXMLArchiver&)>& prepare)
 {
-    // The path is never written to: the text is taken from the archiver's tree.
-    Ref<KRAXMLArchiver> archiver = KRAXMLArchiver::create(QStringLiteral("/tmp/unused.sites2"),
-                                                          KRACurrentArchivedVersions, KRASaveAsType, 0);
+    // The text is taken from the archiver's tree; what goes to files of their own (the pages'
+    // contents) goes to a folder of the call's own, as a save's bundle archiver writes it.
+    QTemporaryDir package;
+    Ref<KRAXMLArchiver> archiver = KRAXMLBundleArchiver::create(package.filePath(QStringLiteral("Doc.sites2")),
+                                                                KRACurrentArchivedVersions, nullptr, KRASaveAsType);
     if (prepare)
         prepare(*archiver);
     archiver->encodeObjectAsRootNodeNamed(&root, elementName, RZNamespace());

@@ -214,6 +214,15 @@ protected:
         undo().endUndoGrouping();
     }
 
+    /// Puts the page into the site. A page that joins the document makes its missing tagged
+    /// drawables, and the photo grid among them asks for default styles the page's stylesheet does
+    /// not make yet: that report goes to the log, as in the program.
+    static void insertPage(RZSiteModel& site, Ref<RZPageModel> page, std::uint32_t index)
+    {
+        testsupport::AssertionsAsInProgram assertions;
+        site.insertNode(page.get(), index);
+    }
+
     Ref<RZDomain> document;
     Ref<DomainTestWindowController> window;
     Ref<RZSiteModel> a;
@@ -304,7 +313,7 @@ TEST_F(RZDomainEditTest, HasNoPagesUntilThereAreTwoSitesOrASiteWithChildren)
     undo().beginUndoGrouping();
     model().removeSiteAtIndex(1);
     EXPECT_TRUE(document->hasNoPages()) << "one empty site";
-    a->insertNode(RZPageModel::createWithName(QStringLiteral("child")).get(), 0);
+    insertPage(*a, RZPageModel::createWithName(QStringLiteral("child")), 0);
     EXPECT_FALSE(document->hasNoPages()) << "one site with a child";
     model().removeSiteAtIndex(0);
     EXPECT_TRUE(document->hasNoPages()) << "no site";
@@ -327,7 +336,7 @@ TEST_F(RZDomainEditTest, TheWindowsSelectionGivesTheCurrentSiteAndInspection)
 TEST_F(RZDomainEditTest, APageIsDisplayedBySelectingItOnceTheWindowHasItsNavigation)
 {
     Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Page"));
-    a->insertNode(page.get(), 0);
+    insertPage(*a, page, 0);
     document->setDisplayedPageModel(page.get());
     EXPECT_EQ(window->current, page.get());
     EXPECT_EQ(document->displayedPageModel(), page.get());
@@ -404,8 +413,8 @@ TEST(RZDomainTest, AServiceWithoutAMakerIsAbsentAndOneWithAMakerIsMadeForTheDocu
 
 TEST_F(RZDomainEditTest, NewNodeNamesAvoidTheParentsChildren)
 {
-    a->insertNode(RZPageModel::createWithName(QStringLiteral("Blog")).get(), 0);
-    a->insertNode(RZPageModel::createWithName(QStringLiteral("Blog 2")).get(), 1);
+    insertPage(*a, RZPageModel::createWithName(QStringLiteral("Blog")), 0);
+    insertPage(*a, RZPageModel::createWithName(QStringLiteral("Blog 2")), 1);
     EXPECT_EQ(RZDomain::uniqueNameForNodeWithParentNode(a.get(), QStringLiteral("Blog"), false), QStringLiteral("Blog 3"));
     EXPECT_EQ(RZDomain::uniqueNameForNodeWithParentNode(b.get(), QStringLiteral("Blog"), false), QStringLiteral("Blog"));
     EXPECT_EQ(RZDomain::uniqueNameForNodeWithParentNode(b.get(), QStringLiteral("Blog"), true), QStringLiteral("Blog 1"));
@@ -510,7 +519,7 @@ TEST_F(RZDomainEditTest, UnreadCommentsAreCountedOnSitesThatTakeComments)
     for (const auto& row : pages) {
         Ref<RZPageModel> page = RZPageModel::createWithName(QStringLiteral("Page"));
         page->setUnreadCommentCount(row.unread);
-        row.site->insertNode(page.get(), row.site->countOfNodes());
+        insertPage(*row.site, page, row.site->countOfNodes());
     }
     ASSERT_TRUE(a->commentsSupported());
     EXPECT_FALSE(b->commentsSupported());

@@ -57,10 +57,16 @@ public:
         KRWPParagraphStyle::ensureStylesInStylesheet(page->stylesheet(), true, false);
         KRWPLayoutStyle::ensureStylesInStylesheet(page->stylesheet(), true, false);
         createAllDefaultGraphicStyles(*page->stylesheet(), false);
-        model->undo().enableUndoRegistration();
+        // Joining the document completes the page with its default tagged drawables; registration
+        // stays off until a test records undo in a group of its own.
         model->append(page);
     }
-    ~PropertiesPage() { model->undo().removeAllActions(); }
+    ~PropertiesPage()
+    {
+        if (!model->undo().isUndoRegistrationEnabled())
+            model->undo().enableUndoRegistration();
+        model->undo().removeAllActions();
+    }
 
     /// The key's default text box, shown, holding the text.
     void showText(const QString& key, const QString& text)
@@ -178,14 +184,21 @@ TEST(RZPageModelPropertiesTest, ThePublishedTitleIsTheHeaderElseTheTitleElseTheN
 
 TEST(RZPageModelPropertiesTest, TheTitleTextNamesThePageWithBreaksAsSpaces)
 {
+    EXPECT_TRUE(RZPageModel::createWithName(QStringLiteral("Bare"))->potentialNameFromTitleDrawable().isNull())
+        << "a page without a title box";
     PropertiesPage fixture;
-    EXPECT_TRUE(fixture.page->potentialNameFromTitleDrawable().isNull());
     // The storage's own paragraph and line break characters.
     fixture.showText(propertiestest::kTitleKey, QString::fromUtf16(u"My\u0004Home\u0005Page"));
     EXPECT_EQ(fixture.page->potentialNameFromTitleDrawable(), QStringLiteral("My Home Page"));
+    KRUUndoManager& undo = fixture.model->undo();
+    undo.enableUndoRegistration();
+    undo.beginUndoGrouping();
     fixture.page->setNameFromTitleDrawable();
+    undo.endUndoGrouping();
     EXPECT_EQ(fixture.page->name(), QStringLiteral("My Home Page"));
-    EXPECT_FALSE(fixture.model->undo().canUndo()) << "no undo";
+    // Nothing was recorded, so undoing the group leaves the name.
+    undo.undo();
+    EXPECT_EQ(fixture.page->name(), QStringLiteral("My Home Page")) << "no undo";
 }
 
 TEST(RZPageModelPropertiesTest, TheParentalAdvisoryIsClampedAndUndoneOnlyWhenItChanges)

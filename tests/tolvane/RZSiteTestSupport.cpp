@@ -36,6 +36,9 @@ void ensureArchiving()
         archivetest::ensureSiteArchiving();
         // The test's own site subclass is written as a site and read back as one.
         kraxmlRegisterClassToNameMapping(RecordingSite::staticClass(), "site");
+        // Pages written to files of their own place them below their containers' folders, up to
+        // the document model's.
+        archivetest::ensureTestElementName(SiteTestDocument::staticClass(), "test-site-document");
         return true;
     }();
     Q_UNUSED(done);
