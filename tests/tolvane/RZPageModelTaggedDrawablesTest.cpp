@@ -610,8 +610,11 @@ TEST(RZPageModelTaggedDrawablesTest, TheTextOfATaggedTextBox)
     text->insertAttachmentOrFootnote(KRDDrawableAttachment::create(picture.get()).get(), 5);
     EXPECT_EQ(fixture.page->flattenedStringForTaggedDrawable(taggedtest::kBody), QStringLiteral("Hello there"));
 
-    // A tagged drawable without text, and a key without a drawable, have none.
+    // A tagged drawable without text, and a key without a drawable, have none. Late
+    // initialization gives every key of the page's kind its drawable, so the second key is none
+    // of them.
     ASSERT_TRUE(fixture.make(QStringLiteral("generic-counter-attribute")));
     EXPECT_EQ(fixture.page->taggedStorageForKey(QStringLiteral("generic-counter-attribute")), nullptr);
-    EXPECT_TRUE(fixture.page->flattenedStringForTaggedDrawable(QStringLiteral("generic-footer-attribute")).isNull());
+    ASSERT_EQ(fixture.page->taggedDrawableForKey(QStringLiteral("generic-unknown-attribute")), nullptr);
+    EXPECT_TRUE(fixture.page->flattenedStringForTaggedDrawable(QStringLiteral("generic-unknown-attribute")).isNull());
 }
