@@ -228,7 +228,9 @@ void RZPageModel::setName(const QString& name, UndoManager* undoManager)
 QString RZPageModel::potentialNameFromTitleDrawable() const
 {
     KRWPStorage* title = taggedStorageForKey(kTitleKey);
-    return title ? title->convertNormalBreakCharactersUsingReplacement(QStringLiteral(" ")) : QString();
+    const QString text = title ? title->convertNormalBreakCharactersUsingReplacement(QStringLiteral(" ")) : QString();
+    // An empty title box names nothing: the page keeps its name rather than losing it.
+    return text.isEmpty() ? QString() : text;
 }
 
 void RZPageModel::setNameFromTitleDrawable()

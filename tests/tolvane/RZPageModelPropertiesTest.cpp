@@ -187,6 +187,11 @@ TEST(RZPageModelPropertiesTest, TheTitleTextNamesThePageWithBreaksAsSpaces)
     EXPECT_TRUE(RZPageModel::createWithName(QStringLiteral("Bare"))->potentialNameFromTitleDrawable().isNull())
         << "a page without a title box";
     PropertiesPage fixture;
+    fixture.showText(propertiestest::kTitleKey, QString());
+    EXPECT_TRUE(fixture.page->potentialNameFromTitleDrawable().isNull()) << "an empty title box";
+    const QString before = fixture.page->name();
+    fixture.page->setNameFromTitleDrawable();
+    EXPECT_EQ(fixture.page->name(), before) << "an empty title box leaves the name";
     // The storage's own paragraph and line break characters.
     fixture.showText(propertiestest::kTitleKey, QString::fromUtf16(u"My\u0004Home\u0005Page"));
     EXPECT_EQ(fixture.page->potentialNameFromTitleDrawable(), QStringLiteral("My Home Page"));
