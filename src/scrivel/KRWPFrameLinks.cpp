@@ -94,16 +94,10 @@ KRWPFrame* KRWPFrame::nextLink() const
 
 KRWPFrame* KRWPFrame::head() const
 {
-    LinkWalk walk(this);
-    const KRWPFrame* frame = this;
-    for (const KRWPFrame* previous = frame->m_previousLink; previous; previous = previous->m_previousLink) {
-        if (walk.revisits(previous)) {
-            KRU_FAIL("Infinite loop in links; can't find head");
-            return nullptr;
-        }
-        frame = previous;
-    }
-    // The walk back ended on the first stored frame; the head is the first one that shows text.
+    // The walk back ends on the first stored frame; the head is the first one that shows text.
+    const KRWPFrame* frame = pPhysicalHead();
+    if (!frame)
+        return nullptr;
     LinkWalk forward(frame);
     while (frame->m_isOrphaned && frame->m_nextLink) {
         frame = frame->m_nextLink;
@@ -117,15 +111,9 @@ KRWPFrame* KRWPFrame::head() const
 
 KRWPFrame* KRWPFrame::tail() const
 {
-    LinkWalk walk(this);
-    const KRWPFrame* frame = this;
-    for (const KRWPFrame* next = frame->m_nextLink; next; next = next->m_nextLink) {
-        if (walk.revisits(next)) {
-            KRU_FAIL("Infinite loop in links; can't find tail");
-            return nullptr;
-        }
-        frame = next;
-    }
+    const KRWPFrame* frame = pPhysicalTail();
+    if (!frame)
+        return nullptr;
     LinkWalk backward(frame);
     while (frame->m_isOrphaned && frame->m_previousLink) {
         frame = frame->m_previousLink;
