@@ -2,6 +2,7 @@
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingTestSetup.h"
+#include "RZPageArchivingTestSetup.h"
 #include "RZDomain.h"
 #include "RZDomainModel.h"
 #include "RZPageInfo.h"
@@ -51,41 +52,6 @@
 
 namespace {
 
-/// The navigation-bar widget, which every page carries, registered while the test runs.
-class ArchiveNavbarWidget {
-public:
-    ArchiveNavbarWidget()
-    {
-        RZWidgetRegistry& registry = RZWidgetRegistry::sharedWidgetRegistry();
-        if (!registry.widgetWithIdentifier(identifier())) {
-            registry.registerWidget(*RZWidget::create(identifier(), Size::make(600, 60)));
-            m_registered = true;
-        }
-    }
-    ~ArchiveNavbarWidget()
-    {
-        if (m_registered)
-            RZWidgetRegistry::sharedWidgetRegistry().unregisterWidgetWithIdentifier(identifier());
-    }
-    static QString identifier() { return QStringLiteral("com.vantor.tolvane.widget.navbar"); }
-
-private:
-    bool m_registered = false;
-};
-
-void ensurePageArchiving()
-{
-    static const bool done = [] {
-        archivetest::ensureSiteArchiving();
-        KRWPParagraphStyle::registerClass();
-        KRWPLayoutStyle::registerClass();
-        KRWPSectionStyle::registerClass();
-        KRDGraphicStyle::registerClass();
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
 /// Packages are written uncompressed while the test runs, so that it can read and change them.
 class UncompressedSaves {
 public:
@@ -98,7 +64,7 @@ public:
 struct SiteDocument {
     SiteDocument()
     {
-        ensurePageArchiving();
+        archivetest::ensurePageArchiving();
         document = RZDomain::create();
         document->createUntitledDocumentDefaults();
     }
@@ -184,7 +150,7 @@ protected:
     // default styles the page's stylesheet does not make yet: those reports go to the log.
     testsupport::AssertionsAsInProgram assertions;
     UncompressedSaves uncompressed;
-    ArchiveNavbarWidget navbar;
+    archivetest::ScopedNavbarWidget navbar;
     SiteDocument source;
     Ref<RZSiteModel> site;
     Ref<RZPageModel> page;

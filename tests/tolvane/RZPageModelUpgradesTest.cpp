@@ -2,6 +2,7 @@
 
 #include "RZArchiveNamespaces.h"
 #include "RZArchivingTestSetup.h"
+#include "RZPageArchivingTestSetup.h"
 #include "RZChildDocument.h"
 #include "RZDomain.h"
 #include "RZDomainModel.h"
@@ -50,42 +51,7 @@
 
 namespace {
 
-/// The navigation-bar widget, which every page carries, registered while the test runs.
-class UpgradeNavbarWidget {
-public:
-    UpgradeNavbarWidget()
-    {
-        RZWidgetRegistry& registry = RZWidgetRegistry::sharedWidgetRegistry();
-        if (!registry.widgetWithIdentifier(identifier())) {
-            registry.registerWidget(*RZWidget::create(identifier(), Size::make(600, 60)));
-            m_registered = true;
-        }
-    }
-    ~UpgradeNavbarWidget()
-    {
-        if (m_registered)
-            RZWidgetRegistry::sharedWidgetRegistry().unregisterWidgetWithIdentifier(identifier());
-    }
-    static QString identifier() { return QStringLiteral("com.vantor.tolvane.widget.navbar"); }
-
-private:
-    bool m_registered = false;
-};
-
 const QString FixtureStyle = QStringLiteral("fixture-graphic-style");
-
-void ensureUpgradeArchiving()
-{
-    static const bool done = [] {
-        archivetest::ensureSiteArchiving();
-        KRWPParagraphStyle::registerClass();
-        KRWPLayoutStyle::registerClass();
-        KRWPSectionStyle::registerClass();
-        KRDGraphicStyle::registerClass();
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 /// A page of a site of a site document, made from the template "Welcome" of the theme "Fixture",
 /// whose stylesheet holds the identified graphic style the fixture theme's page also has.
@@ -93,7 +59,7 @@ class RZPageModelUpgradesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureUpgradeArchiving();
+        archivetest::ensurePageArchiving();
         document = RZDomain::create();
         document->createUntitledDocumentDefaults();
         site = RZSiteModel::createWithName(QStringLiteral("S"));
@@ -146,7 +112,7 @@ protected:
     // A page that joins a document makes its missing tagged drawables, some of which ask for
     // default styles the page's stylesheet does not make yet: those reports go to the log.
     testsupport::AssertionsAsInProgram assertions;
-    UpgradeNavbarWidget navbar;
+    archivetest::ScopedNavbarWidget navbar;
     QTemporaryDir themes;
     Ref<RZDomain> document;
     Ref<RZSiteModel> site;
