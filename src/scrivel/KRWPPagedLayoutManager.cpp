@@ -399,7 +399,6 @@ bool KRWPPagedLayoutManager::layoutPieceWithFlags(std::uint32_t layoutFlags)
 
 bool KRWPPagedLayoutManager::pMeetsOldLayout()
 {
-    KRWPStorage* text = storage();
     const std::uint32_t index = mState.mContainerIndex;
     if (!(mState.mCharIndex > mDirtyRange.max() && mState.mCharIndex < mState.mCharacterCount
           && index < containerCount() && !mState.mNoSyncOnNextUnit))
@@ -426,7 +425,6 @@ bool KRWPPagedLayoutManager::pMeetsOldLayout()
     rescaleAttachmentsAfterEarlyExit();
     if (notesChanged)
         pFixFootnotesOnEarlyExit();
-    (void)text;
     return true;
 }
 
