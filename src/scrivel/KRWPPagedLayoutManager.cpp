@@ -410,9 +410,7 @@ bool KRWPPagedLayoutManager::pMeetsOldLayout()
         || old.attachmentPosition() != mState.mAttachmentPosition || old.sectionIndex() != mCurSectionIndex
         || old.layoutIndex() != mState.mLayoutIndex || std::int64_t(old.anchoredRange().location) != shiftedAnchor)
         return false;
-    KRWPPage* page = mPageController->pageAtIndex(mCurPageIndex);
-    if (!page)
-        page = mPageController->pageAtIndex(mCurPageIndex, mCurSection, false);
+    KRWPPage* page = pExistingOrNewCurrentPage();
     const bool notesChanged = footnotesChangedSinceLayout();
     if (page->footnoteRange().location != mState.mPageFootnoteRange.location)
         return false;
@@ -446,9 +444,7 @@ void KRWPPagedLayoutManager::setUpLayoutStateForContainerIndex(std::uint32_t con
         mCurSectionIndex = container->sectionIndex();
         setUpStateForSectionIndex();
         mCurPageIndex = container->pageIndex() == Range::NotFound ? 0 : container->pageIndex();
-        mCurPage = mPageController ? mPageController->pageAtIndex(mCurPageIndex) : nullptr;
-        if (!mCurPage && mPageController)
-            mCurPage = mPageController->pageAtIndex(mCurPageIndex, mCurSection, false);
+        mCurPage = mPageController ? pExistingOrNewCurrentPage() : nullptr;
         if (forEndnotes) {
             mState.mFootnoteAutoNumber = 1;
             if (mState.mFootnoteKind == 2 && text) {
@@ -508,6 +504,14 @@ void KRWPPagedLayoutManager::setUpStateForSectionIndex()
     }
 }
 
+KRWPPage* KRWPPagedLayoutManager::pExistingOrNewCurrentPage() const
+{
+    // Asking only for the existing page first leaves a page that is there as it is.
+    if (KRWPPage* page = mPageController->pageAtIndex(mCurPageIndex))
+        return page;
+    return mPageController->pageAtIndex(mCurPageIndex, mCurSection, false);
+}
+
 void KRWPPagedLayoutManager::pMoveStateToNextPage()
 {
     ++mCurPageIndex;
@@ -551,9 +555,7 @@ KRWPContainer* KRWPPagedLayoutManager::pPreValidateContainer(std::uint32_t conta
     }
     KRWPPage* page = mCurPage;
     if (!page && mPageController) {
-        page = mPageController->pageAtIndex(mCurPageIndex);
-        if (!page)
-            page = mPageController->pageAtIndex(mCurPageIndex, mCurSection, false);
+        page = pExistingOrNewCurrentPage();
         mCurPage = page;
     }
     if (containerIndex == containerCount()) {

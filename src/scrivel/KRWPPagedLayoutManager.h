@@ -188,6 +188,9 @@ protected:
     ~KRWPPagedLayoutManager() override;
 
 private:
+    /// The current page: the existing one, else made for the current section. Needs the page
+    /// controller.
+    KRWPPage* pExistingOrNewCurrentPage() const;
     /// Whether the page just laid out took no text from where it started.
     bool pageConsumedNothing(const KRWPLayoutState& start) const;
     /// Back to the page start, the typesetter's positions kept.
