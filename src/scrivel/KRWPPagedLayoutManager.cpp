@@ -140,10 +140,7 @@ void KRWPPagedLayoutManager::layoutRange(Range range, std::int32_t delta, std::u
         // dirty starts and lays out everything after it.
         stopContainer = mState.mContainerIndex;
         const std::uint32_t oldStart = mDirtyRange.location;
-        const Ref<KRWPBackgroundLayoutTask> task = mBackgroundLayoutTask;
-        task->terminateTask();
-        mBackgroundLayoutTask = nullptr;
-        mHasBackgroundLayoutTask = false;
+        pEndBackgroundLayoutTask();
         const std::uint32_t start = std::min(std::min(oldStart, range.location), text->length());
         range = {start, text->length() - start};
         delta = 0;
@@ -376,12 +373,7 @@ bool KRWPPagedLayoutManager::layoutPieceWithFlags(std::uint32_t layoutFlags)
     }
 
     mPageController->layoutManagerFinished();
-    if (mBackgroundLayoutTask) {
-        const Ref<KRWPBackgroundLayoutTask> task = mBackgroundLayoutTask;
-        task->terminateTask();
-        mBackgroundLayoutTask = nullptr;
-        mHasBackgroundLayoutTask = false;
-    }
+    pEndBackgroundLayoutTask();
     if (doingLayout())
         endLayout();
     mInLayoutPiece = false;
@@ -395,6 +387,17 @@ bool KRWPPagedLayoutManager::layoutPieceWithFlags(std::uint32_t layoutFlags)
         done = false;
     mLastLayoutFootnoteCount = text->footnoteCount();
     return done;
+}
+
+void KRWPPagedLayoutManager::pEndBackgroundLayoutTask()
+{
+    if (!mBackgroundLayoutTask)
+        return;
+    // Held while it is told: the manager may own the last reference.
+    const Ref<KRWPBackgroundLayoutTask> task = mBackgroundLayoutTask;
+    task->terminateTask();
+    mBackgroundLayoutTask = nullptr;
+    mHasBackgroundLayoutTask = false;
 }
 
 bool KRWPPagedLayoutManager::pMeetsOldLayout()

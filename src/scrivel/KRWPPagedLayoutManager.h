@@ -195,6 +195,8 @@ private:
     bool pageConsumedNothing(const KRWPLayoutState& start) const;
     /// Back to the page start, the typesetter's positions kept.
     void pRestorePageStart(const KRWPLayoutState& start);
+    /// Stops the background run under way, if any, and forgets it.
+    void pEndBackgroundLayoutTask();
     /// Whether the next page starts where the old layout, shifted by the edit, says; then the
     /// rest is shifted instead of laid out.
     bool pMeetsOldLayout();
