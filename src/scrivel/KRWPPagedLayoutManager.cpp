@@ -130,9 +130,9 @@ void KRWPPagedLayoutManager::layoutRange(Range range, std::int32_t delta, std::u
     if (!text || !mPageController)
         return;
     const KRUTextServices* services = controller() ? controller()->services() : nullptr;
-    if (!numberFlag(services, kKRWPHasBodyProperty(), true))
-        layoutFlags |= NoBodyText;
     setUpForDocumentProperties();
+    if (services && !mBodyCanHaveContainers)
+        layoutFlags |= NoBodyText;
 
     std::uint32_t stopContainer = kUnset;
     if (mBackgroundLayoutTask) {
