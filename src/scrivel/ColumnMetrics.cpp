@@ -15,25 +15,24 @@
 
 ColumnMetrics::ColumnMetrics(const KRWPRulerController& rulerController, unsigned pageIndex)
 {
-    mController = rulerController.wpController();
-    const KRWPStorage* storage = mController ? mController->storage() : nullptr;
-    mStorageKind = storage ? storage->wpKind() : 0;
-    mPaged = mStorageKind != KRWPStorageKindTextBox && mStorageKind != KRWPStorageKindNote
-        && mStorageKind != KRWPStorageKindCell;
-    KRWPRulerView* ruler = rulerController.rulerView();
-    mClientView = ruler ? ruler->clientView() : nullptr;
+    KRWPController* controller = rulerController.wpController();
+    const KRWPStorage* storage = controller ? controller->storage() : nullptr;
+    const int storageKind = storage ? storage->wpKind() : 0;
+    mPaged = storageKind != KRWPStorageKindTextBox && storageKind != KRWPStorageKindNote
+        && storageKind != KRWPStorageKindCell;
     mPageIndex = mPaged ? pageIndex : 0;
-    const KRWPPrintInfo* printInfo = rulerController.printInfo();
-    KRWPMargins* margins = printInfo ? printInfo->pageMargins() : nullptr;
-    mPageMargins = margins ? Ref<KRWPMargins>::retain(margins) : KRWPMargins::margins();
 
     if (mPaged) {
+        const KRWPPrintInfo* printInfo = rulerController.printInfo();
+        KRWPMargins* margins = printInfo ? printInfo->pageMargins() : nullptr;
+        const Ref<KRWPMargins> pageMargins = margins ? Ref<KRWPMargins>::retain(margins) : KRWPMargins::margins();
+        const KRWPRulerView* ruler = rulerController.rulerView();
         const int pageNumber = int(mPageIndex) + 1;
-        mColumnOrigin = mPageMargins->leftInsetForPage(pageNumber);
+        mColumnOrigin = pageMargins->leftInsetForPage(pageNumber);
         const float pageWidth = ruler ? ruler->pageRect().size.width : 0;
-        mColumnWidth = pageWidth - mPageMargins->rightInsetForPage(pageNumber) - mColumnOrigin;
+        mColumnWidth = pageWidth - pageMargins->rightInsetForPage(pageNumber) - mColumnOrigin;
         const Ref<Object> value =
-            mController ? mController->valueForProperty(KRWPLayoutMarginsProperty()) : Ref<Object>();
+            controller ? controller->valueForProperty(KRWPLayoutMarginsProperty()) : Ref<Object>();
         if (const auto* layoutMargins = objectCast<const KRWPPadding>(value.get())) {
             mLeftMargin = layoutMargins->leftInset();
             mRightMargin = layoutMargins->rightInset();
@@ -41,7 +40,7 @@ ColumnMetrics::ColumnMetrics(const KRWPRulerController& rulerController, unsigne
         return;
     }
     mColumnOrigin = 0;
-    const KRWPFrame* frame = mController ? mController->textFrame() : nullptr;
+    const KRWPFrame* frame = controller ? controller->textFrame() : nullptr;
     mColumnWidth = frame ? frame->size().width : 0;
     const KRWPLayoutStyle* style = frame ? frame->layoutStyle() : nullptr;
     if (!style && frame && frame->layoutManager())

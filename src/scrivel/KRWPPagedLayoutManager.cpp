@@ -130,9 +130,9 @@ void KRWPPagedLayoutManager::layoutRange(Range range, std::int32_t delta, std::u
     if (!text || !mPageController)
         return;
     const KRUTextServices* services = controller() ? controller()->services() : nullptr;
-    if (!numberFlag(services, kKRWPHasBodyProperty(), true))
-        layoutFlags |= NoBodyText;
     setUpForDocumentProperties();
+    if (services && !mBodyCanHaveContainers)
+        layoutFlags |= NoBodyText;
 
     std::uint32_t stopContainer = kUnset;
     if (mBackgroundLayoutTask) {
@@ -140,10 +140,7 @@ void KRWPPagedLayoutManager::layoutRange(Range range, std::int32_t delta, std::u
         // dirty starts and lays out everything after it.
         stopContainer = mState.mContainerIndex;
         const std::uint32_t oldStart = mDirtyRange.location;
-        const Ref<KRWPBackgroundLayoutTask> task = mBackgroundLayoutTask;
-        task->terminateTask();
-        mBackgroundLayoutTask = nullptr;
-        mHasBackgroundLayoutTask = false;
+        pEndBackgroundLayoutTask();
         const std::uint32_t start = std::min(std::min(oldStart, range.location), text->length());
         range = {start, text->length() - start};
         delta = 0;
@@ -376,12 +373,7 @@ bool KRWPPagedLayoutManager::layoutPieceWithFlags(std::uint32_t layoutFlags)
     }
 
     mPageController->layoutManagerFinished();
-    if (mBackgroundLayoutTask) {
-        const Ref<KRWPBackgroundLayoutTask> task = mBackgroundLayoutTask;
-        task->terminateTask();
-        mBackgroundLayoutTask = nullptr;
-        mHasBackgroundLayoutTask = false;
-    }
+    pEndBackgroundLayoutTask();
     if (doingLayout())
         endLayout();
     mInLayoutPiece = false;
@@ -397,9 +389,19 @@ bool KRWPPagedLayoutManager::layoutPieceWithFlags(std::uint32_t layoutFlags)
     return done;
 }
 
+void KRWPPagedLayoutManager::pEndBackgroundLayoutTask()
+{
+    if (!mBackgroundLayoutTask)
+        return;
+    // Held while it is told: the manager may own the last reference.
+    const Ref<KRWPBackgroundLayoutTask> task = mBackgroundLayoutTask;
+    task->terminateTask();
+    mBackgroundLayoutTask = nullptr;
+    mHasBackgroundLayoutTask = false;
+}
+
 bool KRWPPagedLayoutManager::pMeetsOldLayout()
 {
-    KRWPStorage* text = storage();
     const std::uint32_t index = mState.mContainerIndex;
     if (!(mState.mCharIndex > mDirtyRange.max() && mState.mCharIndex < mState.mCharacterCount
           && index < containerCount() && !mState.mNoSyncOnNextUnit))
@@ -411,9 +413,7 @@ bool KRWPPagedLayoutManager::pMeetsOldLayout()
         || old.attachmentPosition() != mState.mAttachmentPosition || old.sectionIndex() != mCurSectionIndex
         || old.layoutIndex() != mState.mLayoutIndex || std::int64_t(old.anchoredRange().location) != shiftedAnchor)
         return false;
-    KRWPPage* page = mPageController->pageAtIndex(mCurPageIndex);
-    if (!page)
-        page = mPageController->pageAtIndex(mCurPageIndex, mCurSection, false);
+    KRWPPage* page = pExistingOrNewCurrentPage();
     const bool notesChanged = footnotesChangedSinceLayout();
     if (page->footnoteRange().location != mState.mPageFootnoteRange.location)
         return false;
@@ -426,7 +426,6 @@ bool KRWPPagedLayoutManager::pMeetsOldLayout()
     rescaleAttachmentsAfterEarlyExit();
     if (notesChanged)
         pFixFootnotesOnEarlyExit();
-    (void)text;
     return true;
 }
 
@@ -448,9 +447,7 @@ void KRWPPagedLayoutManager::setUpLayoutStateForContainerIndex(std::uint32_t con
         mCurSectionIndex = container->sectionIndex();
         setUpStateForSectionIndex();
         mCurPageIndex = container->pageIndex() == Range::NotFound ? 0 : container->pageIndex();
-        mCurPage = mPageController ? mPageController->pageAtIndex(mCurPageIndex) : nullptr;
-        if (!mCurPage && mPageController)
-            mCurPage = mPageController->pageAtIndex(mCurPageIndex, mCurSection, false);
+        mCurPage = mPageController ? pExistingOrNewCurrentPage() : nullptr;
         if (forEndnotes) {
             mState.mFootnoteAutoNumber = 1;
             if (mState.mFootnoteKind == 2 && text) {
@@ -510,6 +507,14 @@ void KRWPPagedLayoutManager::setUpStateForSectionIndex()
     }
 }
 
+KRWPPage* KRWPPagedLayoutManager::pExistingOrNewCurrentPage() const
+{
+    // Asking only for the existing page first leaves a page that is there as it is.
+    if (KRWPPage* page = mPageController->pageAtIndex(mCurPageIndex))
+        return page;
+    return mPageController->pageAtIndex(mCurPageIndex, mCurSection, false);
+}
+
 void KRWPPagedLayoutManager::pMoveStateToNextPage()
 {
     ++mCurPageIndex;
@@ -553,9 +558,7 @@ KRWPContainer* KRWPPagedLayoutManager::pPreValidateContainer(std::uint32_t conta
     }
     KRWPPage* page = mCurPage;
     if (!page && mPageController) {
-        page = mPageController->pageAtIndex(mCurPageIndex);
-        if (!page)
-            page = mPageController->pageAtIndex(mCurPageIndex, mCurSection, false);
+        page = pExistingOrNewCurrentPage();
         mCurPage = page;
     }
     if (containerIndex == containerCount()) {

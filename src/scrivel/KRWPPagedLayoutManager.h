@@ -188,10 +188,15 @@ protected:
     ~KRWPPagedLayoutManager() override;
 
 private:
+    /// The current page: the existing one, else made for the current section. Needs the page
+    /// controller.
+    KRWPPage* pExistingOrNewCurrentPage() const;
     /// Whether the page just laid out took no text from where it started.
     bool pageConsumedNothing(const KRWPLayoutState& start) const;
     /// Back to the page start, the typesetter's positions kept.
     void pRestorePageStart(const KRWPLayoutState& start);
+    /// Stops the background run under way, if any, and forgets it.
+    void pEndBackgroundLayoutTask();
     /// Whether the next page starts where the old layout, shifted by the edit, says; then the
     /// rest is shifted instead of laid out.
     bool pMeetsOldLayout();

@@ -24,20 +24,11 @@
 #include "KRULog.h"
 #include "KRUTextServices.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 using namespace KRWPLayoutSupport;
-
-namespace {
-
-/// Resets a flag when the scope is left, however it is left.
-struct FlagScope {
-    bool& flag;
-    explicit FlagScope(bool& f) : flag(f) { flag = true; }
-    ~FlagScope() { flag = false; }
-};
-
-} // namespace
 
 bool KRWPPagedLayoutManager::pContainerHintsAreConsistent(const std::vector<Ref<KRWPContainerHint>>& hints) const
 {
@@ -125,7 +116,9 @@ bool KRWPPagedLayoutManager::setUpContainersWithContainerHints(const std::vector
 {
     if (version != containerHintsVersion() || !mPageController)
         return false;
-    FlagScope settingUp(mInSetUpWithContainerHints);
+    mInSetUpWithContainerHints = true;
+    // However the set-up ends, it is over.
+    const auto settingUp = qScopeGuard([this] { mInSetUpWithContainerHints = false; });
     KRWPStorage* text = storage();
     if (!pContainerHintsAreConsistent(hints)) {
         KRULog(10, "Container hints do not match the text; laying it out afresh");

@@ -72,6 +72,14 @@ void layOutMasterText(KRWPContainer* container, std::uint32_t layoutFlags)
     }
 }
 
+/// The smart fields and tracked changes of the whole header or footer text show the page.
+void updateMasterFields(const KRWPContainer& container, std::uint32_t pageIndex)
+{
+    KRWPLayoutManager* manager = container.layoutManager();
+    if (manager && manager->storage())
+        manager->updateSmartFieldsAndChangesForRange({0, manager->storage()->length()}, pageIndex, 0);
+}
+
 } // namespace
 
 KRWPSection* KRWPPagedLayoutManager::pHeaderSectionForCurrentSection() const
@@ -193,8 +201,7 @@ void KRWPPagedLayoutManager::pLayoutHeadersWithFlags(std::uint32_t layoutFlags)
                 mCurPage->invalidateRect(header->frameBounds());
             }
             headerHeight = header->frameBounds().size.height;
-            if (KRWPLayoutManager* manager = header->layoutManager(); manager && manager->storage())
-                manager->updateSmartFieldsAndChangesForRange({0, manager->storage()->length()}, mCurPageIndex, 0);
+            updateMasterFields(*header, mCurPageIndex);
         }
     }
 
@@ -237,8 +244,7 @@ void KRWPPagedLayoutManager::pLayoutHeadersWithFlags(std::uint32_t layoutFlags)
                 mCurPage->invalidateRect(frame);
             }
             footerHeight = frame.size.height;
-            if (KRWPLayoutManager* manager = footer->layoutManager(); manager && manager->storage())
-                manager->updateSmartFieldsAndChangesForRange({0, manager->storage()->length()}, mCurPageIndex, 0);
+            updateMasterFields(*footer, mCurPageIndex);
         }
     }
 

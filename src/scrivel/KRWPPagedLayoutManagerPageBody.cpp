@@ -182,7 +182,6 @@ char16_t KRWPPagedLayoutManager::layoutPageWithFlags(std::uint32_t layoutFlags)
 
 char16_t KRWPPagedLayoutManager::pLayoutBodyRegions(std::uint32_t layoutFlags)
 {
-    KRWPStorage* text = storage();
     const float bodyHeight = mState.mBodyRect.size.height;
     const float oldFootnoteAreaHeight = mCurPage->footnoteAreaRect().size.height;
     float top = 0;
@@ -470,7 +469,6 @@ char16_t KRWPPagedLayoutManager::pLayoutBodyRegions(std::uint32_t layoutFlags)
             || (mState.mAttachmentBeingPaginated && mState.mAttachmentPosition < mState.mMaxAttachmentPosition);
         if (!textRemains)
             break;
-        (void)text;
     }
     return breakCharacter;
 }

@@ -2,6 +2,7 @@
 
 #include "KRWPBundle.h"
 #include "KRWPController.h"
+#include "KRWPLayoutSupport.h"
 #include "KRWPMargins.h"
 #include "KRWPPrintInfo.h"
 #include "KRWPSectionStyle.h"
@@ -169,11 +170,7 @@ Rect KRWPSection::bodyRect() const
 
 int KRWPSection::startKind() const
 {
-    if (!m_style)
-        return 0;
-    const Ref<Object> value = m_style->valueForProperty(KRWPStartKindProperty());
-    const Number* number = objectCast<const Number>(value.get());
-    return number ? number->intValue() : 0;
+    return KRWPLayoutSupport::runIntProperty(m_style.get(), KRWPStartKindProperty());
 }
 
 void KRWPSection::setStartKind(int kind)

@@ -31,6 +31,7 @@ namespace {
 using scriveltest::PagedTestDocument;
 using scriveltest::TestPageController;
 using scriveltest::TestPrintInfo;
+using scriveltest::tenPages;
 
 TEST(KRWPContainerHintTest, DescribesEveryField)
 {
@@ -162,15 +163,6 @@ protected:
     {
         return KRWPContainerHint::create(range, hint.frameBounds(), page, section, hint.layoutIndex(), position,
                                          hint.anchorCharIndex(), hint.probablyHasNumericLabel(), notValid);
-    }
-
-    /// Ten pages of one word each, ended by page breaks.
-    static QString tenPages()
-    {
-        QString text;
-        for (int i = 0; i < 10; ++i)
-            text += (i ? QStringLiteral("\u0005") : QString()) + QStringLiteral("p%1").arg(i);
-        return text;
     }
 
     Ref<PagedTestDocument> document = PagedTestDocument::make();

@@ -32,6 +32,7 @@ namespace {
 using scriveltest::PagedTestDocument;
 using scriveltest::TestPageController;
 using scriveltest::TestPrintInfo;
+using scriveltest::tenPages;
 
 /// Body text in DejaVu Sans 12 on pages 200 × 100 with margins of 10: a body 180 × 80, five
 /// lines a page.
@@ -200,18 +201,6 @@ TEST_F(KRWPPagedLayoutManagerTest, AnOddSectionAfterAnOddPageLeavesOneBlankPage)
         if (container->pageIndex() == 3)
             EXPECT_TRUE(container->layoutResultFlags() & KRWPContainer::OnInsertedEmptyPage);
     }
-}
-
-/// Ten pages of one word each, ended by page breaks.
-QString tenPages()
-{
-    QString text;
-    for (int i = 0; i < 10; ++i) {
-        if (i > 0)
-            text += QChar(0x0005);
-        text += QStringLiteral("p%1").arg(i);
-    }
-    return text;
 }
 
 TEST_F(KRWPPagedLayoutManagerTest, TypingMeetsTheOldLayoutOnTheNextPage)

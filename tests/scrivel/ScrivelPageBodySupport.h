@@ -14,6 +14,8 @@
 #include "KRWPStylesheetHost.h"
 #include "KRWPTypesetter.h"
 
+#include "ScrivelPagedSupport.h"
+
 #include "KRSStylesheetHost.h"
 
 #include "KRUTextServices.h"
@@ -140,31 +142,8 @@ protected:
     ~BodyTestPageController() override = default;
 };
 
-class BodyTestPrintInfo : public Object, public KRWPPrintInfo {
-public:
-    static const ::Class& staticClass()
-    {
-        static ::Class record("BodyTestPrintInfo", &Object::staticClass());
-        return record;
-    }
-    const ::Class& objectClass() const override { return staticClass(); }
-    static Ref<BodyTestPrintInfo> make(Size size, Ref<KRWPMargins> margins)
-    {
-        auto info = Ref<BodyTestPrintInfo>::adopt(new BodyTestPrintInfo);
-        info->size = size;
-        info->margins = margins;
-        return info;
-    }
-    Size pageSize() const override { return size; }
-    KRWPMargins* pageMargins() const override { return margins.get(); }
-
-    Size size;
-    Ref<KRWPMargins> margins;
-
-protected:
-    BodyTestPrintInfo() = default;
-    ~BodyTestPrintInfo() override = default;
-};
+/// The paged layout tests' print settings of a page size and margins.
+using BodyTestPrintInfo = scriveltest::TestPrintInfo;
 
 /// The word processor's services answering the document properties of `values`.
 class BodyTestServices : public KRUTextServices {

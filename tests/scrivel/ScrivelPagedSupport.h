@@ -263,4 +263,16 @@ protected:
     ~PagedTestDocument() override = default;
 };
 
+/// Ten pages of one word each, ended by page breaks.
+inline QString tenPages()
+{
+    QString text;
+    for (int i = 0; i < 10; ++i) {
+        if (i > 0)
+            text += QChar(0x0005);
+        text += QStringLiteral("p%1").arg(i);
+    }
+    return text;
+}
+
 } // namespace scriveltest
