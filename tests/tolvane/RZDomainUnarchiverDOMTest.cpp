@@ -311,6 +311,7 @@ TEST(RZDomainUnarchiverDOMTest, AThemeTemplateFindsItsIndexAndMediaInTheSharedFo
         {"back up inside Shared", QStringLiteral("images/../photo.png"), false, QStringLiteral("../../Shared/photo.png")},
         {"out of Shared into the theme", QStringLiteral("../Other.webtemplate/photo.png"), false, QString()},
         {"out of the theme", QStringLiteral("../../../../../etc/photo.png"), false, QString()},
+        {"an absolute path stays inside", QStringLiteral("/etc/photo.gif"), false, QStringLiteral("../../Shared/etc/photo.gif")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -321,6 +322,14 @@ TEST(RZDomainUnarchiverDOMTest, AThemeTemplateFindsItsIndexAndMediaInTheSharedFo
         EXPECT_EQ(got, c.expected);
     }
     xmlFreeDoc(unarchiver->indexXml());
+
+    // A package right inside the theme folder: its two climbs would leave the theme.
+    const QString shallow = theme + QStringLiteral("/Shallow.webtemplate");
+    writeFile(shallow + QStringLiteral("/index.xml"), currentIndex(QStringLiteral("shallow")));
+    Ref<KRAXMLUnarchiver> shallowReader = reader->createUnarchiverFromPath(shallow, nullptr, nullptr);
+    ASSERT_NE(shallowReader, nullptr);
+    EXPECT_TRUE(shallowReader->pathForLoadingDocumentData(QStringLiteral("../x/photo.jpg")).isNull());
+    xmlFreeDoc(shallowReader->indexXml());
 }
 
 TEST(RZDomainUnarchiverDOMTest, ATemplateAnswersItsFirstSiteNodeOrNothing)
