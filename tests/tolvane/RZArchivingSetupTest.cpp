@@ -12,6 +12,7 @@
 #include "KRArchivingUtils.h"
 #include "KRAXMLUnarchiver.h"
 #include "KREData.h"
+#include "KRDMutableArrayMediaStream.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ TEST(RZArchivingSetupTest, TheProgramsElementNamesAreRegisteredOnce)
     EXPECT_STREQ(kraxmlNameForClass(RZPageModel::staticClass()), "site-page");
     EXPECT_STREQ(kraxmlNameForClass(RZSiteModel::staticClass()), "site");
     EXPECT_STREQ(kraxmlNameForClass(RZMediaInfo::staticClass()), "media");
+    EXPECT_STREQ(kraxmlNameForClass(KRDMutableArrayMediaStream::staticClass()), "picture-stream");
 
     for (const char* name : {"table-vector-style", "table-cell-style", "picture-frame-group", "table-style", "table-style-ref"})
         EXPECT_TRUE(KRAXMLUnarchiver::isClassDeprecated(name)) << name;
