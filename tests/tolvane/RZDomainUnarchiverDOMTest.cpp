@@ -243,6 +243,23 @@ TEST(RZDomainUnarchiverDOMTest, AStoredHistoryIsReadFromTheDomainElementAndExten
     }
 }
 
+TEST(RZDomainUnarchiverDOMTest, AWrittenHistoryIsReadBack)
+{
+    archivetest::ensureSiteArchiving();
+    RZInitArchivingClassToElementNameMappings();
+    Ref<RZDomainModel> written = RZDomainModel::defaultModel();
+    written->setName(QStringLiteral("H"));
+    const std::vector<unsigned long long> history{62005112100ULL, 72006121099ULL, 92008102400ULL};
+    written->setXMLVersionHistory(Array::make({Number::fromUnsignedLongLong(history[0]),
+        Number::fromUnsignedLongLong(history[1]), Number::fromUnsignedLongLong(history[2])}).get());
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("History.sites2"));
+    writeFile(package + QStringLiteral("/index.xml"), archivetest::archiveAsRoot(*written, "document", false));
+    const Read read = readPackage(package);
+    ASSERT_EQ(read.result, RZDomainUnarchiverDOM::Read);
+    EXPECT_EQ(versions(read.model->xmlVersionHistory()), history) << "a save must not lose the history";
+}
+
 TEST(RZDomainUnarchiverDOMTest, ALocalizationOfTheDocumentBundleIsTriedFirst)
 {
     QTemporaryDir folder;
