@@ -14,6 +14,7 @@
 #include "KRArchivingUtils.h"
 #include "KRAUniqueErrorHandler.h"
 #include "KRAXMLArchiver.h"
+#include "KRAXMLCodingAddition.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLCoding.h"
 #include "KRAXMLUnarchiver.h"
@@ -638,7 +639,8 @@ void RZDomainModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr n
     KRUProgressContext::createStageWithSteps(5, 5);
     if (mVersionHistory) {
         xmlNodePtr history = kraxmlNewNsChildNodeOrRaise(domainNode, RZNamespace(), QStringLiteral("version-history"));
-        if (KRAXMLCoding* coding = kraxmlCodingOf(mVersionHistory.get()))
+        // Arrays are written through the archive's addition for them, not a coding of their own.
+        if (const KRAXMLCodingRef coding = kraxmlCodingFor(mVersionHistory.get()))
             coding->encodeWithXMLArchiver(archiver, history, version);
     }
     for (double step : {1.0, 3.0, 4.0, 5.0})
