@@ -94,8 +94,10 @@ public:
 
     bool fileExistsInBundleAtPath(const QString& bundlePath) const;
     static bool fileExistsAtPath(const QString& path);
-    /// The document's package path, empty without a document.
+    /// The document's package path: the one set here, else the document's file; empty without
+    /// either.
     QString documentPackagePath() const;
+    void setDocumentPackagePath(const QString& path) { mPackagePath = path; }
 
     // Inspection.
     const std::vector<Ref<RZAssetInfo>>& localAssets() const { return mLocalAssets; }
@@ -123,6 +125,6 @@ private:
     std::map<QString, std::vector<Ref<RZAssetStream>>> mMapStreamsToSiteNodes;
     RZDomain* mDomain = nullptr; // the owning document
     QSet<QString> mArchivedSiteNodes;
-    QString mPackagePathOverride;
+    QString mPackagePath;
     bool mLocalAssetPlistReadFailed = false;
 };
