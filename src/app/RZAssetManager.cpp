@@ -276,7 +276,8 @@ bool RZAssetManager::readRecord(const QByteArray& bytes)
     }
 
     if (const Ref<Dictionary> map = root->objectForKeyAs<Dictionary>(QStringLiteral("assetsToSiteNodes"))) {
-        for (const Ref<Object>& key : *map->allKeys()) {
+        const Ref<Array> keys = map->allKeys();
+        for (const Ref<Object>& key : *keys) {
             const auto* guid = dynamic_cast<const String*>(key.get());
             const Ref<Set> assets = map->objectForKeyAs<Set>(key.get());
             if (!guid || !assets)
@@ -289,7 +290,8 @@ bool RZAssetManager::readRecord(const QByteArray& bytes)
         }
     }
     if (const Ref<Dictionary> map = root->objectForKeyAs<Dictionary>(QStringLiteral("streamsToSiteNodes"))) {
-        for (const Ref<Object>& key : *map->allKeys()) {
+        const Ref<Array> keys = map->allKeys();
+        for (const Ref<Object>& key : *keys) {
             const auto* guid = dynamic_cast<const String*>(key.get());
             const Ref<Set> streams = map->objectForKeyAs<Set>(key.get());
             if (!guid || !streams)
@@ -302,7 +304,8 @@ bool RZAssetManager::readRecord(const QByteArray& bytes)
         }
     }
     if (const Ref<Dictionary> map = root->objectForKeyAs<Dictionary>(QStringLiteral("assetsToPath"))) {
-        for (const Ref<Object>& key : *map->allKeys()) {
+        const Ref<Array> keys = map->allKeys();
+        for (const Ref<Object>& key : *keys) {
             const auto* hash = dynamic_cast<const String*>(key.get());
             auto asset = map->objectForKeyAs<RZAssetInfo>(key.get());
             if (hash && asset && containsObject(mLocalAssets, asset.get()) && asset->hashedBundlePath() == hash->string())
@@ -384,7 +387,8 @@ void RZAssetManager::removeUnreferencedLocalAssetsWithMap(const Dictionary& map)
         KRULog_Fn(9, __FILE__, "the asset record could not be read; nothing is removed");
         return;
     }
-    for (const Ref<Object>& key : *map.allKeys()) {
+    const Ref<Array> keys = map.allKeys();
+    for (const Ref<Object>& key : *keys) {
         const auto* guid = dynamic_cast<const String*>(key.get());
         if (!guid || mArchivedSiteNodes.contains(guid->string()))
             continue;

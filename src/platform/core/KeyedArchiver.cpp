@@ -94,7 +94,8 @@ std::int64_t KeyedArchiver::uidForObject(const Object* object)
     } else if (const auto* dictionary = dynamic_cast<const Dictionary*>(object)) {
         const Ref<MutableArray> keys = MutableArray::make();
         const Ref<MutableArray> values = MutableArray::make();
-        for (const Ref<Object>& key : *dictionary->allKeys()) {
+        const Ref<Array> allKeys = dictionary->allKeys();
+        for (const Ref<Object>& key : *allKeys) {
             keys->addObject(reference(uidForObject(key.get())));
             values->addObject(reference(uidForObject(dictionary->objectForKey(key.get()).get())));
         }
