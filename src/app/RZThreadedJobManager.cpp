@@ -11,6 +11,8 @@
 #include <limits>
 #include <typeinfo>
 
+TV_DEFINE_CLASS(RZThreadedJobManager, Object)
+
 namespace {
 
 void* selectorWord(RZThreadedJobSelector selector)
