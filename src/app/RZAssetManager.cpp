@@ -186,8 +186,20 @@ bool RZAssetManager::loadLocalAssetPlistFromBundleWithPath(const QString& packag
     if (!QFileInfo::exists(path))
         return true;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !readRecord(file.readAll())) {
+    if (!file.open(QIODevice::ReadOnly)) {
         KRULog_Fn(1, __FILE__, "could not read the asset record %@", path);
+        mLocalAssetPlistReadFailed = true;
+        return false;
+    }
+    return loadLocalAssetRecordData(file.readAll());
+}
+
+bool RZAssetManager::loadLocalAssetRecordData(const QByteArray& bytes)
+{
+    clearCollections();
+    mLocalAssetPlistReadFailed = false;
+    if (!readRecord(bytes)) {
+        KRULog_Fn(1, __FILE__, "could not read the asset record");
         clearCollections();
         mLocalAssetPlistReadFailed = true;
         return false;

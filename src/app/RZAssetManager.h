@@ -48,6 +48,9 @@ public:
     bool loadLocalAssetPlist();
     /// The same for the package at the path.
     bool loadLocalAssetPlistFromBundleWithPath(const QString& packagePath);
+    /// Reads the record from the bytes of a record file; answers false, with empty collections,
+    /// when they are not a record, and false when entries outside the package were dropped.
+    bool loadLocalAssetRecordData(const QByteArray& bytes);
     /// Whether the last read found a record file it could not read (or dropped entries of it).
     bool localAssetPlistReadFailed() const { return mLocalAssetPlistReadFailed; }
     /// Writes the record into the package; answers whether that worked.
