@@ -112,6 +112,15 @@ Ref<Dictionary> dictionaryOfSets(const std::map<QString, std::vector<Ref<T>>>& m
     return dictionary;
 }
 
+// The site document makes its asset manager by this class's name as it initializes; the maker is
+// registered with the class, so a program that links the class has its documents keep the record.
+const bool gAssetManagerMakerRegistered = [] {
+    RZDocument::setServiceMaker(QStringLiteral("RZAssetManager"), [](RZDocument& document) -> Ref<Object> {
+        return RZAssetManager::createWithDomain(dynamic_cast<RZDomain*>(&document));
+    });
+    return true;
+}();
+
 } // namespace
 
 RZAssetManager::~RZAssetManager()
@@ -170,9 +179,11 @@ void RZAssetManager::clearCollections()
 
 bool RZAssetManager::loadLocalAssetPlist()
 {
+    // Only the document's own package: while a document is being made it may not know its file
+    // yet, and a record of some other package must never be taken for its own.
     QString package = documentPackagePath();
     if (package.isEmpty() && mDomain)
-        package = RZDomain::singleDocumentFilename();
+        package = mDomain->openedFilename();
     return loadLocalAssetPlistFromBundleWithPath(package);
 }
 

@@ -43,7 +43,8 @@ public:
     RZDomain* domain() const { return mDomain; }
 
     // The record file.
-    /// Reads "localAssets.plist" of the document's package (`RZDomain::singleDocumentFilename`).
+    /// Reads "localAssets.plist" of the document's package (`documentPackagePath`, else the file
+    /// the document was opened from); the opening code calls it again once the package is known.
     /// Answers false when the file exists and could not be read; a missing file is no failure.
     bool loadLocalAssetPlist();
     /// The same for the package at the path.

@@ -1,5 +1,7 @@
 #include "RZThreadedJobManager.h"
 
+#include "RZDocument.h"
+
 #include "KRUAssert.h"
 #include "KRULog.h"
 
@@ -24,6 +26,13 @@ RZThreadedJobSelector selectorFromWord(void* word)
 {
     return reinterpret_cast<RZThreadedJobSelector>(word);
 }
+
+// The site document keeps a pool of its own, made by this class's name.
+const bool gJobManagerMakerRegistered = [] {
+    RZDocument::setServiceMaker(QStringLiteral("RZThreadedJobManager"),
+                                [](RZDocument&) -> Ref<Object> { return RZThreadedJobManager::create(); });
+    return true;
+}();
 
 } // namespace
 
