@@ -1,9 +1,12 @@
 #pragma once
 
+#include "BezierPath.h"
 #include "Geometry.h"
 #include "Object.h"
 
 #include <vector>
+
+
 
 /// The document's keeper of what text must wrap around: objects on the canvas and the floating
 /// graphics placed in a text container. Text layout asks it, container by container, which spans
@@ -29,4 +32,7 @@ public:
                                                  Object* context) = 0;
     /// Ends wrapping to the container; the context is let go.
     virtual void endWrappingToContainer(Object* container, Object* context) = 0;
+    /// The area the container's decorations may paint: the container with the objects its text
+    /// wraps around cut out; none when nothing needs cutting out.
+    virtual Ref<BezierPath> clippingPathForContainer(Object* container) { return nullptr; }
 };
