@@ -6,8 +6,6 @@
 
 #include <vector>
 
-
-
 /// The document's keeper of what text must wrap around: objects on the canvas and the floating
 /// graphics placed in a text container. Text layout asks it, container by container, which spans
 /// of a line are free. Containers and graphics are the text library's objects, passed here as
@@ -32,7 +30,7 @@ public:
                                                  Object* context) = 0;
     /// Ends wrapping to the container; the context is let go.
     virtual void endWrappingToContainer(Object* container, Object* context) = 0;
-    /// The area the container's decorations may paint: the container with the objects its text
-    /// wraps around cut out; none when nothing needs cutting out.
+    /// The outline outside of which the container's decorations must not paint: the areas of
+    /// the objects text wraps around are cut out of it. None when nothing is clipped.
     virtual Ref<BezierPath> clippingPathForContainer(Object* container) { return nullptr; }
 };
