@@ -35,46 +35,46 @@
 namespace {
 
 /// How far boxes and rules stand off the text; cells are too tight for any.
-float borderDistance(const KRWPStorage* storage)
+float paragraphBorderDistance(const KRWPStorage* storage)
 {
     return storage && storage->wpKind() == KRWPStorageKindCell ? 0.0f : 6.0f;
 }
 
 /// Characters that end a container without ending the flow of the text.
-bool isBreakMarker(char16_t c)
+bool isParagraphFlowBreakMarker(char16_t c)
 {
     return c == 0x04 || c == 0x05 || c == 0x06 || c == 0x07 || c == 0x0C;
 }
 
 /// The top of a line: its baseline less the taller of its text and its attachment.
-float lineTop(const KRWPLineFragment& line, bool attachmentOnlyAgainstAscent)
+float paragraphLineTop(const KRWPLineFragment& line, bool attachmentOnlyAgainstAscent)
 {
     const KRWPHeightInfo& heights = line.heightInfo();
     const float text = attachmentOnlyAgainstAscent ? heights.mAscent : heights.mAscent + heights.mLeadingAbove;
     return line.baseline() - std::max(text, heights.mAttachmentHeight);
 }
 
-Ref<Object> styleValue(const KRSStyle* style, const QString& key)
+Ref<Object> paragraphStyleValue(const KRSStyle* style, const QString& key)
 {
     return style ? style->valueForProperty(key) : nullptr;
 }
 
-int borderType(const KRSStyle* style)
+int paragraphBorderTypeOf(const KRSStyle* style)
 {
-    const Number* number = objectCast<const Number>(styleValue(style, KRWPParagraphBordersProperty()).get());
+    const Number* number = objectCast<const Number>(paragraphStyleValue(style, KRWPParagraphBordersProperty()).get());
     return number ? number->intValue() : 0;
 }
 
-float floatValue(const KRSStyle* style, const QString& key, float otherwise)
+float paragraphFloatValue(const KRSStyle* style, const QString& key, float otherwise)
 {
-    const Number* number = objectCast<const Number>(styleValue(style, key).get());
+    const Number* number = objectCast<const Number>(paragraphStyleValue(style, key).get());
     return number ? number->floatValue() : otherwise;
 }
 
 /// The rule offset, a point or a size value; (0, 0) without one.
-Point ruleOffset(const KRSStyle* style)
+Point paragraphRuleOffsetOf(const KRSStyle* style)
 {
-    const Value* value = objectCast<const Value>(styleValue(style, KRWPParagraphRuleOffsetProperty()).get());
+    const Value* value = objectCast<const Value>(paragraphStyleValue(style, KRWPParagraphRuleOffsetProperty()).get());
     if (!value)
         return Point::zero();
     if (value->kind() == Value::Kind::Size) {
@@ -84,12 +84,12 @@ Point ruleOffset(const KRSStyle* style)
     return value->pointValue();
 }
 
-Ref<KRRStroke> paragraphStroke(const KRSStyle* style)
+Ref<KRRStroke> paragraphStrokeOf(const KRSStyle* style)
 {
-    return Ref<KRRStroke>::retain(objectCast<KRRStroke>(styleValue(style, KRWPStrokeProperty()).get()));
+    return Ref<KRRStroke>::retain(objectCast<KRRStroke>(paragraphStyleValue(style, KRWPStrokeProperty()).get()));
 }
 
-bool sameObject(const Object* a, const Object* b)
+bool sameParagraphDecoration(const Object* a, const Object* b)
 {
     if (a == b)
         return true;
@@ -98,7 +98,7 @@ bool sameObject(const Object* a, const Object* b)
 
 /// The insets and column count of the layout style that governs the container; asked once per
 /// drawing, and only when a paragraph needs them.
-struct LayoutValues {
+struct ParagraphLayoutValues {
     bool fetched = false;
     Size insets;
     unsigned columns = 1;
@@ -121,14 +121,14 @@ void ClipToClippingPathIfNecessary(bool* clipped, KRUTextWrapController* wrapCon
 
 namespace {
 
-KRUTextWrapController* wrapControllerFor(const KRWPDrawingState* state)
+KRUTextWrapController* paragraphWrapControllerFor(const KRWPDrawingState* state)
 {
     const KRWPController* editor = state ? state->mController : nullptr;
     const KRUTextServices* services = editor ? editor->services() : nullptr;
     return services ? services->textWrapController() : nullptr;
 }
 
-LayoutValues& fetchLayoutValues(LayoutValues& values, const KRWPContainer* container)
+ParagraphLayoutValues& fetchParagraphLayoutValues(ParagraphLayoutValues& values, const KRWPContainer* container)
 {
     if (values.fetched)
         return values;
@@ -146,7 +146,7 @@ LayoutValues& fetchLayoutValues(LayoutValues& values, const KRWPContainer* conta
 
 /// The next paragraph start of a walk over the container's paragraphs; a paragraph cut by the
 /// container's end without a break goes on past it.
-std::uint32_t nextParagraphStart(const KRWPStorage* text, Range paragraph, std::uint32_t c, std::uint32_t end)
+std::uint32_t nextDecoratedParagraphStart(const KRWPStorage* text, Range paragraph, std::uint32_t c, std::uint32_t end)
 {
     std::uint32_t next = paragraph.max();
     if (next <= c)
@@ -156,7 +156,7 @@ std::uint32_t nextParagraphStart(const KRWPStorage* text, Range paragraph, std::
     return next;
 }
 
-bool selectionHoldsIndexWithRightEdge(const KRWPBaseSelection* selection, std::uint32_t index)
+bool limitHoldsIndexWithRightEdge(const KRWPBaseSelection* selection, std::uint32_t index)
 {
     for (std::uint32_t i = 0; i < selection->rangeCount(); ++i) {
         const Range range = selection->rangeAtIndex(i);
@@ -166,7 +166,7 @@ bool selectionHoldsIndexWithRightEdge(const KRWPBaseSelection* selection, std::u
     return false;
 }
 
-bool selectionIntersects(const KRWPBaseSelection* selection, Range range)
+bool limitIntersectsRange(const KRWPBaseSelection* selection, Range range)
 {
     for (std::uint32_t i = 0; i < selection->rangeCount(); ++i) {
         if (NSRangeIntersectsRange(selection->rangeAtIndex(i), range))
@@ -192,7 +192,7 @@ void KRWPContainer::drawParagraphBackground(const Rect& rect, KRWPDrawingState* 
     const std::uint32_t end = own.max();
     const std::uint32_t length = text->length();
     const KRWPBaseSelection* limit = state->mLimitingSelection;
-    LayoutValues layout;
+    ParagraphLayoutValues layout;
     bool clipped = false;
 
     Ref<Object> blockFill;
@@ -202,7 +202,7 @@ void KRWPContainer::drawParagraphBackground(const Rect& rect, KRWPDrawingState* 
     const auto paint = [&] {
         if (!open)
             return;
-        ClipToClippingPathIfNecessary(&clipped, wrapControllerFor(state), this);
+        ClipToClippingPathIfNecessary(&clipped, paragraphWrapControllerFor(state), this);
         pDrawParagraphFill(blockFill.get(), block, blockBoxed, state);
         open = false;
         blockFill = nullptr;
@@ -212,21 +212,21 @@ void KRWPContainer::drawParagraphBackground(const Rect& rect, KRWPDrawingState* 
     std::uint32_t c = own.location;
     while (true) {
         const Range paragraph = text->paragraphRangeAtCharIndex(c);
-        if (limit && !selectionIntersects(limit, paragraph)) {
+        if (limit && !limitIntersectsRange(limit, paragraph)) {
             c = paragraph.max() + 1;
             if (end < c)
                 break;
             continue;
         }
         const KRSStyle* style = text->visibleParagraphStyleAtCharIndex(c);
-        const Ref<Object> fill = state->mBlackAndWhite ? nullptr : styleValue(style, KRWPFillProperty());
-        const bool boxed = borderType(style) == 4 && paragraphStroke(style);
+        const Ref<Object> fill = state->mBlackAndWhite ? nullptr : paragraphStyleValue(style, KRWPFillProperty());
+        const bool boxed = paragraphBorderTypeOf(style) == 4 && paragraphStrokeOf(style);
         const Range inside = NSIntersectionRangeWithEdge(paragraph, own, true);
         const bool insideEmpty = inside.location == Range::NotFound || inside.length == 0;
         if (insideEmpty && own.length != 0 && c != length)
             break;
         if (fill) {
-            const LayoutValues& values = fetchLayoutValues(layout, this);
+            const ParagraphLayoutValues& values = fetchParagraphLayoutValues(layout, this);
             const Size insets = values.insets;
             Rect r = paragraphRectForRange(inside);
             if (notHeader) {
@@ -245,7 +245,7 @@ void KRWPContainer::drawParagraphBackground(const Rect& rect, KRWPDrawingState* 
             if (notHeader && paragraph.max() >= end && end < length)
                 r.size.height += std::max(0.0f, m_frameBounds.maxY() - r.maxY() + insets.height);
             const Rect here = Rect::makeXYWH(r.minX(), top, r.width(), r.maxY() - top);
-            if (open && sameObject(fill.get(), blockFill.get()) && boxed == blockBoxed) {
+            if (open && sameParagraphDecoration(fill.get(), blockFill.get()) && boxed == blockBoxed) {
                 block = unionRect(block, here);
             } else {
                 paint();
@@ -257,14 +257,14 @@ void KRWPContainer::drawParagraphBackground(const Rect& rect, KRWPDrawingState* 
         } else {
             paint();
         }
-        c = nextParagraphStart(text, paragraph, c, end);
+        c = nextDecoratedParagraphStart(text, paragraph, c, end);
         if (end < c)
             break;
     }
 
-    if (open && (!limit || selectionHoldsIndexWithRightEdge(limit, end))) {
-        const float insetHeight = fetchLayoutValues(layout, this).insets.height;
-        if (end > 0 && end < length && !isBreakMarker(text->characterAtIndex(end - 1))) {
+    if (open && (!limit || limitHoldsIndexWithRightEdge(limit, end))) {
+        const float insetHeight = fetchParagraphLayoutValues(layout, this).insets.height;
+        if (end > 0 && end < length && !isParagraphFlowBreakMarker(text->characterAtIndex(end - 1))) {
             float height = std::max(block.height(), m_frameBounds.maxY() + insetHeight - block.minY());
             if (m_layoutManager) {
                 const Rect footnotes = m_layoutManager->footnoteAreaRectForContainer(this);
@@ -294,8 +294,8 @@ void KRWPContainer::pDrawParagraphFill(Object* fill, const Rect& rect, bool hasB
         return;
     // The block may reach into the insets around the container, never further.
     const Size insets = [this] {
-        LayoutValues values;
-        return fetchLayoutValues(values, this).insets;
+        ParagraphLayoutValues values;
+        return fetchParagraphLayoutValues(values, this).insets;
     }();
     const Rect cut = intersectionRect(rect, insetRect(m_frameBounds, -insets.width, -insets.height));
     if (cut.isEmpty())
@@ -310,12 +310,12 @@ void KRWPContainer::drawParagraphBorders(const Rect& rect, KRWPDrawingState* sta
     KRWPStorage* text = state ? state->mStorage : nullptr;
     if (m_lines.empty() || !text || !GraphicsContext::current())
         return;
-    const float distance = borderDistance(text);
+    const float distance = paragraphBorderDistance(text);
     const bool notHeader = text->wpKind() != KRWPStorageKindHeader;
     const Range own = m_range;
     const std::uint32_t end = own.max();
     const std::uint32_t length = text->length();
-    LayoutValues layout;
+    ParagraphLayoutValues layout;
     bool clipped = false;
 
     Ref<KRRStroke> boxStroke;
@@ -324,7 +324,7 @@ void KRWPContainer::drawParagraphBorders(const Rect& rect, KRWPDrawingState* sta
     const auto strokeBox = [&] {
         if (!boxStroke)
             return;
-        ClipToClippingPathIfNecessary(&clipped, wrapControllerFor(state), this);
+        ClipToClippingPathIfNecessary(&clipped, paragraphWrapControllerFor(state), this);
         pDrawParagraphStroke(boxStroke.get(),
                              insetRect(box, -(distance + boxOffset.x), -(distance + boxOffset.y)), state);
         boxStroke = nullptr;
@@ -334,8 +334,8 @@ void KRWPContainer::drawParagraphBorders(const Rect& rect, KRWPDrawingState* sta
     while (true) {
         const Range paragraph = text->paragraphRangeAtCharIndex(c);
         const KRSStyle* style = text->visibleParagraphStyleAtCharIndex(c);
-        const Ref<KRRStroke> stroke = borderType(style) == 4 ? paragraphStroke(style) : nullptr;
-        const Point offset = ruleOffset(style);
+        const Ref<KRRStroke> stroke = paragraphBorderTypeOf(style) == 4 ? paragraphStrokeOf(style) : nullptr;
+        const Point offset = paragraphRuleOffsetOf(style);
         const Range inside = NSIntersectionRangeWithEdge(paragraph, own, true);
         const bool insideEmpty = inside.location == Range::NotFound || inside.length == 0;
         if (insideEmpty && own.length != 0 && c != length)
@@ -345,17 +345,17 @@ void KRWPContainer::drawParagraphBorders(const Rect& rect, KRWPDrawingState* sta
             KRWPLineFragment* last = nullptr;
             Rect r = pParagraphRectForRange(inside, &first, &last);
             if (first) {
-                const float top = lineTop(*first, false);
+                const float top = paragraphLineTop(*first, false);
                 r = Rect::makeXYWH(r.minX(), top, r.width(), r.maxY() - top);
             }
             if (last)
                 r.size.height = last->boundsRect().maxY() - last->heightInfo().mSpaceAfter - r.minY();
             if (notHeader && paragraph.max() >= end && end < length) {
-                const float insetHeight = fetchLayoutValues(layout, this).insets.height;
+                const float insetHeight = fetchParagraphLayoutValues(layout, this).insets.height;
                 r.size.height +=
                     std::max(0.0f, stroke->width() * 0.5f + m_frameBounds.maxY() - r.maxY() + insetHeight);
             }
-            if (boxStroke && sameObject(stroke.get(), boxStroke.get()) && offset == boxOffset) {
+            if (boxStroke && sameParagraphDecoration(stroke.get(), boxStroke.get()) && offset == boxOffset) {
                 box = unionRect(box, r);
             } else {
                 strokeBox();
@@ -366,14 +366,14 @@ void KRWPContainer::drawParagraphBorders(const Rect& rect, KRWPDrawingState* sta
         } else {
             strokeBox();
         }
-        c = nextParagraphStart(text, paragraph, c, end);
+        c = nextDecoratedParagraphStart(text, paragraph, c, end);
         if (end < c)
             break;
     }
 
     if (boxStroke) {
-        const float insetHeight = fetchLayoutValues(layout, this).insets.height;
-        if (end > 0 && end < length && !isBreakMarker(text->characterAtIndex(end - 1))) {
+        const float insetHeight = fetchParagraphLayoutValues(layout, this).insets.height;
+        if (end > 0 && end < length && !isParagraphFlowBreakMarker(text->characterAtIndex(end - 1))) {
             box.size.height = std::max(box.height(), m_frameBounds.maxY() + insetHeight - box.minY());
         } else if (end == length) {
             const KRWPLineFragment& last = *m_lines.back();
@@ -406,38 +406,39 @@ void KRWPContainer::drawParagraphSeparators(const Rect& rect, KRWPDrawingState* 
     GraphicsContext* context = GraphicsContext::current();
     if (m_lines.empty() || !text || !context)
         return;
-    const float distance = borderDistance(text);
+    const float distance = paragraphBorderDistance(text);
     bool clipped = false;
     context->saveGState();
     Range tracked = text->paragraphRangeAtCharIndex(m_range.location);
     for (const Ref<KRWPLineFragment>& line : m_lines) {
         const Range lineRange = line->range();
         const bool starts = lineRange.location == tracked.location;
-        const bool ends = lineRange.max() >= tracked.max();
+        // The last paragraph's range holds the storage's closing marker, which no line shows.
+        const bool ends = lineRange.max() >= std::min(tracked.max(), text->length());
         if (!starts && !ends)
             continue;
         const KRSStyle* style = text->visibleParagraphStyleAtCharIndex(lineRange.location);
-        const int type = borderType(style);
-        const Ref<KRRStroke> stroke = paragraphStroke(style);
+        const int type = paragraphBorderTypeOf(style);
+        const Ref<KRRStroke> stroke = paragraphStrokeOf(style);
         if (type != 0 && stroke) {
-            const float firstIndent = floatValue(style, KRWPFirstLineIndentProperty(), 0);
-            const float leftIndent = floatValue(style, KRWPLeftIndentProperty(), 0);
-            const float rightIndent = floatValue(style, KRWPRightIndentProperty(), 0);
+            const float firstIndent = paragraphFloatValue(style, KRWPFirstLineIndentProperty(), 0);
+            const float leftIndent = paragraphFloatValue(style, KRWPLeftIndentProperty(), 0);
+            const float rightIndent = paragraphFloatValue(style, KRWPRightIndentProperty(), 0);
             const float smallerIndent = std::min(firstIndent, leftIndent);
             const float available = m_frameBounds.width() - smallerIndent - rightIndent;
-            const float ruleLength = available * floatValue(style, KRWPParagraphRuleWidthProperty(), 1);
+            const float ruleLength = available * paragraphFloatValue(style, KRWPParagraphRuleWidthProperty(), 1);
             const float startX = m_frameBounds.minX() + smallerIndent + (available - ruleLength) * 0.5f;
             const float half = stroke->width() * 0.5f;
-            const float offset = ruleOffset(style).y;
+            const float offset = paragraphRuleOffsetOf(style).y;
             const auto rule = [&](float y) {
-                ClipToClippingPathIfNecessary(&clipped, wrapControllerFor(state), this);
+                ClipToClippingPathIfNecessary(&clipped, paragraphWrapControllerFor(state), this);
                 const Ref<BezierPath> path = BezierPath::make();
                 path->moveToPoint(Point::make(startX, y));
                 path->lineToPoint(Point::make(startX + ruleLength, y));
                 stroke->paintPath(*path);
             };
             if (starts && (type == 1 || type == 3))
-                rule(lineTop(*line, false) - (distance + offset + half));
+                rule(paragraphLineTop(*line, false) - (distance + offset + half));
             if (ends && (type == 2 || type == 3))
                 rule(line->baseline() + line->heightInfo().mDescent + distance + offset + half);
         }

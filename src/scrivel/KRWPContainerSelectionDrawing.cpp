@@ -15,6 +15,7 @@
 #include "KRWPListLabel.h"
 #include "KRWPSelection.h"
 #include "KRWPStorage.h"
+#include "KRWPTextDrawing.h"
 
 #include "KRRUtility.h"
 
@@ -32,37 +33,32 @@
 
 namespace {
 
-enum SelectionTypes { kLabelSelection = 1, kTopicSelection = 2, kOutlineSelection = 3 };
+enum HighlightSelectionType { kHighlightTopicSelection = 2, kHighlightOutlineSelection = 3 };
 
-int selectionTypeOf(const KRWPBaseSelection* selection)
+int highlightSelectionTypeOf(const KRWPBaseSelection* selection)
 {
     const KRWPSelection* full = objectCast<const KRWPSelection>(selection);
     return full ? full->selectionType() : 0;
 }
 
-/// Characters from a range's start to its end, the end included.
-bool rangeHoldsWithEdge(Range range, std::uint32_t index)
-{
-    return index >= range.location && index <= range.max();
-}
-
 /// The colour selections are filled with: a fixed grey when the text is not the focus, else the
 /// system's highlight colour.
-Ref<Color> selectionColor(bool dimmed)
+Ref<Color> highlightFillColor(bool dimmed)
 {
     return dimmed ? KRWPDimmedSelectionColor() : KRWPSelectedTextBackgroundColor();
 }
 
 /// Moves both ends to the centres of their device pixels and strokes the segment with the width.
-void strokeOnPixelCentres(GraphicsContext* context, Point from, Point to, float width)
+void strokeHairlineOnPixelCentres(GraphicsContext* context, Point from, Point to, float width)
 {
     const auto centre = [context](Point point) {
         const Point device = context->convertPointToDeviceSpace(point);
         return context->convertPointToUserSpace(
             Point::make(std::floor(device.x) + 0.5f, std::floor(device.y) + 0.5f));
     };
-    context->setLineWidth(width);
-    context->strokeLine(centre(from), centre(to));
+    const Point a = centre(from);
+    const Point b = centre(to);
+    StrokeLine(a.x, a.y, b.x, b.y, width);
 }
 
 } // namespace
@@ -96,7 +92,7 @@ std::vector<Rect> KRWPContainer::selectionRectsForSelection(const KRWPBaseSelect
                                                  : (m_layoutManager ? m_layoutManager->storage() : nullptr);
     if (!selection || !text)
         return rects;
-    const int type = selectionTypeOf(selection);
+    const int type = highlightSelectionTypeOf(selection);
     const KRWPController* editor = controller();
     const std::uint32_t length = text->length();
 
@@ -130,18 +126,18 @@ std::vector<Rect> KRWPContainer::selectionRectsForSelection(const KRWPBaseSelect
                 rect = line->boundsRect();
             } else {
                 rect = line->rectForLineRange(NSIntersectionRangeWithEdge(r, lineRange, true), this, true);
-                if (emptyLineInside && !overlaps && (type == kTopicSelection || type == kOutlineSelection))
+                if (emptyLineInside && !overlaps && (type == kHighlightTopicSelection || type == kHighlightOutlineSelection))
                     rect.size.width = std::max(rect.size.width, 1.0f);
                 rect = integralRect(rect);
             }
             const Rect& bounds = line->boundsRect();
-            if (type == kTopicSelection) {
+            if (type == kHighlightTopicSelection) {
                 float left = bounds.minX();
                 if (const KRWPListLabel* label = line->listLabel())
                     left += label->labelIndent() + label->alignmentAdjustment();
                 rect = KRRGrowRectToPoint(rect, Point::make(left, rect.minY()));
                 rect = KRRGrowRectToPoint(rect, Point::make(bounds.maxX(), rect.minY()));
-            } else if (type == kOutlineSelection && forHighlight && editor && editor->isOutlinerOn()) {
+            } else if (type == kHighlightOutlineSelection && forHighlight && editor && editor->isOutlinerOn()) {
                 rect = KRRGrowRectToPoint(rect, Point::make(bounds.maxX(), rect.minY()));
             }
             if (rect.maxX() == roundedRight - 1)
@@ -168,7 +164,7 @@ void KRWPContainer::drawSelection(KRWPBaseSelection* selection, const Rect& rect
     const std::vector<Rect> rects = selectionRectsForSelection(selection, state, true);
     context->saveGState();
     context->setShouldAntialias(false);
-    context->setFillColor(*selectionColor(isDimmed));
+    context->setFillColor(*highlightFillColor(isDimmed));
     for (const Rect& part : rects)
         context->fillRect(part);
     context->setShouldAntialias(true);
@@ -187,7 +183,7 @@ void KRWPContainer::pDrawListSelection(KRWPBaseSelection* selection, const Rect&
         if (!label || line->startCharIndex() != left)
             continue;
         const Rect& bounds = line->boundsRect();
-        context->setFillColor(*selectionColor(isDimmed));
+        context->setFillColor(*highlightFillColor(isDimmed));
         context->fillRect(Rect::makeXYWH(bounds.minX() + label->labelIndent() + label->alignmentAdjustment(),
                                          bounds.minY(), label->width(), bounds.height()));
         return;
@@ -265,7 +261,7 @@ void KRWPContainer::drawCaret(bool active, KRWPBaseSelection* selection, KRWPDra
         const Point bottom = Point::make(caret.minX(), caret.minY() + caret.height() - 1);
         const float onePixel = std::fabs(context->convertSizeToUserSpace(Size::make(1, 1)).width);
         context->setStrokeColor(*editor->caretColor());
-        strokeOnPixelCentres(context, top, bottom, onePixel);
+        strokeHairlineOnPixelCentres(context, top, bottom, onePixel);
         editor->setLastCaretDraw();
     }
     context->restoreGState();
@@ -307,14 +303,14 @@ void KRWPContainer::pDrawFramedDropRangeWithDrawingState(KRWPDrawingState* state
 namespace {
 
 /// One box of the outline sweep: its horizontal extent and where its sides start.
-struct EdgeBox {
+struct OutlineEdgeBox {
     float x0 = 0;
     float x1 = 0;
     float leftStart = 0;
     float rightStart = 0;
 };
 
-float lastBoxRight(const std::vector<EdgeBox>& boxes)
+float outlineLastBoxRight(const std::vector<OutlineEdgeBox>& boxes)
 {
     return boxes.empty() ? FLT_MIN : boxes.back().x1;
 }
@@ -327,15 +323,19 @@ void KRWPContainer::pStrokeEdgesForRange(Range range, KRWPDrawingState* state)
     const Range q = intersectionRange(range, m_range);
     if (!context || q.isEmpty())
         return;
+    context->saveGState();
     context->setShouldAntialias(false);
+    // Square ends take each hairline half a pixel past its end points, so that the pixel where
+    // two edges meet is filled whichever way the rasteriser rounds a pixel on a segment's end.
+    context->setLineCap(BezierPath::LineCap::Square);
     const float w = sOnePixelSize(state);
     const float right = KRRRound(m_frameBounds.maxX());
     const float bottomLimit = KRRRound(m_frameBounds.maxY());
     const auto stroke = [&](float x0, float y0, float x1, float y1) {
-        strokeOnPixelCentres(context, Point::make(x0, y0), Point::make(x1, y1), w);
+        strokeHairlineOnPixelCentres(context, Point::make(x0, y0), Point::make(x1, y1), w);
     };
-    const auto closeBoxes = [&](const std::vector<EdgeBox>& boxes, float x, float y) {
-        for (const EdgeBox& box : boxes) {
+    const auto closeBoxes = [&](const std::vector<OutlineEdgeBox>& boxes, float x, float y) {
+        for (const OutlineEdgeBox& box : boxes) {
             if (box.x1 > x)
                 stroke(std::max(x, box.x0), y, box.x1, y);
         }
@@ -358,12 +358,14 @@ void KRWPContainer::pStrokeEdgesForRange(Range range, KRWPDrawingState* state)
             continue;
         rects.push_back(Rect::makeXYWH(x0, y0, x1 - x0, y1 - y0));
     }
-    if (rects.empty())
+    if (rects.empty()) {
+        context->restoreGState();
         return;
+    }
     const float infinity = std::numeric_limits<float>::infinity();
 
-    std::vector<EdgeBox> row;
-    std::vector<EdgeBox> above;
+    std::vector<OutlineEdgeBox> row;
+    std::vector<OutlineEdgeBox> above;
     std::vector<float> sides;
     float top = -1;
     float previousBottom = -1;
@@ -378,13 +380,13 @@ void KRWPContainer::pStrokeEdgesForRange(Range range, KRWPDrawingState* state)
 
         if (i == 0 || closing || by != top) {
             // Close the current row.
-            closeBoxes(above, lastBoxRight(row), previousBottom - w);
+            closeBoxes(above, outlineLastBoxRight(row), previousBottom - w);
             if (top > previousBottom) {
                 const float lastRight = row.empty() ? -infinity : row.back().x1;
                 for (const float x : sides) {
                     if (x > lastRight)
                         break;
-                    for (const EdgeBox& box : row) {
+                    for (const OutlineEdgeBox& box : row) {
                         if (box.x0 <= x && x <= box.x1) {
                             stroke(x, previousBottom, x, top - w);
                             break;
@@ -394,7 +396,7 @@ void KRWPContainer::pStrokeEdgesForRange(Range range, KRWPDrawingState* state)
             } else if (top < previousBottom) {
                 for (const float x : sides) {
                     const bool held = std::any_of(row.begin(), row.end(),
-                                                  [x](const EdgeBox& box) { return box.x0 < x && x < box.x1; });
+                                                  [x](const OutlineEdgeBox& box) { return box.x0 < x && x < box.x1; });
                     if (!held)
                         stroke(x, previousBottom - w, x, top - w);
                 }
@@ -403,7 +405,7 @@ void KRWPContainer::pStrokeEdgesForRange(Range range, KRWPDrawingState* state)
             sides.clear();
             const bool touches = by < uncutBottom + w;
             const float sideEnd = std::min(rowBottom, by) - w;
-            for (const EdgeBox& box : row) {
+            for (const OutlineEdgeBox& box : row) {
                 stroke(box.x0, box.leftStart, box.x0, sideEnd);
                 stroke(box.x1, sideEnd, box.x1, box.rightStart);
                 if (touches) {
@@ -428,11 +430,11 @@ void KRWPContainer::pStrokeEdgesForRange(Range range, KRWPDrawingState* state)
             break;
 
         // The top edge of the box, where the row above does not cover it.
-        EdgeBox box{bx0, bx1, previousBottom, previousBottom};
+        OutlineEdgeBox box{bx0, bx1, previousBottom, previousBottom};
         float c = bx0;
-        const float lastRight = lastBoxRight(row);
+        const float lastRight = outlineLastBoxRight(row);
         bool strokedAny = false;
-        for (const EdgeBox& a : above) {
+        for (const OutlineEdgeBox& a : above) {
             if (c >= a.x1) {
                 if (a.x1 >= lastRight) {
                     if (a.x1 != lastRight)
@@ -467,6 +469,7 @@ void KRWPContainer::pStrokeEdgesForRange(Range range, KRWPDrawingState* state)
         }
         row.push_back(box);
     }
+    context->restoreGState();
 }
 
 void KRWPContainer::strokeRectForRange(Range range, float horizontalInset)

@@ -19,14 +19,18 @@
 
 namespace {
 
-const Rect kFrame = Rect::makeXYWH(20, 20, 160, 200);
+const Rect kSelectionFrame = Rect::makeXYWH(20, 20, 160, 200);
 
 /// A window that says whether it is the key window as the test wants.
 class KeyTestWindow : public Window {
 public:
-    KeyTestWindow() : Window(Rect::makeXYWH(0, 0, 200, 200), 0, BackingStore::Buffered, true) {}
+    static Ref<KeyTestWindow> make() { return Ref<KeyTestWindow>::adopt(new KeyTestWindow); }
     bool isKeyWindow() const override { return key; }
     bool key = true;
+
+protected:
+    KeyTestWindow() : Window(Rect::makeXYWH(0, 0, 200, 200), 0, BackingStore::Buffered, true) {}
+    ~KeyTestWindow() override = default;
 };
 
 /// The fixture's owner with a window.
@@ -44,13 +48,13 @@ protected:
         manager->setOwner(&windowed);
     }
 
-    Ref<KeyTestWindow> window = Ref<KeyTestWindow>::adopt(new KeyTestWindow);
+    Ref<KeyTestWindow> window = KeyTestWindow::make();
     WindowedOwner windowed;
 };
 
 TEST_F(KRWPContainerSelectionDrawingTest, ADimmedSelectionIsGreyAndAFocusedOneTheSystemColour)
 {
-    layOut(QStringLiteral("Hello world"), kFrame);
+    layOut(QStringLiteral("Hello world"), kSelectionFrame);
     const Ref<KRWPSelection> selection = KRWPSelection::create(Range{0, 5}, controller.get());
     const Rect covered = line(0).rectForLineRange({0, 5}, container, true);
     const Ref<Color> system = KRWPSelectedTextBackgroundColor();
@@ -67,7 +71,7 @@ TEST_F(KRWPContainerSelectionDrawingTest, ADimmedSelectionIsGreyAndAFocusedOneTh
         SCOPED_TRACE(c.dimmed ? "dimmed" : "focused");
         scriveltest::DrawingBitmap bitmap(200, 240);
         drawInto(bitmap, [&](KRWPDrawingState& state) {
-            container->drawSelection(selection.get(), kFrame, &state, c.dimmed);
+            container->drawSelection(selection.get(), kSelectionFrame, &state, c.dimmed);
         });
         const QRgb inside = bitmap.pixel(int(covered.midX()), int(covered.midY()));
         EXPECT_NEAR(qRed(inside), c.red, 1);
@@ -81,7 +85,7 @@ TEST_F(KRWPContainerSelectionDrawingTest, ADimmedSelectionIsGreyAndAFocusedOneTh
 TEST_F(KRWPContainerSelectionDrawingTest, SelectionRectanglesFollowTheSelectionsKind)
 {
     // Three paragraphs, the middle one empty, and a break at the end.
-    layOut(QStringLiteral("Alpha\n\nGamma\n"), kFrame);
+    layOut(QStringLiteral("Alpha\n\nGamma\n"), kSelectionFrame);
     ASSERT_EQ(container->countLines(), 4u);
     ASSERT_TRUE(line(1).range().length <= 1);
 
@@ -91,7 +95,7 @@ TEST_F(KRWPContainerSelectionDrawingTest, SelectionRectanglesFollowTheSelections
     ASSERT_EQ(plain.size(), 3u);
     for (const Rect& rect : plain) {
         EXPECT_EQ(rect, integralRect(rect)) << "whole points";
-        EXPECT_LE(rect.maxY(), kFrame.maxY());
+        EXPECT_LE(rect.maxY(), kSelectionFrame.maxY());
     }
 
     // A topic selection runs across its lines; the selected trailing paragraph adds the last line.
@@ -120,13 +124,13 @@ TEST_F(KRWPContainerSelectionDrawingTest, AnEmptyLabelSelectionFillsTheLabelOfIt
 {
     KRWPListStyle* numbers = scriveltest::makeListStyle(
         sheet.get(), QStringLiteral("numbers"), {{KRWPTextLabelFormat::make(QStringLiteral("%L."), 1, 1), 0, 24}});
-    layOut(QStringLiteral("first item\nsecond"), kFrame, {{KRWPListStyleProperty(), Ref<Object>::retain(numbers)}});
+    layOut(QStringLiteral("first item\nsecond"), kSelectionFrame, {{KRWPListStyleProperty(), Ref<Object>::retain(numbers)}});
     ASSERT_TRUE(line(1).listLabel());
     // What a build of one list label asks: a selection of no characters at the paragraph's start.
     const Ref<KRWPSelection> label = KRWPSelection::create(Range{line(1).startCharIndex(), 0}, controller.get());
     label->setSelectionType(KRWPSelection::ListLabelSelection);
     scriveltest::DrawingBitmap bitmap(200, 240);
-    drawInto(bitmap, [&](KRWPDrawingState&) { container->pDrawListSelection(label.get(), kFrame, true); });
+    drawInto(bitmap, [&](KRWPDrawingState&) { container->pDrawListSelection(label.get(), kSelectionFrame, true); });
     const KRWPListLabel* mark = line(1).listLabel();
     const Rect& bounds = line(1).boundsRect();
     const float left = bounds.minX() + mark->labelIndent() + mark->alignmentAdjustment();
@@ -139,7 +143,7 @@ TEST_F(KRWPContainerSelectionDrawingTest, AnEmptyLabelSelectionFillsTheLabelOfIt
 
 TEST_F(KRWPContainerSelectionDrawingTest, TheCaretIsOneDevicePixelWideAtEveryScale)
 {
-    layOut(QStringLiteral("Hello world"), kFrame);
+    layOut(QStringLiteral("Hello world"), kSelectionFrame);
     useWindow();
     controller->setActive(true);
     controller->moveInsertionCharIndex(3, 0);
@@ -166,10 +170,11 @@ TEST_F(KRWPContainerSelectionDrawingTest, TheCaretIsOneDevicePixelWideAtEverySca
 
 TEST_F(KRWPContainerSelectionDrawingTest, ARangeOutlineFramesItsLinesAsOneShape)
 {
-    layOut(QStringLiteral("The quick brown fox jumps over the lazy dog and on"), kFrame);
+    layOut(QStringLiteral("The quick brown fox jumps over the lazy dog and on"), kSelectionFrame);
     ASSERT_GE(container->countLines(), 2u);
 
-    // One line: the top edge on the top, the bottom edge on the bottom, the sides between.
+    // One line: the top edge on the top, the bottom edge on the bottom, the sides between. Each
+    // hairline fills the device pixel row that ends on its edge.
     const Range word{4, 5};
     const Rect box = line(0).rectForLineRange(word, container, true);
     scriveltest::DrawingBitmap single(200, 240);
@@ -178,11 +183,12 @@ TEST_F(KRWPContainerSelectionDrawingTest, ARangeOutlineFramesItsLinesAsOneShape)
     const int right = int(std::round(box.maxX()));
     const int top = int(std::round(box.minY()));
     const int bottom = int(std::round(box.maxY()));
-    EXPECT_EQ(single.inkedRows((left + right) / 2), (std::vector<int>{top, bottom}));
-    const std::vector<int> side = single.inkedRows(left);
-    ASSERT_FALSE(side.empty());
-    EXPECT_EQ(side.front(), top);
-    EXPECT_EQ(side.back(), bottom - 1) << "the sides stop a pixel above the bottom edge";
+    EXPECT_EQ(single.inkedRows((left + right) / 2), (std::vector<int>{top - 1, bottom - 1}));
+    std::vector<int> expectedSide;
+    for (int y = top - 1; y <= bottom - 1; ++y)
+        expectedSide.push_back(y);
+    EXPECT_EQ(single.inkedRows(left), expectedSide) << "the sides meet both edges, corners filled";
+    EXPECT_EQ(single.inkedRows(right), expectedSide);
     EXPECT_EQ(single.inkedColumns((top + bottom) / 2), (std::vector<int>{left, right}));
 
     // Two full lines touch: no edge between them.
@@ -195,7 +201,7 @@ TEST_F(KRWPContainerSelectionDrawingTest, ARangeOutlineFramesItsLinesAsOneShape)
     EXPECT_EQ(std::count(rows.begin(), rows.end(), between - 1) + std::count(rows.begin(), rows.end(), between), 0)
         << "one outline around both lines";
     ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows.front(), int(std::round(line(0).boundsRect().minY())));
+    EXPECT_EQ(rows.front(), int(std::round(line(0).boundsRect().minY())) - 1);
 }
 
 } // namespace
