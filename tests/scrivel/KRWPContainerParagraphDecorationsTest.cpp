@@ -1,5 +1,8 @@
 #include "KRWPContainer.h"
 
+#include "KRWPController.h"
+#include "KRWPLayoutManager.h"
+#include "KRWPSelection.h"
 #include "KRWPTextConstants.h"
 #include "KRWPTextStyleProperties.h"
 
@@ -39,6 +42,26 @@ protected:
 };
 
 TV_DEFINE_CLASS(RecordingFill, Object)
+
+/// A controller editing the text of one layout manager, so that its selection shows there.
+class EditingTestController : public KRWPController {
+    TV_OBJECT(EditingTestController)
+public:
+    static Ref<EditingTestController> make(KRWPStorage* text)
+    {
+        Ref<EditingTestController> controller = Ref<EditingTestController>::adopt(new EditingTestController);
+        text->setController(controller.get());
+        return controller;
+    }
+    KRWPLayoutManager* activeLayoutManager() const override { return active; }
+    KRWPLayoutManager* active = nullptr;
+
+protected:
+    EditingTestController() = default;
+    ~EditingTestController() override = default;
+};
+
+TV_DEFINE_CLASS(EditingTestController, KRWPController)
 
 using Properties = std::initializer_list<std::pair<QString, Ref<Object>>>;
 
@@ -214,6 +237,56 @@ TEST_F(KRWPContainerParagraphDecorationsTest, ABoxStandsItsDistanceAndHalfItsStr
     ASSERT_GT(weight, 0);
     EXPECT_NEAR(sum / weight, kDecoratedFrame.minX() - 7, 0.3f);
     EXPECT_EQ(bitmap.alpha(int(kDecoratedFrame.minX()) + 2, y), 0) << "the box is not filled";
+}
+
+class KRWPContainerLayersTest : public KRWPContainerParagraphDecorationsTest {
+protected:
+    Ref<KRWPController> makeController(KRWPStorage* text) override { return EditingTestController::make(text); }
+};
+
+TEST_F(KRWPContainerLayersTest, FillsGoWithTheTextLayerAndDecorationsAvoidBeingCoveredByThem)
+{
+    const struct {
+        std::uint32_t flags;
+        int mode;
+        bool fill;
+        bool selection;
+    } rows[] = {
+        {0x3, 1, true, true},
+        // Over a fill the decorations join the text layer, which would otherwise cover them.
+        {0x3, 2, true, true},
+        {0x3, 3, false, false},
+        // The frame view's flags draw the text pass alone.
+        {0xA, 1, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "flags " << row.flags << " mode " << row.mode);
+        layOut(QStringLiteral("Alpha beta"), kDecoratedFrame, {{KRWPFillProperty(), Color::calibratedRGB(1, 0, 0)}});
+        static_cast<EditingTestController*>(controller.get())->active = manager.get();
+        controller->setActive(true);
+        controller->selectRange({0, 5});
+        ASSERT_TRUE(controller->selection());
+        container->setRenderingMode(row.mode);
+        scriveltest::DrawingBitmap bitmap(220, 260);
+        {
+            CurrentGraphicsContextScope current(bitmap.context(), true);
+            container->drawRect(kDecoratedFrame, nullptr, nullptr, row.flags);
+        }
+        const Rect& bounds = line(0).boundsRect();
+        const QImage image = bitmap.image();
+        const QRgb right = image.pixel(int(kDecoratedFrame.maxX()) - 5, int(bounds.midY()));
+        EXPECT_EQ(qAlpha(right) == 255 && qRed(right) == 255 && qGreen(right) == 0, row.fill);
+        // Out of focus the selection is grey.
+        const Rect selected = line(0).rectForLineRange({0, 5}, container, true);
+        int grey = 0;
+        for (int y = int(selected.minY()); y < int(selected.maxY()); ++y) {
+            for (int x = int(selected.minX()); x < int(selected.maxX()); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                grey += qRed(pixel) == 212 && qGreen(pixel) == 212 && qBlue(pixel) == 212 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(grey > 0, row.selection);
+    }
 }
 
 } // namespace
