@@ -8,6 +8,7 @@
 #include "KRWPAttachmentIterator.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPController.h"
+#include "KRWPFrame.h"
 #include "KRWPDrawingState.h"
 #include "KRWPHeightInfo.h"
 #include "KRWPLayoutManager.h"
@@ -21,7 +22,10 @@
 
 #include "KRURangeFunctions.h"
 
+#include "AttributedString.h"
 #include "Color.h"
+#include "Dictionary.h"
+#include "Number.h"
 #include "GraphicsContext.h"
 #include "SystemColors.h"
 #include "Window.h"
@@ -269,21 +273,60 @@ void KRWPContainer::drawCaret(bool active, KRWPBaseSelection* selection, KRWPDra
 
 void KRWPContainer::drawMark(Range markedRange, KRWPDrawingState* state)
 {
-    Q_UNUSED(state);
     GraphicsContext* context = GraphicsContext::current();
     const Range marked = intersectionRange(markedRange, m_range);
     if (!context || marked.isEmpty())
         return;
-    // The marked text carries no attributes of its own here: each line's part is filled with the
-    // marked-text colour.
-    context->setFillColor(*KRWPMarkedTextColor());
+    const KRWPController* editor = controller();
+    const AttributedString* string = editor ? editor->markedString() : nullptr;
+    KRWPFrame* frame = wpFrame();
     for (const Ref<KRWPLineFragment>& line : m_lines) {
         const Range part = intersectionRange(line->range(), marked);
         if (part.isEmpty())
             continue;
-        const Rect rect = intersectionRect(line->rectForLineRange(part, this, true), m_frameBounds);
-        if (!rect.isEmpty())
-            context->fillRect(rect);
+        if (!string) {
+            const Rect rect = intersectionRect(line->rectForLineRange(part, this, true), m_frameBounds);
+            if (!rect.isEmpty()) {
+                context->setFillColor(*KRWPMarkedTextColor());
+                context->fillRect(rect);
+            }
+            continue;
+        }
+        // The input method's runs, each over the storage characters from the marked range's start.
+        std::uint32_t offset = 0;
+        while (offset < string->length()) {
+            Range run;
+            const Ref<Dictionary> attributes = string->attributesAtIndex(offset, &run);
+            if (run.length == 0)
+                break;
+            offset = run.max();
+            const Range covered = intersectionRange({markedRange.location + run.location, run.length}, part);
+            if (covered.isEmpty() || !attributes)
+                continue;
+            const Rect rect = line->rectForLineRange(covered, this, true);
+            const Ref<Object> backgroundValue = attributes->objectForKey(AttributeName::BackgroundColor);
+            const Ref<Object> underlineValue = attributes->objectForKey(AttributeName::UnderlineStyle);
+            const Ref<Object> colourValue = attributes->objectForKey(AttributeName::UnderlineColor);
+            if (const Color* background = objectCast<const Color>(backgroundValue.get())) {
+                context->setFillColor(*background);
+                context->fillRect(rect);
+            }
+            const Number* underline = objectCast<const Number>(underlineValue.get());
+            const float thickness = underline ? underline->floatValue() : 0;
+            if (thickness == 0 || !state)
+                continue;
+            const KRWPHeightInfo& heights = line->heightInfo();
+            float y = std::min(line->baseline() + heights.mDescent + 2 + thickness * 0.5f, rect.maxY());
+            if (y > m_frameBounds.maxY() && frame && frame->shouldConstrainInputMarkInContainer(this))
+                y = m_frameBounds.maxY();
+            y = std::floor(y) - 1;
+            const Color* colour = objectCast<const Color>(colourValue.get());
+            context->saveGState();
+            context->setStrokeColor(colour ? *colour : *Color::black());
+            context->setFillColor(colour ? *colour : *Color::black());
+            line->drawAdornmentLineStartingAt(Point::make(rect.minX(), y), rect.width() - 1, thickness, 1, state);
+            context->restoreGState();
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 
 #include "KRULog.h"
 
+#include "AttributedString.h"
 #include "Color.h"
 #include "Dictionary.h"
 #include "Font.h"
@@ -484,4 +485,14 @@ void KRWPController::setLastCaretDraw()
 {
     using namespace std::chrono;
     m_lastCaretDraw = duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+AttributedString* KRWPController::markedString() const
+{
+    return m_markedString.get();
+}
+
+void KRWPController::setMarkedString(AttributedString* string)
+{
+    m_markedString = Ref<AttributedString>::retain(string);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class AttributedString;
 class Color;
 class Dictionary;
 class KRSStyle;
@@ -204,6 +205,9 @@ public:
     bool hasMarkedText() const { return m_markedRange.location != Range::NotFound; }
     Range markedRange() const { return m_markedRange; }
     void setMarkedRange(Range range) { m_markedRange = range; }
+    /// The input method's text of the marked range, with its attributes; none when it gave none.
+    AttributedString* markedString() const;
+    void setMarkedString(AttributedString* string);
     bool isSettingMark() const { return m_settingMark; }
     void setIsSettingMark(bool flag) { m_settingMark = flag; }
     /// The input manager gives up the composition: the text stays and is no longer marked.
@@ -284,6 +288,7 @@ private:
     bool m_settingMark = false;
     Range m_markedRange = Range::notFound();
     Ref<Color> m_caretColor;
+    Ref<AttributedString> m_markedString;
     double m_lastCaretDraw = 0;
     QString m_instructionalText;
     Ref<KRWPSmartField> m_editingSmartField;

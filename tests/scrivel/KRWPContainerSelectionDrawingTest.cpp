@@ -1,5 +1,8 @@
 #include "KRWPContainer.h"
 
+#include "KRWPController.h"
+#include "KRWPLayoutManager.h"
+
 #include "KRWPListLabel.h"
 #include "KRWPSelection.h"
 #include "KRWPTextLabelFormat.h"
@@ -8,7 +11,10 @@
 #include "ScrivelContainerDrawingFixture.h"
 #include "ScrivelListSupport.h"
 
+#include "AttributedString.h"
 #include "Color.h"
+#include "MutableDictionary.h"
+#include "Number.h"
 #include "Window.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +44,28 @@ struct WindowedOwner : scriveltest::GeometryTestOwner {
     Window* window() override { return shownIn; }
     Window* shownIn = nullptr;
 };
+
+/// A controller over whose text something is being dragged.
+class DraggingTestController : public KRWPController {
+    TV_OBJECT(DraggingTestController)
+public:
+    static Ref<DraggingTestController> make(KRWPStorage* text)
+    {
+        Ref<DraggingTestController> controller = Ref<DraggingTestController>::adopt(new DraggingTestController);
+        text->setController(controller.get());
+        return controller;
+    }
+    bool isTrackingDrag() const override { return tracking; }
+    Range dropRange() const override { return drop; }
+    bool tracking = true;
+    Range drop = Range::notFound();
+
+protected:
+    DraggingTestController() = default;
+    ~DraggingTestController() override = default;
+};
+
+TV_DEFINE_CLASS(DraggingTestController, KRWPController)
 
 class KRWPContainerSelectionDrawingTest : public scriveltest::ContainerDrawingTest {
 protected:
@@ -202,6 +230,74 @@ TEST_F(KRWPContainerSelectionDrawingTest, ARangeOutlineFramesItsLinesAsOneShape)
         << "one outline around both lines";
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows.front(), int(std::round(line(0).boundsRect().minY())) - 1);
+}
+
+TEST_F(KRWPContainerSelectionDrawingTest, MarkedTextShowsItsRunsOrTheMarkedColour)
+{
+    layOut(QStringLiteral("Hello world"), kSelectionFrame);
+    const Rect run = line(0).rectForLineRange({0, 5}, container, true);
+    const int midY = int(run.midY());
+
+    // Without attributes the marked characters are filled in the marked-text colour.
+    scriveltest::DrawingBitmap plain(200, 240);
+    drawInto(plain, [&](KRWPDrawingState& state) { container->drawMark({0, 5}, &state); });
+    const QRgb marked = plain.pixel(int(run.midX()), midY);
+    EXPECT_EQ(qRed(marked), 255);
+    EXPECT_NEAR(qGreen(marked), 221, 1);
+    EXPECT_NEAR(qBlue(marked), 85, 1);
+    EXPECT_EQ(plain.alpha(int(run.maxX()) + 3, midY), 0);
+
+    // The input method's runs: a background on the first two characters, an underline under all.
+    Ref<MutableAttributedString> string = MutableAttributedString::make(QStringLiteral("Hello"));
+    string->addAttribute(AttributeName::BackgroundColor, Color::calibratedRGB(0, 0, 1), {0, 2});
+    string->addAttribute(AttributeName::UnderlineStyle, Number::fromInt(2), {0, 5});
+    controller->setMarkedString(string.get());
+    scriveltest::DrawingBitmap runs(200, 240);
+    drawInto(runs, [&](KRWPDrawingState& state) { container->drawMark({0, 5}, &state); });
+    const Rect firstTwo = line(0).rectForLineRange({0, 2}, container, true);
+    EXPECT_EQ(qBlue(runs.pixel(int(firstTwo.midX()), midY)), 255);
+    EXPECT_EQ(runs.alpha(int(run.maxX()) - 3, midY), 0) << "no background after the second character";
+    const std::vector<int> rows = runs.inkedRows(int(run.maxX()) - 3);
+    ASSERT_FALSE(rows.empty()) << "the underline";
+    EXPECT_LE(rows.back(), int(std::ceil(run.maxY()))) << "the underline stays inside the run's rectangle";
+    EXPECT_GT(rows.front(), int(line(0).baseline()));
+}
+
+class KRWPContainerDropCaretTest : public KRWPContainerSelectionDrawingTest {
+protected:
+    Ref<KRWPController> makeController(KRWPStorage* text) override { return DraggingTestController::make(text); }
+};
+
+TEST_F(KRWPContainerDropCaretTest, ADragOverTheTextShowsADropCaretWhereItWouldGo)
+{
+    layOut(QStringLiteral("Hello world"), kSelectionFrame);
+    auto* dragging = static_cast<DraggingTestController*>(controller.get());
+    const Rect caret = container->caretRectForCaretAtCharIndex(6, false, true, nullptr);
+    const struct {
+        bool tracking;
+        Range drop;
+        bool shown;
+    } rows[] = {
+        {true, {6, 0}, true},
+        {true, {6, 3}, false},
+        {true, Range::notFound(), false},
+        {false, {6, 0}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.tracking << " " << row.drop.location << "+" << row.drop.length);
+        dragging->tracking = row.tracking;
+        dragging->drop = row.drop;
+        scriveltest::DrawingBitmap bitmap(200, 240);
+        // Not active and in no window: only a drop caret can show.
+        drawInto(bitmap, [&](KRWPDrawingState& state) { container->drawCaret(false, nullptr, &state); });
+        const std::vector<int> columns = bitmap.inkedColumns(int(caret.midY()));
+        if (row.shown) {
+            ASSERT_EQ(columns.size(), 1u);
+            EXPECT_NEAR(float(columns[0]), caret.minX(), 1.0f);
+        } else {
+            EXPECT_TRUE(columns.empty());
+        }
+    }
 }
 
 } // namespace
