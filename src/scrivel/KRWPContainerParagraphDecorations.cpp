@@ -308,8 +308,12 @@ void KRWPContainer::drawParagraphBorders(const Rect& rect, KRWPDrawingState* sta
 {
     Q_UNUSED(rect);
     KRWPStorage* text = state ? state->mStorage : nullptr;
-    if (m_lines.empty() || !text || !GraphicsContext::current())
+    GraphicsContext* context = GraphicsContext::current();
+    if (m_lines.empty() || !text || !context)
         return;
+    // The wrap clip and the anti-aliasing of the boxes end with the boxes, so that the layers
+    // drawn after them are neither clipped nor smoothed by them.
+    context->saveGState();
     const float distance = paragraphBorderDistance(text);
     const bool notHeader = text->wpKind() != KRWPStorageKindHeader;
     const Range own = m_range;
@@ -386,6 +390,7 @@ void KRWPContainer::drawParagraphBorders(const Rect& rect, KRWPDrawingState* sta
         }
         strokeBox();
     }
+    context->restoreGState();
 }
 
 void KRWPContainer::pDrawParagraphStroke(KRRStroke* stroke, const Rect& rect, KRWPDrawingState* state)

@@ -13,6 +13,8 @@
 #include "KRRStroke.h"
 #include "KRRStrokePattern.h"
 
+#include "KRUTextWrapController.h"
+
 #include "BezierPath.h"
 #include "Color.h"
 #include "Number.h"
@@ -62,6 +64,40 @@ protected:
 };
 
 TV_DEFINE_CLASS(EditingTestController, KRWPController)
+
+/// A wrap controller whose clipping path keeps decorations to one rectangle; text never wraps.
+class ClippingWrapController : public KRUTextWrapController {
+public:
+    Ref<Object> beginWrappingToContainer(Object*, bool* hasWrapables, bool) override
+    {
+        if (hasWrapables)
+            *hasWrapables = false;
+        return nullptr;
+    }
+    std::uint32_t splitLine(const Rect& line, std::vector<Rect>* spans, Object*, const std::vector<Ref<Object>>&,
+                            bool, bool* canvasCausedWrap, float* skipHint, Object*) override
+    {
+        spans->push_back(line);
+        if (canvasCausedWrap)
+            *canvasCausedWrap = false;
+        if (skipHint)
+            *skipHint = 0;
+        return 1;
+    }
+    float nextUnobstructedSpanStartingAt(const Rect& rect, const std::vector<Ref<Object>>&, Object*) override
+    {
+        return rect.minY();
+    }
+    void endWrappingToContainer(Object*, Object*) override {}
+    Ref<BezierPath> clippingPathForContainer(Object* container) override
+    {
+        ++asked;
+        return BezierPath::bezierPathWithRect(allowed);
+    }
+
+    Rect allowed;
+    int asked = 0;
+};
 
 using Properties = std::initializer_list<std::pair<QString, Ref<Object>>>;
 
@@ -176,6 +212,34 @@ TEST_F(KRWPContainerParagraphDecorationsTest, AdjacentEqualFillsLeaveNoSeamAndBl
     EXPECT_EQ(grey.alpha(x, int(line(0).boundsRect().midY())), 0);
 }
 
+TEST_F(KRWPContainerParagraphDecorationsTest, DecorationsLeaveWhatTheTextWrapsAroundUncovered)
+{
+    layOut(QStringLiteral("First\nSecond"), kDecoratedFrame,
+           {{KRWPFillProperty(), Color::calibratedRGB(1, 0, 0)},
+            {KRWPParagraphBordersProperty(), Number::fromInt(1)},
+            {KRWPStrokeProperty(), blackStroke(2)}});
+    styleParagraph(6, {{KRWPFillProperty(), Color::calibratedRGB(0, 0, 1)},
+                       {KRWPParagraphBordersProperty(), Number::fromInt(1)},
+                       {KRWPStrokeProperty(), blackStroke(2)}});
+    relayout();
+    ClippingWrapController wrap;
+    // An object covers the container's left half.
+    wrap.allowed = Rect::makeXYWH(kDecoratedFrame.midX(), 0, 200, 260);
+    document->services.wrap = &wrap;
+    scriveltest::DrawingBitmap bitmap(220, 260);
+    drawInto(bitmap, [&](KRWPDrawingState& state) {
+        container->drawParagraphBackground(kDecoratedFrame, &state);
+        container->drawParagraphSeparators(kDecoratedFrame, &state);
+    });
+    document->services.wrap = nullptr;
+    EXPECT_EQ(wrap.asked, 2) << "once per layer";
+    const int y = int(line(0).boundsRect().midY());
+    EXPECT_EQ(bitmap.alpha(int(kDecoratedFrame.minX()) + 3, y), 0) << "the fill leaves the object alone";
+    EXPECT_EQ(bitmap.alpha(int(kDecoratedFrame.maxX()) - 3, y), 255);
+    EXPECT_EQ(qBlue(bitmap.pixel(int(kDecoratedFrame.maxX()) - 3, int(line(1).boundsRect().midY()))), 255)
+        << "the second block is clipped the same way";
+}
+
 TEST_F(KRWPContainerParagraphDecorationsTest, RulesStandTheirDistanceOffTheLine)
 {
     struct Case {
@@ -237,6 +301,21 @@ TEST_F(KRWPContainerParagraphDecorationsTest, ABoxStandsItsDistanceAndHalfItsStr
     ASSERT_GT(weight, 0);
     EXPECT_NEAR(sum / weight, kDecoratedFrame.minX() - 7, 0.3f);
     EXPECT_EQ(bitmap.alpha(int(kDecoratedFrame.minX()) + 2, y), 0) << "the box is not filled";
+
+    // The wrap clip of the boxes does not stay behind for the layers drawn after them.
+    ClippingWrapController wrap;
+    wrap.allowed = Rect::makeXYWH(kDecoratedFrame.midX(), 0, 200, 260);
+    document->services.wrap = &wrap;
+    scriveltest::DrawingBitmap after(220, 260);
+    drawInto(after, [&](KRWPDrawingState& state) {
+        container->drawParagraphBorders(kDecoratedFrame, &state);
+        after.context()->setFillColor(*Color::black());
+        after.context()->fillRect(Rect::makeXYWH(0, 0, 10, 10));
+    });
+    document->services.wrap = nullptr;
+    EXPECT_EQ(wrap.asked, 1);
+    EXPECT_EQ(after.alpha(5, 5), 255);
+    EXPECT_EQ(after.alpha(int(kDecoratedFrame.minX()) - 7, y), 0) << "the left side is clipped away";
 }
 
 class KRWPContainerLayersTest : public KRWPContainerParagraphDecorationsTest {

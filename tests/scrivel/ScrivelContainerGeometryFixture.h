@@ -43,8 +43,11 @@ struct GeometryTestOwner : KRWPLayoutManagerOwner {
 class GeometryTestServices : public KRUTextServices {
 public:
     std::uint32_t applicationKind() const override { return kind; }
+    KRUTextWrapController* textWrapController() const override { return wrap; }
 
     std::uint32_t kind = 0;
+    /// None unless a test sets one.
+    KRUTextWrapController* wrap = nullptr;
 };
 
 class ContainerGeometryTest : public ::testing::Test {
