@@ -8,6 +8,7 @@
 #include "KRRShadow.h"
 #include "KRRUtility.h"
 
+#include "KRUAssert.h"
 #include "KRULog.h"
 
 #include "Color.h"
@@ -18,6 +19,7 @@
 #include "BezierPath.h"
 #include "DrawingQt.h"
 #include "GraphicsContext.h"
+#include "Screen.h"
 
 #include <QPainterPath>
 #include <QRawFont>
@@ -282,4 +284,15 @@ void KRWPDrawFastTextWithAlignments(const char16_t* characters, std::uint32_t co
     }
     drawGlyphs(*context, *font, drawn.data(), points.data(), drawn.size(), GraphicsContext::currentIsFlipped());
     context->restoreGState();
+}
+
+Point coreGraphicsScreenPointForAmbrelScreenPoint(Point point)
+{
+    const std::vector<Ref<Screen>> screens = Screen::screens();
+    if (screens.empty()) {
+        KRU_CFAIL("No screens.");
+        return point;
+    }
+    const Rect frame = screens.front()->frame();
+    return Point::make(point.x, frame.origin.y + frame.size.height - point.y);
 }
