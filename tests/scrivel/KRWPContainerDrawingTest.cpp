@@ -6,6 +6,7 @@
 #include "KRWPLineFragment.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTextDrawing.h"
 #include "KRWPTextStyleProperties.h"
 
 #include "ScrivelLayoutFixture.h"
@@ -487,6 +488,46 @@ TEST_F(KRWPContainerDrawingTest, OnePixelIsOneDevicePixel)
     CurrentGraphicsContextScope scaled(doubled.context(), true);
     container->setUpDrawingState(&state, nullptr, nullptr);
     EXPECT_FLOAT_EQ(KRWPContainer::sOnePixelSize(&state), 0.5f) << "the context's own scale without a canvas";
+}
+
+TEST_F(KRWPContainerDrawingTest, TextTurnsIntoOutlinesInPlaceAndAlongAPath)
+{
+    EXPECT_TRUE(KRWPOutlineTextInStorage(nullptr)->isEmpty());
+    layOut(QStringLiteral("HH"));
+    controller->addLayoutManager(manager.get());
+    const KRWPLineFragment& line = *container->lineFragmentAtIndex(0);
+    const Ref<BezierPath> outline = KRWPOutlineTextInStorage(storage.get());
+    ASSERT_FALSE(outline->isEmpty());
+    const Rect ink = outline->bounds();
+    // Two capitals standing on the baseline from the container's left edge.
+    EXPECT_NEAR(ink.origin.y + ink.size.height, line.baseline(), 0.01);
+    EXPECT_NEAR(ink.size.height, 8.75, 0.5) << "DejaVu Sans capitals at 12 points";
+    EXPECT_GT(ink.origin.x, 10);
+    EXPECT_LT(ink.origin.x, 13);
+    EXPECT_NEAR(ink.size.width, 2 * (container->lineFragmentAtIndex(0)->glyphVector()[1].x) - 2 * (ink.origin.x - 10),
+                0.5);
+
+    // A path too short for the second letter takes the first only.
+    Ref<BezierPath> shortPath = BezierPath::make();
+    shortPath->moveToPoint(Point::make(0, 50));
+    shortPath->lineToPoint(Point::make(12, 50));
+    const Rect one = KRWPDrawAlongPathTextInStorage(*shortPath, storage.get())->bounds();
+    ASSERT_GT(one.size.width, 5);
+    EXPECT_LT(one.size.width, 8);
+    // Its origin half its width back from its centre: the ink starts at its side bearing.
+    EXPECT_GT(one.origin.x, 0.5);
+    EXPECT_LT(one.origin.x, 2);
+
+    // Along a vertical line downwards the letters turn a quarter: narrow and tall, the second
+    // 8 points after the first.
+    Ref<BezierPath> down = BezierPath::make();
+    down->moveToPoint(Point::make(100, 0));
+    down->lineToPoint(Point::make(100, 300));
+    const Rect along = KRWPDrawAlongPathTextInStorage(*down, storage.get())->bounds();
+    EXPECT_NEAR(along.size.width, 8.75, 0.5);
+    EXPECT_NEAR(along.size.height, 2 * one.size.width + 8, 0.01);
+    EXPECT_FLOAT_EQ(along.origin.y, one.origin.x);
+    EXPECT_GE(along.origin.x, 100 - 0.01) << "standing on the path, turned clockwise";
 }
 
 } // namespace
