@@ -300,4 +300,38 @@ TEST_F(KRWPContainerDropCaretTest, ADragOverTheTextShowsADropCaretWhereItWouldGo
     }
 }
 
+TEST_F(KRWPContainerDropCaretTest, TheRangeADragWouldReplaceIsFramedInTheDropColour)
+{
+    layOut(QStringLiteral("Hello world"), kSelectionFrame);
+    auto* dragging = static_cast<DraggingTestController*>(controller.get());
+    const Rect word = line(0).rectForLineRange({6, 5}, container, true);
+    const int y = int(word.midY());
+    const struct {
+        bool tracking;
+        Range drop;
+        bool framed;
+    } rows[] = {
+        {true, {6, 5}, true},
+        {true, {6, 0}, false},
+        {false, {6, 5}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.tracking << " " << row.drop.length);
+        dragging->tracking = row.tracking;
+        dragging->drop = row.drop;
+        scriveltest::DrawingBitmap bitmap(200, 240);
+        drawInto(bitmap, [&](KRWPDrawingState& state) { container->pDrawFramedDropRangeWithDrawingState(&state); });
+        const std::vector<int> columns = bitmap.inkedColumns(y);
+        if (!row.framed) {
+            EXPECT_TRUE(columns.empty());
+            continue;
+        }
+        EXPECT_EQ(columns, (std::vector<int>{int(std::round(word.minX())), int(std::round(word.maxX()))}));
+        const QRgb side = bitmap.pixel(columns.front(), y);
+        EXPECT_EQ(qRed(side), 0);
+        EXPECT_NEAR(qGreen(side), 125, 1);
+        EXPECT_EQ(qBlue(side), 255);
+    }
+}
+
 } // namespace
