@@ -1,6 +1,9 @@
 #include "KRWPContainer.h"
 
 #include "KRWPController.h"
+#include "KRWPFrame.h"
+#include "KRWPLayoutStyle.h"
+#include "KRWPPadding.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPSelection.h"
 #include "KRWPTextConstants.h"
@@ -17,6 +20,7 @@
 
 #include "BezierPath.h"
 #include "Color.h"
+#include "MutableDictionary.h"
 #include "Number.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +242,49 @@ TEST_F(KRWPContainerParagraphDecorationsTest, DecorationsLeaveWhatTheTextWrapsAr
     EXPECT_EQ(bitmap.alpha(int(kDecoratedFrame.maxX()) - 3, y), 255);
     EXPECT_EQ(qBlue(bitmap.pixel(int(kDecoratedFrame.maxX()) - 3, int(line(1).boundsRect().midY()))), 255)
         << "the second block is clipped the same way";
+}
+
+TEST_F(KRWPContainerParagraphDecorationsTest, AFillReachesIntoTheFramesInsets)
+{
+    // A text box of one column with 10 points of padding on the left and 6 on the right.
+    Ref<MutableDictionary> padded = MutableDictionary::make();
+    padded->setObject(KRWPPadding::make(0, 10, 0, 6), KRWPPaddingProperty());
+    auto* layout = objectCast<KRWPLayoutStyle>(sheet->createStyleOfClass(
+        KRWPLayoutStyle::staticClass(), QString(), QStringLiteral("padded-layout"),
+        KRWPLayoutStyle::defaultStyleIdentifier(), padded.get(), false).get());
+    ASSERT_TRUE(layout);
+    Ref<KRWPFrame> frame = KRWPFrame::create(
+        layout,
+        scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("filled"), QStringLiteral("DejaVuSans"), 12,
+                                            {{KRWPFillProperty(), Color::calibratedRGB(1, 0, 0)}}),
+        KRWPStorageKindTextBox);
+    ASSERT_TRUE(frame);
+    frame->setSize(Size::make(150, 60));
+    frame->storage()->insertString(QStringLiteral("Filled"), 0);
+    frame->setDisableLayout(false);
+    frame->layoutWithFlags(0);
+    KRWPContainer* box = frame->container();
+    ASSERT_EQ(box->countLines(), 1u);
+    const Size insets = layout->adjustedInsets();
+    ASSERT_GT(insets.width, 0);
+
+    const Rect bounds = box->frameBounds();
+    scriveltest::DrawingBitmap bitmap(220, 260);
+    {
+        CurrentGraphicsContextScope current(bitmap.context(), true);
+        // Placed away from the bitmap's edge, so that the insets lie inside it.
+        bitmap.context()->translateCTM(30, 30);
+        KRWPDrawingState state;
+        box->setUpDrawingState(&state, nullptr, nullptr);
+        box->drawParagraphBackground(bounds, &state);
+    }
+    const int y = 30 + int(box->lineFragmentAtIndex(0)->boundsRect().midY());
+    const std::vector<int> filled = bitmap.inkedColumns(y);
+    ASSERT_FALSE(filled.empty());
+    // The only column is the first and the last: the block takes in both side insets.
+    EXPECT_EQ(filled.front(), 30 + int(std::lround(bounds.minX() - insets.width)));
+    EXPECT_EQ(filled.back() + 1, 30 + int(std::lround(bounds.maxX() + insets.width)));
+    frame->layoutManager()->cleanup();
 }
 
 TEST_F(KRWPContainerParagraphDecorationsTest, RulesStandTheirDistanceOffTheLine)
