@@ -15,6 +15,7 @@
 #include "KRWPLineFragment.h"
 #include "KRWPListLabel.h"
 #include "KRWPSelection.h"
+#include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPTextDrawing.h"
 
@@ -85,6 +86,29 @@ Ref<Color> KRWPDropFeedbackColor()
 Ref<Color> KRWPMarkedTextColor()
 {
     return Color::calibratedRGB(1, 0.866667f, 0.333333f, 1);
+}
+
+Ref<KRWPBaseSelection> KRWPContainer::pSelectionWithoutSpecialFields(const KRWPBaseSelection* selection,
+                                                                      std::vector<Ref<KRWPSmartField>>* fields) const
+{
+    KRWPController* editor = controller();
+    if (!selection)
+        return nullptr;
+    if (editor) {
+        Ref<KRWPBaseSelection> covered;
+        const Range inside = NSIntersectionRangeWithEdge(m_range, selection->superRange(), true);
+        std::vector<Ref<KRWPSmartField>> special =
+            editor->fieldsWithSpecialSelectionsForRange(inside, selection, &covered);
+        if (!special.empty()) {
+            Ref<KRWPBaseSelection> reduced = KRWPBaseSelection::make(*selection);
+            if (covered)
+                reduced->subtractSelection(*covered);
+            if (fields)
+                *fields = std::move(special);
+            return reduced;
+        }
+    }
+    return KRWPBaseSelection::make(*selection);
 }
 
 std::vector<Rect> KRWPContainer::selectionRectsForSelection(const KRWPBaseSelection* selection,
@@ -165,13 +189,18 @@ void KRWPContainer::drawSelection(KRWPBaseSelection* selection, const Rect& rect
     GraphicsContext* context = GraphicsContext::current();
     if (!selection || !context)
         return;
-    const std::vector<Rect> rects = selectionRectsForSelection(selection, state, true);
+    // Fields that highlight themselves are left out of the plain highlight and draw their own.
+    std::vector<Ref<KRWPSmartField>> fields;
+    const Ref<KRWPBaseSelection> reduced = pSelectionWithoutSpecialFields(selection, &fields);
+    const std::vector<Rect> rects = selectionRectsForSelection(fields.empty() ? selection : reduced.get(), state, true);
     context->saveGState();
     context->setShouldAntialias(false);
     context->setFillColor(*highlightFillColor(isDimmed));
     for (const Rect& part : rects)
         context->fillRect(part);
     context->setShouldAntialias(true);
+    for (const Ref<KRWPSmartField>& field : fields)
+        field->customHiliteWithContainer(this, reduced.get(), field->findRange());
     context->restoreGState();
 }
 

@@ -496,3 +496,10 @@ void KRWPController::setMarkedString(AttributedString* string)
 {
     m_markedString = Ref<AttributedString>::retain(string);
 }
+
+std::vector<Ref<KRWPSmartField>> KRWPController::fieldsWithSpecialSelectionsForRange(Range,
+                                                                                   const KRWPBaseSelection*,
+                                                                                   Ref<KRWPBaseSelection>*)
+{
+    return {};
+}

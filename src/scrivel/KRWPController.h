@@ -13,6 +13,7 @@ class Color;
 class Dictionary;
 class KRSStyle;
 class KRUTextServices;
+class KRWPBaseSelection;
 class KRWPChangeController;
 class KRWPContainer;
 class KRWPDisplayState;
@@ -186,6 +187,12 @@ public:
     KRWPSmartField* editingSmartField() const { return m_editingSmartField.get(); }
     void setEditingSmartField(KRWPSmartField* field);
     virtual void updateSmartField(KRWPSmartField* field, Object* cookie) {}
+
+    /// The fields inside the range that draw their own selection highlight, and in `outSelection`
+    /// the part of the selection they cover; none when no field does (the plain text has none).
+    virtual std::vector<Ref<KRWPSmartField>> fieldsWithSpecialSelectionsForRange(Range range,
+                                                                                const KRWPBaseSelection* selection,
+                                                                                Ref<KRWPBaseSelection>* outSelection);
 
     // Caret and drop feedback of the views that show the text.
     /// Whether the caret is in its visible phase; a caret without a blinking view always is.

@@ -5,6 +5,7 @@
 
 #include "KRWPListLabel.h"
 #include "KRWPSelection.h"
+#include "KRWPSmartField.h"
 #include "KRWPTextLabelFormat.h"
 #include "KRWPTextStyleProperties.h"
 
@@ -332,6 +333,82 @@ TEST_F(KRWPContainerDropCaretTest, TheRangeADragWouldReplaceIsFramedInTheDropCol
         EXPECT_NEAR(qGreen(side), 125, 1);
         EXPECT_EQ(qBlue(side), 255);
     }
+}
+
+/// A field that draws its own selection highlight and records being asked to.
+class SelfHighlightingField : public KRWPSmartField {
+    TV_OBJECT(SelfHighlightingField)
+public:
+    static Ref<SelfHighlightingField> make() { return Ref<SelfHighlightingField>::adopt(new SelfHighlightingField); }
+    void customHiliteWithContainer(KRWPContainer* container, const KRWPBaseSelection* selection,
+                                   Range fieldRange) override
+    {
+        ++asked;
+        lastRange = fieldRange;
+        selectionHadField = selection && selection->containsCharacterAtIndex(fieldRange.location);
+    }
+    int asked = 0;
+    Range lastRange = Range::notFound();
+    bool selectionHadField = true;
+
+protected:
+    SelfHighlightingField() = default;
+    ~SelfHighlightingField() override = default;
+};
+
+TV_DEFINE_CLASS(SelfHighlightingField, KRWPSmartField)
+
+/// A controller whose one field highlights itself.
+class SpecialFieldController : public KRWPController {
+    TV_OBJECT(SpecialFieldController)
+public:
+    static Ref<SpecialFieldController> make(KRWPStorage* text)
+    {
+        Ref<SpecialFieldController> controller = Ref<SpecialFieldController>::adopt(new SpecialFieldController);
+        text->setController(controller.get());
+        return controller;
+    }
+    std::vector<Ref<KRWPSmartField>> fieldsWithSpecialSelectionsForRange(Range, const KRWPBaseSelection*,
+                                                                        Ref<KRWPBaseSelection>* outSelection) override
+    {
+        if (!field)
+            return {};
+        *outSelection = KRWPBaseSelection::make(field->findRange());
+        return {field};
+    }
+    Ref<SelfHighlightingField> field;
+
+protected:
+    SpecialFieldController() = default;
+    ~SpecialFieldController() override = default;
+};
+
+TV_DEFINE_CLASS(SpecialFieldController, KRWPController)
+
+class KRWPContainerSpecialFieldTest : public KRWPContainerSelectionDrawingTest {
+protected:
+    Ref<KRWPController> makeController(KRWPStorage* text) override { return SpecialFieldController::make(text); }
+};
+
+TEST_F(KRWPContainerSpecialFieldTest, AFieldWithItsOwnHighlightIsLeftOutOfThePlainOne)
+{
+    layOut(QStringLiteral("Hello world"), kSelectionFrame);
+    auto* special = static_cast<SpecialFieldController*>(controller.get());
+    special->field = SelfHighlightingField::make();
+    storage->addSmartField(special->field.get(), {0, 5});
+    ASSERT_EQ(special->field->findRange(), (Range{0, 5}));
+    const Ref<KRWPSelection> selection = KRWPSelection::create(Range{0, 11}, controller.get());
+    scriveltest::DrawingBitmap bitmap(200, 240);
+    drawInto(bitmap, [&](KRWPDrawingState& state) {
+        container->drawSelection(selection.get(), kSelectionFrame, &state, true);
+    });
+    const Rect field = line(0).rectForLineRange({0, 5}, container, true);
+    const Rect rest = line(0).rectForLineRange({6, 5}, container, true);
+    EXPECT_EQ(bitmap.alpha(int(field.midX()), int(field.midY())), 0) << "the field's characters are not filled";
+    EXPECT_EQ(qRed(bitmap.pixel(int(rest.midX()), int(rest.midY()))), 212);
+    EXPECT_EQ(special->field->asked, 1);
+    EXPECT_EQ(special->field->lastRange, (Range{0, 5}));
+    EXPECT_FALSE(special->field->selectionHadField) << "the field gets the selection without itself";
 }
 
 } // namespace
