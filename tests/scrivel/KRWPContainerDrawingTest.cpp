@@ -28,7 +28,9 @@
 #include "Number.h"
 #include "String.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -613,6 +615,32 @@ TEST_F(KRWPContainerDrawingTest, AnchoredGraphicsAreDrawnWithTheTextClippedToThe
     draw(empty, 0x3);
     EXPECT_EQ(inside->clips.size(), 3u) << "nothing to draw at all";
     EXPECT_FALSE(container->isBusyDrawing());
+}
+
+TEST_F(KRWPContainerDrawingTest, IntoPDFNothingInteractiveIsShown)
+{
+    layOut(QStringLiteral("Alpha"));
+    controller->setDropContainer(container);
+    {
+        DrawingBitmap bitmap;
+        CurrentGraphicsContextScope current(bitmap.context(), true);
+        KRWPDrawingState state;
+        container->setUpDrawingState(&state, nullptr, nullptr);
+        EXPECT_FALSE(state.mPrinting);
+        EXPECT_TRUE(state.mShowCaret) << "a drop target shows the drop caret on screen";
+    }
+    QBuffer data;
+    data.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&data);
+    const Ref<GraphicsContext> pdf = GraphicsContext::makeForPDFWriter(&writer);
+    CurrentGraphicsContextScope current(pdf.get(), false);
+    KRWPDrawingState state;
+    container->setUpDrawingState(&state, nullptr, nullptr);
+    EXPECT_TRUE(state.mPrinting);
+    EXPECT_TRUE(state.mNotToScreen);
+    EXPECT_FALSE(state.mShowCaret);
+    EXPECT_FALSE(state.mDrawSelection);
+    EXPECT_FALSE(state.mShowInvisibles);
 }
 
 } // namespace
