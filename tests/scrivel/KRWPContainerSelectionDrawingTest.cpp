@@ -1,5 +1,7 @@
 #include "KRWPContainer.h"
 
+#include "KRWPAttachment.h"
+#include "KRWPDrawableAttachment.h"
 #include "KRWPController.h"
 #include "KRWPLayoutManager.h"
 
@@ -409,6 +411,69 @@ TEST_F(KRWPContainerSpecialFieldTest, AFieldWithItsOwnHighlightIsLeftOutOfThePla
     EXPECT_EQ(special->field->asked, 1);
     EXPECT_EQ(special->field->lastRange, (Range{0, 5}));
     EXPECT_FALSE(special->field->selectionHadField) << "the field gets the selection without itself";
+}
+
+/// A floating drawable at a fixed place that records what it is asked to draw.
+class MarkedGraphic : public KRWPAttachment, public KRWPDrawableAttachment {
+    TV_OBJECT(MarkedGraphic)
+public:
+    static Ref<MarkedGraphic> make(const Rect& frame)
+    {
+        Ref<MarkedGraphic> graphic = Ref<MarkedGraphic>::adopt(new MarkedGraphic);
+        graphic->frame = frame;
+        return graphic;
+    }
+    bool isAnchored() const override { return true; }
+    Size attachmentSize() const override { return frame.size; }
+    void scaleToAlmostMaximumSize(Size, KRWPContainer*, const Font*) override {}
+    Rect frameInContainer(KRWPContainer*) const override { return frame; }
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return nullptr; }
+    void drawHighlightInContainer(KRWPContainer*, std::uint32_t, KRRCanvas*, const Rect&) override { ++highlights; }
+    void drawHandlesInContainer(KRWPContainer*, std::uint32_t, KRRCanvas*, const Rect&) override { ++handles; }
+
+    Rect frame;
+    int highlights = 0;
+    int handles = 0;
+
+protected:
+    MarkedGraphic() = default;
+    ~MarkedGraphic() override = default;
+};
+
+TV_DEFINE_CLASS(MarkedGraphic, KRWPAttachment)
+
+TEST_F(KRWPContainerSelectionDrawingTest, SelectedFloatingGraphicsDrawTheirHighlightOrHandles)
+{
+    layOut(QStringLiteral("Hello world and more"), kSelectionFrame);
+    Ref<MarkedGraphic> graphic = MarkedGraphic::make(Rect::makeXYWH(40, 150, 30, 40));
+    storage->insertAttachmentOrFootnote(graphic.get(), 8);
+    manager->layoutAll(0);
+    ASSERT_TRUE(container->anchoredRange().contains(8));
+    const struct {
+        Range selected;
+        Rect dirty;
+        std::uint32_t flags;
+        int highlights;
+        int handles;
+    } rows[] = {
+        {{7, 3}, kSelectionFrame, KRWPLineFragment::DrawAttachmentHighlights, 1, 0},
+        {{7, 3}, kSelectionFrame, KRWPLineFragment::DrawAttachmentHandles, 0, 1},
+        {{0, 3}, kSelectionFrame, KRWPLineFragment::DrawAttachmentHandles, 0, 0},
+        // A dirty rectangle that misses the graphic leaves it alone.
+        {{7, 3}, Rect::makeXYWH(20, 20, 50, 20), KRWPLineFragment::DrawAttachmentHandles, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.selected.location << " flags " << row.flags);
+        graphic->highlights = 0;
+        graphic->handles = 0;
+        const Ref<KRWPSelection> selection = KRWPSelection::create(row.selected, controller.get());
+        scriveltest::DrawingBitmap bitmap(200, 240);
+        drawInto(bitmap, [&](KRWPDrawingState& state) {
+            container->drawAttachmentSelection(selection.get(), row.dirty, &state, row.flags);
+        });
+        EXPECT_EQ(graphic->highlights, row.highlights);
+        EXPECT_EQ(graphic->handles, row.handles);
+    }
 }
 
 } // namespace
