@@ -144,9 +144,9 @@ std::vector<Rect> KRWPContainer::selectionRectsForSelection(const KRWPBaseSelect
         for (const Ref<KRWPLineFragment>& line : m_lines) {
             const Range lineRange = line->range();
             const bool overlaps = NSRangeIntersectsRange(r, lineRange) && !r.isEmpty() && !lineRange.isEmpty();
+            const std::uint32_t at = lineRange.location;
             const bool emptyLineInside =
-                lineRange.isEmpty()
-                && ((lineRange.location >= r.location && lineRange.location < r.max()) || lineRange.location == r.location);
+                lineRange.isEmpty() && ((at >= r.location && at < r.max()) || at == r.location);
             if (!overlaps && !emptyLineInside)
                 continue;
             Rect rect;
@@ -154,7 +154,8 @@ std::vector<Rect> KRWPContainer::selectionRectsForSelection(const KRWPBaseSelect
                 rect = line->boundsRect();
             } else {
                 rect = line->rectForLineRange(NSIntersectionRangeWithEdge(r, lineRange, true), this, true);
-                if (emptyLineInside && !overlaps && (type == kHighlightTopicSelection || type == kHighlightOutlineSelection))
+                const bool structured = type == kHighlightTopicSelection || type == kHighlightOutlineSelection;
+                if (emptyLineInside && !overlaps && structured)
                     rect.size.width = std::max(rect.size.width, 1.0f);
                 rect = integralRect(rect);
             }

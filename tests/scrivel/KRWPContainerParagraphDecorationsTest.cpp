@@ -133,7 +133,10 @@ protected:
         return weight > 0 ? sum / weight : -1;
     }
 
-    Ref<KRRStroke> blackStroke(float width) { return KRRStroke::create(Color::black().get(), width, 0, 0, KRRStrokePattern::solidPattern().get()); }
+    Ref<KRRStroke> blackStroke(float width)
+    {
+        return KRRStroke::create(Color::black().get(), width, 0, 0, KRRStrokePattern::solidPattern().get());
+    }
 };
 
 TEST_F(KRWPContainerParagraphDecorationsTest, LikeParagraphsShareOneBlockAndOthersStartTheirOwn)

@@ -155,7 +155,8 @@ TEST_F(KRWPContainerSelectionDrawingTest, AnEmptyLabelSelectionFillsTheLabelOfIt
 {
     KRWPListStyle* numbers = scriveltest::makeListStyle(
         sheet.get(), QStringLiteral("numbers"), {{KRWPTextLabelFormat::make(QStringLiteral("%L."), 1, 1), 0, 24}});
-    layOut(QStringLiteral("first item\nsecond"), kSelectionFrame, {{KRWPListStyleProperty(), Ref<Object>::retain(numbers)}});
+    layOut(QStringLiteral("first item\nsecond"), kSelectionFrame,
+           {{KRWPListStyleProperty(), Ref<Object>::retain(numbers)}});
     ASSERT_TRUE(line(1).listLabel());
     // What a build of one list label asks: a selection of no characters at the paragraph's start.
     const Ref<KRWPSelection> label = KRWPSelection::create(Range{line(1).startCharIndex(), 0}, controller.get());
