@@ -22,10 +22,13 @@
 #include "TrackUndo.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "KRULog.h"
 
+#include "AttributedString.h"
+#include "Color.h"
 #include "Dictionary.h"
 #include "Font.h"
 #include "FontPanel.h"
@@ -465,4 +468,38 @@ void KRWPController::setValue(Ref<Object> value, const QString& key)
 Ref<Object> KRWPController::valueForProperty(const QString& key) const
 {
     return m_settings ? m_settings->objectForKey(key) : nullptr;
+}
+
+Color* KRWPController::caretColor() const
+{
+    static const Ref<Color> black = Color::black();
+    return m_caretColor ? m_caretColor.get() : black.get();
+}
+
+void KRWPController::setCaretColor(Color* color)
+{
+    m_caretColor = Ref<Color>::retain(color);
+}
+
+void KRWPController::setLastCaretDraw()
+{
+    using namespace std::chrono;
+    m_lastCaretDraw = duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+AttributedString* KRWPController::markedString() const
+{
+    return m_markedString.get();
+}
+
+void KRWPController::setMarkedString(AttributedString* string)
+{
+    m_markedString = Ref<AttributedString>::retain(string);
+}
+
+std::vector<Ref<KRWPSmartField>> KRWPController::fieldsWithSpecialSelectionsForRange(Range,
+                                                                                   const KRWPBaseSelection*,
+                                                                                   Ref<KRWPBaseSelection>*)
+{
+    return {};
 }

@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+class AttributedString;
+class Color;
 class Dictionary;
 class KRSStyle;
 class KRUTextServices;
+class KRWPBaseSelection;
 class KRWPChangeController;
+class KRWPContainer;
 class KRWPDisplayState;
 class KRWPInsertionController;
 class KRWPFrame;
@@ -99,6 +103,14 @@ public:
     /// Whether the text being dragged comes from this controller's storage; no drag without
     /// an editing view.
     virtual bool dragSourceIsCurrentStorage() const { return false; }
+    /// Whether a drag is being tracked over the text; never without an editing view.
+    virtual bool isTrackingDrag() const { return false; }
+    /// Whether the selection is a misspelled word, or has a grammar error; no proofing here.
+    virtual bool selectionIsMisspelled() const { return false; }
+    virtual bool selectionHasGrammarError() const { return false; }
+    /// The container a drag over the text would drop into; not retained.
+    KRWPContainer* dropContainer() const { return m_dropContainer; }
+    void setDropContainer(KRWPContainer* container) { m_dropContainer = container; }
 
     // Selection.
     KRWPSelection* selection() const { return m_selection.get(); }
@@ -176,10 +188,33 @@ public:
     void setEditingSmartField(KRWPSmartField* field);
     virtual void updateSmartField(KRWPSmartField* field, Object* cookie) {}
 
+    /// The fields inside the range that draw their own selection highlight, and in `outSelection`
+    /// the part of the selection they cover; none when no field does (the plain text has none).
+    virtual std::vector<Ref<KRWPSmartField>> fieldsWithSpecialSelectionsForRange(Range range,
+                                                                                const KRWPBaseSelection* selection,
+                                                                                Ref<KRWPBaseSelection>* outSelection);
+
+    // Caret and drop feedback of the views that show the text.
+    /// Whether the caret is in its visible phase; a caret without a blinking view always is.
+    virtual bool caretShouldDraw() const { return true; }
+    /// The caret's colour; black unless set.
+    Color* caretColor() const;
+    void setCaretColor(Color* color);
+    /// Records when the caret was last drawn, so that blinking restarts from there.
+    void setLastCaretDraw();
+    /// The time of the last caret drawing, in seconds of the monotonic clock; 0 before any.
+    double lastCaretDraw() const { return m_lastCaretDraw; }
+    /// Where the dragged text would go: an empty range for an insertion, the not-found range
+    /// without a drop.
+    virtual Range dropRange() const { return Range::notFound(); }
+
     // Marked text of an input method.
     bool hasMarkedText() const { return m_markedRange.location != Range::NotFound; }
     Range markedRange() const { return m_markedRange; }
     void setMarkedRange(Range range) { m_markedRange = range; }
+    /// The input method's text of the marked range, with its attributes; none when it gave none.
+    AttributedString* markedString() const;
+    void setMarkedString(AttributedString* string);
     bool isSettingMark() const { return m_settingMark; }
     void setIsSettingMark(bool flag) { m_settingMark = flag; }
     /// The input manager gives up the composition: the text stays and is no longer marked.
@@ -251,6 +286,7 @@ private:
     KRWPTOCDelegate* m_tocDelegate = nullptr;
     Object* m_delegate = nullptr;
     Ref<KRWPSelection> m_selection;
+    KRWPContainer* m_dropContainer = nullptr;
     std::uint32_t m_insertionCharIndex = 0;
     bool m_atEndOfLine = false;
     bool m_active = false;
@@ -258,6 +294,9 @@ private:
     bool m_outlinerOn = false;
     bool m_settingMark = false;
     Range m_markedRange = Range::notFound();
+    Ref<Color> m_caretColor;
+    Ref<AttributedString> m_markedString;
+    double m_lastCaretDraw = 0;
     QString m_instructionalText;
     Ref<KRWPSmartField> m_editingSmartField;
     int m_editingDepth = 0;
