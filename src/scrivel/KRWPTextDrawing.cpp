@@ -8,6 +8,7 @@
 #include "KRRShadow.h"
 #include "KRRUtility.h"
 
+#include "KRUAssert.h"
 #include "KRULog.h"
 
 #include "Color.h"
@@ -18,6 +19,7 @@
 #include "BezierPath.h"
 #include "DrawingQt.h"
 #include "GraphicsContext.h"
+#include "Screen.h"
 
 #include <QPainterPath>
 #include <QRawFont>
@@ -197,10 +199,11 @@ Rect KRWPRoundRectToDevicePixels(const GraphicsContext* context, const Rect& rec
 
 bool IsAxisAligned(const AffineTransform& transform)
 {
-    const float a = transform.m11;
-    const float b = transform.m12;
-    const float c = transform.m21;
-    const float d = transform.m22;
+    // In double, so that the quarter turns a float sine and cosine give come out whole.
+    const double a = transform.m11;
+    const double b = transform.m12;
+    const double c = transform.m21;
+    const double d = transform.m22;
     // A flipped transform is measured from its mirror image.
     const bool flips = a * d < 0 || b * c > 0;
     const float angle = float((flips ? std::atan2(-b, -a) : std::atan2(b, a)) * 180.0 / M_PI);
@@ -281,4 +284,15 @@ void KRWPDrawFastTextWithAlignments(const char16_t* characters, std::uint32_t co
     }
     drawGlyphs(*context, *font, drawn.data(), points.data(), drawn.size(), GraphicsContext::currentIsFlipped());
     context->restoreGState();
+}
+
+Point coreGraphicsScreenPointForAmbrelScreenPoint(Point point)
+{
+    const std::vector<Ref<Screen>> screens = Screen::screens();
+    if (screens.empty()) {
+        KRU_CFAIL("No screens.");
+        return point;
+    }
+    const Rect frame = screens.front()->frame();
+    return Point::make(point.x, frame.origin.y + frame.size.height - point.y);
 }

@@ -82,3 +82,8 @@ bool IsAxisAligned(const AffineTransform& transform);
 void KRWPDrawFastTextWithAlignments(const char16_t* characters, std::uint32_t count, const Rect& rect,
                                     KRWPParagraphStyle* paragraphStyle, unsigned naturalAlignment,
                                     int verticalAlignment, float antialiasThreshold);
+
+/// A point of the toolkit's screen space (origin at the bottom left of the first screen) in the
+/// graphics system's (origin at its top left). Without screens it is reported and comes back
+/// unchanged.
+Point coreGraphicsScreenPointForAmbrelScreenPoint(Point point);
