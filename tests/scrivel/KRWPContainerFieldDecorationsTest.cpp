@@ -15,6 +15,7 @@
 
 #include "KRSStylesheet.h"
 
+#include "Color.h"
 #include "GraphicsContext.h"
 #include "PDFAnnotationWriter.h"
 
@@ -52,10 +53,23 @@ protected:
     ~RecordingLinkField() override = default;
 };
 
+/// A field whose background is a colour, as a field kind may choose per drawing.
+class TintedField : public KRWPSmartField {
+public:
+    static Ref<TintedField> make() { return Ref<TintedField>::adopt(new TintedField); }
+    Ref<Object> backgroundColorForDrawingState(const KRWPDrawingState*) const override { return tint; }
+
+    Ref<Color> tint;
+
+protected:
+    TintedField() = default;
+    ~TintedField() override = default;
+};
+
 constexpr float kPageWidth = 120;
 constexpr float kPageHeight = 100;
 
-class KRWPContainerPDFLinksTest : public ::testing::Test {
+class KRWPContainerFieldDecorationsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -107,7 +121,7 @@ protected:
 
 } // namespace
 
-TEST_F(KRWPContainerPDFLinksTest, ALinkingFieldIsAskedOncePerLineWithThatLinesRectangle)
+TEST_F(KRWPContainerFieldDecorationsTest, ALinkingFieldIsAskedOncePerLineWithThatLinesRectangle)
 {
     KRWPContainer* box = frame->container();
     ASSERT_GE(box->countLines(), 3u);
@@ -132,7 +146,7 @@ TEST_F(KRWPContainerPDFLinksTest, ALinkingFieldIsAskedOncePerLineWithThatLinesRe
     }
 }
 
-TEST_F(KRWPContainerPDFLinksTest, AnchorsBecomeNamedDestinationsAndHyperlinksLinkAnnotations)
+TEST_F(KRWPContainerFieldDecorationsTest, AnchorsBecomeNamedDestinationsAndHyperlinksLinkAnnotations)
 {
     KRWPContainer* box = frame->container();
     ASSERT_GE(box->countLines(), 2u);
@@ -159,4 +173,46 @@ TEST_F(KRWPContainerPDFLinksTest, AnchorsBecomeNamedDestinationsAndHyperlinksLin
     EXPECT_NEAR(links[0].rect.origin.x, lineRect.origin.x, 0.01f);
     EXPECT_NEAR(links[0].rect.origin.y, kPageHeight - lineRect.maxY(), 0.01f);
     EXPECT_NEAR(links[0].rect.size.width, lineRect.size.width, 0.01f);
+}
+
+TEST_F(KRWPContainerFieldDecorationsTest, AFieldBackgroundFillsEachLinesPartOnWholePixels)
+{
+    KRWPContainer* box = frame->container();
+    ASSERT_GE(box->countLines(), 2u);
+    const KRWPLineFragment* first = box->lineFragmentAtIndex(0);
+    const Range field{first->startCharIndex() + 6, 4}; // "beta"
+    Ref<TintedField> tinted = TintedField::make();
+    frame->storage()->addSmartField(tinted.get(), field);
+
+    auto draw = [&] {
+        QImage image(int(kPageWidth), int(kPageHeight), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        context->translateCTM(0, kPageHeight);
+        context->scaleCTM(1, -1);
+        CurrentGraphicsContextScope current(context.get(), true);
+        frame->drawRect(frame->bounds(), nullptr, nullptr, KRWPContainer::DrawBackgrounds);
+        context->flush();
+        return image;
+    };
+    frame->setInteractive(true);
+    QImage plain = draw();
+    tinted->tint = Color::calibratedRGB(0, 0, 1);
+    QImage painted = draw();
+
+    const Rect part = first->rectForLineRange(field, box, true);
+    const int y = int(part.origin.y + part.size.height / 2);
+    EXPECT_EQ(plain.pixel(int(part.midX()), y), qRgb(255, 255, 255)) << "no colour, no background";
+    EXPECT_EQ(painted.pixel(int(part.midX()), y), qRgb(0, 0, 255));
+    // Whole pixels: the edges are either painted or not, never blended.
+    for (int x = int(part.minX()) - 2; x <= int(part.maxX()) + 2; ++x) {
+        const QRgb pixel = painted.pixel(x, y);
+        EXPECT_TRUE(pixel == qRgb(0, 0, 255) || pixel == qRgb(255, 255, 255)) << x;
+    }
+    EXPECT_EQ(painted.pixel(int(part.minX()) - 2, y), qRgb(255, 255, 255));
+    EXPECT_EQ(painted.pixel(int(part.maxX()) + 2, y), qRgb(255, 255, 255));
+
+    frame->setInteractive(false);
+    EXPECT_EQ(draw().pixel(int(part.midX()), y), qRgb(255, 255, 255))
+        << "a container that is not interactive shows field backgrounds only with annotations visible";
 }
