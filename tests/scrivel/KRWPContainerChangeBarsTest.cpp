@@ -8,9 +8,11 @@
 #include "KRWPChangeOfAttrs.h"
 #include "KRWPColumns.h"
 #include "KRWPController.h"
+#include "KRWPDrawingState.h"
 #include "KRWPFrame.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLayoutStyle.h"
+#include "KRWPLineFragment.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
 
@@ -34,6 +36,24 @@
 using namespace scriveltest;
 
 namespace {
+
+/// An insertion tinted in a colour of its own, as a reviewer's changes may be.
+class TintedInsertion : public KRWPChange {
+public:
+    static Ref<TintedInsertion> make(KRWPStorage* storage)
+    {
+        Ref<TintedInsertion> change = Ref<TintedInsertion>::adopt(new TintedInsertion(nullptr, nullptr));
+        change->initializeChange(5, 0, storage, 0);
+        return change;
+    }
+    Ref<Color> backgroundColorForDrawingState(const KRWPDrawingState*) const override { return tint; }
+
+    Ref<Color> tint;
+
+protected:
+    using KRWPChange::KRWPChange;
+    ~TintedInsertion() override = default;
+};
 
 /// Text services that answer the properties the test sets.
 class ChangeBarServices : public KRUTextServices {
@@ -211,4 +231,40 @@ TEST_F(KRWPContainerChangeBarsTest, AChangeAcrossColumnsGetsABarInEachAndHiddenC
     change->setVisibleUI(false);
     EXPECT_TRUE(first->changeBarInfoArray().empty());
     EXPECT_TRUE(second->changeBarInfoArray().empty());
+}
+
+TEST_F(KRWPContainerChangeBarsTest, ATintedChangeFillsItsPartOfEachLineWithoutAntialiasing)
+{
+    Ref<KRWPFrame> frame = makeFrame(10);
+    KRWPContainer* first = frame->containers()[0].get();
+    const KRWPLineFragment* line = first->lineFragmentAtIndex(1);
+    const Range changed{line->startCharIndex(), 2};
+    Ref<TintedInsertion> change = TintedInsertion::make(frame->storage());
+    addChange(frame->storage(), change.get(), changed);
+
+    auto draw = [&] {
+        QImage image(200, 50, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        context->translateCTM(0, 50);
+        context->scaleCTM(1, -1);
+        CurrentGraphicsContextScope current(context.get(), true);
+        KRWPDrawingState state;
+        first->setUpDrawingState(&state, nullptr, nullptr);
+        first->pDrawChangeBackgroundsWithDrawingState(&state);
+        context->flush();
+        return image;
+    };
+    const Rect part = integralRect(line->rectForLineRange(changed, first, true));
+    const int y = int(part.midY());
+    EXPECT_EQ(draw().pixel(int(part.midX()), y), qRgb(255, 255, 255)) << "a change without a tint";
+
+    change->tint = Color::calibratedRGB(1, 0, 0);
+    const QImage painted = draw();
+    for (int x = int(part.minX()); x < int(part.maxX()); ++x)
+        EXPECT_EQ(painted.pixel(x, y), qRgb(255, 0, 0)) << x;
+    EXPECT_EQ(painted.pixel(int(part.maxX()), y), qRgb(255, 255, 255));
+    EXPECT_EQ(painted.pixel(int(part.midX()), int(first->lineFragmentAtIndex(0)->boundsRect().midY())),
+              qRgb(255, 255, 255))
+        << "other lines stay as they were";
 }
