@@ -5,6 +5,7 @@
 #include "KRWPDrawingState.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLineFragment.h"
+#include "KRWPSelection.h"
 #include "KRWPSmartField.h"
 #include "KRWPSmartFieldEnumerator.h"
 #include "KRWPStorage.h"
@@ -20,7 +21,8 @@
 #include <algorithm>
 
 // Field outlines and the frames of selected fields are not drawn yet: they follow the outline
-// of a range, which the selection drawing gives. Field backgrounds and PDF links are drawn.
+// of a range, which the selection drawing gives. Field backgrounds, merge fields under a drag
+// and PDF links are drawn.
 
 namespace {
 
@@ -110,6 +112,24 @@ void KRWPContainer::pDrawFieldBackgroundsWithDrawingState(KRWPDrawingState* stat
 void KRWPContainer::pDrawFieldStrokesWithDrawingState(KRWPDrawingState*) {}
 
 void KRWPContainer::pDrawFramedFieldsForCurrentSelectionWithDrawingState(KRWPDrawingState*) {}
+
+void KRWPContainer::pDrawFramedMergeFieldsWhileTracking(KRWPDrawingState* state, const Rect& updateRect)
+{
+    KRWPStorage* storage = m_layoutManager ? m_layoutManager->storage() : nullptr;
+    GraphicsContext* context = state && state->mContext ? state->mContext : GraphicsContext::current();
+    Ref<KRWPSmartFieldEnumerator> fields = storage ? KRWPSmartFieldEnumerator::create(storage, m_range) : nullptr;
+    if (!fields || !context)
+        return;
+    context->saveGState();
+    Range range;
+    while (KRWPSmartField* field = fields->nextSmartFieldAndRange(&range)) {
+        if (!field->shouldStrokeEdgesWhileTrackingDrag())
+            continue;
+        const Ref<KRWPSelection> selection = KRWPSelection::create(range, controller());
+        drawSelection(selection.get(), updateRect, state, true);
+    }
+    context->restoreGState();
+}
 
 void KRWPContainer::pDrawPDFLinksWithDrawingState(KRWPDrawingState* state)
 {
