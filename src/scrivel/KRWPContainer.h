@@ -21,7 +21,17 @@ class KRWPListLabel;
 class KRWPAttachment;
 class KRWPSelection;
 class KRWPSmartField;
+class KRWPStorage;
 struct KRWPDrawingState;
+
+/// One change bar: its rectangle in the container's coordinates and whether its change is a
+/// format change.
+struct KRWPChangeBarInfo {
+    Rect rect;
+    char isFormat = 0;
+
+    bool operator==(const KRWPChangeBarInfo&) const = default;
+};
 
 /// What a container tells the object that shows it (a text frame). Every call has a default that
 /// does nothing, so a delegate answers only what it cares about.
@@ -416,6 +426,16 @@ public:
     void pDrawFramedDropRangeWithDrawingState(KRWPDrawingState* state);
     void drawCaret(bool active, KRWPBaseSelection* selection, KRWPDrawingState* state);
     // Change bars, fields and PDF links.
+    /// The change bars in the margin of the container's tracked changes, in text order: one per
+    /// paragraph band, a content change winning over a format change with the same bar. Empty
+    /// without lines.
+    std::vector<KRWPChangeBarInfo> changeBarInfoArray() const;
+    /// Where a bar stands left of the paragraph whose left edge is given: half the gap to the
+    /// previous column (11 points past a gap of 15), or half the left margin of a first column.
+    float pChangeBarXLocationForParagraphBounds(const Rect& paragraphBounds) const;
+    /// Format-change bars first, so that content bars cover them.
+    static int sChangeBarInfoSort(const KRWPChangeBarInfo& a, const KRWPChangeBarInfo& b);
+    /// The rectangle is not used: the bars are few.
     void drawChangeBars(const Rect& rect, KRWPDrawingState* state);
     void pDrawChangeBackgroundsWithDrawingState(KRWPDrawingState* state);
     void pDrawFieldBackgroundsWithDrawingState(KRWPDrawingState* state);
@@ -423,6 +443,9 @@ public:
     void pDrawFramedFieldsForCurrentSelectionWithDrawingState(KRWPDrawingState* state);
     void pDrawFramedMergeFieldsWhileTracking(KRWPDrawingState* state, const Rect& updateRect);
     void pDrawPDFLinksWithDrawingState(KRWPDrawingState* state);
+    /// Whether the outliner shows the character: always with the outliner off; not in a
+    /// paragraph it hides, nor in the cut-off part of a line it truncated.
+    bool pVisibleInOutlinerCharIndex(std::uint32_t charIndex, bool isOutlinerOn, const KRWPStorage* storage) const;
 
     // Life cycle.
     /// The layout manager is about to drop the container: the attachments it shows are told.
