@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "Geometry.h"
+
 #include <cstdint>
 
 #include <functional>
@@ -175,6 +177,24 @@ public:
     bool isVantorEventPending() const { return mIsVantorEventPending; }
     void setIsVantorEventPending(bool pending) { mIsVantorEventPending = pending; }
 
+    // Saving.
+    /// The document's own safe write: the package writer builds the new package beside the
+    /// target and exchanges it in place, framed by the asset manager's save calls, under the
+    /// document controller's progress panel (unless a publish shows its own). Errors of the save
+    /// are shown and kept in `archiveErrors`; warnings alone also fail it.
+    bool writeSafelyToURL(const QString& path, const QString& type, SaveOperation operation, Ref<Error>* error) override;
+    bool pWriteSafelyToURL(const QString& path, const QString& type, SaveOperation operation, Ref<Error>* error);
+    bool lastSaveSucceeded() const { return mLastSaveSucceeded; }
+    /// Set by a read that could not keep every node it found: files of the package may then
+    /// belong to nodes the document no longer has, so no save removes unowned files.
+    bool readDroppedNodes() const { return mReadDroppedNodes; }
+    void setReadDroppedNodes(bool dropped) { mReadDroppedNodes = dropped; }
+    /// Shows the errors of a save: warnings through the error controller, a fatal first error as
+    /// an alert.
+    virtual void pDisplayExportErrors(const Array& errors);
+    /// The size of the preview of a page: scaled to fit 512 × 512, each side rounded.
+    static Size peeklyThumbnailSizeForPageSize(Size pageSize);
+
     // Upgrade bookkeeping.
     bool documentWasUpgraded() const { return mDocumentWasUpgraded; }
     void setOriginalFilename(const QString& path) { mOriginalFilename = path; }
@@ -256,4 +276,5 @@ private:
     QString mOpenedFilename;
     QString mBackupFilename;
     bool mInClose = false;
+    bool mReadDroppedNodes = false;
 };
