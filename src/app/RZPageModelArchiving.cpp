@@ -47,6 +47,7 @@
 #include "KRUProgressContext.h"
 
 #include "Array.h"
+#include "MutableArray.h"
 #include "Color.h"
 #include "Dictionary.h"
 #include "Exception.h"

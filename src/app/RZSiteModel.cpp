@@ -104,15 +104,7 @@ QString localized(const QString& key)
 /// the text is the key with the escapes turned into their characters.
 QString localizedWithEscapes(const QString& key)
 {
-    const QString text = localized(key);
-    if (text != key)
-        return text;
-    QString unescaped = key;
-    static const QRegularExpression escape(QStringLiteral("\\\\U([0-9A-Fa-f]{4})"));
-    QRegularExpressionMatch match;
-    while ((match = escape.match(unescaped)).hasMatch())
-        unescaped.replace(match.capturedStart(), match.capturedLength(), QChar(char16_t(match.captured(1).toUShort(nullptr, 16))));
-    return unescaped;
+    return programLocalizedStringWithEscapes(key);
 }
 
 RZSiteModel& siteOf(Object& self)

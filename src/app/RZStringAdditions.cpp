@@ -9,6 +9,7 @@
 #include "CharacterSet.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 
 QString stringWithFormat(const QString& format, std::initializer_list<FormatArgument> arguments)
 {
@@ -85,4 +86,17 @@ QString programLocalizedString(const QString& key)
 {
     const Ref<Bundle> bundle = QPProgramBundle();
     return bundle ? bundle->localizedString(key, key) : key;
+}
+
+QString programLocalizedStringWithEscapes(const QString& key)
+{
+    const QString text = programLocalizedString(key);
+    if (text != key)
+        return text;
+    QString unescaped = key;
+    static const QRegularExpression escape(QStringLiteral("\\\\U([0-9A-Fa-f]{4})"));
+    QRegularExpressionMatch match;
+    while ((match = escape.match(unescaped)).hasMatch())
+        unescaped.replace(match.capturedStart(), match.capturedLength(), QChar(char16_t(match.captured(1).toUShort(nullptr, 16))));
+    return unescaped;
 }

@@ -35,3 +35,6 @@ const CharacterSet& troublesomeCharacters();
 /// The program's own text for the key (its English text), from the program bundle's string
 /// tables; the key itself when no table holds it.
 QString programLocalizedString(const QString& key);
+/// The same for a key that holds typographic characters as "\\U201C"-style escapes: without a
+/// translation, the key with the escapes turned into their characters.
+QString programLocalizedStringWithEscapes(const QString& key);

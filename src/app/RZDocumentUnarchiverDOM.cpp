@@ -1,0 +1,271 @@
+#include "RZDocumentUnarchiverDOM.h"
+
+#include "RZDocumentPackage.h"
+#include "RZDocumentXMLUnarchiver.h"
+#include "RZNodeModel.h"
+#include "RZStringAdditions.h"
+
+#include "KRAppDocumentBundle.h"
+#include "KRAppBundle.h"
+
+#include "KRAError.h"
+#include "KRArchivingUtils.h"
+#include "KRAUIDNamespace.h"
+#include "KRAXMLUnarchiver.h"
+#include "KREDataManager.h"
+
+#include "KRUAssert.h"
+#include "KRUHFSUtils.h"
+#include "KRULog.h"
+
+#include "QPProgramBundle.h"
+
+#include "Array.h"
+#include "Bundle.h"
+#include "MutableArray.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <libxml/tree.h>
+
+TV_DEFINE_CLASS(RZDocumentUnarchiverDOM, Object)
+
+Ref<RZDocumentUnarchiverDOM> RZDocumentUnarchiverDOM::create(Ref<KRAUIDNamespace> uidNamespace)
+{
+    return Ref<RZDocumentUnarchiverDOM>::adopt(new RZDocumentUnarchiverDOM(std::move(uidNamespace)));
+}
+
+RZDocumentUnarchiverDOM::RZDocumentUnarchiverDOM(Ref<KRAUIDNamespace> uidNamespace)
+    : mUIDNamespace(uidNamespace ? std::move(uidNamespace) : KRAUIDNamespace::make())
+{
+}
+
+RZDocumentUnarchiverDOM::~RZDocumentUnarchiverDOM()
+{
+    if (mXMLUnarchiver && mXMLUnarchiver->indexXml())
+        xmlFreeDoc(mXMLUnarchiver->indexXml());
+}
+
+const Class& RZDocumentUnarchiverDOM::unarchiverClass()
+{
+    return RZDocumentXMLUnarchiver::staticClass();
+}
+
+QString RZDocumentUnarchiverDOM::containingThemePathFromPath(const QString& path)
+{
+    const QStringList components = path.split(u'/');
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        if (QFileInfo(components[i]).suffix() == RZThemeExtension)
+            return components.mid(0, i + 1).join(u'/');
+    }
+    return path;
+}
+
+// Errors
+
+Ref<Array> RZDocumentUnarchiverDOM::errors() const
+{
+    return mErrors && !mErrors->isEmpty() ? Ref<Array>(mErrors) : nullptr;
+}
+
+void RZDocumentUnarchiverDOM::addError(Ref<KRAError> error)
+{
+    if (!error)
+        return;
+    if (!mErrors)
+        mErrors = MutableArray::make();
+    mErrors->addObject(std::move(error));
+}
+
+void RZDocumentUnarchiverDOM::addErrors(const Array* errors)
+{
+    if (!errors || errors->isEmpty())
+        return;
+    if (!mErrors)
+        mErrors = MutableArray::make();
+    mErrors->addObjectsFromArray(*errors);
+}
+
+void RZDocumentUnarchiverDOM::addErrorWithName(const QString& name, const QString& description, int severity,
+    Ref<Object> info)
+{
+    addError(KRAError::errorWithName(name, description, severity, std::move(info)));
+}
+
+Ref<KRAXMLUnarchiver> RZDocumentUnarchiverDOM::createUnarchiverFromPathForImporter(const QString&, KREDataManager*)
+{
+    return nullptr;
+}
+
+// Opening a package
+
+namespace {
+
+QString displayName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+bool isFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+} // namespace
+
+Ref<KRAXMLUnarchiver> RZDocumentUnarchiverDOM::createUnarchiverFromPath(const QString& path, KREDataManager* manager,
+    KRAppDocumentBundle* documentBundle)
+{
+    return createUnarchiverFromPath(path, manager, documentBundle, nullptr);
+}
+
+Ref<KRAXMLUnarchiver> RZDocumentUnarchiverDOM::createUnarchiverFromPath(const QString& path, KREDataManager* manager,
+    KRAppDocumentBundle* documentBundle, const Class* cls)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
+        addErrorWithName(KRAppFormat(programLocalizedStringWithEscapes(
+                                         QStringLiteral("The document \\U201C%@\\U201D couldn\\U2019t be found.")),
+                             {displayName(path)}),
+            programLocalizedString(QStringLiteral("The document was moved or deleted.")), 100);
+        return nullptr;
+    }
+    Ref<KRAXMLUnarchiver> unarchiver;
+    if (hasImporter()) {
+        unarchiver = createUnarchiverFromPathForImporter(path, manager);
+    } else {
+        if (!info.isDir()) {
+            KRULog(9, "Document to open is not a package");
+            return nullptr;
+        }
+        if (documentBundle) {
+            for (const QString& localization : documentBundle->localizedResourcesPartialPaths()) {
+                const QString name = indexPathForDocumentAtPath(path, localization);
+                if (!name.isNull()) {
+                    unarchiver = createUnarchiverWithPath(path, name, manager, mUIDNamespace.get(), cls);
+                    break;
+                }
+            }
+        }
+        if (!unarchiver) {
+            const QString name = indexPathForDocumentAtPath(path, QString());
+            if (name.isNull()) {
+                addErrorWithName(KRAppFormat(programLocalizedStringWithEscapes(
+                                                 QStringLiteral("The document \\U201C%@\\U201D is invalid.")),
+                                     {displayName(path)}),
+                    programLocalizedString(QStringLiteral("The index.xml file is missing.")), 100);
+                return nullptr;
+            }
+            unarchiver = createUnarchiverWithPath(path, name, manager, mUIDNamespace.get(), cls);
+        }
+    }
+    if (!unarchiver)
+        return nullptr;
+    if (unarchiver->compatibleDocumentVersion() > RZCurrentDocumentVersion) {
+        addErrorWithName(programLocalizedString(QStringLiteral("This version of Tolvane can't open this document.")),
+            programLocalizedString(QStringLiteral("The document was created with a later version of Tolvane. To open it, "
+                                                  "use the version it was created in, or a later version.")),
+            100);
+        if (unarchiver->indexXml())
+            xmlFreeDoc(unarchiver->indexXml());
+        return nullptr;
+    }
+    return unarchiver;
+}
+
+QString RZDocumentUnarchiverDOM::indexPathForDocumentAtPath(const QString& path, const QString& localization)
+{
+    // A template of a theme may keep its index with the theme's shared files; only a package
+    // inside a theme looks there, so that no other folder beside a document is read as its index.
+    if (containingThemePathFromPath(path) != path) {
+        const QString shared = QDir::cleanPath(path + QStringLiteral("/../../") + RZSharedFolderName);
+        const QString plain = QFileInfo(path).completeBaseName() + u'.' + QStringLiteral("xml");
+        const QString compressed = plain + u'.' + RZCompressedExtension;
+        if (isFile(shared + u'/' + compressed))
+            return compressed;
+        if (isFile(shared + u'/' + plain))
+            return plain;
+    }
+    const QString folder = localization.isEmpty() ? path : path + u'/' + localization;
+    const QString prefix = localization.isEmpty() ? QString() : localization + u'/';
+    if (isFile(folder + u'/' + RZIndexFileName + u'.' + RZCompressedExtension))
+        return prefix + RZIndexFileName + u'.' + RZCompressedExtension;
+    if (isFile(folder + u'/' + RZIndexFileName))
+        return prefix + RZIndexFileName;
+    return QString();
+}
+
+Ref<KRAXMLUnarchiver> RZDocumentUnarchiverDOM::createUnarchiverWithPath(const QString& path,
+    const QString& indexFileName, KREDataManager* manager, KRAUIDNamespace* uidNamespace, const Class* cls)
+{
+    // A bare name was found in the theme's Shared folder; the others lie in the package.
+    const bool inPackage = indexFileName.startsWith(RZIndexFileName) || indexFileName.contains(u'/');
+    const QString relative =
+        inPackage ? indexFileName : QStringLiteral("../../") + RZSharedFolderName + u'/' + indexFileName;
+    const Class& unarchiverCls = cls ? *cls : unarchiverClass();
+    Ref<KREDataManager> dataManager = Ref<KREDataManager>::retain(manager);
+    Ref<KRAUIDNamespace> ns = Ref<KRAUIDNamespace>::retain(uidNamespace);
+    if (unarchiverCls.isSubclassOf(RZDocumentXMLUnarchiver::staticClass()))
+        return RZDocumentXMLUnarchiver::createFromPath(path, relative, std::move(dataManager), std::move(ns));
+    if (!inPackage)
+        return nullptr;
+    return KRAXMLUnarchiver::createFromPath(path, relative, std::move(dataManager), std::move(ns));
+}
+
+// Templates
+
+namespace {
+
+const Class* siteNodeClassFrom(xmlNodePtr element, xmlNodePtr* found)
+{
+    for (xmlNodePtr child = element; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || !child->name)
+            continue;
+        const Class* cls = kraxmlClassForName(reinterpret_cast<const char*>(child->name));
+        if (cls && cls->isSubclassOf(RZNodeModel::staticClass())) {
+            *found = child;
+            return cls;
+        }
+    }
+    *found = nullptr;
+    return nullptr;
+}
+
+} // namespace
+
+const Class* RZDocumentUnarchiverDOM::findFirstSiteNodeElement(KRAXMLUnarchiver* unarchiver, xmlNodePtr* element)
+{
+    if (!unarchiver || !element) {
+        KRU_CASSERT(false, "Must supply valid input parameters.");
+        return nullptr;
+    }
+    return siteNodeClassFrom(*element ? (*element)->children : nullptr, element);
+}
+
+const Class* RZDocumentUnarchiverDOM::findNextSiteNodeElement(KRAXMLUnarchiver* unarchiver, xmlNodePtr* element)
+{
+    if (!unarchiver || !element) {
+        KRU_CASSERT(false, "Must supply valid input parameters.");
+        return nullptr;
+    }
+    return siteNodeClassFrom(*element ? (*element)->next : nullptr, element);
+}
+
+void RZDocumentUnarchiverDOM::replaceMoviesInDirectory(const QString& folder)
+{
+    const Ref<Bundle> bundle = QPProgramBundle();
+    const QString replacement =
+        bundle ? bundle->pathForResource(QStringLiteral("RZMovieForthcoming"), QStringLiteral("mov")) : QString();
+    if (replacement.isEmpty())
+        return;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot)) {
+        if (!name.startsWith(QLatin1String("RZMovieForthcoming")) || !name.endsWith(QLatin1String(".mov")))
+            continue;
+        const QString target = dir.filePath(name);
+        if (QFile::remove(target))
+            KRUHFSCopyPathToPath(replacement, target);
+    }
+}
