@@ -1,5 +1,6 @@
 #include "RZArchivingSetup.h"
 
+#include "RZArchiveNamespaces.h"
 #include "RZBadgeInfo.h"
 #include "RZChildDocument.h"
 #include "RZDomainModel.h"
@@ -19,6 +20,12 @@
 #include "RZWidgetInfo.h"
 
 #include "KRArchivingUtils.h"
+#include "KRAXMLUnarchiver.h"
+#include "KREData.h"
+#include "KRAppArchivingSetup.h"
+#include "KRSArchiving.h"
+#include "KRSStylesheet.h"
+#include "KRWPArchivingAdditions.h"
 #include "KRDArchiving.h"
 #include "KRDGraphicStyle.h"
 #include "KRRArchiving.h"
@@ -36,6 +43,10 @@ void RZInitArchivingClassToElementNameMappings()
             KRRInitArchivingClassToElementNameMappings(true);
         if (!kraxmlHasNameForClass(KRDGraphicStyle::staticClass()))
             KRDInitArchivingClassToElementNameMappings(true);
+        if (!kraxmlHasNameForClass(KRSStylesheet::staticClass()))
+            KRSInitArchivingClassToElementNameMappings();
+        KRWPInitArchivingClassToElementNameMappings();
+        KRAppInitArchivingClassToElementNameMappings();
         RZChildDocument::registerElementName();
         kraxmlRegisterClassNamePair(RZDomainModel::staticClass(), "domain");
         kraxmlRegisterClassNamePair(RZSiteModel::staticClass(), "site");
@@ -59,5 +70,14 @@ void RZInitArchivingClassToElementNameMappings()
         // Reading a stylesheet asks for the default style identifiers of the drawables.
         RZInstallGraphicStyleAdditions();
         RZInstallStylesheetAdditions();
+        // Data files are read by the class that holds them; these names only let an element of
+        // an older document be read by its name alone.
+        for (const char* name : {"link-file", "file"}) {
+            if (!kraxmlClassForName(name))
+                kraxmlRegisterNameToClassMapping(name, KREData::staticClass());
+        }
+        (void)RZNamespace();
+        // Elements of retired classes are skipped without an error.
+        KRAXMLUnarchiver::addDeprecatedClassNames({"table-vector-style", "table-cell-style", "picture-frame-group", "table-style"});
     });
 }

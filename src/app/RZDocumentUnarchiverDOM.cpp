@@ -1,6 +1,8 @@
 #include "RZDocumentUnarchiverDOM.h"
 
+#include "RZArchiveNamespaces.h"
 #include "RZDocumentPackage.h"
+#include "RZDomainModel.h"
 #include "RZDocumentXMLUnarchiver.h"
 #include "RZNodeModel.h"
 #include "RZStringAdditions.h"
@@ -8,7 +10,10 @@
 #include "KRAppDocumentBundle.h"
 #include "KRAppBundle.h"
 
+#include "KRAArchivingConfiguration.h"
 #include "KRAError.h"
+#include "KRAErrorHandlerStackFrame.h"
+#include "KRAUniqueErrorHandler.h"
 #include "KRArchivingUtils.h"
 #include "KRAUIDNamespace.h"
 #include "KRAXMLUnarchiver.h"
@@ -23,6 +28,8 @@
 #include "Array.h"
 #include "Bundle.h"
 #include "MutableArray.h"
+#include "Number.h"
+#include "Exception.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -268,4 +275,103 @@ void RZDocumentUnarchiverDOM::replaceMoviesInDirectory(const QString& folder)
         if (QFile::remove(target))
             KRUHFSCopyPathToPath(replacement, target);
     }
+}
+
+namespace {
+
+/// Frees the index tree of a template's unarchiver and hands its errors to the reader, however
+/// the read ends.
+class TemplateReadScope {
+public:
+    TemplateReadScope(RZDocumentUnarchiverDOM& reader, Ref<KRAXMLUnarchiver>& unarchiver)
+        : mReader(reader), mUnarchiver(unarchiver)
+    {
+    }
+    ~TemplateReadScope()
+    {
+        if (!mUnarchiver)
+            return;
+        if (mFrame)
+            mUnarchiver->popErrorHandlerStackFrame(mFrame);
+        mReader.addErrors(mUnarchiver->errors().get());
+        if (mUnarchiver->indexXml())
+            xmlFreeDoc(mUnarchiver->indexXml());
+    }
+    void pushFrame()
+    {
+        mFrame = mUnarchiver->pushErrorHandlerStackFrame();
+        mUnarchiver->setErrorHandler(KRAUniqueErrorHandler::make());
+    }
+
+private:
+    RZDocumentUnarchiverDOM& mReader;
+    Ref<KRAXMLUnarchiver>& mUnarchiver;
+    KRAErrorHandlerStackFrame* mFrame = nullptr;
+};
+
+/// Sets the shared configuration's unique asset paths while a template's node is made.
+class UniqueAssetPathsScope {
+public:
+    UniqueAssetPathsScope() { KRAArchivingConfiguration::sharedConfiguration().setAlwaysUniqueLoadedDocumentRelativeAssetPaths(true); }
+    ~UniqueAssetPathsScope() { KRAArchivingConfiguration::sharedConfiguration().setAlwaysUniqueLoadedDocumentRelativeAssetPaths(false); }
+};
+
+} // namespace
+
+Ref<RZNodeModel> RZDocumentUnarchiverDOM::createTemplateFromFile(const QString& path, KREDataManager* manager,
+    KRAppDocumentBundle* documentBundle, KRAVersion* version, bool importingTemplate,
+    Ref<KRAUIDNamespace>* returnedUIDNamespace, const Class* unarchiverCls)
+{
+    const RZNamespaceScope scope;
+    Ref<KRAXMLUnarchiver> unarchiver =
+        createUnarchiverFromPath(path, manager, documentBundle, unarchiverCls ? unarchiverCls : &unarchiverClass());
+    if (!unarchiver) {
+        KRULog(1, "Failed to create unarchiver.");
+        return nullptr;
+    }
+    Ref<RZNodeModel> node;
+    {
+        TemplateReadScope read(*this, unarchiver);
+        unarchiver->setBaseBundlePath(containingThemePathFromPath(path));
+        unarchiver->setLocalizer(Ref<Object>::retain(documentBundle));
+        unarchiver->setFromThemeOrTemplate(true);
+        unarchiver->setMetadata(Number::fromBool(true), RZMetadataReadingFromTemplateFile);
+        if (importingTemplate)
+            unarchiver->setMetadata(Number::fromBool(true), RZMetadataImportingFromTemplateFile);
+        xmlNodePtr root = unarchiver->rootNode();
+        if (!root) {
+            KRULog(9, "The document element should always be non-nil (or raise).");
+            return nullptr;
+        }
+        read.pushFrame();
+        const KRAVersion documentVersion = unarchiver->documentVersion();
+        if (version)
+            *version = documentVersion;
+        try {
+            if (documentVersion <= RZLastRejectedTemplateVersion)
+                raiseException(RZReadFailedException, QStringLiteral("Document version is too old. It is earlier than 2005071900."));
+            xmlNodePtr element = root;
+            const Class* cls = findFirstSiteNodeElement(unarchiver.get(), &element);
+            if (!cls) {
+                KRU_FAIL("A template file needs to have some form of site node after the document.");
+                raiseException(RZReadFailedException, QStringLiteral("Missing site-page element in document"));
+            }
+            if (documentVersion <= RZLastPlaceholderMovieVersion)
+                replaceMoviesInDirectory(unarchiver->path());
+            {
+                const UniqueAssetPathsScope unique;
+                node = objectCast<RZNodeModel>(unarchiver->createObjectOfClass(cls, element));
+            }
+            if (!node)
+                raiseException(RZReadFailedException, QStringLiteral("Error initializing site node from template."));
+        } catch (const Exception& exception) {
+            KRULog(1, "%@", exception.reason());
+            node = nullptr;
+        } catch (...) {
+            node = nullptr;
+        }
+        if (returnedUIDNamespace)
+            *returnedUIDNamespace = Ref<KRAUIDNamespace>::retain(&unarchiver->uidNamespace());
+    }
+    return node;
 }

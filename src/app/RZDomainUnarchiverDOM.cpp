@@ -17,6 +17,7 @@
 #include "KRArchivingUtils.h"
 #include "KRAUniqueErrorHandler.h"
 #include "KRAXMLAttributes.h"
+#include "KRAXMLSerialization.h"
 #include "KRAXMLUnarchiver.h"
 #include "KREDataManager.h"
 
@@ -30,10 +31,12 @@
 #include "MutableArray.h"
 #include "Number.h"
 #include "String.h"
+#include "UserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 TV_DEFINE_CLASS(RZDomainUnarchiverDOM, RZDocumentUnarchiverDOM)
@@ -68,6 +71,15 @@ void logStoppedRead(const std::exception_ptr& failure)
     } catch (...) {
         KRULog(1, "Unexpected exception in RZDomainUnarchiver-readFile:asTemplate:intoDomainModel:withDataManager");
     }
+}
+
+xmlNodePtr firstChildElement(xmlNodePtr node)
+{
+    for (xmlNodePtr child = node ? node->children : nullptr; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            return child;
+    }
+    return nullptr;
 }
 
 /// The version history stored under the element, or null when there is none or it cannot be read.
@@ -194,4 +206,105 @@ RZDomainUnarchiverDOM::ReadResult RZDomainUnarchiverDOM::readFile(const QString&
     if (previousGeneration)
         return PreviousVersion;
     return success ? Read : Failed;
+}
+
+Ref<KRAXMLUnarchiver> RZDomainUnarchiverDOM::createUnarchiverFromPathForImporter(const QString& path,
+    KREDataManager* manager)
+{
+    if (!mImporter)
+        return nullptr;
+    const ProgressStage stage(100, 50);
+    xmlDocPtr xml = mImporter->importFrom(path);
+    addErrors(mImporter->errors().get());
+    if (!xml) {
+        if (!errors()) {
+            addErrorWithName(KRAppFormat(programLocalizedStringWithEscapes(
+                                             QStringLiteral("The file \\U201C%@\\U201D could not be imported.")),
+                                 {QFileInfo(path).fileName()}),
+                QString(""), 100);
+        }
+        return nullptr;
+    }
+    QString dump = UserDefaults::standard().stringForKey(QStringLiteral("RZPathForDumpingImportXML"));
+    if (dump.startsWith(u'~'))
+        dump = QDir::homePath() + dump.mid(1);
+    if (!dump.isEmpty() && !QFileInfo(dump).isDir())
+        kraxmlSaveFormatFile(QFile::encodeName(dump).constData(), xml, true);
+    Ref<KRAXMLUnarchiver> unarchiver = KRAXMLUnarchiver::createFromPath(mImporter->bundlePath(), xml,
+        Ref<KREDataManager>::retain(manager), mUIDNamespace, false);
+    unarchiver->setMetadata(str(path), kKRAImportedDocumentPath);
+    return unarchiver;
+}
+
+Ref<RZNodeModel> RZDomainUnarchiverDOM::createSeriesPageFromTemplate(const QString& templateFileName,
+    const QString& themeName, KREDataManager* manager, KRAppDocumentBundle* documentBundle, const Class& parentClass,
+    KRAVersion* version)
+{
+    const RZNamespaceScope scope;
+    const QString path = RZThemeTemplates::instance().findPathForTemplateFile(templateFileName, themeName);
+    Ref<KRAXMLUnarchiver> unarchiver = createUnarchiverFromPath(path, manager, documentBundle);
+    if (!unarchiver) {
+        KRULog(1, "%@", kFailedToCreateUnarchiver);
+        return nullptr;
+    }
+    Ref<RZNodeModel> node;
+    try {
+        unarchiver->setBaseBundlePath(containingThemePathFromPath(path));
+        unarchiver->setLocalizer(Ref<Object>::retain(documentBundle));
+        unarchiver->setMetadata(Number::fromBool(true), RZMetadataReadingFromTemplateFile);
+        xmlNodePtr root = unarchiver->rootNode();
+        if (!root) {
+            KRULog(9, "The document element should always be non-nil (or raise).");
+            throw StopReading{};
+        }
+        const KRAVersion documentVersion = unarchiver->documentVersion();
+        if (version)
+            *version = documentVersion;
+        xmlNodePtr element = root;
+        const Class* cls = findFirstSiteNodeElement(unarchiver.get(), &element);
+        if (!cls) {
+            KRU_FAIL("A template file needs to have some form of site node after the document.");
+            raiseException(RZReadFailedException, QStringLiteral("Missing site-page element in document"));
+        }
+        if (cls != &parentClass)
+            throw StopReading{};
+        if (cls->isSubclassOf(RZCollectionModel::staticClass())) {
+            xmlNodePtr entry = nullptr;
+            if (xmlNodePtr series = kraxmlFirstChildNsNamed(element, RZNamespace(), "series")) {
+                entry = firstChildElement(series);
+            } else if (xmlNodePtr types = kraxmlFirstChildNsNamed(element, RZNamespace(), "type-list")) {
+                const QByteArray wanted = RZCollectionModel::deprecatedEntriesPageType().toUtf8();
+                for (xmlNodePtr type = types->children; type; type = type->next) {
+                    if (type->type != XML_ELEMENT_NODE || xmlStrcmp(type->name, BAD_CAST "type") != 0)
+                        continue;
+                    xmlChar* key = xmlGetNsProp(type, BAD_CAST "type-key", BAD_CAST RZNamespaceURI);
+                    const bool matches = key && wanted == reinterpret_cast<const char*>(key);
+                    xmlFree(key);
+                    if (matches) {
+                        entry = firstChildElement(type);
+                        break;
+                    }
+                }
+            }
+            element = entry;
+        }
+        const Class* entryClass =
+            element ? kraxmlClassForName(reinterpret_cast<const char*>(element->name)) : nullptr;
+        if (entryClass)
+            node = objectCast<RZNodeModel>(unarchiver->createObjectOfClass(entryClass, element));
+        if (!node)
+            raiseException(RZReadFailedException, QStringLiteral("Error initializing site node from template."));
+        node->initializeNodesInSubtreeWithTemplateFilename(templateFileName, themeName);
+    } catch (const StopReading&) {
+        node = nullptr;
+    } catch (const Exception& exception) {
+        KRULog(1, "%@", exception.reason());
+        node = nullptr;
+    } catch (...) {
+        node = nullptr;
+    }
+    addErrors(unarchiver->errors().get());
+    if (unarchiver->indexXml())
+        xmlFreeDoc(unarchiver->indexXml());
+    return node;
 }

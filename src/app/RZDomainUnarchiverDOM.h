@@ -2,9 +2,10 @@
 
 #include "RZDocumentUnarchiverDOM.h"
 
+#include "RZDomainImporterDOM.h"
+
 #include <memory>
 
-class RZDomainImporterDOM;
 class RZDomainModel;
 
 /// Reads the site document into a domain model, recognising documents of the previous
