@@ -1,11 +1,11 @@
 #include "RZDocumentArchiverDOM.h"
 
 #include "RZArchiveNamespaces.h"
+#include "RZDocumentPackage.h"
 #include "RZDomainModel.h"
 #include "RZFileSystemFunctions.h"
 
 #include "KRAppArchivingSetup.h"
-#include "KRAppBuildVersion.h"
 #include "KRAError.h"
 #include "KRAVersion.h"
 #include "KRAXMLArchiver.h"
@@ -16,15 +16,18 @@
 #include "KRULog.h"
 
 #include "Alert.h"
+#include "BitmapImageRep.h"
 #include "Document.h"
 #include "DocumentController.h"
 #include "Exception.h"
 #include "FileReference.h"
+#include "MutableDictionary.h"
 #include "Number.h"
 #include "UserDefaults.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -320,12 +323,6 @@ void RZDocumentArchiverDOM::makeBackupIfNecessary(const QString& target, Documen
 
 // MARK: the index root
 
-namespace {
-
-const char* const RZGeneratorName = "tolvane";
-
-} // namespace
-
 xmlNodePtr RZDocumentArchiverDOM::writeXMLToArchiver(KRAXMLArchiver* archiver, RZDomainModel* domainModel)
 {
     if (!archiver) {
@@ -343,8 +340,8 @@ xmlNodePtr RZDocumentArchiverDOM::writeXMLToArchiver(KRAXMLArchiver* archiver, R
     }
     if (!xmlNewNs(root, BAD_CAST CastellanNamespaceURI, BAD_CAST "mw"))
         raiseException(ExceptionName::Generic, QStringLiteral("Could not declare the mw namespace"));
-    SetValueOfNSAttributeOrRaise(root, nullptr, "generator", RZGeneratorName);
-    SetValueOfNSAttributeOrRaise(root, nullptr, "app_build_date", KRAppBuildVersionString());
+    SetValueOfNSAttributeOrRaise(root, RZNamespace(), RZGeneratorAttributeName, RZGeneratorValue);
+    SetValueOfNSAttributeOrRaise(root, RZNamespace(), RZBuildDateAttributeName, RZAppBuildDateString());
     return root;
 }
 
@@ -355,4 +352,28 @@ void RZDocumentArchiverDOM::setupPrettyStylesFormatting()
         KRULog(100, "Requesting sorted styles XML for consistent ordering");
     KRSStyle::setSortXMLPropertiesByKey(sorted);
     KRSStylesheet::setSortXMLStyles(sorted);
+}
+
+QByteArray RZDocumentArchiverDOM::templateThumbnailData(const QImage& rendering)
+{
+    if (rendering.isNull())
+        return QByteArray();
+    const Size size = templateThumbnailSize();
+    const QImage scaled = rendering.size() == QSize(int(size.width), int(size.height))
+        ? rendering
+        : rendering.scaled(int(size.width), int(size.height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const Ref<BitmapImageRep> bitmap = BitmapImageRep::fromImage(scaled);
+    if (!bitmap)
+        return QByteArray();
+    const Ref<MutableDictionary> properties = MutableDictionary::make(
+        { { ImageProperty::CompressionMethod, Number::fromInt(TIFFCompression::PackBits) } });
+    return bitmap->representationUsingType(BitmapImageRep::TIFF, properties.get());
+}
+
+bool RZDocumentArchiverDOM::saveTemplateThumbnail(KRAXMLArchiver& archiver, const QImage& rendering)
+{
+    const QByteArray data = templateThumbnailData(rendering);
+    if (data.isEmpty())
+        return false;
+    return archiver.saveData(data, RZTemplateThumbnailFileName, RZThumbsFolderName, fourCharCode("TIFF"));
 }

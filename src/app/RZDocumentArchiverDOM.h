@@ -3,6 +3,7 @@
 #include "KRAUIDNamespace.h"
 
 #include "MutableArray.h"
+#include "Geometry.h"
 #include "Object.h"
 
 #include <QString>
@@ -11,6 +12,7 @@
 #include <libxml/tree.h>
 
 class Document;
+class QImage;
 class KRAError;
 class KRAXMLArchiver;
 class RZDomainModel;
@@ -93,6 +95,15 @@ public:
     xmlNodePtr writeXMLToArchiver(KRAXMLArchiver* archiver, RZDomainModel* domainModel);
     /// Sets the styles library's sorting of its XML from the user default "sortStylesXML".
     void setupPrettyStylesFormatting();
+
+    /// The template thumbnail's size: 94 wide, 120 high.
+    static Size templateThumbnailSize() { return Size { 94, 120 }; }
+    /// The rendering of a template's primary page as its thumbnail file: drawn at the thumbnail
+    /// size, PackBits-compressed TIFF. Empty for a null rendering.
+    static QByteArray templateThumbnailData(const QImage& rendering);
+    /// Stores the thumbnail as "thumbs/page_thumb_1-1.tiff" of the archive; false when nothing
+    /// was stored.
+    static bool saveTemplateThumbnail(KRAXMLArchiver& archiver, const QImage& rendering);
 
     /// Answers whether to go on after a file error (always, after logging it).
     bool fileManagerShouldProceedAfterError(const QString& error, const QString& path, const QString& toPath);

@@ -16,6 +16,7 @@ class RZCommentServiceInterface;
 class RZDomainStateInterface;
 class NotificationCenter;
 class RZDomainModel;
+class RZDomainUnarchiverDOM;
 class RZNodeModel;
 class RZSiteModel;
 class RZSiteOrganizerInterface;
@@ -176,6 +177,31 @@ public:
     void setIsFirstLaunch(bool first) { mIsFirstLaunch = first; }
     bool isVantorEventPending() const { return mIsVantorEventPending; }
     void setIsVantorEventPending(bool pending) { mIsVantorEventPending = pending; }
+
+    // Reading and reverting.
+    /// The reader of a file of the type: the site document, the first generation or a template.
+    /// Any other type answers null and puts one fatal error, "Can’t open “<name>.”", in `errors`.
+    static Ref<RZDomainUnarchiverDOM> createUnarchiverForType(const QString& type, const QString& path,
+                                                              MutableArray* errors);
+    /// Reads the file into a new domain model, which the document takes on success; the errors
+    /// of the read are posted as `KRDocumentOpenErrorsNotification`. A failed read keeps the
+    /// model the document had.
+    bool readFromFile(const QString& path, const QString& type, Ref<Error>* error) override;
+    bool readFromFile(const QString& path, const QString& type) { return readFromFile(path, type, nullptr); }
+    /// Reads the file again in place of the current model, keeping the old model and data
+    /// manager when that fails; a failure is reported to the user.
+    bool revertToSavedFromFile(const QString& path, const QString& type);
+    bool replaceWithSavedFromFile(const QString& path, const QString& type, const QString& progressMessage);
+    virtual void pReportErrorFromRevert();
+
+    // The first-generation upgrade.
+    using FileCopier = std::function<bool(const QString& from, const QString& to)>;
+    /// Before a first-generation file is upgraded: copies it to "<name> Backup.<extension>"
+    /// beside it (an earlier backup of that name goes first), unless the user default
+    /// `disableBackupOnUpgrade` is set, in which case `backupPath` is null. When the copy fails,
+    /// the partial copy goes, the user is told, and the answer is false: the upgrade must not go
+    /// on, and the file is as it was.
+    static bool backUpFirstGenerationFile(const QString& path, QString* backupPath, const FileCopier& copy = {});
 
     // Saving.
     /// The document's own safe write: the package writer builds the new package beside the

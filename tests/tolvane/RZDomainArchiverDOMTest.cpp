@@ -1,18 +1,12 @@
 #include "RZDomainArchiverDOM.h"
 
-#include "RZArchivingTestSetup.h"
 #include "RZDomain.h"
 #include "RZDomainModel.h"
 #include "RZFileSystemFunctions.h"
+#include "RZPackageTestSupport.h"
 #include "RZPageModel.h"
 #include "RZSiteModel.h"
-#include "RZWidget.h"
-#include "RZWidgetRegistry.h"
 
-#include "KRDGraphicStyle.h"
-#include "KRWPLayoutStyle.h"
-#include "KRWPParagraphStyle.h"
-#include "KRWPSectionStyle.h"
 
 #include "KRAError.h"
 #include "KRAVersion.h"
@@ -33,40 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NavbarWidget {
-public:
-    NavbarWidget()
-    {
-        RZWidgetRegistry& registry = RZWidgetRegistry::sharedWidgetRegistry();
-        if (!registry.widgetWithIdentifier(identifier())) {
-            registry.registerWidget(*RZWidget::create(identifier(), Size::make(600, 60)));
-            m_registered = true;
-        }
-    }
-    ~NavbarWidget()
-    {
-        if (m_registered)
-            RZWidgetRegistry::sharedWidgetRegistry().unregisterWidgetWithIdentifier(identifier());
-    }
-    static QString identifier() { return QStringLiteral("com.vantor.tolvane.widget.navbar"); }
-
-private:
-    bool m_registered = false;
-};
-
-void ensureArchiving()
-{
-    static const bool done = [] {
-        archivetest::ensureSiteArchiving();
-        KRWPParagraphStyle::registerClass();
-        KRWPLayoutStyle::registerClass();
-        KRWPSectionStyle::registerClass();
-        KRDGraphicStyle::registerClass();
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 /// A user default set for the test's life.
 class ScopedDefault {
@@ -123,7 +83,7 @@ class RZDomainArchiverDOMTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureArchiving();
+        packagetest::ensureArchiving();
         makeDocument(RZDomain::create());
         package = folder.filePath(QStringLiteral("Domain.sites2"));
     }
@@ -160,7 +120,7 @@ protected:
     }
 
     testsupport::AssertionsAsInProgram assertions;
-    NavbarWidget navbar;
+    packagetest::NavbarWidget navbar;
     QTemporaryDir folder;
     QString package;
     Ref<RZDomain> document;
@@ -190,7 +150,7 @@ TEST_F(RZDomainArchiverDOMTest, WritesTheIndexPkgInfoAndOneFilePerPage)
         } else {
             EXPECT_TRUE(QRegularExpression(QStringLiteral("<([a-z]+:)?document "))
                             .match(QString::fromUtf8(xml)).hasMatch()) << xml.left(300).toStdString();
-            EXPECT_TRUE(xml.contains("generator=\"tolvane\""));
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("[a-z]+:generator=\"tolvane\"")).match(QString::fromUtf8(xml)).hasMatch());
         }
         EXPECT_EQ(testsupport::fileContents(target + QStringLiteral("/Contents/PkgInfo")), QByteArray("????????"));
 
