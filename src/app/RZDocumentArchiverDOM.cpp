@@ -16,6 +16,7 @@
 #include "KRULog.h"
 
 #include "Alert.h"
+#include "Array.h"
 #include "BitmapImageRep.h"
 #include "Document.h"
 #include "DocumentController.h"
@@ -332,6 +333,12 @@ xmlNodePtr RZDocumentArchiverDOM::writeXMLToArchiver(KRAXMLArchiver* archiver, R
     if (!domainModel) {
         KRU_FAIL("Cannot archive without a valid domainModel to archive.");
         return nullptr;
+    }
+    // A document that was never read starts its history with the version it is written in, as
+    // a read of it would record.
+    if (!domainModel->xmlVersionHistory()) {
+        const Ref<Array> history = Array::make({ currentVersionForXMLVersionHistory() });
+        domainModel->setXMLVersionHistory(history.get());
     }
     xmlNodePtr root = archiver->encodeObjectAsRootNodeNamed(domainModel, "document", RZNamespace());
     if (!root) {

@@ -637,9 +637,9 @@ void RZDomainModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr n
     KRUProgressContext::createStageWithSteps(100);
     KRUProgressContext::createStageWithSteps(5, 5);
     if (mVersionHistory) {
-        xmlNodePtr history = kraxmlNewNsChildNodeOrRaise(domainNode, RZNamespace(), QStringLiteral("version-history"));
-        if (KRAXMLCoding* coding = kraxmlCodingOf(mVersionHistory.get()))
-            coding->encodeWithXMLArchiver(archiver, history, version);
+        // Arrays write through the archiver's registered coding; they are not coding objects
+        // themselves, so asking the array for its coding would write an empty history.
+        archiver.encodeWithoutIdObject(mVersionHistory.get(), domainNode, "version-history", RZNamespace(), version);
     }
     for (double step : {1.0, 3.0, 4.0, 5.0})
         KRUProgressContext::setProgress(step);

@@ -29,6 +29,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,17 @@ private:
     Presenter* m_previousPresenter = nullptr;
 };
 
+/// The XML with what every save changes masked: the save count, the dates of the save and the
+/// identifiers of those dates.
+QString comparable(const QByteArray& xml)
+{
+    QString text = QString::fromUtf8(xml);
+    text.replace(QRegularExpression(QStringLiteral("kr:val=\"\\d{4}-\\d\\d-\\d\\dT[^\"]*\"")), QStringLiteral("kr:val=\"date\""));
+    text.replace(QRegularExpression(QStringLiteral("kra:ID=\"(Calendar)?Date-\\d+\"")), QStringLiteral("kra:ID=\"date\""));
+    text.replace(QRegularExpression(QStringLiteral("(RZNumberOfTimesSavedProperty.*?kra:number=\")\\d+")), QStringLiteral("\\1N"));
+    return text;
+}
+
 TEST_F(RZDomainArchivingTest, AReopenedDocumentSavedToANewPackageWritesTheSameXML)
 {
     ASSERT_TRUE(document->writeSafelyToURL(path("A.sites2"), RZSiteDocumentType, SaveOperation::SaveAs, nullptr));
@@ -126,8 +138,8 @@ TEST_F(RZDomainArchivingTest, AReopenedDocumentSavedToANewPackageWritesTheSameXM
         const QString a = files.next();
         const QString relative = QDir(path("A.sites2")).relativeFilePath(a);
         SCOPED_TRACE(relative.toStdString());
-        EXPECT_EQ(testsupport::fileContents(path("B.sites2") + QStringLiteral("/") + relative),
-                  testsupport::fileContents(a));
+        EXPECT_EQ(comparable(testsupport::fileContents(path("B.sites2") + QStringLiteral("/") + relative)).toStdString(),
+                  comparable(testsupport::fileContents(a)).toStdString());
         compared.append(relative);
     }
     EXPECT_EQ(compared.size(), 3) << compared.join(u' ').toStdString();
