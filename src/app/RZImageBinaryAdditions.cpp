@@ -12,6 +12,9 @@
 #include "Dictionary.h"
 #include "Error.h"
 #include "String.h"
+#include "UserDefaults.h"
+
+#include <atomic>
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,4 +75,33 @@ Ref<KRRImageBinary> optimizedEpsImageBinaryFromFile(const QString& path, KREData
         return nullptr;
     }
     return binary->isCorrupted() ? nullptr : binary;
+}
+
+namespace {
+
+// A kept setting: read while the kept value is 0, so an unset or zero setting is asked again.
+float keptFloatSetting(std::atomic<float>& kept, const QString& key, float fallback)
+{
+    float value = kept.load();
+    if (value != 0.0f)
+        return value;
+    const Ref<Object> stored = UserDefaults::standard().objectForKey(key);
+    value = stored ? UserDefaults::standard().floatForKey(key) : fallback;
+    kept.store(value);
+    return value;
+}
+
+std::atomic<float> gOptimizedImageCompressionFactor {0.0f};
+std::atomic<float> gOptimizedImageMaxDimension {0.0f};
+
+} // namespace
+
+float optimizedImageCompressionFactor()
+{
+    return keptFloatSetting(gOptimizedImageCompressionFactor, QStringLiteral("RZOptimizedImageJPEGCompression"), 0.6f);
+}
+
+float optimizedImageMaxDimension()
+{
+    return keptFloatSetting(gOptimizedImageMaxDimension, QStringLiteral("RZMaximumImageSize"), 1920.0f);
 }

@@ -23,3 +23,10 @@ Ref<KRRImageBinary> programResourceImageBinary(const QString& name, const QStrin
 /// An imported picture file as an image binary; null, with `error` (when given) set, for a file
 /// that cannot be read, and null for one whose bytes no picture decoder takes.
 Ref<KRRImageBinary> optimizedEpsImageBinaryFromFile(const QString& path, KREDataManager& dataManager, Ref<Error>* error);
+
+/// The JPEG quality factor of optimized pictures ("RZOptimizedImageJPEGCompression", 0.6 unless
+/// set), read on first use and kept for the run while it is not 0.
+float optimizedImageCompressionFactor();
+/// The longest side in pixels of optimized pictures ("RZMaximumImageSize", 1920 unless set),
+/// read and kept the same way.
+float optimizedImageMaxDimension();

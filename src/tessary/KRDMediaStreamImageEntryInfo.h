@@ -2,6 +2,11 @@
 
 #include "KRDMediaStreamEntryInfo.h"
 
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
 class KREDataManager;
 class KRRImageBinary;
 class KRSStyle;
@@ -22,6 +27,15 @@ public:
     KREDataManager* dataManager() const noexcept { return mDataManager; }
     /// The small picture kept with the entry; none unless one was stored.
     KRRImageBinary* thumbnailBinary() const noexcept { return mThumbnailBinary.get(); }
+
+    /// The image of the file re-encoded as JPEG at the compression factor (0 to 1): turned by the
+    /// orientation in quarter turns, flipped as asked and, with fit mode 1, scaled down to fit a
+    /// square of the dimension (2: to cover it); the file's own orientation is applied first.
+    /// With `preserveExifMetadata` the file's Exif block is kept, its orientation set to upright.
+    /// Empty when the file cannot be read as an image or encoding fails. `abort` is not used.
+    static QByteArray transformedJPEGDataFromFile(const QString& path, float compressionLevel, std::int32_t orientation,
+                                                  bool horizontalFlip, bool verticalFlip, std::int32_t fitMode,
+                                                  float dimension, bool abort, bool preserveExifMetadata = false);
 
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
