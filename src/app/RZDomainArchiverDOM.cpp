@@ -1,6 +1,6 @@
 #include "RZDomainArchiverDOM.h"
 
-#include "RZAssetManagerInterface.h"
+#include "RZAssetManager.h"
 #include "RZDomain.h"
 #include "RZDomainModel.h"
 #include "RZDomainXMLArchiver.h"
@@ -138,8 +138,8 @@ bool RZDomainArchiverDOM::pMayRemoveUnownedFiles(RZDomain& document) const
         KRULog(10, "Not cleaning up the document bundle: the last read dropped nodes");
         return false;
     }
-    auto* assets = dynamic_cast<RZAssetManagerInterface*>(document.assetManager());
-    if (assets && assets->failedToReadLocalAssets()) {
+    auto* assets = dynamic_cast<RZAssetManager*>(document.assetManager());
+    if (assets && assets->localAssetPlistReadFailed()) {
         KRULog(10, "Not cleaning up the document bundle: the local asset list could not be read");
         return false;
     }
@@ -150,7 +150,7 @@ void RZDomainArchiverDOM::pCleanupAssetManagerWithDocument(RZDomain& document)
 {
     RZDomainModel* model = document.pDomainModel();
     mGUIDtoNodeMap = model ? model->buildGUIDtoNodeMap() : nullptr;
-    auto* assets = dynamic_cast<RZAssetManagerInterface*>(document.assetManager());
+    auto* assets = dynamic_cast<RZAssetManager*>(document.assetManager());
     if (assets && mGUIDtoNodeMap && pMayRemoveUnownedFiles(document))
         assets->removeUnreferencedLocalAssetsWithMap(*mGUIDtoNodeMap);
 }
@@ -249,7 +249,7 @@ bool RZDomainArchiverDOM::writeFile(const QString& target, RZDomain& document, c
         if (flags.success) {
             SaveStage stage(*this, 7, 4, 4);
             if (pMayRemoveUnownedFiles(document)) {
-                if (auto* assets = dynamic_cast<RZAssetManagerInterface*>(document.assetManager()))
+                if (auto* assets = dynamic_cast<RZAssetManager*>(document.assetManager()))
                     assets->protectAssetsFilesWithArchiver(*archiver);
                 flags.success = cleanupFileBundle(staging, archiver->filesWritten());
             }

@@ -3,7 +3,7 @@
 
 #include "RZDomain.h"
 
-#include "RZAssetManagerInterface.h"
+#include "RZAssetManager.h"
 #include "RZDocumentController.h"
 #include "RZDomainArchiverDOM.h"
 #include "RZDomainModel.h"
@@ -108,7 +108,7 @@ bool RZDomain::pWriteSafelyToURL(const QString& path, const QString& type, SaveO
         } else {
             writer = RZDomainArchiverDOM::create(KRAUIDNamespace::make(), templateSave || mSaveToTemplate);
         }
-        auto* assets = dynamic_cast<RZAssetManagerInterface*>(mAssetManager.get());
+        auto* assets = dynamic_cast<RZAssetManager*>(mAssetManager.get());
         try {
             if (assets)
                 assets->documentWillStartSaving();

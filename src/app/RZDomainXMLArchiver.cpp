@@ -1,6 +1,6 @@
 #include "RZDomainXMLArchiver.h"
 
-#include "RZAssetManagerInterface.h"
+#include "RZAssetManager.h"
 #include "RZDomain.h"
 
 #include "KREData.h"
@@ -28,8 +28,16 @@ bool RZDomainXMLArchiver::shouldMoveUnusedDataToTempStorage(KREData* data) const
 {
     KREDataManager* manager = dataManager();
     RZDomain* document = manager ? dynamic_cast<RZDomain*>(manager->hostingDocument()) : nullptr;
-    RZAssetManagerInterface* assets = document ? dynamic_cast<RZAssetManagerInterface*>(document->assetManager()) : nullptr;
+    RZAssetManager* assets = document ? dynamic_cast<RZAssetManager*>(document->assetManager()) : nullptr;
     if (!assets || !data)
         return true;
-    return !assets->knowsAssetAtBundlePath(data->path());
+    // The manager files assets by their path inside the package.
+    QString path = data->path();
+    for (const QString& package : { document->fileName(), outputPath() }) {
+        if (!package.isEmpty() && path.startsWith(package + QLatin1Char('/'))) {
+            path = path.mid(package.size() + 1);
+            break;
+        }
+    }
+    return !assets->assetWithBundlePath(path);
 }
