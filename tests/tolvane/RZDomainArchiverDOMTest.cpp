@@ -1,5 +1,6 @@
 #include "RZDomainArchiverDOM.h"
 
+#include "RZAssetManager.h"
 #include "RZDomain.h"
 #include "RZDomainModel.h"
 #include "RZFileSystemFunctions.h"
@@ -260,13 +261,30 @@ TEST_F(RZDomainArchiverDOMTest, CleanupRemovesOnlyWhatNoNodeOwnsAndOnlyWhenAllow
         const char* name;
         const char* cleanup;
         bool droppedNodes;
+        bool unreadableAssetList;
         bool strayRemoved;
     };
-    for (const Case& c : { Case { "off", "NO", false, false }, Case { "after a lossy read", "YES", true, false },
-                           Case { "on", "YES", false, true } }) {
+    for (const Case& c : { Case { "off", "NO", false, false, false }, Case { "after a lossy read", "YES", true, false, false },
+                           Case { "asset list unreadable", "YES", false, true, false },
+                           Case { "on", "YES", false, false, true } }) {
         SCOPED_TRACE(c.name);
         ScopedDefault cleanup(RZEnableBundleCleanup, QString::fromLatin1(c.cleanup));
         document->setReadDroppedNodes(c.droppedNodes);
+        Ref<RZAssetManager> assets = objectCast<RZAssetManager>(Ref<Object>::retain(document->assetManager()));
+        ASSERT_TRUE(assets);
+        {
+            QFile list(package + QStringLiteral("/localAssets.plist"));
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+            list.write(c.unreadableAssetList ? QByteArray("not a record") : QByteArray());
+        }
+        if (c.unreadableAssetList) {
+            assets->loadLocalAssetPlistFromBundleWithPath(package);
+            ASSERT_TRUE(assets->localAssetPlistReadFailed());
+        } else {
+            QFile::remove(package + QStringLiteral("/localAssets.plist"));
+            assets->loadLocalAssetPlistFromBundleWithPath(package);
+            ASSERT_FALSE(assets->localAssetPlistReadFailed());
+        }
         QDir().mkpath(package + QStringLiteral("/stray/empty"));
         QFile stray(package + QStringLiteral("/stray/old.xml"));
         ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
