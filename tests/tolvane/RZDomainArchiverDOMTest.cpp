@@ -13,7 +13,9 @@
 #include "KRAVersion.h"
 #include "KRAXMLArchiver.h"
 
+#include "Alert.h"
 #include "Exception.h"
+#include "Presenter.h"
 #include "UserDefaults.h"
 
 #include "TestSupport.h"
@@ -356,6 +358,60 @@ TEST(RZDomainArchiverDOMPathsTest, ErrorsKeepFatalOnesFirstInTheirOrder)
         names.append(objectCast<KRAError>(errors->objectAtIndex(i))->name());
     EXPECT_EQ(names, (QStringList { "f1", "f2", "w1", "w2" }));
     EXPECT_TRUE(RZDocumentArchiverDOM::hasFatalError(errors.get()));
+}
+
+} // namespace
+
+namespace {
+
+/// Answers every alert with the button it was made with, and counts them.
+class BackupAlertPresenter : public Presenter {
+public:
+    explicit BackupAlertPresenter(int answer) : m_answer(answer), m_previous(Presenter::setCurrent(this)) {}
+    ~BackupAlertPresenter() override { Presenter::setCurrent(m_previous); }
+    int runAlert(Alert&) override
+    {
+        ++alerts;
+        return m_answer;
+    }
+    void presentAlertSheet(Alert& alert, Window&, std::function<void(int)> answer) override { answer(runAlert(alert)); }
+    int alerts = 0;
+
+private:
+    int m_answer;
+    Presenter* m_previous;
+};
+
+TEST(RZDocumentArchiverDOMBackupTest, AFailedBackupPutsTheEarlierBackupBackAndAsksTheUser)
+{
+    // A move across file systems fails, as a backup onto a full or read-only disk would.
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/RZBackupTest-XXXXXX"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString package = elsewhere.filePath(QStringLiteral("Domain.sites2"));
+    QDir().mkpath(package);
+    const QString backup = folder.filePath(QStringLiteral("Backup of Domain.sites2"));
+    QDir().mkpath(backup);
+    QFile earlier(backup + QStringLiteral("/earlier"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
+
+    struct Case {
+        const char* name;
+        int answer;
+        bool goesOn;
+    };
+    for (const Case& c : { Case { "Cancel", AlertReturn::Alternate, false }, Case { "Save", AlertReturn::Default, true } }) {
+        SCOPED_TRACE(c.name);
+        BackupAlertPresenter presenter(c.answer);
+        Ref<RZDocumentArchiverDOM> writer = RZDocumentArchiverDOM::create(nullptr, false);
+        EXPECT_EQ(writer->backupOriginalAt(package, backup, nullptr), c.goesOn);
+        EXPECT_EQ(presenter.alerts, 1);
+        EXPECT_TRUE(QFile::exists(backup + QStringLiteral("/earlier")));
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Backup of Domain~1.sites2"))));
+        EXPECT_TRUE(QFileInfo(package).isDir());
+        EXPECT_TRUE(writer->pathToBackupFile().isEmpty());
+    }
 }
 
 } // namespace
