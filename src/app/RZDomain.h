@@ -211,6 +211,12 @@ public:
     bool writeSafelyToURL(const QString& path, const QString& type, SaveOperation operation, Ref<Error>* error) override;
     bool pWriteSafelyToURL(const QString& path, const QString& type, SaveOperation operation, Ref<Error>* error);
     bool lastSaveSucceeded() const { return mLastSaveSucceeded; }
+    /// The menu's save: pending operations end, then the document is written over its file (a
+    /// document without a file is left to the save panel of the caller).
+    void saveDocument(Object* sender);
+    /// The save before a publish: like `saveDocument`, with any exception swallowed; answers
+    /// whether the save succeeded.
+    bool saveDocumentWhilePublishing();
     /// Set by a read that could not keep every node it found: files of the package may then
     /// belong to nodes the document no longer has, so no save removes unowned files.
     bool readDroppedNodes() const { return mReadDroppedNodes; }

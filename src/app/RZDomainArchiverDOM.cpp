@@ -304,6 +304,11 @@ bool RZDomainArchiverDOM::writeFile(const QString& target, RZDomain& document, c
         pending = std::current_exception();
     }
 
+    // Whatever each step answered, a save succeeded only when its package stands at the target.
+    if (flags.success && !QFileInfo(target).isDir()) {
+        KRULog(1, "The package was not written at %@", target);
+        flags.success = false;
+    }
     mGUIDtoNodeMap = nullptr;
     if (archiver) {
         if (Ref<Array> archiverErrors = archiver->errors())

@@ -16,6 +16,7 @@
 #include "KRUAssert.h"
 #include "KRUHFSUtils.h"
 #include "KRULog.h"
+#include "KRUPerformanceLog.h"
 
 #include "Alert.h"
 #include "Array.h"
@@ -147,6 +148,28 @@ bool RZDomain::pWriteSafelyToURL(const QString& path, const QString& type, SaveO
     mSaveToTemplate = false;
     mLastSaveSucceeded = result;
     return result;
+}
+
+void RZDomain::saveDocument(Object* sender)
+{
+    Q_UNUSED(sender);
+    performanceLog()->startTestForCategory(QStringLiteral("Performance"), QStringLiteral("Save"));
+    mLastSaveSucceeded = false;
+    commitPendingOperations();
+    if (!fileName().isEmpty())
+        writeSafelyToURL(fileName(), fileType().isEmpty() ? RZSiteDocumentType : fileType(), SaveOperation::Save, nullptr);
+    performanceLog()->stopTestForCategory(QStringLiteral("Performance"), QStringLiteral("Save"));
+}
+
+bool RZDomain::saveDocumentWhilePublishing()
+{
+    try {
+        saveDocument(nullptr);
+    } catch (...) {
+        // A publish goes on with what was saved before; the answer says the save failed.
+        mLastSaveSucceeded = false;
+    }
+    return mLastSaveSucceeded;
 }
 
 void RZDomain::pDisplayExportErrors(const Array& errors)

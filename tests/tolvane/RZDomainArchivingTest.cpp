@@ -145,6 +145,19 @@ TEST_F(RZDomainArchivingTest, AReopenedDocumentSavedToANewPackageWritesTheSameXM
     EXPECT_EQ(compared.size(), 3) << compared.join(u' ').toStdString();
 }
 
+TEST_F(RZDomainArchivingTest, SavingBeforeAPublishAnswersWhetherTheSaveSucceeded)
+{
+    // Without a file there is nothing to save over.
+    EXPECT_FALSE(document->saveDocumentWhilePublishing());
+
+    document->setFileName(path("Domain.sites2"));
+    document->setFileType(RZSiteDocumentType);
+    EXPECT_TRUE(document->saveDocumentWhilePublishing());
+    EXPECT_TRUE(QFile::exists(path("Domain.sites2/index.xml")));
+
+    EXPECT_TRUE(document->lastSaveSucceeded());
+}
+
 TEST_F(RZDomainArchivingTest, AnUnknownTypeGivesOneFatalErrorNamingTheFile)
 {
     Ref<MutableArray> errors = MutableArray::make();
