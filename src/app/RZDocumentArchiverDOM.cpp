@@ -109,6 +109,17 @@ bool RZDocumentArchiverDOM::hasFatalError(const Array* errors)
     return false;
 }
 
+void RZDocumentArchiverDOM::recordXMLError(Ref<RZXMLError> error)
+{
+    if (!error || mLastXMLError)
+        return;
+    if (error->level() > 1) {
+        mLastXMLError = std::move(error);
+        return;
+    }
+    KRULog(10, "libxml error (%d): %@", error->code(), error->description());
+}
+
 // MARK: hooks
 
 bool RZDocumentArchiverDOM::transformDOM(xmlDocPtr document)

@@ -3,6 +3,7 @@
 #include "KRAUIDNamespace.h"
 
 #include "MutableArray.h"
+#include "RZXMLError.h"
 #include "Geometry.h"
 #include "Object.h"
 
@@ -13,6 +14,7 @@
 
 class Document;
 class QImage;
+class RZXMLError;
 class KRAError;
 class KRAXMLArchiver;
 class RZDomainModel;
@@ -58,6 +60,9 @@ public:
     void addErrors(const Array& errors);
     void addErrorWithName(const QString& name, const QString& description, int severity, Ref<Object> info = nullptr);
     static bool hasFatalError(const Array* errors);
+    /// Keeps the first XML error of level error or fatal; warnings are logged.
+    void recordXMLError(Ref<RZXMLError> error);
+    RZXMLError* lastXMLError() const { return mLastXMLError.get(); }
 
     static int buildDOMSteps() { return 49; }
     static int writeFileSteps() { return 49; }
@@ -115,5 +120,6 @@ protected:
     bool mForStationery = false;
     QString mPathToBackupFile;
     Ref<MutableArray> mErrors;
+    Ref<RZXMLError> mLastXMLError;
     int mLayoutHintVersion = 0;
 };

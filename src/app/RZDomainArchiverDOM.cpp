@@ -6,6 +6,7 @@
 #include "RZDomainXMLArchiver.h"
 #include "RZFileSystemFunctions.h"
 #include "RZNodeModel.h"
+#include "RZXMLError.h"
 
 #include "KRDMovieMedia.h"
 #include "KRAError.h"
@@ -50,6 +51,12 @@ RZDomainArchiverDOM::RZDomainArchiverDOM(Ref<KRAUIDNamespace> uidNamespace, bool
 }
 
 RZDomainArchiverDOM::~RZDomainArchiverDOM() = default;
+
+void RZDomainArchiverDOM::xmlErrorHandler(void* context, _xmlError* error)
+{
+    if (auto* archiver = static_cast<RZDomainArchiverDOM*>(context))
+        archiver->recordXMLError(RZXMLError::fromXMLError(error));
+}
 
 // MARK: what the clean-up keeps
 
@@ -190,6 +197,7 @@ bool RZDomainArchiverDOM::writeFile(const QString& target, RZDomain& document, c
     QString staging;
     bool placed = false;
     bool otherException = false;
+    bool errorHandlerInstalled = false;
     std::exception_ptr pending;
 
     KRUProgressContext::createStageWithSteps(100);
@@ -244,6 +252,8 @@ bool RZDomainArchiverDOM::writeFile(const QString& target, RZDomain& document, c
         }
         if (flags.success) {
             SaveStage stage(*this, 6, 15, 1);
+            xmlSetStructuredErrorFunc(this, &RZDomainArchiverDOM::xmlErrorHandler);
+            errorHandlerInstalled = true;
             archiver->writeWithIndexFileName(QStringLiteral("index.xml"), false);
         }
         if (flags.success) {
@@ -304,6 +314,11 @@ bool RZDomainArchiverDOM::writeFile(const QString& target, RZDomain& document, c
         pending = std::current_exception();
     }
 
+    if (errorHandlerInstalled)
+        xmlSetStructuredErrorFunc(nullptr, nullptr);
+    // A write that failed on a file error says why, in the user's words.
+    if (!flags.success && mLastXMLError)
+        addErrorWithName(RZXMLError::alertTitle(), mLastXMLError->description(), 100);
     // Whatever each step answered, a save succeeded only when its package stands at the target.
     if (flags.success && !QFileInfo(target).isDir()) {
         KRULog(1, "The package was not written at %@", target);

@@ -50,6 +50,7 @@ protected:
     ~RZDomainArchiverDOM() override;
 
 private:
+    static void xmlErrorHandler(void* context, struct _xmlError* error);
     bool pMayRemoveUnownedFiles(RZDomain& document) const;
 
     bool mIncremental = false;

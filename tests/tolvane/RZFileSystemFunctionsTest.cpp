@@ -2,6 +2,8 @@
 
 #include "RZDomainArchiverDOM.h"
 
+#include "RZXMLError.h"
+
 #include "KRUHFSUtils.h"
 
 #include "TestSupport.h"
@@ -9,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <libxml/xmlerror.h>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +101,49 @@ TEST_F(RZFileSystemFunctionsTest, AlbumImagesAndAssetListsAreKeptOutOfBackups)
     EXPECT_FALSE(RZPathIsExcludedFromBackups(package + QStringLiteral("/Albums/A/big.jpg")));
     EXPECT_FALSE(RZPathIsExcludedFromBackups(package + QStringLiteral("/Other/web.jpg")));
     EXPECT_FALSE(RZExcludePathFromBackups(package + QStringLiteral("/missing")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RZXMLErrorTest, FileErrorsAreToldInTheUsersWords)
+{
+    struct Case {
+        int domain;
+        int code;
+        const char* message;
+        QString expected;
+    };
+    const Case cases[] = {
+        { XML_FROM_IO, XML_IO_EACCES, "denied", QStringLiteral("You don\u2019t have permission to make changes to that file.") },
+        { XML_FROM_IO, XML_IO_EPERM, nullptr, QStringLiteral("You don\u2019t have permission to make changes to that file.") },
+        { XML_FROM_IO, XML_IO_ENOSPC, nullptr, QStringLiteral("There\u2019s not enough space on the disk.") },
+        { XML_FROM_IO, XML_IO_EROFS, nullptr, QStringLiteral("You don\u2019t have permission to make changes to that location.") },
+        { XML_FROM_IO, XML_IO_ENOENT, "no such file", QStringLiteral("no such file") },
+        { XML_FROM_PARSER, XML_IO_EACCES, "parser said", QStringLiteral("parser said") },
+        { XML_FROM_IO, XML_IO_ENOENT, "", QStringLiteral("Internal error.") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        xmlError record {};
+        record.domain = c.domain;
+        record.code = c.code;
+        record.level = XML_ERR_ERROR;
+        record.message = const_cast<char*>(c.message);
+        const Ref<RZXMLError> error = RZXMLError::fromXMLError(&record);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->description(), c.expected);
+    }
+
+    // Only the first error of level error or fatal is kept; warnings are not.
+    Ref<RZDomainArchiverDOM> writer = RZDomainArchiverDOM::create(nullptr, false);
+    writer->recordXMLError(RZXMLError::create(XML_FROM_IO, 1, XML_ERR_WARNING, QStringLiteral("warning")));
+    EXPECT_FALSE(writer->lastXMLError());
+    writer->recordXMLError(RZXMLError::create(XML_FROM_IO, 2, XML_ERR_ERROR, QStringLiteral("first")));
+    writer->recordXMLError(RZXMLError::create(XML_FROM_IO, 3, XML_ERR_FATAL, QStringLiteral("second")));
+    ASSERT_TRUE(writer->lastXMLError());
+    EXPECT_EQ(writer->lastXMLError()->message(), QStringLiteral("first"));
 }
 
 } // namespace
