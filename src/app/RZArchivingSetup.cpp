@@ -28,6 +28,7 @@
 #include "KRWPArchivingAdditions.h"
 #include "KRDArchiving.h"
 #include "KRDGraphicStyle.h"
+#include "KRDMediaInfo.h"
 #include "KRRArchiving.h"
 #include "KRRStroke.h"
 
@@ -64,6 +65,14 @@ void RZInitArchivingClassToElementNameMappings()
         RZNavigationBarInfo::registerClass();
         RZWidgetInfo::registerClass();
         RZMediaInfo::registerClass();
+        // Older documents name the program's media by the drawable library's image element and
+        // by the placeholders of attachments.
+        if (kraxmlClassForName(kElementName_ImageInfo) == &KRDMediaInfo::staticClass())
+            kraxmlOverrideNameToClassMapping(RZMediaInfo::staticClass(), kElementName_ImageInfo, KRDMediaInfo::staticClass());
+        for (const char* name : {"attachment-placeholder", "attachment-movie-placeholder"}) {
+            if (!kraxmlClassForName(name))
+                kraxmlRegisterNameToClassMapping(name, RZMediaInfo::staticClass());
+        }
         RZBadgeInfo::registerClasses();
         RZSearchFieldInfo::registerClass();
         RZMediaGridInfo::registerClass();

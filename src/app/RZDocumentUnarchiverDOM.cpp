@@ -120,6 +120,12 @@ bool isFile(const QString& path)
     return info.exists() && !info.isDir();
 }
 
+/// The "Shared" folder beside the package's parent folder.
+QString sharedFolderOf(const QString& path)
+{
+    return QDir::cleanPath(path + QStringLiteral("/../../") + RZSharedFolderName);
+}
+
 } // namespace
 
 Ref<KRAXMLUnarchiver> RZDocumentUnarchiverDOM::createUnarchiverFromPath(const QString& path, KREDataManager* manager,
@@ -187,7 +193,7 @@ QString RZDocumentUnarchiverDOM::indexPathForDocumentAtPath(const QString& path,
     // A template of a theme may keep its index with the theme's shared files; only a package
     // inside a theme looks there, so that no other folder beside a document is read as its index.
     if (containingThemePathFromPath(path) != path) {
-        const QString shared = QDir::cleanPath(path + QStringLiteral("/../../") + RZSharedFolderName);
+        const QString shared = sharedFolderOf(path);
         const QString plain = QFileInfo(path).completeBaseName() + u'.' + QStringLiteral("xml");
         const QString compressed = plain + u'.' + RZCompressedExtension;
         if (isFile(shared + u'/' + compressed))
@@ -207,8 +213,10 @@ QString RZDocumentUnarchiverDOM::indexPathForDocumentAtPath(const QString& path,
 Ref<KRAXMLUnarchiver> RZDocumentUnarchiverDOM::createUnarchiverWithPath(const QString& path,
     const QString& indexFileName, KREDataManager* manager, KRAUIDNamespace* uidNamespace, const Class* cls)
 {
-    // A bare name was found in the theme's Shared folder; the others lie in the package.
-    const bool inPackage = indexFileName.startsWith(RZIndexFileName) || indexFileName.contains(u'/');
+    // A bare name is looked for in the theme's Shared folder first, as the lookup does, so a
+    // template named like the index file still finds its shared index.
+    const bool inPackage = indexFileName.contains(u'/') || containingThemePathFromPath(path) == path
+        || !isFile(sharedFolderOf(path) + u'/' + indexFileName);
     const QString relative =
         inPackage ? indexFileName : QStringLiteral("../../") + RZSharedFolderName + u'/' + indexFileName;
     const Class& unarchiverCls = cls ? *cls : unarchiverClass();

@@ -8,6 +8,7 @@
 
 #include "KRULog.h"
 
+#include <QDir>
 #include <QStringList>
 
 TV_DEFINE_CLASS(RZDocumentXMLUnarchiver, KRAXMLUnarchiver)
@@ -75,6 +76,16 @@ QString RZDocumentXMLUnarchiver::pathForLoadingDocumentData(const QString& path)
     }
     if (inside.isEmpty())
         return QString();
+    const QString redirected = QStringLiteral("../../") + RZSharedFolderName + u'/' + inside.join(u'/');
+    // The redirection climbs two folders from the package: it must land in the Shared folder of
+    // the theme it was made for, wherever the package lies below the theme.
+    const QString root = this->path().startsWith(u'/') ? QStringLiteral("/") : QString();
+    const QString shared = QDir::cleanPath(root + components.mid(0, theme + 1).join(u'/') + u'/' + RZSharedFolderName);
+    const QString landing = QDir::cleanPath(this->path() + u'/' + redirected);
+    if (!landing.startsWith(shared + u'/')) {
+        KRULog(9, "Refusing a shared theme resource outside the Shared folder: %@", path);
+        return QString();
+    }
     KRULog(9, "Loading a shared theme resource: %@", inside.last());
-    return QStringLiteral("../../") + RZSharedFolderName + u'/' + inside.join(u'/');
+    return redirected;
 }

@@ -14,6 +14,7 @@
 #include "KRArchivingUtils.h"
 #include "KRAUniqueErrorHandler.h"
 #include "KRAXMLArchiver.h"
+#include "KRAXMLCodingAddition.h"
 #include "KRAXMLAttributes.h"
 #include "KRAXMLCoding.h"
 #include "KRAXMLUnarchiver.h"
@@ -637,9 +638,10 @@ void RZDomainModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr n
     KRUProgressContext::createStageWithSteps(100);
     KRUProgressContext::createStageWithSteps(5, 5);
     if (mVersionHistory) {
-        // Arrays write through the archiver's registered coding; they are not coding objects
-        // themselves, so asking the array for its coding would write an empty history.
-        archiver.encodeWithoutIdObject(mVersionHistory.get(), domainNode, "version-history", RZNamespace(), version);
+        xmlNodePtr history = kraxmlNewNsChildNodeOrRaise(domainNode, RZNamespace(), QStringLiteral("version-history"));
+        // Arrays are written through the archive's addition for them, not a coding of their own.
+        if (const KRAXMLCodingRef coding = kraxmlCodingFor(mVersionHistory.get()))
+            coding->encodeWithXMLArchiver(archiver, history, version);
     }
     for (double step : {1.0, 3.0, 4.0, 5.0})
         KRUProgressContext::setProgress(step);

@@ -19,6 +19,7 @@
 #include "KRAXMLAttributes.h"
 #include "KRAXMLSerialization.h"
 #include "KRAXMLUnarchiver.h"
+#include "KREData.h"
 #include "KREDataManager.h"
 
 #include "KRUProgressContext.h"
@@ -153,7 +154,7 @@ RZDomainUnarchiverDOM::ReadResult RZDomainUnarchiverDOM::readFile(const QString&
                     unarchiver.setForceAppRelativeDataWithPathPrefix(relative);
             }
             unarchiver.setMetadata(Number::fromBool(unarchiver.documentMightBeVolatile()),
-                QStringLiteral("KREVolatileDocumentKey"));
+                KREVolatileDocumentKey);
 
             xmlNodePtr root = unarchiver.rootNode();
             if (!root)

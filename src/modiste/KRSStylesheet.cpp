@@ -1251,6 +1251,46 @@ bool KRSStylesheet::sortXMLStyles()
     return gSortXMLStyles;
 }
 
+namespace {
+
+KRSStylesheet::StyleArchiveOrder& styleArchiveOrder()
+{
+    static KRSStylesheet::StyleArchiveOrder order;
+    return order;
+}
+
+std::vector<Ref<KRSStyle>> sortedForArchive(std::vector<Ref<KRSStyle>> styles)
+{
+    const KRSStylesheet::StyleArchiveOrder& order = styleArchiveOrder();
+    if (!order)
+        return {};
+    std::stable_sort(styles.begin(), styles.end(),
+                     [&](const Ref<KRSStyle>& a, const Ref<KRSStyle>& b) { return order(*a, *b); });
+    return styles;
+}
+
+} // namespace
+
+void KRSStylesheet::setStyleArchiveOrderHook(StyleArchiveOrder order)
+{
+    styleArchiveOrder() = std::move(order);
+}
+
+const KRSStylesheet::StyleArchiveOrder& KRSStylesheet::styleArchiveOrderHook()
+{
+    return styleArchiveOrder();
+}
+
+std::vector<Ref<KRSStyle>> KRSStylesheet::enumeratorForOrderedIdentifiedStyles() const
+{
+    return sortedForArchive(identifiedStyleList());
+}
+
+std::vector<Ref<KRSStyle>> KRSStylesheet::enumeratorForOrderedAnonymousStyles() const
+{
+    return sortedForArchive(anonymousStyleList());
+}
+
 void KRSStylesheet::p_setAnonymousStyleOrderingMap(Ref<MutableDictionary> map)
 {
     m_anonymousStyleOrderingMap = std::move(map);

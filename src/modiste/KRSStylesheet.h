@@ -190,9 +190,15 @@ public:
     static void setSortXMLStyles(bool sort);
     static bool sortXMLStyles();
     /// Orders the host supplies for archiving while `sortXMLStyles` is on; empty answers mean none.
-    virtual bool answersOrderedStyleEnumerators() const { return false; }
-    virtual std::vector<Ref<KRSStyle>> enumeratorForOrderedIdentifiedStyles() const { return {}; }
-    virtual std::vector<Ref<KRSStyle>> enumeratorForOrderedAnonymousStyles() const { return {}; }
+    /// By default they are those of the installed ordering, if any.
+    virtual bool answersOrderedStyleEnumerators() const { return bool(styleArchiveOrderHook()); }
+    virtual std::vector<Ref<KRSStyle>> enumeratorForOrderedIdentifiedStyles() const;
+    virtual std::vector<Ref<KRSStyle>> enumeratorForOrderedAnonymousStyles() const;
+    /// The host's order of styles for archiving: answers whether `a` comes before `b`. An empty
+    /// function removes it.
+    using StyleArchiveOrder = std::function<bool(const KRSStyle& a, const KRSStyle& b)>;
+    static void setStyleArchiveOrderHook(StyleArchiveOrder order);
+    static const StyleArchiveOrder& styleArchiveOrderHook();
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;
     Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
     const Class* krClassAncestor() const override { return nullptr; }

@@ -6,7 +6,9 @@
 #include "RZDocumentPackage.h"
 #include "RZDocumentXMLUnarchiver.h"
 #include "RZDomainModel.h"
+#include "RZPageModel.h"
 #include "RZSiteModel.h"
+#include "RZThemeTemplates.h"
 
 #include "KRAppDocumentBundle.h"
 
@@ -241,6 +243,23 @@ TEST(RZDomainUnarchiverDOMTest, AStoredHistoryIsReadFromTheDomainElementAndExten
     }
 }
 
+TEST(RZDomainUnarchiverDOMTest, AWrittenHistoryIsReadBack)
+{
+    archivetest::ensureSiteArchiving();
+    RZInitArchivingClassToElementNameMappings();
+    Ref<RZDomainModel> written = RZDomainModel::defaultModel();
+    written->setName(QStringLiteral("H"));
+    const std::vector<unsigned long long> history{62005112100ULL, 72006121099ULL, 92008102400ULL};
+    written->setXMLVersionHistory(Array::make({Number::fromUnsignedLongLong(history[0]),
+        Number::fromUnsignedLongLong(history[1]), Number::fromUnsignedLongLong(history[2])}).get());
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("History.sites2"));
+    writeFile(package + QStringLiteral("/index.xml"), archivetest::archiveAsRoot(*written, "document", false));
+    const Read read = readPackage(package);
+    ASSERT_EQ(read.result, RZDomainUnarchiverDOM::Read);
+    EXPECT_EQ(versions(read.model->xmlVersionHistory()), history) << "a save must not lose the history";
+}
+
 TEST(RZDomainUnarchiverDOMTest, ALocalizationOfTheDocumentBundleIsTriedFirst)
 {
     QTemporaryDir folder;
@@ -266,6 +285,10 @@ TEST(RZDomainUnarchiverDOMTest, AThemeTemplateFindsItsIndexAndMediaInTheSharedFo
     writeCompressed(theme + QStringLiteral("/Shared/Blog.xml.gz"), currentIndex(QStringLiteral("shared")));
 
     EXPECT_EQ(RZDocumentUnarchiverDOM::indexPathForDocumentAtPath(templatePackage, QString()), QStringLiteral("Blog.xml.gz"));
+    // A template named like the index file still reads the shared index, not its own.
+    const QString indexNamed = theme + QStringLiteral("/Contents/index.webtemplate");
+    writeFile(indexNamed + QStringLiteral("/index.xml.gz"), "not xml");
+    writeCompressed(theme + QStringLiteral("/Shared/index.xml.gz"), currentIndex(QStringLiteral("shared index")));
     // Outside a theme no Shared folder is looked at.
     const QString loose = folder.filePath(QStringLiteral("A/Loose.webtemplate"));
     ASSERT_TRUE(QDir().mkpath(loose));
@@ -280,6 +303,17 @@ TEST(RZDomainUnarchiverDOMTest, AThemeTemplateFindsItsIndexAndMediaInTheSharedFo
     ASSERT_NE(unarchiver->rootNode(), nullptr);
     EXPECT_NE(objectCast<RZDocumentXMLUnarchiver>(unarchiver.get()), nullptr);
     EXPECT_EQ(unarchiver->documentVersion(), RZCurrentDocumentVersion);
+    {
+        Ref<KRAXMLUnarchiver> shared = reader->createUnarchiverFromPath(indexNamed, nullptr, nullptr);
+        ASSERT_NE(shared, nullptr);
+        ASSERT_NE(shared->rootNode(), nullptr);
+        xmlNodePtr domain = shared->rootNode()->children;
+        ASSERT_NE(domain, nullptr);
+        xmlChar* name = xmlGetProp(domain, BAD_CAST "name");
+        EXPECT_STREQ(reinterpret_cast<const char*>(name), "shared index");
+        xmlFree(name);
+        xmlFreeDoc(shared->indexXml());
+    }
 
     struct Case {
         const char* what;
@@ -294,6 +328,7 @@ TEST(RZDomainUnarchiverDOMTest, AThemeTemplateFindsItsIndexAndMediaInTheSharedFo
         {"back up inside Shared", QStringLiteral("images/../photo.png"), false, QStringLiteral("../../Shared/photo.png")},
         {"out of Shared into the theme", QStringLiteral("../Other.webtemplate/photo.png"), false, QString()},
         {"out of the theme", QStringLiteral("../../../../../etc/photo.png"), false, QString()},
+        {"an absolute path stays inside", QStringLiteral("/etc/photo.gif"), false, QStringLiteral("../../Shared/etc/photo.gif")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -304,6 +339,14 @@ TEST(RZDomainUnarchiverDOMTest, AThemeTemplateFindsItsIndexAndMediaInTheSharedFo
         EXPECT_EQ(got, c.expected);
     }
     xmlFreeDoc(unarchiver->indexXml());
+
+    // A package right inside the theme folder: its two climbs would leave the theme.
+    const QString shallow = theme + QStringLiteral("/Shallow.webtemplate");
+    writeFile(shallow + QStringLiteral("/index.xml"), currentIndex(QStringLiteral("shallow")));
+    Ref<KRAXMLUnarchiver> shallowReader = reader->createUnarchiverFromPath(shallow, nullptr, nullptr);
+    ASSERT_NE(shallowReader, nullptr);
+    EXPECT_TRUE(shallowReader->pathForLoadingDocumentData(QStringLiteral("../x/photo.jpg")).isNull());
+    xmlFreeDoc(shallowReader->indexXml());
 }
 
 TEST(RZDomainUnarchiverDOMTest, ATemplateAnswersItsFirstSiteNodeOrNothing)
@@ -337,6 +380,38 @@ TEST(RZDomainUnarchiverDOMTest, ATemplateAnswersItsFirstSiteNodeOrNothing)
 
     EXPECT_EQ(reader->createTemplateFromFile(withoutSite, KREDataManager::create().get(), nullptr, nullptr, false), nullptr);
     EXPECT_EQ(reader->createTemplateFromFile(tooOld, KREDataManager::create().get(), nullptr, nullptr, false), nullptr);
+}
+
+TEST(RZDomainUnarchiverDOMTest, AnEntryPageIsReadOnlyFromATemplateOfTheParentClass)
+{
+    archivetest::ensureSiteArchiving();
+    RZInitArchivingClassToElementNameMappings();
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Modern.webtheme/English.lproj/Travel.webtemplate"));
+    writeFile(package + QStringLiteral("/index.xml"),
+        QStringLiteral("<rz:template %1 rz:version=\"92008102400\"><rz:site kra:ID=\"s1\" kr:name=\"Trip\"/></rz:template>")
+            .arg(QString::fromLatin1(kNamespaces))
+            .toUtf8());
+    RZThemeTemplates::setInstance(RZThemeTemplates::createWithThemesFolder(folder.path()));
+    Ref<RZDomainUnarchiverDOM> reader = RZDomainUnarchiverDOM::create();
+    const Ref<KREDataManager> manager = KREDataManager::create();
+
+    EXPECT_EQ(reader->createSeriesPageFromTemplate(QStringLiteral("Travel.webtemplate"), QStringLiteral("Modern"),
+                  manager.get(), nullptr, RZPageModel::staticClass(), nullptr),
+        nullptr);
+    EXPECT_EQ(reader->errors(), nullptr) << "another class is no error";
+
+    KRAVersion version = 0;
+    const Ref<RZNodeModel> site = reader->createSeriesPageFromTemplate(QStringLiteral("Travel.webtemplate"),
+        QStringLiteral("Modern"), manager.get(), nullptr, RZSiteModel::staticClass(), &version);
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->name(), QStringLiteral("Trip"));
+    EXPECT_EQ(version, RZCurrentDocumentVersion);
+
+    EXPECT_EQ(reader->createSeriesPageFromTemplate(QStringLiteral("Missing.webtemplate"), QStringLiteral("Modern"),
+                  manager.get(), nullptr, RZSiteModel::staticClass(), nullptr),
+        nullptr);
+    RZThemeTemplates::setInstance(nullptr);
 }
 
 TEST(RZDomainUnarchiverDOMTest, TheThemeAroundAPathEndsAtItsFirstThemeFolder)
