@@ -88,11 +88,8 @@ void RZAssetStream::removeUnreferencedStreamEntries()
     const std::vector<Ref<RZAssetEntry>> entries = mEntries;
     for (const Ref<RZAssetEntry>& entry : entries) {
         if (!entry->wasTouched()) {
-            // Its files go with it, out of the manager's record as well.
-            for (const Ref<RZAssetInfo>& asset : std::vector<Ref<RZAssetInfo>>(entry->assets())) {
-                if (mHost)
-                    mHost->removeLocalAsset(asset.get());
-            }
+            // Its album files stay in the manager's record (marked once, they stay marked), so
+            // the files themselves are kept.
             removeEntry(entry.get());
         } else {
             entry->removeUnreferencedStreamEntryAssets();

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -102,6 +105,49 @@ protected:
     std::uint32_t processorCount() const override { return processors; }
     ~TestJobManager() override = default;
 };
+
+std::atomic<bool> gGateOpen {false};
+std::atomic<int> gWorkDone {0};
+
+// A job whose work waits until the gate opens.
+void gatedJob(Object* target, Object* data, bool isCompletion)
+{
+    if (!isCompletion) {
+        while (!gGateOpen.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++gWorkDone;
+    }
+    recordingJob(target, data, isCompletion);
+}
+
+int completionsIn(const std::vector<std::string>& entries)
+{
+    return int(std::count_if(entries.begin(), entries.end(),
+                             [](const std::string& entry) { return entry.rfind("complete ", 0) == 0; }));
+}
+
+TEST(RZThreadedJobManagerTest, AddingCompletesFinishedJobsOnlyBeyondOnePerWorker)
+{
+    gGateOpen = false;
+    gWorkDone = 0;
+    const Ref<TestJobManager> manager = TestJobManager::make(2); // three workers
+    const Ref<JobLog> log = JobLog::make();
+    for (int i = 0; i < 3; ++i)
+        manager->addJobWithTarget(log, &gatedJob, JobData::make(i));
+    EXPECT_EQ(manager->threadCount(), 3u);
+    EXPECT_EQ(manager->outstandingJobCount(), 3u);
+    gGateOpen = true;
+    while (gWorkDone.load() < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the workers post the jobs back
+    EXPECT_EQ(completionsIn(log->snapshot()), 0); // nothing completes until a job is added
+
+    manager->addJobWithTarget(log, &gatedJob, JobData::make(3));
+    EXPECT_EQ(completionsIn(log->snapshot()), 1);
+    EXPECT_EQ(manager->outstandingJobCount(), 3u);
+    manager->completeOutstandingJobs();
+    EXPECT_EQ(completionsIn(log->snapshot()), 4);
+}
 
 TEST(RZThreadedJobManagerTest, WorkersAreTheWholePartOfOneAndAHalfPerProcessor)
 {
