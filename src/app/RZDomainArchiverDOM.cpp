@@ -1,5 +1,6 @@
 #include "RZDomainArchiverDOM.h"
 
+#include "RZArchiveNamespaces.h"
 #include "RZAssetManager.h"
 #include "RZDomain.h"
 #include "RZDomainModel.h"
@@ -240,6 +241,7 @@ bool RZDomainArchiverDOM::writeFile(const QString& target, RZDomain& document, c
         }
         if (flags.success) {
             SaveStage stage(*this, 3, 70, 1);
+            const RZNamespaceScope scope;
             flags.success = writeXMLToArchiver(archiver.get(), document.pDomainModel()) != nullptr;
         }
         if (flags.success) {
