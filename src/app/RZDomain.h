@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "Geometry.h"
+
 #include <cstdint>
 
 #include <functional>
@@ -14,6 +16,7 @@ class RZCommentServiceInterface;
 class RZDomainStateInterface;
 class NotificationCenter;
 class RZDomainModel;
+class RZDomainUnarchiverDOM;
 class RZNodeModel;
 class RZSiteModel;
 class RZSiteOrganizerInterface;
@@ -175,6 +178,55 @@ public:
     bool isVantorEventPending() const { return mIsVantorEventPending; }
     void setIsVantorEventPending(bool pending) { mIsVantorEventPending = pending; }
 
+    // Reading and reverting.
+    /// The reader of a file of the type: the site document, the first generation or a template.
+    /// Any other type answers null and puts one fatal error, "Can’t open “<name>.”", in `errors`.
+    static Ref<RZDomainUnarchiverDOM> createUnarchiverForType(const QString& type, const QString& path,
+                                                              MutableArray* errors);
+    /// Reads the file into a new domain model, which the document takes on success; the errors
+    /// of the read are posted as `KRDocumentOpenErrorsNotification`. A failed read keeps the
+    /// model the document had.
+    bool readFromFile(const QString& path, const QString& type, Ref<Error>* error) override;
+    bool readFromFile(const QString& path, const QString& type) { return readFromFile(path, type, nullptr); }
+    /// Reads the file again in place of the current model, keeping the old model and data
+    /// manager when that fails; a failure is reported to the user.
+    bool revertToSavedFromFile(const QString& path, const QString& type);
+    bool replaceWithSavedFromFile(const QString& path, const QString& type, const QString& progressMessage);
+    virtual void pReportErrorFromRevert();
+
+    // The first-generation upgrade.
+    using FileCopier = std::function<bool(const QString& from, const QString& to)>;
+    /// Before a first-generation file is upgraded: copies it to "<name> Backup.<extension>"
+    /// beside it (an earlier backup of that name goes first), unless the user default
+    /// `disableBackupOnUpgrade` is set, in which case `backupPath` is null. When the copy fails,
+    /// the partial copy goes, the user is told, and the answer is false: the upgrade must not go
+    /// on, and the file is as it was.
+    static bool backUpFirstGenerationFile(const QString& path, QString* backupPath, const FileCopier& copy = {});
+
+    // Saving.
+    /// The document's own safe write: the package writer builds the new package beside the
+    /// target and exchanges it in place, framed by the asset manager's save calls, under the
+    /// document controller's progress panel (unless a publish shows its own). Errors of the save
+    /// are shown and kept in `archiveErrors`; warnings alone also fail it.
+    bool writeSafelyToURL(const QString& path, const QString& type, SaveOperation operation, Ref<Error>* error) override;
+    bool pWriteSafelyToURL(const QString& path, const QString& type, SaveOperation operation, Ref<Error>* error);
+    bool lastSaveSucceeded() const { return mLastSaveSucceeded; }
+    /// The menu's save: pending operations end, then the document is written over its file (a
+    /// document without a file is left to the save panel of the caller).
+    void saveDocument(Object* sender);
+    /// The save before a publish: like `saveDocument`, with any exception swallowed; answers
+    /// whether the save succeeded.
+    bool saveDocumentWhilePublishing();
+    /// Set by a read that could not keep every node it found: files of the package may then
+    /// belong to nodes the document no longer has, so no save removes unowned files.
+    bool readDroppedNodes() const { return mReadDroppedNodes; }
+    void setReadDroppedNodes(bool dropped) { mReadDroppedNodes = dropped; }
+    /// Shows the errors of a save: warnings through the error controller, a fatal first error as
+    /// an alert.
+    virtual void pDisplayExportErrors(const Array& errors);
+    /// The size of the preview of a page: scaled to fit 512 × 512, each side rounded.
+    static Size peeklyThumbnailSizeForPageSize(Size pageSize);
+
     // Upgrade bookkeeping.
     bool documentWasUpgraded() const { return mDocumentWasUpgraded; }
     void setOriginalFilename(const QString& path) { mOriginalFilename = path; }
@@ -256,4 +308,5 @@ private:
     QString mOpenedFilename;
     QString mBackupFilename;
     bool mInClose = false;
+    bool mReadDroppedNodes = false;
 };

@@ -20,6 +20,8 @@ public:
     virtual RZNodeModel* firstSelectedSiteNodeInNav() const = 0;
     /// Selects the node in the sidebar and shows it; no undo.
     virtual void setCurrentSiteNode(RZNodeModel* node) = 0;
+    /// Remembers the node selected in the sidebar after a save, for the next launch.
+    virtual void saveSelectedNode() {}
     /// Ends any edit in progress in the window (a field being typed into).
     virtual void commitPendingEdits() {}
 };

@@ -50,6 +50,9 @@ Ref<Object> initNumber(Object&, KRAXMLUnarchiver&, xmlNodePtr node, KRAVersion)
         return Number::fromInt(std::atoi(digits));
     case 'q':
         return Number::fromLongLong(std::atoll(digits));
+    case 'Q':
+        // Unsigned 64-bit numbers (document versions among them) keep their type and every digit.
+        return Number::fromUnsignedLongLong(std::strtoull(digits, nullptr, 10));
     case 'f':
         return Number::fromFloat(float(kra_values::cStrtod(digits, nullptr)));
     default:

@@ -39,6 +39,7 @@
 #include "Notification.h"
 #include "NotificationCenter.h"
 #include "NotificationToken.h"
+#include "MutableArray.h"
 #include "Number.h"
 #include "String.h"
 

@@ -20,6 +20,7 @@ TV_DEFINE_CLASS(BitmapImageRep, Object)
 const QString ImageProperty::ColorSyncProfileData = QStringLiteral("NSImageColorSyncProfileData");
 const QString ImageProperty::Interlaced = QStringLiteral("NSImageInterlaced");
 const QString ImageProperty::CompressionFactor = QStringLiteral("NSImageCompressionFactor");
+const QString ImageProperty::CompressionMethod = QStringLiteral("NSImageCompressionMethod");
 
 namespace {
 
@@ -269,8 +270,10 @@ QByteArray BitmapImageRep::representationUsingType(FileType type, const Dictiona
         profile = data->bytes();
 
     switch (type) {
-    case TIFF:
-        return ImageCodecs::writeTIFF(*this, profile);
+    case TIFF: {
+        const Ref<Number> method = properties ? properties->objectForKeyAs<Number>(ImageProperty::CompressionMethod) : nullptr;
+        return ImageCodecs::writeTIFF(*this, profile, method ? method->intValue() : TIFFCompression::None);
+    }
     case PNG: {
         const Ref<Number> interlaced = properties ? properties->objectForKeyAs<Number>(ImageProperty::Interlaced) : nullptr;
         return ImageCodecs::writePNG(*this, profile, interlaced && interlaced->boolValue());

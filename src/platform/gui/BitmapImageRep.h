@@ -18,7 +18,14 @@ namespace ImageProperty {
 extern const QString ColorSyncProfileData; // "NSImageColorSyncProfileData": ICC profile bytes (Data)
 extern const QString Interlaced;           // "NSImageInterlaced": PNG Adam7 interlacing (Number, bool)
 extern const QString CompressionFactor;    // "NSImageCompressionFactor": JPEG quality 0 to 1 (Number)
+extern const QString CompressionMethod;    // "NSImageCompressionMethod": a TIFF compression (Number)
 } // namespace ImageProperty
+
+/// The TIFF compressions that `ImageProperty::CompressionMethod` takes (TIFF's own numbers).
+namespace TIFFCompression {
+constexpr int None = 1;
+constexpr int PackBits = 32773;
+} // namespace TIFFCompression
 
 /// A bitmap in one of the toolkit's pixel layouts, as image files hold them: any samples per pixel
 /// and bits per sample, interleaved (one plane) or planar (one plane per sample), alpha first or

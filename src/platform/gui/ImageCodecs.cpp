@@ -231,7 +231,7 @@ Ref<BitmapImageRep> readTIFF(const QByteArray& data)
     return bitmap;
 }
 
-QByteArray writeTIFF(const BitmapImageRep& bitmap, const QByteArray& profile)
+QByteArray writeTIFF(const BitmapImageRep& bitmap, const QByteArray& profile, int compression)
 {
     tiffQuietHandlers();
     const int colors = bitmap.samplesPerPixel() - (bitmap.hasAlpha() ? 1 : 0);
@@ -258,7 +258,10 @@ QByteArray writeTIFF(const BitmapImageRep& bitmap, const QByteArray& profile)
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(samples));
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    if (!TIFFSetField(tiff, TIFFTAG_COMPRESSION, std::uint16_t(compression))) {
+        TIFFClose(tiff);
+        return QByteArray();
+    }
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(height));
     if (photometric == PHOTOMETRIC_SEPARATED)

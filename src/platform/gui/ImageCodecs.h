@@ -18,9 +18,10 @@ bool isTIFF(const QByteArray& data) noexcept;
 /// sample by sample; anything else, tiled or paletted files among them, as 8-bit RGBA); null when
 /// libtiff cannot read it.
 Ref<BitmapImageRep> readTIFF(const QByteArray& data);
-/// An uncompressed TIFF in the bitmap's own layout (interleaved, alpha last); `profile` is
-/// written as its ICC profile when not empty. Empty when libtiff refuses the layout.
-QByteArray writeTIFF(const BitmapImageRep& bitmap, const QByteArray& profile);
+/// A TIFF in the bitmap's own layout (interleaved, alpha last), uncompressed unless another of
+/// TIFF's compressions is given (PackBits is the one callers ask for); `profile` is written as
+/// its ICC profile when not empty. Empty when libtiff refuses the layout or the compression.
+QByteArray writeTIFF(const BitmapImageRep& bitmap, const QByteArray& profile, int compression = 1);
 /// A PNG of the bitmap: grey or RGB, with alpha when it has one, unpremultiplied; CMYK is
 /// converted to RGB, black spaces inverted, sample sizes PNG lacks brought to 8 bits.
 QByteArray writePNG(const BitmapImageRep& bitmap, const QByteArray& profile, bool interlaced);
