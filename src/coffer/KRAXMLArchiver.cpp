@@ -541,12 +541,22 @@ bool kraCreateDirectory(const QString& parent, const QString& name, QString* rea
     const QString target = kre::appendingPathComponent(parent, name);
     if (QFileInfo(target).isDir())
         return true;
-    // Walk up to the first folder that exists; files standing in the way go.
+    // Walk up to the first folder that exists. A file standing where one of the named folders
+    // goes gives way; one standing in place of the parent or a folder above it is the user's own
+    // and stays, so nothing can be made there.
+    QString parentPrefix = QDir::cleanPath(parent);
+    if (!parentPrefix.endsWith(u'/'))
+        parentPrefix += u'/';
     QStringList missing;
     QString current = target;
     while (!current.isEmpty() && !QFileInfo(current).isDir()) {
         const QFileInfo info(current);
         if (info.exists() || info.isSymLink()) {
+            if (!QDir::cleanPath(current).startsWith(parentPrefix)) {
+                if (reason)
+                    *reason = formatted("Could not create directory %@.", current);
+                return false;
+            }
             if (!QFile::remove(current)) {
                 if (reason)
                     *reason = formatted("Could not remove file %@ to create directory.", current);

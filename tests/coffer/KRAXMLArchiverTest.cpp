@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -323,3 +324,35 @@ TEST_F(KRAXMLArchiverTest, DumpWritesTheFormattedDocumentButNeverIntoAFolder)
 }
 
 } // namespace
+
+TEST(KRAXMLArchiverFolders, FilesInsideTheNamedFoldersGiveWayButNoneAboveThem)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString base = root.path();
+    const auto writeFile = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("kept") == 4;
+    };
+
+    // A file where the package itself goes gives way to the package folder.
+    ASSERT_TRUE(writeFile(base + QStringLiteral("/Domain.sites2")));
+    EXPECT_TRUE(kraCreateDirectory(base, QStringLiteral("Domain.sites2")));
+    EXPECT_TRUE(QFileInfo(base + QStringLiteral("/Domain.sites2")).isDir());
+
+    // So does one where a folder inside the package goes.
+    ASSERT_TRUE(writeFile(base + QStringLiteral("/Domain.sites2/site-G1")));
+    EXPECT_TRUE(kraCreateDirectory(base + QStringLiteral("/Domain.sites2"), QStringLiteral("site-G1/page-G2")));
+    EXPECT_TRUE(QFileInfo(base + QStringLiteral("/Domain.sites2/site-G1/page-G2")).isDir());
+
+    // A file standing where the parent folder should be is the user's and stays.
+    const QString blocked = base + QStringLiteral("/Blocked");
+    ASSERT_TRUE(writeFile(blocked));
+    QString reason;
+    EXPECT_FALSE(kraCreateDirectory(blocked, QStringLiteral("Domain.sites2"), &reason));
+    EXPECT_EQ(reason, QStringLiteral("Could not create directory %1.").arg(blocked));
+    ASSERT_TRUE(QFileInfo(blocked).isFile());
+    QFile kept(blocked);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+}
