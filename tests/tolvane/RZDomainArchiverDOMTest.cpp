@@ -4,7 +4,7 @@
 #include "RZDomain.h"
 #include "RZDomainModel.h"
 #include "RZFileSystemFunctions.h"
-#include "RZPackageTestSupport.h"
+#include "RZPageArchivingTestSetup.h"
 #include "RZPageModel.h"
 #include "RZSiteModel.h"
 
@@ -86,7 +86,7 @@ class RZDomainArchiverDOMTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        packagetest::ensureArchiving();
+        archivetest::ensurePageArchiving();
         makeDocument(RZDomain::create());
         package = folder.filePath(QStringLiteral("Domain.sites2"));
     }
@@ -123,7 +123,7 @@ protected:
     }
 
     testsupport::AssertionsAsInProgram assertions;
-    packagetest::NavbarWidget navbar;
+    archivetest::ScopedNavbarWidget navbar;
     QTemporaryDir folder;
     QString package;
     Ref<RZDomain> document;

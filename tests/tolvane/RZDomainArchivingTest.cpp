@@ -4,7 +4,7 @@
 #include "RZDocumentController.h"
 #include "RZDomainModel.h"
 #include "RZDomainUnarchiverDOM.h"
-#include "RZPackageTestSupport.h"
+#include "RZPageArchivingTestSetup.h"
 #include "RZPageModel.h"
 #include "RZSiteModel.h"
 
@@ -75,7 +75,7 @@ class RZDomainArchivingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        packagetest::ensureArchiving();
+        archivetest::ensurePageArchiving();
         UserDefaults::standard().setString(QStringLiteral("0"), QStringLiteral("SaveCompressionLevel"));
         m_previousPresenter = Presenter::setCurrent(&presenter);
         document = RZDomain::create();
@@ -97,7 +97,7 @@ protected:
     QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
 
     testsupport::AssertionsAsInProgram assertions;
-    packagetest::NavbarWidget navbar;
+    archivetest::ScopedNavbarWidget navbar;
     DomainAlertPresenter presenter;
     QTemporaryDir folder;
     Ref<RZDomain> document;

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the tests that write and read whole pages share: the text styles a page's stylesheet
-// holds, and the navigation-bar widget every page carries.
+// What the tests that write and read whole pages and document packages share: the text styles
+// a page's stylesheet holds, and the navigation-bar widget every page carries.
 
 #include "RZArchivingTestSetup.h"
 #include "RZWidget.h"
