@@ -144,10 +144,23 @@ Ref<RZAssetManager> RZAssetManager::createWithDomain(RZDomain* domain)
     Ref<RZAssetManager> manager = create();
     manager->mDomain = domain;
     manager->loadLocalAssetPlist();
-    KREDataManager* dataManager = domain ? domain->dataManager() : nullptr;
-    for (const Ref<RZAssetInfo>& asset : manager->mLocalAssets)
-        asset->registerPathInDataManager(dataManager);
+    manager->pRegisterAssetPathsInDataManager();
     return manager;
+}
+
+bool RZAssetManager::loadRecordOfPackage(const QString& packagePath)
+{
+    setDocumentPackagePath(packagePath);
+    const bool read = loadLocalAssetPlist();
+    pRegisterAssetPathsInDataManager();
+    return read;
+}
+
+void RZAssetManager::pRegisterAssetPathsInDataManager()
+{
+    KREDataManager* dataManager = mDomain ? mDomain->dataManager() : nullptr;
+    for (const Ref<RZAssetInfo>& asset : mLocalAssets)
+        asset->registerPathInDataManager(dataManager);
 }
 
 QString RZAssetManager::documentPackagePath() const

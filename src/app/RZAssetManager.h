@@ -49,6 +49,10 @@ public:
     bool loadLocalAssetPlist();
     /// The same for the package at the path.
     bool loadLocalAssetPlistFromBundleWithPath(const QString& packagePath);
+    /// Takes the package as the document's own, reads its record and reserves the page assets'
+    /// paths in the document's data manager; the document calls it once a read has found its
+    /// package. Answers as `loadLocalAssetPlist`.
+    bool loadRecordOfPackage(const QString& packagePath);
     /// Reads the record from the bytes of a record file; answers false, with empty collections,
     /// when they are not a record, and false when entries outside the package were dropped.
     bool loadLocalAssetRecordData(const QByteArray& bytes);
@@ -119,6 +123,7 @@ private:
     void clearCollections();
     bool readRecord(const QByteArray& bytes);
     void removeFromLocalAssets(RZAssetInfo* asset);
+    void pRegisterAssetPathsInDataManager();
 
     std::vector<Ref<RZAssetInfo>> mLocalAssets;
     Ref<Dictionary> mMapAssetsToGUIDs;

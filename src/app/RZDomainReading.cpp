@@ -3,6 +3,7 @@
 
 #include "RZDomain.h"
 
+#include "RZAssetManager.h"
 #include "RZDocumentController.h"
 #include "RZDomainModel.h"
 #include "RZDomainUnarchiverDOM.h"
@@ -73,6 +74,10 @@ bool RZDomain::readFromFile(const QString& path, const QString& type, Ref<Error>
             mReadDroppedNodes = readErrors && readErrors->count() > 0;
             if (mModel != model)
                 pSetDomainModel(model);
+            // The record of the package's assets is the package's own: it is read once the
+            // package is known, and an unreadable one keeps the next save from removing files.
+            if (auto* assets = dynamic_cast<RZAssetManager*>(mAssetManager.get()); assets && isNativeType(type))
+                assets->loadRecordOfPackage(resolved);
             if (!isNativeType(type)) {
                 setFileType(RZSiteDocumentType);
                 setFileName(QString());

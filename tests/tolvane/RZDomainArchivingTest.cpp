@@ -1,5 +1,6 @@
 #include "RZDomain.h"
 
+#include "RZAssetManager.h"
 #include "RZDocumentArchiverDOM.h"
 #include "RZDocumentController.h"
 #include "RZDomainModel.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -258,3 +260,16 @@ TEST(RZDomainThumbnailTest, PreviewsFitIn512AndTemplateThumbnailsArePackBitsTIFF
 }
 
 } // namespace
+
+TEST_F(RZDomainArchivingTest, OpeningReadsThePackagesAssetRecordSoAnUnreadableOneIsKnown)
+{
+    ASSERT_TRUE(document->writeSafelyToURL(path("A.sites2"), RZSiteDocumentType, SaveOperation::SaveAs, nullptr));
+    testsupport::writeFile(QDir(path("A.sites2")).filePath(QStringLiteral("localAssets.plist")), "not an archive");
+
+    reopened = RZDomain::create();
+    ASSERT_TRUE(reopened->readFromFile(path("A.sites2"), RZSiteDocumentType));
+    const auto* assets = dynamic_cast<RZAssetManager*>(reopened->assetManager());
+    ASSERT_TRUE(assets);
+    EXPECT_TRUE(assets->localAssetPlistReadFailed()) << "the next save must not take the package's files for strays";
+    EXPECT_EQ(assets->documentPackagePath(), QFileInfo(path("A.sites2")).canonicalFilePath());
+}
