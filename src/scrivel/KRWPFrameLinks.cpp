@@ -4,6 +4,7 @@
 #include "KRWPFrame.h"
 
 #include "KRWPAttachment.h"
+#include "KRWPAttributeTableTypes.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPFrameDelegate.h"
@@ -50,13 +51,6 @@ KRWPFrame* nearestShowingFrame(const KRWPFrame* from, bool before)
             return frame;
     }
     return nullptr;
-}
-
-/// Whether the character ends a paragraph or a line for joining texts: the storage's break
-/// characters, not the ordinary ones from the space to U+2027.
-bool endsParagraphForJoining(char16_t c)
-{
-    return c == 0x0A || c == 0x0D || c == 0x2029 || c == 0x0B || c == 0x0C || (c >= 0x04 && c <= 0x07);
 }
 
 /// Tells every attachment of the storage that no layout manager keeps a place for it any more.
@@ -404,7 +398,7 @@ void KRWPFrame::addLink(KRWPFrame* other, bool before, bool combiningText, bool 
         return;
     std::uint32_t index = before ? 0 : text->length();
     text->pResetNextTableIdentiferToLowest();
-    if (index != 0 && !endsParagraphForJoining(text->characterAtIndex(index - 1))) {
+    if (index != 0 && !KRWPIsBreakCharacter(text->characterAtIndex(index - 1))) {
         text->insertString(QStringLiteral("\n"), index);
         index = text->length();
     }
