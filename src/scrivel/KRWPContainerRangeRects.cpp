@@ -4,6 +4,7 @@
 #include "KRWPContainer.h"
 
 #include "KRWPAttachment.h"
+#include "KRWPAttachmentIterator.h"
 #include "KRWPController.h"
 #include "KRWPDrawableAttachment.h"
 #include "KRWPFrame.h"
@@ -127,12 +128,10 @@ Rect KRWPContainer::boundingRectForSelection(const KRWPSelection* selection, boo
     const bool structured = type == kLabelSelection || type == kTopicSelection || type == kOutlineSelection;
 
     const auto addAttachments = [&](Range range, bool anchoredOnly) {
-        const Range indexes = text->attachmentRangeForTextRange(range);
-        for (std::uint32_t i = indexes.location; i < indexes.max(); ++i) {
-            std::uint32_t charIndex = Range::NotFound;
-            const KRWPAttachment* attachment =
-                objectCast<KRWPAttachment>(text->attachmentAtAttachmentIndex(i, &charIndex));
-            if (!attachment || !dynamic_cast<const KRWPDrawableAttachment*>(attachment))
+        KRWPAttachmentIterator attachments(text, range);
+        std::uint32_t charIndex = Range::NotFound;
+        while (const KRWPAttachment* attachment = attachments.nextAttachment(&charIndex)) {
+            if (!dynamic_cast<const KRWPDrawableAttachment*>(attachment))
                 continue;
             if (anchoredOnly && !attachment->isAnchored())
                 continue;

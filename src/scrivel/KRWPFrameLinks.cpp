@@ -4,6 +4,7 @@
 #include "KRWPFrame.h"
 
 #include "KRWPAttachment.h"
+#include "KRWPAttachmentIterator.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
@@ -14,8 +15,6 @@
 
 #include "KRUAssert.h"
 #include "KRULog.h"
-
-#include "Array.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -56,15 +55,11 @@ KRWPFrame* nearestShowingFrame(const KRWPFrame* from, bool before)
 /// Tells every attachment of the storage that no layout manager keeps a place for it any more.
 void forgetAttachmentPlaces(KRWPStorage* storage)
 {
-    if (!storage || storage->attachmentCount() == 0)
+    if (!storage)
         return;
-    const Ref<Array> attachments = storage->attachmentArrayForTextRange({0, storage->length()});
-    if (!attachments)
-        return;
-    for (std::uint32_t i = 0; i < attachments->count(); ++i) {
-        if (KRWPAttachment* attachment = objectCast<KRWPAttachment>(attachments->objectAtIndex(i).get()))
-            attachment->allLayoutManagersRemoved();
-    }
+    KRWPAttachmentIterator attachments(storage, {0, storage->length()});
+    while (KRWPAttachment* attachment = attachments.nextAttachment())
+        attachment->allLayoutManagersRemoved();
 }
 
 } // namespace
