@@ -54,6 +54,13 @@ Rect wholeSelectionRect(const Rect& rect, const Rect& frameBounds)
     return whole;
 }
 
+/// The view that shows the manager's containers; none without an owner.
+View* containersView(const KRWPLayoutManager& manager)
+{
+    KRWPLayoutManagerOwner* owner = manager.owner();
+    return owner ? owner->viewForWPContainers() : nullptr;
+}
+
 /// Whether a numeric property (underline, strike-through) is on.
 bool isOn(const Ref<Object>& value)
 {
@@ -325,7 +332,7 @@ Point KRWPContainer::convertPointToContainersView(Point point) const
     if (!m_layoutManager)
         return point;
     const Point inWindow = m_layoutManager->convertPointFromContainer(point, const_cast<KRWPContainer*>(this));
-    View* view = m_layoutManager->owner() ? m_layoutManager->owner()->viewForWPContainers() : nullptr;
+    View* view = containersView(*m_layoutManager);
     return view ? view->convertPointFromView(inWindow, nullptr) : inWindow;
 }
 
@@ -334,7 +341,7 @@ Rect KRWPContainer::convertRectToContainersView(const Rect& rect) const
     if (!m_layoutManager)
         return rect;
     const Rect inWindow = m_layoutManager->convertRectFromContainer(rect, const_cast<KRWPContainer*>(this));
-    View* view = m_layoutManager->owner() ? m_layoutManager->owner()->viewForWPContainers() : nullptr;
+    View* view = containersView(*m_layoutManager);
     return view ? view->convertRectFromView(inWindow, nullptr) : inWindow;
 }
 
@@ -342,7 +349,7 @@ Point KRWPContainer::convertPointFromContainersView(Point point) const
 {
     if (!m_layoutManager)
         return point;
-    View* view = m_layoutManager->owner() ? m_layoutManager->owner()->viewForWPContainers() : nullptr;
+    View* view = containersView(*m_layoutManager);
     const Point inWindow = view ? view->convertPointToView(point, nullptr) : point;
     return m_layoutManager->convertPointToContainer(inWindow, const_cast<KRWPContainer*>(this));
 }
@@ -351,7 +358,7 @@ Rect KRWPContainer::convertRectFromContainersView(const Rect& rect) const
 {
     if (!m_layoutManager)
         return rect;
-    View* view = m_layoutManager->owner() ? m_layoutManager->owner()->viewForWPContainers() : nullptr;
+    View* view = containersView(*m_layoutManager);
     const Rect inWindow = view ? view->convertRectToView(rect, nullptr) : rect;
     return m_layoutManager->convertRectToContainer(inWindow, const_cast<KRWPContainer*>(this));
 }
