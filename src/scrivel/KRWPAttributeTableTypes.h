@@ -103,3 +103,8 @@ constexpr KindSet StyleHolding{bit(0) | bit(1) | bit(11) | bit(13) | bit(17), 0}
 QString KindString(std::uint32_t type, std::uint32_t tableClass);
 /// Whether the UTF-16 unit ends a paragraph.
 bool KRWPIsBreakCharacter(char16_t c);
+/// Whether the UTF-16 unit ends a line whatever follows: a paragraph's break or the line separator.
+inline bool KRWPIsLineEndingCharacter(char16_t c)
+{
+    return c == 0x2028 || KRWPIsBreakCharacter(c);
+}

@@ -18,13 +18,6 @@
 
 namespace {
 
-
-/// The lines end unconditionally after these; the line separator ends one too.
-bool breaksLine(char16_t c)
-{
-    return c == 0x2028 || KRWPIsBreakCharacter(c);
-}
-
 /// Whether the attachment may be hit: not on hidden text, and not in a paragraph the outliner
 /// hides.
 bool isShownAt(const KRWPStorage* storage, const KRWPController* controller, std::uint32_t charIndex)
@@ -89,7 +82,7 @@ std::uint32_t KRWPContainer::pointToCharIndex(Point point, bool allowPastBreak, 
     if (!line || index == Range::NotFound || line->length() == 0 || index != line->range().max())
         return index;
     const KRWPStorage* text = m_layoutManager ? m_layoutManager->storage() : nullptr;
-    const bool afterBreak = text && index > 0 && index <= text->length() && breaksLine(text->characterAtIndex(index - 1));
+    const bool afterBreak = text && index > 0 && index <= text->length() && KRWPIsLineEndingCharacter(text->characterAtIndex(index - 1));
     // A click right of a paragraph's end goes before its break, so typing extends the paragraph.
     if (afterBreak && !allowPastBreak)
         return index - 1;

@@ -10,16 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-/// The characters that end a line whatever follows, the line separator among them.
-bool endsLine(char16_t c)
-{
-    return c == 0x2028 || KRWPIsBreakCharacter(c);
-}
-
-} // namespace
-
 std::uint32_t KRWPContainer::charIndexToLineIndex(std::uint32_t index, bool allowEnd) const
 {
     if (index < m_range.location || index > m_range.end())
@@ -43,7 +33,7 @@ std::uint32_t KRWPContainer::charIndexToLineIndex(std::uint32_t index, bool allo
             if (allowEnd && !partition) {
                 // A caret after a paragraph break shows on the next line, never after the break.
                 const bool afterBreak = storage && index > 0 && index <= storage->length()
-                                        && endsLine(storage->characterAtIndex(index - 1));
+                                        && KRWPIsLineEndingCharacter(storage->characterAtIndex(index - 1));
                 if (!afterBreak)
                     return i;
             }
@@ -140,7 +130,7 @@ float KRWPContainer::maxTextWidth() const
             // A final break takes no room of its own.
             const Range range = line->range();
             const bool endsInBreak = storage && range.length > 0 && range.max() <= storage->length()
-                                     && endsLine(storage->characterAtIndex(range.max() - 1));
+                                     && KRWPIsLineEndingCharacter(storage->characterAtIndex(range.max() - 1));
             if (endsInBreak && glyphs.size() > 1)
                 --last;
             width = glyphs[last].x - glyphs.front().x;

@@ -4,6 +4,7 @@
 #include "KRWPContainer.h"
 
 #include "KRWPAttachment.h"
+#include "KRWPAttachmentIterator.h"
 #include "KRWPController.h"
 #include "KRWPDrawableAttachment.h"
 #include "KRWPFrame.h"
@@ -51,6 +52,13 @@ Rect wholeSelectionRect(const Rect& rect, const Rect& frameBounds)
     if (whole.maxX() == KRRRound(frameBounds.maxX()) - 1)
         whole.size.width += 1;
     return whole;
+}
+
+/// The view that shows the manager's containers; none without an owner.
+View* containersView(const KRWPLayoutManager& manager)
+{
+    KRWPLayoutManagerOwner* owner = manager.owner();
+    return owner ? owner->viewForWPContainers() : nullptr;
 }
 
 /// Whether a numeric property (underline, strike-through) is on.
@@ -127,12 +135,10 @@ Rect KRWPContainer::boundingRectForSelection(const KRWPSelection* selection, boo
     const bool structured = type == kLabelSelection || type == kTopicSelection || type == kOutlineSelection;
 
     const auto addAttachments = [&](Range range, bool anchoredOnly) {
-        const Range indexes = text->attachmentRangeForTextRange(range);
-        for (std::uint32_t i = indexes.location; i < indexes.max(); ++i) {
-            std::uint32_t charIndex = Range::NotFound;
-            const KRWPAttachment* attachment =
-                objectCast<KRWPAttachment>(text->attachmentAtAttachmentIndex(i, &charIndex));
-            if (!attachment || !dynamic_cast<const KRWPDrawableAttachment*>(attachment))
+        KRWPAttachmentIterator attachments(text, range);
+        std::uint32_t charIndex = Range::NotFound;
+        while (const KRWPAttachment* attachment = attachments.nextAttachment(&charIndex)) {
+            if (!dynamic_cast<const KRWPDrawableAttachment*>(attachment))
                 continue;
             if (anchoredOnly && !attachment->isAnchored())
                 continue;
@@ -326,7 +332,7 @@ Point KRWPContainer::convertPointToContainersView(Point point) const
     if (!m_layoutManager)
         return point;
     const Point inWindow = m_layoutManager->convertPointFromContainer(point, const_cast<KRWPContainer*>(this));
-    View* view = m_layoutManager->owner() ? m_layoutManager->owner()->viewForWPContainers() : nullptr;
+    View* view = containersView(*m_layoutManager);
     return view ? view->convertPointFromView(inWindow, nullptr) : inWindow;
 }
 
@@ -335,7 +341,7 @@ Rect KRWPContainer::convertRectToContainersView(const Rect& rect) const
     if (!m_layoutManager)
         return rect;
     const Rect inWindow = m_layoutManager->convertRectFromContainer(rect, const_cast<KRWPContainer*>(this));
-    View* view = m_layoutManager->owner() ? m_layoutManager->owner()->viewForWPContainers() : nullptr;
+    View* view = containersView(*m_layoutManager);
     return view ? view->convertRectFromView(inWindow, nullptr) : inWindow;
 }
 
@@ -343,7 +349,7 @@ Point KRWPContainer::convertPointFromContainersView(Point point) const
 {
     if (!m_layoutManager)
         return point;
-    View* view = m_layoutManager->owner() ? m_layoutManager->owner()->viewForWPContainers() : nullptr;
+    View* view = containersView(*m_layoutManager);
     const Point inWindow = view ? view->convertPointToView(point, nullptr) : point;
     return m_layoutManager->convertPointToContainer(inWindow, const_cast<KRWPContainer*>(this));
 }
@@ -352,7 +358,7 @@ Rect KRWPContainer::convertRectFromContainersView(const Rect& rect) const
 {
     if (!m_layoutManager)
         return rect;
-    View* view = m_layoutManager->owner() ? m_layoutManager->owner()->viewForWPContainers() : nullptr;
+    View* view = containersView(*m_layoutManager);
     const Rect inWindow = view ? view->convertRectToView(rect, nullptr) : rect;
     return m_layoutManager->convertRectToContainer(inWindow, const_cast<KRWPContainer*>(this));
 }

@@ -3,7 +3,6 @@
 #include "KRWPController.h"
 
 #include "KRWPAttributeTableTypes.h"
-#include "KRWPChange.h"
 #include "KRWPCharacterStyle.h"
 #include "KRWPFloatDelta.h"
 #include "KRWPParagraphStyle.h"
@@ -14,7 +13,6 @@
 #include "KRSStyle.h"
 #include "KRSStylesheet.h"
 
-#include "Array.h"
 #include "MutableDictionary.h"
 #include "Number.h"
 
@@ -96,12 +94,6 @@ void KRWPController::setValueForPropertyWithScope(Ref<Object> value, const QStri
 
 void KRWPController::setChangesVisibleUI(bool visible)
 {
-    if (!m_storage)
-        return;
-    const Ref<Array> changes = m_storage->changeTrackingChangesIntersectingRange({0, m_storage->length()}, false);
-    if (!changes)
-        return;
-    for (const Ref<Object>& object : *changes)
-        if (auto* change = dynamic_cast<KRWPChange*>(object.get()))
-            change->setVisibleUI(visible);
+    if (m_storage)
+        m_storage->setChangesVisibleUI(visible);
 }

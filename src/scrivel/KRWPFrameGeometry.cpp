@@ -1,6 +1,7 @@
 #include "KRWPFrame.h"
 
 #include "KRWPAttachment.h"
+#include "KRWPAttributeTableTypes.h"
 #include "KRWPContainer.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLineFragment.h"
@@ -26,25 +27,6 @@ void accumulate(Rect& result, const Rect& answer)
         result = answer;
     else
         result = unionRect(result, answer);
-}
-
-bool isParagraphOrBreakCharacter(char16_t c)
-{
-    switch (c) {
-    case 0x000A:
-    case 0x000D:
-    case 0x2029:
-    case 0x000B:
-    case 0x000C:
-    case 0x2028:
-    case 0x0004:
-    case 0x0005:
-    case 0x0006:
-    case 0x0007:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -106,7 +88,7 @@ Rect KRWPFrame::paragraphRectForRange(Range range) const
         const std::uint32_t partEnd = part.location + part.length;
         const std::uint32_t ownEnd = own.location + own.length;
         const bool endsBeforeFinalBreak = text && ownEnd > 0 && partEnd + 1 == ownEnd
-            && isParagraphOrBreakCharacter(text->characterAtIndex(ownEnd - 1));
+            && KRWPIsLineEndingCharacter(text->characterAtIndex(ownEnd - 1));
         if (partEnd == ownEnd || endsBeforeFinalBreak)
             p = KRRGrowRectToPoint(p, {fill.origin.x + fill.size.width, frame.origin.y + frame.size.height});
         accumulate(result, p);

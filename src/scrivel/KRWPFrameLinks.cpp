@@ -4,6 +4,8 @@
 #include "KRWPFrame.h"
 
 #include "KRWPAttachment.h"
+#include "KRWPAttachmentIterator.h"
+#include "KRWPAttributeTableTypes.h"
 #include "KRWPContainer.h"
 #include "KRWPController.h"
 #include "KRWPFrameDelegate.h"
@@ -13,8 +15,6 @@
 
 #include "KRUAssert.h"
 #include "KRULog.h"
-
-#include "Array.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -52,25 +52,14 @@ KRWPFrame* nearestShowingFrame(const KRWPFrame* from, bool before)
     return nullptr;
 }
 
-/// Whether the character ends a paragraph or a line for joining texts: the storage's break
-/// characters, not the ordinary ones from the space to U+2027.
-bool endsParagraphForJoining(char16_t c)
-{
-    return c == 0x0A || c == 0x0D || c == 0x2029 || c == 0x0B || c == 0x0C || (c >= 0x04 && c <= 0x07);
-}
-
 /// Tells every attachment of the storage that no layout manager keeps a place for it any more.
 void forgetAttachmentPlaces(KRWPStorage* storage)
 {
-    if (!storage || storage->attachmentCount() == 0)
+    if (!storage)
         return;
-    const Ref<Array> attachments = storage->attachmentArrayForTextRange({0, storage->length()});
-    if (!attachments)
-        return;
-    for (std::uint32_t i = 0; i < attachments->count(); ++i) {
-        if (KRWPAttachment* attachment = objectCast<KRWPAttachment>(attachments->objectAtIndex(i).get()))
-            attachment->allLayoutManagersRemoved();
-    }
+    KRWPAttachmentIterator attachments(storage, {0, storage->length()});
+    while (KRWPAttachment* attachment = attachments.nextAttachment())
+        attachment->allLayoutManagersRemoved();
 }
 
 } // namespace
@@ -404,7 +393,7 @@ void KRWPFrame::addLink(KRWPFrame* other, bool before, bool combiningText, bool 
         return;
     std::uint32_t index = before ? 0 : text->length();
     text->pResetNextTableIdentiferToLowest();
-    if (index != 0 && !endsParagraphForJoining(text->characterAtIndex(index - 1))) {
+    if (index != 0 && !KRWPIsBreakCharacter(text->characterAtIndex(index - 1))) {
         text->insertString(QStringLiteral("\n"), index);
         index = text->length();
     }

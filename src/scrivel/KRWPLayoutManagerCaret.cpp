@@ -21,25 +21,6 @@
 
 namespace {
 
-bool isLineEndingCharacter(char16_t c)
-{
-    switch (c) {
-    case u'\r':
-    case u'\n':
-    case 0x2029:
-    case 0x2028:
-    case 11:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 12:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool hasSelection(const KRWPSelection* selection)
 {
     return selection && selection->rangeCount() > 0;
@@ -159,7 +140,7 @@ std::uint32_t KRWPLayoutManager::calcIndexAtLine(std::uint32_t lineIndex, KRWPCo
     KRWPStorage* text = storage();
     // A caret after a line-ending character would show on the next line: it stays before it.
     if (text && index > line.location && index <= text->length()
-        && isLineEndingCharacter(text->characterAtIndex(index - 1))) {
+        && KRWPIsLineEndingCharacter(text->characterAtIndex(index - 1))) {
         --index;
         past = false;
     }
@@ -632,7 +613,7 @@ std::uint32_t KRWPLayoutManager::endOfLine(bool atLeft, bool requireHint)
         return Range::NotFound;
     std::uint32_t end = line.max();
     KRWPStorage* text = storage();
-    if (line.length > 0 && text && end <= text->length() && isLineEndingCharacter(text->characterAtIndex(end - 1)))
+    if (line.length > 0 && text && end <= text->length() && KRWPIsLineEndingCharacter(text->characterAtIndex(end - 1)))
         --end;
     return end;
 }

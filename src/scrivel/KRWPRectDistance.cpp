@@ -16,7 +16,7 @@ float DistanceFromPointToRect(Point point, const Rect& rect)
     const float right = rect.maxX();
     const float top = rect.minY();
     const float bottom = rect.maxY();
-    if (point.x >= left && point.x < right && point.y >= top && point.y < bottom)
+    if (pointInRect(point, rect))
         return 0;
     const auto horizontal = [&](float edgeY) {
         if (point.x < left)
