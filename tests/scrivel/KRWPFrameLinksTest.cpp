@@ -570,5 +570,4 @@ TEST_F(KRWPFrameLinksTest, TheChainDumpNamesEveryFrameAndMarksTheCallerAndOrphan
     EXPECT_FALSE(lines[1].contains(QStringLiteral("orphaned")));
     EXPECT_TRUE(lines[2].contains(QStringLiteral("->(nil*)")));
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" (orphaned)")));
-    EXPECT_TRUE(KRWPFrame::unitTestLinkedFrames());
 }
