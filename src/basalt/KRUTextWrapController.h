@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BezierPath.h"
 #include "Geometry.h"
 #include "Object.h"
 
@@ -29,4 +30,7 @@ public:
                                                  Object* context) = 0;
     /// Ends wrapping to the container; the context is let go.
     virtual void endWrappingToContainer(Object* container, Object* context) = 0;
+    /// The outline outside of which the container's decorations must not paint: the areas of
+    /// the objects text wraps around are cut out of it. None when nothing is clipped.
+    virtual Ref<BezierPath> clippingPathForContainer(Object* container) { return nullptr; }
 };

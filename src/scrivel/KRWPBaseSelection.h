@@ -26,6 +26,16 @@ public:
     bool containsCharacterAtIndex(std::uint32_t c) const { return m_ranges.containsCharacterAtIndex(c); }
     /// The characters covered by all ranges.
     std::uint32_t characterCount() const { return m_ranges.characterCount(); }
+    /// Whether a range shares characters with the range or touches it at an edge.
+    bool intersectsRangeWithEdge(Range range) const
+    {
+        for (std::uint32_t i = 0; i < rangeCount(); ++i) {
+            const Range own = rangeAtIndex(i);
+            if (own.location <= range.location + range.length && range.location <= own.location + own.length)
+                return true;
+        }
+        return false;
+    }
     void unionWithSelection(const KRWPBaseSelection& other) { m_ranges.unionWith(other.m_ranges); }
     /// Shifts and trims the ranges as if the text of the range were deleted.
     void deletedTextAtRange(Range range) { m_ranges.deletedTextAtRange(range); }

@@ -204,49 +204,11 @@ bool KRWPContainer::endsInBreakChar() const
     return !m_lines.empty() && m_lines.back()->endsInBreakChar();
 }
 
-void KRWPContainer::setNeedsDisplayForRange(Range range, bool fullContainerWidth, float verticalSlop)
-{
-    if (!m_delegate)
-        return;
-    Rect changed = Rect::zero();
-    bool found = false;
-    for (const Ref<KRWPLineFragment>& line : m_lines) {
-        const Range lineRange = line->range();
-        if (range.isEmpty() ? !lineRange.contains(range.location) && range.location != lineRange.max()
-                            : intersectionRange(range, lineRange).length == 0)
-            continue;
-        const Rect& bounds = line->erasableBounds().isEmpty() ? line->boundsRect() : line->erasableBounds();
-        changed = found ? unionRect(changed, bounds) : bounds;
-        found = true;
-    }
-    if (!found)
-        return;
-    if (fullContainerWidth) {
-        changed.origin.x = 0;
-        changed.size.width = m_frameBounds.size.width;
-    }
-    changed.origin.y -= verticalSlop;
-    changed.size.height += 2 * verticalSlop;
-    m_delegate->didInvalidateContainer(this, changed);
-}
-
-void KRWPContainer::setNeedsDisplay()
-{
-    if (m_delegate)
-        m_delegate->didInvalidateContainer(this, Rect::make({0, 0}, m_frameBounds.size));
-}
-
-void KRWPContainer::setNeedsDisplayInBorder()
-{
-    if (m_delegate && m_delegate->respondsToContainerNeedsDisplayInBorder())
-        m_delegate->containerNeedsDisplayInBorder(this);
-    else
-        setNeedsDisplay();
-}
-
 void KRWPContainer::willBeRemoved()
 {
     setNeedsDisplay();
+    if (KRWPController* editor = controller(); editor && editor->dropContainer() == this)
+        editor->setDropContainer(nullptr);
     KRWPStorage* storage = m_layoutManager ? m_layoutManager->storage() : nullptr;
     if (storage && storage->wpKind() != KRWPStorageKindBody) {
         Range shown = intersectionRange(rangeIncludingPartitionedAttachmentAtEnd(), {0, storage->length()});
@@ -335,57 +297,6 @@ void KRWPContainer::cleanup()
     m_layoutManager = nullptr;
     m_controller = nullptr;
     m_delegate = nullptr;
-}
-
-void KRWPContainer::setUpDrawingState(KRWPDrawingState* state, KRWPBaseSelection* limitSelection, KRRCanvas* canvas)
-{
-    if (!state)
-        return;
-    KRWPController* editor = controller();
-    KRUTextServices* services = editor ? editor->services() : nullptr;
-    state->mApplicationKind = services ? services->applicationKind() : 0;
-    state->mStorage = editor ? editor->storage() : (m_layoutManager ? m_layoutManager->storage() : nullptr);
-    state->mController = editor;
-    state->mLayoutManager = m_layoutManager;
-    state->mContainer = this;
-    state->mContainerRect = m_frameBounds;
-    state->mLimitingSelection = limitSelection;
-    state->mCanvas = canvas;
-    GraphicsContext* context = GraphicsContext::current();
-    state->mGraphicsContext = context;
-    state->mContext = context;
-    state->mTransform = context ? context->ctm() : AffineTransform::identity();
-    state->mViewScale = canvas ? canvas->viewScale() : 1;
-    state->mOverrideStyle = m_layoutManager && m_layoutManager->overrideParagraphStyle();
-    state->mScalePercent = scaleTextPercent();
-    state->mPrinting = context && !context->drawsToScreen();
-    state->mNotToScreen = state->mPrinting;
-    state->mValid = true;
-    if (context)
-        context->setShouldAntialias(true);
-}
-
-void KRWPContainer::drawRect(const Rect& rect, KRWPBaseSelection* limitSelection, KRRCanvas* canvas,
-                             std::uint32_t drawingFlags)
-{
-    if (m_layoutManager)
-        m_layoutManager->validateContainer(this);
-    if (m_lines.empty())
-        return;
-    m_inDraw = true;
-    KRWPDrawingState state;
-    setUpDrawingState(&state, limitSelection, canvas);
-    const auto pass = [&](std::uint32_t lineFlags) {
-        for (const Ref<KRWPLineFragment>& line : m_lines) {
-            if (intersectsRect(line->erasableBounds(), rect))
-                line->drawInRect(rect, &state, lineFlags);
-        }
-    };
-    if (drawingFlags & DrawBackgrounds)
-        pass(KRWPLineFragment::DrawRunBackgrounds);
-    if (drawingFlags & DrawText)
-        pass(KRWPLineFragment::DrawText);
-    m_inDraw = false;
 }
 
 std::uint32_t KRWPContainer::findUserPageNumber() const

@@ -339,30 +339,90 @@ public:
     Point convertPointFromContainersView(Point point) const;
     Rect convertRectFromContainersView(const Rect& rect) const;
 
-    // Display.
-    /// Tells the delegate which part to draw again: the lines holding the range, across the
-    /// whole container width when asked, grown vertically by the slop.
-    void setNeedsDisplayForRange(Range range, bool fullContainerWidth, float verticalSlop);
+    // Display. Every invalidation goes through the layout manager, which widens the rectangle to
+    // the container's width when asked and adds the vertical slop.
+    /// The erasable bounds with padding.
     void setNeedsDisplay();
     /// The border: the delegate's own answer when it has one, else the whole container.
     void setNeedsDisplayInBorder();
+    /// The lines sharing characters with the range (an empty line touching it, or the line
+    /// empty at an empty range's location), and the anchored attachments of the range.
+    /// The slop is the distance, in points, added above and below.
+    void setNeedsDisplayForRange(Range range) { setNeedsDisplayForRange(range, false, 0.0f); }
+    void setNeedsDisplayForRange(Range range, bool fullContainerWidth)
+    {
+        setNeedsDisplayForRange(range, fullContainerWidth, 0.0f);
+    }
+    void setNeedsDisplayForRange(Range range, bool fullContainerWidth, float verticalSlop);
+    /// The erasable bounds of that line.
+    void setNeedsDisplayForLineIndex(std::uint32_t lineIndex);
+    /// Everything the container may paint: the frame bounds grown by the padding (bit 0: 3
+    /// points each way and the delegate's padding), the lines (bit 1: the last without its
+    /// space after) and the anchored attachments.
+    Rect erasableBounds(std::uint32_t flags) const;
+    /// The frame bounds with the text shadows of the lines that have any.
+    Rect shadowBounds() const;
+    /// One rectangle to draw again, grown by the slop, through the layout manager.
+    void pInvalidate(const Rect& rect, bool fullContainerWidth, float verticalSlop);
 
-    // Drawing.
+    // Drawing. Everything is drawn in the container's coordinates into the current graphics
+    // context, with one drawing state filled per call.
     enum DrawingFlag : std::uint32_t {
         DrawBackgrounds = 0x1,
         DrawText = 0x2,
+        /// The whole container drawn as selected instead of the controller's selection.
+        DrawSelectAll = 0x80,
     };
-    /// Draws the lines whose erasable bounds meet the rectangle (container coordinates) into the
-    /// current graphics context: with `DrawBackgrounds` their background pass, then with
-    /// `DrawText` their text pass. Only text inside the limiting selection is drawn, when one is
-    /// given. Selection, caret, paragraph fills and borders, change bars, fields and anchored
-    /// attachments are not drawn here yet.
+    /// Draws the container in the fixed layer order (backgrounds, change bars, the lines'
+    /// background pass, merge fields, field and change backgrounds, selection, marked text, the
+    /// lines' text pass with the anchored attachments, drop highlight and field strokes, rules
+    /// and borders, handles, caret, PDF links); the rendering mode picks the text and the
+    /// decoration layer.
     void drawRect(const Rect& rect, KRWPBaseSelection* limitSelection, KRRCanvas* canvas, std::uint32_t drawingFlags);
     /// Fills the record for drawing this container into the current graphics context, and
     /// switches that context's antialiasing on.
     void setUpDrawingState(KRWPDrawingState* state, KRWPBaseSelection* limitSelection, KRRCanvas* canvas);
+    /// The lines whose erasable bounds meet the rectangle with the line drawing flags (a line
+    /// starting in the drag range faded), then with a text pass the anchored attachments.
+    void drawTextAndAttachments(const Rect& rect, KRWPBaseSelection* selection, KRWPDrawingState* state,
+                                std::uint32_t lineFlags);
+    /// The anchored attachments of the range (of the selection when one is given) that meet the
+    /// rectangle.
+    void pDrawAnchoredAttachmentsInRect(const Rect& rect, KRWPDrawingState* state, Range range,
+                                        KRWPBaseSelection* selection);
     /// True while `drawRect` runs.
     bool isBusyDrawing() const { return m_inDraw; }
+    /// Whether a frame rep draws the container's border, given whether page guides show.
+    bool shouldDrawFrame(bool showsPageGuides) const;
+    /// Whether the controller's drop goes to this container.
+    bool isDropTarget() const;
+    /// One device pixel in the state's user space; 1 without a state.
+    static float sOnePixelSize(const KRWPDrawingState* state);
+    /// The frame (or the outline the text follows) stroked in the drop colour.
+    void pDrawDropHighlight(KRWPDrawingState* state);
+
+    // The layers, each drawn in the container's coordinates with the call's drawing state.
+    // Paragraph fills, borders and rules.
+    void drawParagraphBackground(const Rect& rect, KRWPDrawingState* state);
+    void drawParagraphBorders(const Rect& rect, KRWPDrawingState* state);
+    void drawParagraphSeparators(const Rect& rect, KRWPDrawingState* state);
+    // Selection, marked text, drop feedback and caret.
+    void drawSelection(KRWPBaseSelection* selection, const Rect& rect, KRWPDrawingState* state, bool isDimmed);
+    void pDrawListSelection(KRWPBaseSelection* selection, const Rect& rect, bool isDimmed);
+    /// Flags: `KRWPLineFragment::DrawAttachmentHighlights` or `DrawAttachmentHandles`.
+    void drawAttachmentSelection(KRWPBaseSelection* selection, const Rect& rect, KRWPDrawingState* state,
+                                 std::uint32_t flags);
+    void drawMark(Range markedRange, KRWPDrawingState* state);
+    void pDrawFramedDropRangeWithDrawingState(KRWPDrawingState* state);
+    void drawCaret(bool active, KRWPBaseSelection* selection, KRWPDrawingState* state);
+    // Change bars, fields and PDF links.
+    void drawChangeBars(const Rect& rect, KRWPDrawingState* state);
+    void pDrawChangeBackgroundsWithDrawingState(KRWPDrawingState* state);
+    void pDrawFieldBackgroundsWithDrawingState(KRWPDrawingState* state);
+    void pDrawFieldStrokesWithDrawingState(KRWPDrawingState* state);
+    void pDrawFramedFieldsForCurrentSelectionWithDrawingState(KRWPDrawingState* state);
+    void pDrawFramedMergeFieldsWhileTracking(KRWPDrawingState* state, const Rect& updateRect);
+    void pDrawPDFLinksWithDrawingState(KRWPDrawingState* state);
 
     // Life cycle.
     /// The layout manager is about to drop the container: the attachments it shows are told.

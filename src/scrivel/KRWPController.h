@@ -116,6 +116,14 @@ public:
     /// Whether the text being dragged comes from this controller's storage; no drag without
     /// an editing view.
     virtual bool dragSourceIsCurrentStorage() const { return false; }
+    /// Whether a drag is being tracked over the text; never without an editing view.
+    virtual bool isTrackingDrag() const { return false; }
+    /// Whether the selection is a misspelled word, or has a grammar error; no proofing here.
+    virtual bool selectionIsMisspelled() const { return false; }
+    virtual bool selectionHasGrammarError() const { return false; }
+    /// The container a drag over the text would drop into; not retained.
+    KRWPContainer* dropContainer() const { return m_dropContainer; }
+    void setDropContainer(KRWPContainer* container) { m_dropContainer = container; }
 
     // Selection.
     KRWPSelection* selection() const { return m_selection.get(); }
@@ -270,6 +278,7 @@ private:
     KRWPTOCDelegate* m_tocDelegate = nullptr;
     Object* m_delegate = nullptr;
     Ref<KRWPSelection> m_selection;
+    KRWPContainer* m_dropContainer = nullptr;
     std::uint32_t m_insertionCharIndex = 0;
     bool m_atEndOfLine = false;
     bool m_active = false;

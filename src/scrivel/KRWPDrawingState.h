@@ -41,7 +41,8 @@ struct KRWPDrawingState {
     GraphicsContext* mContext = nullptr;
     AffineTransform mTransform = AffineTransform::identity();
     float mViewScale = 1;
-    int mOutlineFilterLevel = 0;
+    /// The deepest outline level shown; 0x7FFFFFFF when the services give none.
+    int mOutlineFilterLevel = 0x7FFFFFFF;
     /// Character styles are ignored.
     bool mOverrideStyle = false;
     int mScalePercent = 100;
@@ -56,7 +57,8 @@ struct KRWPDrawingState {
     bool mInteractiveContainer = false;
     /// The controller is active in this view and not printing.
     bool mDrawSelection = false;
-    bool mSecondActivity = false;
+    /// The caret (or the drop caret) shows: as the selection, or the container is a drop target.
+    bool mShowCaret = false;
     bool mShowInvisibles = false;
     bool mAnnotationsVisible = false;
     /// Drawing into a PDF.

@@ -194,8 +194,12 @@ public:
         DrawAttachmentHandles = 0x004,
         DrawMisspelledWords = 0x008,
         DrawGrammarErrors = 0x010,
+        /// The editing controller is active.
+        DrawActive = 0x020,
         DrawAttachmentHighlights = 0x040,
         DrawLabelsOnEmptyParagraphs = 0x100,
+        /// The line holds the insertion point (so an empty paragraph's label shows).
+        DrawInsertionLine = DrawLabelsOnEmptyParagraphs,
     };
     /// The sizes of the dotted line under a misspelled word, in points.
     struct MisspellingMarkSizes {

@@ -26,16 +26,26 @@
 #include <algorithm>
 #include <cmath>
 
+Ref<KRRShadow> KRWPFixShadow(const KRRShadow* shadow, bool desaturate)
+{
+    if (!shadow)
+        return nullptr;
+    Ref<KRRShadow> fixed = desaturate ? shadow->desaturatedShadow() : Ref<KRRShadow>::retain(const_cast<KRRShadow*>(shadow));
+    const GraphicsContext* context = GraphicsContext::current();
+    if (fixed && context && context->ctm().m22 > 0) {
+        fixed = KRRShadow::create(-fixed->angle(), fixed->offset(), fixed->radius(), fixed->opacity(),
+                                  fixed->color().get(), fixed->enabled());
+    }
+    return fixed;
+}
+
 void KRWPSetupShadow(const KRRShadow* shadow, bool blackAndWhite, float viewScale)
 {
     if (!shadow || !GraphicsContext::current())
         return;
-    if (blackAndWhite) {
-        const Ref<KRRShadow> grey = shadow->desaturatedShadow();
-        KRRSetupShadow(*grey, viewScale);
-        return;
-    }
-    KRRSetupShadow(*shadow, viewScale);
+    const Ref<KRRShadow> fixed = KRWPFixShadow(shadow, blackAndWhite);
+    if (fixed)
+        KRRSetupShadow(*fixed, viewScale);
 }
 
 std::vector<KRWPFontSubstitutedRun> KRWPSubstitutedRunsForString(const QString& string, const Font* font,
@@ -168,9 +178,34 @@ Rect KRWPIntegralRect(const Rect& rect)
     return Rect::makeXYWH(a.x, a.y, b.x - a.x, b.y - a.y);
 }
 
+Rect KRWPRoundRectToDevicePixels(const GraphicsContext* context, const Rect& rect)
+{
+    if (!context)
+        return rect;
+    Point a = context->convertPointToDeviceSpace(rect.origin);
+    Point b = context->convertPointToDeviceSpace(Point::make(rect.origin.x + rect.size.width,
+                                                             rect.origin.y + rect.size.height));
+    a = Point::make(std::round(a.x), std::round(a.y));
+    b = Point::make(std::round(b.x), std::round(b.y));
+    // Half a pixel inwards on both axes, whichever way the device axes run.
+    const float dx = b.x >= a.x ? 0.5f : -0.5f;
+    const float dy = b.y >= a.y ? 0.5f : -0.5f;
+    a = context->convertPointToUserSpace(Point::make(a.x + dx, a.y + dy));
+    b = context->convertPointToUserSpace(Point::make(b.x - dx, b.y - dy));
+    return Rect::makeXYWH(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
 bool IsAxisAligned(const AffineTransform& transform)
 {
-    return transform.m12 == 0 && transform.m21 == 0;
+    const float a = transform.m11;
+    const float b = transform.m12;
+    const float c = transform.m21;
+    const float d = transform.m22;
+    // A flipped transform is measured from its mirror image.
+    const bool flips = a * d < 0 || b * c > 0;
+    const float angle = float((flips ? std::atan2(-b, -a) : std::atan2(b, a)) * 180.0 / M_PI);
+    const float whole = std::round(angle);
+    return angle == whole && std::fmod(whole, 90.0f) == 0;
 }
 
 void KRWPDrawFastTextWithAlignments(const char16_t* characters, std::uint32_t count, const Rect& rect,

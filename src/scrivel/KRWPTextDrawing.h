@@ -23,6 +23,10 @@ class KRWPParagraphStyle;
 /// Sets the text shadow on the current context at the view scale; in black and white its
 /// colour loses its saturation. Nothing without a shadow or context.
 void KRWPSetupShadow(const KRRShadow* shadow, bool blackAndWhite, float viewScale);
+/// The shadow to set: desaturated when asked, and mirrored (its angle negated) when the current
+/// context's y grows upwards, since shadow angles are given for a canvas whose y grows downwards.
+/// The shadow itself when neither applies.
+Ref<KRRShadow> KRWPFixShadow(const KRRShadow* shadow, bool desaturate);
 
 /// One piece of a string set in one font: the glyphs and their x positions from the string's
 /// start.
@@ -55,10 +59,16 @@ Rect KRWPStringGlyphBounds(const QString& string, const Font* font);
 
 /// Strokes the straight line in the current context's stroke colour at the width.
 void StrokeLine(float x1, float y1, float x2, float y2, float width);
+inline void StrokeLine(Point from, Point to, float width) { StrokeLine(from.x, from.y, to.x, to.y, width); }
+/// The rectangle whose corners are rounded to whole device pixels and then moved half a pixel
+/// towards each other, so that a one-pixel line stroked along it covers exactly one row or
+/// column of pixels on each side. The rectangle itself without a context.
+Rect KRWPRoundRectToDevicePixels(const GraphicsContext* context, const Rect& rect);
 
 /// The rectangle whose two corners are each moved to whole numbers.
 Rect KRWPIntegralRect(const Rect& rect);
-/// No rotation or shear.
+/// Whether the transform keeps the axes on the axes: its rotation (taken after undoing a flip)
+/// is a whole multiple of 90 degrees.
 bool IsAxisAligned(const AffineTransform& transform);
 
 /// Draws plain text on one line of the rectangle in the paragraph style's own font (at 100

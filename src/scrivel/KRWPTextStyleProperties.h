@@ -153,6 +153,14 @@ inline QString kKRWPFootnoteGapProperty() { return QStringLiteral("kKRWPFootnote
 inline QString kKRWPFootnoteNumberingProperty() { return QStringLiteral("kKRWPFootnoteNumberingProperty"); }
 /// Whether tracked changes show change bars.
 inline QString kKRWPChangeBarsVisibleProperty() { return QStringLiteral("kKRWPChangeBarsVisibleProperty"); }
+/// Whether invisible characters are shown (boolean).
+inline QString kKRWPShowInvisiblesProperty() { return QStringLiteral("KRWPShowInvisiblesProperty"); }
+/// Whether annotations are shown (boolean).
+inline QString kKRWPAnnotationsVisibleProperty() { return QStringLiteral("KRWPAnnotationsVisibleProperty"); }
+/// Whether text is always drawn antialiased, whatever its size (boolean).
+inline QString kKRWPAlwaysAntialiasTextProperty() { return QStringLiteral("AlwaysAntialiasText"); }
+/// The deepest outline level shown (number).
+inline QString kKRWPOutlineFilterLevelProperty() { return QStringLiteral("kKRWPOutlineFilterLevelProperty"); }
 /// How many lines an outline shows of each topic.
 inline QString kKRWPNLinesOutlinerProperty() { return QStringLiteral("kKRWPNLinesOutlinerProperty"); }
 
