@@ -11,6 +11,7 @@
 #include "KRRUtility.h"
 
 #include "KRUAssert.h"
+#include "KRUDropInfo.h"
 
 #include "Application.h"
 #include "BezierPath.h"
@@ -313,6 +314,25 @@ void KRWPFrameRep::endEditing()
         KRU_ASSERT(!isEditing(), "isEditing should be NO after endEditing");
     }
     m_frame->frameRepDidEndEditingOnFrame();
+}
+
+Object* KRWPFrameRep::dropTargetForDropInfo(KRUDropInfo* dropInfo, const AffineTransform& viewTransformInCanvas)
+{
+    if (!m_frame || !dropInfo)
+        return nullptr;
+    const std::optional<AffineTransform> toFrame = invert(viewTransformInCanvas);
+    if (!toFrame)
+        return nullptr;
+    const Point point = transformPoint(*toFrame, dropInfo->draggingLocationInCanvas());
+    for (const Ref<KRWPContainer>& container : m_frame->containers()) {
+        if (!pointInRect(point, container->frameBounds()))
+            continue;
+        const BezierPath* outline = container->interiorWrapPath();
+        if (outline && !outline->containsPoint(point))
+            continue;
+        return container->dropTargetForDropInfo(dropInfo, viewTransformInCanvas);
+    }
+    return nullptr;
 }
 
 void KRWPFrameRep::pObserveController()

@@ -12,6 +12,7 @@
 class Event;
 class GraphicsContext;
 class KRRCanvas;
+class KRUDropInfo;
 class KRWPContainer;
 class KRWPFrame;
 class KRWPFrameRep;
@@ -92,6 +93,10 @@ public:
     void setEditingLocation(Point location);
     /// Gives up first responder and makes the controller inactive.
     void endEditing();
+
+    /// The drop target of the first container whose bounds, and outline when it has one, hold
+    /// the drag's canvas location mapped through the inverse of the transform; none elsewhere.
+    Object* dropTargetForDropInfo(KRUDropInfo* dropInfo, const AffineTransform& viewTransformInCanvas);
 
     /// Seconds a key-down that starts editing waits for its key-up before it is replayed alone.
     static constexpr double kKeyUpWaitSeconds = 0.5;

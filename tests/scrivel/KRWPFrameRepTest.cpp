@@ -7,6 +7,7 @@
 #include "KRWPController.h"
 #include "KRWPFrame.h"
 #include "KRWPFrameDelegate.h"
+#include "KRWPFrameOwner.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLayoutStyle.h"
 #include "KRWPParagraphStyle.h"
@@ -15,12 +16,16 @@
 
 #include "KRRCanvas.h"
 
+#include "KRUDropInfo.h"
+
 #include "ScrivelLayoutFixture.h"
 #include "ScrivelTestSupport.h"
 #include "TestSupport.h"
 #include "TextLayoutFonts.h"
 
+#include "AffineTransform.h"
 #include "Application.h"
+#include "BezierPath.h"
 #include "Event.h"
 #include "GraphicsContext.h"
 #include "MutableDictionary.h"
@@ -56,6 +61,19 @@ public:
 protected:
     GuidesCanvas() : KRRCanvas(Rect::makeXYWH(0, 0, 400, 400)) {}
     ~GuidesCanvas() override = default;
+};
+
+/// Gives its frame an outline.
+class OutlineOwner : public Object, public KRWPFrameOwner {
+    TV_OBJECT(OutlineOwner)
+public:
+    static Ref<OutlineOwner> make() { return Ref<OutlineOwner>::adopt(new OutlineOwner); }
+    BezierPath* interiorWrapPath() override { return outline.get(); }
+    Ref<BezierPath> outline;
+
+protected:
+    OutlineOwner() = default;
+    ~OutlineOwner() override = default;
 };
 
 /// Answers the interactive question when told to and records the editing notices.
@@ -212,6 +230,7 @@ protected:
 } // namespace
 
 TV_DEFINE_CLASS(GuidesCanvas, KRRCanvas)
+TV_DEFINE_CLASS(OutlineOwner, Object)
 
 TEST_F(KRWPFrameRepTest, TheDrawingModePicksThePassesTheContainersRun)
 {
@@ -347,6 +366,22 @@ TEST_F(KRWPFrameRepTest, TextBordersShowOnScreenWithPageGuidesOnPixelCentres)
         EXPECT_NEAR(qRed(grey), 128, 2);
         EXPECT_EQ(qRed(grey), qBlue(grey));
     }
+
+    // The container a drag is over is outlined in the drop colour, the other one in grey.
+    frame->controller()->setDropContainer(frame->containers()[1].get());
+    {
+        Ref<GuidesCanvas> canvas = GuidesCanvas::make(true);
+        RepImage picture(240, 140, 1);
+        render(*rep, picture, canvas.get());
+        const QRgb drop = picture.image.pixel(int(column.minX()) - 1, int(column.midY()));
+        EXPECT_EQ(qRed(drop), 0);
+        EXPECT_NEAR(qGreen(drop), 125, 2);
+        EXPECT_EQ(qBlue(drop), 255);
+        const Rect other = offsetRect(integralRect(frame->containers()[0]->frameBounds()), 20, 20);
+        const QRgb grey = picture.image.pixel(int(other.minX()) - 1, int(other.midY()));
+        EXPECT_NEAR(qGreen(grey), 128, 2);
+    }
+    frame->controller()->setDropContainer(nullptr);
 
     // No borders: guides hidden (a text box with columns outlines them only while guides show),
     // a canvas without guides, no canvas, a PDF.
@@ -551,5 +586,44 @@ TEST_F(KRWPFrameRepTest, BeginningAndEndingEditingReportMisuseAndSkipFramesThatC
     EXPECT_EQ(locked.beginNotices, 0);
     EXPECT_TRUE(locked.clicks.empty());
     frame->layoutManager()->setOwner(nullptr);
+    frame->setDelegate(nullptr);
+}
+
+TEST_F(KRWPFrameRepTest, ADragFindsTheContainerUnderItThroughTheViewTransform)
+{
+    Ref<KRWPFrame> frame = laidOut(QStringLiteral("Hello"), Size::make(200, 100), twoColumns());
+    ASSERT_EQ(frame->containers().size(), 2u);
+    KRWPContainer* first = frame->containers()[0].get();
+    KRWPContainer* second = frame->containers()[1].get();
+    Ref<KRWPFrameRep> rep = KRWPFrameRep::create(frame.get());
+    // The frame sits at (100, 50) in the canvas, twice as large.
+    const AffineTransform view{2, 0, 0, 2, 100, 50};
+    auto dropAt = [&](Point inFrame) {
+        const Ref<KRUDropInfo> drop = KRUDropInfo::create(nullptr, transformPoint(view, inFrame), nullptr);
+        return rep->dropTargetForDropInfo(drop.get(), view);
+    };
+    const Point inFirst = Point::make(first->frameBounds().midX(), first->frameBounds().midY());
+    const Point inSecond = Point::make(second->frameBounds().midX(), second->frameBounds().midY());
+    const Point between = Point::make((first->frameBounds().maxX() + second->frameBounds().minX()) / 2, inFirst.y);
+    ASSERT_LT(first->frameBounds().maxX(), between.x);
+    EXPECT_EQ(dropAt(inFirst), first);
+    EXPECT_EQ(dropAt(inSecond), second);
+    EXPECT_EQ(dropAt(between), nullptr);
+    EXPECT_EQ(dropAt(Point::make(500, 500)), nullptr);
+
+    // Outside the owner's outline the container does not take the drag.
+    Ref<OutlineOwner> owner = OutlineOwner::make();
+    owner->outline = BezierPath::bezierPathWithRect(second->frameBounds());
+    frame->setOwner(owner.get());
+    EXPECT_EQ(dropAt(inFirst), nullptr);
+    EXPECT_EQ(dropAt(inSecond), second);
+
+    // A frame the user may not edit takes no drop.
+    frame->setOwner(nullptr);
+    struct Locked : KRWPFrameDelegate {
+        std::optional<bool> frameIsEditable(KRWPFrame&) override { return false; }
+    } locked;
+    frame->setDelegate(&locked);
+    EXPECT_EQ(dropAt(inSecond), nullptr);
     frame->setDelegate(nullptr);
 }
