@@ -197,10 +197,11 @@ Rect KRWPRoundRectToDevicePixels(const GraphicsContext* context, const Rect& rec
 
 bool IsAxisAligned(const AffineTransform& transform)
 {
-    const float a = transform.m11;
-    const float b = transform.m12;
-    const float c = transform.m21;
-    const float d = transform.m22;
+    // In double, so that the quarter turns a float sine and cosine give come out whole.
+    const double a = transform.m11;
+    const double b = transform.m12;
+    const double c = transform.m21;
+    const double d = transform.m22;
     // A flipped transform is measured from its mirror image.
     const bool flips = a * d < 0 || b * c > 0;
     const float angle = float((flips ? std::atan2(-b, -a) : std::atan2(b, a)) * 180.0 / M_PI);
