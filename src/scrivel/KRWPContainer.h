@@ -436,6 +436,21 @@ public:
     /// Lets go of the layout manager and the delegate.
     void cleanup();
 
+    // Selection rectangles, outlines of ranges and the painting of paragraph blocks.
+    /// The rectangles, one per line part, that a selection covers here: made whole, a topic
+    /// selection across its lines (an outline one too, for the highlight, with the outliner on),
+    /// taken to the right edge when a point short of it, aligned with the device pixels of the
+    /// state's transform and kept inside the container's bottom.
+    std::vector<Rect> selectionRectsForSelection(const KRWPBaseSelection* selection, const KRWPDrawingState* state,
+                                                 bool forHighlight) const;
+    /// Strokes the outline around the line boxes of the range with hairlines on pixel centres.
+    void pStrokeEdgesForRange(Range range, KRWPDrawingState* state);
+    /// Frames the union of the range's line boxes, inset horizontally, with width 1.
+    void strokeRectForRange(Range range, float horizontalInset);
+    /// Paints one block of like paragraphs with its fill (the null object paints nothing).
+    void pDrawParagraphFill(Object* fill, const Rect& rect, bool hasBorder, KRWPDrawingState* state);
+    /// Strokes a paragraph box, grown by half the stroke so the stroke lies outside it.
+    void pDrawParagraphStroke(class KRRStroke* stroke, const Rect& rect, KRWPDrawingState* state);
 protected:
     KRWPContainer();
     ~KRWPContainer() override;
@@ -472,3 +487,16 @@ private:
 /// one side absent compares the other against the index, so that the search finds the first
 /// container whose end reaches it.
 int CompareContainerToCharIndex(const KRWPContainer* a, const KRWPContainer* b, const std::uint32_t* charIndex);
+
+/// The colours of selection and drop feedback: the grey of a selection in a view that is not the
+/// focus, the system's selected-text background, the drop colour and the marked-text colour.
+Ref<class Color> KRWPDimmedSelectionColor();
+Ref<class Color> KRWPSelectedTextBackgroundColor();
+Ref<class Color> KRWPDropFeedbackColor();
+Ref<class Color> KRWPMarkedTextColor();
+
+/// Adds the text-wrap controller's clipping path of the container to the current clip the first
+/// time in a drawing (the flag records it), so that decorations leave the objects the text
+/// wraps around uncovered; nothing is clipped without a wrap controller.
+void ClipToClippingPathIfNecessary(bool* clipped, class KRUTextWrapController* wrapController,
+                                   KRWPContainer* container);

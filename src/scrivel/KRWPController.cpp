@@ -24,11 +24,13 @@
 #include "TrackUndo.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "KRUAssert.h"
 #include "KRULog.h"
 
+#include "Color.h"
 #include "Dictionary.h"
 #include "Font.h"
 #include "FontPanel.h"
@@ -515,4 +517,21 @@ void KRWPController::setValue(Ref<Object> value, const QString& key)
 Ref<Object> KRWPController::valueForProperty(const QString& key) const
 {
     return m_settings ? m_settings->objectForKey(key) : nullptr;
+}
+
+Color* KRWPController::caretColor() const
+{
+    static const Ref<Color> black = Color::black();
+    return m_caretColor ? m_caretColor.get() : black.get();
+}
+
+void KRWPController::setCaretColor(Color* color)
+{
+    m_caretColor = Ref<Color>::retain(color);
+}
+
+void KRWPController::setLastCaretDraw()
+{
+    using namespace std::chrono;
+    m_lastCaretDraw = duration<double>(steady_clock::now().time_since_epoch()).count();
 }

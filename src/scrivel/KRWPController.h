@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class Color;
 class Dictionary;
 class Event;
 class KRSStyle;
@@ -203,6 +204,20 @@ public:
     void setEditingSmartField(KRWPSmartField* field);
     virtual void updateSmartField(KRWPSmartField* field, Object* cookie) {}
 
+    // Caret and drop feedback of the views that show the text.
+    /// Whether the caret is in its visible phase; a caret without a blinking view always is.
+    virtual bool caretShouldDraw() const { return true; }
+    /// The caret's colour; black unless set.
+    Color* caretColor() const;
+    void setCaretColor(Color* color);
+    /// Records when the caret was last drawn, so that blinking restarts from there.
+    void setLastCaretDraw();
+    /// The time of the last caret drawing, in seconds of the monotonic clock; 0 before any.
+    double lastCaretDraw() const { return m_lastCaretDraw; }
+    /// Where the dragged text would go: an empty range for an insertion, the not-found range
+    /// without a drop.
+    virtual Range dropRange() const { return Range::notFound(); }
+
     // Marked text of an input method.
     bool hasMarkedText() const { return m_markedRange.location != Range::NotFound; }
     Range markedRange() const { return m_markedRange; }
@@ -286,6 +301,8 @@ private:
     bool m_outlinerOn = false;
     bool m_settingMark = false;
     Range m_markedRange = Range::notFound();
+    Ref<Color> m_caretColor;
+    double m_lastCaretDraw = 0;
     QString m_instructionalText;
     Ref<KRWPSmartField> m_editingSmartField;
     int m_editingDepth = 0;

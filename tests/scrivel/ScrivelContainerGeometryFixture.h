@@ -64,7 +64,7 @@ protected:
     KRWPContainer* layOut(const QString& text, const Rect& frame,
                           std::initializer_list<std::pair<QString, Ref<Object>>> more = {})
     {
-        storage = KRWPStorage::create(sheet.get(), KRWPStorageKindTextBox, text);
+        storage = KRWPStorage::create(sheet.get(), KRWPStorageKind(storageKind), text);
         controller = KRWPController::create(storage.get());
         controller->setServices(&document->services);
         manager = KRWPLayoutManager::create(controller.get());
@@ -90,6 +90,8 @@ protected:
     KRWPContainer* container = nullptr;
     GeometryTestOwner owner;
     int made = 0;
+    /// The kind of storage `layOut` makes.
+    int storageKind = KRWPStorageKindTextBox;
 };
 
 } // namespace scriveltest
