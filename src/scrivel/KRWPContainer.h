@@ -25,6 +25,15 @@ class KRWPSelection;
 class KRWPSmartField;
 struct KRWPDrawingState;
 
+/// One change bar: its rectangle in the container's coordinates and whether its change is a
+/// format change.
+struct KRWPChangeBarInfo {
+    Rect rect;
+    char isFormat = 0;
+
+    bool operator==(const KRWPChangeBarInfo&) const = default;
+};
+
 /// What a container tells the object that shows it (a text frame). Every call has a default that
 /// does nothing, so a delegate answers only what it cares about.
 class KRWPContainerDelegate {
@@ -422,6 +431,16 @@ public:
     void pDrawFramedDropRangeWithDrawingState(KRWPDrawingState* state);
     void drawCaret(bool active, KRWPBaseSelection* selection, KRWPDrawingState* state);
     // Change bars, fields and PDF links.
+    /// The change bars in the margin of the container's tracked changes, in text order: one per
+    /// paragraph band, a content change winning over a format change with the same bar. Empty
+    /// without lines.
+    std::vector<KRWPChangeBarInfo> changeBarInfoArray() const;
+    /// Where a bar stands left of the paragraph whose left edge is given: half the gap to the
+    /// previous column (11 points past a gap of 15), or half the left margin of a first column.
+    float pChangeBarXLocationForParagraphBounds(const Rect& paragraphBounds) const;
+    /// Format-change bars first, so that content bars cover them.
+    static int sChangeBarInfoSort(const KRWPChangeBarInfo& a, const KRWPChangeBarInfo& b);
+    /// The rectangle is not used: the bars are few.
     void drawChangeBars(const Rect& rect, KRWPDrawingState* state);
     void pDrawChangeBackgroundsWithDrawingState(KRWPDrawingState* state);
     void pDrawFieldBackgroundsWithDrawingState(KRWPDrawingState* state);

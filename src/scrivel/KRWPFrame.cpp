@@ -434,18 +434,6 @@ KRWPController* KRWPFrame::controller() const
     return text ? text->controller() : nullptr;
 }
 
-std::uint32_t KRWPFrame::paragraphCount() const
-{
-    KRWPStorage* text = storage();
-    return text ? text->paragraphCount() : 0;
-}
-
-Range KRWPFrame::paragraphRangeAtParIndex(std::uint32_t index) const
-{
-    KRWPStorage* text = storage();
-    return text ? text->paragraphRangeAtParIndex(index) : Range{0, 0};
-}
-
 bool KRWPFrame::layoutWithFlags(std::uint32_t flags)
 {
     KRWPStorage* text = storage();

@@ -29,6 +29,7 @@ class KRSStyle;
 class KRSStylesheet;
 class KRUPointerKeyDictionary;
 class KRUTextServices;
+class KRWPAttachment;
 class KRWPContainer;
 class KRWPController;
 class KRWPFrameDelegate;
@@ -96,9 +97,47 @@ public:
     KRWPLayoutStyle* getLayoutStyle() const;
     /// The frame's characters; for the last frame of its chain, up to the end of the storage.
     Range rangeIncludingTextPastLastFrame() const;
-    /// The storage's paragraphs; 0 and an empty range without a storage.
+    /// How many paragraphs the frame's characters touch: from the paragraph of its first
+    /// character to that of its last (the end itself at the end of the text); 0 without a storage.
     std::uint32_t paragraphCount() const;
+    /// The storage's paragraph cut to the frame's characters, an empty paragraph kept where it
+    /// touches them; an empty range without a storage.
     Range paragraphRangeAtParIndex(std::uint32_t index) const;
+    /// The first paragraph of the range and how many paragraph starts lie past it up to the
+    /// range's end.
+    Range paragraphsInRange(Range range) const;
+
+    // Geometry. Rectangles are in the frame's coordinates (origin at its top-left corner, y
+    // down): the containers' answers joined, the result's origin moved through the frame's
+    // transform, the size kept.
+    /// (0, 0, width, height).
+    Rect bounds() const;
+    /// What a selection of the range covers in each container, with anchored drawables when asked.
+    Rect rectForRange(Range range, bool includeAnchoredShapes) const;
+    /// The ink of the glyphs of the lines the range touches, with list labels when asked.
+    Rect glyphRectForLineRange(Range range, bool includingLabel) const;
+    /// The paragraph bands of the range, as wide as the paragraph fill; a part that starts a
+    /// container reaches the fill's top, one that ends it (or ends just before its final break)
+    /// the container's bottom.
+    Rect paragraphRectForRange(Range range) const;
+    /// The list label of the line holding the index in the first container whose range holds
+    /// it; the zero rectangle, not moved, when none does.
+    Rect labelRectForCharIndex(std::uint32_t index) const;
+    /// The baseline of the line holding the index; 0 when its container has no lines.
+    float baselineOfLineAtCharIndex(std::uint32_t index) const;
+    /// How many characters the glyph at the index shows; 1 when its container has no lines.
+    std::uint32_t charCountOfGlyphAtCharIndex(std::uint32_t index) const;
+    /// Whether a list label starts at the index, on the first of the empty lines there.
+    bool hasLabelAtLocation(std::uint32_t index) const;
+    /// The container holding the point, or else the nearest (an earlier one wins a tie), with
+    /// its distance (0 inside, infinity and none without containers).
+    KRWPContainer* findClosestContainerForPoint(Point point, float* outContainerDistance = nullptr) const;
+    /// The attachments every container shows, in container order; empty when there are none.
+    std::vector<Ref<KRWPAttachment>> containedAttachmentsSelectedOnly(bool selectedOnly) const;
+    /// Hides the parentheses of the single container's text: their glyphs become the deleted
+    /// glyph and keep their place, so they show as blank space. Nothing is laid out again. A
+    /// frame with more containers is reported, and only the first one's characters change.
+    void replaceParenGlyphsWithSpaceGlyphs();
 
     // Chains. Frames link into a doubly linked list whose text runs from frame to frame: every
     // frame of a chain shows the head's storage through the head's layout manager, each frame's

@@ -11,6 +11,8 @@
 #include "Format.h"
 #include "MutableDictionary.h"
 
+#include "GraphicsContext.h"
+
 #include <algorithm>
 
 TV_DEFINE_CLASS(KRWPHyperlinkField, KRWPSmartField)
@@ -156,4 +158,11 @@ QString KRWPHyperlinkField::description() const
     const Range range = findRange();
     return formatted("<%@ %p>: range={%u, %u}, URL=%@", objectClass().name(), static_cast<const void*>(this),
                      range.location, range.location == Range::NotFound ? 0u : range.length, m_url.toString());
+}
+
+void KRWPHyperlinkField::drawPDFLinkForRange(Range, const Rect& rect, KRRCanvas*)
+{
+    GraphicsContext* context = GraphicsContext::current();
+    if (context && !m_url.isEmpty())
+        context->setURLForRect(m_url.toString(QUrl::FullyEncoded), rect);
 }

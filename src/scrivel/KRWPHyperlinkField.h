@@ -29,6 +29,9 @@ public:
 
     const QUrl& URL() const noexcept { return m_url; }
     void setURL(const QUrl& url) { m_url = url; }
+    bool respondsToDrawPDFLinkForRange() const override { return true; }
+    /// The rectangle opens the field's URL in a PDF viewer.
+    void drawPDFLinkForRange(Range range, const Rect& rect, class KRRCanvas* canvas) override;
     /// The kind of the field's own URL.
     int scheme() const { return schemeFromURL(m_url); }
     const QString& displayString() const noexcept { return m_displayString; }

@@ -56,6 +56,11 @@ public:
     virtual bool respondsToSetPDFAnchorsInLayoutMgr() const { return false; }
     /// Adds the field's PDF destinations over its range to the layout manager.
     virtual void setPDFAnchorsInLayoutMgr(class KRWPLayoutManager* layoutManager, Range range) {}
+    /// Whether the field puts a link into PDF output (a hyperlink does).
+    virtual bool respondsToDrawPDFLinkForRange() const { return false; }
+    /// Makes the rectangle (in the current graphics context's user space) a link for the part of
+    /// the field, given from the field's start.
+    virtual void drawPDFLinkForRange(Range range, const Rect& rect, class KRRCanvas* canvas) {}
     virtual bool respondsToSetFieldRange() const { return false; }
     virtual bool setFieldRange(Range range) { return false; }
     /// Whether the field renews its text when the document asks (dates, page numbers).

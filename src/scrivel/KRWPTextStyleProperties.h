@@ -153,6 +153,8 @@ inline QString kKRWPFootnoteGapProperty() { return QStringLiteral("kKRWPFootnote
 inline QString kKRWPFootnoteNumberingProperty() { return QStringLiteral("kKRWPFootnoteNumberingProperty"); }
 /// Whether tracked changes show change bars.
 inline QString kKRWPChangeBarsVisibleProperty() { return QStringLiteral("kKRWPChangeBarsVisibleProperty"); }
+/// Text-services property: bars of format changes are shown (not when absent).
+inline QString kKRWPCTFormatChangesVisibleProperty() { return QStringLiteral("KRWPCTFormatChangesVisibleProperty"); }
 /// Whether invisible characters are shown (boolean).
 inline QString kKRWPShowInvisiblesProperty() { return QStringLiteral("KRWPShowInvisiblesProperty"); }
 /// Whether annotations are shown (boolean).

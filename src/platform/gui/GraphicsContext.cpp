@@ -4,13 +4,17 @@
 
 #include "Color.h"
 #include "GeometryQt.h"
+#include "Log.h"
 
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QFile>
+#include <QPageLayout>
 #include <QPdfWriter>
 #include <QRadialGradient>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +60,58 @@ public:
     QImage* rootImage = nullptr;
     std::unique_ptr<QPainter> rootPainter;
     bool ended = false;
+    // A PDF writer's page, the file it writes, and what goes into that file when it is done.
+    QPdfWriter* pdfWriter = nullptr;
+    QString pdfOutputFile;
+    QByteArray* pdfOutputData = nullptr;
+    int pdfPageIndex = 0;
+    std::vector<PDFNamedDestination> pdfDestinations;
+    std::vector<PDFLinkAnnotation> pdfLinks;
+
+    /// Device units (y up from the bottom of the paintable area) to the page's points (y up from
+    /// the page's bottom): the writer's margins move the paintable area on the page.
+    QTransform deviceToPage(const GraphicsContext& context) const;
+    void writePDFAdditions();
 };
+
+QTransform GraphicsContext::Private::deviceToPage(const GraphicsContext& context) const
+{
+    const QPageLayout layout = pdfWriter->pageLayout();
+    const QRectF paint = layout.paintRectPoints();
+    const QRectF full = layout.fullRectPoints();
+    const double unit = 72.0 / double(context.renderingResolution());
+    const double paintBottom = full.height() - paint.top() - double(context.deviceHeight()) * unit;
+    return QTransform(unit, 0, 0, unit, paint.left(), paintBottom);
+}
+
+void GraphicsContext::Private::writePDFAdditions()
+{
+    if (pdfDestinations.empty() && pdfLinks.empty())
+        return;
+    if (pdfOutputData) {
+        QByteArray written = PDFAnnotationWriter::addAnnotations(*pdfOutputData, pdfDestinations, pdfLinks);
+        if (!written.isEmpty())
+            *pdfOutputData = written;
+        return;
+    }
+    if (pdfOutputFile.isEmpty()) {
+        logMessage("PDF links and destinations dropped: the context does not know the writer's file");
+        return;
+    }
+    QFile file(pdfOutputFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logMessage("PDF links and destinations not written: %s cannot be read", qPrintable(pdfOutputFile));
+        return;
+    }
+    const QByteArray written = PDFAnnotationWriter::addAnnotations(file.readAll(), pdfDestinations, pdfLinks);
+    file.close();
+    if (written.isEmpty())
+        return;
+    // The drawn file stays whole until the new one is complete.
+    QSaveFile out(pdfOutputFile);
+    if (!out.open(QIODevice::WriteOnly) || out.write(written) != written.size() || !out.commit())
+        logMessage("PDF links and destinations not written: %s cannot be replaced", qPrintable(pdfOutputFile));
+}
 
 namespace {
 
@@ -765,7 +820,70 @@ Ref<GraphicsContext> GraphicsContext::makeForImage(QImage* image, float scale)
 
 Ref<GraphicsContext> GraphicsContext::makeForPDFWriter(QPdfWriter* writer)
 {
-    return makeForPaintDevice(writer, Kind::PDF);
+    Ref<GraphicsContext> context = makeForPaintDevice(writer, Kind::PDF);
+    if (context)
+        context->d->pdfWriter = writer;
+    return context;
+}
+
+Ref<GraphicsContext> GraphicsContext::makeForPDFWriter(QPdfWriter* writer, const QString& outputFile)
+{
+    Ref<GraphicsContext> context = makeForPDFWriter(writer);
+    if (context)
+        context->d->pdfOutputFile = outputFile;
+    return context;
+}
+
+Ref<GraphicsContext> GraphicsContext::makeForPDFWriter(QPdfWriter* writer, QByteArray* outputData)
+{
+    Ref<GraphicsContext> context = makeForPDFWriter(writer);
+    if (context)
+        context->d->pdfOutputData = outputData;
+    return context;
+}
+
+void GraphicsContext::addDestinationAtPoint(const QString& name, Point point)
+{
+    if (!d->pdfWriter || d->ended)
+        return;
+    const QPointF device = toQPointF(convertPointToDeviceSpace(point));
+    d->pdfDestinations.push_back({name, d->pdfPageIndex, toPoint(d->deviceToPage(*this).map(device))});
+}
+
+void GraphicsContext::setURLForRect(const QString& url, const Rect& rect)
+{
+    if (!d->pdfWriter || d->ended)
+        return;
+    const QRectF device = toQRectF(convertRectToDeviceSpace(rect));
+    d->pdfLinks.push_back({d->pdfPageIndex, toRect(d->deviceToPage(*this).mapRect(device)), url, QString()});
+}
+
+void GraphicsContext::setDestinationForRect(const QString& name, const Rect& rect)
+{
+    if (!d->pdfWriter || d->ended)
+        return;
+    const QRectF device = toQRectF(convertRectToDeviceSpace(rect));
+    // A set name, even an empty one, marks the link as one inside the file.
+    const QString destination = name.isNull() ? QStringLiteral("") : name;
+    d->pdfLinks.push_back({d->pdfPageIndex, toRect(d->deviceToPage(*this).mapRect(device)), QString(), destination});
+}
+
+void GraphicsContext::beginNextPDFPage()
+{
+    if (!d->pdfWriter || d->ended)
+        return;
+    d->pdfWriter->newPage();
+    ++d->pdfPageIndex;
+}
+
+const std::vector<PDFNamedDestination>& GraphicsContext::pdfDestinations() const noexcept
+{
+    return d->pdfDestinations;
+}
+
+const std::vector<PDFLinkAnnotation>& GraphicsContext::pdfLinks() const noexcept
+{
+    return d->pdfLinks;
 }
 
 Ref<GraphicsContext> GraphicsContext::makeForPaintDevice(QPaintDevice* device, Kind kind)
@@ -1373,6 +1491,9 @@ void GraphicsContext::flush()
     if (d->rootPainter)
         d->rootPainter->end();
     d->ended = true;
+    // Ending the painter ends the writer's file, which can now take what Qt cannot write.
+    if (d->pdfWriter)
+        d->writePDFAdditions();
 }
 
 GraphicsContext* GraphicsContext::current()

@@ -5,6 +5,7 @@
 #include "Geometry.h"
 #include "GraphicsColor.h"
 #include "Object.h"
+#include "PDFAnnotationWriter.h"
 
 #include <QImage>
 
@@ -101,8 +102,14 @@ public:
     /// 32-bit premultiplied (other formats are drawn through QPainter as they are). `scale` is
     /// device pixels per user unit of the base transform.
     static Ref<GraphicsContext> makeForImage(QImage* image, float scale = 1);
-    /// Draws into the PDF writer's current page, one user unit a point.
+    /// Draws into the PDF writer's current page, one user unit a point. Named destinations and
+    /// links are recorded but cannot be written without knowing where the writer's file goes.
     static Ref<GraphicsContext> makeForPDFWriter(QPdfWriter* writer);
+    /// The same for a writer that writes the file at the path (or into the bytes of a buffer
+    /// over `outputData`): when the context ends, the recorded named destinations and links are
+    /// added to that finished file.
+    static Ref<GraphicsContext> makeForPDFWriter(QPdfWriter* writer, const QString& outputFile);
+    static Ref<GraphicsContext> makeForPDFWriter(QPdfWriter* writer, QByteArray* outputData);
     /// Draws on any other paint device of the given kind: a widget (made inside its paint event
     /// and released before the event ends; one user unit a logical pixel) or a printer (one user
     /// unit a point at the device's resolution).
@@ -238,8 +245,25 @@ public:
     void endTransparencyLayer();
     std::size_t transparencyLayerDepth() const noexcept { return m_layers.size(); }
 
+    // Named destinations and link annotations of a PDF; nothing on other targets. Points and
+    // rectangles are in the current user space: the CTM takes them to the page, where a
+    // rectangle becomes the bounding box of its corners.
+    /// Marks the point as the place the name leads to.
+    void addDestinationAtPoint(const QString& name, Point point);
+    /// Makes the rectangle a link that opens the URL.
+    void setURLForRect(const QString& url, const Rect& rect);
+    /// Makes the rectangle a link to the named destination.
+    void setDestinationForRect(const QString& name, const Rect& rect);
+    /// Ends the current PDF page and starts the next; later records go on that page.
+    void beginNextPDFPage();
+    /// What has been recorded so far, in the page's default user space (points from the page's
+    /// lower-left corner).
+    const std::vector<PDFNamedDestination>& pdfDestinations() const noexcept;
+    const std::vector<PDFLinkAnnotation>& pdfLinks() const noexcept;
+
     /// Ends the painting of the target (and of any open layer, which is composited first).
-    /// Drawing after it does nothing. Runs when the context goes.
+    /// Drawing after it does nothing. Runs when the context goes. A PDF context with an output
+    /// then adds what it recorded to the file.
     void flush();
 
     // The per-thread stack of current contexts.
