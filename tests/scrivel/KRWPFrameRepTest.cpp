@@ -15,6 +15,7 @@
 #include "KRWPTextStyleProperties.h"
 
 #include "KRRCanvas.h"
+#include "KRRStroke.h"
 
 #include "KRUDropInfo.h"
 
@@ -25,6 +26,7 @@
 
 #include "AffineTransform.h"
 #include "Application.h"
+#include "Color.h"
 #include "BezierPath.h"
 #include "Event.h"
 #include "GraphicsContext.h"
@@ -34,6 +36,7 @@
 #include "Window.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QImage>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -121,6 +124,17 @@ public:
     std::vector<Ref<Event>> clicks;
     int beginNotices = 0;
     int endNotices = 0;
+};
+
+/// A window that counts as the key window, so that a caret shows.
+class KeyWindow : public Window {
+public:
+    static Ref<KeyWindow> make() { return Ref<KeyWindow>::adopt(new KeyWindow); }
+    bool isKeyWindow() const override { return true; }
+
+protected:
+    KeyWindow() : Window(Rect::makeXYWH(0, 0, 300, 200), 0, BackingStore::Buffered, true) {}
+    ~KeyWindow() override = default;
 };
 
 /// Everything in the application's queue, first to last, taken out.
@@ -626,4 +640,89 @@ TEST_F(KRWPFrameRepTest, ADragFindsTheContainerUnderItThroughTheViewTransform)
     frame->setDelegate(&locked);
     EXPECT_EQ(dropAt(inSecond), nullptr);
     frame->setDelegate(nullptr);
+}
+
+namespace {
+
+/// The largest difference of one channel between two pictures of the same size.
+int largestChannelDifference(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+} // namespace
+
+TEST_F(KRWPFrameRepTest, AFrameWithAFilledRuledParagraphAndASelectionMatchesItsPictures)
+{
+    const QString text = QStringLiteral("Filled and ruled\nPartly selected text");
+    Ref<KRWPFrame> frame = laidOut(text, Size::make(200, 100));
+    KRWPStorage* storage = frame->storage();
+    const Ref<KRRStroke> rule =
+        KRRStroke::create(Color::black().get(), 2, 0, 0, KRRStrokePattern::solidPattern().get());
+    KRWPParagraphStyle* decorated = scriveltest::makeFontParagraphStyle(
+        sheet.get(), QStringLiteral("rep-decorated"), QStringLiteral("DejaVuSans"), 12,
+        {{KRWPFillProperty(), Color::calibratedRGB(0.8f, 0.9f, 1.0f)},
+         {KRWPParagraphBordersProperty(), Number::fromInt(2)},
+         {KRWPStrokeProperty(), Ref<Object>::retain(rule.get())}});
+    storage->setVisibleParagraphStyle(decorated, storage->paragraphRangeAtCharIndex(0));
+    ASSERT_TRUE(frame->layoutWithFlags(0x100));
+
+    EditingHost host;
+    const Ref<KeyWindow> key = KeyWindow::make();
+    host.windowObject = key;
+    frame->layoutManager()->setOwner(&host);
+    Ref<KRWPFrameRep> rep = KRWPFrameRep::create(frame.get());
+    rep->beginEditing(host.view.get(), Point::make(0, 0));
+    ASSERT_TRUE(rep->isEditing());
+    const std::uint32_t second = storage->paragraphRangeAtCharIndex(17).location;
+    frame->controller()->selectRange({second + 7, 8});
+
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        RepImage picture(200, 100, float(scale));
+        render(*rep, picture);
+        const QString name = QStringLiteral("frame-rep-%1x.png").arg(scale);
+        const QImage reference(QStringLiteral(TOLVANE_TEST_DATA_DIR "/") + name);
+        if (reference.isNull() || reference.size() != picture.image.size() ||
+            largestChannelDifference(reference, picture.image) > 2) {
+            // Kept for a look at what differs.
+            const QString actual = QDir(QString::fromStdString(testing::TempDir())).filePath(name);
+            picture.image.save(actual);
+            ADD_FAILURE() << "the picture differs from " << name.toStdString() << "; drawn: " << actual.toStdString();
+        }
+    }
+
+    // With an insertion point instead, the caret is one device pixel wide at both scales.
+    frame->controller()->moveInsertionCharIndex(second + 6, 0);
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        RepImage withCaret(200, 100, float(scale));
+        render(*rep, withCaret);
+        // The caret is where the two pictures differ: draw once more without one to compare.
+        frame->controller()->setActive(false);
+        RepImage without(200, 100, float(scale));
+        render(*rep, without);
+        frame->controller()->setActive(true);
+        std::vector<int> columns;
+        for (int x = 0; x < withCaret.image.width(); ++x) {
+            bool differs = false;
+            for (int y = 0; y < withCaret.image.height() && !differs; ++y)
+                differs = withCaret.image.pixel(x, y) != without.image.pixel(x, y);
+            if (differs)
+                columns.push_back(x);
+        }
+        ASSERT_EQ(columns.size(), 1u) << "one device column";
+    }
+    rep->endEditing();
+    frame->layoutManager()->setOwner(nullptr);
 }
