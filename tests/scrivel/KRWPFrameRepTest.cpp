@@ -10,6 +10,10 @@
 #include "KRWPFrameOwner.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLayoutStyle.h"
+#include "KRWPLineFragment.h"
+#include "KRWPListLabel.h"
+#include "KRWPListStyle.h"
+#include "KRWPTextLabelFormat.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
@@ -20,6 +24,7 @@
 #include "KRUDropInfo.h"
 
 #include "ScrivelLayoutFixture.h"
+#include "ScrivelListSupport.h"
 #include "ScrivelTestSupport.h"
 #include "TestSupport.h"
 #include "TextLayoutFonts.h"
@@ -725,4 +730,54 @@ TEST_F(KRWPFrameRepTest, AFrameWithAFilledRuledParagraphAndASelectionMatchesItsP
     }
     rep->endEditing();
     frame->layoutManager()->setOwner(nullptr);
+}
+
+TEST_F(KRWPFrameRepTest, AListLabelIsDrawnAloneOrWithTheRangeOfItsParagraph)
+{
+    KRWPListStyle::registerClass();
+    KRWPListStyle::ensureStylesInStylesheet(sheet.get(), true, false);
+    KRWPListStyle* numbers = scriveltest::makeListStyle(
+        sheet.get(), QStringLiteral("rep-numbers"), {{KRWPTextLabelFormat::make(QStringLiteral("%L."), 1, 1), 0, 24}});
+    style = scriveltest::makeFontParagraphStyle(sheet.get(), QStringLiteral("rep-listed"), QStringLiteral("DejaVuSans"),
+                                                12, {{KRWPListStyleProperty(), Ref<Object>::retain(numbers)}});
+    Ref<KRWPFrame> frame = laidOut(QStringLiteral("first item\nsecond\nthird"), Size::make(200, 100));
+    ASSERT_EQ(frame->container()->countLines(), 3u);
+    std::vector<KRWPLineFragment*> lines;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        lines.push_back(frame->container()->lineFragmentAtIndex(i));
+        ASSERT_TRUE(lines.back()->listLabel());
+    }
+    Ref<KRWPFrameRep> rep = KRWPFrameRep::create(frame.get());
+
+    // Whether each line's label shows, and whether any text right of the labels does.
+    auto drawn = [&]() {
+        RepImage picture(200, 100, 1);
+        render(*rep, picture);
+        std::vector<bool> labels;
+        bool text = false;
+        for (const KRWPLineFragment* line : lines) {
+            const Rect label = integralRect(frame->container()->labelRectForCharIndex(line->startCharIndex()));
+            EXPECT_FALSE(label.isEmpty());
+            bool inked = false;
+            for (int y = int(label.minY()); y < int(label.maxY()); ++y) {
+                for (int x = int(label.minX()); x < int(label.maxX()); ++x)
+                    inked = inked || picture.inked(x, y);
+                for (int x = int(label.maxX()) + 1; x < 200; ++x)
+                    text = text || picture.inked(x, y);
+            }
+            labels.push_back(inked);
+        }
+        return std::make_pair(labels, text);
+    };
+
+    // One label: a selection of no characters, of the list-label type.
+    rep->setVisibleRangeForLabelAtCharIndex(lines[1]->startCharIndex());
+    EXPECT_EQ(drawn(), std::make_pair(std::vector<bool>{false, true, false}, false));
+
+    // A range with its labels runs as a topic selection: the labels of the lines it holds.
+    rep->setVisibleRange({0, lines[2]->startCharIndex()}, true);
+    EXPECT_EQ(drawn(), std::make_pair(std::vector<bool>{true, true, false}, true));
+    // Without them only the text.
+    rep->setVisibleRange({0, lines[2]->startCharIndex()}, false);
+    EXPECT_EQ(drawn(), std::make_pair(std::vector<bool>{false, false, false}, true));
 }
