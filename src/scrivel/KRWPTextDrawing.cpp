@@ -1,13 +1,21 @@
 #include "KRWPTextDrawing.h"
 
+#include "KRWPContainer.h"
+#include "KRWPController.h"
 #include "KRWPFontResolution.h"
+#include "KRWPLayoutManager.h"
+#include "KRWPLineFragment.h"
 #include "KRWPParagraphStyle.h"
+#include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
 #include "KRWPTypesetterFunctions.h"
 
 #include "KRRShadow.h"
 #include "KRRUtility.h"
 
+#include "KRSStyle.h"
+
+#include "KRUAssert.h"
 #include "KRULog.h"
 
 #include "Color.h"
@@ -18,6 +26,7 @@
 #include "BezierPath.h"
 #include "DrawingQt.h"
 #include "GraphicsContext.h"
+#include "Screen.h"
 
 #include <QPainterPath>
 #include <QRawFont>
@@ -282,4 +291,132 @@ void KRWPDrawFastTextWithAlignments(const char16_t* characters, std::uint32_t co
     }
     drawGlyphs(*context, *font, drawn.data(), points.data(), drawn.size(), GraphicsContext::currentIsFlipped());
     context->restoreGState();
+}
+
+Point coreGraphicsScreenPointForAmbrelScreenPoint(Point point)
+{
+    const std::vector<Ref<Screen>> screens = Screen::screens();
+    if (screens.empty()) {
+        KRU_CFAIL("No screens.");
+        return point;
+    }
+    const Rect frame = screens.front()->frame();
+    return Point::make(point.x, frame.origin.y + frame.size.height - point.y);
+}
+
+namespace {
+
+/// One glyph of laid-out text: its font, identifier and baseline origin in the container.
+struct PlacedGlyph {
+    Ref<Font> font;
+    std::uint16_t glyph = 0;
+    Point origin;
+};
+
+/// The glyphs of the first container of the storage's first layout manager, character by
+/// character up to the storage's last.
+std::vector<PlacedGlyph> placedGlyphsOfFirstContainer(KRWPStorage* storage)
+{
+    std::vector<PlacedGlyph> placed;
+    KRWPController* controller = storage ? storage->controller() : nullptr;
+    KRWPLayoutManager* manager = controller ? controller->firstLayoutManager() : nullptr;
+    KRWPContainer* container = manager && manager->containerCount() > 0 ? manager->containerAtIndex(0) : nullptr;
+    if (!container)
+        return placed;
+    const std::uint32_t length = storage->length();
+    const float left = container->frameBounds().origin.x;
+    for (const Ref<KRWPLineFragment>& line : container->lineFragmentArray()) {
+        const Range range = line->range();
+        for (std::uint32_t c = range.location; c < range.max() && c < length; ++c) {
+            const std::uint32_t index = line->glyphIndexForCharIndex(c);
+            if (index >= line->glyphVector().size())
+                continue;
+            const KRWPGlyphRecord& record = line->glyphVector()[index];
+            if (!record.hasGlyph() || record.offset != c - range.location)
+                continue;
+            Ref<Font> font = record.font;
+            if (!font) {
+                Range run{c, 0};
+                const auto* character = dynamic_cast<const KRSStyle*>(storage->characterStyleAtCharIndex(c, &run));
+                font = KRWPFastFindFontForStyle(character, manager->getParagraphStyleAtCharIndex(c),
+                                                container->scaleTextPercent());
+            }
+            if (font)
+                placed.push_back({font, record.glyph, Point::make(left + record.x, line->baseline())});
+        }
+    }
+    return placed;
+}
+
+/// The glyph's outline with its baseline origin at (0, 0), y growing downwards; empty for a face
+/// without a file.
+QPainterPath glyphOutline(const Font& font, std::uint16_t glyph)
+{
+    QString path;
+    int index = 0;
+    if (!FontManager::shared().fontFile(font.fontName(), &path, &index))
+        return {};
+    const QRawFont raw(path, font.pointSize(), QFont::PreferNoHinting);
+    return raw.isValid() ? raw.pathForGlyph(glyph) : QPainterPath();
+}
+
+} // namespace
+
+Ref<BezierPath> KRWPOutlineTextInStorage(KRWPStorage* storage)
+{
+    QPainterPath outlines;
+    for (const PlacedGlyph& glyph : placedGlyphsOfFirstContainer(storage))
+        outlines.addPath(glyphOutline(*glyph.font, glyph.glyph).translated(glyph.origin.x, glyph.origin.y));
+    Ref<BezierPath> path = fromQPainterPath(outlines);
+    return path ? path : BezierPath::make();
+}
+
+Ref<BezierPath> KRWPDrawAlongPathTextInStorage(const BezierPath& path, KRWPStorage* storage)
+{
+    // The path as segments with the distance from its start at each point.
+    std::vector<Point> points;
+    const Ref<BezierPath> flat = path.bezierPathByFlatteningPath();
+    Point subpathStart;
+    for (std::size_t i = 0; flat && i < flat->elementCount(); ++i) {
+        const BezierPath::Element& element = flat->elementAtIndex(i);
+        if (element.type == BezierPath::ElementType::ClosePath) {
+            points.push_back(subpathStart);
+            continue;
+        }
+        if (element.type == BezierPath::ElementType::MoveTo)
+            subpathStart = element.points[0];
+        points.push_back(element.points[0]);
+    }
+    std::vector<double> distances(points.size(), 0);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        distances[i] = distances[i - 1] + std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+
+    QPainterPath placed;
+    placed.moveTo(0, 0);
+    double distance = 0;
+    float previousHalf = -1;
+    std::size_t segment = 1;
+    for (const PlacedGlyph& glyph : placedGlyphsOfFirstContainer(storage)) {
+        const QPainterPath outline = glyphOutline(*glyph.font, glyph.glyph);
+        const float half = float(outline.boundingRect().width() / 2);
+        distance += previousHalf < 0 ? half : 8 + previousHalf + half;
+        previousHalf = half;
+        while (segment < points.size() && distances[segment] < distance)
+            ++segment;
+        if (segment >= points.size())
+            break;
+        const Point from = points[segment - 1];
+        const Point to = points[segment];
+        const double length = distances[segment] - distances[segment - 1];
+        const double t = length > 0 ? (distance - distances[segment - 1]) / length : 0;
+        const double x = from.x + (to.x - from.x) * t;
+        const double y = from.y + (to.y - from.y) * t;
+        QTransform place;
+        place.translate(x, y);
+        place.rotateRadians(std::atan2(to.y - from.y, to.x - from.x));
+        place.translate(-half, 0);
+        placed.addPath(place.map(outline));
+    }
+    Ref<BezierPath> result = fromQPainterPath(placed);
+    return result ? result : BezierPath::make();
 }

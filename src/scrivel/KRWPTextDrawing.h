@@ -18,7 +18,9 @@ class Color;
 class Font;
 class GraphicsContext;
 class KRRShadow;
+class BezierPath;
 class KRWPParagraphStyle;
+class KRWPStorage;
 
 /// Sets the text shadow on the current context at the view scale; in black and white its
 /// colour loses its saturation. Nothing without a shadow or context.
@@ -82,3 +84,17 @@ bool IsAxisAligned(const AffineTransform& transform);
 void KRWPDrawFastTextWithAlignments(const char16_t* characters, std::uint32_t count, const Rect& rect,
                                     KRWPParagraphStyle* paragraphStyle, unsigned naturalAlignment,
                                     int verticalAlignment, float antialiasThreshold);
+
+/// A point of the toolkit's screen space (origin at the bottom left of the first screen) in the
+/// graphics system's (origin at its top left). Without screens it is reported and comes back
+/// unchanged.
+Point coreGraphicsScreenPointForAmbrelScreenPoint(Point point);
+
+/// The outlines of the glyphs of the first container of the storage's first layout manager, each
+/// at its place on its line's baseline (the container's coordinates, y growing downwards), every
+/// character up to the storage's last once. An empty path without a laid-out container.
+Ref<BezierPath> KRWPOutlineTextInStorage(KRWPStorage* storage);
+/// The same glyphs set one after another along the path: the first centred half its width from
+/// the path's start, each next 8 points plus both half widths further, turned to the direction of
+/// the segment where it falls. It stops at the path's end or the text's.
+Ref<BezierPath> KRWPDrawAlongPathTextInStorage(const BezierPath& path, KRWPStorage* storage);

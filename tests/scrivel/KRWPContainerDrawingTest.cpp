@@ -1,11 +1,14 @@
 #include "KRWPContainer.h"
 
+#include "KRWPAttachment.h"
 #include "KRWPController.h"
+#include "KRWPDrawableAttachment.h"
 #include "KRWPDrawingState.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLineFragment.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPStorage.h"
+#include "KRWPTextDrawing.h"
 #include "KRWPTextStyleProperties.h"
 
 #include "ScrivelLayoutFixture.h"
@@ -25,7 +28,9 @@
 #include "Number.h"
 #include "String.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +137,43 @@ int countDropBlue(const QImage& image)
             count += isDropBlue(image.pixel(x, y)) ? 1 : 0;
     return count;
 }
+
+/// A floating drawable at a frame the test gives, recording the clip it was drawn under.
+class DrawingTestGraphic : public KRWPAttachment, public KRWPDrawableAttachment {
+    TV_OBJECT(DrawingTestGraphic)
+public:
+    static Ref<DrawingTestGraphic> make(const Rect& frame)
+    {
+        Ref<DrawingTestGraphic> graphic = Ref<DrawingTestGraphic>::adopt(new DrawingTestGraphic);
+        graphic->frame = frame;
+        return graphic;
+    }
+    bool isAnchored() const override { return true; }
+    Size attachmentSize() const override { return frame.size; }
+    void scaleToAlmostMaximumSize(Size, KRWPContainer*, const Font*) override {}
+    Rect frameInContainer(KRWPContainer*) const override { return frame; }
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return nullptr; }
+    void drawInContainer(KRWPContainer*, std::uint32_t, KRRCanvas*, const Rect&) override
+    {
+        clips.push_back(GraphicsContext::current()->clipBoundingBox());
+    }
+    bool drawsUnclippedContent() const override { return unclipped; }
+    void drawUnclippedContentInContainer(KRWPContainer*, std::uint32_t, KRRCanvas*, const Rect&) override
+    {
+        unclippedClips.push_back(GraphicsContext::current()->clipBoundingBox());
+    }
+
+    Rect frame;
+    bool unclipped = false;
+    std::vector<Rect> clips;
+    std::vector<Rect> unclippedClips;
+
+protected:
+    DrawingTestGraphic() = default;
+    ~DrawingTestGraphic() override = default;
+};
+
+TV_DEFINE_CLASS(DrawingTestGraphic, KRWPAttachment)
 
 class KRWPContainerDrawingTest : public ::testing::Test {
 protected:
@@ -487,6 +529,118 @@ TEST_F(KRWPContainerDrawingTest, OnePixelIsOneDevicePixel)
     CurrentGraphicsContextScope scaled(doubled.context(), true);
     container->setUpDrawingState(&state, nullptr, nullptr);
     EXPECT_FLOAT_EQ(KRWPContainer::sOnePixelSize(&state), 0.5f) << "the context's own scale without a canvas";
+}
+
+TEST_F(KRWPContainerDrawingTest, TextTurnsIntoOutlinesInPlaceAndAlongAPath)
+{
+    EXPECT_TRUE(KRWPOutlineTextInStorage(nullptr)->isEmpty());
+    layOut(QStringLiteral("HH"));
+    controller->addLayoutManager(manager.get());
+    const KRWPLineFragment& line = *container->lineFragmentAtIndex(0);
+    const Ref<BezierPath> outline = KRWPOutlineTextInStorage(storage.get());
+    ASSERT_FALSE(outline->isEmpty());
+    const Rect ink = outline->bounds();
+    // Two capitals standing on the baseline from the container's left edge.
+    EXPECT_NEAR(ink.origin.y + ink.size.height, line.baseline(), 0.01);
+    EXPECT_NEAR(ink.size.height, 8.75, 0.5) << "DejaVu Sans capitals at 12 points";
+    EXPECT_GT(ink.origin.x, 10);
+    EXPECT_LT(ink.origin.x, 13);
+    EXPECT_NEAR(ink.size.width, 2 * (container->lineFragmentAtIndex(0)->glyphVector()[1].x) - 2 * (ink.origin.x - 10),
+                0.5);
+
+    // A path too short for the second letter takes the first only.
+    Ref<BezierPath> shortPath = BezierPath::make();
+    shortPath->moveToPoint(Point::make(0, 50));
+    shortPath->lineToPoint(Point::make(12, 50));
+    const Rect one = KRWPDrawAlongPathTextInStorage(*shortPath, storage.get())->bounds();
+    ASSERT_GT(one.size.width, 5);
+    EXPECT_LT(one.size.width, 8);
+    // Its origin half its width back from its centre: the ink starts at its side bearing.
+    EXPECT_GT(one.origin.x, 0.5);
+    EXPECT_LT(one.origin.x, 2);
+
+    // Along a vertical line downwards the letters turn a quarter: narrow and tall, the second
+    // 8 points after the first.
+    Ref<BezierPath> down = BezierPath::make();
+    down->moveToPoint(Point::make(100, 0));
+    down->lineToPoint(Point::make(100, 300));
+    const Rect along = KRWPDrawAlongPathTextInStorage(*down, storage.get())->bounds();
+    EXPECT_NEAR(along.size.width, 8.75, 0.5);
+    EXPECT_NEAR(along.size.height, 2 * one.size.width + 8, 0.01);
+    EXPECT_FLOAT_EQ(along.origin.y, one.origin.x);
+    EXPECT_GE(along.origin.x, 100 - 0.01) << "standing on the path, turned clockwise";
+}
+
+TEST_F(KRWPContainerDrawingTest, AnchoredGraphicsAreDrawnWithTheTextClippedToTheFrame)
+{
+    layOut(QStringLiteral("Alpha beta"));
+    Ref<DrawingTestGraphic> inside = DrawingTestGraphic::make(Rect::makeXYWH(100, 40, 30, 30));
+    Ref<DrawingTestGraphic> over = DrawingTestGraphic::make(Rect::makeXYWH(150, 60, 60, 60));
+    over->unclipped = true;
+    storage->insertAttachmentOrFootnote(inside.get(), 2);
+    storage->insertAttachmentOrFootnote(over.get(), 5);
+    manager->layoutAll(0);
+    ASSERT_TRUE(container->anchoredRange().contains(2));
+    ASSERT_TRUE(container->anchoredRange().contains(5));
+
+    DrawingBitmap backgrounds;
+    draw(backgrounds, 0x1);
+    EXPECT_TRUE(inside->clips.empty()) << "graphics go with the text pass";
+
+    DrawingBitmap text;
+    draw(text, 0x2);
+    ASSERT_EQ(inside->clips.size(), 1u);
+    EXPECT_TRUE(containsRect(inside->clips[0], Rect::makeXYWH(0, 0, kWidth, kHeight))) << "inside: not clipped";
+    ASSERT_EQ(over->clips.size(), 1u);
+    EXPECT_EQ(over->clips[0], container->frameBounds()) << "reaching out: clipped to the frame";
+    ASSERT_EQ(over->unclippedClips.size(), 1u);
+    EXPECT_TRUE(containsRect(over->unclippedClips[0], Rect::makeXYWH(0, 0, kWidth, kHeight)));
+
+    // Only the graphics whose bounds meet the rectangle drawn.
+    {
+        CurrentGraphicsContextScope current(text.context(), true);
+        container->drawRect(Rect::makeXYWH(90, 30, 20, 20), nullptr, nullptr, 0x2);
+    }
+    EXPECT_EQ(inside->clips.size(), 2u);
+    EXPECT_EQ(over->clips.size(), 1u);
+
+    // A container left without lines still draws the graphics anchored to it.
+    const Range anchored = container->anchoredRange();
+    container->makeEmpty(container->startCharIndex(), 0);
+    container->setAnchoredRange(anchored);
+    DrawingBitmap empty;
+    draw(empty, 0x3);
+    EXPECT_EQ(inside->clips.size(), 3u);
+    container->setAnchoredRange({anchored.location, 0});
+    draw(empty, 0x3);
+    EXPECT_EQ(inside->clips.size(), 3u) << "nothing to draw at all";
+    EXPECT_FALSE(container->isBusyDrawing());
+}
+
+TEST_F(KRWPContainerDrawingTest, IntoPDFNothingInteractiveIsShown)
+{
+    layOut(QStringLiteral("Alpha"));
+    controller->setDropContainer(container);
+    {
+        DrawingBitmap bitmap;
+        CurrentGraphicsContextScope current(bitmap.context(), true);
+        KRWPDrawingState state;
+        container->setUpDrawingState(&state, nullptr, nullptr);
+        EXPECT_FALSE(state.mPrinting);
+        EXPECT_TRUE(state.mShowCaret) << "a drop target shows the drop caret on screen";
+    }
+    QBuffer data;
+    data.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&data);
+    const Ref<GraphicsContext> pdf = GraphicsContext::makeForPDFWriter(&writer);
+    CurrentGraphicsContextScope current(pdf.get(), false);
+    KRWPDrawingState state;
+    container->setUpDrawingState(&state, nullptr, nullptr);
+    EXPECT_TRUE(state.mPrinting);
+    EXPECT_TRUE(state.mNotToScreen);
+    EXPECT_FALSE(state.mShowCaret);
+    EXPECT_FALSE(state.mDrawSelection);
+    EXPECT_FALSE(state.mShowInvisibles);
 }
 
 } // namespace

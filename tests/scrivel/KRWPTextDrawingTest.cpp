@@ -6,6 +6,7 @@
 #include "BitmapContext.h"
 #include "Color.h"
 #include "GraphicsContext.h"
+#include "Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,16 @@ TEST(KRWPTextDrawingTest, ShadowsAreMirroredInContextsGrowingUpwards)
         EXPECT_EQ(mirrored->radius(), 2);
         EXPECT_FLOAT_EQ(shadow->angle(), 30) << "the original is left alone";
     }
+}
+
+TEST(KRWPTextDrawingTest, ScreenPointsTurnOverTheFirstScreensHeight)
+{
+    Screen::setScreens({Screen::make(Rect::makeXYWH(0, 100, 1000, 700), Rect::makeXYWH(0, 100, 1000, 680)),
+                        Screen::make(Rect::makeXYWH(1000, 0, 500, 400), Rect::makeXYWH(1000, 0, 500, 400))});
+    EXPECT_EQ(coreGraphicsScreenPointForAmbrelScreenPoint(Point::make(10, 20)), Point::make(10, 780));
+    EXPECT_EQ(coreGraphicsScreenPointForAmbrelScreenPoint(Point::make(1200, 790)), Point::make(1200, 10))
+        << "points on other screens are measured from the first";
+    Screen::setScreens({});
 }
 
 } // namespace
