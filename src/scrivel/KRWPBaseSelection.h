@@ -37,6 +37,8 @@ public:
         return false;
     }
     void unionWithSelection(const KRWPBaseSelection& other) { m_ranges.unionWith(other.m_ranges); }
+    /// Takes the characters of the other selection out of this one.
+    void subtractSelection(const KRWPBaseSelection& other) { m_ranges.subtract(other.m_ranges); }
     /// Shifts and trims the ranges as if the text of the range were deleted.
     void deletedTextAtRange(Range range) { m_ranges.deletedTextAtRange(range); }
     /// The characters of the range became `amount` characters.

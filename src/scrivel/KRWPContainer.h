@@ -462,6 +462,10 @@ public:
     /// state's transform and kept inside the container's bottom.
     std::vector<Rect> selectionRectsForSelection(const KRWPBaseSelection* selection, const KRWPDrawingState* state,
                                                  bool forHighlight) const;
+    /// The selection without what the controller's fields with special selections cover (those
+    /// fields come back in `fields`); a copy of it when no field highlights itself.
+    Ref<KRWPBaseSelection> pSelectionWithoutSpecialFields(const KRWPBaseSelection* selection,
+                                                          std::vector<Ref<KRWPSmartField>>* fields) const;
     /// Strokes the outline around the line boxes of the range with hairlines on pixel centres.
     void pStrokeEdgesForRange(Range range, KRWPDrawingState* state);
     /// Frames the union of the range's line boxes, inset horizontally, with width 1.

@@ -185,7 +185,7 @@ void KRWPContainer::drawParagraphBackground(const Rect& rect, KRWPDrawingState* 
     if (m_lines.empty() || !text || !context)
         return;
     if (text->paragraphCount() == 1
-        && !text->visibleParagraphStyleAtCharIndex(0)->valueForProperty(KRWPFillProperty()))
+        && !paragraphStyleValue(text->visibleParagraphStyleAtCharIndex(0), KRWPFillProperty()))
         return;
     const bool notHeader = text->wpKind() != KRWPStorageKindHeader;
     const Range own = rangeIncludingPartitionedAttachmentAtEnd();
@@ -225,7 +225,7 @@ void KRWPContainer::drawParagraphBackground(const Rect& rect, KRWPDrawingState* 
         const bool insideEmpty = inside.location == Range::NotFound || inside.length == 0;
         if (insideEmpty && own.length != 0 && c != length)
             break;
-        if (fill) {
+        if (fill && inside.location != Range::NotFound) {
             const ParagraphLayoutValues& values = fetchParagraphLayoutValues(layout, this);
             const Size insets = values.insets;
             Rect r = paragraphRectForRange(inside);
@@ -308,8 +308,12 @@ void KRWPContainer::drawParagraphBorders(const Rect& rect, KRWPDrawingState* sta
 {
     Q_UNUSED(rect);
     KRWPStorage* text = state ? state->mStorage : nullptr;
-    if (m_lines.empty() || !text || !GraphicsContext::current())
+    GraphicsContext* context = GraphicsContext::current();
+    if (m_lines.empty() || !text || !context)
         return;
+    // The wrap clip and the anti-aliasing of the boxes end with the boxes, so that the layers
+    // drawn after them are neither clipped nor smoothed by them.
+    context->saveGState();
     const float distance = paragraphBorderDistance(text);
     const bool notHeader = text->wpKind() != KRWPStorageKindHeader;
     const Range own = m_range;
@@ -340,7 +344,7 @@ void KRWPContainer::drawParagraphBorders(const Rect& rect, KRWPDrawingState* sta
         const bool insideEmpty = inside.location == Range::NotFound || inside.length == 0;
         if (insideEmpty && own.length != 0 && c != length)
             break;
-        if (stroke) {
+        if (stroke && inside.location != Range::NotFound) {
             KRWPLineFragment* first = nullptr;
             KRWPLineFragment* last = nullptr;
             Rect r = pParagraphRectForRange(inside, &first, &last);
@@ -386,6 +390,7 @@ void KRWPContainer::drawParagraphBorders(const Rect& rect, KRWPDrawingState* sta
         }
         strokeBox();
     }
+    context->restoreGState();
 }
 
 void KRWPContainer::pDrawParagraphStroke(KRRStroke* stroke, const Rect& rect, KRWPDrawingState* state)

@@ -8,12 +8,14 @@
 #include "KRWPAttachmentIterator.h"
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPController.h"
+#include "KRWPFrame.h"
 #include "KRWPDrawingState.h"
 #include "KRWPHeightInfo.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLineFragment.h"
 #include "KRWPListLabel.h"
 #include "KRWPSelection.h"
+#include "KRWPSmartField.h"
 #include "KRWPStorage.h"
 #include "KRWPTextDrawing.h"
 
@@ -21,7 +23,10 @@
 
 #include "KRURangeFunctions.h"
 
+#include "AttributedString.h"
 #include "Color.h"
+#include "Dictionary.h"
+#include "Number.h"
 #include "GraphicsContext.h"
 #include "SystemColors.h"
 #include "Window.h"
@@ -83,6 +88,29 @@ Ref<Color> KRWPMarkedTextColor()
     return Color::calibratedRGB(1, 0.866667f, 0.333333f, 1);
 }
 
+Ref<KRWPBaseSelection> KRWPContainer::pSelectionWithoutSpecialFields(const KRWPBaseSelection* selection,
+                                                                      std::vector<Ref<KRWPSmartField>>* fields) const
+{
+    KRWPController* editor = controller();
+    if (!selection)
+        return nullptr;
+    if (editor) {
+        Ref<KRWPBaseSelection> covered;
+        const Range inside = NSIntersectionRangeWithEdge(m_range, selection->superRange(), true);
+        std::vector<Ref<KRWPSmartField>> special =
+            editor->fieldsWithSpecialSelectionsForRange(inside, selection, &covered);
+        if (!special.empty()) {
+            Ref<KRWPBaseSelection> reduced = KRWPBaseSelection::make(*selection);
+            if (covered)
+                reduced->subtractSelection(*covered);
+            if (fields)
+                *fields = std::move(special);
+            return reduced;
+        }
+    }
+    return KRWPBaseSelection::make(*selection);
+}
+
 std::vector<Rect> KRWPContainer::selectionRectsForSelection(const KRWPBaseSelection* selection,
                                                             const KRWPDrawingState* state,
                                                             bool forHighlight) const
@@ -116,9 +144,9 @@ std::vector<Rect> KRWPContainer::selectionRectsForSelection(const KRWPBaseSelect
         for (const Ref<KRWPLineFragment>& line : m_lines) {
             const Range lineRange = line->range();
             const bool overlaps = NSRangeIntersectsRange(r, lineRange) && !r.isEmpty() && !lineRange.isEmpty();
+            const std::uint32_t at = lineRange.location;
             const bool emptyLineInside =
-                lineRange.isEmpty()
-                && ((lineRange.location >= r.location && lineRange.location < r.max()) || lineRange.location == r.location);
+                lineRange.isEmpty() && ((at >= r.location && at < r.max()) || at == r.location);
             if (!overlaps && !emptyLineInside)
                 continue;
             Rect rect;
@@ -126,7 +154,8 @@ std::vector<Rect> KRWPContainer::selectionRectsForSelection(const KRWPBaseSelect
                 rect = line->boundsRect();
             } else {
                 rect = line->rectForLineRange(NSIntersectionRangeWithEdge(r, lineRange, true), this, true);
-                if (emptyLineInside && !overlaps && (type == kHighlightTopicSelection || type == kHighlightOutlineSelection))
+                const bool structured = type == kHighlightTopicSelection || type == kHighlightOutlineSelection;
+                if (emptyLineInside && !overlaps && structured)
                     rect.size.width = std::max(rect.size.width, 1.0f);
                 rect = integralRect(rect);
             }
@@ -161,13 +190,18 @@ void KRWPContainer::drawSelection(KRWPBaseSelection* selection, const Rect& rect
     GraphicsContext* context = GraphicsContext::current();
     if (!selection || !context)
         return;
-    const std::vector<Rect> rects = selectionRectsForSelection(selection, state, true);
+    // Fields that highlight themselves are left out of the plain highlight and draw their own.
+    std::vector<Ref<KRWPSmartField>> fields;
+    const Ref<KRWPBaseSelection> reduced = pSelectionWithoutSpecialFields(selection, &fields);
+    const std::vector<Rect> rects = selectionRectsForSelection(fields.empty() ? selection : reduced.get(), state, true);
     context->saveGState();
     context->setShouldAntialias(false);
     context->setFillColor(*highlightFillColor(isDimmed));
     for (const Rect& part : rects)
         context->fillRect(part);
     context->setShouldAntialias(true);
+    for (const Ref<KRWPSmartField>& field : fields)
+        field->customHiliteWithContainer(this, reduced.get(), field->findRange());
     context->restoreGState();
 }
 
@@ -269,21 +303,60 @@ void KRWPContainer::drawCaret(bool active, KRWPBaseSelection* selection, KRWPDra
 
 void KRWPContainer::drawMark(Range markedRange, KRWPDrawingState* state)
 {
-    Q_UNUSED(state);
     GraphicsContext* context = GraphicsContext::current();
     const Range marked = intersectionRange(markedRange, m_range);
     if (!context || marked.isEmpty())
         return;
-    // The marked text carries no attributes of its own here: each line's part is filled with the
-    // marked-text colour.
-    context->setFillColor(*KRWPMarkedTextColor());
+    const KRWPController* editor = controller();
+    const AttributedString* string = editor ? editor->markedString() : nullptr;
+    KRWPFrame* frame = wpFrame();
     for (const Ref<KRWPLineFragment>& line : m_lines) {
         const Range part = intersectionRange(line->range(), marked);
         if (part.isEmpty())
             continue;
-        const Rect rect = intersectionRect(line->rectForLineRange(part, this, true), m_frameBounds);
-        if (!rect.isEmpty())
-            context->fillRect(rect);
+        if (!string) {
+            const Rect rect = intersectionRect(line->rectForLineRange(part, this, true), m_frameBounds);
+            if (!rect.isEmpty()) {
+                context->setFillColor(*KRWPMarkedTextColor());
+                context->fillRect(rect);
+            }
+            continue;
+        }
+        // The input method's runs, each over the storage characters from the marked range's start.
+        std::uint32_t offset = 0;
+        while (offset < string->length()) {
+            Range run;
+            const Ref<Dictionary> attributes = string->attributesAtIndex(offset, &run);
+            if (run.length == 0)
+                break;
+            offset = run.max();
+            const Range covered = intersectionRange({markedRange.location + run.location, run.length}, part);
+            if (covered.isEmpty() || !attributes)
+                continue;
+            const Rect rect = line->rectForLineRange(covered, this, true);
+            const Ref<Object> backgroundValue = attributes->objectForKey(AttributeName::BackgroundColor);
+            const Ref<Object> underlineValue = attributes->objectForKey(AttributeName::UnderlineStyle);
+            const Ref<Object> colourValue = attributes->objectForKey(AttributeName::UnderlineColor);
+            if (const Color* background = objectCast<const Color>(backgroundValue.get())) {
+                context->setFillColor(*background);
+                context->fillRect(rect);
+            }
+            const Number* underline = objectCast<const Number>(underlineValue.get());
+            const float thickness = underline ? underline->floatValue() : 0;
+            if (thickness == 0 || !state)
+                continue;
+            const KRWPHeightInfo& heights = line->heightInfo();
+            float y = std::min(line->baseline() + heights.mDescent + 2 + thickness * 0.5f, rect.maxY());
+            if (y > m_frameBounds.maxY() && frame && frame->shouldConstrainInputMarkInContainer(this))
+                y = m_frameBounds.maxY();
+            y = std::floor(y) - 1;
+            const Color* colour = objectCast<const Color>(colourValue.get());
+            context->saveGState();
+            context->setStrokeColor(colour ? *colour : *Color::black());
+            context->setFillColor(colour ? *colour : *Color::black());
+            line->drawAdornmentLineStartingAt(Point::make(rect.minX(), y), rect.width() - 1, thickness, 1, state);
+            context->restoreGState();
+        }
     }
 }
 

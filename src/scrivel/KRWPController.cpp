@@ -30,6 +30,7 @@
 #include "KRUAssert.h"
 #include "KRULog.h"
 
+#include "AttributedString.h"
 #include "Color.h"
 #include "Dictionary.h"
 #include "Font.h"
@@ -534,4 +535,21 @@ void KRWPController::setLastCaretDraw()
 {
     using namespace std::chrono;
     m_lastCaretDraw = duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+AttributedString* KRWPController::markedString() const
+{
+    return m_markedString.get();
+}
+
+void KRWPController::setMarkedString(AttributedString* string)
+{
+    m_markedString = Ref<AttributedString>::retain(string);
+}
+
+std::vector<Ref<KRWPSmartField>> KRWPController::fieldsWithSpecialSelectionsForRange(Range,
+                                                                                   const KRWPBaseSelection*,
+                                                                                   Ref<KRWPBaseSelection>*)
+{
+    return {};
 }

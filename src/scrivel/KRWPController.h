@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+class AttributedString;
 class Color;
 class Dictionary;
 class Event;
 class KRSStyle;
 class KRUTextServices;
+class KRWPBaseSelection;
 class KRWPChangeController;
 class KRWPContainer;
 class KRWPDisplayState;
@@ -204,6 +206,12 @@ public:
     void setEditingSmartField(KRWPSmartField* field);
     virtual void updateSmartField(KRWPSmartField* field, Object* cookie) {}
 
+    /// The fields inside the range that draw their own selection highlight, and in `outSelection`
+    /// the part of the selection they cover; none when no field does (the plain text has none).
+    virtual std::vector<Ref<KRWPSmartField>> fieldsWithSpecialSelectionsForRange(Range range,
+                                                                                const KRWPBaseSelection* selection,
+                                                                                Ref<KRWPBaseSelection>* outSelection);
+
     // Caret and drop feedback of the views that show the text.
     /// Whether the caret is in its visible phase; a caret without a blinking view always is.
     virtual bool caretShouldDraw() const { return true; }
@@ -222,6 +230,9 @@ public:
     bool hasMarkedText() const { return m_markedRange.location != Range::NotFound; }
     Range markedRange() const { return m_markedRange; }
     void setMarkedRange(Range range) { m_markedRange = range; }
+    /// The input method's text of the marked range, with its attributes; none when it gave none.
+    AttributedString* markedString() const;
+    void setMarkedString(AttributedString* string);
     bool isSettingMark() const { return m_settingMark; }
     void setIsSettingMark(bool flag) { m_settingMark = flag; }
     /// The input manager gives up the composition: the text stays and is no longer marked.
@@ -302,6 +313,7 @@ private:
     bool m_settingMark = false;
     Range m_markedRange = Range::notFound();
     Ref<Color> m_caretColor;
+    Ref<AttributedString> m_markedString;
     double m_lastCaretDraw = 0;
     QString m_instructionalText;
     Ref<KRWPSmartField> m_editingSmartField;

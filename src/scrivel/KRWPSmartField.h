@@ -33,6 +33,13 @@ public:
     /// The fixed table of the field: 3 smart fields, 4 bookmarks, 5 merge fields, 7 search
     /// results, 18 a dynamic table of `attributeTableClass`.
     virtual std::uint32_t attributeTableType() const { return 3; }
+    /// Draws the field's own highlight for the selection over its characters in the container;
+    /// a field whose controller reports it among the fields with special selections draws it,
+    /// the plain field draws none.
+    virtual void customHiliteWithContainer(class KRWPContainer* container, const class KRWPBaseSelection* selection,
+                                           Range fieldRange)
+    {
+    }
     virtual std::uint32_t attributeTableClass() const { return 0; }
     /// Whether the field may cover an empty range.
     virtual bool canBeEmpty() const { return false; }

@@ -1,14 +1,23 @@
 #include "KRWPContainer.h"
 
+#include "KRWPAttachment.h"
+#include "KRWPDrawableAttachment.h"
+#include "KRWPController.h"
+#include "KRWPLayoutManager.h"
+
 #include "KRWPListLabel.h"
 #include "KRWPSelection.h"
+#include "KRWPSmartField.h"
 #include "KRWPTextLabelFormat.h"
 #include "KRWPTextStyleProperties.h"
 
 #include "ScrivelContainerDrawingFixture.h"
 #include "ScrivelListSupport.h"
 
+#include "AttributedString.h"
 #include "Color.h"
+#include "MutableDictionary.h"
+#include "Number.h"
 #include "Window.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +47,28 @@ struct WindowedOwner : scriveltest::GeometryTestOwner {
     Window* window() override { return shownIn; }
     Window* shownIn = nullptr;
 };
+
+/// A controller over whose text something is being dragged.
+class DraggingTestController : public KRWPController {
+    TV_OBJECT(DraggingTestController)
+public:
+    static Ref<DraggingTestController> make(KRWPStorage* text)
+    {
+        Ref<DraggingTestController> controller = Ref<DraggingTestController>::adopt(new DraggingTestController);
+        text->setController(controller.get());
+        return controller;
+    }
+    bool isTrackingDrag() const override { return tracking; }
+    Range dropRange() const override { return drop; }
+    bool tracking = true;
+    Range drop = Range::notFound();
+
+protected:
+    DraggingTestController() = default;
+    ~DraggingTestController() override = default;
+};
+
+TV_DEFINE_CLASS(DraggingTestController, KRWPController)
 
 class KRWPContainerSelectionDrawingTest : public scriveltest::ContainerDrawingTest {
 protected:
@@ -124,7 +155,8 @@ TEST_F(KRWPContainerSelectionDrawingTest, AnEmptyLabelSelectionFillsTheLabelOfIt
 {
     KRWPListStyle* numbers = scriveltest::makeListStyle(
         sheet.get(), QStringLiteral("numbers"), {{KRWPTextLabelFormat::make(QStringLiteral("%L."), 1, 1), 0, 24}});
-    layOut(QStringLiteral("first item\nsecond"), kSelectionFrame, {{KRWPListStyleProperty(), Ref<Object>::retain(numbers)}});
+    layOut(QStringLiteral("first item\nsecond"), kSelectionFrame,
+           {{KRWPListStyleProperty(), Ref<Object>::retain(numbers)}});
     ASSERT_TRUE(line(1).listLabel());
     // What a build of one list label asks: a selection of no characters at the paragraph's start.
     const Ref<KRWPSelection> label = KRWPSelection::create(Range{line(1).startCharIndex(), 0}, controller.get());
@@ -202,6 +234,247 @@ TEST_F(KRWPContainerSelectionDrawingTest, ARangeOutlineFramesItsLinesAsOneShape)
         << "one outline around both lines";
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows.front(), int(std::round(line(0).boundsRect().minY())) - 1);
+}
+
+TEST_F(KRWPContainerSelectionDrawingTest, MarkedTextShowsItsRunsOrTheMarkedColour)
+{
+    layOut(QStringLiteral("Hello world"), kSelectionFrame);
+    const Rect run = line(0).rectForLineRange({0, 5}, container, true);
+    const int midY = int(run.midY());
+
+    // Without attributes the marked characters are filled in the marked-text colour.
+    scriveltest::DrawingBitmap plain(200, 240);
+    drawInto(plain, [&](KRWPDrawingState& state) { container->drawMark({0, 5}, &state); });
+    const QRgb marked = plain.pixel(int(run.midX()), midY);
+    EXPECT_EQ(qRed(marked), 255);
+    EXPECT_NEAR(qGreen(marked), 221, 1);
+    EXPECT_NEAR(qBlue(marked), 85, 1);
+    EXPECT_EQ(plain.alpha(int(run.maxX()) + 3, midY), 0);
+
+    // The input method's runs: a background on the first two characters, an underline under all.
+    Ref<MutableAttributedString> string = MutableAttributedString::make(QStringLiteral("Hello"));
+    string->addAttribute(AttributeName::BackgroundColor, Color::calibratedRGB(0, 0, 1), {0, 2});
+    string->addAttribute(AttributeName::UnderlineStyle, Number::fromInt(2), {0, 5});
+    controller->setMarkedString(string.get());
+    scriveltest::DrawingBitmap runs(200, 240);
+    drawInto(runs, [&](KRWPDrawingState& state) { container->drawMark({0, 5}, &state); });
+    const Rect firstTwo = line(0).rectForLineRange({0, 2}, container, true);
+    EXPECT_EQ(qBlue(runs.pixel(int(firstTwo.midX()), midY)), 255);
+    EXPECT_EQ(runs.alpha(int(run.maxX()) - 3, midY), 0) << "no background after the second character";
+    const std::vector<int> rows = runs.inkedRows(int(run.maxX()) - 3);
+    ASSERT_FALSE(rows.empty()) << "the underline";
+    EXPECT_LE(rows.back(), int(std::ceil(run.maxY()))) << "the underline stays inside the run's rectangle";
+    EXPECT_GT(rows.front(), int(line(0).baseline()));
+}
+
+class KRWPContainerDropCaretTest : public KRWPContainerSelectionDrawingTest {
+protected:
+    Ref<KRWPController> makeController(KRWPStorage* text) override { return DraggingTestController::make(text); }
+};
+
+TEST_F(KRWPContainerDropCaretTest, ADragOverTheTextShowsADropCaretWhereItWouldGo)
+{
+    layOut(QStringLiteral("Hello world"), kSelectionFrame);
+    auto* dragging = static_cast<DraggingTestController*>(controller.get());
+    const Rect caret = container->caretRectForCaretAtCharIndex(6, false, true, nullptr);
+    const struct {
+        bool tracking;
+        Range drop;
+        bool shown;
+    } rows[] = {
+        {true, {6, 0}, true},
+        {true, {6, 3}, false},
+        {true, Range::notFound(), false},
+        {false, {6, 0}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.tracking << " " << row.drop.location << "+" << row.drop.length);
+        dragging->tracking = row.tracking;
+        dragging->drop = row.drop;
+        scriveltest::DrawingBitmap bitmap(200, 240);
+        // Not active and in no window: only a drop caret can show.
+        drawInto(bitmap, [&](KRWPDrawingState& state) { container->drawCaret(false, nullptr, &state); });
+        const std::vector<int> columns = bitmap.inkedColumns(int(caret.midY()));
+        if (row.shown) {
+            ASSERT_EQ(columns.size(), 1u);
+            EXPECT_NEAR(float(columns[0]), caret.minX(), 1.0f);
+        } else {
+            EXPECT_TRUE(columns.empty());
+        }
+    }
+}
+
+TEST_F(KRWPContainerDropCaretTest, TheRangeADragWouldReplaceIsFramedInTheDropColour)
+{
+    layOut(QStringLiteral("Hello world"), kSelectionFrame);
+    auto* dragging = static_cast<DraggingTestController*>(controller.get());
+    const Rect word = line(0).rectForLineRange({6, 5}, container, true);
+    const int y = int(word.midY());
+    const struct {
+        bool tracking;
+        Range drop;
+        bool framed;
+    } rows[] = {
+        {true, {6, 5}, true},
+        {true, {6, 0}, false},
+        {false, {6, 5}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.tracking << " " << row.drop.length);
+        dragging->tracking = row.tracking;
+        dragging->drop = row.drop;
+        scriveltest::DrawingBitmap bitmap(200, 240);
+        drawInto(bitmap, [&](KRWPDrawingState& state) { container->pDrawFramedDropRangeWithDrawingState(&state); });
+        const std::vector<int> columns = bitmap.inkedColumns(y);
+        if (!row.framed) {
+            EXPECT_TRUE(columns.empty());
+            continue;
+        }
+        EXPECT_EQ(columns, (std::vector<int>{int(std::round(word.minX())), int(std::round(word.maxX()))}));
+        const QRgb side = bitmap.pixel(columns.front(), y);
+        EXPECT_EQ(qRed(side), 0);
+        EXPECT_NEAR(qGreen(side), 125, 1);
+        EXPECT_EQ(qBlue(side), 255);
+    }
+}
+
+/// A field that draws its own selection highlight and records being asked to.
+class SelfHighlightingField : public KRWPSmartField {
+    TV_OBJECT(SelfHighlightingField)
+public:
+    static Ref<SelfHighlightingField> make() { return Ref<SelfHighlightingField>::adopt(new SelfHighlightingField); }
+    void customHiliteWithContainer(KRWPContainer* container, const KRWPBaseSelection* selection,
+                                   Range fieldRange) override
+    {
+        ++asked;
+        lastRange = fieldRange;
+        selectionHadField = selection && selection->containsCharacterAtIndex(fieldRange.location);
+    }
+    int asked = 0;
+    Range lastRange = Range::notFound();
+    bool selectionHadField = true;
+
+protected:
+    SelfHighlightingField() = default;
+    ~SelfHighlightingField() override = default;
+};
+
+TV_DEFINE_CLASS(SelfHighlightingField, KRWPSmartField)
+
+/// A controller whose one field highlights itself.
+class SpecialFieldController : public KRWPController {
+    TV_OBJECT(SpecialFieldController)
+public:
+    static Ref<SpecialFieldController> make(KRWPStorage* text)
+    {
+        Ref<SpecialFieldController> controller = Ref<SpecialFieldController>::adopt(new SpecialFieldController);
+        text->setController(controller.get());
+        return controller;
+    }
+    std::vector<Ref<KRWPSmartField>> fieldsWithSpecialSelectionsForRange(Range, const KRWPBaseSelection*,
+                                                                        Ref<KRWPBaseSelection>* outSelection) override
+    {
+        if (!field)
+            return {};
+        *outSelection = KRWPBaseSelection::make(field->findRange());
+        return {field};
+    }
+    Ref<SelfHighlightingField> field;
+
+protected:
+    SpecialFieldController() = default;
+    ~SpecialFieldController() override = default;
+};
+
+TV_DEFINE_CLASS(SpecialFieldController, KRWPController)
+
+class KRWPContainerSpecialFieldTest : public KRWPContainerSelectionDrawingTest {
+protected:
+    Ref<KRWPController> makeController(KRWPStorage* text) override { return SpecialFieldController::make(text); }
+};
+
+TEST_F(KRWPContainerSpecialFieldTest, AFieldWithItsOwnHighlightIsLeftOutOfThePlainOne)
+{
+    layOut(QStringLiteral("Hello world"), kSelectionFrame);
+    auto* special = static_cast<SpecialFieldController*>(controller.get());
+    special->field = SelfHighlightingField::make();
+    storage->addSmartField(special->field.get(), {0, 5});
+    ASSERT_EQ(special->field->findRange(), (Range{0, 5}));
+    const Ref<KRWPSelection> selection = KRWPSelection::create(Range{0, 11}, controller.get());
+    scriveltest::DrawingBitmap bitmap(200, 240);
+    drawInto(bitmap, [&](KRWPDrawingState& state) {
+        container->drawSelection(selection.get(), kSelectionFrame, &state, true);
+    });
+    const Rect field = line(0).rectForLineRange({0, 5}, container, true);
+    const Rect rest = line(0).rectForLineRange({6, 5}, container, true);
+    EXPECT_EQ(bitmap.alpha(int(field.midX()), int(field.midY())), 0) << "the field's characters are not filled";
+    EXPECT_EQ(qRed(bitmap.pixel(int(rest.midX()), int(rest.midY()))), 212);
+    EXPECT_EQ(special->field->asked, 1);
+    EXPECT_EQ(special->field->lastRange, (Range{0, 5}));
+    EXPECT_FALSE(special->field->selectionHadField) << "the field gets the selection without itself";
+}
+
+/// A floating drawable at a fixed place that records what it is asked to draw.
+class MarkedGraphic : public KRWPAttachment, public KRWPDrawableAttachment {
+    TV_OBJECT(MarkedGraphic)
+public:
+    static Ref<MarkedGraphic> make(const Rect& frame)
+    {
+        Ref<MarkedGraphic> graphic = Ref<MarkedGraphic>::adopt(new MarkedGraphic);
+        graphic->frame = frame;
+        return graphic;
+    }
+    bool isAnchored() const override { return true; }
+    Size attachmentSize() const override { return frame.size; }
+    void scaleToAlmostMaximumSize(Size, KRWPContainer*, const Font*) override {}
+    Rect frameInContainer(KRWPContainer*) const override { return frame; }
+    Ref<Object> initWithXMLUnarchiver(KRAXMLUnarchiver&, xmlNodePtr, KRAVersion) override { return nullptr; }
+    void drawHighlightInContainer(KRWPContainer*, std::uint32_t, KRRCanvas*, const Rect&) override { ++highlights; }
+    void drawHandlesInContainer(KRWPContainer*, std::uint32_t, KRRCanvas*, const Rect&) override { ++handles; }
+
+    Rect frame;
+    int highlights = 0;
+    int handles = 0;
+
+protected:
+    MarkedGraphic() = default;
+    ~MarkedGraphic() override = default;
+};
+
+TV_DEFINE_CLASS(MarkedGraphic, KRWPAttachment)
+
+TEST_F(KRWPContainerSelectionDrawingTest, SelectedFloatingGraphicsDrawTheirHighlightOrHandles)
+{
+    layOut(QStringLiteral("Hello world and more"), kSelectionFrame);
+    Ref<MarkedGraphic> graphic = MarkedGraphic::make(Rect::makeXYWH(40, 150, 30, 40));
+    storage->insertAttachmentOrFootnote(graphic.get(), 8);
+    manager->layoutAll(0);
+    ASSERT_TRUE(container->anchoredRange().contains(8));
+    const struct {
+        Range selected;
+        Rect dirty;
+        std::uint32_t flags;
+        int highlights;
+        int handles;
+    } rows[] = {
+        {{7, 3}, kSelectionFrame, KRWPLineFragment::DrawAttachmentHighlights, 1, 0},
+        {{7, 3}, kSelectionFrame, KRWPLineFragment::DrawAttachmentHandles, 0, 1},
+        {{0, 3}, kSelectionFrame, KRWPLineFragment::DrawAttachmentHandles, 0, 0},
+        // A dirty rectangle that misses the graphic leaves it alone.
+        {{7, 3}, Rect::makeXYWH(20, 20, 50, 20), KRWPLineFragment::DrawAttachmentHandles, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.selected.location << " flags " << row.flags);
+        graphic->highlights = 0;
+        graphic->handles = 0;
+        const Ref<KRWPSelection> selection = KRWPSelection::create(row.selected, controller.get());
+        scriveltest::DrawingBitmap bitmap(200, 240);
+        drawInto(bitmap, [&](KRWPDrawingState& state) {
+            container->drawAttachmentSelection(selection.get(), row.dirty, &state, row.flags);
+        });
+        EXPECT_EQ(graphic->highlights, row.highlights);
+        EXPECT_EQ(graphic->handles, row.handles);
+    }
 }
 
 } // namespace

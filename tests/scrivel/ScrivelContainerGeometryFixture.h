@@ -43,8 +43,11 @@ struct GeometryTestOwner : KRWPLayoutManagerOwner {
 class GeometryTestServices : public KRUTextServices {
 public:
     std::uint32_t applicationKind() const override { return kind; }
+    KRUTextWrapController* textWrapController() const override { return wrap; }
 
     std::uint32_t kind = 0;
+    /// None unless a test sets one.
+    KRUTextWrapController* wrap = nullptr;
 };
 
 class ContainerGeometryTest : public ::testing::Test {
@@ -59,13 +62,16 @@ protected:
             storage->setController(nullptr);
     }
 
+    /// The storage's controller (made the storage's own).
+    virtual Ref<KRWPController> makeController(KRWPStorage* text) { return KRWPController::create(text); }
+
     /// The text in one container of the frame, laid out; the paragraph style has the further
     /// properties.
     KRWPContainer* layOut(const QString& text, const Rect& frame,
                           std::initializer_list<std::pair<QString, Ref<Object>>> more = {})
     {
         storage = KRWPStorage::create(sheet.get(), KRWPStorageKind(storageKind), text);
-        controller = KRWPController::create(storage.get());
+        controller = makeController(storage.get());
         controller->setServices(&document->services);
         manager = KRWPLayoutManager::create(controller.get());
         manager->setOwner(&owner);
