@@ -4,6 +4,7 @@
 
 #include "KRAXMLCoding.h"
 
+#include "Color.h"
 #include "Range.h"
 #include "WeakRef.h"
 
@@ -44,6 +45,11 @@ public:
     /// ("underline") and strikethrough ("strikethru"); none by default, so the text shows as it
     /// stands.
     virtual Ref<Object> valueForProperty(const QString& key) const { return nullptr; }
+    /// The tint behind the change's text in the drawing; none by default, so the text shows on
+    /// its own background.
+    virtual Ref<Color> backgroundColorForDrawingState(const struct KRWPDrawingState* state) const { return {}; }
+    /// Whether the change inserted an attachment, whose frame is marked instead of its text.
+    virtual bool isAttachmentInsertion() const { return false; }
     /// The class of the change tables that hold changes of this kind: insertions 5, everything
     /// else here 2.
     virtual std::uint32_t tableClass() const;

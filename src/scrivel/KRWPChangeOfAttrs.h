@@ -18,6 +18,8 @@ public:
     bool hasParagraphGranularity() const override;
     bool hasLayoutGranularity() const override;
     bool hasSectionGranularity() const override;
+    /// A change of attributes changes how text looks, not what it says.
+    bool isFormatChange() const override { return true; }
 
     /// The change's own attributes and "table", the name of the changed table.
     void encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr node, KRAVersion version) override;

@@ -23,6 +23,7 @@ class KRWPListLabel;
 class KRWPAttachment;
 class KRWPSelection;
 class KRWPSmartField;
+class KRWPStorage;
 struct KRWPDrawingState;
 
 /// One change bar: its rectangle in the container's coordinates and whether its change is a
@@ -448,6 +449,9 @@ public:
     void pDrawFramedFieldsForCurrentSelectionWithDrawingState(KRWPDrawingState* state);
     void pDrawFramedMergeFieldsWhileTracking(KRWPDrawingState* state, const Rect& updateRect);
     void pDrawPDFLinksWithDrawingState(KRWPDrawingState* state);
+    /// Whether the outliner shows the character: always with the outliner off; not in a
+    /// paragraph it hides, nor in the cut-off part of a line it truncated.
+    bool pVisibleInOutlinerCharIndex(std::uint32_t charIndex, bool isOutlinerOn, const KRWPStorage* storage) const;
 
     // Life cycle.
     /// The layout manager is about to drop the container: the attachments it shows are told.

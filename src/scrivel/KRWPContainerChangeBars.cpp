@@ -2,10 +2,13 @@
 
 #include "KRWPAttributeTable.h"
 #include "KRWPAttributeTableContainer.h"
+#include "KRWPAttachment.h"
 #include "KRWPChange.h"
+#include "KRWPChangeEnumerator.h"
 #include "KRWPController.h"
 #include "KRWPDrawingState.h"
 #include "KRWPLayoutManager.h"
+#include "KRWPLineFragment.h"
 #include "KRWPStorage.h"
 #include "KRWPTextStyleProperties.h"
 
@@ -18,8 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
-// Change bars and the tint behind tracked changes. Change backgrounds need each change's own
-// colour for the drawing state, which tracked changes do not give yet, so they draw nothing.
+// Change bars and the tint behind tracked changes.
 
 namespace {
 
@@ -172,4 +174,56 @@ void KRWPContainer::drawChangeBars(const Rect&, KRWPDrawingState* state)
     context->restoreGState();
 }
 
-void KRWPContainer::pDrawChangeBackgroundsWithDrawingState(KRWPDrawingState*) {}
+void KRWPContainer::pDrawChangeBackgroundsWithDrawingState(KRWPDrawingState* state)
+{
+    KRWPStorage* storage = m_layoutManager ? m_layoutManager->storage() : nullptr;
+    GraphicsContext* context = state && state->mContext ? state->mContext : GraphicsContext::current();
+    if (!storage || !context)
+        return;
+    const Range range = m_anchoredRange.length > 0 ? unionRange(m_range, m_anchoredRange) : m_range;
+    const float roundedRight = std::round(m_frameBounds.origin.x + m_frameBounds.size.width);
+    KRWPChangeEnumerator changes(storage->attributeTableContainer(), storage->length(), range);
+    context->saveGState();
+    context->setShouldAntialias(false);
+    Ref<Color> current;
+    for (; changes.change(); changes.next()) {
+        KRWPChange* change = changes.change();
+        const Range changed = changes.range();
+        const Ref<Color> color = change->backgroundColorForDrawingState(state);
+        if (!color)
+            continue;
+        if (!current || !current->isEqual(color.get())) {
+            context->setColor(*color);
+            current = color;
+        }
+        if (change->isAttachmentInsertion()) {
+            for (std::uint32_t c = changed.location; c < changed.location + changed.length; ++c) {
+                auto* attachment = objectCast<KRWPAttachment>(storage->attachmentAtCharIndex(c));
+                if (!attachment)
+                    continue;
+                const Range home = attachment->isAnchored() ? m_anchoredRange : m_range;
+                if (!home.contains(c))
+                    continue;
+                // A frame two points wide inside the attachment's rectangle.
+                const Rect f = attachment->frameInContainer(this);
+                const float w = std::min({2.0f, f.size.width / 2, f.size.height / 2});
+                context->fillRect(Rect::makeXYWH(f.minX(), f.minY(), f.size.width, w));
+                context->fillRect(Rect::makeXYWH(f.minX(), f.maxY() - w, f.size.width, w));
+                context->fillRect(Rect::makeXYWH(f.minX(), f.minY() + w, w, f.size.height - 2 * w));
+                context->fillRect(Rect::makeXYWH(f.maxX() - w, f.minY() + w, w, f.size.height - 2 * w));
+            }
+            continue;
+        }
+        for (const Ref<KRWPLineFragment>& line : m_lines) {
+            const Range part = intersectionRange(line->range(), changed);
+            if (part.isEmpty())
+                continue;
+            Rect r = integralRect(line->rectForLineRange(part, this, true));
+            // The last pixel column inside the container is filled up to its edge.
+            if (r.origin.x + r.size.width == roundedRight - 1)
+                r.size.width += 1;
+            context->fillRect(r);
+        }
+    }
+    context->restoreGState();
+}

@@ -1,24 +1,135 @@
 #include "KRWPContainer.h"
 
+#include "KRWPAttachment.h"
+#include "KRWPController.h"
 #include "KRWPDrawingState.h"
 #include "KRWPLayoutManager.h"
 #include "KRWPLineFragment.h"
+#include "KRWPSelection.h"
 #include "KRWPSmartField.h"
 #include "KRWPSmartFieldEnumerator.h"
 #include "KRWPStorage.h"
+#include "KRWPTextDrawing.h"
+
+#include "KRRColorAdditions.h"
+#include "KRRShapePainter.h"
+
+#include "Color.h"
 
 #include "GraphicsContext.h"
 
 #include <algorithm>
 
-// Field backgrounds and outlines need each field kind's colours for the drawing state, which
-// the fields do not give yet, so those layers draw nothing; PDF links and anchors are drawn.
+// Field outlines and the frames of selected fields are not drawn yet: they follow the outline
+// of a range, which the selection drawing gives. Field backgrounds, merge fields under a drag
+// and PDF links are drawn.
 
-void KRWPContainer::pDrawFieldBackgroundsWithDrawingState(KRWPDrawingState*) {}
+namespace {
+
+/// The fields of the container's text and of its anchored graphics, each with what it covers.
+struct FieldPart {
+    Ref<KRWPSmartField> field;
+    Range range;
+};
+
+std::vector<FieldPart> fieldsToDecorate(KRWPStorage* storage, Range own, Range anchored)
+{
+    std::vector<FieldPart> fields;
+    const Range all = anchored.length > 0 ? unionRange(own, anchored) : own;
+    Ref<KRWPSmartFieldEnumerator> enumerator = KRWPSmartFieldEnumerator::create(storage, all);
+    if (!enumerator)
+        return fields;
+    Range range;
+    while (KRWPSmartField* field = enumerator->nextSmartFieldAndRange(&range))
+        if (storage->hasVisibleTextInRange(range))
+            fields.push_back({Ref<KRWPSmartField>::retain(field), range});
+    return fields;
+}
+
+/// Paints the rectangle with a colour or any shape painter.
+void paintWith(Object* fill, const Rect& rect)
+{
+    if (const auto* color = objectCast<const Color>(fill))
+        paintRect(*color, rect);
+    else if (KRRShapePainter* painter = KRRShapePainterOf(fill))
+        painter->paintRect(rect);
+}
+
+} // namespace
+
+bool KRWPContainer::pVisibleInOutlinerCharIndex(std::uint32_t charIndex, bool isOutlinerOn,
+                                                 const KRWPStorage* storage) const
+{
+    if (!isOutlinerOn)
+        return true;
+    if (storage && storage->paragraphHiddenAtCharIndex(charIndex))
+        return false;
+    for (const Ref<KRWPLineFragment>& line : m_lines) {
+        if ((line->flags() & 4) && line->truncatedRange().contains(charIndex))
+            return false;
+        if (line->startCharIndex() + line->range().length > charIndex)
+            break;
+    }
+    return true;
+}
+
+void KRWPContainer::pDrawFieldBackgroundsWithDrawingState(KRWPDrawingState* state)
+{
+    KRWPStorage* storage = m_layoutManager ? m_layoutManager->storage() : nullptr;
+    GraphicsContext* context = state && state->mContext ? state->mContext : GraphicsContext::current();
+    if (!storage || !context)
+        return;
+    const KRWPController* editor = controller();
+    const bool outlinerOn = editor && editor->isOutlinerOn();
+    const Range own = m_range;
+    context->saveGState();
+    context->setShouldAntialias(false);
+    for (const FieldPart& part : fieldsToDecorate(storage, own, m_anchoredRange)) {
+        const Ref<Object> fill = part.field->backgroundColorForDrawingState(state);
+        if (!fill)
+            continue;
+        if (part.range.length == 1) {
+            if (auto* attachment = objectCast<KRWPAttachment>(storage->attachmentAtCharIndex(part.range.location))) {
+                // An attachment field is drawn by the container that places its attachment.
+                const Range home = attachment->isAnchored() ? m_anchoredRange : own;
+                if (!home.contains(part.range.location)
+                    || !pVisibleInOutlinerCharIndex(part.range.location, outlinerOn, storage))
+                    continue;
+                paintWith(fill.get(), KRWPRoundRectToDevicePixels(context, attachment->frameInContainer(this)));
+                continue;
+            }
+        }
+        for (const Ref<KRWPLineFragment>& line : m_lines) {
+            const Range piece = intersectionRange(line->range(), part.range);
+            if (piece.isEmpty())
+                continue;
+            paintWith(fill.get(), KRWPRoundRectToDevicePixels(context, line->rectForLineRange(piece, this, true)));
+        }
+    }
+    context->restoreGState();
+}
 
 void KRWPContainer::pDrawFieldStrokesWithDrawingState(KRWPDrawingState*) {}
 
 void KRWPContainer::pDrawFramedFieldsForCurrentSelectionWithDrawingState(KRWPDrawingState*) {}
+
+void KRWPContainer::pDrawFramedMergeFieldsWhileTracking(KRWPDrawingState* state, const Rect& updateRect)
+{
+    KRWPStorage* storage = m_layoutManager ? m_layoutManager->storage() : nullptr;
+    GraphicsContext* context = state && state->mContext ? state->mContext : GraphicsContext::current();
+    Ref<KRWPSmartFieldEnumerator> fields = storage ? KRWPSmartFieldEnumerator::create(storage, m_range) : nullptr;
+    if (!fields || !context)
+        return;
+    context->saveGState();
+    Range range;
+    while (KRWPSmartField* field = fields->nextSmartFieldAndRange(&range)) {
+        if (!field->shouldStrokeEdgesWhileTrackingDrag())
+            continue;
+        const Ref<KRWPSelection> selection = KRWPSelection::create(range, controller());
+        drawSelection(selection.get(), updateRect, state, true);
+    }
+    context->restoreGState();
+}
 
 void KRWPContainer::pDrawPDFLinksWithDrawingState(KRWPDrawingState* state)
 {

@@ -97,11 +97,9 @@ public:
     KRWPLayoutStyle* getLayoutStyle() const;
     /// The frame's characters; for the last frame of its chain, up to the end of the storage.
     Range rangeIncludingTextPastLastFrame() const;
-    /// How many paragraphs the frame's characters touch: from the paragraph of its first
-    /// character to that of its last (the end itself at the end of the text); 0 without a storage.
+    /// The storage's paragraphs, whether laid out yet or not; 0 and an empty range without a
+    /// storage.
     std::uint32_t paragraphCount() const;
-    /// The storage's paragraph cut to the frame's characters, an empty paragraph kept where it
-    /// touches them; an empty range without a storage.
     Range paragraphRangeAtParIndex(std::uint32_t index) const;
     /// The first paragraph of the range and how many paragraph starts lie past it up to the
     /// range's end.

@@ -192,22 +192,16 @@ std::vector<Ref<KRWPAttachment>> KRWPFrame::containedAttachmentsSelectedOnly(boo
 
 std::uint32_t KRWPFrame::paragraphCount() const
 {
+    // The storage's count, not only the paragraphs the frame's last layout reached: a shape counts
+    // its animation chunks on text that has not been laid out yet.
     const KRWPStorage* text = storage();
-    if (!text)
-        return 0;
-    const Range shown = range();
-    const std::uint32_t end = shown.location + shown.length;
-    const std::uint32_t last = end == 0 ? 0 : end == text->length() ? end : end - 1;
-    return text->parIndexAtCharIndex(last) - text->parIndexAtCharIndex(shown.location) + 1;
+    return text ? text->paragraphCount() : 0;
 }
 
 Range KRWPFrame::paragraphRangeAtParIndex(std::uint32_t index) const
 {
     const KRWPStorage* text = storage();
-    if (!text)
-        return Range{0, 0};
-    const Range paragraph = text->paragraphRangeAtParIndex(index);
-    return NSIntersectionRangeWithEdge(paragraph, range(), paragraph.isEmpty());
+    return text ? text->paragraphRangeAtParIndex(index) : Range{0, 0};
 }
 
 Range KRWPFrame::paragraphsInRange(Range range) const

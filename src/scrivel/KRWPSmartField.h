@@ -63,6 +63,11 @@ public:
     virtual bool respondsToSetPDFAnchorsInLayoutMgr() const { return false; }
     /// Adds the field's PDF destinations over its range to the layout manager.
     virtual void setPDFAnchorsInLayoutMgr(class KRWPLayoutManager* layoutManager, Range range) {}
+    /// What paints the field's background in the drawing (a colour or a shape painter); none
+    /// paints nothing, which is every field's default.
+    virtual Ref<Object> backgroundColorForDrawingState(const struct KRWPDrawingState* state) const { return {}; }
+    /// Whether the field shows as a dimmed selection while a merge drag is over the text.
+    virtual bool shouldStrokeEdgesWhileTrackingDrag() const { return false; }
     /// Whether the field puts a link into PDF output (a hyperlink does).
     virtual bool respondsToDrawPDFLinkForRange() const { return false; }
     /// Makes the rectangle (in the current graphics context's user space) a link for the part of

@@ -459,6 +459,8 @@ public:
     Ref<KRWPBaseSelection> hiddenRangesInRange(Range range) const;
     bool hasDeletedTextInRange(Range range) const;
     bool hasNonDeletedTextInRange(Range range) const;
+    /// Whether some character of the range is shown: not tracked-deleted text that is hidden.
+    bool hasVisibleTextInRange(Range range) const;
     bool changeTrackingHasChanges() const;
     /// The tracked changes whose runs meet the range, each once in text order (deletions and
     /// insertions first, then the other change tables), with the changes of the texts of the

@@ -1176,6 +1176,15 @@ bool KRWPStorage::hasNonDeletedTextInRange(Range range) const
     return range.length > 0 && storageTableHasObjectInRange(deletionChangesTable(), range, false);
 }
 
+bool KRWPStorage::hasVisibleTextInRange(Range range) const
+{
+    const std::uint32_t end = std::min(range.location + range.length, length());
+    for (std::uint32_t c = range.location; c < end; ++c)
+        if (!hiddenTextAtCharIndex(c))
+            return true;
+    return false;
+}
+
 bool KRWPStorage::changeTrackingHasChanges() const
 {
     return mAttributeTableContainer->HasNonEmptyChangeTable();
