@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -160,6 +161,9 @@ public:
     const Ref<Color>& backgroundColor() const noexcept { return m_backgroundColor; }
     void setBackgroundColor(Ref<Color> color) noexcept { m_backgroundColor = std::move(color); }
     virtual bool allowsFilters() const { return true; }
+    /// Whether the canvas shows page guides, for a canvas that has them (the drawables canvas);
+    /// none in the base, which has no pages. Text outlines its boxes while guides show.
+    virtual std::optional<bool> showsPageGuides() const { return std::nullopt; }
     bool wantsFilterForShadow() const { return m_wantsFilterForShadow && allowsFilters(); }
     void setWantsFilterForShadow(bool wants) noexcept { m_wantsFilterForShadow = wants; }
     bool wantsFilterForReflection() const { return m_wantsFilterForReflection && allowsFilters(); }

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+struct AffineTransform;
 class BezierPath;
 class KRRCanvas;
 class KRWPAttachment;
 class KRWPBaseSelection;
 class KRWPContainer;
+class KRUDropInfo;
 class KRWPContainerHint;
 class KRWPController;
 class KRWPFrame;
@@ -249,6 +251,10 @@ public:
     std::vector<Ref<KRWPAttachment>> containedAttachmentsSelectedOnly(bool selectedOnly, bool includeHidden = true) const;
     /// The delegate's outline for the text, or none.
     BezierPath* interiorWrapPath() const;
+    /// What takes a drag over the container: the container itself while its frame lets the
+    /// user edit (interaction flag 0x1), else none. The drag's location and the view transform
+    /// matter to targets inside the text, which an editing view adds.
+    Object* dropTargetForDropInfo(KRUDropInfo* dropInfo, const AffineTransform& viewTransform);
     /// Whether the last line holds its paragraph's break character.
     bool endsInBreakChar() const;
     /// The page the container is on: a body container keeps its own, a header, text box or

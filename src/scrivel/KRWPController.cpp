@@ -7,6 +7,8 @@
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPBaseSelection.h"
 #include "KRWPChange.h"
+#include "KRWPContainer.h"
+#include "KRWPFrame.h"
 #include "KRWPDisplayState.h"
 #include "KRWPFontResolution.h"
 #include "KRWPInsertionController.h"
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <vector>
 
+#include "KRUAssert.h"
 #include "KRULog.h"
 
 #include "AttributedString.h"
@@ -35,9 +38,15 @@
 #include "MutableDictionary.h"
 #include "Number.h"
 #include "String.h"
+#include "NotificationCenter.h"
 #include "Set.h"
+#include "Window.h"
 
 TV_DEFINE_CLASS(KRWPController, Object)
+
+const QString kKRWPControllerDidBecomeActiveNotification = QStringLiteral("kKRWPControllerDidBecomeActiveNotification");
+const QString kKRWPControllerDidBecomeInactiveNotification =
+    QStringLiteral("kKRWPControllerDidBecomeInactiveNotification");
 
 namespace {
 constexpr int kControllerUndoKindDelete = 2;
@@ -321,6 +330,47 @@ void KRWPController::removeLayoutManager(KRWPLayoutManager* layoutManager)
         layoutManager->mListedByController = false;
     m_layoutManagers.erase(std::remove(m_layoutManagers.begin(), m_layoutManagers.end(), layoutManager),
                            m_layoutManagers.end());
+    if (m_activeLayoutManager == layoutManager)
+        m_activeLayoutManager = nullptr;
+}
+
+void KRWPController::setActiveLayoutManager(KRWPLayoutManager* layoutManager)
+{
+    if (std::find(m_layoutManagers.begin(), m_layoutManagers.end(), layoutManager) == m_layoutManagers.end()) {
+        KRU_FAIL("active layout manager not found");
+        return;
+    }
+    m_activeLayoutManager = layoutManager;
+}
+
+void KRWPController::mouseDown(Event* event, KRWPContainer* container)
+{
+    if (!container)
+        return;
+    if (KRWPLayoutManager* manager = container->layoutManager())
+        setActiveLayoutManager(manager);
+    if (KRWPFrame* frame = container->wpFrame())
+        frame->didHandleMouseDown(event);
+}
+
+void KRWPController::becomeFirstResponderOfWindow(Window* window)
+{
+    if (window) {
+        if (Responder* stand = responder())
+            window->makeFirstResponder(stand);
+    }
+    setActive(true);
+}
+
+void KRWPController::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    // Observers may let go of the controller while they hear of the change.
+    const Ref<KRWPController> keep = Ref<KRWPController>::retain(this);
+    NotificationCenter::defaultCenter().postNotificationName(
+        active ? kKRWPControllerDidBecomeActiveNotification : kKRWPControllerDidBecomeInactiveNotification, this);
 }
 
 void KRWPController::addToEditRange(Range range)

@@ -11,6 +11,7 @@
 class AttributedString;
 class Color;
 class Dictionary;
+class Event;
 class KRSStyle;
 class KRUTextServices;
 class KRWPBaseSelection;
@@ -30,6 +31,12 @@ class KRWPTOCDelegate;
 class KRWPUndoController;
 class Responder;
 class Set;
+class Window;
+
+/// Posted with the controller as object when it becomes the active editor of its text, and when
+/// it stops being one. Each value is its own name.
+extern const QString kKRWPControllerDidBecomeActiveNotification;
+extern const QString kKRWPControllerDidBecomeInactiveNotification;
 
 /// The editing controller of one storage, as far as the storage and its undo ask it: the
 /// selection or insertion point, the typing style, marked (input-method) text and instructional
@@ -89,8 +96,17 @@ public:
     virtual KRWPSection* headerSectionForSectionAtCharIndex(std::uint32_t index) const;
     /// The text box the controller edits, or none for text outside boxes.
     virtual KRWPFrame* textFrame() const { return nullptr; }
-    /// The layout manager of the text box being edited, or none.
-    virtual KRWPLayoutManager* activeLayoutManager() const { return nullptr; }
+    /// The layout manager of the text box being edited: the one made active, or none.
+    virtual KRWPLayoutManager* activeLayoutManager() const { return m_activeLayoutManager; }
+    /// Makes one of the controller's layout managers the active one; another is reported
+    /// ("active layout manager not found") and changes nothing.
+    void setActiveLayoutManager(KRWPLayoutManager* layoutManager);
+    /// A click in the container: its layout manager becomes the active one and the container's
+    /// frame may take the click; placing the caret belongs to an editing view.
+    virtual void mouseDown(Event* event, KRWPContainer* container);
+    /// Makes the controller's responder the window's first responder, when it has one, and the
+    /// controller the active editor of its text.
+    virtual void becomeFirstResponderOfWindow(Window* window);
     /// Whether the insertion point shows at the end of its line rather than the start of the next.
     virtual bool isCaretAtEndOfLine() const { return m_atEndOfLine; }
     /// The responder that stands for the controller in its window's chain; none outside windows.
@@ -157,7 +173,9 @@ public:
 
     // State.
     bool isActive() const { return m_active; }
-    void setActive(bool active) { m_active = active; }
+    /// A change posts `kKRWPControllerDidBecomeActiveNotification` or
+    /// `kKRWPControllerDidBecomeInactiveNotification`.
+    void setActive(bool active);
     bool isUIElement() const { return m_uiElement; }
     void setIsUIElement(bool flag) { m_uiElement = flag; }
     bool isOutlinerOn() const { return m_outlinerOn; }
@@ -309,4 +327,5 @@ private:
     // The managers the controller made itself, kept until they are removed.
     std::vector<Ref<KRWPLayoutManager>> m_ownedLayoutManagers;
     bool m_layoutDisabled = false;
+    KRWPLayoutManager* m_activeLayoutManager = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "KRWPFrame.h"
+#include "KRWPFrameRep.h"
 
 #include "KRWPContainer.h"
 #include "KRWPController.h"
@@ -695,8 +696,14 @@ std::uint32_t KRWPFrame::physicalPageNumber() const
 std::uint32_t KRWPFrame::pageNumberForContainer(KRWPContainer* container)
 {
     KRWPFrameOwner* owner = pOwner();
-    const std::optional<std::uint32_t> number = owner ? owner->pageNumberForContainer(container) : std::nullopt;
-    return number.value_or(Range::NotFound);
+    const std::uint32_t number =
+        (owner ? owner->pageNumberForContainer(container) : std::nullopt).value_or(Range::NotFound);
+    // While a frame rep draws the frame, its host knows the page the owner does not.
+    if (number == Range::NotFound) {
+        if (auto* rep = objectCast<KRWPFrameRep>(m_renderingRep))
+            return rep->pageNumberForContainer(container);
+    }
+    return number;
 }
 
 std::uint32_t KRWPFrame::totalPagesForContainer(KRWPContainer* container) const

@@ -9,6 +9,9 @@
 #include "ScrivelTestSupport.h"
 
 #include "KRSStylesheet.h"
+#include "KRYSession.h"
+
+#include "CalendarDate.h"
 
 #include "AttributedString.h"
 #include "Dictionary.h"
