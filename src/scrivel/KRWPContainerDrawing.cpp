@@ -288,7 +288,7 @@ void KRWPContainer::pDrawDropHighlight(KRWPDrawingState* state)
     if (!context)
         return;
     context->saveGState();
-    context->setStrokeColor(*Color::calibratedRGB(0, 125.0f / 255.0f, 1, 1));
+    context->setStrokeColor(*KRWPDropFeedbackColor());
     // The path is asked for twice and kept alive in between, so that an owner handing out its
     // own path (which the stroke would change) is caught; the stroke always gets a copy.
     const Ref<BezierPath> first = Ref<BezierPath>::retain(interiorWrapPath());
