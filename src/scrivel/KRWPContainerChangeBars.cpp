@@ -62,12 +62,6 @@ std::vector<ChangeRun> changeRunsTouching(KRWPStorage* storage, Range range)
     return runs;
 }
 
-bool boolServiceProperty(const KRUTextServices* services, const QString& key)
-{
-    const auto* value = services ? objectCast<const Number>(services->valueForProperty(key)) : nullptr;
-    return value && value->boolValue();
-}
-
 } // namespace
 
 float KRWPContainer::pChangeBarXLocationForParagraphBounds(const Rect& paragraphBounds) const
@@ -104,7 +98,7 @@ std::vector<KRWPChangeBarInfo> KRWPContainer::changeBarInfoArray() const
         return bars;
     const KRWPController* editor = controller();
     const bool formatChangesVisible
-        = editor && boolServiceProperty(editor->services(), kKRWPCTFormatChangesVisibleProperty());
+        = editor && KRWPBoolServiceProperty(editor->services(), kKRWPCTFormatChangesVisibleProperty());
     const Range own = rangeIncludingPartitionedAttachmentAtEnd();
     const std::uint32_t ownEnd = own.location + own.length;
     const std::uint32_t textLength = storage->length();

@@ -40,12 +40,6 @@ constexpr int kOutlineFilterLevelNotFound = 0x7FFFFFFF;
 /// The selection type of whole topics dragged in an outline.
 constexpr int kOutlineSelection = 3;
 
-bool boolProperty(const KRUTextServices* services, const QString& key)
-{
-    const auto* value = services ? objectCast<const Number>(services->valueForProperty(key)) : nullptr;
-    return value && value->boolValue();
-}
-
 /// The outline level the services ask for: a value that is not a number is reported and taken as
 /// none, so that drawing never filters by a level nobody set.
 int outlineFilterLevel(const KRUTextServices* services)
@@ -90,6 +84,12 @@ bool controllerHasKeyFocus(const KRWPController* controller)
 
 } // namespace
 
+bool KRWPBoolServiceProperty(const KRUTextServices* services, const QString& key)
+{
+    const auto* value = services ? objectCast<const Number>(services->valueForProperty(key)) : nullptr;
+    return value && value->boolValue();
+}
+
 void KRWPContainer::setUpDrawingState(KRWPDrawingState* state, KRWPBaseSelection* limitSelection, KRRCanvas* canvas)
 {
     if (!state)
@@ -131,14 +131,15 @@ void KRWPContainer::setUpDrawingState(KRWPDrawingState* state, KRWPBaseSelection
         state->mInteractiveContainer && ((active && sameView) || isDropTarget()) && !state->mPrinting;
 
     state->mBlackAndWhite = canvas && canvas->rendersBlackAndWhite();
-    state->mAntialiasingLimit = m_alwaysAntialiasText || boolProperty(services, kKRWPAlwaysAntialiasTextProperty())
-                                    ? 0.0f
-                                    : float(defaults.antiAliasingThreshold);
+    state->mAntialiasingLimit
+        = m_alwaysAntialiasText || KRWPBoolServiceProperty(services, kKRWPAlwaysAntialiasTextProperty())
+              ? 0.0f
+              : float(defaults.antiAliasingThreshold);
     const bool uiElement = editor && editor->isUIElement();
-    state->mShowInvisibles = boolProperty(services, kKRWPShowInvisiblesProperty()) && !state->mPrinting &&
-                             state->mInteractiveContainer && !uiElement;
+    state->mShowInvisibles = KRWPBoolServiceProperty(services, kKRWPShowInvisiblesProperty()) &&
+                             !state->mPrinting && state->mInteractiveContainer && !uiElement;
     state->mInvisiblesColor = defaults.invisibleTextColor;
-    state->mAnnotationsVisible = boolProperty(services, kKRWPAnnotationsVisibleProperty()) &&
+    state->mAnnotationsVisible = KRWPBoolServiceProperty(services, kKRWPAnnotationsVisibleProperty()) &&
                                  (state->mThumbnailFlags & 0x5) == 0 && !uiElement;
 
     const std::uint32_t interaction = frame ? frame->interactionFlags() : 0;
@@ -193,7 +194,7 @@ void KRWPContainer::drawRect(const Rect& rect, KRWPBaseSelection* limitSelection
         drawParagraphBackground(rect, &state);
 
     if (editor && editor->isTrackingChanges() && storage && storage->wpKind() != KRWPStorageKindCell &&
-        boolProperty(editor->services(), kKRWPChangeBarsVisibleProperty()))
+        KRWPBoolServiceProperty(editor->services(), kKRWPChangeBarsVisibleProperty()))
         drawChangeBars(rect, &state);
 
     if (textLayer && (drawingFlags & DrawBackgrounds))
@@ -287,7 +288,7 @@ void KRWPContainer::pDrawDropHighlight(KRWPDrawingState* state)
     if (!context)
         return;
     context->saveGState();
-    context->setStrokeColor(*Color::calibratedRGB(0, 125.0f / 255.0f, 1, 1));
+    context->setStrokeColor(*KRWPDropFeedbackColor());
     // The path is asked for twice and kept alive in between, so that an owner handing out its
     // own path (which the stroke would change) is caught; the stroke always gets a copy.
     const Ref<BezierPath> first = Ref<BezierPath>::retain(interiorWrapPath());

@@ -156,16 +156,6 @@ std::uint32_t nextDecoratedParagraphStart(const KRWPStorage* text, Range paragra
     return next;
 }
 
-bool limitHoldsIndexWithRightEdge(const KRWPBaseSelection* selection, std::uint32_t index)
-{
-    for (std::uint32_t i = 0; i < selection->rangeCount(); ++i) {
-        const Range range = selection->rangeAtIndex(i);
-        if (index >= range.location && index <= range.max())
-            return true;
-    }
-    return false;
-}
-
 bool limitIntersectsRange(const KRWPBaseSelection* selection, Range range)
 {
     for (std::uint32_t i = 0; i < selection->rangeCount(); ++i) {
@@ -262,7 +252,7 @@ void KRWPContainer::drawParagraphBackground(const Rect& rect, KRWPDrawingState* 
             break;
     }
 
-    if (open && (!limit || limitHoldsIndexWithRightEdge(limit, end))) {
+    if (open && (!limit || limit->intersectsRangeWithEdge(Range{end, 0}))) {
         const float insetHeight = fetchParagraphLayoutValues(layout, this).insets.height;
         if (end > 0 && end < length && !isParagraphFlowBreakMarker(text->characterAtIndex(end - 1))) {
             float height = std::max(block.height(), m_frameBounds.maxY() + insetHeight - block.minY());

@@ -18,6 +18,8 @@ class KRWPContainer;
 class KRWPController;
 class KRWPLayoutManager;
 class KRWPStorage;
+class KRUTextServices;
+class QString;
 
 
 /// What a container sets up once for drawing all its lines, in the order the container fills it.
@@ -74,3 +76,6 @@ struct KRWPDrawingState {
     std::vector<Ref<KRWPUnderlineState>> mUnderlineStates;
     float mBaseline = 0;
 };
+
+/// Whether the services hold a true number for the drawing switch; false without services.
+bool KRWPBoolServiceProperty(const KRUTextServices* services, const QString& key);

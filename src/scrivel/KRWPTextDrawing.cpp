@@ -348,25 +348,13 @@ std::vector<PlacedGlyph> placedGlyphsOfFirstContainer(KRWPStorage* storage)
     return placed;
 }
 
-/// The glyph's outline with its baseline origin at (0, 0), y growing downwards; empty for a face
-/// without a file.
-QPainterPath glyphOutline(const Font& font, std::uint16_t glyph)
-{
-    QString path;
-    int index = 0;
-    if (!FontManager::shared().fontFile(font.fontName(), &path, &index))
-        return {};
-    const QRawFont raw(path, font.pointSize(), QFont::PreferNoHinting);
-    return raw.isValid() ? raw.pathForGlyph(glyph) : QPainterPath();
-}
-
 } // namespace
 
 Ref<BezierPath> KRWPOutlineTextInStorage(KRWPStorage* storage)
 {
     QPainterPath outlines;
     for (const PlacedGlyph& glyph : placedGlyphsOfFirstContainer(storage))
-        outlines.addPath(glyphOutline(*glyph.font, glyph.glyph).translated(glyph.origin.x, glyph.origin.y));
+        outlines.addPath(outlineOfGlyph(*glyph.font, glyph.glyph).translated(glyph.origin.x, glyph.origin.y));
     Ref<BezierPath> path = fromQPainterPath(outlines);
     return path ? path : BezierPath::make();
 }
@@ -397,7 +385,7 @@ Ref<BezierPath> KRWPDrawAlongPathTextInStorage(const BezierPath& path, KRWPStora
     float previousHalf = -1;
     std::size_t segment = 1;
     for (const PlacedGlyph& glyph : placedGlyphsOfFirstContainer(storage)) {
-        const QPainterPath outline = glyphOutline(*glyph.font, glyph.glyph);
+        const QPainterPath outline = outlineOfGlyph(*glyph.font, glyph.glyph);
         const float half = float(outline.boundingRect().width() / 2);
         distance += previousHalf < 0 ? half : 8 + previousHalf + half;
         previousHalf = half;

@@ -32,7 +32,7 @@ QByteArray glyphDrawingFontData(const QString& path)
     return bytes;
 }
 
-QRawFont glyphDrawingRawFont(const Font& font)
+QRawFont glyphDrawingRawFont(const Font& font, QFont::HintingPreference hinting = QFont::PreferDefaultHinting)
 {
     QString path;
     int index = 0;
@@ -41,7 +41,7 @@ QRawFont glyphDrawingRawFont(const Font& font)
     const QByteArray data = glyphDrawingFontData(path);
     if (data.isEmpty())
         return QRawFont();
-    return QRawFont(data, qreal(font.pointSize()));
+    return QRawFont(data, qreal(font.pointSize()), hinting);
 }
 
 } // namespace
@@ -71,6 +71,12 @@ void drawGlyphs(GraphicsContext& context, const Font& font, const std::uint16_t*
         return;
     const Ref<BezierPath> path = fromQPainterPath(all);
     context.fillPath(*path, BezierPath::WindingRule::NonZero);
+}
+
+QPainterPath outlineOfGlyph(const Font& font, std::uint16_t glyph)
+{
+    const QRawFont raw = glyphDrawingRawFont(font, QFont::PreferNoHinting);
+    return raw.isValid() ? raw.pathForGlyph(glyph) : QPainterPath();
 }
 
 Rect boundingRectOfGlyph(const Font& font, std::uint16_t glyph)

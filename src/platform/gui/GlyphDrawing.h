@@ -6,6 +6,8 @@
 
 #include "Geometry.h"
 
+#include <QPainterPath>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +19,10 @@ class GraphicsContext;
 /// either way. Nothing for an unknown face.
 void drawGlyphs(GraphicsContext& context, const Font& font, const std::uint16_t* glyphs, const Point* positions,
                 std::size_t count, bool flipped);
+
+/// The unhinted outline of the glyph at the font's size in points, its baseline origin at (0, 0)
+/// and y growing downwards; empty for an unknown face.
+QPainterPath outlineOfGlyph(const Font& font, std::uint16_t glyph);
 
 /// The ink bounds of the glyph at the font's size in points, from its baseline origin with y growing
 /// downwards (so the top of a letter standing on the baseline is negative); empty for an unknown

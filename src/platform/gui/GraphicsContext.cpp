@@ -71,6 +71,8 @@ public:
     /// Device units (y up from the bottom of the paintable area) to the page's points (y up from
     /// the page's bottom): the writer's margins move the paintable area on the page.
     QTransform deviceToPage(const GraphicsContext& context) const;
+    /// A user-space rectangle of the context as the bounding box of its corners on the page.
+    Rect pageRect(const GraphicsContext& context, const Rect& rect) const;
     void writePDFAdditions();
 };
 
@@ -82,6 +84,11 @@ QTransform GraphicsContext::Private::deviceToPage(const GraphicsContext& context
     const double unit = 72.0 / double(context.renderingResolution());
     const double paintBottom = full.height() - paint.top() - double(context.deviceHeight()) * unit;
     return QTransform(unit, 0, 0, unit, paint.left(), paintBottom);
+}
+
+Rect GraphicsContext::Private::pageRect(const GraphicsContext& context, const Rect& rect) const
+{
+    return toRect(deviceToPage(context).mapRect(toQRectF(context.convertRectToDeviceSpace(rect))));
 }
 
 void GraphicsContext::Private::writePDFAdditions()
@@ -854,18 +861,16 @@ void GraphicsContext::setURLForRect(const QString& url, const Rect& rect)
 {
     if (!d->pdfWriter || d->ended)
         return;
-    const QRectF device = toQRectF(convertRectToDeviceSpace(rect));
-    d->pdfLinks.push_back({d->pdfPageIndex, toRect(d->deviceToPage(*this).mapRect(device)), url, QString()});
+    d->pdfLinks.push_back({d->pdfPageIndex, d->pageRect(*this, rect), url, QString()});
 }
 
 void GraphicsContext::setDestinationForRect(const QString& name, const Rect& rect)
 {
     if (!d->pdfWriter || d->ended)
         return;
-    const QRectF device = toQRectF(convertRectToDeviceSpace(rect));
     // A set name, even an empty one, marks the link as one inside the file.
     const QString destination = name.isNull() ? QStringLiteral("") : name;
-    d->pdfLinks.push_back({d->pdfPageIndex, toRect(d->deviceToPage(*this).mapRect(device)), QString(), destination});
+    d->pdfLinks.push_back({d->pdfPageIndex, d->pageRect(*this, rect), QString(), destination});
 }
 
 void GraphicsContext::beginNextPDFPage()

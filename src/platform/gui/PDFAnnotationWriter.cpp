@@ -51,6 +51,15 @@ QString fromTextString(QPDFObjectHandle string)
     return QString();
 }
 
+/// Reads the file into the document without qpdf's warnings on the console and answers its
+/// pages; throws when qpdf cannot read it.
+std::vector<QPDFPageObjectHelper> openPages(QPDF& pdf, const QByteArray& data, const char* description)
+{
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile(description, data.constData(), std::size_t(data.size()));
+    return QPDFPageDocumentHelper(pdf).getAllPages();
+}
+
 int pageIndexOf(const std::vector<QPDFPageObjectHelper>& pages, QPDFObjectHandle page)
 {
     for (std::size_t i = 0; i < pages.size(); ++i)
@@ -109,9 +118,7 @@ QByteArray PDFAnnotationWriter::addAnnotations(const QByteArray& pdfData,
 {
     try {
         QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("drawn page", pdfData.constData(), std::size_t(pdfData.size()));
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        std::vector<QPDFPageObjectHelper> pages = openPages(pdf, pdfData, "drawn page");
         const int pageCount = int(pages.size());
 
         for (const PDFLinkAnnotation& link : links) {
@@ -149,8 +156,7 @@ QByteArray PDFAnnotationWriter::addAnnotations(const QByteArray& pdfData,
             std::map<std::string, const PDFNamedDestination*> byName;
             for (const PDFNamedDestination& destination : destinations)
                 if (destination.pageIndex >= 0 && destination.pageIndex < pageCount)
-                    byName[QPDFObjectHandle::newUnicodeString(destination.name.toStdString()).getStringValue()]
-                        = &destination;
+                    byName[textString(destination.name).getStringValue()] = &destination;
             QPDFObjectHandle names = QPDFObjectHandle::newArray();
             for (const auto& [key, destination] : byName) {
                 QPDFObjectHandle place = QPDFObjectHandle::newArray();
@@ -192,9 +198,7 @@ std::vector<PDFNamedDestination> PDFAnnotationWriter::readNamedDestinations(cons
     std::vector<PDFNamedDestination> result;
     try {
         QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("read page", pdfData.constData(), std::size_t(pdfData.size()));
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        std::vector<QPDFPageObjectHelper> pages = openPages(pdf, pdfData, "read page");
         QPDFObjectHandle root = pdf.getRoot();
         QPDFObjectHandle names = root.getKey("/Names");
         if (names.isDictionary())
@@ -219,9 +223,7 @@ std::vector<PDFLinkAnnotation> PDFAnnotationWriter::readLinkAnnotations(const QB
     std::vector<PDFLinkAnnotation> result;
     try {
         QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("read page", pdfData.constData(), std::size_t(pdfData.size()));
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        std::vector<QPDFPageObjectHelper> pages = openPages(pdf, pdfData, "read page");
         for (std::size_t p = 0; p < pages.size(); ++p) {
             QPDFObjectHandle annots = pages[p].getObjectHandle().getKey("/Annots");
             for (int i = 0; annots.isArray() && i < annots.getArrayNItems(); ++i) {
