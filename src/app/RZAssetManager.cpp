@@ -8,6 +8,7 @@
 #include "RZAssetInfoPage.h"
 #include "RZAssetStream.h"
 #include "RZDataAdditions.h"
+#include "RZDocumentPackage.h"
 #include "RZDomain.h"
 
 #include "KRACommon.h"
@@ -38,8 +39,6 @@
 #include <algorithm>
 
 TV_DEFINE_CLASS(RZAssetManager, Object)
-
-const QString RZLocalAssetsPlistName = QStringLiteral("localAssets.plist");
 
 namespace {
 
@@ -193,7 +192,7 @@ bool RZAssetManager::loadLocalAssetPlistFromBundleWithPath(const QString& packag
     mLocalAssetPlistReadFailed = false;
     if (packagePath.isEmpty())
         return true;
-    const QString path = QDir(packagePath).filePath(RZLocalAssetsPlistName);
+    const QString path = QDir(packagePath).filePath(RZLocalAssetsFileName);
     if (!QFileInfo::exists(path))
         return true;
     QFile file(path);
@@ -370,7 +369,7 @@ bool RZAssetManager::saveLocalAssetPlistToBundleWithPath(const QString& packageP
     bool written = false;
     try {
         const QByteArray bytes = KeyedArchiver::archivedDataWithRootObject(root.get());
-        QSaveFile file(QDir(packagePath).filePath(RZLocalAssetsPlistName));
+        QSaveFile file(QDir(packagePath).filePath(RZLocalAssetsFileName));
         written = !packagePath.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
             && file.commit();
     } catch (const Exception&) {
