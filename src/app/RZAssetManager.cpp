@@ -111,6 +111,28 @@ Ref<Dictionary> dictionaryOfSets(const std::map<QString, std::vector<Ref<T>>>& m
     return dictionary;
 }
 
+// A record's map from site-node GUIDs to sets, read into `into`; only members the record also
+// lists in `known` are kept.
+template <class T>
+void readSiteNodeMap(const Dictionary* map, const std::vector<Ref<T>>& known,
+                     std::map<QString, std::vector<Ref<T>>>& into)
+{
+    if (!map)
+        return;
+    const Ref<Array> keys = map->allKeys();
+    for (const Ref<Object>& key : *keys) {
+        const auto* guid = dynamic_cast<const String*>(key.get());
+        const Ref<Set> members = map->objectForKeyAs<Set>(key.get());
+        if (!guid || !members)
+            continue;
+        for (Object* object : *members) {
+            auto* member = dynamic_cast<T*>(object);
+            if (member && containsObject(known, member))
+                addUnique(into[guid->string()], member);
+        }
+    }
+}
+
 // The site document makes its asset manager by this class's name as it initializes; the maker is
 // registered with the class, so a program that links the class has its documents keep the record.
 const bool gAssetManagerMakerRegistered = [] {
@@ -297,34 +319,10 @@ bool RZAssetManager::readRecord(const QByteArray& bytes)
             album->setAssetEntry(nullptr);
     }
 
-    if (const Ref<Dictionary> map = root->objectForKeyAs<Dictionary>(QStringLiteral("assetsToSiteNodes"))) {
-        const Ref<Array> keys = map->allKeys();
-        for (const Ref<Object>& key : *keys) {
-            const auto* guid = dynamic_cast<const String*>(key.get());
-            const Ref<Set> assets = map->objectForKeyAs<Set>(key.get());
-            if (!guid || !assets)
-                continue;
-            for (Object* object : *assets) {
-                auto* asset = dynamic_cast<RZAssetInfo*>(object);
-                if (asset && containsObject(mLocalAssets, asset))
-                    addUnique(mMapAssetsToSiteNodes[guid->string()], asset);
-            }
-        }
-    }
-    if (const Ref<Dictionary> map = root->objectForKeyAs<Dictionary>(QStringLiteral("streamsToSiteNodes"))) {
-        const Ref<Array> keys = map->allKeys();
-        for (const Ref<Object>& key : *keys) {
-            const auto* guid = dynamic_cast<const String*>(key.get());
-            const Ref<Set> streams = map->objectForKeyAs<Set>(key.get());
-            if (!guid || !streams)
-                continue;
-            for (Object* object : *streams) {
-                auto* stream = dynamic_cast<RZAssetStream*>(object);
-                if (stream && containsObject(mLocalStreams, stream))
-                    addUnique(mMapStreamsToSiteNodes[guid->string()], stream);
-            }
-        }
-    }
+    readSiteNodeMap(root->objectForKeyAs<Dictionary>(QStringLiteral("assetsToSiteNodes")).get(), mLocalAssets,
+                    mMapAssetsToSiteNodes);
+    readSiteNodeMap(root->objectForKeyAs<Dictionary>(QStringLiteral("streamsToSiteNodes")).get(), mLocalStreams,
+                    mMapStreamsToSiteNodes);
     if (const Ref<Dictionary> map = root->objectForKeyAs<Dictionary>(QStringLiteral("assetsToPath"))) {
         const Ref<Array> keys = map->allKeys();
         for (const Ref<Object>& key : *keys) {
