@@ -1,7 +1,7 @@
 #pragma once
 
-// What the tests of saving and opening site document packages share: the archive set-up and the
-// navigation-bar widget that every page carries.
+// What the tests of saving and opening site document packages share: the archive set-up, the
+// navigation-bar widget that every page carries, and the writing of a package's files.
 
 #include "RZArchivingTestSetup.h"
 #include "RZWidget.h"
@@ -11,6 +11,14 @@
 #include "KRWPLayoutStyle.h"
 #include "KRWPParagraphStyle.h"
 #include "KRWPSectionStyle.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <gtest/gtest.h>
 
 namespace packagetest {
 
@@ -35,6 +43,15 @@ public:
 private:
     bool m_registered = false;
 };
+
+/// Writes the bytes as the whole file, making the folders above it first.
+inline void writeFileMakingFolders(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
 
 inline void ensureArchiving()
 {
