@@ -8,6 +8,7 @@
 #include "RZAssetInfoPage.h"
 #include "RZAssetStream.h"
 #include "RZDataAdditions.h"
+#include "RZDocumentPackage.h"
 #include "RZDomain.h"
 
 #include "KRACommon.h"
@@ -38,8 +39,6 @@
 #include <algorithm>
 
 TV_DEFINE_CLASS(RZAssetManager, Object)
-
-const QString RZLocalAssetsPlistName = QStringLiteral("localAssets.plist");
 
 namespace {
 
@@ -110,6 +109,28 @@ Ref<Dictionary> dictionaryOfSets(const std::map<QString, std::vector<Ref<T>>>& m
     for (const auto& [guid, list] : map)
         dictionary->setObject(setOf(list), guid);
     return dictionary;
+}
+
+// A record's map from site-node GUIDs to sets, read into `into`; only members the record also
+// lists in `known` are kept.
+template <class T>
+void readSiteNodeMap(const Dictionary* map, const std::vector<Ref<T>>& known,
+                     std::map<QString, std::vector<Ref<T>>>& into)
+{
+    if (!map)
+        return;
+    const Ref<Array> keys = map->allKeys();
+    for (const Ref<Object>& key : *keys) {
+        const auto* guid = dynamic_cast<const String*>(key.get());
+        const Ref<Set> members = map->objectForKeyAs<Set>(key.get());
+        if (!guid || !members)
+            continue;
+        for (Object* object : *members) {
+            auto* member = dynamic_cast<T*>(object);
+            if (member && containsObject(known, member))
+                addUnique(into[guid->string()], member);
+        }
+    }
 }
 
 // The site document makes its asset manager by this class's name as it initializes; the maker is
@@ -206,7 +227,7 @@ bool RZAssetManager::loadLocalAssetPlistFromBundleWithPath(const QString& packag
     mLocalAssetPlistReadFailed = false;
     if (packagePath.isEmpty())
         return true;
-    const QString path = QDir(packagePath).filePath(RZLocalAssetsPlistName);
+    const QString path = QDir(packagePath).filePath(RZLocalAssetsFileName);
     if (!QFileInfo::exists(path))
         return true;
     QFile file(path);
@@ -311,34 +332,10 @@ bool RZAssetManager::readRecord(const QByteArray& bytes)
             album->setAssetEntry(nullptr);
     }
 
-    if (const Ref<Dictionary> map = root->objectForKeyAs<Dictionary>(QStringLiteral("assetsToSiteNodes"))) {
-        const Ref<Array> keys = map->allKeys();
-        for (const Ref<Object>& key : *keys) {
-            const auto* guid = dynamic_cast<const String*>(key.get());
-            const Ref<Set> assets = map->objectForKeyAs<Set>(key.get());
-            if (!guid || !assets)
-                continue;
-            for (Object* object : *assets) {
-                auto* asset = dynamic_cast<RZAssetInfo*>(object);
-                if (asset && containsObject(mLocalAssets, asset))
-                    addUnique(mMapAssetsToSiteNodes[guid->string()], asset);
-            }
-        }
-    }
-    if (const Ref<Dictionary> map = root->objectForKeyAs<Dictionary>(QStringLiteral("streamsToSiteNodes"))) {
-        const Ref<Array> keys = map->allKeys();
-        for (const Ref<Object>& key : *keys) {
-            const auto* guid = dynamic_cast<const String*>(key.get());
-            const Ref<Set> streams = map->objectForKeyAs<Set>(key.get());
-            if (!guid || !streams)
-                continue;
-            for (Object* object : *streams) {
-                auto* stream = dynamic_cast<RZAssetStream*>(object);
-                if (stream && containsObject(mLocalStreams, stream))
-                    addUnique(mMapStreamsToSiteNodes[guid->string()], stream);
-            }
-        }
-    }
+    readSiteNodeMap(root->objectForKeyAs<Dictionary>(QStringLiteral("assetsToSiteNodes")).get(), mLocalAssets,
+                    mMapAssetsToSiteNodes);
+    readSiteNodeMap(root->objectForKeyAs<Dictionary>(QStringLiteral("streamsToSiteNodes")).get(), mLocalStreams,
+                    mMapStreamsToSiteNodes);
     if (const Ref<Dictionary> map = root->objectForKeyAs<Dictionary>(QStringLiteral("assetsToPath"))) {
         const Ref<Array> keys = map->allKeys();
         for (const Ref<Object>& key : *keys) {
@@ -383,7 +380,7 @@ bool RZAssetManager::saveLocalAssetPlistToBundleWithPath(const QString& packageP
     bool written = false;
     try {
         const QByteArray bytes = KeyedArchiver::archivedDataWithRootObject(root.get());
-        QSaveFile file(QDir(packagePath).filePath(RZLocalAssetsPlistName));
+        QSaveFile file(QDir(packagePath).filePath(RZLocalAssetsFileName));
         written = !packagePath.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
             && file.commit();
     } catch (const Exception&) {

@@ -18,9 +18,6 @@ class RZAssetInfo;
 class RZAssetStream;
 class RZDomain;
 
-/// The name of the asset record inside the document package.
-extern const QString RZLocalAssetsPlistName; // "localAssets.plist"
-
 /// The record of which data files of the document package (page assets) and which album files of
 /// media streams (album assets) each site node uses, so that a save can keep the files still used
 /// and drop the records of those no node uses any more. The record travels with the package in

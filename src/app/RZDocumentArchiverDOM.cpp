@@ -200,14 +200,10 @@ bool RZDocumentArchiverDOM::cleanupFileBundle(const QString& packagePath, const 
             folders.append(relative);
             continue;
         }
-        try {
-            if (!QFile::remove(full))
-                raiseException(ExceptionName::Generic, QStringLiteral("could not remove"));
+        if (QFile::remove(full))
             KRULog(100, "Removed unused file '%@' from the document bundle", relative);
-        } catch (const Exception& exception) {
-            KRULog(10, "Ignored exception %@ while removing unused file '%@' from the document bundle",
-                   exception.reason(), relative);
-        }
+        else
+            KRULog(10, "Could not remove unused file '%@' from the document bundle", relative);
     }
     for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
         const QByteArray encoded = QFile::encodeName(root.filePath(*it));

@@ -73,24 +73,34 @@ QRegularExpression wildcard(const QString& pattern)
                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 }
 
+std::vector<QRegularExpression> wildcards(std::initializer_list<const char*> patterns)
+{
+    std::vector<QRegularExpression> list;
+    for (const char* pattern : patterns)
+        list.push_back(wildcard(QString::fromLatin1(pattern)));
+    return list;
+}
+
+// The patterns are made once: the tests run for every file of the package on each save.
 const std::vector<QRegularExpression>& preservedPatterns()
 {
-    static const std::vector<QRegularExpression> patterns = [] {
-        std::vector<QRegularExpression> list;
-        for (const char* pattern : { "thumbs*", "asset*.plist", "hitCounters*.plist", "ServerCachedResources.plist",
-                                     "cached_resources*", "deletedComments*.plist", "DomainState.archive",
-                                     "localAssets.plist", "AtomicPublishPath.plist", "permalinks.plist",
-                                     "sharedassets.plist" })
-            list.push_back(wildcard(QString::fromLatin1(pattern)));
-        return list;
-    }();
+    static const std::vector<QRegularExpression> patterns
+        = wildcards({ "thumbs*", "asset*.plist", "hitCounters*.plist", "ServerCachedResources.plist",
+                      "cached_resources*", "deletedComments*.plist", "DomainState.archive", "localAssets.plist",
+                      "AtomicPublishPath.plist", "permalinks.plist", "sharedassets.plist" });
     return patterns;
 }
 
-bool matchesAny(const QString& path, std::initializer_list<const char*> names)
+const std::vector<QRegularExpression>& notEpochsafedPatterns()
 {
-    for (const char* name : names)
-        if (wildcard(QString::fromLatin1(name)).match(path).hasMatch())
+    static const std::vector<QRegularExpression> patterns = wildcards({ "asset*.plist", "sharedassets.plist" });
+    return patterns;
+}
+
+bool matchesAny(const QString& path, const std::vector<QRegularExpression>& patterns)
+{
+    for (const QRegularExpression& pattern : patterns)
+        if (pattern.match(path).hasMatch())
             return true;
     return false;
 }
@@ -99,9 +109,8 @@ bool matchesAny(const QString& path, std::initializer_list<const char*> names)
 
 bool RZDomainArchiverDOM::shouldPathBePreserved(const QString& relativePath) const
 {
-    for (const QRegularExpression& pattern : preservedPatterns())
-        if (pattern.match(relativePath).hasMatch())
-            return true;
+    if (matchesAny(relativePath, preservedPatterns()))
+        return true;
 
     QString name = QFileInfo(relativePath).fileName();
     if (name.endsWith(QStringLiteral(".gz"), Qt::CaseInsensitive))
@@ -124,7 +133,7 @@ bool RZDomainArchiverDOM::shouldPathBePreserved(const QString& relativePath) con
 
 bool RZDomainArchiverDOM::shouldPathBeepochsafed(const QString& relativePath) const
 {
-    if (matchesAny(relativePath, { "asset*.plist", "sharedassets.plist" }))
+    if (matchesAny(relativePath, notEpochsafedPatterns()))
         return false;
     const QStringList components = relativePath.split(u'/', Qt::SkipEmptyParts);
     if (components.size() < 2)

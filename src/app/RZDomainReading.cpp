@@ -7,6 +7,7 @@
 #include "RZDocumentController.h"
 #include "RZDomainModel.h"
 #include "RZDomainUnarchiverDOM.h"
+#include "RZFileSystemFunctions.h"
 #include "RZPageModel.h"
 #include "RZUndoManager.h"
 
@@ -160,13 +161,9 @@ bool RZDomain::backUpFirstGenerationFile(const QString& path, QString* backupPat
     if (controller)
         controller->startProgressPanelWithMessage(QStringLiteral("Creating backup of your 1.1 domain file..."));
     bool copied = false;
-    const QFileInfo earlier(backup);
-    if (earlier.exists() || earlier.isSymLink()) {
-        const bool removed = earlier.isDir() && !earlier.isSymLink() ? QDir(backup).removeRecursively()
-                                                                      : QFile::remove(backup);
-        if (!removed)
-            KRULog(1, "Could not remove the earlier backup %@", backup);
-    }
+    const OSStatus removed = RZRemoveItemAtPath(backup);
+    if (removed != FileStatus::NoError && removed != FileStatus::FileNotFound)
+        KRULog(1, "Could not remove the earlier backup %@", backup);
     if (!QFileInfo::exists(backup))
         copied = copy ? copy(path, backup) : KRUHFSCopyPathToPath(path, backup);
     if (controller)
@@ -180,11 +177,7 @@ bool RZDomain::backUpFirstGenerationFile(const QString& path, QString* backupPat
     // Upgrading without a backup could lose the only copy of the user's sites: the upgrade stops
     // here and the file stays as it is.
     KRULog(1, "Could not back up %@ to %@ before upgrading it", path, backup);
-    const QFileInfo partial(backup);
-    if (partial.isDir() && !partial.isSymLink())
-        QDir(backup).removeRecursively();
-    else if (partial.exists() || partial.isSymLink())
-        QFile::remove(backup);
+    RZRemoveItemAtPath(backup);
     Ref<Alert> alert = Alert::alertWithMessageText(
         QStringLiteral("Tolvane can\u2019t make a backup of \u201C%1\u201D, so it can\u2019t update it.").arg(info.fileName()),
         QString(), QString(), QString(),

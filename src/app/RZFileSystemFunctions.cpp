@@ -43,19 +43,14 @@ OSStatus renamePath(const QString& from, const QString& to)
 
 } // namespace
 
+// The file manager's calls refuse a name that is too long themselves.
 OSStatus RZFSMakeRefWithName(const FSRef& folder, const QString& name, FSRef* ref)
 {
-    HFSUniStr255 unicode;
-    if (const OSStatus status = HFSUniStr255FromNSString(name, &unicode))
-        return status;
     return KRUHFSMakeFSRefUnicode(folder, name, ref);
 }
 
 OSStatus RZFSRenameWithName(const FSRef& ref, const QString& newName, FSRef* newRef)
 {
-    HFSUniStr255 unicode;
-    if (const OSStatus status = HFSUniStr255FromNSString(newName, &unicode))
-        return status;
     return KRUHFSRenameUnicode(ref, newName, newRef);
 }
 

@@ -34,7 +34,8 @@ private:
 /// The message part of one log line.
 QString messageOfLogLine(const QString& line);
 
-/// Writes the bytes as the whole file, made or replaced; fails the test when it cannot.
+/// Writes the bytes as the whole file, made (with the folders it needs) or replaced; fails the
+/// test when it cannot.
 void writeFile(const QString& path, const QByteArray& bytes);
 /// The whole file, or "<unreadable>" when it cannot be opened.
 QByteArray fileContents(const QString& path);

@@ -32,6 +32,7 @@
 
 namespace {
 
+
 const char* const kNamespaces =
     "xmlns:rz=\"urn:tolvane:archive:rz\" xmlns:kr=\"urn:tolvane:archive:kr\" xmlns:kra=\"urn:tolvane:archive:kra\"";
 
@@ -46,14 +47,6 @@ QByteArray indexText(const QString& name, const QString& versionAttributes, cons
 QByteArray currentIndex(const QString& name)
 {
     return indexText(name, QStringLiteral("rz:version=\"92008102400\" rz:compatible-version=\"92008102400\""));
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
 }
 
 /// The text written gzip-compressed, as a save with compression writes every XML file.
@@ -123,9 +116,9 @@ TEST(RZDomainUnarchiverDOMTest, TheIndexIsFoundCompressedFirstAndItsAbsenceIsFat
 {
     QTemporaryDir folder;
     const QString plainOnly = folder.filePath(QStringLiteral("Plain.sites2"));
-    writeFile(plainOnly + QStringLiteral("/index.xml"), currentIndex(QStringLiteral("plain")));
+    testsupport::writeFile(plainOnly + QStringLiteral("/index.xml"), currentIndex(QStringLiteral("plain")));
     const QString both = folder.filePath(QStringLiteral("Both.sites2"));
-    writeFile(both + QStringLiteral("/index.xml"), currentIndex(QStringLiteral("plain")));
+    testsupport::writeFile(both + QStringLiteral("/index.xml"), currentIndex(QStringLiteral("plain")));
     writeCompressed(both + QStringLiteral("/index.xml.gz"), currentIndex(QStringLiteral("compressed")));
 
     EXPECT_EQ(RZDocumentUnarchiverDOM::indexPathForDocumentAtPath(plainOnly, QString()), QStringLiteral("index.xml"));
@@ -159,7 +152,7 @@ TEST(RZDomainUnarchiverDOMTest, TheIndexIsFoundCompressedFirstAndItsAbsenceIsFat
 
     // A plain file is no package: it fails without an error.
     const QString file = folder.filePath(QStringLiteral("File.sites2"));
-    writeFile(file, currentIndex(QStringLiteral("file")));
+    testsupport::writeFile(file, currentIndex(QStringLiteral("file")));
     const Read notPackage = readPackage(file);
     EXPECT_EQ(notPackage.result, RZDomainUnarchiverDOM::Failed);
     EXPECT_EQ(notPackage.errors, nullptr);
@@ -189,7 +182,7 @@ TEST(RZDomainUnarchiverDOMTest, VersionsDecideWhetherAndHowTheDocumentIsRead)
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
         const QString package = folder.filePath(QStringLiteral("Domain.sites2"));
-        writeFile(package + QStringLiteral("/index.xml"), indexText(QStringLiteral("Read"), c.attributes));
+        testsupport::writeFile(package + QStringLiteral("/index.xml"), indexText(QStringLiteral("Read"), c.attributes));
         const Read read = readPackage(package, c.abortOnPreviousVersion);
         EXPECT_EQ(read.result, c.result);
         EXPECT_EQ(read.model->name() == QStringLiteral("Read"), c.modelRead);
@@ -203,7 +196,7 @@ TEST(RZDomainUnarchiverDOMTest, ALaterCompatibleVersionIsRefused)
 {
     QTemporaryDir folder;
     const QString package = folder.filePath(QStringLiteral("Later.sites2"));
-    writeFile(package + QStringLiteral("/index.xml"),
+    testsupport::writeFile(package + QStringLiteral("/index.xml"),
         indexText(QStringLiteral("Later"), QStringLiteral("rz:version=\"92008102401\" rz:compatible-version=\"92008102401\"")));
     const Read read = readPackage(package);
     EXPECT_EQ(read.result, RZDomainUnarchiverDOM::Failed);
@@ -236,7 +229,7 @@ TEST(RZDomainUnarchiverDOMTest, AStoredHistoryIsReadFromTheDomainElementAndExten
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
         const QString package = folder.filePath(QStringLiteral("History.sites2"));
-        writeFile(package + QStringLiteral("/index.xml"), indexText(QStringLiteral("H"), c.attributes, history));
+        testsupport::writeFile(package + QStringLiteral("/index.xml"), indexText(QStringLiteral("H"), c.attributes, history));
         const Read read = readPackage(package);
         ASSERT_EQ(read.result, RZDomainUnarchiverDOM::Read);
         EXPECT_EQ(versions(read.model->xmlVersionHistory()), c.history);
@@ -254,7 +247,7 @@ TEST(RZDomainUnarchiverDOMTest, AWrittenHistoryIsReadBack)
         Number::fromUnsignedLongLong(history[1]), Number::fromUnsignedLongLong(history[2])}).get());
     QTemporaryDir folder;
     const QString package = folder.filePath(QStringLiteral("History.sites2"));
-    writeFile(package + QStringLiteral("/index.xml"), archivetest::archiveAsRoot(*written, "document", false));
+    testsupport::writeFile(package + QStringLiteral("/index.xml"), archivetest::archiveAsRoot(*written, "document", false));
     const Read read = readPackage(package);
     ASSERT_EQ(read.result, RZDomainUnarchiverDOM::Read);
     EXPECT_EQ(versions(read.model->xmlVersionHistory()), history) << "a save must not lose the history";
@@ -264,8 +257,8 @@ TEST(RZDomainUnarchiverDOMTest, ALocalizationOfTheDocumentBundleIsTriedFirst)
 {
     QTemporaryDir folder;
     const QString package = folder.filePath(QStringLiteral("Localized.sites2"));
-    writeFile(package + QStringLiteral("/index.xml"), currentIndex(QStringLiteral("own")));
-    writeFile(package + QStringLiteral("/Contents/Resources/fr.lproj/index.xml"), currentIndex(QStringLiteral("fr")));
+    testsupport::writeFile(package + QStringLiteral("/index.xml"), currentIndex(QStringLiteral("own")));
+    testsupport::writeFile(package + QStringLiteral("/Contents/Resources/fr.lproj/index.xml"), currentIndex(QStringLiteral("fr")));
     ASSERT_TRUE(QDir().mkpath(package + QStringLiteral("/Contents/Resources/de.lproj")));
     const Ref<KRUSimpleFileName> name = KRUSimpleFileName::create(package);
     const Ref<KRAppDocumentBundle> bundle = KRAppDocumentBundle::create(name.get());
@@ -287,12 +280,12 @@ TEST(RZDomainUnarchiverDOMTest, AThemeTemplateFindsItsIndexAndMediaInTheSharedFo
     EXPECT_EQ(RZDocumentUnarchiverDOM::indexPathForDocumentAtPath(templatePackage, QString()), QStringLiteral("Blog.xml.gz"));
     // A template named like the index file still reads the shared index, not its own.
     const QString indexNamed = theme + QStringLiteral("/Contents/index.webtemplate");
-    writeFile(indexNamed + QStringLiteral("/index.xml.gz"), "not xml");
+    testsupport::writeFile(indexNamed + QStringLiteral("/index.xml.gz"), "not xml");
     writeCompressed(theme + QStringLiteral("/Shared/index.xml.gz"), currentIndex(QStringLiteral("shared index")));
     // Outside a theme no Shared folder is looked at.
     const QString loose = folder.filePath(QStringLiteral("A/Loose.webtemplate"));
     ASSERT_TRUE(QDir().mkpath(loose));
-    writeFile(folder.filePath(QStringLiteral("Shared/Loose.xml")), currentIndex(QStringLiteral("loose")));
+    testsupport::writeFile(folder.filePath(QStringLiteral("Shared/Loose.xml")), currentIndex(QStringLiteral("loose")));
     EXPECT_TRUE(RZDocumentUnarchiverDOM::indexPathForDocumentAtPath(loose, QString()).isNull());
 
     archivetest::ensureSiteArchiving();
@@ -342,7 +335,7 @@ TEST(RZDomainUnarchiverDOMTest, AThemeTemplateFindsItsIndexAndMediaInTheSharedFo
 
     // A package right inside the theme folder: its two climbs would leave the theme.
     const QString shallow = theme + QStringLiteral("/Shallow.webtemplate");
-    writeFile(shallow + QStringLiteral("/index.xml"), currentIndex(QStringLiteral("shallow")));
+    testsupport::writeFile(shallow + QStringLiteral("/index.xml"), currentIndex(QStringLiteral("shallow")));
     Ref<KRAXMLUnarchiver> shallowReader = reader->createUnarchiverFromPath(shallow, nullptr, nullptr);
     ASSERT_NE(shallowReader, nullptr);
     EXPECT_TRUE(shallowReader->pathForLoadingDocumentData(QStringLiteral("../x/photo.jpg")).isNull());
@@ -355,17 +348,17 @@ TEST(RZDomainUnarchiverDOMTest, ATemplateAnswersItsFirstSiteNodeOrNothing)
     RZInitArchivingClassToElementNameMappings();
     QTemporaryDir folder;
     const QString withSite = folder.filePath(QStringLiteral("Site.webtemplate"));
-    writeFile(withSite + QStringLiteral("/index.xml"),
+    testsupport::writeFile(withSite + QStringLiteral("/index.xml"),
         QStringLiteral("<rz:template %1 rz:version=\"92008102400\"><rz:site kra:ID=\"s1\" kr:name=\"Travel\"/></rz:template>")
             .arg(QString::fromLatin1(kNamespaces))
             .toUtf8());
     const QString withoutSite = folder.filePath(QStringLiteral("Empty.webtemplate"));
-    writeFile(withoutSite + QStringLiteral("/index.xml"),
+    testsupport::writeFile(withoutSite + QStringLiteral("/index.xml"),
         QStringLiteral("<rz:template %1 rz:version=\"92008102400\"><rz:other/></rz:template>")
             .arg(QString::fromLatin1(kNamespaces))
             .toUtf8());
     const QString tooOld = folder.filePath(QStringLiteral("Old.webtemplate"));
-    writeFile(tooOld + QStringLiteral("/index.xml"),
+    testsupport::writeFile(tooOld + QStringLiteral("/index.xml"),
         QStringLiteral("<rz:template %1 rz:version=\"62005071918\"><rz:site kra:ID=\"s1\" kr:name=\"Old\"/></rz:template>")
             .arg(QString::fromLatin1(kNamespaces))
             .toUtf8());
@@ -388,7 +381,7 @@ TEST(RZDomainUnarchiverDOMTest, AnEntryPageIsReadOnlyFromATemplateOfTheParentCla
     RZInitArchivingClassToElementNameMappings();
     QTemporaryDir folder;
     const QString package = folder.filePath(QStringLiteral("Modern.webtheme/English.lproj/Travel.webtemplate"));
-    writeFile(package + QStringLiteral("/index.xml"),
+    testsupport::writeFile(package + QStringLiteral("/index.xml"),
         QStringLiteral("<rz:template %1 rz:version=\"92008102400\"><rz:site kra:ID=\"s1\" kr:name=\"Trip\"/></rz:template>")
             .arg(QString::fromLatin1(kNamespaces))
             .toUtf8());

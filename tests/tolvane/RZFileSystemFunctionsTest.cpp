@@ -18,13 +18,6 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 class RZFileSystemFunctionsTest : public ::testing::Test {
 protected:
@@ -57,9 +50,9 @@ TEST_F(RZFileSystemFunctionsTest, ReplaceFilePutsTheNewItemInPlaceAndLeavesNothi
         QDir(m_folder.path()).removeRecursively();
         QDir().mkpath(m_folder.path());
         const QString inner = c.packages ? QStringLiteral("/index.xml") : QString();
-        writeFile(path(QStringLiteral("new")) + inner, "new");
+        testsupport::writeFile(path(QStringLiteral("new")) + inner, "new");
         if (c.oldExists)
-            writeFile(path(QStringLiteral("old")) + inner, "old");
+            testsupport::writeFile(path(QStringLiteral("old")) + inner, "old");
         RZSetExchangeRefusedForTesting(c.exchangeRefused);
         EXPECT_EQ(ReplaceFile(folder(), QStringLiteral("new"), QStringLiteral("old")), FileStatus::NoError);
         EXPECT_EQ(testsupport::fileContents(path(QStringLiteral("old")) + inner), QByteArray("new"));
@@ -69,7 +62,7 @@ TEST_F(RZFileSystemFunctionsTest, ReplaceFilePutsTheNewItemInPlaceAndLeavesNothi
 
 TEST_F(RZFileSystemFunctionsTest, AReplaceThatCannotRenameKeepsTheOldItem)
 {
-    writeFile(path(QStringLiteral("old/index.xml")), "old");
+    testsupport::writeFile(path(QStringLiteral("old/index.xml")), "old");
     RZSetExchangeRefusedForTesting(true);
     // The new item does not exist, so it cannot take the old one's name.
     EXPECT_NE(ReplaceFile(folder(), QStringLiteral("missing"), QStringLiteral("old")), FileStatus::NoError);
@@ -81,7 +74,7 @@ TEST_F(RZFileSystemFunctionsTest, UniqueBackupPathsCountUpBeforeTheExtension)
 {
     EXPECT_EQ(RZUniqueBackupPath(path(QStringLiteral("Backup of Domain.sites2"))),
               path(QStringLiteral("Backup of Domain~1.sites2")));
-    writeFile(path(QStringLiteral("Backup of Domain~1.sites2")), "x");
+    testsupport::writeFile(path(QStringLiteral("Backup of Domain~1.sites2")), "x");
     EXPECT_EQ(RZUniqueBackupPath(path(QStringLiteral("Backup of Domain.sites2"))),
               path(QStringLiteral("Backup of Domain~2.sites2")));
     EXPECT_EQ(RZUniqueBackupPath(path(QStringLiteral("Plain"))), path(QStringLiteral("Plain~1")));
@@ -93,7 +86,7 @@ TEST_F(RZFileSystemFunctionsTest, AlbumImagesAndAssetListsAreKeptOutOfBackups)
 {
     const QString package = path(QStringLiteral("Domain.sites2"));
     for (const char* file : { "Albums/A/web.jpg", "Albums/A/big.jpg", "assets.plist", "Other/web.jpg" })
-        writeFile(package + QStringLiteral("/") + QString::fromLatin1(file), "x");
+        testsupport::writeFile(package + QStringLiteral("/") + QString::fromLatin1(file), "x");
     Ref<RZDomainArchiverDOM> writer = RZDomainArchiverDOM::create(nullptr, false);
     EXPECT_TRUE(writer->markFilesNotToBeepochsafed(package));
     EXPECT_TRUE(RZPathIsExcludedFromBackups(package + QStringLiteral("/Albums/A/web.jpg")));
