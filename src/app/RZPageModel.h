@@ -131,13 +131,9 @@ public:
     /// The key-to-drawable map itself; none when the page cannot load.
     MutableDictionary* taggedDrawables();
     KRDDrawableInfo* taggedDrawableForKey(const QString& key) const override;
-    /// The key's drawable when its attributes say it is visible, else none.
-    KRDDrawableInfo* visibleTaggedDrawableForKey(const QString& key) const override;
     /// The drawable's key, or a null string when it is not a tagged drawable of this page.
     QString taggedDrawableKeyForDrawable(const KRDDrawableInfo& drawable) const;
     bool isTaggedDrawable(const KRDDrawableInfo& drawable) const { return !taggedDrawableKeyForDrawable(drawable).isNull(); }
-    /// The text of the key's drawable, when it has a text frame; else none.
-    KRWPStorage* taggedStorageForKey(const QString& key) const override;
     /// The plain text of the key's drawable; a null string when it has no text.
     QString flattenedStringForTaggedDrawable(const QString& key) const;
     /// No for a key without a drawable; else its visibility as the page style resolves it.

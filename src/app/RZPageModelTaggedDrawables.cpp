@@ -287,11 +287,6 @@ KRDDrawableInfo* RZPageModel::taggedDrawableForKey(const QString& key) const
     return objectCast<KRDDrawableInfo>(data->taggedDrawables->objectForKey(key).get());
 }
 
-KRDDrawableInfo* RZPageModel::visibleTaggedDrawableForKey(const QString& key) const
-{
-    return taggedDrawableIsVisible(key) ? taggedDrawableForKey(key) : nullptr;
-}
-
 QString RZPageModel::taggedDrawableKeyForDrawable(const KRDDrawableInfo& drawable) const
 {
     RZPageModelLoadedData* data = loadedData();
@@ -299,12 +294,6 @@ QString RZPageModel::taggedDrawableKeyForDrawable(const KRDDrawableInfo& drawabl
         return QString();
     const auto* key = objectCast<String>(data->taggedDrawableKeys->objectForKey(&drawable).get());
     return key ? key->string() : QString();
-}
-
-KRWPStorage* RZPageModel::taggedStorageForKey(const QString& key) const
-{
-    auto* shape = objectCast<KRDShapeInfo>(taggedDrawableForKey(key));
-    return shape && shape->textFrame() ? shape->textStorage() : nullptr;
 }
 
 QString RZPageModel::flattenedStringForTaggedDrawable(const QString& key) const
