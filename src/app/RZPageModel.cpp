@@ -117,15 +117,21 @@ Ref<RZPageModel> RZPageModel::createWithName(const QString& name)
     return page;
 }
 
-void RZPageModel::setUpNewContents()
+RZPageModelLoadedData* RZPageModel::pSetUpRecordWithEmptyTagMaps()
 {
     RZPageModelLoadedData* data = setupLoadedDataStruct();
-    data->stylesheet = KRSStylesheet::make();
     data->taggedDrawables = MutableDictionary::make();
     data->taggedDrawableKeys = KRUPointerKeyDictionary::make();
-    data->drawableStorage = RZDrawableStorage::initWithPageModel(this);
     data->themeTaggedDrawables = KRUNoCopyDictionary::make();
     data->themeTagsOfDrawables = KRUPointerKeyDictionary::make();
+    return data;
+}
+
+void RZPageModel::setUpNewContents()
+{
+    RZPageModelLoadedData* data = pSetUpRecordWithEmptyTagMaps();
+    data->stylesheet = KRSStylesheet::make();
+    data->drawableStorage = RZDrawableStorage::initWithPageModel(this);
 
     const Ref<RZPageStyle> defaultStyle = RZPageStyle::defaultStyle();
     data->stylesheet->addStyle(defaultStyle.get());

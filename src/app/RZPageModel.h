@@ -502,6 +502,8 @@ private:
     {
         mPMFlags = on ? (mPMFlags | std::uint32_t(bit)) : (mPMFlags & ~std::uint32_t(bit));
     }
+    /// Replaces the record with a fresh one whose tag maps are made and empty.
+    RZPageModelLoadedData* pSetUpRecordWithEmptyTagMaps();
     /// Fills a fresh record for a page made new.
     void setUpNewContents();
 

@@ -41,8 +41,6 @@
 #include "KRAXMLUnarchiver.h"
 
 #include "KRUAssert.h"
-#include "KRUNoCopyDictionary.h"
-#include "KRUPointerKeyDictionary.h"
 #include "KRULog.h"
 #include "KRUProgressContext.h"
 
@@ -202,11 +200,7 @@ void RZPageModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr nod
 
 void RZPageModel::loadDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
 {
-    RZPageModelLoadedData* data = setupLoadedDataStruct();
-    data->taggedDrawables = MutableDictionary::make();
-    data->taggedDrawableKeys = KRUPointerKeyDictionary::make();
-    data->themeTaggedDrawables = KRUNoCopyDictionary::make();
-    data->themeTagsOfDrawables = KRUPointerKeyDictionary::make();
+    RZPageModelLoadedData* data = pSetUpRecordWithEmptyTagMaps();
     bool succeeded = true;
     QString failure;
     setIsUnarchiving(true);
