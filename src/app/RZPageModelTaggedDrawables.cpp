@@ -257,6 +257,19 @@ const Class* upgradedTaggedDrawableClass(const Class* cls, const QString& key)
     return cls;
 }
 
+/// Binds the drawable to the key in both maps, in place of the drawable the key held; the usage
+/// counts of their styles follow.
+void bindTaggedDrawable(RZPageModelLoadedData& data, const QString& key, const Ref<KRDDrawableInfo>& drawable)
+{
+    retainTaggedDrawable(*drawable);
+    if (KRDDrawableInfo* old = objectCast<KRDDrawableInfo>(data.taggedDrawables->objectForKey(key).get())) {
+        releaseTaggedDrawable(*old);
+        data.taggedDrawableKeys->removeObjectForKey(old);
+    }
+    data.taggedDrawables->setObject(drawable, key);
+    data.taggedDrawableKeys->setObject(str(key), drawable);
+}
+
 } // namespace
 
 // Lookups.
@@ -410,21 +423,12 @@ KRDDrawableInfo* RZPageModel::pCreateAndInsertDefaultTaggedDrawableForKey(const 
     if (!data)
         return nullptr;
     const Ref<KRDDrawableInfo> drawable = pAllocateDefaultTaggedDrawableForKey(key, dataManager);
-    if (drawable) {
-        drawable->setName(key);
-        retainTaggedDrawable(*drawable);
-    }
     // A key whose new drawable could not be made keeps the drawable it has: dropping it from the
     // inverse map alone would leave the two maps disagreeing, and dropping it from both would
     // lose a drawable the page still shows.
-    KRDDrawableInfo* old = drawable ? taggedDrawableForKey(key) : nullptr;
-    if (old) {
-        releaseTaggedDrawable(*old);
-        data->taggedDrawableKeys->removeObjectForKey(old);
-    }
     if (drawable) {
-        data->taggedDrawables->setObject(drawable, key);
-        data->taggedDrawableKeys->setObject(str(key), drawable);
+        drawable->setName(key);
+        bindTaggedDrawable(*data, key, drawable);
     }
     RZPageStyle* style = pageStyle();
     if (style && !style->valueForProperty(key)) {
@@ -793,13 +797,7 @@ void RZPageModel::pReadTaggedDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr 
             // The first generation's navigation bars give way to the navigation bar widget.
             if (objectCast<RZNavigationBarInfo>(drawable.get()))
                 continue;
-            if (KRDDrawableInfo* old = objectCast<KRDDrawableInfo>(data->taggedDrawables->objectForKey(key).get())) {
-                releaseTaggedDrawable(*old);
-                data->taggedDrawableKeys->removeObjectForKey(old);
-            }
-            data->taggedDrawables->setObject(drawable, key);
-            data->taggedDrawableKeys->setObject(str(key), drawable);
-            retainTaggedDrawable(*drawable);
+            bindTaggedDrawable(*data, key, drawable);
             drawable->setName(QStringLiteral("%1 (from archive)").arg(key));
         }
     }
