@@ -420,31 +420,30 @@ Ref<RZPageModel> RZPageModel::copyWithZone() const
     auto* document = model ? dynamic_cast<KRAppDocument*>(model->document()) : nullptr;
     const Ref<KREDataManager> dataManager = Ref<KREDataManager>::retain(document ? document->dataManager() : nullptr);
 
-    // The pasteboard is private to this copy: nothing else sees it, and it goes at the end.
+    // The pasteboard is private to this copy: nothing else sees it, and it goes at the end, however
+    // the copy ends.
     const Ref<Pasteboard> pasteboard = Pasteboard::pasteboardWithUniqueName();
+    struct PasteboardRelease {
+        Pasteboard& pasteboard;
+        ~PasteboardRelease()
+        {
+            pasteboard.declareTypes({}, nullptr);
+            KRVPasteboardAssistant::forgetPasteboardAssistantForPasteboard(&pasteboard);
+            pasteboard.releaseGlobally();
+        }
+    } release{*pasteboard};
     const Ref<KRVPasteboardObject> written = KRVPasteboardObject::create(
         sheet ? Array::make({Ref<Object>::retain(sheet)}) : Array::make(), nullptr, nullptr, nullptr, nullptr, nullptr,
         nullptr, false, Ref<Object>::retain(const_cast<RZPageModel*>(this)), {&RZPageModel::staticClass()}, QString());
     const Ref<KRVPasteboardAssistant> assistant = KRVPasteboardAssistant::pasteboardAssistantForPasteboard(pasteboard.get());
-    Ref<RZPageModel> copy;
-    try {
-        assistant->startCopyOperation();
-        written->archiveToPasteboardAssistant(assistant.get(), dataManager, nullptr, nullptr, RZNamespace());
-        assistant->finishCopyOperation();
-        const Ref<KRVPasteboardObject> read
-            = KRVPasteboardObject::createFromPasteboard(pasteboard.get(), dataManager, nullptr, KRAUIDNamespace::make());
-        copy = Ref<RZPageModel>::retain(read ? objectCast<RZPageModel>(read->appNativeObject()) : nullptr);
-    } catch (...) {
-        pasteboard->declareTypes({}, nullptr);
-        KRVPasteboardAssistant::forgetPasteboardAssistantForPasteboard(pasteboard.get());
-        pasteboard->releaseGlobally();
-        throw;
-    }
+    assistant->startCopyOperation();
+    written->archiveToPasteboardAssistant(assistant.get(), dataManager, nullptr, nullptr, RZNamespace());
+    assistant->finishCopyOperation();
+    const Ref<KRVPasteboardObject> read
+        = KRVPasteboardObject::createFromPasteboard(pasteboard.get(), dataManager, nullptr, KRAUIDNamespace::make());
+    Ref<RZPageModel> copy = Ref<RZPageModel>::retain(read ? objectCast<RZPageModel>(read->appNativeObject()) : nullptr);
     if (copy)
         copy->repairAfterDuplicationFromOriginalPageModel(*this);
-    pasteboard->declareTypes({}, nullptr);
-    KRVPasteboardAssistant::forgetPasteboardAssistantForPasteboard(pasteboard.get());
-    pasteboard->releaseGlobally();
     return copy;
 }
 
