@@ -98,7 +98,6 @@ enum class Factory {
 struct DefaultPlacement {
     const char* key;
     Factory factory;
-    int styleType;
     std::optional<Size> size;
     std::optional<Point> position;
 };
@@ -106,28 +105,28 @@ struct DefaultPlacement {
 const DefaultPlacement* placementForKey(const QString& key)
 {
     static const DefaultPlacement placements[] = {
-        {"generic-body-attributes", Factory::TextBox, 101, Size{400, 600}, Point{0, 10}},
-        {"generic-title-attributes", Factory::TextBox, 102, Size{400, 80}, Point{120, 10}},
-        {"generic-header-attribute", Factory::TextBox, 107, Size{400, 50}, Point{0, 0}},
-        {"generic-footer-attribute", Factory::TextBox, 108, Size{400, 50}, Point{0, 0}},
-        {"generic-blog-description-attributes", Factory::TextBox, 113, Size{400, 80}, Point{200, 30}},
-        {"generic-blog-entry-template-attributes", Factory::TextBox, 106, Size{400, 400}, Point{120, 20}},
-        {"generic-datefield-attributes", Factory::TextBox, 105, Size{50, 20}, Point{530, 10}},
-        {"generic-blogname-attributes", Factory::TextBox, 118, Size{400, 80}, Point{0, 10}},
-        {"generic-searchfield-attributes", Factory::SearchField, 0, Size{170, 19}, Point{0, 10}},
-        {"generic-counter-attribute", Factory::Counter, 0, Size{55, 37}, Point{430, 40}},
-        {"generic-messageme-attribute", Factory::MessageMe, 0, std::nullopt, Point{430, 40}},
-        {"generic-rss-attribute", Factory::Rss, 0, std::nullopt, Point{430, 40}},
-        {"generic-picture-attributes", Factory::ImagePlaceholder, 0, std::nullopt, Point{10, 10}},
-        {"generic-created-by-dotkestrel-picture-attributes", Factory::MadeWithBadge, 0, std::nullopt, Point{10, 10}},
-        {"generic-slideshow-picture-attributes", Factory::Slideshow, 0, std::nullopt, Point{10, 10}},
-        {"generic-blog-summary-attributes", Factory::BlogSummary, 0, Size{200, 200}, Point{0, 0}},
-        {"generic-comment-widget-attributes", Factory::CommentsWidget, 0, Size{200, 200}, Point{0, 0}},
-        {"generic-movie-attribute", Factory::MoviePlaceholder, 0, std::nullopt, std::nullopt},
-        {"generic-podcastsubscribeoffer-attribute", Factory::PodcastOffer, 0, std::nullopt, std::nullopt},
-        {"generic-glintcastsubscribeoffer-attribute", Factory::GlintcastOffer, 0, std::nullopt, std::nullopt},
-        {"generic-photomatrix-attribute", Factory::PlaceholderMediaGrid, 0, std::nullopt, std::nullopt},
-        {"generic-navbar-widget-attributes", Factory::NavigationBar, 0, std::nullopt, std::nullopt},
+        {"generic-body-attributes", Factory::TextBox, Size{400, 600}, Point{0, 10}},
+        {"generic-title-attributes", Factory::TextBox, Size{400, 80}, Point{120, 10}},
+        {"generic-header-attribute", Factory::TextBox, Size{400, 50}, Point{0, 0}},
+        {"generic-footer-attribute", Factory::TextBox, Size{400, 50}, Point{0, 0}},
+        {"generic-blog-description-attributes", Factory::TextBox, Size{400, 80}, Point{200, 30}},
+        {"generic-blog-entry-template-attributes", Factory::TextBox, Size{400, 400}, Point{120, 20}},
+        {"generic-datefield-attributes", Factory::TextBox, Size{50, 20}, Point{530, 10}},
+        {"generic-blogname-attributes", Factory::TextBox, Size{400, 80}, Point{0, 10}},
+        {"generic-searchfield-attributes", Factory::SearchField, Size{170, 19}, Point{0, 10}},
+        {"generic-counter-attribute", Factory::Counter, Size{55, 37}, Point{430, 40}},
+        {"generic-messageme-attribute", Factory::MessageMe, std::nullopt, Point{430, 40}},
+        {"generic-rss-attribute", Factory::Rss, std::nullopt, Point{430, 40}},
+        {"generic-picture-attributes", Factory::ImagePlaceholder, std::nullopt, Point{10, 10}},
+        {"generic-created-by-dotkestrel-picture-attributes", Factory::MadeWithBadge, std::nullopt, Point{10, 10}},
+        {"generic-slideshow-picture-attributes", Factory::Slideshow, std::nullopt, Point{10, 10}},
+        {"generic-blog-summary-attributes", Factory::BlogSummary, Size{200, 200}, Point{0, 0}},
+        {"generic-comment-widget-attributes", Factory::CommentsWidget, Size{200, 200}, Point{0, 0}},
+        {"generic-movie-attribute", Factory::MoviePlaceholder, std::nullopt, std::nullopt},
+        {"generic-podcastsubscribeoffer-attribute", Factory::PodcastOffer, std::nullopt, std::nullopt},
+        {"generic-glintcastsubscribeoffer-attribute", Factory::GlintcastOffer, std::nullopt, std::nullopt},
+        {"generic-photomatrix-attribute", Factory::PlaceholderMediaGrid, std::nullopt, std::nullopt},
+        {"generic-navbar-widget-attributes", Factory::NavigationBar, std::nullopt, std::nullopt},
     };
     for (const DefaultPlacement& placement : placements) {
         if (key == QLatin1String(placement.key))
@@ -141,7 +140,8 @@ Ref<KRDDrawableInfo> makeWithFactory(const DefaultPlacement& placement, RZDrawab
 {
     switch (placement.factory) {
     case Factory::TextBox:
-        return storage.textBoxDrawable(placement.styleType);
+        // A text box is drawn in its key's graphic style.
+        return storage.textBoxDrawable(RZGraphicStyleTypeForTaggedDrawableKey(QString::fromLatin1(placement.key)));
     case Factory::SearchField:
         return storage.searchFieldDrawable(dataManager);
     case Factory::Counter:
