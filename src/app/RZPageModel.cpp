@@ -222,11 +222,16 @@ bool RZPageModel::pIsSiteModelNil() const
     return findKindOfParent(RZSiteModel::staticClass()) == nullptr;
 }
 
-bool RZPageModel::isPageControllersModel() const
+RZPageControllerInterface* RZPageModel::pDocumentPageController() const
 {
     RZDocumentModel* model = documentModel();
     auto* document = model ? dynamic_cast<RZDocument*>(model->document()) : nullptr;
-    RZPageControllerInterface* controller = document ? document->currentPageController() : nullptr;
+    return document ? document->currentPageController() : nullptr;
+}
+
+bool RZPageModel::isPageControllersModel() const
+{
+    RZPageControllerInterface* controller = pDocumentPageController();
     return controller && controller->displayedPageModel() == static_cast<const RZNodeModel*>(this);
 }
 

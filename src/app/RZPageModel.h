@@ -32,6 +32,7 @@ class Notification;
 class RZDomainModel;
 class RZDrawableStorage;
 class RZPageInfo;
+class RZPageControllerInterface;
 class RZPageModelLayoutEngine;
 class RZPageStyle;
 class UndoManager;
@@ -502,6 +503,8 @@ private:
     {
         mPMFlags = on ? (mPMFlags | std::uint32_t(bit)) : (mPMFlags & ~std::uint32_t(bit));
     }
+    /// The page editor of the page's document, or none.
+    RZPageControllerInterface* pDocumentPageController() const;
     /// Replaces the record with a fresh one whose tag maps are made and empty.
     RZPageModelLoadedData* pSetUpRecordWithEmptyTagMaps();
     /// Fills a fresh record for a page made new.

@@ -7,7 +7,6 @@
 #include "QPProgramBundle.h"
 
 #include "RZArchiveNamespaces.h"
-#include "RZDocument.h"
 #include "RZDocumentModel.h"
 #include "RZDrawableInfoAdditions.h"
 #include "RZDrawableStorage.h"
@@ -701,9 +700,7 @@ KRDMediaGridInfo* RZPageModel::mediaGridForInspectorTarget()
 
 KRDMediaGridInfo* RZPageModel::pFindMediaGridUsingMode(int mode)
 {
-    RZDocumentModel* model = documentModel();
-    auto* document = dynamic_cast<RZDocument*>(model ? model->document() : nullptr);
-    if (RZPageControllerInterface* controller = document ? document->currentPageController() : nullptr) {
+    if (RZPageControllerInterface* controller = pDocumentPageController()) {
         if (const Ref<Array> selected = controller->selectedObjectsDrawablesOnly(true)) {
             if (auto* grid = objectCast<KRDMediaGridInfo>(
                     pFindObjectOfClass(KRDMediaGridInfo::staticClass(), *selected, false)))
