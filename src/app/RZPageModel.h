@@ -520,6 +520,10 @@ private:
     NotificationToken mThemeTagsRemovedToken;
 
     void pFinishReadingWithXMLUnarchiver(KRAXMLUnarchiver& reader, xmlNodePtr node, KRAVersion version);
+    /// Writes one element (`elementName`) of a tag list: the key as its "type-key" and the
+    /// drawable inside it.
+    static void pEncodeTaggedDrawableElement(KRAXMLArchiver& archiver, xmlNodePtr parent, const QString& elementName,
+                                             const QString& key, KRDDrawableInfo& drawable);
     void pUpgradeSlideshowButtonIntoPhotoGrid();
 };
 

@@ -748,12 +748,18 @@ void RZPageModel::pEncodeTaggedDrawables(KRAXMLArchiver& archiver, xmlNodePtr pa
             continue;
         if (drawableSubset && !drawableSubset->containsObject(drawable))
             continue;
-        xmlNodePtr tagged = kraxmlNewNsChildNodeOrRaise(element, RZNamespace(), QStringLiteral("tagged-drawable"));
-        SetValueOfNSAttributeOrRaise(tagged, RZNamespace(), "type-key", name->string());
-        if (!kraxmlHasNameForClass(drawable->objectClass()))
-            continue;
-        archiver.encodeObjectAsChildOf(drawable, tagged, kraxmlNameForClass(drawable->objectClass()), KeyrackNamespace);
+        pEncodeTaggedDrawableElement(archiver, element, QStringLiteral("tagged-drawable"), name->string(), *drawable);
     }
+}
+
+void RZPageModel::pEncodeTaggedDrawableElement(KRAXMLArchiver& archiver, xmlNodePtr parent, const QString& elementName,
+                                               const QString& key, KRDDrawableInfo& drawable)
+{
+    xmlNodePtr element = kraxmlNewNsChildNodeOrRaise(parent, RZNamespace(), elementName);
+    SetValueOfNSAttributeOrRaise(element, RZNamespace(), "type-key", key);
+    // A drawable of a class without an element name leaves its key alone in the file.
+    if (kraxmlHasNameForClass(drawable.objectClass()))
+        archiver.encodeObjectAsChildOf(&drawable, element, kraxmlNameForClass(drawable.objectClass()), KeyrackNamespace);
 }
 
 void RZPageModel::pReadTaggedDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr taggedDrawablesNode,

@@ -75,15 +75,6 @@ Ref<KRDDrawableInfo> firstDrawableOfChildren(KRAXMLUnarchiver& unarchiver, xmlNo
     return nullptr;
 }
 
-void encodeTaggedDrawable2(KRAXMLArchiver& archiver, xmlNodePtr parent, const QString& tagName,
-                           KRDDrawableInfo& drawable)
-{
-    xmlNodePtr element = kraxmlNewNsChildNodeOrRaise(parent, RZNamespace(), QStringLiteral("tagged-drawable2"));
-    SetValueOfNSAttributeOrRaise(element, RZNamespace(), "type-key", tagName);
-    if (kraxmlHasNameForClass(drawable.objectClass()))
-        archiver.encodeObjectAsChildOf(&drawable, element, kraxmlNameForClass(drawable.objectClass()), KeyrackNamespace);
-}
-
 } // namespace
 
 QString RZPageModel::themeTagSetName() const
@@ -274,7 +265,7 @@ void RZPageModel::pEncodeThemeTaggedDrawables(KRAXMLArchiver& archiver, xmlNodeP
         auto* drawable = objectCast<KRDDrawableInfo>(value.get());
         if (!info || !drawable || (drawableSubset && !drawableSubset->containsObject(drawable)))
             continue;
-        encodeTaggedDrawable2(archiver, element, info->name(), *drawable);
+        pEncodeTaggedDrawableElement(archiver, element, QStringLiteral("tagged-drawable2"), info->name(), *drawable);
     }
 }
 
@@ -295,7 +286,7 @@ void RZPageModel::pEncodeStolenThemeTagDrawables(KRAXMLArchiver& archiver, xmlNo
         const auto* storage = dynamic_cast<const RZDrawableStorage*>(drawable->storage());
         if (!storage || storage->page() != this)
             continue;
-        encodeTaggedDrawable2(archiver, element, name->string(), *drawable);
+        pEncodeTaggedDrawableElement(archiver, element, QStringLiteral("tagged-drawable2"), name->string(), *drawable);
     }
 }
 
