@@ -371,28 +371,8 @@ QString RZPageModel::toolTipForTaggedDrawable(const KRDDrawableInfo& drawable)
 
 std::int32_t RZPageModel::taggedDrawableGraphicStyleType(const KRDDrawableInfo& drawable)
 {
-    // The roles in the order they are told apart; a drawable bound twice answers the first.
-    static const QStringList order = {
-        QStringLiteral("generic-body-attributes"),
-        QStringLiteral("generic-title-attributes"),
-        QStringLiteral("generic-picture-attributes"),
-        QStringLiteral("generic-created-by-dotkestrel-picture-attributes"),
-        QStringLiteral("generic-datefield-attributes"),
-        QStringLiteral("generic-blog-description-attributes"),
-        QStringLiteral("generic-blog-entry-template-attributes"),
-        QStringLiteral("generic-header-attribute"),
-        QStringLiteral("generic-footer-attribute"),
-        QStringLiteral("generic-counter-attribute"),
-        QStringLiteral("generic-messageme-attribute"),
-        QStringLiteral("generic-rss-attribute"),
-        QStringLiteral("generic-photomatrix-attribute"),
-        QStringLiteral("generic-podcastsubscribeoffer-attribute"),
-        QStringLiteral("generic-glintcastsubscribeoffer-attribute"),
-        QStringLiteral("generic-slideshow-picture-attributes"),
-        QStringLiteral("generic-blogname-attributes"),
-        QStringLiteral("generic-searchfield-attributes"),
-    };
-    for (const QString& key : order) {
+    // A drawable bound twice answers its first role.
+    for (const QString& key : RZGraphicStyleTypedTaggedDrawableKeys()) {
         if (taggedDrawableForKey(key) == &drawable)
             return RZGraphicStyleTypeForTaggedDrawableKey(key);
     }
