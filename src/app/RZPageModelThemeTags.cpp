@@ -173,13 +173,7 @@ void RZPageModel::pUnbindThemeTagsOfRemovedDrawables(const Array& removed)
         auto* drawable = objectCast<KRDDrawableInfo>(object.get());
         if (!drawable)
             continue;
-        unbind(*drawable);
-        if (const Ref<MutableArray> inlines = allInlineDrawables(*drawable)) {
-            for (const Ref<Object>& inlineObject : *inlines) {
-                if (auto* inlineDrawable = objectCast<KRDDrawableInfo>(inlineObject.get()))
-                    unbind(*inlineDrawable);
-            }
-        }
+        forDrawableAndItsInlineDrawables(*drawable, unbind);
     }
 }
 
@@ -213,20 +207,15 @@ Ref<MutableArray> RZPageModel::untaggedDrawables()
     RZDrawableStorage* storage = drawableStorage();
     if (!storage)
         return untagged;
-    auto consider = [this, &untagged](const Ref<Object>& object) {
-        auto* drawable = objectCast<KRDDrawableInfo>(object.get());
-        if (drawable && themeTagForDrawable(drawable).isNull())
-            untagged->addObject(object);
+    auto consider = [this, &untagged](KRDDrawableInfo& drawable) {
+        if (themeTagForDrawable(&drawable).isNull())
+            untagged->addObject(Ref<Object>::retain(&drawable));
     };
     // Held for the walk: a temporary in the loop's head would be gone before the first step.
     const Ref<MutableArray> drawables = storage->floatingDrawablesInZOrder();
     for (const Ref<Object>& object : *drawables) {
-        consider(object);
-        const auto* drawable = objectCast<KRDDrawableInfo>(object.get());
-        if (const Ref<MutableArray> inlines = drawable ? allInlineDrawables(*drawable) : nullptr) {
-            for (const Ref<Object>& inlineDrawable : *inlines)
-                consider(inlineDrawable);
-        }
+        if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
+            forDrawableAndItsInlineDrawables(*drawable, consider);
     }
     return untagged;
 }
