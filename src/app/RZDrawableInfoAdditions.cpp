@@ -62,13 +62,7 @@ void changeTaggedUsage(KRDDrawableInfo& drawable, bool raise)
         else
             style->decrementUsageCount();
     };
-    change(drawable);
-    if (const Ref<MutableArray> inlines = allInlineDrawables(drawable)) {
-        for (const Ref<Object>& object : *inlines) {
-            if (auto* inlineDrawable = objectCast<KRDDrawableInfo>(object.get()))
-                change(*inlineDrawable);
-        }
-    }
+    forDrawableAndItsInlineDrawables(drawable, change);
 }
 
 } // namespace
@@ -78,6 +72,17 @@ Ref<MutableArray> allInlineDrawables(const KRDDrawableInfo& drawable)
     Ref<MutableArray> drawables = MutableArray::make();
     addInlineDrawables(drawable, *drawables, 0);
     return drawables->count() ? drawables : nullptr;
+}
+
+void forDrawableAndItsInlineDrawables(KRDDrawableInfo& drawable, const std::function<void(KRDDrawableInfo&)>& function)
+{
+    function(drawable);
+    if (const Ref<MutableArray> inlines = allInlineDrawables(drawable)) {
+        for (const Ref<Object>& object : *inlines) {
+            if (auto* inlineDrawable = objectCast<KRDDrawableInfo>(object.get()))
+                function(*inlineDrawable);
+        }
+    }
 }
 
 void retainTaggedDrawable(KRDDrawableInfo& drawable)

@@ -5,6 +5,8 @@
 #include "Geometry.h"
 #include "Ref.h"
 
+#include <functional>
+
 class KRDDrawableInfo;
 
 /// The rectangle that fits the drawable into its page region: its bounds; for a drawable with a
@@ -17,6 +19,9 @@ class MutableArray;
 /// The drawables anchored in the drawable's text, and in theirs, outermost first; none when
 /// there are none.
 Ref<MutableArray> allInlineDrawables(const KRDDrawableInfo& drawable);
+/// Calls the function with the drawable, then with each of its inline drawables as
+/// `allInlineDrawables` lists them (looked up after the first call).
+void forDrawableAndItsInlineDrawables(KRDDrawableInfo& drawable, const std::function<void(KRDDrawableInfo&)>& function);
 /// A tagged drawable may live outside the drawable storage (while hidden), where nothing else
 /// counts the use of its styles: these raise and lower the usage count of its style and of the
 /// styles of its inline drawables, so that the stylesheet's clean-up keeps them.

@@ -117,15 +117,21 @@ Ref<RZPageModel> RZPageModel::createWithName(const QString& name)
     return page;
 }
 
-void RZPageModel::setUpNewContents()
+RZPageModelLoadedData* RZPageModel::pSetUpRecordWithEmptyTagMaps()
 {
     RZPageModelLoadedData* data = setupLoadedDataStruct();
-    data->stylesheet = KRSStylesheet::make();
     data->taggedDrawables = MutableDictionary::make();
     data->taggedDrawableKeys = KRUPointerKeyDictionary::make();
-    data->drawableStorage = RZDrawableStorage::initWithPageModel(this);
     data->themeTaggedDrawables = KRUNoCopyDictionary::make();
     data->themeTagsOfDrawables = KRUPointerKeyDictionary::make();
+    return data;
+}
+
+void RZPageModel::setUpNewContents()
+{
+    RZPageModelLoadedData* data = pSetUpRecordWithEmptyTagMaps();
+    data->stylesheet = KRSStylesheet::make();
+    data->drawableStorage = RZDrawableStorage::initWithPageModel(this);
 
     const Ref<RZPageStyle> defaultStyle = RZPageStyle::defaultStyle();
     data->stylesheet->addStyle(defaultStyle.get());
@@ -216,11 +222,16 @@ bool RZPageModel::pIsSiteModelNil() const
     return findKindOfParent(RZSiteModel::staticClass()) == nullptr;
 }
 
-bool RZPageModel::isPageControllersModel() const
+RZPageControllerInterface* RZPageModel::pDocumentPageController() const
 {
     RZDocumentModel* model = documentModel();
     auto* document = model ? dynamic_cast<RZDocument*>(model->document()) : nullptr;
-    RZPageControllerInterface* controller = document ? document->currentPageController() : nullptr;
+    return document ? document->currentPageController() : nullptr;
+}
+
+bool RZPageModel::isPageControllersModel() const
+{
+    RZPageControllerInterface* controller = pDocumentPageController();
     return controller && controller->displayedPageModel() == static_cast<const RZNodeModel*>(this);
 }
 
@@ -414,31 +425,30 @@ Ref<RZPageModel> RZPageModel::copyWithZone() const
     auto* document = model ? dynamic_cast<KRAppDocument*>(model->document()) : nullptr;
     const Ref<KREDataManager> dataManager = Ref<KREDataManager>::retain(document ? document->dataManager() : nullptr);
 
-    // The pasteboard is private to this copy: nothing else sees it, and it goes at the end.
+    // The pasteboard is private to this copy: nothing else sees it, and it goes at the end, however
+    // the copy ends.
     const Ref<Pasteboard> pasteboard = Pasteboard::pasteboardWithUniqueName();
+    struct PasteboardRelease {
+        Pasteboard& pasteboard;
+        ~PasteboardRelease()
+        {
+            pasteboard.declareTypes({}, nullptr);
+            KRVPasteboardAssistant::forgetPasteboardAssistantForPasteboard(&pasteboard);
+            pasteboard.releaseGlobally();
+        }
+    } release{*pasteboard};
     const Ref<KRVPasteboardObject> written = KRVPasteboardObject::create(
         sheet ? Array::make({Ref<Object>::retain(sheet)}) : Array::make(), nullptr, nullptr, nullptr, nullptr, nullptr,
         nullptr, false, Ref<Object>::retain(const_cast<RZPageModel*>(this)), {&RZPageModel::staticClass()}, QString());
     const Ref<KRVPasteboardAssistant> assistant = KRVPasteboardAssistant::pasteboardAssistantForPasteboard(pasteboard.get());
-    Ref<RZPageModel> copy;
-    try {
-        assistant->startCopyOperation();
-        written->archiveToPasteboardAssistant(assistant.get(), dataManager, nullptr, nullptr, RZNamespace());
-        assistant->finishCopyOperation();
-        const Ref<KRVPasteboardObject> read
-            = KRVPasteboardObject::createFromPasteboard(pasteboard.get(), dataManager, nullptr, KRAUIDNamespace::make());
-        copy = Ref<RZPageModel>::retain(read ? objectCast<RZPageModel>(read->appNativeObject()) : nullptr);
-    } catch (...) {
-        pasteboard->declareTypes({}, nullptr);
-        KRVPasteboardAssistant::forgetPasteboardAssistantForPasteboard(pasteboard.get());
-        pasteboard->releaseGlobally();
-        throw;
-    }
+    assistant->startCopyOperation();
+    written->archiveToPasteboardAssistant(assistant.get(), dataManager, nullptr, nullptr, RZNamespace());
+    assistant->finishCopyOperation();
+    const Ref<KRVPasteboardObject> read
+        = KRVPasteboardObject::createFromPasteboard(pasteboard.get(), dataManager, nullptr, KRAUIDNamespace::make());
+    Ref<RZPageModel> copy = Ref<RZPageModel>::retain(read ? objectCast<RZPageModel>(read->appNativeObject()) : nullptr);
     if (copy)
         copy->repairAfterDuplicationFromOriginalPageModel(*this);
-    pasteboard->declareTypes({}, nullptr);
-    KRVPasteboardAssistant::forgetPasteboardAssistantForPasteboard(pasteboard.get());
-    pasteboard->releaseGlobally();
     return copy;
 }
 

@@ -32,6 +32,7 @@ class Notification;
 class RZDomainModel;
 class RZDrawableStorage;
 class RZPageInfo;
+class RZPageControllerInterface;
 class RZPageModelLayoutEngine;
 class RZPageStyle;
 class UndoManager;
@@ -131,13 +132,9 @@ public:
     /// The key-to-drawable map itself; none when the page cannot load.
     MutableDictionary* taggedDrawables();
     KRDDrawableInfo* taggedDrawableForKey(const QString& key) const override;
-    /// The key's drawable when its attributes say it is visible, else none.
-    KRDDrawableInfo* visibleTaggedDrawableForKey(const QString& key) const override;
     /// The drawable's key, or a null string when it is not a tagged drawable of this page.
     QString taggedDrawableKeyForDrawable(const KRDDrawableInfo& drawable) const;
     bool isTaggedDrawable(const KRDDrawableInfo& drawable) const { return !taggedDrawableKeyForDrawable(drawable).isNull(); }
-    /// The text of the key's drawable, when it has a text frame; else none.
-    KRWPStorage* taggedStorageForKey(const QString& key) const override;
     /// The plain text of the key's drawable; a null string when it has no text.
     QString flattenedStringForTaggedDrawable(const QString& key) const;
     /// No for a key without a drawable; else its visibility as the page style resolves it.
@@ -506,6 +503,10 @@ private:
     {
         mPMFlags = on ? (mPMFlags | std::uint32_t(bit)) : (mPMFlags & ~std::uint32_t(bit));
     }
+    /// The page editor of the page's document, or none.
+    RZPageControllerInterface* pDocumentPageController() const;
+    /// Replaces the record with a fresh one whose tag maps are made and empty.
+    RZPageModelLoadedData* pSetUpRecordWithEmptyTagMaps();
     /// Fills a fresh record for a page made new.
     void setUpNewContents();
 
@@ -519,6 +520,10 @@ private:
     NotificationToken mThemeTagsRemovedToken;
 
     void pFinishReadingWithXMLUnarchiver(KRAXMLUnarchiver& reader, xmlNodePtr node, KRAVersion version);
+    /// Writes one element (`elementName`) of a tag list: the key as its "type-key" and the
+    /// drawable inside it.
+    static void pEncodeTaggedDrawableElement(KRAXMLArchiver& archiver, xmlNodePtr parent, const QString& elementName,
+                                             const QString& key, KRDDrawableInfo& drawable);
     void pUpgradeSlideshowButtonIntoPhotoGrid();
 };
 

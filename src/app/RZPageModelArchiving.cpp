@@ -41,8 +41,6 @@
 #include "KRAXMLUnarchiver.h"
 
 #include "KRUAssert.h"
-#include "KRUNoCopyDictionary.h"
-#include "KRUPointerKeyDictionary.h"
 #include "KRULog.h"
 #include "KRUProgressContext.h"
 
@@ -202,11 +200,7 @@ void RZPageModel::encodeWithXMLArchiver(KRAXMLArchiver& archiver, xmlNodePtr nod
 
 void RZPageModel::loadDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version)
 {
-    RZPageModelLoadedData* data = setupLoadedDataStruct();
-    data->taggedDrawables = MutableDictionary::make();
-    data->taggedDrawableKeys = KRUPointerKeyDictionary::make();
-    data->themeTaggedDrawables = KRUNoCopyDictionary::make();
-    data->themeTagsOfDrawables = KRUPointerKeyDictionary::make();
+    RZPageModelLoadedData* data = pSetUpRecordWithEmptyTagMaps();
     bool succeeded = true;
     QString failure;
     setIsUnarchiving(true);
@@ -220,7 +214,7 @@ void RZPageModel::loadDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNod
     Ref<Array> linkFiles;
 
     try {
-        // 1. Where the contents are: the page's own file, unless they are inline.
+        // Where the contents are: the page's own file, unless they are inline.
         if (wasArchivedToSeparateFile() || !node || !kraxmlFirstChildNsNamed(node, KeyrackNamespace, "stylesheet")) {
             childReader = createChildXMLUnarchiverFrom(unarchiver, path, version);
             if (!childReader) {
@@ -237,11 +231,11 @@ void RZPageModel::loadDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNod
                 raiseReadFailed(QStringLiteral("Missing Stylesheet element in page"));
         }
 
-        // 2. A page of an older document is written again at the next save.
+        // A page of an older document is written again at the next save.
         if (version < RZPageModelSeparateFileVersion)
             incrementEditVersion();
 
-        // 3. The stylesheet.
+        // The stylesheet.
         xmlNodePtr stylesheetNode = kraxmlFirstChildNsNamed(node, KeyrackNamespace, "stylesheet");
         if (!stylesheetNode)
             raiseReadFailed(QStringLiteral("Missing Stylesheet element in page"));
@@ -250,17 +244,17 @@ void RZPageModel::loadDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNod
             raiseReadFailed(QStringLiteral("Error initializing stylesheet from page element"));
         KRSStylesheet& stylesheet = *data->stylesheet;
 
-        // 4. Photo-grid captions of older pages had two lines without saying so.
+        // Photo-grid captions of older pages had two lines without saying so.
         if (version < 62005091010) {
             assignToTopmostParentWhereMissing(stylesheet, KRDMediaGridStyle::staticClass(), KRDCaptionLineCountProperty,
                 [] { return Ref<Object>(Number::fromInt(2)); }, "failed to assign a line count to media grid style %@");
         }
 
-        // 5. The storage; its change notifications wait until everything is read.
+        // The storage; its change notifications wait until everything is read.
         data->drawableStorage = RZDrawableStorage::initWithPageModel(this);
         data->drawableStorage->beginCoalescingStorageContentsDidChangeNotifications();
 
-        // 6. The page style and the page info on it.
+        // The page style and the page info on it.
         Ref<RZPageStyle> pageStyle;
         if (xmlNodePtr info = kraxmlFirstChildNsNamed(node, RZNamespace(), "page-info")) {
             if (xmlNodePtr styleNode = kraxmlFirstChildNsNamed(info, KeyrackNamespace, "style")) {
@@ -282,7 +276,7 @@ void RZPageModel::loadDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNod
         data->pageInfo = RZPageInfo::initWithStyle(*pageStyle, data->drawableStorage.get());
         data->pageInfo->setPageModel(this);
 
-        // 7. Files the first generation linked; read so that their references resolve, then dropped.
+        // Files the first generation linked; read so that their references resolve, then dropped.
         if (xmlNodePtr links = kraxmlFirstChildNsNamed(node, RZNamespace(), "link-files")) {
             Ref<MutableArray> kept = MutableArray::make();
             for (xmlNodePtr child = links->children; child; child = child->next) {
@@ -294,11 +288,11 @@ void RZPageModel::loadDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNod
             linkFiles = kept;
         }
 
-        // 8. The tagged drawables.
+        // The tagged drawables.
         if (xmlNodePtr tagged = kraxmlFirstChildNsNamed(node, RZNamespace(), "tagged-drawables"))
             pReadTaggedDrawables(*reader, tagged, version);
 
-        // 9. The drawables.
+        // The drawables.
         if (xmlNodePtr drawables = kraxmlFirstChildNsNamed(node, RZNamespace(), "drawables")) {
             if (!data->drawableStorage->readFromXMLUnarchiver(*reader, drawables)) {
                 raiseReadFailed(QStringLiteral("Error reading drawable storage from <%1> element")
@@ -306,19 +300,19 @@ void RZPageModel::loadDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNod
             }
         }
 
-        // 10, 11. The theme-tagged drawables and those whose tags were taken over.
+        // The theme-tagged drawables and those whose tags were taken over.
         if (xmlNodePtr themeTagged = kraxmlFirstChildNsNamed(node, RZNamespace(), "tagged-drawables2"))
             pReadThemeTaggedDrawables(*reader, themeTagged);
         if (xmlNodePtr stolen = kraxmlFirstChildNsNamed(node, RZNamespace(), "stolen-theme-tag-drawables"))
             pReadStolenThemeTagDrawables(*reader, stolen);
 
-        // 12. The comments.
+        // The comments.
         if (xmlNodePtr store = kraxmlFirstChildNsNamed(node, RZNamespace(), "comment-store")) {
             if (const auto read = objectCast<Dictionary>(reader->createObjectFromNode(store)))
                 data->commentStore = objectCast<MutableDictionary>(read->mutableCopy());
         }
 
-        // 13. Hyperlinks underline in their own colour; the retired playlist link style goes.
+        // Hyperlinks underline in their own colour; the retired playlist link style goes.
         for (int index = 0; index < 4; ++index) {
             KRSStyle* link = stylesheet.styleWithIdentifier(
                 QStringLiteral("%1%2").arg(QStringLiteral("RZDefaultHyperlinkCharacterStyleIdentifier")).arg(index));
@@ -349,7 +343,7 @@ void RZPageModel::loadDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNod
     }
     linkFiles = nullptr;
 
-    // 25. Announce what the page's own file reported, and let go of it.
+    // Announce what the page's own file reported, and let go of it.
     if (childReader) {
         reader->popErrorHandlerStackFrame(childFrame);
         const Ref<Array> errors = reader->errors();
@@ -389,19 +383,19 @@ void RZPageModel::pFinishReadingWithXMLUnarchiver(KRAXMLUnarchiver& reader, xmlN
     }
     RZPageStyle& pageStyle = *data->pageInfo->pageStyle();
 
-    // 4.3. Photo grids of older pages drew no frame without saying so.
+    // Photo grids of older pages drew no frame without saying so.
     if (version < 62005081616) {
         assignToTopmostParentWhereMissing(stylesheet, KRDMediaGridStyle::staticClass(), KRDStrokeProperty,
             [] { return Ref<Object>(KRRStroke::emptyStroke()); }, "failed to assign a stroke to media grid style %@");
     }
 
-    // 4.6. The slideshow switch moved from its own button into the photo grid.
+    // The slideshow switch moved from its own button into the photo grid.
     if (version < RZPageModelSeparateFileVersion) {
         pUpgradeSlideshowButtonIntoPhotoGrid();
         setNonpersistentMetadata(Number::fromUnsignedLongLong(version), RZUpgradeVersionKey);
     }
 
-    // 4.8. Properties older page styles lack are completed from the default page style.
+    // Properties older page styles lack are completed from the default page style.
     Ref<Set> expectedMissing;
     if (version < RZPageModelSeparateFileVersion) {
         std::vector<Ref<Object>> keys;
@@ -416,13 +410,13 @@ void RZPageModel::pFinishReadingWithXMLUnarchiver(KRAXMLUnarchiver& reader, xmlN
     }
     pDebugCheckAndUpgradePageStyle(pageStyle, expectedMissing.get());
 
-    // 4.12, 4.13. Retired music playlist styles.
+    // Retired music playlist styles.
     if (version < 62005111500)
         removeStyleWithIdentifier(stylesheet, QStringLiteral("RZDefaultMusicPlaylistListStyleIdentifier"));
     if (version < 2005112100)
         removeStyleWithIdentifier(stylesheet, KRDGraphicStyle::defaultGraphicStyleIdentifier(117));
 
-    // 4.14. The browser background colour moved from the node into the page style.
+    // The browser background colour moved from the node into the page style.
     const QString browserColorKey = QStringLiteral("RZMetadataBrowserBackgroundColor");
     const QString browserFill = QStringLiteral("page-browser-fill");
     if (Ref<Object> colour = metadataForKey(browserColorKey)) {
@@ -432,21 +426,21 @@ void RZPageModel::pFinishReadingWithXMLUnarchiver(KRAXMLUnarchiver& reader, xmlN
         }
     }
 
-    // 4.15. The default layout style names no paragraph style of its own.
+    // The default layout style names no paragraph style of its own.
     if (KRSStyle* layout = stylesheet.styleWithIdentifier(KRWPLayoutStyle::defaultStyleIdentifier()))
         layout->setValue(Null::ref(), KRWPLayoutParagraphStyleProperty());
 
-    // 4.17. The layout engine; a page read for the pasteboard is laid out where it is pasted.
+    // The layout engine; a page read for the pasteboard is laid out where it is pasted.
     if (!reader.isForPasteboard() && !data->layoutEngine)
         data->layoutEngine = RZPageModelLayoutEngine::initWithPageModel(this, *data->pageInfo);
 
-    // 4.18. Everything read is announced once.
+    // Everything read is announced once.
     data->drawableStorage->endCoalescingStorageContentsDidChangeChangeNotifications();
 
-    // 4.21.
+    // Reading is over before late initialization looks at the page.
     setIsUnarchiving(false);
 
-    // 4.22. The first generation's navigation bar gives way to the navigation-bar widget, which
+    // The first generation's navigation bar gives way to the navigation-bar widget, which
     // late initialization shows when the old bar was visible.
     const QString navigationBarKey = QStringLiteral("generic-navigation-bar-attributes");
     if (version < RZPageModelSeparateFileVersion) {
@@ -456,11 +450,11 @@ void RZPageModel::pFinishReadingWithXMLUnarchiver(KRAXMLUnarchiver& reader, xmlN
         pageStyle.setValue(nullptr, navigationBarKey);
     }
 
-    // 4.23.
+    // Pages written before 72007042200 take the navigation bar's template override data.
     addTemplateDataForNavbar(*Dictionary::make({{QStringLiteral("UseNavbarTemplateOverrideData"),
         str(version < 72007042200 ? QStringLiteral("YES") : QStringLiteral("NO"))}}));
 
-    // 4.24.
+    // A page read without an identifier gets one now.
     if (GUID().isEmpty())
         establishGUID();
 }

@@ -166,26 +166,6 @@ void RZPageModelBase::loadMetaDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver
     mInitialEditVersion = mEditVersionOfLastSave;
 }
 
-Object* RZPageModelBase::taggedDrawableForKey(const QString& key) const
-{
-    RZPageModelLoadedData* data = loadedData();
-    if (!data || !data->taggedDrawables)
-        return nullptr;
-    return data->taggedDrawables->objectForKey(key).get();
-}
-
-bool RZPageModelBase::taggedDrawableIsVisible(const QString& key) const
-{
-    const auto* drawable = objectCast<KRDDrawableInfo>(taggedDrawableForKey(key));
-    return drawable && drawable->storage() != nullptr;
-}
-
-void RZPageModelBase::setTaggedDrawableIsVisible(const QString& key, bool visible)
-{
-    Q_UNUSED(key);
-    Q_UNUSED(visible);
-}
-
 KRDDrawableInfo* RZPageModelBase::visibleTaggedDrawableForKey(const QString& key) const
 {
     if (!taggedDrawableIsVisible(key))

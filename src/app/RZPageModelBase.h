@@ -119,12 +119,10 @@ public:
     /// 72006121100, whose baselines are 0 (it counts as changed).
     void loadMetaDataWithXMLUnarchiver(KRAXMLUnarchiver& unarchiver, xmlNodePtr node, KRAVersion version) override;
 
-    // Tagged drawables by key, as the page's properties ask for them. The page model answers from
-    // its page style's attributes; here a tagged drawable is visible while it is placed in a
-    // drawable storage, and nothing can be shown or hidden.
-    Object* taggedDrawableForKey(const QString& key) const override;
-    virtual bool taggedDrawableIsVisible(const QString& key) const;
-    virtual void setTaggedDrawableIsVisible(const QString& key, bool visible);
+    // Tagged drawables by key (`taggedDrawableForKey` of the node), as the page's properties ask
+    // for them. The page model binds them and answers their visibility from its page style.
+    virtual bool taggedDrawableIsVisible(const QString& key) const = 0;
+    virtual void setTaggedDrawableIsVisible(const QString& key, bool visible) = 0;
     /// The tagged drawable when it is visible, else none.
     virtual KRDDrawableInfo* visibleTaggedDrawableForKey(const QString& key) const;
     /// The text storage of the tagged drawable's text frame, or none.

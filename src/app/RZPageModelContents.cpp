@@ -13,8 +13,6 @@
 
 #include "KRSStylesheet.h"
 
-#include "KRUNoCopyDictionary.h"
-#include "KRUPointerKeyDictionary.h"
 
 #include "Array.h"
 #include "Dictionary.h"
@@ -27,12 +25,8 @@
 void RZPageModel::loadContents(KRSStylesheet& stylesheet, RZPageStyle& pageStyle)
 {
     unloadContents();
-    RZPageModelLoadedData* data = setupLoadedDataStruct();
+    RZPageModelLoadedData* data = pSetUpRecordWithEmptyTagMaps();
     data->stylesheet = Ref<KRSStylesheet>::retain(&stylesheet);
-    data->taggedDrawables = MutableDictionary::make();
-    data->taggedDrawableKeys = KRUPointerKeyDictionary::make();
-    data->themeTaggedDrawables = KRUNoCopyDictionary::make();
-    data->themeTagsOfDrawables = KRUPointerKeyDictionary::make();
     data->drawableStorage = RZDrawableStorage::initWithPageModel(this);
     data->pageInfo = RZPageInfo::initWithStyle(pageStyle, data->drawableStorage.get());
     data->pageInfo->setPageModel(this);

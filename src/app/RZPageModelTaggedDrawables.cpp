@@ -7,7 +7,6 @@
 #include "QPProgramBundle.h"
 
 #include "RZArchiveNamespaces.h"
-#include "RZDocument.h"
 #include "RZDocumentModel.h"
 #include "RZDrawableInfoAdditions.h"
 #include "RZDrawableStorage.h"
@@ -98,7 +97,6 @@ enum class Factory {
 struct DefaultPlacement {
     const char* key;
     Factory factory;
-    int styleType;
     std::optional<Size> size;
     std::optional<Point> position;
 };
@@ -106,28 +104,28 @@ struct DefaultPlacement {
 const DefaultPlacement* placementForKey(const QString& key)
 {
     static const DefaultPlacement placements[] = {
-        {"generic-body-attributes", Factory::TextBox, 101, Size{400, 600}, Point{0, 10}},
-        {"generic-title-attributes", Factory::TextBox, 102, Size{400, 80}, Point{120, 10}},
-        {"generic-header-attribute", Factory::TextBox, 107, Size{400, 50}, Point{0, 0}},
-        {"generic-footer-attribute", Factory::TextBox, 108, Size{400, 50}, Point{0, 0}},
-        {"generic-blog-description-attributes", Factory::TextBox, 113, Size{400, 80}, Point{200, 30}},
-        {"generic-blog-entry-template-attributes", Factory::TextBox, 106, Size{400, 400}, Point{120, 20}},
-        {"generic-datefield-attributes", Factory::TextBox, 105, Size{50, 20}, Point{530, 10}},
-        {"generic-blogname-attributes", Factory::TextBox, 118, Size{400, 80}, Point{0, 10}},
-        {"generic-searchfield-attributes", Factory::SearchField, 0, Size{170, 19}, Point{0, 10}},
-        {"generic-counter-attribute", Factory::Counter, 0, Size{55, 37}, Point{430, 40}},
-        {"generic-messageme-attribute", Factory::MessageMe, 0, std::nullopt, Point{430, 40}},
-        {"generic-rss-attribute", Factory::Rss, 0, std::nullopt, Point{430, 40}},
-        {"generic-picture-attributes", Factory::ImagePlaceholder, 0, std::nullopt, Point{10, 10}},
-        {"generic-created-by-dotkestrel-picture-attributes", Factory::MadeWithBadge, 0, std::nullopt, Point{10, 10}},
-        {"generic-slideshow-picture-attributes", Factory::Slideshow, 0, std::nullopt, Point{10, 10}},
-        {"generic-blog-summary-attributes", Factory::BlogSummary, 0, Size{200, 200}, Point{0, 0}},
-        {"generic-comment-widget-attributes", Factory::CommentsWidget, 0, Size{200, 200}, Point{0, 0}},
-        {"generic-movie-attribute", Factory::MoviePlaceholder, 0, std::nullopt, std::nullopt},
-        {"generic-podcastsubscribeoffer-attribute", Factory::PodcastOffer, 0, std::nullopt, std::nullopt},
-        {"generic-glintcastsubscribeoffer-attribute", Factory::GlintcastOffer, 0, std::nullopt, std::nullopt},
-        {"generic-photomatrix-attribute", Factory::PlaceholderMediaGrid, 0, std::nullopt, std::nullopt},
-        {"generic-navbar-widget-attributes", Factory::NavigationBar, 0, std::nullopt, std::nullopt},
+        {"generic-body-attributes", Factory::TextBox, Size{400, 600}, Point{0, 10}},
+        {"generic-title-attributes", Factory::TextBox, Size{400, 80}, Point{120, 10}},
+        {"generic-header-attribute", Factory::TextBox, Size{400, 50}, Point{0, 0}},
+        {"generic-footer-attribute", Factory::TextBox, Size{400, 50}, Point{0, 0}},
+        {"generic-blog-description-attributes", Factory::TextBox, Size{400, 80}, Point{200, 30}},
+        {"generic-blog-entry-template-attributes", Factory::TextBox, Size{400, 400}, Point{120, 20}},
+        {"generic-datefield-attributes", Factory::TextBox, Size{50, 20}, Point{530, 10}},
+        {"generic-blogname-attributes", Factory::TextBox, Size{400, 80}, Point{0, 10}},
+        {"generic-searchfield-attributes", Factory::SearchField, Size{170, 19}, Point{0, 10}},
+        {"generic-counter-attribute", Factory::Counter, Size{55, 37}, Point{430, 40}},
+        {"generic-messageme-attribute", Factory::MessageMe, std::nullopt, Point{430, 40}},
+        {"generic-rss-attribute", Factory::Rss, std::nullopt, Point{430, 40}},
+        {"generic-picture-attributes", Factory::ImagePlaceholder, std::nullopt, Point{10, 10}},
+        {"generic-created-by-dotkestrel-picture-attributes", Factory::MadeWithBadge, std::nullopt, Point{10, 10}},
+        {"generic-slideshow-picture-attributes", Factory::Slideshow, std::nullopt, Point{10, 10}},
+        {"generic-blog-summary-attributes", Factory::BlogSummary, Size{200, 200}, Point{0, 0}},
+        {"generic-comment-widget-attributes", Factory::CommentsWidget, Size{200, 200}, Point{0, 0}},
+        {"generic-movie-attribute", Factory::MoviePlaceholder, std::nullopt, std::nullopt},
+        {"generic-podcastsubscribeoffer-attribute", Factory::PodcastOffer, std::nullopt, std::nullopt},
+        {"generic-glintcastsubscribeoffer-attribute", Factory::GlintcastOffer, std::nullopt, std::nullopt},
+        {"generic-photomatrix-attribute", Factory::PlaceholderMediaGrid, std::nullopt, std::nullopt},
+        {"generic-navbar-widget-attributes", Factory::NavigationBar, std::nullopt, std::nullopt},
     };
     for (const DefaultPlacement& placement : placements) {
         if (key == QLatin1String(placement.key))
@@ -141,7 +139,8 @@ Ref<KRDDrawableInfo> makeWithFactory(const DefaultPlacement& placement, RZDrawab
 {
     switch (placement.factory) {
     case Factory::TextBox:
-        return storage.textBoxDrawable(placement.styleType);
+        // A text box is drawn in its key's graphic style.
+        return storage.textBoxDrawable(RZGraphicStyleTypeForTaggedDrawableKey(QString::fromLatin1(placement.key)));
     case Factory::SearchField:
         return storage.searchFieldDrawable(dataManager);
     case Factory::Counter:
@@ -257,6 +256,19 @@ const Class* upgradedTaggedDrawableClass(const Class* cls, const QString& key)
     return cls;
 }
 
+/// Binds the drawable to the key in both maps, in place of the drawable the key held; the usage
+/// counts of their styles follow.
+void bindTaggedDrawable(RZPageModelLoadedData& data, const QString& key, const Ref<KRDDrawableInfo>& drawable)
+{
+    retainTaggedDrawable(*drawable);
+    if (KRDDrawableInfo* old = objectCast<KRDDrawableInfo>(data.taggedDrawables->objectForKey(key).get())) {
+        releaseTaggedDrawable(*old);
+        data.taggedDrawableKeys->removeObjectForKey(old);
+    }
+    data.taggedDrawables->setObject(drawable, key);
+    data.taggedDrawableKeys->setObject(str(key), drawable);
+}
+
 } // namespace
 
 // Lookups.
@@ -287,11 +299,6 @@ KRDDrawableInfo* RZPageModel::taggedDrawableForKey(const QString& key) const
     return objectCast<KRDDrawableInfo>(data->taggedDrawables->objectForKey(key).get());
 }
 
-KRDDrawableInfo* RZPageModel::visibleTaggedDrawableForKey(const QString& key) const
-{
-    return taggedDrawableIsVisible(key) ? taggedDrawableForKey(key) : nullptr;
-}
-
 QString RZPageModel::taggedDrawableKeyForDrawable(const KRDDrawableInfo& drawable) const
 {
     RZPageModelLoadedData* data = loadedData();
@@ -299,12 +306,6 @@ QString RZPageModel::taggedDrawableKeyForDrawable(const KRDDrawableInfo& drawabl
         return QString();
     const auto* key = objectCast<String>(data->taggedDrawableKeys->objectForKey(&drawable).get());
     return key ? key->string() : QString();
-}
-
-KRWPStorage* RZPageModel::taggedStorageForKey(const QString& key) const
-{
-    auto* shape = objectCast<KRDShapeInfo>(taggedDrawableForKey(key));
-    return shape && shape->textFrame() ? shape->textStorage() : nullptr;
 }
 
 QString RZPageModel::flattenedStringForTaggedDrawable(const QString& key) const
@@ -370,28 +371,8 @@ QString RZPageModel::toolTipForTaggedDrawable(const KRDDrawableInfo& drawable)
 
 std::int32_t RZPageModel::taggedDrawableGraphicStyleType(const KRDDrawableInfo& drawable)
 {
-    // The roles in the order they are told apart; a drawable bound twice answers the first.
-    static const QStringList order = {
-        QStringLiteral("generic-body-attributes"),
-        QStringLiteral("generic-title-attributes"),
-        QStringLiteral("generic-picture-attributes"),
-        QStringLiteral("generic-created-by-dotkestrel-picture-attributes"),
-        QStringLiteral("generic-datefield-attributes"),
-        QStringLiteral("generic-blog-description-attributes"),
-        QStringLiteral("generic-blog-entry-template-attributes"),
-        QStringLiteral("generic-header-attribute"),
-        QStringLiteral("generic-footer-attribute"),
-        QStringLiteral("generic-counter-attribute"),
-        QStringLiteral("generic-messageme-attribute"),
-        QStringLiteral("generic-rss-attribute"),
-        QStringLiteral("generic-photomatrix-attribute"),
-        QStringLiteral("generic-podcastsubscribeoffer-attribute"),
-        QStringLiteral("generic-glintcastsubscribeoffer-attribute"),
-        QStringLiteral("generic-slideshow-picture-attributes"),
-        QStringLiteral("generic-blogname-attributes"),
-        QStringLiteral("generic-searchfield-attributes"),
-    };
-    for (const QString& key : order) {
+    // A drawable bound twice answers its first role.
+    for (const QString& key : RZGraphicStyleTypedTaggedDrawableKeys()) {
         if (taggedDrawableForKey(key) == &drawable)
             return RZGraphicStyleTypeForTaggedDrawableKey(key);
     }
@@ -421,21 +402,12 @@ KRDDrawableInfo* RZPageModel::pCreateAndInsertDefaultTaggedDrawableForKey(const 
     if (!data)
         return nullptr;
     const Ref<KRDDrawableInfo> drawable = pAllocateDefaultTaggedDrawableForKey(key, dataManager);
-    if (drawable) {
-        drawable->setName(key);
-        retainTaggedDrawable(*drawable);
-    }
     // A key whose new drawable could not be made keeps the drawable it has: dropping it from the
     // inverse map alone would leave the two maps disagreeing, and dropping it from both would
     // lose a drawable the page still shows.
-    KRDDrawableInfo* old = drawable ? taggedDrawableForKey(key) : nullptr;
-    if (old) {
-        releaseTaggedDrawable(*old);
-        data->taggedDrawableKeys->removeObjectForKey(old);
-    }
     if (drawable) {
-        data->taggedDrawables->setObject(drawable, key);
-        data->taggedDrawableKeys->setObject(str(key), drawable);
+        drawable->setName(key);
+        bindTaggedDrawable(*data, key, drawable);
     }
     RZPageStyle* style = pageStyle();
     if (style && !style->valueForProperty(key)) {
@@ -708,9 +680,7 @@ KRDMediaGridInfo* RZPageModel::mediaGridForInspectorTarget()
 
 KRDMediaGridInfo* RZPageModel::pFindMediaGridUsingMode(int mode)
 {
-    RZDocumentModel* model = documentModel();
-    auto* document = dynamic_cast<RZDocument*>(model ? model->document() : nullptr);
-    if (RZPageControllerInterface* controller = document ? document->currentPageController() : nullptr) {
+    if (RZPageControllerInterface* controller = pDocumentPageController()) {
         if (const Ref<Array> selected = controller->selectedObjectsDrawablesOnly(true)) {
             if (auto* grid = objectCast<KRDMediaGridInfo>(
                     pFindObjectOfClass(KRDMediaGridInfo::staticClass(), *selected, false)))
@@ -758,12 +728,18 @@ void RZPageModel::pEncodeTaggedDrawables(KRAXMLArchiver& archiver, xmlNodePtr pa
             continue;
         if (drawableSubset && !drawableSubset->containsObject(drawable))
             continue;
-        xmlNodePtr tagged = kraxmlNewNsChildNodeOrRaise(element, RZNamespace(), QStringLiteral("tagged-drawable"));
-        SetValueOfNSAttributeOrRaise(tagged, RZNamespace(), "type-key", name->string());
-        if (!kraxmlHasNameForClass(drawable->objectClass()))
-            continue;
-        archiver.encodeObjectAsChildOf(drawable, tagged, kraxmlNameForClass(drawable->objectClass()), KeyrackNamespace);
+        pEncodeTaggedDrawableElement(archiver, element, QStringLiteral("tagged-drawable"), name->string(), *drawable);
     }
+}
+
+void RZPageModel::pEncodeTaggedDrawableElement(KRAXMLArchiver& archiver, xmlNodePtr parent, const QString& elementName,
+                                               const QString& key, KRDDrawableInfo& drawable)
+{
+    xmlNodePtr element = kraxmlNewNsChildNodeOrRaise(parent, RZNamespace(), elementName);
+    SetValueOfNSAttributeOrRaise(element, RZNamespace(), "type-key", key);
+    // A drawable of a class without an element name leaves its key alone in the file.
+    if (kraxmlHasNameForClass(drawable.objectClass()))
+        archiver.encodeObjectAsChildOf(&drawable, element, kraxmlNameForClass(drawable.objectClass()), KeyrackNamespace);
 }
 
 void RZPageModel::pReadTaggedDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr taggedDrawablesNode,
@@ -804,13 +780,7 @@ void RZPageModel::pReadTaggedDrawables(KRAXMLUnarchiver& unarchiver, xmlNodePtr 
             // The first generation's navigation bars give way to the navigation bar widget.
             if (objectCast<RZNavigationBarInfo>(drawable.get()))
                 continue;
-            if (KRDDrawableInfo* old = objectCast<KRDDrawableInfo>(data->taggedDrawables->objectForKey(key).get())) {
-                releaseTaggedDrawable(*old);
-                data->taggedDrawableKeys->removeObjectForKey(old);
-            }
-            data->taggedDrawables->setObject(drawable, key);
-            data->taggedDrawableKeys->setObject(str(key), drawable);
-            retainTaggedDrawable(*drawable);
+            bindTaggedDrawable(*data, key, drawable);
             drawable->setName(QStringLiteral("%1 (from archive)").arg(key));
         }
     }

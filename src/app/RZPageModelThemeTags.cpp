@@ -75,15 +75,6 @@ Ref<KRDDrawableInfo> firstDrawableOfChildren(KRAXMLUnarchiver& unarchiver, xmlNo
     return nullptr;
 }
 
-void encodeTaggedDrawable2(KRAXMLArchiver& archiver, xmlNodePtr parent, const QString& tagName,
-                           KRDDrawableInfo& drawable)
-{
-    xmlNodePtr element = kraxmlNewNsChildNodeOrRaise(parent, RZNamespace(), QStringLiteral("tagged-drawable2"));
-    SetValueOfNSAttributeOrRaise(element, RZNamespace(), "type-key", tagName);
-    if (kraxmlHasNameForClass(drawable.objectClass()))
-        archiver.encodeObjectAsChildOf(&drawable, element, kraxmlNameForClass(drawable.objectClass()), KeyrackNamespace);
-}
-
 } // namespace
 
 QString RZPageModel::themeTagSetName() const
@@ -182,13 +173,7 @@ void RZPageModel::pUnbindThemeTagsOfRemovedDrawables(const Array& removed)
         auto* drawable = objectCast<KRDDrawableInfo>(object.get());
         if (!drawable)
             continue;
-        unbind(*drawable);
-        if (const Ref<MutableArray> inlines = allInlineDrawables(*drawable)) {
-            for (const Ref<Object>& inlineObject : *inlines) {
-                if (auto* inlineDrawable = objectCast<KRDDrawableInfo>(inlineObject.get()))
-                    unbind(*inlineDrawable);
-            }
-        }
+        forDrawableAndItsInlineDrawables(*drawable, unbind);
     }
 }
 
@@ -222,20 +207,15 @@ Ref<MutableArray> RZPageModel::untaggedDrawables()
     RZDrawableStorage* storage = drawableStorage();
     if (!storage)
         return untagged;
-    auto consider = [this, &untagged](const Ref<Object>& object) {
-        auto* drawable = objectCast<KRDDrawableInfo>(object.get());
-        if (drawable && themeTagForDrawable(drawable).isNull())
-            untagged->addObject(object);
+    auto consider = [this, &untagged](KRDDrawableInfo& drawable) {
+        if (themeTagForDrawable(&drawable).isNull())
+            untagged->addObject(Ref<Object>::retain(&drawable));
     };
     // Held for the walk: a temporary in the loop's head would be gone before the first step.
     const Ref<MutableArray> drawables = storage->floatingDrawablesInZOrder();
     for (const Ref<Object>& object : *drawables) {
-        consider(object);
-        const auto* drawable = objectCast<KRDDrawableInfo>(object.get());
-        if (const Ref<MutableArray> inlines = drawable ? allInlineDrawables(*drawable) : nullptr) {
-            for (const Ref<Object>& inlineDrawable : *inlines)
-                consider(inlineDrawable);
-        }
+        if (auto* drawable = objectCast<KRDDrawableInfo>(object.get()))
+            forDrawableAndItsInlineDrawables(*drawable, consider);
     }
     return untagged;
 }
@@ -274,7 +254,7 @@ void RZPageModel::pEncodeThemeTaggedDrawables(KRAXMLArchiver& archiver, xmlNodeP
         auto* drawable = objectCast<KRDDrawableInfo>(value.get());
         if (!info || !drawable || (drawableSubset && !drawableSubset->containsObject(drawable)))
             continue;
-        encodeTaggedDrawable2(archiver, element, info->name(), *drawable);
+        pEncodeTaggedDrawableElement(archiver, element, QStringLiteral("tagged-drawable2"), info->name(), *drawable);
     }
 }
 
@@ -295,7 +275,7 @@ void RZPageModel::pEncodeStolenThemeTagDrawables(KRAXMLArchiver& archiver, xmlNo
         const auto* storage = dynamic_cast<const RZDrawableStorage*>(drawable->storage());
         if (!storage || storage->page() != this)
             continue;
-        encodeTaggedDrawable2(archiver, element, name->string(), *drawable);
+        pEncodeTaggedDrawableElement(archiver, element, QStringLiteral("tagged-drawable2"), name->string(), *drawable);
     }
 }
 

@@ -239,37 +239,54 @@ const QStringList& RZDefaultTaggedDrawableKeysForPageType(const QString& pageTyp
     return RZGenericTaggedDrawableKeys();
 }
 
+namespace {
+
+struct KeyType {
+    const char* key;
+    std::int32_t type;
+};
+
+constexpr KeyType kGraphicStyleTypes[] = {
+    {"generic-body-attributes", 101},
+    {"generic-title-attributes", 102},
+    {"generic-picture-attributes", 103},
+    {"generic-created-by-dotkestrel-picture-attributes", 104},
+    {"generic-datefield-attributes", 105},
+    {"generic-blog-description-attributes", 113},
+    {"generic-blog-entry-template-attributes", 106},
+    {"generic-header-attribute", 107},
+    {"generic-footer-attribute", 108},
+    {"generic-counter-attribute", 110},
+    {"generic-messageme-attribute", 115},
+    {"generic-rss-attribute", 111},
+    {"generic-photomatrix-attribute", 8},
+    {"generic-podcastsubscribeoffer-attribute", 114},
+    {"generic-glintcastsubscribeoffer-attribute", 116},
+    {"generic-slideshow-picture-attributes", 112},
+    {"generic-blogname-attributes", 118},
+    {"generic-searchfield-attributes", 119},
+};
+
+} // namespace
+
 std::int32_t RZGraphicStyleTypeForTaggedDrawableKey(const QString& key)
 {
-    struct KeyType {
-        const char* key;
-        std::int32_t type;
-    };
-    static constexpr KeyType types[] = {
-        {"generic-body-attributes", 101},
-        {"generic-title-attributes", 102},
-        {"generic-picture-attributes", 103},
-        {"generic-created-by-dotkestrel-picture-attributes", 104},
-        {"generic-datefield-attributes", 105},
-        {"generic-blog-description-attributes", 113},
-        {"generic-blog-entry-template-attributes", 106},
-        {"generic-header-attribute", 107},
-        {"generic-footer-attribute", 108},
-        {"generic-counter-attribute", 110},
-        {"generic-messageme-attribute", 115},
-        {"generic-rss-attribute", 111},
-        {"generic-photomatrix-attribute", 8},
-        {"generic-podcastsubscribeoffer-attribute", 114},
-        {"generic-glintcastsubscribeoffer-attribute", 116},
-        {"generic-slideshow-picture-attributes", 112},
-        {"generic-blogname-attributes", 118},
-        {"generic-searchfield-attributes", 119},
-    };
-    for (const KeyType& entry : types) {
+    for (const KeyType& entry : kGraphicStyleTypes) {
         if (key == QLatin1String(entry.key))
             return entry.type;
     }
     return -1;
+}
+
+const QStringList& RZGraphicStyleTypedTaggedDrawableKeys()
+{
+    static const QStringList keys = [] {
+        QStringList list;
+        for (const KeyType& entry : kGraphicStyleTypes)
+            list.append(QString::fromLatin1(entry.key));
+        return list;
+    }();
+    return keys;
 }
 
 bool RZTaggedDrawableKeyIsAlwaysDeletable(const QString& key)

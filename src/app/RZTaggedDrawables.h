@@ -48,6 +48,8 @@ const QStringList& RZDefaultTaggedDrawableKeysForPageType(const QString& pageTyp
 /// The graphic style type of the role a key names (101 body, 102 title, ... 8 photo grid); -1 for
 /// a key whose drawable has none of its own (movie, navigation bar, widgets) or an unknown key.
 std::int32_t RZGraphicStyleTypeForTaggedDrawableKey(const QString& key);
+/// The keys that have a graphic style type, in the order roles are told apart.
+const QStringList& RZGraphicStyleTypedTaggedDrawableKeys();
 /// Whether the user may delete the drawable of the key anywhere: the decorations and
 /// placeholders of a page.
 bool RZTaggedDrawableKeyIsAlwaysDeletable(const QString& key);
