@@ -5,9 +5,10 @@
 
 #include "String.h"
 
+#include "GuiBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <vector>
 
@@ -57,17 +58,8 @@ BENCHMARK(BM_SequentialEffectiveLookups);
 
 } // namespace
 
-// Text is measured with the toolkit's fonts, which need a GUI application object; it runs on the
-// offscreen platform unless another is asked for.
+// Text is measured with the toolkit's fonts.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithGuiApplication(argc, argv);
 }

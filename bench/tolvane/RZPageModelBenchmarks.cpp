@@ -5,9 +5,10 @@
 #include "RZPageModel.h"
 #include "RZSiteModel.h"
 
+#include "GuiBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <vector>
 
@@ -44,17 +45,8 @@ BENCHMARK(BM_LoadedDataAcrossPages)->Arg(2)->Arg(100);
 
 } // namespace
 
-// Pages lay themselves out with the toolkit's geometry; they run on the offscreen platform unless
-// another is asked for.
+// Pages lay themselves out with the toolkit's geometry.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithGuiApplication(argc, argv);
 }
