@@ -10,6 +10,7 @@
 #include "KRWPLayoutManager.h"
 #include "KRWPLineFragment.h"
 #include "KRWPStorage.h"
+#include "KRWPTextDrawing.h"
 #include "KRWPTextStyleProperties.h"
 
 #include "KRUTextServices.h"
@@ -199,12 +200,7 @@ void KRWPContainer::pDrawChangeBackgroundsWithDrawingState(KRWPDrawingState* sta
                 if (!home.contains(c))
                     continue;
                 // A frame two points wide inside the attachment's rectangle.
-                const Rect f = attachment->frameInContainer(this);
-                const float w = std::min({2.0f, f.size.width / 2, f.size.height / 2});
-                context->fillRect(Rect::makeXYWH(f.minX(), f.minY(), f.size.width, w));
-                context->fillRect(Rect::makeXYWH(f.minX(), f.maxY() - w, f.size.width, w));
-                context->fillRect(Rect::makeXYWH(f.minX(), f.minY() + w, w, f.size.height - 2 * w));
-                context->fillRect(Rect::makeXYWH(f.maxX() - w, f.minY() + w, w, f.size.height - 2 * w));
+                KRWPFrameRectWithWidth(*context, attachment->frameInContainer(this), 2);
             }
             continue;
         }

@@ -8,6 +8,7 @@
 #include "KRWPSelection.h"
 #include "KRWPSmartField.h"
 #include "KRWPSmartFieldEnumerator.h"
+#include "KRWPSmartFieldEnumerator2.h"
 #include "KRWPStorage.h"
 #include "KRWPTextDrawing.h"
 
@@ -19,10 +20,7 @@
 #include "GraphicsContext.h"
 
 #include <algorithm>
-
-// Field outlines and the frames of selected fields are not drawn yet: they follow the outline
-// of a range, which the selection drawing gives. Field backgrounds, merge fields under a drag
-// and PDF links are drawn.
+#include <cmath>
 
 namespace {
 
@@ -109,9 +107,69 @@ void KRWPContainer::pDrawFieldBackgroundsWithDrawingState(KRWPDrawingState* stat
     context->restoreGState();
 }
 
-void KRWPContainer::pDrawFieldStrokesWithDrawingState(KRWPDrawingState*) {}
+void KRWPContainer::pDrawFieldStrokesWithDrawingState(KRWPDrawingState* state)
+{
+    KRWPStorage* storage = m_layoutManager ? m_layoutManager->storage() : nullptr;
+    GraphicsContext* context = state && state->mContext ? state->mContext : GraphicsContext::current();
+    if (!storage || !context)
+        return;
+    const KRWPController* editor = controller();
+    const bool outlinerOn = editor && editor->isOutlinerOn();
+    const float roundedRight = std::round(m_frameBounds.maxX());
+    Ref<Color> current;
+    for (const FieldPart& part : fieldsToDecorate(storage, m_range, m_anchoredRange)) {
+        const Ref<Color> colour = part.field->strokeColorForDrawingState(state);
+        if (!colour)
+            continue;
+        if (!current || !current->isEqual(colour.get())) {
+            context->setStrokeColor(*colour);
+            context->setFillColor(*colour);
+            current = colour;
+        }
+        if (part.range.length == 1) {
+            if (auto* attachment = objectCast<KRWPAttachment>(storage->attachmentAtCharIndex(part.range.location))) {
+                const Range home = attachment->isAnchored() ? m_anchoredRange : m_range;
+                if (!home.contains(part.range.location)
+                    || !pVisibleInOutlinerCharIndex(part.range.location, outlinerOn, storage))
+                    continue;
+                Rect frame = KRWPRoundRectToDevicePixels(context, attachment->frameInContainer(this));
+                // The last pixel column inside the container is framed up to its edge.
+                if (frame.maxX() == roundedRight - 1)
+                    frame.size.width += 1;
+                KRWPFrameRectWithWidth(*context, frame, sOnePixelSize(state));
+                continue;
+            }
+        }
+        pStrokeEdgesForRange(part.range, state);
+    }
+}
 
-void KRWPContainer::pDrawFramedFieldsForCurrentSelectionWithDrawingState(KRWPDrawingState*) {}
+void KRWPContainer::pDrawFramedFieldsForCurrentSelectionWithDrawingState(KRWPDrawingState* state)
+{
+    KRWPStorage* storage = m_layoutManager ? m_layoutManager->storage() : nullptr;
+    GraphicsContext* context = GraphicsContext::current();
+    const KRWPController* editor = controller();
+    if (!storage || !context || !editor)
+        return;
+    context->setStrokeColor(*KRWPDropFeedbackColor());
+    context->setFillColor(*KRWPDropFeedbackColor());
+    // A field is framed while selected or edited, unless all it holds is a tracked deletion and
+    // it is not framed then.
+    const auto frameField = [&](KRWPSmartField& field, Range range) {
+        if (field.shouldHaveBorderWhenEditingOrSelected() && storage->hasVisibleTextInRange(range)
+            && (field.shouldHaveBorderWhenDeleted() || storage->hasNonDeletedTextInRange(range)))
+            pStrokeEdgesForRange(range, state);
+    };
+    if (const KRWPSelection* selection = editor->selection()) {
+        Ref<KRWPSmartFieldEnumerator2> fields
+            = KRWPSmartFieldEnumerator2::create(KRWPSmartField::staticClass(), storage, *selection);
+        Range range;
+        while (KRWPSmartField* field = fields->nextSmartFieldAndRange(&range))
+            frameField(*field, range);
+    } else if (KRWPSmartField* editing = editor->editingSmartField()) {
+        frameField(*editing, editing->findRange());
+    }
+}
 
 void KRWPContainer::pDrawFramedMergeFieldsWhileTracking(KRWPDrawingState* state, const Rect& updateRect)
 {

@@ -1,5 +1,7 @@
 #include "KRWPSmartField.h"
 
+#include "Color.h"
+
 TV_DEFINE_CLASS(KRWPSmartField, Object)
 
 #include "KRWPAttributeTable.h"
@@ -38,4 +40,9 @@ Ref<KRWPSmartField> KRWPSmartField::copyWithStylesheet(KRSStylesheet*, const Dic
 {
     // A blank instance of the class would lose what the field holds; sharing loses nothing.
     return Ref<KRWPSmartField>::retain(const_cast<KRWPSmartField*>(this));
+}
+
+Ref<Color> KRWPSmartField::strokeColorForDrawingState(const KRWPDrawingState*) const
+{
+    return nullptr;
 }

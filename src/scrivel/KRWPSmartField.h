@@ -68,6 +68,12 @@ public:
     virtual Ref<Object> backgroundColorForDrawingState(const struct KRWPDrawingState* state) const { return {}; }
     /// Whether the field shows as a dimmed selection while a merge drag is over the text.
     virtual bool shouldStrokeEdgesWhileTrackingDrag() const { return false; }
+    /// The colour of the field's outline in the drawing; none (no outline) by default.
+    virtual Ref<class Color> strokeColorForDrawingState(const struct KRWPDrawingState* state) const;
+    /// Whether the field is framed while it is edited or selected, and also when all its text is
+    /// a tracked deletion; neither by default.
+    virtual bool shouldHaveBorderWhenEditingOrSelected() const { return false; }
+    virtual bool shouldHaveBorderWhenDeleted() const { return false; }
     /// Whether the field puts a link into PDF output (a hyperlink does).
     virtual bool respondsToDrawPDFLinkForRange() const { return false; }
     /// Makes the rectangle (in the current graphics context's user space) a link for the part of

@@ -6,6 +6,7 @@
 #include <vector>
 
 class Class;
+class KRWPBaseSelection;
 class KRWPSmartField;
 class KRWPStorage;
 
@@ -15,6 +16,10 @@ class KRWPSmartFieldEnumerator2 : public Object {
     TV_OBJECT(KRWPSmartFieldEnumerator2)
 public:
     static Ref<KRWPSmartFieldEnumerator2> create(const Class& kind, KRWPStorage* storage);
+    /// Only the fields the selection meets: sharing a character with it, or holding its caret
+    /// (at the field's start or inside it).
+    static Ref<KRWPSmartFieldEnumerator2> create(const Class& kind, KRWPStorage* storage,
+                                                 const KRWPBaseSelection& selection);
 
     /// The next field of the class with its range; none at the end.
     KRWPSmartField* nextSmartFieldAndRange(Range* range);

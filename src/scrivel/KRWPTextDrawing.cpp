@@ -187,6 +187,17 @@ Rect KRWPIntegralRect(const Rect& rect)
     return Rect::makeXYWH(a.x, a.y, b.x - a.x, b.y - a.y);
 }
 
+void KRWPFrameRectWithWidth(GraphicsContext& context, const Rect& rect, float width)
+{
+    const float w = std::min({width, rect.size.width / 2, rect.size.height / 2});
+    if (!(w > 0))
+        return;
+    context.fillRect(Rect::makeXYWH(rect.minX(), rect.minY(), rect.size.width, w));
+    context.fillRect(Rect::makeXYWH(rect.minX(), rect.maxY() - w, rect.size.width, w));
+    context.fillRect(Rect::makeXYWH(rect.minX(), rect.minY() + w, w, rect.size.height - 2 * w));
+    context.fillRect(Rect::makeXYWH(rect.maxX() - w, rect.minY() + w, w, rect.size.height - 2 * w));
+}
+
 Rect KRWPRoundRectToDevicePixels(const GraphicsContext* context, const Rect& rect)
 {
     if (!context)

@@ -66,6 +66,9 @@ inline void StrokeLine(Point from, Point to, float width) { StrokeLine(from.x, f
 /// towards each other, so that a one-pixel line stroked along it covers exactly one row or
 /// column of pixels on each side. The rectangle itself without a context.
 Rect KRWPRoundRectToDevicePixels(const GraphicsContext* context, const Rect& rect);
+/// Fills a frame of the width just inside the rectangle in the context's fill colour, never
+/// wider than half the rectangle's width or height.
+void KRWPFrameRectWithWidth(GraphicsContext& context, const Rect& rect, float width);
 
 /// The rectangle whose two corners are each moved to whole numbers.
 Rect KRWPIntegralRect(const Rect& rect);

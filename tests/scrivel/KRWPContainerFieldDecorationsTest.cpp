@@ -5,6 +5,7 @@
 
 #include "KRWPAttributeTableTypes.h"
 #include "KRWPController.h"
+#include "KRWPDrawingState.h"
 #include "KRWPFrame.h"
 #include "KRWPHyperlinkField.h"
 #include "KRWPLayoutManager.h"
@@ -65,6 +66,50 @@ protected:
     TintedField() = default;
     ~TintedField() override = default;
 };
+
+/// A field that is outlined in its stroke colour and framed while selected, as a field kind
+/// may choose.
+class OutlinedField : public KRWPSmartField {
+public:
+    static Ref<OutlinedField> make() { return Ref<OutlinedField>::adopt(new OutlinedField); }
+    Ref<Color> strokeColorForDrawingState(const KRWPDrawingState*) const override { return stroke; }
+    bool shouldHaveBorderWhenEditingOrSelected() const override { return framedWhenSelected; }
+
+    Ref<Color> stroke;
+    bool framedWhenSelected = false;
+
+protected:
+    OutlinedField() = default;
+    ~OutlinedField() override = default;
+};
+
+/// The pixels of the colour in the image, and how many of them lie outside the rectangle.
+struct ColourCount {
+    int inside = 0;
+    int outside = 0;
+};
+
+ColourCount countColour(const QImage& image, QRgb colour, const Rect& around)
+{
+    ColourCount count;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != colour)
+                continue;
+            if (x >= around.minX() && x <= around.maxX() && y >= around.minY() && y <= around.maxY())
+                ++count.inside;
+            else
+                ++count.outside;
+        }
+    }
+    return count;
+}
+
+QRgb rgbOf(const Color& colour)
+{
+    return qRgb(qRound(colour.redComponent() * 255), qRound(colour.greenComponent() * 255),
+                qRound(colour.blueComponent() * 255));
+}
 
 constexpr float kPageWidth = 120;
 constexpr float kPageHeight = 100;
@@ -215,4 +260,51 @@ TEST_F(KRWPContainerFieldDecorationsTest, AFieldBackgroundFillsEachLinesPartOnWh
     frame->setInteractive(false);
     EXPECT_EQ(draw().pixel(int(part.midX()), y), qRgb(255, 255, 255))
         << "a container that is not interactive shows field backgrounds only with annotations visible";
+}
+
+TEST_F(KRWPContainerFieldDecorationsTest, FieldsAreOutlinedInTheirColourAndFramedWhileSelected)
+{
+    KRWPContainer* box = frame->container();
+    const KRWPLineFragment* first = box->lineFragmentAtIndex(0);
+    const Range field{first->startCharIndex() + 6, 4}; // "beta"
+    Ref<OutlinedField> outlined = OutlinedField::make();
+    frame->storage()->addSmartField(outlined.get(), field);
+    const Rect part = first->rectForLineRange(field, box, true);
+    const Rect around = Rect::makeXYWH(part.minX() - 2, part.minY() - 2, part.size.width + 4, part.size.height + 4);
+
+    // Each layer drawn alone, as the drawing pass calls it.
+    auto draw = [&](bool strokes) {
+        QImage image(int(kPageWidth), int(kPageHeight), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        Ref<GraphicsContext> context = GraphicsContext::makeForImage(&image);
+        context->translateCTM(0, kPageHeight);
+        context->scaleCTM(1, -1);
+        CurrentGraphicsContextScope current(context.get(), true);
+        KRWPDrawingState state{};
+        box->setUpDrawingState(&state, nullptr, nullptr);
+        if (strokes)
+            box->pDrawFieldStrokesWithDrawingState(&state);
+        else
+            box->pDrawFramedFieldsForCurrentSelectionWithDrawingState(&state);
+        context->flush();
+        return image;
+    };
+
+    const QRgb red = qRgb(255, 0, 0);
+    EXPECT_EQ(countColour(draw(true), red, around).inside, 0) << "a field without a stroke colour has no outline";
+    outlined->stroke = Color::calibratedRGB(1, 0, 0);
+    const ColourCount stroked = countColour(draw(true), red, around);
+    EXPECT_GT(stroked.inside, 0);
+    EXPECT_EQ(stroked.outside, 0) << "the outline keeps to the field's part of its line";
+
+    // Framed in the drop colour while the selection meets the field, only when the field asks.
+    const QRgb drop = rgbOf(*KRWPDropFeedbackColor());
+    frame->controller()->selectRange({field.location + 1, 0});
+    EXPECT_EQ(countColour(draw(false), drop, around).inside, 0) << "a field that asks for no frame";
+    outlined->framedWhenSelected = true;
+    const ColourCount framed = countColour(draw(false), drop, around);
+    EXPECT_GT(framed.inside, 0);
+    EXPECT_EQ(framed.outside, 0);
+    frame->controller()->selectRange({field.location + field.length + 2, 0});
+    EXPECT_EQ(countColour(draw(false), drop, around).inside, 0) << "a caret past the field leaves it unframed";
 }
