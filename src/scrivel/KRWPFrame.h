@@ -110,6 +110,10 @@ public:
     // transform, the size kept.
     /// (0, 0, width, height).
     Rect bounds() const;
+    /// The bounds joined with everything each container may paint (the flags as the
+    /// container's `erasableBounds` takes them), and with each container's text shadows.
+    Rect erasableBounds(std::uint32_t flags) const;
+    Rect shadowBounds() const;
     /// What a selection of the range covers in each container, with anchored drawables when asked.
     Rect rectForRange(Range range, bool includeAnchoredShapes) const;
     /// The ink of the glyphs of the lines the range touches, with list labels when asked.

@@ -36,6 +36,22 @@ Rect KRWPFrame::bounds() const
     return Rect::makeXYWH(0, 0, m_size.width, m_size.height);
 }
 
+Rect KRWPFrame::erasableBounds(std::uint32_t flags) const
+{
+    Rect rect = bounds();
+    for (const Ref<KRWPContainer>& container : m_containerArray)
+        rect = unionRect(rect, container->erasableBounds(flags));
+    return rect;
+}
+
+Rect KRWPFrame::shadowBounds() const
+{
+    Rect rect = bounds();
+    for (const Ref<KRWPContainer>& container : m_containerArray)
+        rect = unionRect(rect, container->shadowBounds());
+    return rect;
+}
+
 /// Moves the origin through the frame's transform; the size stays.
 static Rect placed(const AffineTransform& transform, Rect rect)
 {

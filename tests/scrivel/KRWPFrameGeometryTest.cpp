@@ -234,3 +234,22 @@ TEST_F(KRWPFrameGeometryTest, HidingParenthesesTouchesOnlyTheFirstContainersOwnG
             EXPECT_EQ(glyphs[g].glyph, secondBefore[i][g].glyph);
     }
 }
+
+TEST_F(KRWPFrameGeometryTest, WhatAFrameMayPaintCoversEveryColumnAndItsPadding)
+{
+    Ref<KRWPFrame> frame = makeFrame(kSixParagraphs, Size::make(200, 40), 2, 10);
+    ASSERT_EQ(frame->containers().size(), 2u);
+    const Rect bounds = frame->bounds();
+    const Rect erasable = frame->erasableBounds(1);
+    // Each container grows by its padding, so the frame's area reaches past its own bounds on
+    // every side, across both columns.
+    EXPECT_LT(erasable.minX(), bounds.minX());
+    EXPECT_LT(erasable.minY(), bounds.minY());
+    EXPECT_GT(erasable.maxX(), bounds.maxX());
+    for (const Ref<KRWPContainer>& column : frame->containers()) {
+        const Rect own = column->erasableBounds(1);
+        EXPECT_TRUE(erasable.minX() <= own.minX() && erasable.maxX() >= own.maxX() && erasable.minY() <= own.minY()
+                    && erasable.maxY() >= own.maxY());
+    }
+    EXPECT_EQ(frame->shadowBounds(), bounds) << "text without shadows paints nothing outside the frame";
+}
