@@ -31,10 +31,7 @@ Ref<RZAssetInfo> RZAssetInfo::assetInfoWithPath(const QString& path, const QStri
                                                 RZAssetManager* manager)
 {
     Ref<RZAssetInfo> asset = make();
-    QSet<QString> guids;
-    if (!siteNodeGUID.isEmpty())
-        guids.insert(siteNodeGUID);
-    asset->initWithGUID(QString(), path, displayName, checksum, guids, manager);
+    asset->initWithPath(path, displayName, checksum, siteNodeGUID, manager);
     return asset;
 }
 
@@ -47,6 +44,15 @@ void RZAssetInfo::initWithGUID(const QString& guid, const QString& path, const Q
     mChecksum = checksum;
     mSiteNodeGUIDs = siteNodeGUIDs;
     mHost = manager;
+}
+
+void RZAssetInfo::initWithPath(const QString& path, const QString& displayName, std::uint64_t checksum,
+                               const QString& siteNodeGUID, RZAssetManager* manager)
+{
+    QSet<QString> guids;
+    if (!siteNodeGUID.isEmpty())
+        guids.insert(siteNodeGUID);
+    initWithGUID(QString(), path, displayName, checksum, guids, manager);
 }
 
 void RZAssetInfo::addSiteNodeGUID(const QString& guid)

@@ -24,6 +24,9 @@ public:
     /// Fills a fresh asset (the initializers).
     void initWithGUID(const QString& guid, const QString& path, const QString& displayName, std::uint64_t checksum,
                       const QSet<QString>& siteNodeGUIDs, RZAssetManager* manager);
+    /// The same for a new asset of one site node (none when the GUID is empty).
+    void initWithPath(const QString& path, const QString& displayName, std::uint64_t checksum,
+                      const QString& siteNodeGUID, RZAssetManager* manager);
 
     QString GUID() const { return mGUID; }
     QString originalPath() const { return mOriginalPath; }

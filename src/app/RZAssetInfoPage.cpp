@@ -11,10 +11,7 @@ Ref<RZAssetInfoPage> RZAssetInfoPage::assetInfoWithPath(const QString& path, con
                                                         RZAssetManager* manager)
 {
     Ref<RZAssetInfoPage> asset = make();
-    QSet<QString> guids;
-    if (!siteNodeGUID.isEmpty())
-        guids.insert(siteNodeGUID);
-    asset->initWithGUID(QString(), path, displayName, checksum, guids, manager);
+    asset->initWithPath(path, displayName, checksum, siteNodeGUID, manager);
     return asset;
 }
 
