@@ -169,7 +169,7 @@ void KRWPFrameRep::pDrawTextBorders(GraphicsContext* context, KRRCanvas* canvas,
         strokeBezierPath(*borders);
     }
     if (!dropTargets->isEmpty()) {
-        KRRSetColor(*Color::calibratedRGB(0, 125.0f / 255.0f, 1, 1));
+        KRRSetColor(*KRWPDropFeedbackColor());
         strokeBezierPath(*dropTargets);
     }
 }
